@@ -283,6 +283,37 @@ bool handle_results(sql_run& r, std::int32_t first_count, bool& keep_for_caller)
     }
 }
 
+// MariaDB hands a TIMESTAMP over in the session's time zone, a wall-clock
+// time without its zone. An INSERT export reads its rows with the session
+// at UTC, and its script sets that zone first (export_job::time_zone), as
+// mariadb-dump does: the client that runs it in any zone stores the same
+// instants. The session's own zone is set back when the export is done.
+class utc_session {
+  public:
+    utc_session(int dbnum, bool wanted) : dbnum_(dbnum) {
+        if (wanted)
+            on_ = execute_direct(dbnum,
+                                 "SET @vyx_time_zone = @@session.time_zone, time_zone = '+00:00'",
+                                 false, false, false)
+                      .empty();
+    }
+    ~utc_session() {
+        if (on_) execute_direct(dbnum_, "SET time_zone = @vyx_time_zone", false, false, false);
+    }
+    utc_session(const utc_session&) = delete;
+    utc_session& operator=(const utc_session&) = delete;
+    bool on() const { return on_; }
+
+  private:
+    int dbnum_;
+    bool on_ = false;
+};
+
+bool exports_insert_form(const sql_run& r) {
+    const export_options& o = r.c.export_request ? *r.c.export_request : export_opts;
+    return r.export_mode && export_type_of(o.delim) == export_type::insert;
+}
+
 // A result shown in a Data Display window may stay open for Get More Rows.
 bool may_stay_open(const sql_run& r) {
     return r.c.keep_open_allowed && r.mode == "S";
@@ -316,11 +347,19 @@ void run_statement(sql_run& r, bool& keep_for_caller) {
     const bool server_dates = (c.dates_as_server_text || r.export_mode || to_grid) &&
                               !c.proc_call && !c.syntax_only && r.mode != "C" &&
                               conn.dbms_type == "P" && r.kind == "SEL" && !c.force_direct;
-    bool direct = c.exec_direct && !server_dates;
+    // A query that moves values out of SQLite reads its REALs whole
+    // (read_sqlite_reals_whole): the driver's text of one has 15 digits.
+    const bool sqlite_reals = (c.dates_as_server_text || r.export_mode) && !c.proc_call &&
+                              !c.syntax_only && r.mode != "C" && conn.dbms_type == "?" &&
+                              r.kind == "SEL" && !c.force_direct;
+    bool direct = c.exec_direct && !server_dates && !sqlite_reals;
     // A WITH that changes data runs without the driver's streaming cursor.
     const declare_fetch_pause no_cursor(c.dbnum, with_changes_data(c.dbnum, c.sql));
+    const utc_session utc(c.dbnum, conn.dbms_type == "Y" && r.kind == "SEL" && !c.proc_call &&
+                                       !c.syntax_only && r.mode != "C" && exports_insert_form(r));
     std::string err = prepare_sql(c.dbnum, r.group, c.stmt, c.sql, max_rows_given, c.proc_call, &ui,
                                   c.syntax_only, stmt_async, direct, c.force_direct);
+    if (c.stmt && utc.on()) c.stmt->read_time_zone = "+00:00";
     if (err.empty() && server_dates) {
         r.retyped =
             read_dates_as_server_text(c.dbnum, r.group, c.stmt, c.sql, max_rows_given, &ui, err);
@@ -330,6 +369,9 @@ void run_statement(sql_run& r, bool& keep_for_caller) {
                               stmt_async, true, false);
         }
     }
+    if (err.empty() && sqlite_reals)
+        r.retyped =
+            read_sqlite_reals_whole(c.dbnum, r.group, c.stmt, c.sql, max_rows_given, &ui, err);
     if (!err.empty()) {
         if (direct && c.stmt) count_late_changes(r, err, direct_row_count(*c.stmt));
         if (c.syntax_only || r.mode == "C")

@@ -16,13 +16,18 @@ std::string double_quoted(const std::string& name) {
     return "\"" + replace_all(name, "\"", "\"\"") + "\"";
 }
 
-// The query over sql that reads the columns marked in as_text as text and
-// keeps every column's label. A line comment at the end of sql ends with
-// its line.
-std::string text_query(std::string sql, const std::vector<bool>& as_text) {
+// The query without the terminator and blanks that end it.
+std::string bare_query(std::string sql) {
     while (!sql.empty() && (sql.back() == ';' || sql.back() == ' ' || sql.back() == '\t' ||
                             sql.back() == '\r' || sql.back() == '\n'))
         sql.pop_back();
+    return sql;
+}
+
+// The query over sql that reads the columns marked in as_text as text and
+// keeps every column's label. A line comment at the end of sql ends with
+// its line.
+std::string text_query(const std::string& sql, const std::vector<bool>& as_text) {
     std::string list, aliases;
     for (std::size_t i = 1; i < as_text.size(); ++i) {
         const std::string alias = double_quoted("c" + std::to_string(i));
@@ -34,7 +39,74 @@ std::string text_query(std::string sql, const std::vector<bool>& as_text) {
         list += "q." + alias + (as_text[i] ? "::text" : "") + " as " +
                 double_quoted(result_cols[i].name);
     }
-    return "select " + list + " from (\n" + sql + "\n) as q(" + aliases + ")";
+    return "select " + list + " from (\n" + bare_query(sql) + "\n) as q(" + aliases + ")";
+}
+
+// The columns whose values may be REALs: those the driver describes as a
+// number or a bit (SQLite's INTEGER, NUMERIC and BLOB affinities keep a
+// REAL as it is) and as VARCHAR, as it describes a column of no declared
+// type and one that no table column stands behind (a text passes the
+// rewritten column as it is). A column described as a long text has TEXT
+// affinity, which turns a REAL into text, and one described as a date or
+// as bytes is read as text or bytes whatever it holds.
+bool may_hold_reals(int sql_type) {
+    switch (sql_type) {
+        case SQL_FLOAT:
+        case SQL_DOUBLE:
+        case SQL_REAL:
+        case SQL_NUMERIC:
+        case SQL_DECIMAL:
+        case SQL_INTEGER:
+        case SQL_SMALLINT:
+        case SQL_BIGINT:
+        case SQL_TINYINT:
+        case SQL_BIT:
+        case SQL_VARCHAR:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The query over sql that reads the REAL values of the columns marked in
+// whole as printf('%!.20e') and every column under its label. The columns
+// are named by a list of the common table expression, which keeps the
+// declared type and table of the columns read as they are. A line comment
+// at the end of sql ends with its line.
+std::string whole_reals_query(const std::string& sql, const std::vector<bool>& whole) {
+    std::string names, list;
+    for (std::size_t i = 1; i < whole.size(); ++i) {
+        const std::string c = double_quoted("c" + std::to_string(i));
+        if (i > 1) {
+            names += ", ";
+            list += ", ";
+        }
+        names += c;
+        list += whole[i] ? "case typeof(" + c + ") when 'real' then printf('%!.20e', " + c +
+                               ") else " + c + " end"
+                         : c;
+        list += " as " + double_quoted(result_cols[i].name);
+    }
+    return "with \"vyx_reals\"(" + names + ") as (\n" + bare_query(sql) + "\n) select " + list +
+           " from \"vyx_reals\"";
+}
+
+// Prepares stmt from wrapped, the query over sql, when it describes count
+// columns as sql does: true. Else sql is not a query that stands inside
+// another (a data-modifying WITH, SELECT INTO, a PRAGMA) and stmt is
+// prepared from sql again, to run as it was written: false, and err says
+// why when that fails.
+bool prepare_wrapped(int dbnum, int group, stmt_ptr& stmt, const std::string& sql,
+                     std::string wrapped, int count, std::int32_t row_limit, const wait_ui* ui,
+                     std::string& err) {
+    int wrapped_count = 0;
+    if (prepare_sql(dbnum, group, stmt, wrapped, row_limit, false, ui, false, false, false, false)
+            .empty() &&
+        stmt && describe_result(dbnum, *stmt, wrapped_count).empty() && wrapped_count == count)
+        return true;
+    std::string again = sql;
+    err = prepare_sql(dbnum, group, stmt, again, row_limit, false, ui, false, false, false, false);
+    return false;
 }
 
 }  // namespace
@@ -56,17 +128,39 @@ std::vector<described_column> read_dates_as_server_text(int dbnum, int group, st
         kept.push_back({i, rc.name, rc.sql_type, rc.col_size, rc.digits});
     }
     if (kept.empty()) return kept;
-    std::string wrapped = text_query(sql, as_text);
-    int wrapped_count = 0;
-    if (prepare_sql(dbnum, group, stmt, wrapped, row_limit, false, ui, false, false, false, false)
-            .empty() &&
-        stmt && describe_result(dbnum, *stmt, wrapped_count).empty() && wrapped_count == count)
+    if (!prepare_wrapped(dbnum, group, stmt, sql, text_query(sql, as_text), count, row_limit, ui,
+                         err))
+        kept.clear();
+    return kept;
+}
+
+std::vector<described_column> read_sqlite_reals_whole(int dbnum, int group, stmt_ptr& stmt,
+                                                      const std::string& sql,
+                                                      std::int32_t row_limit, const wait_ui* ui,
+                                                      std::string& err) {
+    err.clear();
+    std::vector<described_column> kept;
+    if (!stmt) return kept;
+    int count = 0;
+    if (!describe_result(dbnum, *stmt, count).empty() || count <= 0) return kept;
+    std::vector<bool> whole(static_cast<std::size_t>(count) + 1, false);
+    std::vector<bool> expressions(whole.size(), false);
+    for (int i = 1; i <= count; ++i) {
+        const result_col& rc = result_cols[static_cast<std::size_t>(i)];
+        expressions[static_cast<std::size_t>(i)] =
+            rc.sql_type == SQL_VARCHAR && sqlite_expression(stmt->handle(), i);
+        if (!may_hold_reals(rc.sql_type)) continue;
+        whole[static_cast<std::size_t>(i)] = true;
+        kept.push_back({i, rc.name, rc.sql_type, rc.col_size, rc.digits});
+    }
+    if (kept.empty()) return kept;
+    if (!prepare_wrapped(dbnum, group, stmt, sql, whole_reals_query(sql, whole), count, row_limit,
+                         ui, err)) {
+        kept.clear();
         return kept;
-    // Not a query that stands as a subquery (a data-modifying WITH, SELECT
-    // INTO): it runs as it was written.
-    kept.clear();
-    std::string again = sql;
-    err = prepare_sql(dbnum, group, stmt, again, row_limit, false, ui, false, false, false, false);
+    }
+    stmt->reals_in_full = std::move(whole);
+    stmt->expressions = std::move(expressions);
     return kept;
 }
 

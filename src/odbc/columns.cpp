@@ -136,15 +136,6 @@ int sqlite_declared_scale(int dbnum, SQLHSTMT h, int i) {
     return declared_scale(odbc_detail::from_utf16(type));
 }
 
-// SQLite's driver, streaming (StepAPI=1), describes a column that no table
-// column stands behind (count(*), 7, id*2) as VARCHAR(255) named "varchar"
-// whatever it holds; without streaming it typed such a column by the first
-// row's value. True for such a column.
-bool sqlite_expression(SQLHSTMT h, int i) {
-    return column_attr_text(h, i, SQL_DESC_TYPE_NAME) == u"varchar" &&
-           column_attr_text(h, i, SQL_DESC_BASE_TABLE_NAME).empty();
-}
-
 // SQLite's driver hands a column's name to the wide calls byte by byte,
 // each byte of its UTF-8 taken as one character ("\u00e9" comes as the two
 // characters "\u00c3\u00a9"): the code units are those bytes again.
@@ -175,6 +166,12 @@ bool sqlite_declared_binary(SQLHSTMT h, int i, int sql_type) {
 col_kind sqlite_text_kind(int c) {
     switch (c) {
         case SQL_INTEGER:
+            return col_kind::i32;
+        // A column declared BOOLEAN holds what it was given, 0 and 1 as
+        // integers: bound as a bit, the driver's text of them is "0" and
+        // "1", which the bit class shows as False and True, words that an
+        // integer or boolean column of another database refuses.
+        case SQL_BIT:
             return col_kind::i32;
         case SQL_SMALLINT:
             return col_kind::i16;
@@ -325,6 +322,11 @@ void trace_binding(int group, const statement& st, int count) {
 }
 
 }  // namespace
+
+bool sqlite_expression(SQLHSTMT h, int i) {
+    return column_attr_text(h, i, SQL_DESC_TYPE_NAME) == u"varchar" &&
+           column_attr_text(h, i, SQL_DESC_BASE_TABLE_NAME).empty();
+}
 
 bool wide_text(const statement& st) {
     return unicode_on && !st.utf8_text;
@@ -486,7 +488,9 @@ std::string bind_columns(int dbnum, int group, statement& st, int& column_count,
             if (conn.dbms_type == "I" && t == SQL_TIMESTAMP && len < 23) c = SQL_CHAR;
             if (conn.dbms_type == "VE" && t == SQL_TIME) c = SQL_TIMESTAMP;
             col.text_of = text_of;
-            if (st.sqlite_driver && t == SQL_VARCHAR && sqlite_expression(h, i))
+            if (st.sqlite_driver && t == SQL_VARCHAR &&
+                (st.expressions.empty() ? sqlite_expression(h, i)
+                                        : st.expressions[static_cast<size_t>(i)]))
                 st.value_typed = col.typed_by_value = true;
             bind_request req =
                 choose_binding(col, t, c, len, conn.dbms_type, wide_text(st), char_bufs);

@@ -3,6 +3,8 @@
 // statement's own buffers by type class, so that a row costs one fetch.
 //
 // UI thread only.
+#include <sql.h>
+
 #include <cstdint>
 #include <string>
 
@@ -17,6 +19,12 @@ namespace vyx {
 // into SQL_C_WCHAR at a NUL character and, for a value longer than the
 // buffer, reads past the end of its own conversion buffer.)
 bool wide_text(const statement& st);
+
+// SQLite's driver, streaming (StepAPI=1), describes a column that no table
+// column stands behind (count(*), 7, id*2) as VARCHAR(255) named "varchar"
+// whatever it holds; without streaming it typed such a column by the first
+// row's value. True for such a column i of the statement h.
+bool sqlite_expression(SQLHSTMT h, int i);
 
 // Describes the columns of st's current result into result_cols (1 to
 // column_count; 0 for a statement without a result). A result with more

@@ -264,6 +264,9 @@ int convert_row(int dbnum, statement& st, int column_count, std::string& err_tex
                 if (!(truncated(col, col.wide) && refetch_long_value(dbnum, st, i, col, col.wide, o,
                                                                      form, v, nullptr, nullptr)))
                     char_text(v, col, col.wide, flags);
+                if (static_cast<size_t>(i) < st.reals_in_full.size() &&
+                    st.reals_in_full[static_cast<size_t>(i)])
+                    sqlite_exact_real_text(v);
                 if (col.text_of == col_kind::f64) sqlite_real_text(v, o.sql_form || o.exact_floats);
                 if (st.sqlite_driver && col.text_of == col_kind::date)
                     sqlite_date_text(v, o.sql_form, dbnum);

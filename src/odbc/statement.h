@@ -166,6 +166,19 @@ class statement {
     // of the query and may be cancelled (StepAPI=1 steps there), and SQL
     // text goes to it through the narrow calls (see send_sql).
     bool sqlite_driver = false;
+    // SQLite: the result columns (1-based) whose REAL values the query reads
+    // as SQLite's exact text of them, printf('%!.20e') (a query rewritten by
+    // read_sqlite_reals_whole); the fetch gives such a value the shortest
+    // text that reads back as the same double (sqlite_exact_real_text).
+    std::vector<bool> reals_in_full;
+    // With reals_in_full: the columns that no table column stood behind in
+    // the query as written (see column_binding::typed_by_value); in the
+    // rewritten query no column of reals_in_full has one.
+    std::vector<bool> expressions;
+    // The time zone the session was set to while the statement ran, so that
+    // its TIMESTAMP values are read in it ("+00:00" on MariaDB for an
+    // INSERT export, see read_in_utc); "" for the session's own zone.
+    std::string read_time_zone;
     // The connection runs on MariaDB Connector/ODBC (see send_sql and
     // wide_text).
     bool mariadb_driver = false;

@@ -362,6 +362,24 @@ void sqlite_real_text(std::string& value, bool sql_form) {
     format_general_to(value, d, 15);
 }
 
+void sqlite_exact_real_text(std::string& value) {
+    // "-d.dddddddddddddddddddde+dd": 20 decimals and an exponent of two or
+    // three digits.
+    const std::size_t first = !value.empty() && value[0] == '-' ? 1 : 0;
+    const std::size_t e = first + 22;
+    if (value.size() < e + 3 || value.size() > e + 5 || value[first + 1] != '.' ||
+        value[e] != 'e' || (value[e + 1] != '+' && value[e + 1] != '-'))
+        return;
+    double d = 0;
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), d);
+    if (ec != std::errc{} || end != value.data() + value.size()) return;
+    char buf[32];
+    const auto res = std::to_chars(buf, buf + sizeof buf, d);
+    if (res.ec != std::errc{}) return;
+    value.assign(buf, res.ptr);
+    if (value.find_first_of(".e") == std::string::npos) value += ".0";
+}
+
 void sqlite_date_text(std::string& value, bool sql_form, int dbnum) {
     int parts[3] = {0, 0, 0};
     const char* p = value.data();
@@ -399,6 +417,12 @@ bool fixed_digits(const char*& p, const char* end, int n, int& out) {
 // "yyyy-mm-dd", then for a timestamp " hh:mm:ss" with up to nine decimals,
 // and a zone ("+02", "-03:30") that a time-zone aware text ends with. False
 // for any other text, and for a year outside 1 to 9999.
+// A timestamp's text that ends with its zone ("2024-02-29 13:45:56+05:30"):
+// a sign after the time of day.
+bool has_zone(std::string_view v) {
+    return v.size() > 19 && v.find_first_of("+-", 19) != std::string_view::npos;
+}
+
 bool read_datetime(std::string_view v, bool timestamp, SQL_TIMESTAMP_STRUCT& ts) {
     const char* p = v.data();
     const char* end = p + v.size();
@@ -458,7 +482,11 @@ void driver_datetime_text(std::string& value, bool timestamp, bool sql_form, int
     }
     // A value with its zone (PostgreSQL's text of a timestamp with time
     // zone) is in the session's zone: without the zone it is what the
-    // driver's timestamp record holds.
+    // driver's timestamp record holds, which a grid shows. In SQL form it
+    // keeps the zone, the server's text as it stands: a script or a file
+    // applied in another zone must give the same instant, not the same
+    // wall-clock time.
+    if (timestamp && sql_form && has_zone(value)) return;
     if (!timestamp) {
         const SQL_DATE_STRUCT d{ts.year, ts.month, ts.day};
         value = format_date_rec(d, sql_form, dbnum);

@@ -30,6 +30,12 @@ std::string format_timestamp_rec(const SQL_TIMESTAMP_STRUCT& ts, bool sql_form, 
 // own text ("3.0", "1.0e+20", "Inf"), as sqlite3 writes it: a file or a
 // statement that reads it back into SQLite gets a REAL again.
 void sqlite_real_text(std::string& value, bool sql_form);
+// A REAL that SQLite wrote as printf('%!.20e') ("-8.58333333333333285946e+01",
+// a query rewritten to read every bit of it) as the shortest text that
+// reads back as the same double ("-85.83333333333333"), with a point or an
+// exponent so that SQLite reads it as a REAL again ("3.0"). Any other text
+// stays as it is.
+void sqlite_exact_real_text(std::string& value);
 void sqlite_date_text(std::string& value, bool sql_form, int dbnum);
 // A date or timestamp that PostgreSQL's or MariaDB's driver gave as text
 // (a driver's record holds the years 1 to 9999 and nothing else): a date

@@ -149,6 +149,7 @@ void export_driver::setup() {
     job_.to_text = call_.run_mode == "W";
     job_.from_query = src_.is_query();
     job_.cols = src_.columns();
+    job_.time_zone = src_.read_time_zone();
     job_.query_name = call_.query_name;
     bool lob_form = job_.type == export_type::excel || job_.type == export_type::insert ||
                     job_.type == export_type::html;

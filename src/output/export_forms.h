@@ -36,6 +36,9 @@ struct export_job {
     std::vector<char> classes;  // get_type_class of each column
     std::vector<std::string> headings;
     std::string query_name;  // the XML form cleans it
+    // The time zone the rows' timestamps were read in, when the session was
+    // set to one for them: the INSERT form's script sets it first.
+    std::string time_zone;
     line_channel* out = nullptr;
     std::int64_t rows_exported = 0;
     // Values the options changed on their way out, for the end message:

@@ -42,6 +42,11 @@ class insert_form : public export_form {
         }
         head += " values(";
         cut_head(head, o.maxlen);
+        // MariaDB's TIMESTAMP values were read in this zone: the client that
+        // runs the script stores them in it, whatever its own zone is, as a
+        // dump of mariadb-dump does.
+        if (!job.time_zone.empty())
+            job.out->line("SET TIME_ZONE='" + job.time_zone + "'" + terminator_);
     }
 
     void row(export_job& job, std::vector<export_cell>& cells) override {

@@ -68,6 +68,9 @@ class row_source {
     // Binary values as hexadecimal digits whatever the binary display
     // option says (set before the first row): values that go into SQL.
     virtual void set_binary_hex(bool on) { (void)on; }
+    // The time zone the rows' timestamps were read in when the session was
+    // set to one for them ("+00:00"); "" for the session's own zone.
+    virtual std::string read_time_zone() const { return ""; }
 
     // The next row into cells (resized to the column count). On failed,
     // message holds the error or abort text.

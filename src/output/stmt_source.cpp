@@ -20,6 +20,10 @@ stmt_source::stmt_source(int dbnum, statement& st, int column_count, const wait_
         export_column c;
         c.name = rc.name;
         c.sql_type = rc.sql_type;
+        // SQLite's driver describes a column declared BOOLEAN as a bit, but
+        // the column holds integers (0 and 1) that the fetch reads as they
+        // are: written as numbers, not as the words of a bit.
+        if (c.sql_type == SQL_BIT && st.sqlite_driver) c.sql_type = SQL_INTEGER;
         c.col_size = rc.col_size;
         c.digits = rc.digits;
         c.nullable = rc.nullable;

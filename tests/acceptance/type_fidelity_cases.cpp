@@ -158,12 +158,9 @@ const sql_export_case sql_export_cases[] = {
 INSTANTIATE_TEST_SUITE_P(insert_form, sql_export_test, ::testing::ValuesIn(sql_export_cases),
                          case_name<sql_export_case>);
 
-// SQLite's driver gives a REAL as SQLite's own text of it, 15 significant
-// digits: the smallest normal double (2.2250738585072014e-308) comes as
-// 2.2250738585072e-308, another double. The largest double, whose text
-// would pass the largest, comes back as itself, and so does a denormal.
-const std::vector<difference> value_differences = {
-    {dbms::sqlite, {"dn"}, "a REAL as 15 digits from SQLite's driver", {"1"}}};
+// Every double keeps its bits: SQLite's REALs are read whole, not as the
+// driver's text of 15 digits.
+const std::vector<difference> value_differences = {};
 
 const sql_export_case sql_value_cases[] = {
     {"values_only", "", value_differences, {}, table_kind::values},
