@@ -97,6 +97,9 @@ std::string load_runner::run() {
             identity_insert("on");
             empty_target();
         }
+        if (!c_.preview && o_.source == "T" && driver_is_sqlite(source_db_))
+            texts_cut_at_nul_ =
+                sqlite_texts_holding_nul(source_db_, quote_typed_table(source_db_, o_.fromtab));
         const std::int32_t limit =
             o_.numrows > 0 ? std::max<std::int32_t>(o_.startrow, 1) - 1 + o_.numrows : 0;
         std::string err;
@@ -161,6 +164,12 @@ void load_runner::check_connections() {
             throw run_end{o_.fromdbs.empty() ? "You must specify a source database"
                                              : "You are not signed onto database " + o_.fromdbs};
     }
+    // A connection an earlier statement lost finds no table any more: said
+    // as it is, not as a table that is missing.
+    for (const int dbnum : {target_, source_db_})
+        if (dbnum != 0 && connection_dead(dbnum))
+            throw run_end{"The connection to " + conns[dbnum].conn_name +
+                          " is lost: sign on to it again"};
     // PostgreSQL ends a whole transaction at a failed statement; psqlODBC's
     // default statement-level rollback runs every statement in a savepoint
     // of its own, so a failed row (or batch) leaves the rows before it in
@@ -247,7 +256,7 @@ void load_runner::read_columns() {
         std::string cat;
         const int slot =
             get_colinfo(target_, o_.tab, "", "", cat, "", "", sysq_ui{c_.status, nullptr},
-                        o_.tabcreate, false, false, "load_data");
+                        o_.tabcreate, false, false, "load_data", true);
         if (slot <= 0 || colinfo_count[static_cast<size_t>(slot)] <= 0)
             throw run_end{"Cannot find table " + o_.tab + " in database " + o_.dbs};
         std::string list;
@@ -300,7 +309,8 @@ void load_runner::read_byte_columns() {
     std::string cols;
     for (int i = 1; i <= col_count_; ++i)
         cols += (i > 1 ? ", " : "") + names_[static_cast<size_t>(i)];
-    if (!sysq_describe(target_, "select " + cols + " from " + qual_ + " where 1 = 0").empty() ||
+    if (!sysq_describe(target_, "select " + cols + " from " + qual_ + " where 1 = 0", true)
+             .empty() ||
         result_col_count != col_count_)
         return;
     for (int i = 1; i <= col_count_; ++i) {

@@ -288,6 +288,9 @@ class load_runner {
     // it stands (0: a spec makes a value), and the rows that had more.
     int fields_taken_ = 0;
     std::int64_t rows_with_more_fields_ = 0;
+    // The texts of an SQLite source table that the driver reads cut at a
+    // NUL character.
+    std::int64_t texts_cut_at_nul_ = 0;
     // The file's delimiter, between the pieces of a row's text.
     std::string text_join_;
     int col_count_ = 0;
