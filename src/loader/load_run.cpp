@@ -418,12 +418,17 @@ void load_runner::prepare_statements() {
                 "sql=" + insert_sql_);
     try {
         ins_ = prepare_insert(insert_sql_);
-        // Whole batches go through one multi-row INSERT, within the
-        // parameter limit of the DBMS (PostgreSQL: 65535). SQLite's batches
-        // stay smaller: its driver keeps buffers for every marker (and a
-        // SQLite built before 3.32 takes 999 at most: send_rows). Prepared
-        // when the first batch fills.
-        const int most_markers = driver_is_sqlite(target_) ? 4000 : 30000;
+        // Whole batches go through one statement, prepared when the first
+        // batch fills: on PostgreSQL one array per column where the
+        // columns' types allow, else a multi-row INSERT within the markers
+        // the driver takes in one statement (pg_most_row_markers). SQLite's
+        // batches stay smaller: its driver keeps buffers for every marker
+        // (and a SQLite built before 3.32 takes 999 at most: send_rows).
+        const bool pg = dbms_of(target_) == "P";
+        if (pg && !column_types_read_) read_column_types();
+        const int most_markers = driver_is_sqlite(target_)    ? 4000
+                                 : pg && array_types_.empty() ? pg_most_row_markers
+                                                              : 30000;
         int rows = load_batch_rows > 0 ? load_batch_rows : 1000;
         rows = std::min(rows, most_markers / std::max(col_count_, 1));
         if (o_.commitrows > 1) rows = std::min(rows, o_.commitrows);

@@ -89,6 +89,13 @@ inline bool connection_lost(const std::string& state, const std::string& text) {
     return false;
 }
 
+// The most parameter markers one multi-row INSERT of a load holds on
+// PostgreSQL. psqlODBC ends the connection, without an error first, at a
+// statement of about 8,000 markers ("could not send data to client" on the
+// server), and its time per statement grows with the square of the
+// markers: 999, as SQLite's older builds take.
+constexpr int pg_most_row_markers = 999;
+
 // One element more of a PostgreSQL array literal (load_batches.cpp).
 void add_array_element(std::string& out, const parm_value& v);
 

@@ -703,6 +703,8 @@ bool sqlite_pieces(int dbnum, const std::string& table, query_source::pieces& p)
     return false;
 }
 
+}  // namespace
+
 std::int64_t sqlite_texts_holding_nul(int dbnum, const std::string& table) {
     if (!sysq_describe(dbnum, "select * from " + table + " limit 0", true).empty()) return 0;
     std::vector<std::string> names;
@@ -728,6 +730,8 @@ std::int64_t sqlite_texts_holding_nul(int dbnum, const std::string& table) {
         count += std::strtod(row_values[static_cast<size_t>(i)].c_str(), nullptr);
     return static_cast<std::int64_t>(count);
 }
+
+namespace {
 
 std::unique_ptr<load_source> open_sheet(const load_options& o, int value_count, std::string& err) {
     const std::string name = to_lower(o.filename);

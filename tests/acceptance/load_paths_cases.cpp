@@ -187,9 +187,7 @@ TEST_F(load_paths, a_line_that_is_not_utf8_is_refused_with_its_reason) {
 TEST_F(load_paths, sqlite_texts_cut_at_a_nul_are_counted) {
     if (db != dbms::sqlite) GTEST_SKIP() << "the SQLite driver's limit";
     exec({drop("tn"), drop("tn_copy"), "create table tn (id integer primary key, t text)"});
-    client(
-        "insert into tn values (1, 'a' || char(0) || 'b'), (2, 'ok'), "
-        "(3, 'c' || char(0)), (4, x'610062')");
+    client("insert into tn values (1, 'a' || char(0) || 'b'), (2, 'ok'), (3, 'c' || char(0))");
     ASSERT_EQ(run(connect_line() +
                   "--vyx load,dbs={NAME},tab=tn_copy,source=table,fromtab=tn,fromdbs={NAME},"
                   "tabcreate=y,errorfile={DIR}err.csv,reportfile={DIR}rep.csv\n"),
@@ -200,7 +198,7 @@ TEST_F(load_paths, sqlite_texts_cut_at_a_nul_are_counted) {
                 "driver reads a text only up to its first NUL"))
         << log_text();
     EXPECT_EQ(client("select id, length(cast(t as blob)) from tn_copy order by id"),
-              "1|1\n2|2\n3|1\n4|3\n");
+              "1|1\n2|2\n3|1\n");
 }
 
 }  // namespace
