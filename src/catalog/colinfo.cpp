@@ -40,6 +40,7 @@ struct lookup {
     bool described = false;  // the columns came from a SELECT description
     std::string select;      // the SELECT described, without parentheses
     bool has_lob = false;
+    bool every_column = false;  // no cut at cache_size
 };
 
 std::vector<col_info>& slot_cols(int slot) {
@@ -118,7 +119,7 @@ int run_profile_query(lookup& l, const prof_query& q, const std::string& mode) {
     cols.assign(1, col_info{});
     int n = 0;
     std::string previous;
-    while (!failed && n < std::max(cache_size, 1)) {
+    while (!failed && (l.every_column || n < std::max(cache_size, 1))) {
         int rc = sysq_fetch(l.dbnum, cursor, err);
         if (rc != fetch_row) {
             failed = rc != fetch_end;
@@ -160,7 +161,7 @@ bool read_from_profile(lookup& l) {
         if (c.dbms_type == "H") text = replace_schema_tags(l.dbnum, text);
         if (c.dbms_type == "4" && iseries_sys_naming) text = fix_qsys_names(text);
         if (text.rfind("O", 0) == 0 || c.use_odbc_catalog) {
-            getODBCColumns(l.dbnum, l.slot, l.creator, l.tab, l.catalog, l.has_lob);
+            getODBCColumns(l.dbnum, l.slot, l.creator, l.tab, l.catalog, l.has_lob, l.every_column);
             return true;
         }
         prof_query adjusted = q;
@@ -179,7 +180,7 @@ bool read_from_profile(lookup& l) {
 // Describes the SELECT in l.select into the slot.
 void describe_select(lookup& l) {
     std::string saved = l.ui.stat ? l.ui.stat->text() : "";
-    std::string err = sysq_describe(l.dbnum, l.select);
+    std::string err = sysq_describe(l.dbnum, l.select, l.every_column);
     auto& cols = slot_cols(l.slot);
     cols.assign(1, col_info{});
     const int group = conns[l.dbnum].profile_group;
@@ -278,7 +279,7 @@ void read_columns(lookup& l, bool built_name) {
 int get_colinfo(int dbnum, const std::string& tname, const std::string& creator,
                 const std::string& tab, std::string& catalog, const std::string& creator_id,
                 const std::string& tname_id, const sysq_ui& ui, bool always_get, bool keep_abort,
-                bool sortcols, const std::string& note) {
+                bool sortcols, const std::string& note, bool every_column) {
     (void)keep_abort;
     if (debug_on)
         write_debug("get_colinfo", "---------->", std::to_string(dbnum), tname, catalog, creator,
@@ -294,6 +295,8 @@ int get_colinfo(int dbnum, const std::string& tname, const std::string& creator,
     l.creator_id = creator_id;
     l.tname_id = tname_id;
     l.ui = ui;
+    l.every_column = every_column;
+    if (every_column) always_get = true;
     try {
         if (conns[dbnum].schema_term.empty() && !l.creator.empty()) {
             if (l.tab.empty()) l.tab = l.creator;

@@ -18,11 +18,13 @@ namespace vyx {
 // parentheses is a query and is described. New tables take slots 1, 2, 3
 // in turn. catalog may be filled from a qualified tname. 0 for connection
 // 0. Failures: colinfo_error and last_sql_error ("Get Columns failed with:
-// ...", "Unable to find columns for ...").
+// ...", "Unable to find columns for ..."). At most cache_size columns are
+// kept unless every_column (a load, which writes each column); every_column
+// always reads the columns afresh.
 int get_colinfo(int dbnum, const std::string& tname, const std::string& creator,
                 const std::string& tab, std::string& catalog, const std::string& creator_id,
                 const std::string& tname_id, const sysq_ui& ui, bool always_get, bool keep_abort,
-                bool sortcols, const std::string& note);
+                bool sortcols, const std::string& note, bool every_column = false);
 
 // Sorts the slot's columns by name (any case).
 void sort_colinfo(int slot);

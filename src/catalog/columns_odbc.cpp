@@ -4,6 +4,7 @@
 #include <sqlucode.h>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -165,7 +166,7 @@ std::string getODBCSchemaColumns(
 }
 
 void getODBCColumns(int dbnum, int slot, const std::string& schema, const std::string& table,
-                    const std::string& catalog, bool& has_lob) {
+                    const std::string& catalog, bool& has_lob, bool every_column) {
     const std::string label = "getODBCColumns";
     if (debug_on)
         write_debug(label, std::to_string(dbnum), std::to_string(slot), schema, table, catalog);
@@ -185,7 +186,8 @@ void getODBCColumns(int dbnum, int slot, const std::string& schema, const std::s
             if (!SQL_SUCCEEDED(call_columns(dbnum, st.handle(), schema, table, cat))) {
                 colinfo_error = st.error(false);
             } else {
-                const int limit = std::max(cache_size, 1);
+                const int limit =
+                    every_column ? std::numeric_limits<int>::max() : std::max(cache_size, 1);
                 const int typmod = typmod_column(st.handle());
                 fetch_outcome f = st.fetch();
                 for (; f == fetch_outcome::row && n < limit; f = st.fetch()) {

@@ -61,7 +61,8 @@ std::string sysq_open(int dbnum, const std::string& sql, const std::vector<std::
         bool file_failed = false;
         err = execute_prepared(dbnum, *cursor.st, rows, ui.wait, false, false, true, file_failed);
     }
-    if (err.empty() && cursor.st) err = describe_result(dbnum, *cursor.st, cursor.cols);
+    if (err.empty() && cursor.st)
+        err = describe_result(dbnum, *cursor.st, cursor.cols, cursor.every_column);
     if (err.empty() && cursor.st && cursor.cols > 0) {
         // Catalog values are names and short texts as a rule.
         cursor.st->short_text_binds = true;
@@ -93,9 +94,10 @@ void sysq_close(int dbnum, sysq_cursor& cursor, const std::string& caller) {
     cursor.cols = 0;
 }
 
-std::string sysq_describe(int dbnum, const std::string& sql) {
+std::string sysq_describe(int dbnum, const std::string& sql, bool every_column) {
     result_col_count = 0;
     sysq_cursor cursor;
+    cursor.every_column = every_column;
     std::string err = sysq_open(dbnum, sql, {}, 1, {}, cursor);
     if (err.empty()) result_col_count = cursor.cols;
     sysq_close(dbnum, cursor, "sysq_describe");

@@ -34,6 +34,9 @@ struct sysq_ui {
 struct sysq_cursor {
     stmt_ptr st;
     int cols = 0;  // result columns (result_cols 1..cols)
+    // in: every column of the result is described, however many the result
+    // buffers hold (otherwise the result is cut to them).
+    bool every_column = false;
 };
 
 // Prepares sql with the row limit, binds markers[i] (0-based) as text to
@@ -50,8 +53,9 @@ int sysq_fetch(int dbnum, sysq_cursor& cursor, std::string& err, bool raw_bits =
 void sysq_close(int dbnum, sysq_cursor& cursor, const std::string& caller);
 
 // Runs sql and describes its result into result_cols / result_col_count
-// (0 on failure) without fetching. "" or the error text.
-std::string sysq_describe(int dbnum, const std::string& sql);
+// (0 on failure) without fetching; every_column as in sysq_cursor. "" or
+// the error text.
+std::string sysq_describe(int dbnum, const std::string& sql, bool every_column = false);
 
 // Rows of a query as texts (null texts made empty).
 struct sysq_rows {

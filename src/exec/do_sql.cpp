@@ -242,7 +242,7 @@ bool handle_results(sql_run& r, std::int32_t first_count, bool& keep_for_caller)
     statement& st = *c.stmt;
     for (;;) {
         int cols = 0;
-        std::string err = describe_result(c.dbnum, st, cols);
+        std::string err = describe_result(c.dbnum, st, cols, r.export_mode || c.every_column);
         result_col_count = cols;
         if (!err.empty()) {
             fail(r, err);

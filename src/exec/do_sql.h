@@ -82,6 +82,9 @@ struct sql_call {
     // Long values are read whole, as an export reads them (the caller
     // writes them into SQL or files that read them back).
     bool whole_values = false;
+    // Every column of the result is read, however many the result buffers
+    // hold (a load writes each one; exports always read them all).
+    bool every_column = false;
     bool bind_defined_parms = false;
     bool no_marker_subst = false;
     linked_window* qb_window = nullptr;

@@ -253,6 +253,18 @@ void load_runner::send_rows(std::vector<load_row>& rows, size_t from, size_t to,
         return;
     }
     const size_t count = to - from;
+    // A multi-row INSERT stays within the markers the driver takes in one
+    // statement (a batch the array statement could not take comes here).
+    if (count > 1 && dbms_of(target_) == "P") {
+        if (!column_types_read_) read_column_types();
+        const size_t fits = static_cast<size_t>(pg_most_row_markers / std::max(col_count_, 1));
+        if (array_types_.empty() && count > fits && fits > 1) {
+            batch_size_ = static_cast<int>(fits);
+            for (size_t k = from; k < to; k += fits)
+                send_rows(rows, k, std::min(to, k + fits), true);
+            return;
+        }
+    }
     statement* st =
         count > 1 && (any_size || count == static_cast<size_t>(batch_size_) || count % 10 == 0)
             ? batch_statement(static_cast<int>(count))

@@ -65,7 +65,7 @@ bool describe_source(const load_options& o, int src, int target, status_text* st
     const std::string what =
         o.source == "T" ? quote_typed_table(src, o.fromtab) : "(" + o.querytext + ")";
     const int slot = get_colinfo(src, what, "", "", cat, "", "", sysq_ui{status, nullptr}, true,
-                                 false, false, "gen_create");
+                                 false, false, "gen_create", true);
     if (status) status->set_text("");
     if (slot <= 0 || colinfo_count[static_cast<size_t>(slot)] <= 0) {
         err = "Error: unable to obtain information on load source\r\n" + last_sql_error;

@@ -328,6 +328,11 @@ void load_runner::finish_loop() {
                    " had more fields than the " + std::to_string(fields_taken_) +
                    " the table's columns take: the fields after field " +
                    std::to_string(fields_taken_) + " were not loaded";
+    if (texts_cut_at_nul_ > 0)
+        result_ += "\r\nNote: " + plural_text("text value", texts_cut_at_nul_) + " of table " +
+                   o_.fromtab + (texts_cut_at_nul_ == 1 ? " holds" : " hold") +
+                   " a NUL character: the SQLite driver reads a text only up to its first NUL, "
+                   "and that part is what was loaded";
     if (batch_mode) write_batch_log(result_, "");
     report(result_);
     c_.msg_style =

@@ -178,7 +178,10 @@ bool load_runner::map_row(load_row& r) {
             v.binary = bytes;
             // A table or a query says which values are NULL: a text
             // "(null)" or "null" read from one is a value (a JSON null).
-            v.is_null = s.nulls[k] || (file_like && is_null_value(v.text));
+            // So is one a file encloses in string delimiters, as the export
+            // writes a text, or a workbook holds as a text cell.
+            const bool text = k < s.texts.size() && s.texts[k];
+            v.is_null = s.nulls[k] || (file_like && !text && is_null_value(v.text));
             v.from_file = s.files[k];
             continue;
         }

@@ -99,6 +99,9 @@ std::string load_runner::run() {
             identity_insert("on");
             empty_target();
         }
+        if (!c_.preview && o_.source == "T" && driver_is_sqlite(source_db_))
+            texts_cut_at_nul_ =
+                sqlite_texts_holding_nul(source_db_, quote_typed_table(source_db_, o_.fromtab));
         const std::int32_t limit =
             o_.numrows > 0 ? std::max<std::int32_t>(o_.startrow, 1) - 1 + o_.numrows : 0;
         std::string err;
@@ -163,6 +166,12 @@ void load_runner::check_connections() {
             throw run_end{o_.fromdbs.empty() ? "You must specify a source database"
                                              : "You are not signed onto database " + o_.fromdbs};
     }
+    // A connection an earlier statement lost finds no table any more: said
+    // as it is, not as a table that is missing.
+    for (const int dbnum : {target_, source_db_})
+        if (dbnum != 0 && connection_dead(dbnum))
+            throw run_end{"The connection to " + conns[dbnum].conn_name +
+                          " is lost: sign on to it again"};
     // PostgreSQL ends a whole transaction at a failed statement; psqlODBC's
     // default statement-level rollback runs every statement in a savepoint
     // of its own, so a failed row (or batch) leaves the rows before it in
@@ -266,7 +275,7 @@ void load_runner::read_columns() {
         std::string cat;
         const int slot =
             get_colinfo(target_, qual_, "", "", cat, "", "", sysq_ui{c_.status, nullptr},
-                        o_.tabcreate, false, false, "load_data");
+                        o_.tabcreate, false, false, "load_data", true);
         // A table the database could not be asked about (locked, busy) is
         // not a missing one: the driver's words say why.
         if ((slot <= 0 || colinfo_count[static_cast<size_t>(slot)] <= 0) && !colinfo_error.empty())
@@ -324,7 +333,8 @@ void load_runner::read_byte_columns() {
     std::string cols;
     for (int i = 1; i <= col_count_; ++i)
         cols += (i > 1 ? ", " : "") + names_[static_cast<size_t>(i)];
-    if (!sysq_describe(target_, "select " + cols + " from " + qual_ + " where 1 = 0").empty() ||
+    if (!sysq_describe(target_, "select " + cols + " from " + qual_ + " where 1 = 0", true)
+             .empty() ||
         result_col_count != col_count_)
         return;
     for (int i = 1; i <= col_count_; ++i) {
@@ -432,12 +442,17 @@ void load_runner::prepare_statements() {
                 "sql=" + insert_sql_);
     try {
         ins_ = prepare_insert(insert_sql_);
-        // Whole batches go through one multi-row INSERT, within the
-        // parameter limit of the DBMS (PostgreSQL: 65535). SQLite's batches
-        // stay smaller: its driver keeps buffers for every marker (and a
-        // SQLite built before 3.32 takes 999 at most: send_rows). Prepared
-        // when the first batch fills.
-        const int most_markers = driver_is_sqlite(target_) ? 4000 : 30000;
+        // Whole batches go through one statement, prepared when the first
+        // batch fills: on PostgreSQL one array per column where the
+        // columns' types allow, else a multi-row INSERT within the markers
+        // the driver takes in one statement (pg_most_row_markers). SQLite's
+        // batches stay smaller: its driver keeps buffers for every marker
+        // (and a SQLite built before 3.32 takes 999 at most: send_rows).
+        const bool pg = dbms_of(target_) == "P";
+        if (pg && !column_types_read_) read_column_types();
+        const int most_markers = driver_is_sqlite(target_)    ? 4000
+                                 : pg && array_types_.empty() ? pg_most_row_markers
+                                                              : 30000;
         int rows = load_batch_rows > 0 ? load_batch_rows : 1000;
         rows = std::min(rows, most_markers / std::max(col_count_, 1));
         if (o_.commitrows > 1) rows = std::min(rows, o_.commitrows);

@@ -89,6 +89,13 @@ inline bool connection_lost(const std::string& state, const std::string& text) {
     return false;
 }
 
+// The most parameter markers one multi-row INSERT of a load holds on
+// PostgreSQL. psqlODBC ends the connection, without an error first, at a
+// statement of about 8,000 markers ("could not send data to client" on the
+// server), and its time per statement grows with the square of the
+// markers: 999, as SQLite's older builds take.
+constexpr int pg_most_row_markers = 999;
+
 // One element more of a PostgreSQL array literal (load_batches.cpp).
 void add_array_element(std::string& out, const parm_value& v);
 
@@ -291,6 +298,9 @@ class load_runner {
     // it stands (0: a spec makes a value), and the rows that had more.
     int fields_taken_ = 0;
     std::int64_t rows_with_more_fields_ = 0;
+    // The texts of an SQLite source table that the driver reads cut at a
+    // NUL character.
+    std::int64_t texts_cut_at_nul_ = 0;
     // The file's delimiter, between the pieces of a row's text.
     std::string text_join_;
     int col_count_ = 0;

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "catalog/sysq_run.h"
 #include "core/conn_table.h"
 #include "core/errors.h"
 #include "core/options.h"
@@ -200,22 +201,25 @@ class file_source : public load_source {
             line_ = first_line + breaks;
         }
         drop_read();
-        if (utf16_ || is_valid_utf8(record))
-            raw = std::move(record);
-        else
-            raw = utf8_or_latin1(record);
+        // A file is UTF-8 (or UTF-16 by its byte order mark) from its first
+        // line to its last: a line that is not is refused whole, its bytes
+        // kept as they are for the error file, never read in another
+        // encoding value by value.
+        if (!utf16_ && bad.empty()) bad = not_utf8_reason(record, first_line);
+        raw = std::move(record);
         blank = raw.empty();
         raw_from_values =
             raw.size() >= long_record_bytes && (q.empty() || raw.find(q) == std::string::npos);
         if (raw_from_values) {
             cut_plain_record(raw, d, values);
             nulls.assign(values.size(), false);
+            texts.assign(values.size(), false);
             if (fmt_.nullifblank)
                 for (std::size_t k = 1; k < values.size(); ++k) nulls[k] = values[k].empty();
             raw_join = d;
             raw = std::string();
         } else {
-            split_delimited(raw, fmt_, values, nulls);
+            split_delimited(raw, fmt_, values, nulls, &texts);
         }
         files.assign(values.size(), false);
         const int limit = cache_size > 0 ? cache_size : 500;
@@ -454,6 +458,20 @@ std::string cell_text(const platform::xlsx_sheet& sheet, const platform::xlsx_ce
     return out;
 }
 
+}  // namespace
+
+std::string not_utf8_reason(const std::string& record, std::int64_t line) {
+    const std::size_t at = invalid_utf8_at(record);
+    if (at == std::string::npos) return "";
+    char byte[8];
+    std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(record[at]));
+    return "Line " + std::to_string(line) + " is not valid UTF-8 (byte " + byte + " at byte " +
+           std::to_string(at + 1) +
+           " of the line): a data file is read as UTF-8, or as UTF-16 with its byte order mark";
+}
+
+namespace {
+
 class sheet_source : public load_source {
   public:
     sheet_source(platform::xlsx_book book, int sheet, std::int32_t first_row, std::int32_t last_row,
@@ -471,6 +489,7 @@ class sheet_source : public load_source {
         const platform::xlsx_sheet& s = book_.sheets[static_cast<size_t>(sheet_)];
         values.assign(static_cast<size_t>(cols_) + 1, std::string());
         nulls.assign(values.size(), false);
+        texts.assign(values.size(), false);
         files.assign(values.size(), false);
         blank = true;
         bad.clear();
@@ -483,6 +502,7 @@ class sheet_source : public load_source {
             const platform::xlsx_cell* cell = s.find(row_ - 1, first_col_ + c - 2);
             std::string v = cell ? cell_text(s, *cell) : "";
             if (!v.empty()) blank = false;
+            texts[static_cast<size_t>(c)] = cell && cell->type == platform::xlsx_type::text;
             nulls[static_cast<size_t>(c)] = v.empty() && nullifblank_;
             values[static_cast<size_t>(c)] = std::move(v);
         }
@@ -611,6 +631,7 @@ class query_source : public load_source {
         call_.all_long_to_files = true;
         call_.allow_nested = true;
         call_.dates_as_server_text = true;
+        call_.every_column = true;
         do_sql(call_);
         cols_ = call_.stmt ? result_col_count : 0;
         in_piece_ = 0;
@@ -682,6 +703,36 @@ bool sqlite_pieces(int dbnum, const std::string& table, query_source::pieces& p)
     return false;
 }
 
+}  // namespace
+
+std::int64_t sqlite_texts_holding_nul(int dbnum, const std::string& table) {
+    if (!sysq_describe(dbnum, "select * from " + table + " limit 0", true).empty()) return 0;
+    std::vector<std::string> names;
+    for (int i = 1; i <= result_col_count && static_cast<size_t>(i) < result_cols.size(); ++i)
+        names.push_back(quote_name(dbnum, result_cols[static_cast<size_t>(i)].name));
+    if (names.empty()) return 0;
+    // One sum per hundred columns: a sum over all of them would pass
+    // SQLite's limit on the depth of an expression (1000).
+    constexpr size_t per_sum = 100;
+    std::string sql;
+    for (size_t i = 0; i < names.size(); i += per_sum) {
+        std::string sum;
+        for (size_t j = i; j < std::min(names.size(), i + per_sum); ++j)
+            sum += (j > i ? " + " : "") + ("(typeof(" + names[j] + ") = 'text' and instr(cast(" +
+                                           names[j] + " as blob), x'00') > 0)");
+        sql += (i == 0 ? "select total(" : ", total(") + sum + ")";
+    }
+    internal_query q(dbnum, sql + " from " + table, 1, 0, nullptr, {});
+    std::string err;
+    if (!q.ok() || q.cols() < 1 || q.next(err) != fetch_row) return 0;
+    double count = 0;
+    for (int i = 1; i <= q.cols() && static_cast<size_t>(i) < row_values.size(); ++i)
+        count += std::strtod(row_values[static_cast<size_t>(i)].c_str(), nullptr);
+    return static_cast<std::int64_t>(count);
+}
+
+namespace {
+
 std::unique_ptr<load_source> open_sheet(const load_options& o, int value_count, std::string& err) {
     const std::string name = to_lower(o.filename);
     if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".xls") == 0) {
@@ -714,7 +765,8 @@ std::unique_ptr<load_source> open_sheet(const load_options& o, int value_count, 
 }  // namespace
 
 void split_delimited(const std::string& record, const delimited_format& f,
-                     std::vector<std::string>& values, std::vector<bool>& nulls) {
+                     std::vector<std::string>& values, std::vector<bool>& nulls,
+                     std::vector<bool>* texts) {
     const std::string& d = f.delim;
     const std::string& q = f.sdelim;
     // Element 0 is unused; the strings of earlier rows are reused.
@@ -739,7 +791,9 @@ void split_delimited(const std::string& record, const delimited_format& f,
     auto d_at = [&](std::size_t pos) {
         return !d.empty() && pos < n && text[pos] == d0 && (d.size() == 1 || at(record, pos, d));
     };
+    if (texts) texts->assign(1, false);
     auto finish = [&] {
+        if (texts) texts->push_back(was_quoted);
         ++field;
         cur = &next_field();
         was_quoted = false;
@@ -789,6 +843,7 @@ void split_delimited(const std::string& record, const delimited_format& f,
         *cur += text[i++];
     }
     values.resize(field + 1);
+    if (texts) texts->push_back(was_quoted);
     nulls.assign(values.size(), false);
     if (f.nullifblank)
         for (std::size_t k = 1; k < values.size(); ++k) nulls[k] = values[k].empty();

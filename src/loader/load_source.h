@@ -36,9 +36,20 @@ struct delimited_format {
 // unused). Delimiters inside string delimiters do not split; a value
 // enclosed in string delimiters loses them and a doubled string delimiter
 // inside it stands for one. nulls[i] is set for an empty value with
-// nullifblank.
+// nullifblank; texts[i] (when given) for a value that was enclosed.
+// The text values of an SQLite table (a quoted name) that hold a NUL
+// character: the SQLite driver reads a text only up to its first NUL, so
+// each of them is read cut there. 0 when none or when they cannot be
+// counted. Reads the whole table once.
+std::int64_t sqlite_texts_holding_nul(int dbnum, const std::string& table);
+
+// Why a line of a data file cannot be loaded as text ("" when it can): it
+// is not valid UTF-8 (CESU-8's surrogate pairs are not).
+std::string not_utf8_reason(const std::string& record, std::int64_t line);
+
 void split_delimited(const std::string& record, const delimited_format& f,
-                     std::vector<std::string>& values, std::vector<bool>& nulls);
+                     std::vector<std::string>& values, std::vector<bool>& nulls,
+                     std::vector<bool>* texts = nullptr);
 
 class load_source {
   public:
@@ -55,6 +66,10 @@ class load_source {
     // The column holds bytes (a binary column of a table or query): the
     // value (or its file) holds them as they are.
     std::vector<bool> binary{false};
+    // The file or workbook says the value is a text: enclosed in string
+    // delimiters, or a text cell. Such a value is never a word for NULL
+    // ("NULL", "(null)"): those words in a text are data.
+    std::vector<bool> texts{false};
     // The row as it stands in a file (the record without its line end), or
     // empty for other sources (the error files then get the values in CSV).
     std::string raw;

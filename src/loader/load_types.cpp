@@ -1,12 +1,17 @@
 #include "loader/load_types.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
+#include "catalog/catalog_state.h"
+#include "catalog/grid_fill.h"
 #include "catalog/sysq_run.h"
 #include "core/conn_table.h"
 #include "core/text_basics.h"
 #include "loader/load_options.h"
+#include "odbc/fetch.h"
+#include "odbc/odbc_state.h"
 #include "odbc/prepare.h"
 #include "sqltext/ident_quote.h"
 
@@ -18,19 +23,28 @@ namespace {
 // space.
 constexpr const char* scratch = "vyx_load_cols";
 
+// One declared column per row of sql: every row (a table may have more
+// columns than an array run keeps rows). Names and types trimmed.
 bool rows_into(int src, const std::string& sql, const std::vector<std::string>& markers,
                int name_col, int type_col, int null_col, const std::string& not_null,
                std::vector<declared_col>& cols) {
-    sysq_rows rows;
-    if (!sysq_to_array(src, sql, markers, {}, true, "", rows) || rows.row_count() < 1) return false;
-    for (std::int32_t r = 1; r <= rows.row_count(); ++r) {
+    sysq_cursor cursor;
+    std::string err = sysq_open(src, sql, markers, sysq_row_limit, {}, cursor);
+    if (!err.empty()) return false;
+    const int most = std::max({name_col, type_col, null_col});
+    int rc = fetch_row;
+    while (cursor.cols >= most && (rc = sysq_fetch(src, cursor, err)) == fetch_row) {
+        auto at = [](int c) {
+            return c > 0 ? trim(cell_value(row_values[static_cast<size_t>(c)])) : "";
+        };
         declared_col c;
-        c.name = rows.at(r, name_col);
-        c.type = rows.at(r, type_col);
-        c.nullable = null_col == 0 || rows.at(r, null_col) != not_null;
+        c.name = at(name_col);
+        c.type = at(type_col);
+        c.nullable = null_col == 0 || at(null_col) != not_null;
         cols.push_back(std::move(c));
     }
-    return true;
+    sysq_close(src, cursor, "load_declared_types");
+    return rc == fetch_end && !cols.empty();
 }
 
 bool read_postgresql(const load_options& o, int src, std::vector<declared_col>& cols) {

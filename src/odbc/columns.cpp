@@ -332,7 +332,7 @@ bool wide_text(const statement& st) {
     return unicode_on && !st.utf8_text;
 }
 
-std::string describe_result(int dbnum, statement& st, int& column_count) {
+std::string describe_result(int dbnum, statement& st, int& column_count, bool every_column) {
     column_count = 0;
     SQLHSTMT h = st.handle();
     try {
@@ -341,7 +341,9 @@ std::string describe_result(int dbnum, statement& st, int& column_count) {
             retry_busy([&] { return SQLNumResultCols(h, &n); }, std::chrono::milliseconds(100));
         if (!SQL_SUCCEEDED(rc)) return SqlErrMsg(dbnum, h, "SQLNumResultCols", true);
         if (debug_on) write_debug("SQLNumResultCols", std::to_string(n));
+        if (every_column) grow_fetch_buffers(n);
         int limit = result_cols.empty() ? 0 : static_cast<int>(result_cols.size()) - 1;
+        if (!every_column && cache_size > 0) limit = std::min(limit, cache_size);
         if (n > limit) {
             std::string note = "Only the first " + std::to_string(limit) + " of " +
                                std::to_string(n) +

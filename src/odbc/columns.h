@@ -29,8 +29,10 @@ bool sqlite_expression(SQLHSTMT h, int i);
 // Describes the columns of st's current result into result_cols (1 to
 // column_count; 0 for a statement without a result). A result with more
 // columns than the result buffers hold is cut to them, and the status line
-// and the trace say so. Returns "" or the error text.
-std::string describe_result(int dbnum, statement& st, int& column_count);
+// and the trace say so; with every_column (exports and loads, which write
+// each column somewhere) the buffers grow to hold them all instead.
+// Returns "" or the error text.
+std::string describe_result(int dbnum, statement& st, int& column_count, bool every_column = false);
 
 // Chooses each column's type class and binds it (see column_binding):
 // numbers, dates and times into native records, character data up to 21000

@@ -1,5 +1,7 @@
 #include "odbc/odbc_state.h"
 
+#include <algorithm>
+
 #include <sql.h>
 #include <sqlext.h>
 
@@ -35,6 +37,14 @@ void alloc_fetch_buffers() {
     row_values.assign(static_cast<size_t>(cache_size) + 1, std::string());
     row_kinds.assign(static_cast<size_t>(cache_size) + 1, value_kind::text);
     row_whole_values.assign(static_cast<size_t>(cache_size) + 1, std::string());
+}
+
+void grow_fetch_buffers(int columns) {
+    const auto size = static_cast<size_t>(std::max(columns, 0)) + 1;
+    if (result_cols.size() < size) result_cols.resize(size);
+    if (row_values.size() < size) row_values.resize(size);
+    if (row_kinds.size() < size) row_kinds.resize(size, value_kind::text);
+    if (row_whole_values.size() < size) row_whole_values.resize(size);
 }
 
 void reset_odbc_state() {

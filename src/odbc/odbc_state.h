@@ -96,6 +96,9 @@ inline std::vector<std::string> row_whole_values;
 // dropping what they held; otherwise does nothing. Bind buffers belong to
 // each statement and are not touched.
 void alloc_fetch_buffers();
+// Lets result_cols, row_values, row_kinds and row_whole_values hold at
+// least columns columns (keeping what they hold); never shrinks them.
+void grow_fetch_buffers(int columns);
 
 // Puts the layer's run-time values into their starting state (the result
 // buffers and henv stay).

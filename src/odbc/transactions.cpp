@@ -76,6 +76,14 @@ bool psqlodbc_autocommit(int dbnum) {
 
 }  // namespace
 
+bool connection_dead(int dbnum) {
+    if (!valid_dbnum(dbnum) || !conns[dbnum].hdbc) return false;
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    const SQLRETURN rc =
+        SQLGetConnectAttr(conns[dbnum].hdbc, SQL_ATTR_CONNECTION_DEAD, &dead, sizeof dead, nullptr);
+    return SQL_SUCCEEDED(rc) && dead == SQL_CD_TRUE;
+}
+
 // psqlODBC's default rollback level (Protocol 7.4-2) runs each statement
 // inside a transaction in a savepoint of its own and rolls back to it when
 // the statement fails, so the transaction goes on and its COMMIT keeps the

@@ -8,6 +8,12 @@
 
 namespace vyx {
 
+// The driver says the connection to the server is gone
+// (SQL_ATTR_CONNECTION_DEAD): a statement failed as the server or the
+// network ended the session, and no statement can run on it any more.
+// False when the driver cannot tell or the connection is not open.
+bool connection_dead(int dbnum);
+
 // "ON" switches auto-commit off (transaction mode), "OFF" on again. Any
 // other text is refused with an error. Returns "" or the error text.
 std::string set_tran_mode(int dbnum, const std::string& mode, bool audit);

@@ -23,7 +23,7 @@ std::string export_query(export_call& call, const std::string& sql) {
         prepare_sql(dbnum, group, st, text, 0, false, nullptr, false, false, true, false);
     int cols = 0;
     bool files = false;
-    if (err.empty()) err = describe_result(dbnum, *st, cols);
+    if (err.empty()) err = describe_result(dbnum, *st, cols, true);
     if (err.empty())
         err = bind_columns(dbnum, group, *st, cols, "export", col_len_limit, false, files, false,
                            true);

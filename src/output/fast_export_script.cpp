@@ -55,7 +55,7 @@ std::string describe_table(int dbnum, const std::string& table, std::vector<fast
     std::string err =
         prepare_sql(dbnum, group, st, sql, 0, false, nullptr, false, false, true, false);
     int n = 0;
-    if (err.empty()) err = describe_result(dbnum, *st, n);
+    if (err.empty()) err = describe_result(dbnum, *st, n, true);
     for (int i = 1; err.empty() && i <= n; ++i) {
         const result_col& rc = result_cols[static_cast<size_t>(i)];
         cols.push_back({rc.name, rc.sql_type, rc.nullable});
