@@ -295,7 +295,22 @@ std::string mask_secrets(std::string text) {
     return text;
 }
 
+namespace {
+
+// Whether "pwd" or "password" stands anywhere in text, in any case: a line
+// without either holds no key to mask, and is not looked at byte by byte
+// (a script of many small statements logs two lines for each).
+bool may_hold_password_key(const std::string& text) {
+    for (size_t j = text.find_first_of("pP"); j != std::string::npos;
+         j = text.find_first_of("pP", j + 1))
+        if (starts_with_ci(text, j, "pwd") || starts_with_ci(text, j, "password")) return true;
+    return false;
+}
+
+}  // namespace
+
 std::string mask_password(const std::string& text, const std::string& delimiter) {
+    if (!may_hold_password_key(text)) return mask_secrets(text);
     std::string out;
     size_t i = 0;
     while (i < text.size()) {

@@ -5,6 +5,8 @@
 #include <sqlext.h>
 
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "connect/conn_actions.h"
 #include "core/conn_table.h"
@@ -119,9 +121,11 @@ void parse_statement(sql_run& r) {
     }
     splitsql_queryinfo(c.dbnum, c.sql, shared_qinfo, false);
     if (!c.proc_call && shared_qinfo.is_call) proc_title_name = shared_qinfo.proc_name;
+    const with_parts parts = split_with_statement(c.dbnum, c.sql);
+    r.parsed_sql = c.sql;
+    r.whole_kind = statement_kind_of(c.dbnum, shared_qinfo.stmt_kind, parts);
     // A WITH statement is what its main statement is.
-    if (!split_with_statement(c.dbnum, c.sql).main.empty())
-        shared_qinfo.stmt_kind = statement_kind(c.dbnum, c.sql);
+    if (!parts.main.empty()) shared_qinfo.stmt_kind = r.whole_kind;
     r.kind = shared_qinfo.stmt_kind;
     if (conns[c.dbnum].dbms_type == "C" && r.kind == "EXP") c.sql = flatten_text(c.sql, 0);
 }
@@ -513,14 +517,15 @@ bool new_statement(sql_run& r, bool& keep_for_caller) {
     }
     if (!c.internal) {
         // Every statement of the text counts, and a WITH by what it does.
-        std::string kind = strictest_kind(c.dbnum, c.sql);
-        std::string refusal = check_stmt_permission(c.dbnum, kind);
+        const std::vector<std::string> kinds =
+            statement_kinds(c.dbnum, c.sql, c.sql == r.parsed_sql ? r.whole_kind : std::string());
+        std::string refusal = check_stmt_permission(c.dbnum, strictest_of(kinds));
         if (!refusal.empty()) {
             fail(r, refusal);
             return true;
         }
         // Lists of the connection's objects read before may now be stale.
-        if (changes_objects(c.dbnum, c.sql)) note_object_change(c.dbnum);
+        if (changes_objects_of(kinds)) note_object_change(c.dbnum);
     }
     if (commit_or_rollback(r)) return false;
     run_statement(r, keep_for_caller);

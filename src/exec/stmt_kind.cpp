@@ -1,5 +1,6 @@
 #include "exec/stmt_kind.h"
 
+#include <algorithm>
 #include <array>
 
 #include "core/conn_table.h"
@@ -91,11 +92,8 @@ with_parts split_with_statement(int dbnum, const std::string& sql) {
     return parts;
 }
 
-std::string statement_kind(int dbnum, const std::string& sql) {
-    query_info qi;
-    splitsql_queryinfo(dbnum, sql, qi, false);
-    with_parts parts = split_with_statement(dbnum, sql);
-    if (parts.main.empty() && parts.bodies.empty()) return qi.stmt_kind;
+std::string statement_kind_of(int dbnum, const std::string& parsed_kind, const with_parts& parts) {
+    if (parts.main.empty() && parts.bodies.empty()) return parsed_kind;
     std::string kind = parts.main.empty() ? std::string("UNK") : statement_kind(dbnum, parts.main);
     if (kind != "SEL") return kind;
     for (const std::string& body : parts.bodies) {
@@ -105,27 +103,47 @@ std::string statement_kind(int dbnum, const std::string& sql) {
     return kind;
 }
 
+std::string statement_kind(int dbnum, const std::string& sql) {
+    query_info qi;
+    splitsql_queryinfo(dbnum, sql, qi, false);
+    return statement_kind_of(dbnum, qi.stmt_kind, split_with_statement(dbnum, sql));
+}
+
 bool with_changes_data(int dbnum, const std::string& sql) {
     const with_parts parts = split_with_statement(dbnum, sql);
     return (!parts.main.empty() || !parts.bodies.empty()) && statement_kind(dbnum, sql) != "SEL";
 }
 
-std::string strictest_kind(int dbnum, const std::string& sql) {
-    for (const std::string& piece : sql_split(sql, ";", dialect_of(dbnum))) {
+std::vector<std::string> statement_kinds(int dbnum, const std::string& sql,
+                                         const std::string& whole_kind) {
+    std::vector<std::string> kinds;
+    const std::vector<std::string> pieces = sql_split(sql, ";", dialect_of(dbnum));
+    for (const std::string& piece : pieces) {
         if (trim(piece).empty()) continue;
-        std::string kind = statement_kind(dbnum, piece);
-        if (kind != "SEL") return kind;
+        const bool whole = !whole_kind.empty() && pieces.size() == 1 && piece == sql;
+        kinds.push_back(whole ? whole_kind : statement_kind(dbnum, piece));
     }
+    return kinds;
+}
+
+std::string strictest_of(const std::vector<std::string>& kinds) {
+    for (const std::string& kind : kinds)
+        if (kind != "SEL") return kind;
     return "SEL";
 }
 
+bool changes_objects_of(const std::vector<std::string>& kinds) {
+    return std::any_of(kinds.begin(), kinds.end(), [](const std::string& kind) {
+        return kind == "CRE" || kind == "DRO" || kind == "ALT";
+    });
+}
+
+std::string strictest_kind(int dbnum, const std::string& sql) {
+    return strictest_of(statement_kinds(dbnum, sql));
+}
+
 bool changes_objects(int dbnum, const std::string& sql) {
-    for (const std::string& piece : sql_split(sql, ";", dialect_of(dbnum))) {
-        if (trim(piece).empty()) continue;
-        const std::string kind = statement_kind(dbnum, piece);
-        if (kind == "CRE" || kind == "DRO" || kind == "ALT") return true;
-    }
-    return false;
+    return changes_objects_of(statement_kinds(dbnum, sql));
 }
 
 namespace {

@@ -23,10 +23,24 @@ with_parts split_with_statement(int dbnum, const std::string& sql);
 
 // The kind of one statement: the parser's, except for WITH (see above).
 std::string statement_kind(int dbnum, const std::string& sql);
+// The same from what is already known of the statement: the parser's kind
+// and its WITH parts.
+std::string statement_kind_of(int dbnum, const std::string& parsed_kind, const with_parts& parts);
 
 // A WITH statement that changes data: a common table expression's body or
 // the main statement is not a query.
 bool with_changes_data(int dbnum, const std::string& sql);
+
+// The kind of every statement of the text (cut at ";" outside literals,
+// quoted names and comments), blank ones left out. A text that is one
+// statement takes whole_kind when given (its statement_kind, known already):
+// a script of many small statements parses each once, not once more here.
+std::vector<std::string> statement_kinds(int dbnum, const std::string& sql,
+                                         const std::string& whole_kind = "");
+// The first kind other than "SEL" among kinds; "SEL" when all select.
+std::string strictest_of(const std::vector<std::string>& kinds);
+// Some kind among kinds creates, drops or alters an object.
+bool changes_objects_of(const std::vector<std::string>& kinds);
 
 // The first kind other than "SEL" among the statements of the text (cut at
 // ";" outside literals, quoted names and comments); "SEL" when all select.

@@ -1,8 +1,10 @@
 #include "odbc/worker.h"
 
-#include <atomic>
+#include <semaphore.h>
+#include <time.h>
+
+#include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -33,71 +35,92 @@ void cpu_relax() {
 #endif
 }
 
-// Checks flag until it holds or spin_time has passed, without giving up the
-// processor; true when it held.
-bool spin_until(const std::atomic<bool>& flag) {
-    for (int k = 0; k < 64; ++k) {
-        if (flag.load(std::memory_order_acquire)) return true;
-        cpu_relax();
-    }
-    const auto end = std::chrono::steady_clock::now() + spin_time;
-    do {
-        for (int k = 0; k < 64; ++k) {
-            if (flag.load(std::memory_order_acquire)) return true;
-            cpu_relax();
-        }
-    } while (std::chrono::steady_clock::now() < end);
-    return flag.load(std::memory_order_acquire);
-}
-
 }  // namespace
 
-// The caller and the worker each sleep on a condition variable of their own
-// and are woken by the other only while they sleep on it, so that a quick
-// hand-over makes no system call at all.
+// One side's signal to the other: a POSIX semaphore, whose post makes a
+// system call only when the other side sleeps on it and whose wait sleeps
+// only when nothing was posted. (A mutex and condition variable made about
+// six futex calls for every hand-over: each side also waited for the lock
+// the other had just taken on waking.)
+class worker_signal {
+  public:
+    worker_signal() { sem_init(&sem_, 0, 0); }
+    ~worker_signal() { sem_destroy(&sem_); }
+    worker_signal(const worker_signal&) = delete;
+    worker_signal& operator=(const worker_signal&) = delete;
+
+    void post() { sem_post(&sem_); }
+    bool try_take() { return sem_trywait(&sem_) == 0; }
+    // Takes the signal, looking for it spin_time before sleeping.
+    void take() {
+        if (spin_take()) return;
+        while (sem_wait(&sem_) != 0) {
+        }
+    }
+    // Takes the signal if it comes within d; true when it did.
+    bool take_for(std::chrono::milliseconds d) {
+        if (spin_take()) return true;
+        timespec until{};
+        clock_gettime(CLOCK_MONOTONIC, &until);
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(d).count();
+        until.tv_sec += static_cast<time_t>(ns / 1000000000);
+        until.tv_nsec += static_cast<long>(ns % 1000000000);
+        if (until.tv_nsec >= 1000000000) {
+            until.tv_nsec -= 1000000000;
+            ++until.tv_sec;
+        }
+        for (;;) {
+            if (sem_clockwait(&sem_, CLOCK_MONOTONIC, &until) == 0) return true;
+            if (errno != EINTR) return false;
+        }
+    }
+
+  private:
+    // Looks for the signal until spin_time has passed, without giving up
+    // the processor.
+    bool spin_take() {
+        for (int k = 0; k < 64; ++k) {
+            if (try_take()) return true;
+            cpu_relax();
+        }
+        const auto end = std::chrono::steady_clock::now() + spin_time;
+        do {
+            for (int k = 0; k < 64; ++k) {
+                if (try_take()) return true;
+                cpu_relax();
+            }
+        } while (std::chrono::steady_clock::now() < end);
+        return try_take();
+    }
+
+    sem_t sem_{};
+};
+
+// The caller posts a job and the worker posts its end; each side reads what
+// the other wrote before its post only after taking that post.
 struct worker_slot {
-    std::mutex m;
-    std::condition_variable job_cv, done_cv;
+    worker_signal job_posted, job_ended;
     std::function<void()> job;
     bool quit = false;
-    // has_job and done, written under the lock, readable without it.
-    std::atomic<bool> has_job{false}, done{false};
-    bool worker_sleeps = false, caller_sleeps = false;
+    // Whether the caller has taken the end of the current job.
+    bool done = false;
     std::thread thread;
 
     void run() {
         for (;;) {
-            spin_until(has_job);
-            std::function<void()> j;
-            {
-                std::unique_lock<std::mutex> lock(m);
-                if (!has_job.load(std::memory_order_relaxed) && !quit) {
-                    worker_sleeps = true;
-                    job_cv.wait(lock, [this] { return has_job.load() || quit; });
-                    worker_sleeps = false;
-                }
-                if (quit) return;
-                j = std::move(job);
-            }
+            job_posted.take();
+            if (quit) return;
+            std::function<void()> j = std::move(job);
+            job = nullptr;
             j();
             j = nullptr;
-            bool wake = false;
-            {
-                std::lock_guard<std::mutex> lock(m);
-                has_job.store(false, std::memory_order_relaxed);
-                done.store(true, std::memory_order_release);
-                wake = caller_sleeps;
-            }
-            if (wake) done_cv.notify_all();
+            job_ended.post();
         }
     }
 
     void stop() {
-        {
-            std::lock_guard<std::mutex> lock(m);
-            quit = true;
-        }
-        job_cv.notify_all();
+        quit = true;
+        job_posted.post();
         if (thread.joinable()) thread.join();
     }
 };
@@ -139,15 +162,9 @@ worker_pool& pool() {
 }  // namespace
 
 worker_call::worker_call(std::function<void()> job) : slot_(pool().take()) {
-    bool wake = false;
-    {
-        std::lock_guard<std::mutex> lock(slot_->m);
-        slot_->job = std::move(job);
-        slot_->done.store(false, std::memory_order_relaxed);
-        slot_->has_job.store(true, std::memory_order_release);
-        wake = slot_->worker_sleeps;
-    }
-    if (wake) slot_->job_cv.notify_one();
+    slot_->job = std::move(job);
+    slot_->done = false;
+    slot_->job_posted.post();
 }
 
 worker_call::~worker_call() {
@@ -157,14 +174,13 @@ worker_call::~worker_call() {
 }
 
 bool worker_call::wait_for(std::chrono::milliseconds d) {
-    if (slot_->done.load(std::memory_order_acquire)) return true;
-    if (d.count() <= 0) return false;
-    if (spin_until(slot_->done)) return true;
-    std::unique_lock<std::mutex> lock(slot_->m);
-    slot_->caller_sleeps = true;
-    const bool ended = slot_->done_cv.wait_for(lock, d, [this] { return slot_->done.load(); });
-    slot_->caller_sleeps = false;
-    return ended;
+    if (slot_->done) return true;
+    if (d.count() <= 0) {
+        slot_->done = slot_->job_ended.try_take();
+    } else {
+        slot_->done = slot_->job_ended.take_for(d);
+    }
+    return slot_->done;
 }
 
 }  // namespace vyx::odbc_detail

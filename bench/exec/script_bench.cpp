@@ -1,0 +1,186 @@
+// A script of many small statements as a user writes one: single-row INSERTs,
+// none in a transaction of its own making. The built program (its path built
+// in) runs it in batch mode, and the database's own client (sqlite3, psql,
+// mariadb) runs the same statements from a file; each whole process is timed
+// (elapsed, and processor time: user and system of all its threads), in
+// alternated rounds, and the medians are printed with their ratios (goal:
+// at most 2 on every DBMS, and the program's processor time below its
+// elapsed time). The rows each side leaves are counted by the client.
+//
+// PostgreSQL runs when VYX_TEST_PG is set, MariaDB when VYX_TEST_MARIADB is;
+// each says "skipped" otherwise. The SQLite file lies in the temporary
+// folder (TMPDIR=/dev/shm keeps file syncs out of the figures).
+//
+// Usage: exec_script_bench [statements]   (100,000 unless given)
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/bench_util.h"
+
+namespace {
+
+using namespace vyx::bench;
+
+constexpr int rounds = 3;
+const char* const table = "vyx_script_bench";
+
+// One DBMS: the connection string the program signs on with, and the
+// client's command line (its password in env).
+struct target {
+    std::string label, conn;
+    std::vector<std::string> client;
+    std::map<std::string, std::string> env;
+    std::string db_file;  // SQLite only
+};
+
+struct process_time {
+    double wall = 0, cpu = 0;
+    bool ok = false;
+};
+
+// Runs args with stdin from in_file (none when empty) and env added; the
+// child's elapsed and processor time.
+process_time run(const std::vector<std::string>& args, const std::string& in_file,
+                 const std::map<std::string, std::string>& env, const std::string& out_file) {
+    std::fflush(stdout);
+    const auto start = clock_type::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
+        if (!in_file.empty() && !std::freopen(in_file.c_str(), "r", stdin)) _exit(126);
+        if (!std::freopen(out_file.c_str(), "w", stdout)) _exit(126);
+        std::vector<char*> argv;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage u{};
+    wait4(pid, &status, 0, &u);
+    process_time t;
+    t.wall = seconds(start);
+    t.cpu = static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    t.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return t;
+}
+
+// Runs sql through the client; its output.
+std::string client_text(const target& t, const std::string& dir, const std::string& sql) {
+    const std::string in = dir + "/client.sql", out = dir + "/client.out";
+    std::ofstream(in, std::ios::binary) << sql << "\n";
+    if (!run(t.client, in, t.env, out).ok) die(t.label + ": the client failed on: " + sql);
+    std::ifstream f(out, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
+}
+
+void fresh_table(const target& t, const std::string& dir) {
+    if (!t.db_file.empty()) std::filesystem::remove(t.db_file);
+    client_text(t, dir,
+                std::string("drop table if exists ") + table + ";\ncreate table " + table +
+                    " (id integer, name varchar(40), amount numeric(12,2));");
+}
+
+// The rows left, as the last line of the client's output.
+long rows_left(const target& t, const std::string& dir) {
+    const std::string text = client_text(t, dir, std::string("select count(*) from ") + table + ";");
+    return std::atol(text.substr(text.find_last_of('\n') + 1).c_str());
+}
+
+void bench_target(const target& t, const std::string& dir, long statements) {
+    const std::string inserts = dir + "/inserts.sql", script = dir + "/script.sql",
+                      log = dir + "/script.log";
+    {
+        std::ofstream plain(inserts, std::ios::binary), own(script, std::ios::binary);
+        own << "--vyx connect,conn=" << t.conn << "\n";
+        for (long k = 0; k < statements; ++k) {
+            const std::string line = std::string("insert into ") + table + " values (" +
+                                     std::to_string(k) + ", 'name " + std::to_string(k) + "', " +
+                                     std::to_string(k % 1000) + ".25);\n";
+            plain << line;
+            own << line;
+        }
+    }
+    std::map<std::string, std::string> own_env = {
+        {"HOME", dir + "/home"},
+        {"VYX_CONFIG_HOME", dir + "/config"},
+        {"VYX_MACHINE_CONFIG", dir + "/machine/settings.ini"},
+        {"XDG_DATA_HOME", dir + "/data"}};
+    std::vector<double> own_wall, own_cpu, client_wall, client_cpu;
+    long own_rows = 0, client_rows = 0;
+    for (int r = 0; r < rounds; ++r) {
+        fresh_table(t, dir);
+        std::filesystem::remove(log);
+        const process_time own =
+            run({VYX_PROGRAM, script, log}, "", own_env, dir + "/own.out");
+        if (!own.ok) die(t.label + ": the program failed; its log is " + log);
+        own_rows = rows_left(t, dir);
+        own_wall.push_back(own.wall);
+        own_cpu.push_back(own.cpu);
+        fresh_table(t, dir);
+        const process_time client = run(t.client, inserts, t.env, dir + "/client.out");
+        if (!client.ok) die(t.label + ": the client failed on the inserts");
+        client_rows = rows_left(t, dir);
+        client_wall.push_back(client.wall);
+        client_cpu.push_back(client.cpu);
+    }
+    const double ow = median(own_wall), oc = median(own_cpu), cw = median(client_wall),
+                 cc = median(client_cpu);
+    std::printf("%s, %ld single-row INSERTs (medians of %d alternated rounds)\n", t.label.c_str(),
+                statements, rounds);
+    std::printf("  program: %.2f s elapsed, %.2f s processor, %ld rows\n", ow, oc, own_rows);
+    std::printf("  %s: %.2f s elapsed, %.2f s processor, %ld rows\n", t.client[0].c_str(), cw, cc,
+                client_rows);
+    std::printf("  ratio elapsed %.2f, processor %.2f (goal: at most 2); program processor/elapsed "
+                "%.2f (goal: below 1)\n",
+                ow / cw, oc / cc, oc / ow);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const long statements = argc > 1 ? std::atol(argv[1]) : 100000;
+    if (statements <= 0) die("the number of statements must be above 0");
+    const std::string dir = std::filesystem::temp_directory_path().string() +
+                            "/vyx-script-bench-" + std::to_string(getpid());
+    std::filesystem::create_directories(dir);
+    std::vector<target> targets;
+    {
+        target s{"SQLite", "Driver=SQLite3;Database=" + dir + "/bench.db", {}, {}, dir + "/bench.db"};
+        s.client = {"sqlite3", s.db_file};
+        targets.push_back(s);
+    }
+    if (const char* pg = std::getenv("VYX_TEST_PG"); pg && *pg) {
+        target p{"PostgreSQL", pg, {}, {}, ""};
+        p.env["PGPASSWORD"] = attribute(p.conn, "Pwd");
+        p.client = {"psql", "-X", "-q", "-At", "-v", "ON_ERROR_STOP=1",
+                    "-h", attribute(p.conn, "Server"), "-p", attribute(p.conn, "Port"),
+                    "-U", attribute(p.conn, "Uid"), "-d", attribute(p.conn, "Database")};
+        targets.push_back(p);
+    } else {
+        std::printf("PostgreSQL: skipped (VYX_TEST_PG is not set)\n");
+    }
+    if (const char* maria = std::getenv("VYX_TEST_MARIADB"); maria && *maria) {
+        target m{"MariaDB", maria, {}, {}, ""};
+        m.client = mariadb_client(m.conn, m.env);
+        m.client.insert(m.client.end(), {"--batch", "--skip-column-names"});
+        targets.push_back(m);
+    } else {
+        std::printf("MariaDB: skipped (VYX_TEST_MARIADB is not set)\n");
+    }
+    for (const target& t : targets) bench_target(t, dir, statements);
+    std::filesystem::remove_all(dir);
+    return 0;
+}
