@@ -95,7 +95,8 @@ void fresh_table(const target& t, const std::string& dir) {
 
 // The rows left, as the last line of the client's output.
 long rows_left(const target& t, const std::string& dir) {
-    const std::string text = client_text(t, dir, std::string("select count(*) from ") + table + ";");
+    const std::string text =
+        client_text(t, dir, std::string("select count(*) from ") + table + ";");
     return std::atol(text.substr(text.find_last_of('\n') + 1).c_str());
 }
 
@@ -123,8 +124,7 @@ void bench_target(const target& t, const std::string& dir, long statements) {
     for (int r = 0; r < rounds; ++r) {
         fresh_table(t, dir);
         std::filesystem::remove(log);
-        const process_time own =
-            run({VYX_PROGRAM, script, log}, "", own_env, dir + "/own.out");
+        const process_time own = run({VYX_PROGRAM, script, log}, "", own_env, dir + "/own.out");
         if (!own.ok) die(t.label + ": the program failed; its log is " + log);
         own_rows = rows_left(t, dir);
         own_wall.push_back(own.wall);
@@ -143,9 +143,10 @@ void bench_target(const target& t, const std::string& dir, long statements) {
     std::printf("  program: %.2f s elapsed, %.2f s processor, %ld rows\n", ow, oc, own_rows);
     std::printf("  %s: %.2f s elapsed, %.2f s processor, %ld rows\n", t.client[0].c_str(), cw, cc,
                 client_rows);
-    std::printf("  ratio elapsed %.2f, processor %.2f (goal: at most 2); program processor/elapsed "
-                "%.2f (goal: below 1)\n",
-                ow / cw, oc / cc, oc / ow);
+    std::printf(
+        "  ratio elapsed %.2f, processor %.2f (goal: at most 2); program processor/elapsed "
+        "%.2f (goal: below 1)\n",
+        ow / cw, oc / cc, oc / ow);
 }
 
 }  // namespace
@@ -153,21 +154,26 @@ void bench_target(const target& t, const std::string& dir, long statements) {
 int main(int argc, char** argv) {
     const long statements = argc > 1 ? std::atol(argv[1]) : 100000;
     if (statements <= 0) die("the number of statements must be above 0");
-    const std::string dir = std::filesystem::temp_directory_path().string() +
-                            "/vyx-script-bench-" + std::to_string(getpid());
+    const std::string dir = std::filesystem::temp_directory_path().string() + "/vyx-script-bench-" +
+                            std::to_string(getpid());
     std::filesystem::create_directories(dir);
     std::vector<target> targets;
     {
-        target s{"SQLite", "Driver=SQLite3;Database=" + dir + "/bench.db", {}, {}, dir + "/bench.db"};
+        target s{
+            "SQLite", "Driver=SQLite3;Database=" + dir + "/bench.db", {}, {}, dir + "/bench.db"};
         s.client = {"sqlite3", s.db_file};
         targets.push_back(s);
     }
     if (const char* pg = std::getenv("VYX_TEST_PG"); pg && *pg) {
         target p{"PostgreSQL", pg, {}, {}, ""};
         p.env["PGPASSWORD"] = attribute(p.conn, "Pwd");
-        p.client = {"psql", "-X", "-q", "-At", "-v", "ON_ERROR_STOP=1",
-                    "-h", attribute(p.conn, "Server"), "-p", attribute(p.conn, "Port"),
-                    "-U", attribute(p.conn, "Uid"), "-d", attribute(p.conn, "Database")};
+        p.client = {"psql", "-X",
+                    "-q",   "-At",
+                    "-v",   "ON_ERROR_STOP=1",
+                    "-h",   attribute(p.conn, "Server"),
+                    "-p",   attribute(p.conn, "Port"),
+                    "-U",   attribute(p.conn, "Uid"),
+                    "-d",   attribute(p.conn, "Database")};
         targets.push_back(p);
     } else {
         std::printf("PostgreSQL: skipped (VYX_TEST_PG is not set)\n");

@@ -372,4 +372,9 @@ void mysql_auto_cols(int dbnum, const std::string& tname, int slot, const sysq_u
     }
 }
 
+bool colinfo_table_missing(const std::string& error) {
+    return error.find("42S02") != std::string::npos || error.find("42P01") != std::string::npos ||
+           error.find("no such table") != std::string::npos;
+}
+
 }  // namespace vyx

@@ -26,6 +26,13 @@ int get_colinfo(int dbnum, const std::string& tname, const std::string& creator,
                 const std::string& tname_id, const sysq_ui& ui, bool always_get, bool keep_abort,
                 bool sortcols, const std::string& note, bool every_column = false);
 
+// True when a failure of the column lookup (colinfo_error) says only that
+// the table is not there: SQLSTATE 42S02 (MariaDB, ODBC) or 42P01
+// (PostgreSQL), or SQLite's "no such table" (its driver says HY000 for
+// every failure). Other failures (a locked database, a lost connection)
+// say why the table could not be read.
+bool colinfo_table_missing(const std::string& error);
+
 // Sorts the slot's columns by name (any case).
 void sort_colinfo(int slot);
 

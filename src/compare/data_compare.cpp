@@ -491,7 +491,8 @@ void compare_engine::read_columns(side_state& s) {
     const auto sl = static_cast<std::size_t>(slot);
     // A table the database could not be asked about (locked, busy) is not
     // a missing one: the driver's words say why.
-    if ((slot <= 0 || colinfo_count[sl] <= 0) && !colinfo_error.empty())
+    if ((slot <= 0 || colinfo_count[sl] <= 0) && !colinfo_error.empty() &&
+        !colinfo_table_missing(colinfo_error))
         fail("Cannot read the columns of table " + s.desc + ": " +
              flatten_text(colinfo_error, 500));
     if (slot <= 0 || colinfo_count[sl] <= 0) fail("Cannot find table " + s.desc);

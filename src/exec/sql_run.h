@@ -25,9 +25,9 @@ struct sql_run {
     // The text as parsed for its kind, and the kind of the whole text
     // (WITH judged by what it does; empty for internal calls).
     std::string parsed_sql, whole_kind;
-    int set_no = 1;            // the result set in hand
-    bool set_shown = false;    // a result set was handed off
-    bool limit_hit = false;    // the last fetch stopped at the row limit
+    int set_no = 1;          // the result set in hand
+    bool set_shown = false;  // a result set was handed off
+    bool limit_hit = false;  // the last fetch stopped at the row limit
     bool audited = false;
     bool outputs_wanted = false;  // a preset asked for output parameters
     std::string collected;        // result texts of the call, joined by CR LF

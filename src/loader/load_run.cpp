@@ -278,7 +278,8 @@ void load_runner::read_columns() {
                         o_.tabcreate, false, false, "load_data", true);
         // A table the database could not be asked about (locked, busy) is
         // not a missing one: the driver's words say why.
-        if ((slot <= 0 || colinfo_count[static_cast<size_t>(slot)] <= 0) && !colinfo_error.empty())
+        if ((slot <= 0 || colinfo_count[static_cast<size_t>(slot)] <= 0) &&
+            !colinfo_error.empty() && !colinfo_table_missing(colinfo_error))
             throw run_end{"Cannot read the columns of table " + o_.tab + " in database " + o_.dbs +
                           ": " + flatten_text(colinfo_error, 500)};
         if (slot <= 0 || colinfo_count[static_cast<size_t>(slot)] <= 0)

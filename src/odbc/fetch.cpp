@@ -246,6 +246,9 @@ int convert_row(int dbnum, statement& st, int column_count, std::string& err_tex
         if (col.kind == col_kind::unbound || col.kind == col_kind::file) {
             int status = get_unbound(dbnum, st, i, o, v, kind, err_text, wrote_file);
             if (status != fetch_row) return status;
+            if (kind == value_kind::text && static_cast<size_t>(i) < st.reals_in_full.size() &&
+                st.reals_in_full[static_cast<size_t>(i)])
+                sqlite_exact_real_text(v);
             continue;
         }
         if (col.record_or_text && !record_holds_value(col)) {

@@ -363,12 +363,14 @@ void sqlite_real_text(std::string& value, bool sql_form) {
 }
 
 void sqlite_exact_real_text(std::string& value) {
-    // "-d.dddddddddddddddddddde+dd": 20 decimals and an exponent of two or
-    // three digits.
+    // "-d.dddddddddddddddddddde+dd": up to 20 decimals (a long value read
+    // with SQLGetData comes with its trailing zeros dropped) and an
+    // exponent of two or three digits.
     const std::size_t first = !value.empty() && value[0] == '-' ? 1 : 0;
-    const std::size_t e = first + 22;
-    if (value.size() < e + 3 || value.size() > e + 5 || value[first + 1] != '.' ||
-        value[e] != 'e' || (value[e + 1] != '+' && value[e + 1] != '-'))
+    const std::size_t e = value.find('e');
+    if (e == std::string::npos || e < first + 3 || e > first + 22 || value.size() < e + 4 ||
+        value.size() > e + 5 || value[first + 1] != '.' ||
+        (value[e + 1] != '+' && value[e + 1] != '-'))
         return;
     double d = 0;
     const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), d);

@@ -83,7 +83,7 @@ start_vyx() {
   (cd "$work" && exec "$vyx") >>"$work/vyx.out" 2>&1 &
   vyx_pid=$!
   started+=("$vyx_pid")
-  main_window=$(wait_window "Tables within Database" 90) || fail "the explorer did not open"
+  main_window=$(wait_window "within Database - " 90) || fail "the explorer did not open"
   # The program lays out its windows once it has shown them.
   sleep 2
 }
@@ -151,6 +151,11 @@ explorer_file_exit() {
 first_start() {
   start_vyx
   explorer_file_exit
+  # "Prompt before closing VYX" asks first while it is ticked.
+  if wait_window "^VYX$" 10 >/dev/null; then
+    sleep 0.5
+    key Return
+  fi
   wait_exit "the first start's File > Exit VYX"
   [ "$status" -eq 0 ] || fail "the first start ended with status $status"
   sed -i '/^\[Brenlow\\Screen Positions\]/,/^$/d' "$work/config/settings.ini"
@@ -177,7 +182,7 @@ open_builder_and_return() {
   wait_title "Build Query" "after the toolbar's Query Builder"
   sleep 1
   click "${demo_bar_button[@]}" 1
-  wait_title "Tables within Database" "after the explorer's window-bar button"
+  wait_title "within Database - " "after the explorer's window-bar button"
 }
 
 # The main window's close box on openbox's frame.
@@ -236,7 +241,7 @@ run_ctrl_f4_case() {
     wait_title "$kind" "after its toolbar button"
     sleep 1
     key ctrl+F4
-    wait_title "Tables within Database" "Ctrl+F4 on the window \"$kind\""
+    wait_title "within Database - " "Ctrl+F4 on the window \"$kind\""
   done
   explorer_file_exit
   wait_exit "$case_name"
