@@ -244,6 +244,7 @@ run_ctrl_f4_case() {
     wait_title "within Database - " "Ctrl+F4 on the window \"$kind\""
   done
   explorer_file_exit
+  answer_yes
   wait_exit "$case_name"
   [ "$status" -eq 0 ] || fail "the program ended with status $status ($case_name)"
 }
