@@ -24,22 +24,37 @@ std::string bare_query(std::string sql) {
     return sql;
 }
 
+// The positional names "c1", "c2" ... of the n columns of a wrapped query
+// (aliases), and the select list that reads column i as expr(i, its name)
+// under the column's label (select).
+struct wrapped_columns {
+    std::string aliases, select;
+};
+
+template <typename Expr>
+wrapped_columns wrap_columns(std::size_t n, Expr expr) {
+    wrapped_columns out;
+    for (std::size_t i = 1; i <= n; ++i) {
+        const std::string alias = double_quoted("c" + std::to_string(i));
+        if (i > 1) {
+            out.aliases += ", ";
+            out.select += ", ";
+        }
+        out.aliases += alias;
+        out.select += expr(i, alias) + " as " + double_quoted(result_cols[i].name);
+    }
+    return out;
+}
+
 // The query over sql that reads the columns marked in as_text as text and
 // keeps every column's label. A line comment at the end of sql ends with
 // its line.
 std::string text_query(const std::string& sql, const std::vector<bool>& as_text) {
-    std::string list, aliases;
-    for (std::size_t i = 1; i < as_text.size(); ++i) {
-        const std::string alias = double_quoted("c" + std::to_string(i));
-        if (i > 1) {
-            list += ", ";
-            aliases += ", ";
-        }
-        aliases += alias;
-        list += "q." + alias + (as_text[i] ? "::text" : "") + " as " +
-                double_quoted(result_cols[i].name);
-    }
-    return "select " + list + " from (\n" + bare_query(sql) + "\n) as q(" + aliases + ")";
+    const wrapped_columns w =
+        wrap_columns(as_text.size() - 1, [&](std::size_t i, const std::string& alias) {
+            return "q." + alias + (as_text[i] ? "::text" : "");
+        });
+    return "select " + w.select + " from (\n" + bare_query(sql) + "\n) as q(" + w.aliases + ")";
 }
 
 // The columns whose values may be REALs: those the driver describes as a
@@ -74,21 +89,14 @@ bool may_hold_reals(int sql_type) {
 // declared type and table of the columns read as they are. A line comment
 // at the end of sql ends with its line.
 std::string whole_reals_query(const std::string& sql, const std::vector<bool>& whole) {
-    std::string names, list;
-    for (std::size_t i = 1; i < whole.size(); ++i) {
-        const std::string c = double_quoted("c" + std::to_string(i));
-        if (i > 1) {
-            names += ", ";
-            list += ", ";
-        }
-        names += c;
-        list += whole[i] ? "case typeof(" + c + ") when 'real' then printf('%!.20e', " + c +
-                               ") else " + c + " end"
-                         : c;
-        list += " as " + double_quoted(result_cols[i].name);
-    }
-    return "with \"vyx_reals\"(" + names + ") as (\n" + bare_query(sql) + "\n) select " + list +
-           " from \"vyx_reals\"";
+    const wrapped_columns w =
+        wrap_columns(whole.size() - 1, [&](std::size_t i, const std::string& c) {
+            return whole[i] ? "case typeof(" + c + ") when 'real' then printf('%!.20e', " + c +
+                                  ") else " + c + " end"
+                            : c;
+        });
+    return "with \"vyx_reals\"(" + w.aliases + ") as (\n" + bare_query(sql) + "\n) select " +
+           w.select + " from \"vyx_reals\"";
 }
 
 // Prepares stmt from wrapped, the query over sql, when it describes count

@@ -85,6 +85,19 @@
 namespace vyx::test {
 namespace {
 
+// Runs the program's event loop until the program ends: its exit code, or
+// 1 with timed_out set when it has not ended within 30 s.
+int run_until_the_program_ends(bool& timed_out) {
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&timed_out] {
+        timed_out = true;
+        QApplication::exit(1);
+    });
+    watchdog.start(30000);
+    return QApplication::exec();
+}
+
 // The texts that name a window's own close command.
 bool is_close_text(const QString& text) {
     const QString t = QString(text).remove('&');
@@ -558,15 +571,8 @@ TEST_F(every_window_kind, with_every_window_open_the_program_ends) {
     prompt_on_exit = true;
     host_.answers.push_back(msg_answer::yes);
     bool timed_out = false;
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [&timed_out] {
-        timed_out = true;
-        QApplication::exit(1);
-    });
-    watchdog.start(30000);
     QTimer::singleShot(0, mdi_, [this] { mdi_->close(); });
-    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_EQ(run_until_the_program_ends(timed_out), 0);
     EXPECT_FALSE(timed_out) << "the program did not end";
     const std::vector<std::string> asked = messages();
     EXPECT_NE(
@@ -617,16 +623,9 @@ TEST_F(every_window, exit_from_the_explorers_menu_ends_the_program_and_saves_the
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file).center());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
     bool timed_out = false;
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [&timed_out] {
-        timed_out = true;
-        QApplication::exit(1);
-    });
-    watchdog.start(30000);
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(exit).center());
     ASSERT_FALSE(menu.isNull()) << "the explorer's menu was deleted under its own click";
-    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_EQ(run_until_the_program_ends(timed_out), 0);
     EXPECT_FALSE(timed_out) << "the program did not end";
     EXPECT_TRUE(mdi_.isNull());
     EXPECT_TRUE(builder.isNull());
