@@ -209,9 +209,9 @@ TEST_P(file_export_test, load_gives_back_every_value) {
 // What a data file and the default options allow: a long text is cut to
 // the most characters an exported value keeps (the option "Max Length of
 // Text"), a line break becomes a blank (the export's remlf default), and
-// LOAD reads an empty value and the texts NULL and (null) as NULL (its
-// nullifblank default and its words for NULL), so the text columns and the
-// ones holding an empty value are left out. A workbook keeps a date or a
+// LOAD reads an empty value as NULL (its nullifblank default), so the text
+// columns and the ones holding an empty value are left out. A text spelled
+// like a word for NULL is written quoted and read back as that text. A workbook keeps a date or a
 // time as a day number where the number holds it to the second, else as
 // its text, and a double as a number where the 16 digits the workbook
 // writes read back the same, else as its text. A binary value is written
