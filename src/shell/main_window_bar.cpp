@@ -166,8 +166,21 @@ std::vector<window_bar_button> window_bar_buttons(const sm_toolbar* bar) {
         now.replace("&&", "&");
         w.room.chrome = b->sizeHint().width() - fm.horizontalAdvance(now);
         w.room.text = fm.horizontalAdvance(to_q(w.label.whole()));
+        // However crowded the bar, a few letters stay around the ellipsis,
+        // with the number that tells the window from another of its title.
+        const int least = fm.horizontalAdvance(QChar(0x2026)) + 3 * fm.averageCharWidth() +
+                          fm.horizontalAdvance(to_q(w.label.suffix));
+        w.room.least_text = std::min(w.room.text, least);
     }
     return buttons;
+}
+
+// The least width of a window button in twips: 600, and never less than
+// its frame and its least text (600 twips are less than the frame of a
+// button with a picture, or with a picture and a drop-down arrow).
+double least_button_width(const sm_toolbar* bar, const button_room& room) {
+    return std::max(600.0,
+                    static_cast<double>(platform::px_to_twips(bar, room.chrome + room.least_text)));
 }
 
 // Text cut to room pixels keeping as much of its start and of its end,
@@ -334,22 +347,22 @@ void main_window::fit_window_bar(bool refit) {
                 static_cast<double>(platform::px_to_twips(tb_, b.room.chrome + b.room.text)));
             const bool changed = !b.tool->value.isValid() || b.tool->value.toDouble() != natural;
             b.tool->value = natural;
-            if (changed && scaled) b.tool->set_width(scaled_button_width(natural, ratio_now));
+            if (changed && scaled)
+                b.tool->set_width(
+                    scaled_button_width(natural, ratio_now, least_button_width(tb_, b.room)));
         }
         if (refit && bar_shrink) {
             // The natural widths of the window buttons, and the widths of
             // the tools that keep theirs (the window-list button and the
             // separators), against the main window's width.
-            long natural = 0;
-            for (int i = 1; i <= tb_->count(); ++i) {
-                sm_tool* t = tb_->tool(i);
-                if (is_window_button(t->key(), t->type()))
-                    natural = std::lround(static_cast<double>(natural) + t->value.toDouble());
+            std::vector<double> natural, least;
+            for (const window_bar_button& b : buttons) {
+                natural.push_back(b.tool->value.toDouble());
+                least.push_back(least_button_width(tb_, b.room));
             }
-            if (natural != 0) {
-                const double ratio =
-                    bar_shrink_ratio(platform::px_to_twips(this, width()), bar_fixed_width(),
-                                     static_cast<double>(natural));
+            if (!buttons.empty()) {
+                const double ratio = bar_shrink_ratio(platform::px_to_twips(this, width()),
+                                                      bar_fixed_width(), natural, least);
                 if (ratio_text(ratio) != tb_->tag) change_toolbar_size(ratio);
             }
         }
@@ -391,11 +404,9 @@ double main_window::bar_fixed_width() const {
 void main_window::change_toolbar_size(double ratio) {
     try {
         tb_->tag = ratio_text(ratio);
-        for (int i = 1; i <= tb_->count(); ++i) {
-            sm_tool* t = tb_->tool(i);
-            if (t->type() == tool_separator || t->key() == "x") continue;
-            t->set_width(scaled_button_width(t->value.toDouble(), ratio));
-        }
+        for (const window_bar_button& b : window_bar_buttons(tb_))
+            b.tool->set_width(scaled_button_width(b.tool->value.toDouble(), ratio,
+                                                  least_button_width(tb_, b.room)));
         if (tb_->layout()) tb_->layout()->activate();
         tb_->update();
     } catch (const std::exception& e) {

@@ -66,6 +66,31 @@ int scaled_button_width(double natural, double ratio) {
     return static_cast<int>(std::max(std::lround(natural * ratio), 600L));
 }
 
+double bar_shrink_ratio(double client_width, double fixed, const std::vector<double>& natural,
+                        const std::vector<double>& least) {
+    std::vector<bool> at_least(natural.size(), false);
+    double ratio = 1;
+    for (bool again = true; again;) {
+        double kept = fixed, scaled = 0;
+        for (size_t i = 0; i < natural.size(); ++i) {
+            if (at_least[i])
+                kept += least[i];
+            else
+                scaled = std::round(scaled + natural[i]);
+        }
+        if (scaled == 0) break;
+        ratio = bar_shrink_ratio(client_width, kept, scaled);
+        again = false;
+        for (size_t i = 0; i < natural.size(); ++i)
+            if (!at_least[i] && natural[i] * ratio < least[i]) at_least[i] = again = true;
+    }
+    return ratio;
+}
+
+int scaled_button_width(double natural, double ratio, double least) {
+    return static_cast<int>(std::max(std::lround(natural * ratio), std::lround(least)));
+}
+
 std::string button_label::whole() const {
     return (head.empty() ? body : head + " - " + body) + suffix;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The window bar's rules that need no window: where a new button goes, how
-// the buttons share the bar's room, what each says so that no two read
+// far the buttons shrink to fit the bar, what each says so that no two read
 // alike, and what the drop-down lists hold. Widths are twips unless said.
 #include <string>
 #include <vector>
@@ -31,11 +31,25 @@ std::string ratio_text(double ratio);
 // rounded, at least 600 twips.
 int scaled_button_width(double natural, double ratio);
 
+// The ratio when each button keeps a least width of its own: buttons whose
+// natural width times the ratio would fall below their least keep their
+// least, counted with the fixed widths, and the ratio is taken again over
+// the others. With leasts of 600 twips this is bar_shrink_ratio until the
+// first button reaches its least.
+double bar_shrink_ratio(double client_width, double fixed, const std::vector<double>& natural,
+                        const std::vector<double>& least);
+
+// A window button's width at the ratio, at least its own least.
+int scaled_button_width(double natural, double ratio, double least);
+
 // A window button as the bar measures it, in pixels: what its frame takes
-// (picture, margins, a drop-down's arrow) and what its whole text takes.
+// (picture, margins, a drop-down's arrow), what its whole text takes, and
+// the least text room it keeps however crowded the bar (a few letters
+// around an ellipsis, and the number that tells it from another window).
 struct button_room {
     int chrome = 0;
     int text = 0;
+    int least_text = 0;
 };
 
 // A window button's text in the parts that tell windows apart.

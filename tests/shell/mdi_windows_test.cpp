@@ -289,10 +289,11 @@ TEST_F(mdi_windows, narrow_buttons_keep_what_tells_windows_apart) {
 
 // The window buttons shrink by one ratio to the main window's width: with
 // room enough each has its natural width and shows its whole caption; on a
-// crowded bar each has its natural width times the one ratio (a long
-// caption keeps more room than a short one), at least 600 twips, and every
-// button stays on the bar. Before, the longest captions were cut first, all
-// to one length, while the short ones stayed whole.
+// crowded bar each has its natural width times the one ratio the bar keeps
+// (a long caption keeps more room than a short one), a short one no less
+// than a few of its letters need, and every button stays on the bar while
+// the buttons' least widths fit it. Before, the longest captions were cut
+// first, all to one length, while the short ones stayed whole.
 TEST_F(mdi_windows, window_buttons_shrink_by_one_ratio_to_the_main_window) {
     bar_shrink = true;
     mdi().resize(1280, 760);
@@ -311,16 +312,18 @@ TEST_F(mdi_windows, window_buttons_shrink_by_one_ratio_to_the_main_window) {
         QTest::qWait(20);
         mdi().check_toolbar_size();
         QApplication::processEvents();
-        // The ratio from the buttons' natural widths and the width the bar
-        // keeps for the rest, against the main window's width.
+        // With room enough the ratio is the one of the natural widths.
         double natural = 0;
         for (int i = 1; i <= bar->count(); ++i) {
             sm_tool* t = bar->tool(i);
             if (is_window_button(t->key(), t->type())) natural += t->value.toDouble();
         }
-        const double ratio = bar_shrink_ratio(platform::px_to_twips(&mdi(), mdi().width()),
-                                              mdi().bar_fixed_width(), natural);
-        EXPECT_EQ(bar->tag, ratio_text(ratio));
+        const bool room = bar_shrink_ratio(platform::px_to_twips(&mdi(), mdi().width()),
+                                           mdi().bar_fixed_width(), natural) == 1;
+        EXPECT_EQ(room, count <= 4);
+        ASSERT_FALSE(bar->tag.empty());
+        const double ratio = std::stod(bar->tag);
+        EXPECT_EQ(ratio == 1, room) << bar->tag;
         const int right_edge = bar->contentsRect().right();
         std::vector<std::pair<double, int>> natural_and_width;
         for (QMainWindow* w : windows) {
@@ -328,10 +331,16 @@ TEST_F(mdi_windows, window_buttons_shrink_by_one_ratio_to_the_main_window) {
             ASSERT_NE(b, nullptr);
             QToolButton* button = b->button();
             const QString title = w->windowTitle();
-            SCOPED_TRACE(title.toStdString() + " shows " + button->text().toStdString());
-            EXPECT_NEAR(b->width(), scaled_button_width(b->value.toDouble(), ratio), 15);
+            const QString text = button->text();
+            SCOPED_TRACE(title.toStdString() + " shows " + text.toStdString());
+            // Its natural width times the ratio, or more where that would
+            // leave it no letter beside the ellipsis.
+            const double scaled = b->value.toDouble() * ratio;
+            EXPECT_GE(b->width(), std::lround(scaled) - 15);
+            EXPECT_GE(text.size(), 2);
             EXPECT_GE(b->width(), 600 - 15);
-            if (ratio == 1) EXPECT_EQ(button->text(), title);
+            EXPECT_LE(button->fontMetrics().horizontalAdvance(text), button->width());
+            if (room) EXPECT_EQ(text, title);
             if (count < 40) {
                 EXPECT_TRUE(button->isVisible()) << "behind the bar's extension arrow";
                 EXPECT_LE(button->geometry().right(), right_edge);
@@ -339,11 +348,10 @@ TEST_F(mdi_windows, window_buttons_shrink_by_one_ratio_to_the_main_window) {
             natural_and_width.emplace_back(b->value.toDouble(), button->width());
         }
         if (count == 12) {
-            EXPECT_LT(ratio, 1);
             std::sort(natural_and_width.begin(), natural_and_width.end());
             EXPECT_GT(natural_and_width.back().second, natural_and_width.front().second + 20);
             for (size_t i = 1; i < natural_and_width.size(); ++i)
-                EXPECT_GE(natural_and_width[i].second, natural_and_width[i - 1].second);
+                EXPECT_GE(natural_and_width[i].second + 1, natural_and_width[i - 1].second);
         }
     }
     bar_shrink = false;

@@ -267,6 +267,15 @@ TEST(window_bar_rules, buttons_shrink_by_one_ratio_to_fit_the_main_window) {
     const double below = bar_shrink_ratio(600, 500, 9000);
     EXPECT_LT(below, 0);
     EXPECT_EQ(scaled_button_width(3000, below), 600);
+    // A button of its own least keeps it, and the others share what it
+    // leaves by one ratio.
+    const std::vector<double> natural{6000, 3000, 1000}, least{600, 600, 900};
+    const double ratio = bar_shrink_ratio(6000, 0, natural, least);
+    EXPECT_DOUBLE_EQ(ratio, 4800.0 / 9000);
+    EXPECT_EQ(scaled_button_width(6000, ratio, 600), 3200);
+    EXPECT_EQ(scaled_button_width(3000, ratio, 600), 1600);
+    EXPECT_EQ(scaled_button_width(1000, ratio, 900), 900);
+    EXPECT_EQ(bar_shrink_ratio(20000, 0, natural, least), 1);
 }
 
 TEST(window_bar_rules, captions_that_read_alike_are_told_apart) {
