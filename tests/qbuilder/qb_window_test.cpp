@@ -62,6 +62,7 @@
 #include "qbuilder/qb_diagram.h"
 #include "qbuilder/qb_edit.h"
 #include "qbuilder/qb_generator.h"
+#include "qbuilder/qb_lists.h"
 #include "qbuilder/qb_model.h"
 #include "qbuilder/qb_options.h"
 #include "qbuilder/qb_parser.h"
@@ -913,7 +914,7 @@ TEST_F(qb_window, new_join_edits_its_expression_and_never_joins_a_table_to_itsel
     for (auto* b : w->findChildren<QPushButton*>())
         if (b->text() == "New Join") new_join = b;
     ASSERT_TRUE(new_join);
-    on_modal<modify_join_dialog>([](modify_join_dialog& d) {
+    on_modal<modify_join_dialog>([dbnum = w->model().dbnum](modify_join_dialog& d) {
         QGroupBox* frame = nullptr;
         for (auto* g : d.findChildren<QGroupBox*>())
             if (g->title() == "Join Expression") frame = g;
@@ -934,7 +935,7 @@ TEST_F(qb_window, new_join_edits_its_expression_and_never_joins_a_table_to_itsel
             EXPECT_EQ(d.cmbtotab->findData(d.cmbfromtab->currentData()), -1);
             EXPECT_EQ(d.cmbtotab->currentIndex(), 0);
         }
-        // emp's dept_id, under a function, joins dept's.
+        // emp's ename, under a function of its type, joins dept's dname.
         d.cmbfromtab->setCurrentIndex(d.cmbfromtab->findData(1));
         d.cmbtotab->setCurrentIndex(d.cmbtotab->findData(2));
         const auto pick = [](QListWidget* l, const char* name) {
@@ -943,22 +944,27 @@ TEST_F(qb_window, new_join_edits_its_expression_and_never_joins_a_table_to_itsel
             l->setCurrentItem(found.front());
             emit l->itemClicked(found.front());
         };
-        pick(d.lsttabfrom, "dept_id");
-        EXPECT_EQ(from_q(d.statcol[0]->text()), "dept_id");
-        EXPECT_FALSE(d.statcol[1]->text().isEmpty()) << "its type";
+        pick(d.lsttabfrom, "ename");
+        EXPECT_EQ(from_q(d.statcol[0]->text()), "ename");
+        const std::string type = from_q(d.statcol[1]->text());
+        EXPECT_FALSE(type.empty()) << "its type";
         EXPECT_EQ(d.cmblfunc->count(), 0);
         d.activateWindow();
         d.cmblfunc->setFocus(Qt::MouseFocusReason);
         QApplication::processEvents();
-        EXPECT_NE(d.cmblfunc->findText("abs(:)"), -1) << d.cmblfunc->count();
+        std::vector<std::string> offered;
+        for (int i = 0; i < d.cmblfunc->count(); ++i)
+            offered.push_back(from_q(d.cmblfunc->itemText(i)));
+        EXPECT_FALSE(offered.empty()) << type;
+        EXPECT_EQ(offered, column_function_list(dbnum, type));
         EXPECT_TRUE(d.cmblfunc->currentText().isEmpty()) << "the list offers, it does not choose";
-        d.cmblfunc->setEditText("abs(:)");
-        pick(d.lsttabto, "dept_id");
-        EXPECT_NE(d.cmbrfunc->findText("abs(:)"), -1);
+        d.cmblfunc->setEditText("upper(:)");
+        pick(d.lsttabto, "dname");
+        EXPECT_GT(d.cmbrfunc->count(), 0);
         d.sgcols->setFocus(Qt::MouseFocusReason);
         d.cmblfunc->setFocus(Qt::MouseFocusReason);
         QApplication::processEvents();
-        EXPECT_EQ(from_q(d.cmblfunc->currentText()), "abs(:)") << "filled again, its text stays";
+        EXPECT_EQ(from_q(d.cmblfunc->currentText()), "upper(:)") << "filled again, its text stays";
         d.comok->click();
     });
     new_join->click();
@@ -966,9 +972,9 @@ TEST_F(qb_window, new_join_edits_its_expression_and_never_joins_a_table_to_itsel
     ASSERT_EQ(m.joinlist_count, 1);
     EXPECT_EQ(m.joinlist[1].tnum1, 1);
     EXPECT_EQ(m.joinlist[1].tnum2, 2);
-    EXPECT_EQ(m.joinlist[1].lfuncs[1], "abs(:)");
+    EXPECT_EQ(m.joinlist[1].lfuncs[1], "upper(:)");
     const std::string sql = sql_of(w);
-    EXPECT_NE(sql.find("abs(e.dept_id)"), std::string::npos) << sql;
+    EXPECT_NE(sql.find("upper(e.ename)"), std::string::npos) << sql;
 }
 
 TEST_F(qb_window, modify_join_lists_columns_of_the_same_type) {
