@@ -340,7 +340,9 @@ TEST_F(mdi_windows, window_buttons_shrink_by_one_ratio_to_the_main_window) {
             EXPECT_GE(text.size(), 2);
             EXPECT_GE(b->width(), 600 - 15);
             EXPECT_LE(button->fontMetrics().horizontalAdvance(text), button->width());
-            if (room) EXPECT_EQ(text, title);
+            if (room) {
+                EXPECT_EQ(text, title);
+            }
             if (count < 40) {
                 EXPECT_TRUE(button->isVisible()) << "behind the bar's extension arrow";
                 EXPECT_LE(button->geometry().right(), right_edge);
