@@ -1,6 +1,7 @@
 #include "qbuilder/modify_join_dialog.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -91,26 +93,34 @@ modify_join_dialog::modify_join_dialog(query_model& m, const std::string& mode, 
     sgcols->setHorizontalHeaderLabels({"Column", "Joins to", "Op", "LFunc", "Rfunc"});
     sgcols->setColumnWidth(0, 160);
     sgcols->setColumnWidth(1, 160);
-    sgcols->horizontalHeader()->setStretchLastSection(true);
+    // The operator and the two functions are edited under "Join Expression".
+    for (int c = 2; c < 5; ++c) sgcols->setColumnHidden(c, true);
     sgcols->setSelectionBehavior(QAbstractItemView::SelectRows);
     sgcols->setSelectionMode(QAbstractItemView::SingleSelection);
     sgcols->setEditTriggers(QAbstractItemView::NoEditTriggers);
     sgcols->setCurrentCell(0, 0);
 
-    cmbop = new QComboBox(this);
+    // The pair in hand: from column's function, operator, to column's function.
+    auto* frame4 = new QGroupBox("Join Expression", this);
+    auto* funcs = new QGridLayout(frame4);
+    cmblfunc = new QComboBox(frame4);
+    cmblfunc->setEditable(true);
+    cmbop = new QComboBox(frame4);
     list_sink_combo ops(cmbop);
     load_operator_list(ops, false);
-    cmblfunc = new QComboBox(this);
-    cmblfunc->setEditable(true);
-    cmbrfunc = new QComboBox(this);
+    cmbrfunc = new QComboBox(frame4);
     cmbrfunc->setEditable(true);
-    auto* funcs = new QHBoxLayout;
-    funcs->addWidget(new QLabel("Join Operator", this));
-    funcs->addWidget(cmbop);
-    funcs->addWidget(new QLabel("Left function", this));
-    funcs->addWidget(cmblfunc, 1);
-    funcs->addWidget(new QLabel("Right function", this));
-    funcs->addWidget(cmbrfunc, 1);
+    funcs->addWidget(new QLabel("Column Function", frame4), 0, 0);
+    funcs->addWidget(new QLabel("Join Operator", frame4), 0, 1);
+    funcs->addWidget(new QLabel("Column Function", frame4), 0, 2);
+    funcs->addWidget(cmblfunc, 1, 0);
+    funcs->addWidget(cmbop, 1, 1);
+    funcs->addWidget(cmbrfunc, 1, 2);
+    funcs->setColumnStretch(0, 1);
+    funcs->setColumnStretch(2, 1);
+    // Each function list is filled for its side's column when it gets the focus.
+    cmblfunc->installEventFilter(this);
+    cmbrfunc->installEventFilter(this);
 
     auto* types = new QGroupBox("Join Type", this);
     auto* tl = new QHBoxLayout(types);
@@ -133,37 +143,46 @@ modify_join_dialog::modify_join_dialog(query_model& m, const std::string& mode, 
     comok = new QPushButton("OK", this);
     comok->setDefault(true);
 
+    auto* status = new QStatusBar(this);
+    status->setSizeGripEnabled(false);
+    for (QLabel*& panel : statcol) {
+        panel = new QLabel(status);
+        status->addWidget(panel, 1);
+    }
+
     auto* l = new QVBoxLayout(this);
     l->addLayout(top, 2);
     l->addWidget(sgcols, 1);
-    l->addLayout(funcs);
+    l->addWidget(frame4);
     l->addWidget(types);
     l->addLayout(button_row(
         this, {comauto, comremember, comdel, comanother, row_stretch, comcancel, comok}));
-    resize(640, 520);
+    l->addWidget(status);
+    resize(640, 560);
 
-    // The table combos: the query's tables, the slot as the item's data.
-    for (int t = 1; t <= m.tabs_count; ++t) {
-        if (!m.in_use(t)) continue;
-        cmbfromtab->addItem(to_q(m.format_tabname(t)), t);
-        cmbtotab->addItem(to_q(m.format_tabname(t)), t);
-    }
-    if (mode == "m" || mode == "a") {
+    // The table combos: the query's tables, the slot as the item's data. A
+    // join to a new table starts from any other table.
+    for (int t = 1; t <= m.tabs_count; ++t)
+        if (m.in_use(t) && (mode != "a" || t != rec.tnum2))
+            cmbfromtab->addItem(to_q(m.format_tabname(t)), t);
+    if (mode == "n") {
+        cmbfromtab->setCurrentIndex(0);
+        fill_to_tables();
+    } else {
+        for (int t = 1; t <= m.tabs_count; ++t)
+            if (m.in_use(t)) cmbtotab->addItem(to_q(m.format_tabname(t)), t);
         cmbtotab->setCurrentIndex(cmbtotab->findData(static_cast<int>(rec.tnum2)));
         cmbtotab->setEnabled(false);
-    }
-    if (mode == "m") {
-        cmbfromtab->setCurrentIndex(cmbfromtab->findData(static_cast<int>(rec.tnum1)));
-        cmbfromtab->setEnabled(false);
-    } else if (mode == "a") {
-        cmbfromtab->removeItem(cmbfromtab->findData(static_cast<int>(rec.tnum2)));
-        cmbfromtab->setCurrentIndex(0);
-        frame1->hide();
-    } else if (cmbtotab->count() > 1) {
-        cmbtotab->setCurrentIndex(1);
+        if (mode == "m") {
+            cmbfromtab->setCurrentIndex(cmbfromtab->findData(static_cast<int>(rec.tnum1)));
+            cmbfromtab->setEnabled(false);
+        } else {
+            cmbfromtab->setCurrentIndex(0);
+            frame1->hide();
+        }
+        build_cols(false);
     }
     build_cols(true);
-    build_cols(false);
     if (mode == "m") {
         sgcols->setRowCount(std::max<int>(1, rec.npairs));
         for (int p = 1; p <= rec.npairs; ++p) {
@@ -176,6 +195,7 @@ modify_join_dialog::modify_join_dialog(query_model& m, const std::string& mode, 
             item_of(sgcols, p - 1, 4)->setText(to_q(rec.rfuncs[at(p)]));
         }
         optjtype[join_type_no(rec.jtype)]->setChecked(true);
+        set_types(0, true);
     } else {
         rec.jsource = "def";
     }
@@ -194,6 +214,7 @@ modify_join_dialog::modify_join_dialog(query_model& m, const std::string& mode, 
         if (c < 1) return;
         from_type_ = qb_cell(m_.cols, from_t(), c).col_type;
         set_pair(r, c, -1);
+        show_col_status(true, c);
         if (optshow_same->isChecked()) build_cols(false);
     });
     connect(lsttabto, &QListWidget::itemClicked, this, [this] {
@@ -202,13 +223,15 @@ modify_join_dialog::modify_join_dialog(query_model& m, const std::string& mode, 
         if (c < 1) return;
         to_type_ = qb_cell(m_.cols, to_t(), c).col_type;
         set_pair(r, -1, c);
+        show_col_status(false, c);
         if (optshowfrom_same->isChecked()) build_cols(true);
     });
     connect(optshowfrom_same, &QRadioButton::toggled, this, [this] { build_cols(true); });
     connect(optshow_same, &QRadioButton::toggled, this, [this] { build_cols(false); });
     connect(sgcols, &QTableWidget::currentCellChanged, this, [this](int row) {
         if (row < 0) return;
-        set_types(row);
+        set_types(row, false);
+        build_cols(false);
         loading_ = true;
         cmbop->setCurrentText(item_of(sgcols, row, 2)->text());
         cmblfunc->setCurrentText(item_of(sgcols, row, 3)->text());
@@ -243,7 +266,19 @@ int modify_join_dialog::to_t() const {
 
 void modify_join_dialog::table_chosen(bool from) {
     if (loading_) return;
+    if (from && mode_ == "n") fill_to_tables();
     build_cols(from);
+}
+
+void modify_join_dialog::fill_to_tables() {
+    {
+        const QSignalBlocker quiet(cmbtotab);
+        cmbtotab->clear();
+        for (int t = 1; t <= m_.tabs_count; ++t)
+            if (m_.in_use(t) && t != from_t()) cmbtotab->addItem(to_q(m_.format_tabname(t)), t);
+        if (cmbtotab->count() > 0) cmbtotab->setCurrentIndex(0);
+    }
+    build_cols(false);
 }
 
 int modify_join_dialog::column_of(const QListWidget* list, int row) {
@@ -251,11 +286,34 @@ int modify_join_dialog::column_of(const QListWidget* list, int row) {
     return it ? it->data(Qt::UserRole).toInt() : 0;
 }
 
-void modify_join_dialog::set_types(int row) {
+void modify_join_dialog::set_types(int row, bool show_to) {
     const int c1 = item_of(sgcols, row, 0)->data(Qt::UserRole).toInt();
     const int c2 = item_of(sgcols, row, 1)->data(Qt::UserRole).toInt();
-    if (c1 > 0 && m_.in_use(from_t())) from_type_ = qb_cell(m_.cols, from_t(), c1).col_type;
-    if (c2 > 0 && m_.in_use(to_t())) to_type_ = qb_cell(m_.cols, to_t(), c2).col_type;
+    if (c1 > 0 && m_.in_use(from_t())) {
+        from_type_ = qb_cell(m_.cols, from_t(), c1).col_type;
+        show_col_status(true, c1);
+    }
+    if (c2 > 0 && m_.in_use(to_t())) {
+        to_type_ = qb_cell(m_.cols, to_t(), c2).col_type;
+        if (show_to) show_col_status(false, c2);
+    }
+}
+
+void modify_join_dialog::show_col_status(bool from, int col) {
+    const int t = from ? from_t() : to_t();
+    if (col < 1 || !m_.in_use(t) || col > m_.tabs[at(t)].col_count) return;
+    const qb_col_cell& c = qb_cell(m_.cols, t, col);
+    statcol[0]->setText(to_q(c.col_name));
+    statcol[1]->setText(to_q(c.col_type));
+    statcol[2]->setText(to_q(c.remarks));
+}
+
+bool modify_join_dialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn) {
+        if (watched == cmblfunc) load_funcs(cmblfunc, from_type_);
+        if (watched == cmbrfunc) load_funcs(cmbrfunc, to_type_);
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void modify_join_dialog::build_cols(bool from) {
@@ -271,20 +329,16 @@ void modify_join_dialog::build_cols(bool from) {
         auto* it = new QListWidgetItem(to_q(m_.colname(t, c)), list);
         it->setData(Qt::UserRole, c);
     }
-    if (!from) load_rfuncs("");
 }
 
-void modify_join_dialog::load_rfuncs(const std::string& type) {
+void modify_join_dialog::load_funcs(QComboBox* box, const std::string& type) {
     // Filling the list is no choice of the user's: no row's function
-    // changes, and the box goes on showing the current row's.
-    const QSignalBlocker quiet(cmbrfunc);
-    list_sink_combo funcs(cmbrfunc);
-    if (type.empty())
-        funcs.clear();
-    else
-        load_func_list(m_.dbnum, funcs, type, false, "");
-    const int r = sgcols->currentRow();
-    cmbrfunc->setEditText(r >= 0 ? item_of(sgcols, r, 4)->text() : QString());
+    // changes, and the box goes on showing the text it showed.
+    const QString shown = box->currentText();
+    const QSignalBlocker quiet(box);
+    list_sink_combo funcs(box);
+    load_func_list(m_.dbnum, funcs, type, false, "");
+    box->setEditText(shown);
 }
 
 void modify_join_dialog::set_pair(int row, int from_col, int to_col) {
@@ -297,7 +351,7 @@ void modify_join_dialog::set_pair(int row, int from_col, int to_col) {
     if (to_col > 0) {
         item_of(sgcols, row, 1)->setText(to_q(m_.colname(to_t(), to_col)));
         item_of(sgcols, row, 1)->setData(Qt::UserRole, to_col);
-        load_rfuncs(qb_cell(m_.cols, to_t(), to_col).col_type);
+        load_funcs(cmbrfunc, qb_cell(m_.cols, to_t(), to_col).col_type);
     }
     check_joinok();
 }
@@ -307,7 +361,12 @@ void modify_join_dialog::check_joinok() {
     for (int r = 0; r < sgcols->rowCount() && !any; ++r)
         any = !item_of(sgcols, r, 0)->text().isEmpty() && !item_of(sgcols, r, 1)->text().isEmpty();
     comok->setEnabled(any);
-    comremember->setEnabled(any);
+    comremember->setEnabled(any && builder_);
+}
+
+void modify_join_dialog::without_builder() {
+    builder_ = false;
+    check_joinok();
 }
 
 void modify_join_dialog::auto_join() {
@@ -324,6 +383,7 @@ void modify_join_dialog::auto_join() {
         for (int c = 2; c < 5; ++c) item_of(sgcols, row, c)->setText("");
         set_pair(row++, a, b);
     }
+    if (row > 0) set_types(row - 1, true);
     check_joinok();
 }
 
@@ -404,7 +464,7 @@ bool edit_relationship_join(int dbnum, udr_join_edit& edit, QWidget* owner) {
     modify_join_dialog d(m, modify ? "m" : "a", r, owner);
     // The editor is the relationship file's keeper: nothing is remembered
     // behind its back.
-    d.comremember->hide();
+    d.without_builder();
     d.exec();
     if (!d.ok) return false;
     edit.num_cols = d.rec.npairs;

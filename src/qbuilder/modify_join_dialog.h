@@ -13,6 +13,8 @@
 #include "qbuilder/qb_model.h"
 
 class QComboBox;
+class QEvent;
+class QLabel;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
@@ -40,6 +42,9 @@ class modify_join_dialog : public QDialog {
     // The grid row's from and to column (by position in the tables' lists).
     void set_pair(int row, int from_col, int to_col);
     bool set_join_details();
+    // Opened without a Query Builder (the relationship editor): nothing
+    // can be remembered, so "Remember Join" stays disabled.
+    void without_builder();
 
     QComboBox *cmbfromtab = nullptr, *cmbtotab = nullptr, *cmbop = nullptr, *cmblfunc = nullptr,
               *cmbrfunc = nullptr;
@@ -50,23 +55,34 @@ class modify_join_dialog : public QDialog {
     QRadioButton *optshowfrom_same = nullptr, *optshow_same = nullptr;
     QWidget *frame3 = nullptr, *frame1 = nullptr;
     QPushButton *comok = nullptr, *comremember = nullptr;
+    // The column in focus: its name, type and remarks.
+    QLabel* statcol[3] = {};
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void build_cols(bool from);
-    // The right-hand function list for a to-column of that type ("": empty).
-    void load_rfuncs(const std::string& type);
+    // A function list filled for a column of that type; the box keeps the
+    // text it shows.
+    void load_funcs(QComboBox* box, const std::string& type);
+    // In a new join the to list never offers the from table.
+    void fill_to_tables();
     void check_joinok();
     void table_chosen(bool from);
     int from_t() const;
     int to_t() const;
     // The column (by number) the list item stands for.
     static int column_of(const QListWidget* list, int row);
-    // The from and to types of the pair in hand (row's columns).
-    void set_types(int row);
+    // The from and to types of the pair in hand (row's columns); the status
+    // bar describes its from column, then (show_to) its to column.
+    void set_types(int row, bool show_to);
+    void show_col_status(bool from, int col);
 
     query_model& m_;
     std::string mode_;
     bool loading_ = false;
+    bool builder_ = true;
     std::string from_type_, to_type_;
 };
 

@@ -85,13 +85,21 @@ class main_window : public QMainWindow {
                    const std::string& pref, const std::string& ctlafter, QWidget* f);
     void set_data_display_window_caption(QWidget* f, const std::string& shortname,
                                          const std::string& button_caption);
-    // Stores the button's natural width and fits the bar again.
+    // Stores the buttons' natural widths (window_bar_rules.h); each button
+    // shows as much of its caption as its width holds, and no two read
+    // alike.
     void set_caption_length(sm_tool* item);
-    // Fits the bar: with "shrink buttons" on, the buttons share its room
-    // (long captions cut first, to one length, short ones whole); each
-    // button shows as much of its caption as its width holds, and no two
-    // read alike (see window_bar_rules.h).
+    // With "shrink buttons" on, the window buttons are scaled by one ratio
+    // to fit the main window's width (bar_shrink_ratio), when the ratio
+    // differs from the one the bar was last scaled by.
     void check_toolbar_size();
+    // Every window button gets its natural width times the ratio, at least
+    // 600 twips; the bar keeps the ratio.
+    void change_toolbar_size(double ratio);
+    // The bar's width that the window buttons leave in twips: the visible
+    // window-list button and separators, the bar's margins and the spaces
+    // between its tools.
+    double bar_fixed_width() const;
     void setactive(const std::string& butkey);
     void set_button_checked(const std::string& butkey);
     bool is_form_active(int hwnd) const;
@@ -165,7 +173,8 @@ class main_window : public QMainWindow {
 
     // Fits the window bar now, or once the events pending have run (a
     // window sets its button's connection after the button is made).
-    void fit_window_bar();
+    // refit: check the ratio too (check_toolbar_size), not only measure.
+    void fit_window_bar(bool refit);
     void fit_window_bar_later();
 
     // Window bar events.

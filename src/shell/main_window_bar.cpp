@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 #include "core/conn_table.h"
 #include "core/errors.h"
@@ -164,44 +166,21 @@ std::vector<window_bar_button> window_bar_buttons(const sm_toolbar* bar) {
         now.replace("&&", "&");
         w.room.chrome = b->sizeHint().width() - fm.horizontalAdvance(now);
         w.room.text = fm.horizontalAdvance(to_q(w.label.whole()));
-        // However crowded the bar, a few letters of the object stay, with
-        // the number that tells its window from another of its title; an
-        // explorer keeps its connection's name whole (up to a dozen letters):
-        // it stands for the connection's group of windows.
-        const int least = w.tool->key().rfind('T', 0) == 0
-                              ? 12 * fm.averageCharWidth()
-                              : fm.horizontalAdvance(QChar(0x2026)) + 3 * fm.averageCharWidth() +
-                                    fm.horizontalAdvance(to_q(w.label.suffix));
+        // However crowded the bar, a few letters stay around the ellipsis,
+        // with the number that tells the window from another of its title.
+        const int least = fm.horizontalAdvance(QChar(0x2026)) + 3 * fm.averageCharWidth() +
+                          fm.horizontalAdvance(to_q(w.label.suffix));
         w.room.least_text = std::min(w.room.text, least);
     }
     return buttons;
 }
 
-int window_bar_room(const sm_toolbar* bar, int client_width, size_t window_buttons) {
-    // The bar spans the main window; its frame, margins, the spaces between
-    // tools and the tools that are not window buttons take their part.
-    int room = bar->isVisible() ? bar->width() : client_width;
-    const QMargins frame = bar->contentsMargins();
-    room -= frame.left() + frame.right();
-    int spacing = 0;
-    if (const QLayout* l = bar->layout()) {
-        const QMargins inner = l->contentsMargins();
-        room -= inner.left() + inner.right();
-        spacing = std::max(l->spacing(), 0);
-    }
-    int shown = static_cast<int>(window_buttons);
-    for (int i = 1; i <= bar->count(); ++i) {
-        sm_tool* t = bar->tool(i);
-        if (is_window_button(t->key(), t->type()) || !t->visible()) continue;
-        if (QWidget* w = bar->widgetForAction(t->action())) {
-            room -= std::max(w->width(), w->sizeHint().width());
-            ++shown;
-        }
-    }
-    room -= spacing * std::max(shown - 1, 0);
-    // A pixel or two short of the edge: the bar never hides a button
-    // behind its extension arrow for a rounding.
-    return room - 2;
+// The least width of a window button in twips: 600, and never less than
+// its frame and its least text (600 twips are less than the frame of a
+// button with a picture, or with a picture and a drop-down arrow).
+double least_button_width(const sm_toolbar* bar, const button_room& room) {
+    return std::max(600.0,
+                    static_cast<double>(platform::px_to_twips(bar, room.chrome + room.least_text)));
 }
 
 // Text cut to room pixels keeping as much of its start and of its end,
@@ -330,17 +309,11 @@ void show_window_bar_texts(const std::vector<window_bar_button>& buttons) {
 }  // namespace
 
 void main_window::set_caption_length(sm_tool* item) {
-    if (!item) return;
-    const QFontMetrics fm(tb_->font());
-    const int px = fm.horizontalAdvance(to_q(item->caption()));
-    item->value = natural_button_width(platform::px_to_twips(tb_, px));
-    // The bar is fitted again: the new caption takes its width now, and the
-    // other buttons' texts may have to tell themselves apart from it.
-    fit_window_bar();
+    if (item) fit_window_bar(false);
 }
 
 void main_window::check_toolbar_size() {
-    fit_window_bar();
+    fit_window_bar(true);
 }
 
 void main_window::fit_window_bar_later() {
@@ -348,73 +321,96 @@ void main_window::fit_window_bar_later() {
     bar_fit_pending_ = true;
     QTimer::singleShot(0, this, [this] {
         bar_fit_pending_ = false;
-        fit_window_bar();
+        fit_window_bar(true);
     });
 }
 
-void main_window::fit_window_bar() {
+void main_window::fit_window_bar(bool refit) {
     if (!tb_) return;
     try {
         // The separators of buttons added just now have their places only
         // once the bar is laid out.
         if (tb_->layout()) tb_->layout()->activate();
-        std::vector<window_bar_button> buttons;
-        std::vector<button_room> rooms;
-        std::vector<int> widths;
-        int room = 0;
-        // With the pictures first; on a bar so crowded that the cut texts
-        // keep fewer than ten letters, the buttons other than the
-        // explorers' leave their pictures' room to their texts.
-        for (const bool pictures : {true, false}) {
-            for (int i = 1; i <= tb_->count(); ++i)
-                if (sm_tool* t = tb_->tool(i);
-                    is_window_button(t->key(), t->type()) && t->key().rfind('T', 0) != 0)
-                    t->show_picture(pictures);
-            if (tb_->layout()) tb_->layout()->activate();
-            buttons = window_bar_buttons(tb_);
-            if (buttons.empty()) return;
-            rooms.clear();
-            for (const window_bar_button& b : buttons) rooms.push_back(b.room);
-            widths.clear();
-            for (const button_room& r : rooms) widths.push_back(r.chrome + r.text);
-            if (!bar_shrink) break;
-            room = window_bar_room(tb_, width(), buttons.size());
-            widths = share_bar_room(rooms, room);
-            bool crowded = false;
-            for (size_t i = 0; i < buttons.size(); ++i) {
-                const int letters =
-                    10 * buttons[i].tool->button()->fontMetrics().averageCharWidth();
-                crowded =
-                    crowded || (widths[i] - rooms[i].chrome < std::min(rooms[i].text, letters));
-            }
-            if (!crowded) break;
+        std::vector<window_bar_button> buttons = window_bar_buttons(tb_);
+        // Each button's natural width, from the text it shows: 1.1 times
+        // the text's width plus 400 twips, and never less than the button
+        // needs to show its text whole (its picture, margins and drop-down
+        // arrow take more than 400 twips beside a short text). A button
+        // whose text changed takes its width at the bar's ratio at once:
+        // kept at the width of its old text, it would cut the new one where
+        // the bar has room.
+        const bool scaled = !tb_->tag.empty();
+        const double ratio_now = scaled ? std::strtod(tb_->tag.c_str(), nullptr) : 1;
+        for (const window_bar_button& b : buttons) {
+            const double natural = std::max(
+                natural_button_width(platform::px_to_twips(tb_, b.room.text)),
+                static_cast<double>(platform::px_to_twips(tb_, b.room.chrome + b.room.text)));
+            const bool changed = !b.tool->value.isValid() || b.tool->value.toDouble() != natural;
+            b.tool->value = natural;
+            if (changed && scaled)
+                b.tool->set_width(
+                    scaled_button_width(natural, ratio_now, least_button_width(tb_, b.room)));
         }
-        const auto apply = [&] {
-            for (size_t i = 0; i < buttons.size(); ++i)
-                buttons[i].tool->set_width(platform::px_to_twips(tb_, widths[i]));
-            if (tb_->layout()) tb_->layout()->activate();
-        };
-        apply();
-        // The bar's own layout may take a few pixels more than measured
-        // (its separators' places): the buttons give them back rather than
-        // the last one going behind the bar's extension arrow.
-        if (bar_shrink && tb_->isVisible()) {
-            int right = 0;
-            for (const window_bar_button& b : buttons)
-                right = std::max(right, b.tool->button()->geometry().right());
-            const int edge = tb_->contentsRect().right() -
-                             (tb_->layout() ? tb_->layout()->contentsMargins().right() : 0);
-            if (right > edge) {
-                widths = share_bar_room(rooms, room - (right - edge));
-                apply();
+        if (refit && bar_shrink) {
+            // The natural widths of the window buttons, and the widths of
+            // the tools that keep theirs (the window-list button and the
+            // separators), against the main window's width.
+            std::vector<double> natural, least;
+            for (const window_bar_button& b : buttons) {
+                natural.push_back(b.tool->value.toDouble());
+                least.push_back(least_button_width(tb_, b.room));
+            }
+            if (!buttons.empty()) {
+                const double ratio = bar_shrink_ratio(platform::px_to_twips(this, width()),
+                                                      bar_fixed_width(), natural, least);
+                if (ratio_text(ratio) != tb_->tag) change_toolbar_size(ratio);
             }
         }
-        for (size_t i = 0; i < buttons.size(); ++i)
-            buttons[i].text_room = widths[i] - buttons[i].room.chrome;
+        // Each button shows as much of its text as its width holds.
+        for (window_bar_button& b : buttons) {
+            const QToolButton* button = b.tool->button();
+            b.text_room = button->maximumWidth() >= QWIDGETSIZE_MAX
+                              ? b.room.text
+                              : button->maximumWidth() - b.room.chrome;
+        }
         show_window_bar_texts(buttons);
         tb_->update();
     } catch (const std::exception& e) {
         trace_error("check_toolbar_size", e.what());
+    }
+}
+
+double main_window::bar_fixed_width() const {
+    long fixed = 0;
+    int shown = 0;
+    for (int i = 1; i <= tb_->count(); ++i) {
+        sm_tool* t = tb_->tool(i);
+        if (!t->visible()) continue;
+        ++shown;
+        if (!is_window_button(t->key(), t->type())) fixed += t->width();
+    }
+    // The bar's frame and margins and the spaces between its tools: left
+    // out, they pushed the last buttons of a crowded bar behind its
+    // extension arrow.
+    const QMargins frame = tb_->contentsMargins();
+    int own = frame.left() + frame.right();
+    if (const QLayout* l = tb_->layout()) {
+        const QMargins inner = l->contentsMargins();
+        own += inner.left() + inner.right() + std::max(l->spacing(), 0) * std::max(shown - 1, 0);
+    }
+    return static_cast<double>(fixed + platform::px_to_twips(tb_, own));
+}
+
+void main_window::change_toolbar_size(double ratio) {
+    try {
+        tb_->tag = ratio_text(ratio);
+        for (const window_bar_button& b : window_bar_buttons(tb_))
+            b.tool->set_width(scaled_button_width(b.tool->value.toDouble(), ratio,
+                                                  least_button_width(tb_, b.room)));
+        if (tb_->layout()) tb_->layout()->activate();
+        tb_->update();
+    } catch (const std::exception& e) {
+        trace_error("change_toolbar_size", e.what());
     }
 }
 

@@ -317,7 +317,12 @@ void main_window::menu_align(int index) {
 
 void main_window::menu_shrink() {
     bar_shrink = menshrink_->isChecked();
-    check_toolbar_size();
+    if (bar_shrink) {
+        check_toolbar_size();
+    } else {
+        change_toolbar_size(1);
+        fit_window_bar(false);
+    }
 }
 
 void main_window::menu_options() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <set>
 
 #include "core/text_basics.h"
@@ -50,39 +51,44 @@ double natural_button_width(double caption_width) {
     return caption_width * 1.1 + 400;
 }
 
-std::vector<int> share_bar_room(const std::vector<button_room>& buttons, int room) {
-    // The text room of a button when the longest texts are cut to cap.
-    const auto text_at = [](const button_room& b, int cap) {
-        return std::max(std::min(b.text, cap), std::min(b.text, b.least_text));
-    };
-    const auto used_at = [&](int cap) {
-        long sum = 0;
-        for (const button_room& b : buttons) sum += b.chrome + text_at(b, cap);
-        return sum;
-    };
-    int longest = 0;
-    for (const button_room& b : buttons) longest = std::max(longest, b.text);
-    // The greatest cap whose widths fit the room.
-    int lo = 0, hi = longest;
-    while (lo < hi) {
-        const int mid = lo + (hi - lo + 1) / 2;
-        if (used_at(mid) <= room)
-            lo = mid;
-        else
-            hi = mid - 1;
-    }
-    std::vector<int> widths;
-    long left = room - used_at(lo);
-    for (const button_room& b : buttons) {
-        int w = b.chrome + text_at(b, lo);
-        // The pixels the whole cap leaves go one each to the cut buttons.
-        if (left > 0 && b.text > lo && text_at(b, lo) == lo) {
-            ++w;
-            --left;
+double bar_shrink_ratio(double client_width, double fixed, double natural) {
+    if (client_width > fixed + natural) return 1;
+    return (client_width - fixed - 300) / natural;
+}
+
+std::string ratio_text(double ratio) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", ratio);
+    return buf;
+}
+
+int scaled_button_width(double natural, double ratio) {
+    return static_cast<int>(std::max(std::lround(natural * ratio), 600L));
+}
+
+double bar_shrink_ratio(double client_width, double fixed, const std::vector<double>& natural,
+                        const std::vector<double>& least) {
+    std::vector<bool> at_least(natural.size(), false);
+    double ratio = 1;
+    for (bool again = true; again;) {
+        double kept = fixed, scaled = 0;
+        for (size_t i = 0; i < natural.size(); ++i) {
+            if (at_least[i])
+                kept += least[i];
+            else
+                scaled = std::round(scaled + natural[i]);
         }
-        widths.push_back(w);
+        if (scaled == 0) break;
+        ratio = bar_shrink_ratio(client_width, kept, scaled);
+        again = false;
+        for (size_t i = 0; i < natural.size(); ++i)
+            if (!at_least[i] && natural[i] * ratio < least[i]) at_least[i] = again = true;
     }
-    return widths;
+    return ratio;
+}
+
+int scaled_button_width(double natural, double ratio, double least) {
+    return static_cast<int>(std::max(std::lround(natural * ratio), std::lround(least)));
 }
 
 std::string button_label::whole() const {

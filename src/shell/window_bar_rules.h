@@ -1,6 +1,6 @@
 #pragma once
 // The window bar's rules that need no window: where a new button goes, how
-// the buttons share the bar's room, what each says so that no two read
+// far the buttons shrink to fit the bar, what each says so that no two read
 // alike, and what the drop-down lists hold. Widths are twips unless said.
 #include <string>
 #include <vector>
@@ -14,25 +14,43 @@ namespace vyx {
 int bar_insert_position(const std::vector<std::string>& keys, const std::string& pref,
                         const std::string& ctlafter);
 
-// A button's natural width from its caption's measured width.
+// A button's natural width from its caption's measured width: 1.1 times
+// that width plus 400 twips.
 double natural_button_width(double caption_width);
 
-// One window button as the bar's room is shared out, in pixels: what its
-// frame takes (picture, margins, a drop-down's arrow), what its whole text
-// takes, and the least text room it keeps however crowded the bar is.
+// The ratio the window buttons are shrunk by: 1 when the main window's
+// client width is more than the fixed tools' widths plus the buttons'
+// natural widths, else the client width less the fixed widths and 300
+// twips, over the natural widths (below 0 on a very narrow window).
+double bar_shrink_ratio(double client_width, double fixed, double natural);
+
+// The ratio as the bar keeps it: two decimals ("1.00", "0.37").
+std::string ratio_text(double ratio);
+
+// A window button's width at the ratio: its natural width scaled and
+// rounded, at least 600 twips.
+int scaled_button_width(double natural, double ratio);
+
+// The ratio when each button keeps a least width of its own: buttons whose
+// natural width times the ratio would fall below their least keep their
+// least, counted with the fixed widths, and the ratio is taken again over
+// the others. With leasts of 600 twips this is bar_shrink_ratio until the
+// first button reaches its least.
+double bar_shrink_ratio(double client_width, double fixed, const std::vector<double>& natural,
+                        const std::vector<double>& least);
+
+// A window button's width at the ratio, at least its own least.
+int scaled_button_width(double natural, double ratio, double least);
+
+// A window button as the bar measures it, in pixels: what its frame takes
+// (picture, margins, a drop-down's arrow), what its whole text takes, and
+// the least text room it keeps however crowded the bar (a few letters
+// around an ellipsis, and the number that tells it from another window).
 struct button_room {
     int chrome = 0;
     int text = 0;
     int least_text = 0;
 };
-
-// The buttons' widths in room pixels. With room enough every button shows
-// its whole text. Else the longest texts are cut to one common length and
-// the shorter ones stay whole (a short caption, an explorer's connection,
-// is not cut as far as the long ones), the room used up to the last pixel;
-// no button goes below its chrome plus its least text (the bar then runs
-// over).
-std::vector<int> share_bar_room(const std::vector<button_room>& buttons, int room);
 
 // A window button's text in the parts that tell windows apart.
 struct button_label {

@@ -108,12 +108,6 @@ void sm_tool::set_picture(const std::string& key) {
     apply_style();
 }
 
-void sm_tool::show_picture(bool on) {
-    if (picture_shown_ == on) return;
-    picture_shown_ = on;
-    apply_style();
-}
-
 bool sm_tool::checked() const {
     return action_->isChecked();
 }
@@ -238,7 +232,7 @@ void sm_tool::apply_style() {
     QToolButton* b = button();
     if (!b) return;
     Qt::ToolButtonStyle style = Qt::ToolButtonTextBesideIcon;
-    if (picture_.empty() || (!picture_shown_ && !caption_.empty()))
+    if (picture_.empty())
         style = Qt::ToolButtonTextOnly;
     else if (caption_.empty())
         style = Qt::ToolButtonIconOnly;

@@ -48,10 +48,6 @@ class sm_tool {
     const std::string& picture() const { return picture_; }
     // A key the picture store lacks gives no picture.
     void set_picture(const std::string& key);
-    // Shows the picture on the button, or the caption alone (a crowded bar
-    // leaves the room to the text); the picture stays set.
-    void show_picture(bool on);
-
     std::string tag;  // free text (the window bar keeps a connection number)
     QVariant value;   // free value (the window bar keeps a button's natural width)
 
@@ -101,7 +97,6 @@ class sm_tool {
     std::string key_;
     int type_;
     std::string picture_;
-    bool picture_shown_ = true;
     std::string caption_;
     QMenu* menu_ = nullptr;
     sm_tool* parent_ = nullptr;

@@ -22,6 +22,7 @@
 #include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "admin/admin_definitions.h"
 #include "admin/admin_object_model.h"
@@ -34,6 +35,7 @@
 #include "core/conn_table.h"
 #include "core/host.h"
 #include "core/settings.h"
+#include "core/text_basics.h"
 #include "core/warn_pending.h"
 #include "odbc/parameters.h"
 #include "platform/grid_model.h"
@@ -201,6 +203,46 @@ TEST_F(admin_object_ui, editing_commands) {
     set_text(e, many);
     w->editor_command("unformat");
     EXPECT_EQ(text_of(e), many);
+}
+
+// Format and Unformat cut the text at ";" only where the SQL has one: a ";"
+// inside a "--" comment cuts no statement and the comment stays whole with
+// its statement; each "--vyx" directive line (a Query Builder's queryinfo
+// line too) stays a line of its own, apart from the statements around it.
+TEST_F(admin_object_ui, format_cuts_statements_at_semicolons_outside_comments) {
+    admin_object_window* w = open_view("sql", "Create View", "new", "");
+    sql_editor* e = w->editor();
+    const std::string script =
+        "select a from t; -- the first; not a statement\n"
+        "--vyx queryinfo, 1 120 40\n"
+        "--vyx output, file=out.csv\n"
+        "select b from u where c = ';'";
+    // The words of a text, lower case, one blank between them.
+    const auto words = [](const std::string& text) {
+        std::istringstream in(to_lower(text));
+        std::string out, word;
+        while (in >> word) out += (out.empty() ? "" : " ") + word;
+        return out;
+    };
+    for (const char* command : {"format", "unformat"}) {
+        SCOPED_TRACE(command);
+        set_text(e, script);
+        w->editor_command(command);
+        std::vector<std::string> lines;
+        std::istringstream in(text_of(e));
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            lines.push_back(line);
+        }
+        ASSERT_GE(lines.size(), 4u) << text_of(e);
+        EXPECT_EQ(lines[0].rfind("select a from t; -- the first; not a statement", 0), 0u)
+            << lines[0];
+        EXPECT_EQ(lines[1], "--vyx queryinfo, 1 120 40;");
+        EXPECT_EQ(lines[2], "--vyx output, file=out.csv;");
+        std::string rest;
+        for (size_t i = 3; i < lines.size(); ++i) rest += lines[i] + "\n";
+        EXPECT_EQ(words(rest), "select b from u where c = ';';") << rest;
+    }
 }
 
 TEST_F(admin_object_ui, properties_hide_the_editing_items) {

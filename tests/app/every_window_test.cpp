@@ -710,9 +710,12 @@ TEST_F(every_window_kind, a_crowded_window_bar_tells_every_window_apart) {
         if (t->key()[0] == 'W') {
             EXPECT_EQ(to_q(t->tooltip()), form->windowTitle());
         }
-        // An explorer's button names its connection whole.
+        // An explorer's button names its connection: whole, or its end
+        // after the ellipsis.
         if (t->key()[0] == 'T') {
-            EXPECT_EQ(text, to_q(t->caption()));
+            EXPECT_TRUE(text == to_q(t->caption()) ||
+                        (text.size() > 1 && text.startsWith(QChar(0x2026)) &&
+                         to_q(t->caption()).endsWith(text.mid(1))));
         }
     }
     EXPECT_GE(buttons, 12);

@@ -62,6 +62,7 @@
 #include "qbuilder/qb_diagram.h"
 #include "qbuilder/qb_edit.h"
 #include "qbuilder/qb_generator.h"
+#include "qbuilder/qb_lists.h"
 #include "qbuilder/qb_model.h"
 #include "qbuilder/qb_options.h"
 #include "qbuilder/qb_parser.h"
@@ -879,7 +880,7 @@ TEST_F(qb_window, new_join_under_the_joins_grid_joins_two_tables) {
         EXPECT_TRUE(d.cmbfromtab->isEnabled());
         EXPECT_TRUE(d.cmbtotab->isEnabled());
         d.cmbfromtab->setCurrentIndex(0);  // d
-        d.cmbtotab->setCurrentIndex(1);    // e
+        d.cmbtotab->setCurrentIndex(0);    // e, the first table that is not d
         d.auto_join();
         d.optjtype[1]->setChecked(true);  // Left
         d.comok->click();
@@ -897,6 +898,85 @@ TEST_F(qb_window, new_join_under_the_joins_grid_joins_two_tables) {
         << sql;
 }
 
+// New Join: the pair's column functions and operator are edited under
+// "Join Expression" (each function labelled "Column Function") and the grid
+// shows only the column names; a function list holds the functions of its
+// side's column once it has the focus; the to list never offers the from
+// table, so a table is not joined to itself. Before, the functions were
+// labelled "Left function" and "Right function" outside any frame, the grid
+// showed the operator and function cells, the left list stayed empty and
+// the to table could be the from table.
+TEST_F(qb_window, new_join_edits_its_expression_and_never_joins_a_table_to_itself) {
+    QB_NEED_DB();
+    query_builder_window* w = open("select e.ename, d.dname, p.title from " + s_ + "emp e, " + s_ +
+                                   "dept d, " + s_ + "proj p");
+    QPushButton* new_join = nullptr;
+    for (auto* b : w->findChildren<QPushButton*>())
+        if (b->text() == "New Join") new_join = b;
+    ASSERT_TRUE(new_join);
+    on_modal<modify_join_dialog>([dbnum = w->model().dbnum](modify_join_dialog& d) {
+        QGroupBox* frame = nullptr;
+        for (auto* g : d.findChildren<QGroupBox*>())
+            if (g->title() == "Join Expression") frame = g;
+        ASSERT_TRUE(frame);
+        for (QWidget* box : {static_cast<QWidget*>(d.cmblfunc), static_cast<QWidget*>(d.cmbop),
+                             static_cast<QWidget*>(d.cmbrfunc)})
+            EXPECT_TRUE(frame->isAncestorOf(box));
+        std::vector<std::string> labels;
+        for (auto* label : frame->findChildren<QLabel*>()) labels.push_back(from_q(label->text()));
+        EXPECT_EQ(labels, (std::vector<std::string>{"Column Function", "Join Operator",
+                                                    "Column Function"}));
+        for (int c = 0; c < 5; ++c) EXPECT_EQ(d.sgcols->isColumnHidden(c), c >= 2) << c;
+        // Whichever the from table, the to list holds the other tables and
+        // takes the first of them.
+        for (int i = 0; i < d.cmbfromtab->count(); ++i) {
+            d.cmbfromtab->setCurrentIndex(i);
+            EXPECT_EQ(d.cmbtotab->count(), d.cmbfromtab->count() - 1);
+            EXPECT_EQ(d.cmbtotab->findData(d.cmbfromtab->currentData()), -1);
+            EXPECT_EQ(d.cmbtotab->currentIndex(), 0);
+        }
+        // emp's ename, under a function of its type, joins dept's dname.
+        d.cmbfromtab->setCurrentIndex(d.cmbfromtab->findData(1));
+        d.cmbtotab->setCurrentIndex(d.cmbtotab->findData(2));
+        const auto pick = [](QListWidget* l, const char* name) {
+            const QList<QListWidgetItem*> found = l->findItems(name, Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1) << name;
+            l->setCurrentItem(found.front());
+            emit l->itemClicked(found.front());
+        };
+        pick(d.lsttabfrom, "ename");
+        EXPECT_EQ(from_q(d.statcol[0]->text()), "ename");
+        const std::string type = from_q(d.statcol[1]->text());
+        EXPECT_FALSE(type.empty()) << "its type";
+        EXPECT_EQ(d.cmblfunc->count(), 0);
+        d.activateWindow();
+        d.cmblfunc->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        std::vector<std::string> offered;
+        for (int i = 0; i < d.cmblfunc->count(); ++i)
+            offered.push_back(from_q(d.cmblfunc->itemText(i)));
+        EXPECT_FALSE(offered.empty()) << type;
+        EXPECT_EQ(offered, column_function_list(dbnum, type));
+        EXPECT_TRUE(d.cmblfunc->currentText().isEmpty()) << "the list offers, it does not choose";
+        d.cmblfunc->setEditText("upper(:)");
+        pick(d.lsttabto, "dname");
+        EXPECT_GT(d.cmbrfunc->count(), 0);
+        d.sgcols->setFocus(Qt::MouseFocusReason);
+        d.cmblfunc->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        EXPECT_EQ(from_q(d.cmblfunc->currentText()), "upper(:)") << "filled again, its text stays";
+        d.comok->click();
+    });
+    new_join->click();
+    const query_model& m = w->model();
+    ASSERT_EQ(m.joinlist_count, 1);
+    EXPECT_EQ(m.joinlist[1].tnum1, 1);
+    EXPECT_EQ(m.joinlist[1].tnum2, 2);
+    EXPECT_EQ(m.joinlist[1].lfuncs[1], "upper(:)");
+    const std::string sql = sql_of(w);
+    EXPECT_NE(sql.find("upper(e.ename)"), std::string::npos) << sql;
+}
+
 TEST_F(qb_window, modify_join_lists_columns_of_the_same_type) {
     QB_NEED_DB();
     query_builder_window* w =
@@ -905,7 +985,7 @@ TEST_F(qb_window, modify_join_lists_columns_of_the_same_type) {
     r.tnum2 = 2;
     modify_join_dialog d(w->model(), "n", r, w);
     d.cmbfromtab->setCurrentIndex(0);
-    d.cmbtotab->setCurrentIndex(1);
+    d.cmbtotab->setCurrentIndex(0);  // d, the first table that is not e
     ASSERT_EQ(d.lsttabto->count(), 2);
     d.optshow_same->setChecked(true);
     EXPECT_EQ(d.lsttabto->count(), 0) << "no from column chosen yet";

@@ -20,7 +20,10 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QToolButton>
+#include <algorithm>
 #include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "core/conn_table.h"
@@ -29,9 +32,11 @@
 #include "core/settings.h"
 #include "exec/exec_hooks.h"
 #include "odbc/odbc_state.h"
+#include "platform/grid_qt_style.h"
 #include "platform/qt_text.h"
 #include "shell/qt_host.h"
 #include "shell/shell_state.h"
+#include "shell/window_bar_rules.h"
 #include "support/event_loop.h"
 #include "ui_fixture.h"
 #include "window_kit/forms.h"
@@ -245,8 +250,9 @@ QMenu* window_menu(main_window& mdi) {
 // With a dozen windows on the bar every button was cut to its 600-twip
 // least (the new buttons' separators were measured before the bar had laid
 // them out) and in its middle, and windows of one connection read alike
-// ("MariaTest - Cre"): the buttons share the bar's room, a narrow one keeps
-// the end of its title (the object), and its tooltip the whole title.
+// ("MariaTest - Cre"): the buttons shrink by one ratio to the bar, a narrow
+// one keeps the end of its title (the object), and its tooltip the whole
+// title.
 TEST_F(mdi_windows, narrow_buttons_keep_what_tells_windows_apart) {
     conns[1].conn_name = "MariaTest";
     bar_shrink = true;
@@ -272,13 +278,85 @@ TEST_F(mdi_windows, narrow_buttons_keep_what_tells_windows_apart) {
         const QString title = w->windowTitle();
         const QString text = button->text();
         EXPECT_EQ(to_q(b->tooltip()), title);
-        EXPECT_TRUE(text.endsWith(title.right(3))) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(title.right(2))) << text.toStdString();
         EXPECT_LE(button->fontMetrics().horizontalAdvance(text), button->width());
         // More than the 600-twip least: the bar's room is shared out.
         EXPECT_GT(b->width(), 600);
     }
     bar_shrink = false;
     conns[1] = conn_info{};
+}
+
+// The window buttons shrink by one ratio to the main window's width: with
+// room enough each has its natural width and shows its whole caption; on a
+// crowded bar each has its natural width times the one ratio the bar keeps
+// (a long caption keeps more room than a short one), a short one no less
+// than a few of its letters need, and every button stays on the bar while
+// the buttons' least widths fit it. Before, the longest captions were cut
+// first, all to one length, while the short ones stayed whole.
+TEST_F(mdi_windows, window_buttons_shrink_by_one_ratio_to_the_main_window) {
+    bar_shrink = true;
+    mdi().resize(1280, 760);
+    mdi().show();
+    sm_toolbar* bar = mdi().tb();
+    std::vector<QMainWindow*> windows;
+    for (const size_t count : {size_t{1}, size_t{4}, size_t{12}, size_t{40}}) {
+        SCOPED_TRACE(std::to_string(count) + " windows");
+        while (windows.size() < count) {
+            const size_t i = windows.size();
+            const std::string title = "Table t" + std::to_string(i) + "_" +
+                                      std::string(1 + 6 * (i % 5), static_cast<char>('a' + i % 26));
+            windows.push_back(menu_window("admsing", to_q(title)));
+            mdi().add_child(windows.back())->show();
+        }
+        QTest::qWait(20);
+        mdi().check_toolbar_size();
+        QApplication::processEvents();
+        // With room enough the ratio is the one of the natural widths.
+        double natural = 0;
+        for (int i = 1; i <= bar->count(); ++i) {
+            sm_tool* t = bar->tool(i);
+            if (is_window_button(t->key(), t->type())) natural += t->value.toDouble();
+        }
+        const bool room = bar_shrink_ratio(platform::px_to_twips(&mdi(), mdi().width()),
+                                           mdi().bar_fixed_width(), natural) == 1;
+        EXPECT_EQ(room, count <= 4);
+        ASSERT_FALSE(bar->tag.empty());
+        const double ratio = std::stod(bar->tag);
+        EXPECT_EQ(ratio == 1, room) << bar->tag;
+        const int right_edge = bar->contentsRect().right();
+        std::vector<std::pair<double, int>> natural_and_width;
+        for (QMainWindow* w : windows) {
+            sm_tool* b = mdi().button_of(w);
+            ASSERT_NE(b, nullptr);
+            QToolButton* button = b->button();
+            const QString title = w->windowTitle();
+            const QString text = button->text();
+            SCOPED_TRACE(title.toStdString() + " shows " + text.toStdString());
+            // Its natural width times the ratio, or more where that would
+            // leave it no letter beside the ellipsis.
+            const double scaled = b->value.toDouble() * ratio;
+            EXPECT_GE(b->width(), std::lround(scaled) - 15);
+            EXPECT_GE(text.size(), 2);
+            EXPECT_GE(b->width(), 600 - 15);
+            EXPECT_LE(button->fontMetrics().horizontalAdvance(text), button->width());
+            if (room) {
+                EXPECT_EQ(text, title);
+            }
+            if (count < 40) {
+                EXPECT_TRUE(button->isVisible()) << "behind the bar's extension arrow";
+                EXPECT_LE(button->geometry().right(), right_edge);
+            }
+            natural_and_width.emplace_back(b->value.toDouble(), button->width());
+        }
+        if (count == 12) {
+            std::sort(natural_and_width.begin(), natural_and_width.end());
+            EXPECT_GT(natural_and_width.back().second, natural_and_width.front().second + 20);
+            for (size_t i = 1; i < natural_and_width.size(); ++i)
+                EXPECT_GE(natural_and_width[i].second + 1, natural_and_width[i - 1].second);
+        }
+    }
+    bar_shrink = false;
 }
 
 // Windows of the same action on two connections read alike on a crowded

@@ -251,19 +251,31 @@ TEST(window_bar_rules, buttons_go_after_their_own_kind) {
     EXPECT_EQ(bar_insert_position({"x", "T1", "T1sep"}, "S", "T"), 4);
 }
 
-TEST(window_bar_rules, buttons_share_the_bar_long_captions_first) {
+TEST(window_bar_rules, buttons_shrink_by_one_ratio_to_fit_the_main_window) {
     EXPECT_DOUBLE_EQ(natural_button_width(1000), 1500);
-    // chrome, whole text, least text
-    const std::vector<button_room> bar = {{46, 50, 30}, {30, 200, 30}, {30, 120, 30}, {30, 20, 20}};
-    // Room for all: every text whole.
-    EXPECT_EQ(share_bar_room(bar, 1000), (std::vector<int>{96, 230, 150, 50}));
-    // Crowded: the two long captions are cut to one length, the short ones
-    // (the explorer's connection beside its arrow) stay whole, and every
-    // pixel is used.
-    EXPECT_EQ(share_bar_room(bar, 330), (std::vector<int>{96, 92, 92, 50}));
-    EXPECT_EQ(share_bar_room(bar, 331), (std::vector<int>{96, 93, 92, 50}));
-    // Too crowded for that: no text below its least, the bar runs over.
-    EXPECT_EQ(share_bar_room(bar, 100), (std::vector<int>{76, 60, 60, 50}));
+    // Room enough: the ratio is exactly 1, kept as "1.00".
+    EXPECT_EQ(bar_shrink_ratio(10000, 500, 9000), 1);
+    EXPECT_EQ(ratio_text(bar_shrink_ratio(10000, 500, 9000)), "1.00");
+    EXPECT_EQ(scaled_button_width(3000.4, 1), 3000);
+    // No more room than the fixed widths and the buttons take: what the
+    // fixed widths and 300 twips leave, over the natural widths.
+    EXPECT_DOUBLE_EQ(bar_shrink_ratio(9500, 500, 9000), 8700.0 / 9000);
+    EXPECT_EQ(ratio_text(bar_shrink_ratio(9500, 500, 9000)), "0.97");
+    EXPECT_EQ(scaled_button_width(3000, 0.5), 1500);
+    EXPECT_EQ(scaled_button_width(1000, 0.5), 600);
+    // Narrower than the fixed widths and 300 twips: every button its least.
+    const double below = bar_shrink_ratio(600, 500, 9000);
+    EXPECT_LT(below, 0);
+    EXPECT_EQ(scaled_button_width(3000, below), 600);
+    // A button of its own least keeps it, and the others share what it
+    // leaves by one ratio.
+    const std::vector<double> natural{6000, 3000, 1000}, least{600, 600, 900};
+    const double ratio = bar_shrink_ratio(6000, 0, natural, least);
+    EXPECT_DOUBLE_EQ(ratio, 4800.0 / 9000);
+    EXPECT_EQ(scaled_button_width(6000, ratio, 600), 3200);
+    EXPECT_EQ(scaled_button_width(3000, ratio, 600), 1600);
+    EXPECT_EQ(scaled_button_width(1000, ratio, 900), 900);
+    EXPECT_EQ(bar_shrink_ratio(20000, 0, natural, least), 1);
 }
 
 TEST(window_bar_rules, captions_that_read_alike_are_told_apart) {

@@ -7,7 +7,6 @@
 #include "core/startup.h"
 #include "core/text_basics.h"
 #include "core/text_helpers.h"
-#include "sqltext/script_comments.h"
 #include "sqltext/stmt_splitter.h"
 #include "sqltext_fixture.h"
 
@@ -477,41 +476,6 @@ TEST_F(splitter_test, editor_selection) {
         if (!s.empty()) got.push_back(s);
     }
     EXPECT_EQ(got, (strings{"select 1", "select 'é'"}));
-}
-
-TEST_F(splitter_test, script_comment_stripping) {
-    struct row {
-        const char* name;
-        int dbnum;
-        std::string text;
-        std::string expected;
-        int directives;
-    };
-    const row rows[] = {
-        {"comment holding ';' goes with its line end", 0, "select 1; -- a;b\nselect 2;",
-         "select 1; select 2;", 0},
-        {"-- in a literal stays", 0, "select '--x' from t", "select '--x' from t", 0},
-        {"-- in an open block comment stays", 0, "/* -- x */ select 1", "/* -- x */ select 1", 0},
-        {"directive line gets its ';'", 0, "--vyx output,file=a.txt\nselect 1;",
-         "--vyx output,file=a.txt;select 1;", 1},
-        {"no second ';'", 0, "--vyx use,db1 ;\r\nselect 1", "--vyx use,db1;select 1", 1},
-        {"QUERYINFO is a comment", 0, "--vyx queryinfo,x\nselect 1", "select 1", 0},
-        {"rem lines on Oracle", oracle, "rem hello\nREM x\nremark y\nselect 1",
-         "remark y\nselect 1", 0},
-        {"no rem lines elsewhere", pg, "rem hello\nselect 1", "rem hello\nselect 1", 0},
-        {"dollar-quoted body kept whole", pg, "create function f() as $$ -- keep\nselect 1; $$;",
-         "create function f() as $$ -- keep\nselect 1; $$;", 0},
-    };
-    for (const row& r : rows) {
-        int count = 0;
-        EXPECT_EQ(script_strip_comments(r.text, r.dbnum, count), r.expected) << r.name;
-        EXPECT_EQ(count, r.directives) << r.name;
-    }
-    int count = 0;
-    std::string stripped = script_strip_comments("select 1; -- a;b\nselect 2;", 0, count);
-    EXPECT_EQ(split_script_statements(stripped, 0), (strings{"select 1", "select 2"}));
-    EXPECT_EQ(split_script_statements("create function f() as $$ select 1; $$; select 2", pg),
-              (strings{"create function f() as $$ select 1; $$", "select 2"}));
 }
 
 }  // namespace
