@@ -767,5 +767,29 @@ std::string matrix_case_name(const ::testing::TestParamInfo<matrix_case>& info) 
 INSTANTIATE_TEST_SUITE_P(every_pair_and_path, type_matrix_test, ::testing::ValuesIn(matrix_cases()),
                          matrix_case_name);
 
+// MariaDB answers a time of day given to a decimal column with a warning
+// and stores no row: the row is refused and counted, the others stored.
+TEST_F(acceptance, a_row_mariadb_stores_nothing_of_is_refused_and_counted) {
+    VYX_REQUIRE_MARIADB(my);
+    exec({drop("st"), "create table st (id integer primary key, tm TIME, x text)",
+          "insert into st values (1, '23:59:59.999999', 'a'), (2, NULL, 'b'), "
+          "(3, '12:34:56.5', 'c')"});
+    native_query(my,
+                 "drop table if exists st_to; create table st_to (id bigint, "
+                 "tm decimal(65,30), x longtext)");
+    ASSERT_EQ(run(connect_line() + "--vyx connect,conn=" + my +
+                  "\n--vyx load,dbs=MariaDB Unicode,tab=st_to,fromdbs={NAME},source=table,"
+                  "fromtab=st,errorfile={DIR}err.csv,reportfile={DIR}rep.csv\n"),
+              0)
+        << log_text();
+    EXPECT_NE(log_text().find("Loaded OK=1. Dups rejected=0. Other error=2"), std::string::npos)
+        << log_text();
+    EXPECT_NE(log_text().find("Row=1  error. The database did not store the row"),
+              std::string::npos)
+        << log_text();
+    EXPECT_EQ(native_query(my, "select id, x from st_to order by id"), "2|b\n");
+    EXPECT_EQ(lines_of(bytes("err.csv")).size(), 2u) << bytes("err.csv");
+}
+
 }  // namespace
 }  // namespace vyx::test
