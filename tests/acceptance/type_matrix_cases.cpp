@@ -219,15 +219,19 @@ const named_loss named_losses[] = {
      "the MariaDB INSERT form writes a midnight timestamp as its date alone"},
     {"nb", "12", load_created, "PM", "S",
      "TABCREATE makes numeric(38,10) a SQLite NUMERIC column, which keeps 15 digits"},
-    // Mended on another branch: the offset is kept.
+    // Being mended on another branch (the offset kept): flip these three
+    // and the refusal of row 2 below then.
     {"tt", "124", load_table | load_created, "P", "S",
      "LOAD reads a PostgreSQL timestamptz as the session's wall-clock time without its offset"},
     {"tt", "4", load_table, "P", "M",
      "LOAD reads a PostgreSQL timestamptz as the session's wall-clock time without its offset"},
     {"tt", "24", load_created, "P", "M",
      "LOAD reads a PostgreSQL timestamptz as the session's wall-clock time without its offset"},
-    {"tt", "124", loads | compare, "M", "SP",
+    {"tt", "124", loads, "M", "SP",
      "a MariaDB TIMESTAMP is read as the session's wall-clock time, without its zone"},
+    // Being mended on another branch: flip it then.
+    {"tt", "124", compare, "M", "SP",
+     "DATACOMP's script writes a MariaDB TIMESTAMP as the session's wall-clock time"},
     {"nb", "12", insert_form, "M", "S",
      "the MariaDB INSERT form writes a decimal as a number, which SQLite reads as a double"},
     {"tx", "1", insert_form, "M", "S",
