@@ -623,7 +623,9 @@ class type_matrix_test : public acceptance, public ::testing::WithParamInterface
                         << said;
             }
         }
-        if (!unchanged) EXPECT_EQ(after.size(), before.size() - refused_rows()) << said;
+        if (!unchanged) {
+            EXPECT_EQ(after.size(), before.size() - refused_rows()) << said;
+        }
     }
 
     std::size_t refused_rows() const {
@@ -705,7 +707,9 @@ TEST_P(type_matrix_test, each_value_arrives_as_the_same_value) {
                 << log_text();
             const std::string errors = native_script(to.conn, file("mx.sql"));
             // The client says why each refused row is refused.
-            if (refused_rows() > 0) EXPECT_NE(errors, "");
+            if (refused_rows() > 0) {
+                EXPECT_NE(errors, "");
+            }
             expect_arrived(before, "mx_to", errors + "\n--- mx.sql:\n" + bytes("mx.sql"));
             break;
         }
@@ -723,7 +727,9 @@ TEST_P(type_matrix_test, each_value_arrives_as_the_same_value) {
                                           std::to_string(differences) +
                                           " differences found. Rows read=(5,5).")
                 << bytes("report.txt");
-            if (differences == 0) EXPECT_EQ(bytes("sync.sql"), "");
+            if (differences == 0) {
+                EXPECT_EQ(bytes("sync.sql"), "");
+            }
             shown_rows copy = read_rows(to, "mx_to");
             std::string errors = native_script(to.conn, file("sync.sql"));
             expect_arrived(before, "mx_to", errors + "\n--- sync.sql:\n" + bytes("sync.sql"),
