@@ -324,6 +324,14 @@ row_result load_runner::insert_row(load_row& r) {
         run_reex(*ins_, res.ok, res.error, file_failed, r.values);
         res.severe = file_failed;
     }
+    // MariaDB answers some values its column cannot take with a warning
+    // and no row stored: the row is refused. (SQLite's driver gives no
+    // count for the load's statement.)
+    if (res.ok && rows_affected == 0 && !driver_is_sqlite(target_)) {
+        res.ok = false;
+        res.error = "The database did not store the row, though it reported no error" +
+                    (sql_warnings.empty() ? std::string() : ": " + sql_warnings);
+    }
     if (!res.ok) judge_insert_failure(res, last_sqlstate, last_native_err);
     return res;
 }

@@ -845,8 +845,10 @@ void split_delimited(const std::string& record, const delimited_format& f,
     values.resize(field + 1);
     if (texts) texts->push_back(was_quoted);
     nulls.assign(values.size(), false);
+    // A value enclosed in the string delimiter is a text, the empty one too.
     if (f.nullifblank)
-        for (std::size_t k = 1; k < values.size(); ++k) nulls[k] = values[k].empty();
+        for (std::size_t k = 1; k < values.size(); ++k)
+            nulls[k] = values[k].empty() && !(texts && k < texts->size() && (*texts)[k]);
 }
 
 std::unique_ptr<load_source> open_load_source(const load_options& o, int src_dbnum, int value_count,

@@ -189,6 +189,8 @@ classified classify(const std::string& dbms, const type_parts& t) {
             return {value_class::real64};
         if (one_of(b, {"date"})) return {value_class::date};
         if (one_of(b, {"datetime", "timestamp"})) return {value_class::timestamp, 0, 6};
+        // Its texts of a time of day, which a number column refuses.
+        if (one_of(b, {"time"})) return {value_class::time, 0, 6};
         if (one_of(b, {"boolean", "bool"})) return {value_class::boolean};
         return {value_class::exact_any};
     }
@@ -217,6 +219,8 @@ classified classify(const std::string& dbms, const type_parts& t) {
         return {value_class::bytes};
     if (one_of(b, {"boolean", "bool"})) return {value_class::boolean};
     if (b == "date") return {value_class::date};
+    // A time with its zone: no other DBMS has the type, a text keeps it.
+    if ((b == "time" && t.with_zone) || b == "timetz") return {value_class::long_text};
     if (b == "time")
         // MariaDB's time runs from -838:59:59 to 838:59:59: a span, not a
         // time of day.

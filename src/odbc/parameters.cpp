@@ -178,7 +178,11 @@ void put_number(param_binding& p, const std::string& value) {
             p.ind = 2;
         }
     } else if (p.cls == parm_class::f32) {
-        if (std::isfinite(v) && std::fabs(v) > std::numeric_limits<float>::max())
+        // The shortest text of the largest float reads as a double a little
+        // above it, and still rounds to it: only a value from half a step
+        // past the largest float on does not fit.
+        constexpr double past_largest_float = 0x1.ffffffp+127;
+        if (std::isfinite(v) && std::fabs(v) >= past_largest_float)
             throw std::overflow_error("Overflow");
         p.rval = static_cast<float>(v);
         p.ind = 4;

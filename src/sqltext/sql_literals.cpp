@@ -261,6 +261,12 @@ std::string text_literal(int dbnum, const std::string& value) {
     if (value.find_first_of(std::string("\0\r", 2)) != std::string::npos &&
         literal_syntax_of(dbnum) == literal_syntax::sqlite)
         return "CAST(X'" + str_to_hex(value) + "' AS TEXT)";
+    // PostgreSQL holds no NUL in a text, and its client reads a script's
+    // line only up to one: the bytes go as bytes, so that the server refuses
+    // this statement alone and says why.
+    if (value.find('\0') != std::string::npos &&
+        literal_syntax_of(dbnum) == literal_syntax::postgres)
+        return "convert_from(decode('" + str_to_hex(value) + "', 'hex'), 'UTF8')";
     return quote_literal(dbnum, value);
 }
 
