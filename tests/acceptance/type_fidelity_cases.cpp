@@ -209,14 +209,15 @@ TEST_P(file_export_test, load_gives_back_every_value) {
 // What a data file and the default options allow: a long text is cut to
 // the most characters an exported value keeps (the option "Max Length of
 // Text"), a line break becomes a blank (the export's remlf default), and
-// LOAD reads an empty value as NULL (its nullifblank default), so the text
-// columns and the ones holding an empty value are left out. A text spelled
-// like a word for NULL is written quoted and read back as that text. A workbook keeps a date or a
-// time as a day number where the number holds it to the second, else as
+// LOAD reads an unquoted empty value as NULL (its nullifblank default), so
+// the text columns and the ones holding an empty value are left out. A
+// quoted value, a text spelled like a word for NULL or an empty text among
+// them, is read back as that text. A workbook keeps a date or a time as a
+// day number where the number holds it to the second, else as
 // its text, and a double as a number where the 16 digits the workbook
 // writes read back the same, else as its text. A binary value is written
 // as its hexadecimal digits, which LOAD reads back as bytes: an empty one
-// is an empty value, read as NULL (nullifblank) as an empty text is; so is
+// is an empty value, unquoted, read as NULL (nullifblank); so is
 // MariaDB's JSON null, the text null.
 const std::vector<difference> file_differences = {
     {dbms::pg, {"tx", "c", "vc", "vb", "j"}, "texts: cut, line breaks, empty and NULL words"},
