@@ -250,6 +250,11 @@ void adm_setup_subgrid(int dbgroup, platform::grid_model& grid, admobj* def,
         if (!p.DataVals.empty() && p.DataVals[0] == '<' && mode != "prop") col.has_dropdown = true;
         if ((type_list && iequals(p.parmname, "type") && mode != "prop") || p.DataVals == "coltype")
             adm_load_type_list(dbgroup, col);
+        // The grid has no rows yet: the column fits its heading, which shows
+        // whole, and keeps the width above when the heading is shorter.
+        const platform::twips set = col.width;
+        grid.autosize_columns(1.0, c, c);
+        grid.edit_column(c).width = std::max(set, grid.column(c).width);
     }
     if (grid.col_count() > 0) grid.edit_column(1).frozen = true;
 }

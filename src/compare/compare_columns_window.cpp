@@ -36,6 +36,7 @@
 #include "window_kit/form_setup.h"
 #include "window_kit/forms.h"
 #include "window_kit/grid_helpers.h"
+#include "window_kit/window_fit.h"
 #include "window_kit/window_helpers.h"
 #include "window_kit/window_utils.h"
 
@@ -191,6 +192,7 @@ void compare_columns_window::run_compare() {
     out.ui.stat = status_.get();
     do_compare(ccomp_dbnum1, ccomp_schema1, ccomp_dbnum2, ccomp_schema2, ccomp_table1, ccomp_table2,
                ccomp_dbname2, ccomp_by == 0, out);
+    widen_columns_to_texts(sgcomp);
 }
 
 void compare_columns_window::set_nav_menus() {

@@ -53,6 +53,7 @@
 #include "window_kit/image_store.h"
 #include "window_kit/list_filter_dialog.h"
 #include "window_kit/shared_menus.h"
+#include "window_kit/window_fit.h"
 #include "window_kit/window_helpers.h"
 #include "window_kit/window_utils.h"
 
@@ -656,6 +657,7 @@ void compare_objects_window::compare() {
                 break;
             }
     ss->setCurrentIndex(1);
+    widen_columns_to_texts(sgresults);
     if (g.data_row_count() > 0) g.set_current(g.data_row_count(), col);
     if (report_written && opt.showrep) show_file(opt.file, this, true);
     comabort->setEnabled(false);
@@ -715,6 +717,7 @@ void compare_objects_window::drill_down() {
             message = r == 1 ? "There is 1 " + to_lower(heading)
                              : "There are " + plural_text(to_lower(heading), r, true);
         }
+        widen_columns_to_texts(sgsub);
         if (r > 0) sub.set_current(first_diff > 0 ? first_diff : 1, 1);
         show_sub_row();
     }
@@ -743,6 +746,7 @@ void compare_objects_window::show_parm_values(const std::string& entries) {
         g.set_cell(r, 4, known ? "" : "-");
         g.set_cell_style(r, 4, known ? p.status : platform::style_name::normal);
     }
+    widen_columns_to_texts(sgdetail);
     d->status->set_text("There are " + plural_text("parameter", r));
 }
 

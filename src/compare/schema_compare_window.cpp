@@ -38,6 +38,7 @@
 #include "window_kit/form_setup.h"
 #include "window_kit/forms.h"
 #include "window_kit/grid_helpers.h"
+#include "window_kit/window_fit.h"
 #include "window_kit/window_helpers.h"
 #include "window_kit/window_utils.h"
 
@@ -337,6 +338,8 @@ void schema_compare_window::do_compare() {
     comabort->setEnabled(true);
     tablist_outcome out = do_tablist_comp(q);
     comabort->setEnabled(false);
+    // The Compare column takes the room left; the others show their texts whole.
+    if (q.grid) widen_columns_to_texts(sgcomp, 4500, 1, 4);
     from_object = q.side1.object;
     to_object = q.side2.object;
     busy.release();

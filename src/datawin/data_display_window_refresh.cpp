@@ -16,6 +16,7 @@
 #include "datawin/lob_folder.h"
 #include "datawin/totals.h"
 #include "datawin/view_state.h"
+#include "exec/data_window.h"
 #include "exec/do_sql.h"
 #include "exec/exec_state.h"
 #include "exec/parm_lists.h"
@@ -115,6 +116,9 @@ void data_display_window::get_more_rows() {
         grid_font_pending = false;
         grid_set_font(g, data_font_name, static_cast<std::int16_t>(data_font_size), false, true);
     }
+    // The window that ran the statement says which rows came now.
+    for (QWidget* from : {sql_window_, gui_window_})
+        if (auto* l = dynamic_cast<linked_window*>(from)) l->more_rows_fetched(status_bar().text());
     status_bar().set_text(status_bar().text() + open_cursor_msg());
     if (left < g.col_count() + 1) g.set_left_col(left);
     g.edit_column(0).hidden = rownum_hidden;

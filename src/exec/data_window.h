@@ -32,6 +32,10 @@ class linked_window {
     virtual void link_data_window(data_window* window) = 0;
     // The window's handle as the Data Display window keeps it.
     virtual std::uintptr_t handle() const = 0;
+    // Get More Rows fetched further rows of the window's statement in its
+    // Data Display window: the message that says which (its own message
+    // about the first rows no longer holds).
+    virtual void more_rows_fetched(const std::string& message) = 0;
 };
 
 // What a Data Display window is told about the result set it received.

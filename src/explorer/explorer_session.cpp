@@ -116,8 +116,8 @@ std::string explorer_session::node_caption() const {
 
 bool explorer_session::choose_node(int position, const std::string& schema,
                                    const std::string& schema_id) {
-    creator = rtrim_blanks(schema);
-    creator_id = schema_id;
+    creator = list_creator = rtrim_blanks(schema);
+    creator_id = list_creator_id = schema_id;
     Tname.clear();
     tname_id.clear();
     tname_id2.clear();
@@ -178,6 +178,10 @@ explorer_session::list_outcome explorer_session::fill_list(platform::grid_model&
                                                            const std::string& node_key,
                                                            const sysq_ui& ui) {
     list_outcome out;
+    // A list read again (after a drop, say) is the node's, whatever row was
+    // selected in it.
+    creator = list_creator;
+    creator_id = list_creator_id;
     const int q = query_of_item(menu2_show, item);
     if (q <= 0) {
         out.failed = true;

@@ -42,6 +42,9 @@ class explorer_session {
     int menu3_set = 0;
     int menu3_sel = -1;  // the detail (entry of the set)
     std::string creator, creator_id;
+    // The chosen node's schema, which its lists are read for; creator is
+    // the selected object's, which a row (a MariaDB user) may change.
+    std::string list_creator, list_creator_id;
     std::string Tname, tname_id, tname_id2, fullname;
     std::string switchdb;
     std::string node_objtype, list_objtype, sel_objtype;

@@ -1,12 +1,16 @@
 #include "platform/grid_delegate.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QStyle>
 #include <QTextDocument>
+#include <algorithm>
 
 #include "platform/grid_qt_style.h"
 #include "platform/qt_text.h"
@@ -84,6 +88,25 @@ void grid_delegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
         ->drawControl(QStyle::CE_PushButton, &button, painter, w);
 }
 
+namespace {
+
+// The drop-down's list as wide as its longest item beside the list's scroll
+// bar: a list narrower than its items cut them in the middle.
+void fit_list_to_items(QComboBox* combo) {
+    QAbstractItemView* list = combo->view();
+    const QFontMetrics fm(list->font());
+    int widest = 0;
+    for (int i = 0; i < combo->count(); ++i)
+        widest = std::max(widest, fm.horizontalAdvance(combo->itemText(i)));
+    const QStyle* style = list->style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    const int bar = style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    list->setMinimumWidth(widest + 2 * margin + bar + 2 * list->frameWidth() +
+                          2 * fm.averageCharWidth());
+}
+
+}  // namespace
+
 QWidget* grid_delegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
                                      const QModelIndex& index) const {
     std::int32_t row = adapter_.model_row(index.row());
@@ -99,6 +122,7 @@ QWidget* grid_delegate::createEditor(QWidget* parent, const QStyleOptionViewItem
         auto* combo = new QComboBox(parent);
         combo->setEditable(c.dropdown_editable);
         for (const auto& item : c.dropdown) combo->addItem(to_q(item));
+        fit_list_to_items(combo);
         connect(combo, &QComboBox::currentTextChanged, this,
                 [this]() { emit edit_text_changed(); });
         editor = combo;

@@ -411,6 +411,10 @@ void query_builder_window::link_data_window(data_window* window) {
     data_display_window_ = dynamic_cast<QWidget*>(window);
 }
 
+void query_builder_window::more_rows_fetched(const std::string& message) {
+    set_status(message);
+}
+
 std::string query_builder_window::status() const {
     return from_q(statmsg->text());
 }

@@ -67,6 +67,7 @@ class query_builder_window : public QWidget,
     // Loads sql into the model and fills the window; shows the diagram.
     void setgui(bool flag) override;
     void link_data_window(data_window* window) override;
+    void more_rows_fetched(const std::string& message) override;
     std::uintptr_t handle() const override;
     int add_table(const std::string& name, int dbnum) override;
     int table_count() const override;

@@ -117,6 +117,7 @@ main_window::~main_window() {
     // children of this window any more: they are let go as well.
     for (const auto& entry : opened_from_) QObject::disconnect(entry.first, nullptr, this, nullptr);
     opened_from_.clear();
+    opened_by_run_.clear();
     const QList<QObject*> children = findChildren<QObject*>();
     for (QObject* child : children) {
         QObject::disconnect(child, nullptr, this, nullptr);

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -227,6 +228,9 @@ class main_window : public QMainWindow {
     // The window the status bar's message was said for (null when none).
     QPointer<QMdiSubWindow> status_window_;
     bool status_said_ = false;
+    // The child windows a running statement opened (a result's window),
+    // which the message said during that run follows.
+    std::set<const QMdiSubWindow*> opened_by_run_;
 };
 
 // The main window of the process, or null.

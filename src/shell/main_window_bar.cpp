@@ -21,6 +21,7 @@
 #include "core/settings.h"
 #include "core/text_basics.h"
 #include "core/utf8.h"
+#include "odbc/odbc_state.h"
 #include "platform/grid_qt_style.h"
 #include "platform/qt_text.h"
 #include "shell/main_window.h"
@@ -560,19 +561,23 @@ void main_window::on_subwindow_activated(QMdiSubWindow* sub) {
     QMdiSubWindow* current = sub ? sub : mdi_->currentSubWindow();
     if (menus_) menus_->show_menus_of(current ? current->widget() : nullptr);
     hook_window_menus();
-    if (!sub || bar_updating_) return;
+    if (!sub) return;
     // A message the program said for one window (a note on a result,
-    // say) follows it to the windows opened from it, and is not left under
-    // any other.
+    // say) follows it to the window its running statement opened, or shows
+    // the result in, and is not left under any other: a window the user
+    // opens later from it, or turns to, has its own status.
     if (status_said_ && sub != status_window_) {
         const auto from = opened_from_.find(sub);
-        if (from != opened_from_.end() && from->second && from->second == status_window_) {
+        if (from != opened_from_.end() && from->second && from->second == status_window_ &&
+            (opened_by_run_.count(sub) > 0 || query_running)) {
             status_window_ = sub;
         } else {
             statusBar()->clearMessage();
             status_said_ = false;
         }
     }
+    opened_by_run_.erase(sub);
+    if (bar_updating_) return;
     auto* w = dynamic_cast<bar_window*>(sub->widget());
     const sm_tool* b = w && !w->sbutt.empty() ? tb_->tool(w->sbutt) : button_of(sub->widget());
     if (!b) return;

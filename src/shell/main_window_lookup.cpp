@@ -11,6 +11,7 @@
 #include "core/options.h"
 #include "core/pick_values.h"
 #include "core/utf8.h"
+#include "odbc/odbc_state.h"
 #include "platform/qt_text.h"
 #include "shell/main_window.h"
 #include "window_kit/find_form.h"
@@ -66,7 +67,11 @@ QMdiSubWindow* main_window::add_child(QWidget* form) {
     QPointer<QMdiSubWindow> opener = mdi_->currentSubWindow();
     QMdiSubWindow* sub = mdi_->addSubWindow(form);
     opened_from_[sub] = opener;
-    connect(sub, &QObject::destroyed, this, [this, sub] { opened_from_.erase(sub); });
+    if (query_running) opened_by_run_.insert(sub);
+    connect(sub, &QObject::destroyed, this, [this, sub] {
+        opened_from_.erase(sub);
+        opened_by_run_.erase(sub);
+    });
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowIcon(form->windowIcon());
     menus_->adopt(form);

@@ -129,6 +129,10 @@ void sql_window::link_data_window(data_window* window) {
     data_display_window_ = dynamic_cast<QWidget*>(window);
 }
 
+void sql_window::more_rows_fetched(const std::string& message) {
+    statsql().set_text(message);
+}
+
 void sql_window::dbs_list_changed() {
     sql_window_cmbdbs_changed = true;
 }

@@ -127,6 +127,7 @@ class sql_window : public QMainWindow,
     // tab settings again.
     void options_changed(const options_change& what) override;
     void link_data_window(data_window* window) override;
+    void more_rows_fetched(const std::string& message) override;
     std::uintptr_t handle() const override;
 
     // ---- The window's state (public where other windows read it) ----

@@ -12,6 +12,7 @@
 #include <QVariant>
 #include <QWidget>
 #include <algorithm>
+#include <vector>
 
 #include "platform/grid_qt_style.h"
 #include "platform/grid_table_view.h"
@@ -128,6 +129,21 @@ void fit_columns_to_view(platform::grid_widget* view) {
         col.word_wrap = wrapped = true;
     }
     if (wrapped) g.fit_row_heights(1, g.row_count());
+    view->apply_appearance();
+}
+
+void widen_columns_to_texts(platform::grid_widget* view, int most, int first, int last) {
+    platform::grid_model& g = view->model();
+    if (last < 0 || last > g.col_count()) last = g.col_count();
+    first = std::max(1, first);
+    if (first > last) return;
+    std::vector<platform::twips> set;
+    for (std::int32_t c = first; c <= last; ++c) set.push_back(g.column(c).width);
+    g.autosize_columns(1.0, first, last);
+    for (std::int32_t c = first; c <= last; ++c) {
+        platform::grid_column& col = g.edit_column(c);
+        col.width = std::max(set[static_cast<std::size_t>(c - first)], std::min(col.width, most));
+    }
     view->apply_appearance();
 }
 

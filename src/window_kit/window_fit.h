@@ -44,6 +44,12 @@ void keep_in_workspace(QWidget* form);
 // hold it.
 void fit_columns_to_view(platform::grid_widget* view);
 
+// Widens columns first..last (-1: to the last) to their whole heading and
+// their longest value, none past most twips: the widths the window set are
+// the least a column gets, so a short value leaves the column as it was.
+void widen_columns_to_texts(platform::grid_widget* view, int most = 4500, int first = 1,
+                            int last = -1);
+
 // Gives the grid at least the room its columns' whole headings and the
 // number of rows need, with the row numbers and the scroll bars: a window
 // made small (a place remembered from a smaller window) keeps it.

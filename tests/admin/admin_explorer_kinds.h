@@ -17,12 +17,14 @@
 #include <string>
 #include <vector>
 
+#include "admin/admin_actions.h"
 #include "admin/admin_list_rules.h"
 #include "admin/admin_object_window.h"
 #include "admin/admin_table_window.h"
 #include "admin/admin_window_open.h"
 #include "admin/generate_ddl_window.h"
 #include "admin_window_user_fixture.h"
+#include "connect/connect_hooks.h"
 #include "core/text_basics.h"
 #include "explorer/explorer_window.h"
 #include "platform/grid_model.h"
@@ -53,12 +55,16 @@ class admin_explorer_kinds : public admin_user_windows {
             QApplication::processEvents();
         }
         adm_register_window("tab", nullptr);
+        conn_hooks().create_explorer = nullptr;
+        admin_hooks().objects_changed = nullptr;
         admin_user_windows::TearDown();
     }
     // The explorer on connection 1, with the admin windows it opens.
     void open_explorer() {
         install_admin_services();
         register_admin_table_window();
+        // The program's wiring: a run window tells the explorer of changes.
+        register_explorer_windows();
         explorer_ = new explorer_window(1);
         explorer_->resize(1200, 700);
         explorer_->Form_Load();
@@ -226,10 +232,14 @@ class admin_explorer_kinds : public admin_user_windows {
                 EXPECT_NE(last_shown().find(k.drop_sql), std::string::npos) << last_shown();
                 const std::string others = k.others_sql.empty() ? "" : native(k.others_sql);
                 EXPECT_EQ(native(k.count_sql), "1\n");
+                const std::string listed = from_q(explorer_->windowTitle());
                 host_.answers.push_back(msg_answer::yes);
                 d->run();
                 QApplication::processEvents();
                 EXPECT_EQ(native(k.count_sql), "0\n");
+                // The list read again after the drop is the one shown, under
+                // its own title (not the list "within" the dropped object).
+                EXPECT_EQ(from_q(explorer_->windowTitle()), listed);
                 if (!k.others_sql.empty()) {
                     EXPECT_EQ(native(k.others_sql), others);
                 }

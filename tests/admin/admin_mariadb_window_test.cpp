@@ -446,6 +446,13 @@ TEST_F(admin_mariadb_typed, create_table_typed_by_keys_makes_the_typed_columns) 
          "id int(11) NO,name varchar(40) YES,price decimal(10,2) YES"});
 }
 
+// The Type cell's drop-down shows each type name whole.
+TEST_F(admin_mariadb_typed, the_type_list_shows_whole_names) {
+    VYX_REQUIRE_MARIADB(conn);
+    sign_on_as_user(conn, "mariadbadmin");
+    type_list_shows_whole_names();
+}
+
 // Y typed into the Select cell, then Tab: the Insert cell holds nothing,
 // and the server grants SELECT alone.
 TEST_F(admin_mariadb_typed, a_grant_typed_then_tab_grants_only_what_was_typed) {

@@ -657,5 +657,12 @@ TEST_F(admin_pg_typed, a_grant_typed_then_tab_grants_only_what_was_typed) {
               "SELECT,UPDATE\n");
 }
 
+// The Type cell's drop-down shows each type name whole.
+TEST_F(admin_pg_typed, the_type_list_shows_whole_names) {
+    VYX_REQUIRE_PG(pg);
+    sign_on_as_user(pg, "pgadmin");
+    type_list_shows_whole_names();
+}
+
 }  // namespace
 }  // namespace vyx

@@ -11,6 +11,8 @@
 #include <QTest>
 #include <map>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "admin_table_ui_fixture.h"
 #include "admin_typed_cases.h"
@@ -20,6 +22,7 @@
 #include "odbc/prepare.h"
 #include "platform/grid_model.h"
 #include "platform/grid_widget.h"
+#include "support/cut_texts.h"
 
 namespace vyx {
 namespace {
@@ -343,6 +346,9 @@ TEST_F(admin_sqlite_windows, create_table_holds_its_foreign_keys_and_checks) {
               refcols = test::col_of(fks, "Referenced columns"),
               delrule = test::col_of(fks, "On delete");
     ASSERT_TRUE(fk_cols && reftab && refcols && delrule);
+    // The page's headings show whole ("Referenced columns" was cut).
+    EXPECT_EQ(test::cut_texts(fks), std::vector<std::string>{});
+    EXPECT_EQ(test::cut_texts(checks), std::vector<std::string>{});
     const auto type_at = [](platform::grid_widget* g, int row, int col, const QString& text) {
         test::click_cell(g, row, col);
         test::type_keys(g, text);
@@ -404,6 +410,11 @@ TEST_F(admin_sqlite_typed, create_table_typed_by_keys_makes_the_typed_columns) {
          "select group_concat(name || ' ' || type || ' ' || case \"notnull\" when 1 then 'NO' "
          "else 'YES' end, ',') from pragma_table_info('adm_typed')",
          "id INTEGER NO,name varchar(40) YES,price numeric(10,2) YES"});
+}
+
+// The Type cell's drop-down shows each type name whole.
+TEST_F(admin_sqlite_typed, the_type_list_shows_whole_names) {
+    type_list_shows_whole_names();
 }
 
 }  // namespace

@@ -6,9 +6,13 @@
 // database's own client reads back what ran.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPointer>
+#include <QStyle>
 #include <QTest>
 #include <map>
 #include <string>
@@ -112,6 +116,40 @@ class admin_typed_windows : public admin_user_windows {
         QApplication::processEvents();
         EXPECT_TRUE(messages().empty()) << messages().front();
         EXPECT_FALSE(kept && kept->isVisible());
+    }
+
+    // The Type cell's drop-down opened in Create Table: every type name of
+    // the list shows whole ("MEDIUM...SIGNED" on MariaDB was cut).
+    void type_list_shows_whole_names() {
+        auto* w = open<admin_table_window>("sql", "Create Table", "new", "");
+        w->resize(1200, 600);
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        platform::grid_widget* cols = w->column_grid(0);
+        const int type = col_of(cols, "Type");
+        ASSERT_GT(type, 0);
+        double_click_cell(cols, 1, type);
+        QComboBox* combo = nullptr;
+        for (QWidget* f = QApplication::focusWidget(); f && !combo; f = f->parentWidget())
+            combo = qobject_cast<QComboBox*>(f);
+        ASSERT_TRUE(combo) << "no drop-down in the Type cell";
+        ASSERT_GT(combo->count(), 1);
+        combo->showPopup();
+        QApplication::processEvents();
+        QAbstractItemView* list = combo->view();
+        ASSERT_TRUE(list->isVisible());
+        const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list);
+        const QFontMetrics fm(list->font());
+        std::vector<std::string> cut;
+        for (int i = 0; i < combo->count(); ++i)
+            if (fm.horizontalAdvance(combo->itemText(i)) + 2 * (margin + 1) >
+                list->viewport()->width())
+                cut.push_back(combo->itemText(i).toStdString());
+        EXPECT_EQ(cut, std::vector<std::string>{}) << "room " << list->viewport()->width();
+        combo->hidePopup();
+        press(cols, Qt::Key_Escape);
+        w->close();
+        QApplication::processEvents();
     }
 
     // The Grant/Revoke window of the table, with the grantee's row: Y

@@ -977,6 +977,13 @@ TEST_F(every_window, the_status_bar_follows_the_active_window) {
     for (QWidget* c : bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (c->isVisible()) taken += c->width();
     EXPECT_LE(bar->fontMetrics().horizontalAdvance(note) + taken, bar->width());
+    // A window the user then opens from the result's window has a status
+    // of its own: the note does not follow it.
+    QAction* new_sql = menu_item(mdi_, "New &SQL Window");
+    ASSERT_NE(new_sql, nullptr);
+    new_sql->trigger();
+    settle_events();
+    EXPECT_EQ(from_q(bar->currentMessage()), "");
     mdi_->set_form_focus(form_handle(demo_));
     settle_events();
     EXPECT_EQ(bar->currentMessage(), QString());

@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "../admin/admin_fixture.h"
 #include "admin/admin_window_open.h"
@@ -26,6 +28,7 @@
 #include "platform/grid_model.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
+#include "support/cut_texts.h"
 #include "support/event_loop.h"
 #include "support/test_env.h"
 
@@ -138,6 +141,10 @@ TEST_F(compare_objects_ui, compares_a_typed_table_and_drills_down_into_its_colum
     EXPECT_EQ(detail.cell(3, 1), "Length");
     EXPECT_EQ(std::string(detail.cell(3, 2)) + "/" + std::string(detail.cell(3, 3)), "30/40");
     EXPECT_EQ(detail.cell_style(3, 4), "notok");
+    // Every heading and value shows whole: the kinds' headings ("Primary
+    // Key" showed as "imary Ke") and the values that differ.
+    for (platform::grid_widget* shown : {w->sgresults, w->sgsub, w->sgdetail})
+        EXPECT_EQ(test::cut_texts(shown), std::vector<std::string>{});
 
     // A right click on the detail grid pops up the Edit menu for it: Select
     // All then selects the detail grid's cells.

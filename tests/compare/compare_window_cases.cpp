@@ -12,6 +12,8 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTreeWidget>
+#include <string>
+#include <vector>
 
 #include "compare/compare_columns_window.h"
 #include "compare/compschema.h"
@@ -22,6 +24,7 @@
 #include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
+#include "support/cut_texts.h"
 #include "support/native_client.h"
 #include "window_kit/window_utils.h"
 
@@ -89,6 +92,11 @@ TEST_F(compare_windows, do_compare_fills_the_grid_and_steps_through_column_compa
     EXPECT_EQ(cg.cell(3, 6), "w");
     EXPECT_EQ(cg.cell(3, 11), "Not in Tab1");
     EXPECT_EQ(from_q(c->statmsg->text()), "Tables are different");
+    // The types show whole (PostgreSQL's "character varying" was cut to
+    // "character var...", hiding the very difference), as do the table
+    // names of the schema compare.
+    EXPECT_EQ(cut_texts(c->sgcomp), std::vector<std::string>{});
+    EXPECT_EQ(cut_texts(w->sgcomp, 4), std::vector<std::string>{});
 
     // Next skips the rows of one side only; Prev comes back.
     c->next();

@@ -3,6 +3,8 @@
 // statement, on SQLite (the ui tests) and on PostgreSQL (the pg tests).
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QTest>
 #include <memory>
 #include <string>
 
@@ -68,12 +70,21 @@ TEST_F(sqlwin_more_rows, get_more_rows_brings_the_next_rows_of_a_sql_window_quer
         data_display_window& d = *data_;
         ASSERT_EQ(d.grid().row_count(), 50);
         ASSERT_TRUE(d.more_rows) << d.status_bar().text();
-        d.get_more_rows();
+        // Ctrl+M in the window, as the user asks for them.
+        d.show();
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        QTest::keyClick(&d, Qt::Key_M, Qt::ControlModifier);
+        QApplication::processEvents();
         ASSERT_EQ(d.grid().row_count(), 100) << d.status_bar().text();
         EXPECT_EQ(d.grid().cell(51, 1), "51");
         EXPECT_EQ(d.grid().cell(100, 2), "name 100");
         EXPECT_EQ(d.status_bar().text().rfind("Rows 51 to 100 retrieved", 0), 0u)
             << d.status_bar().text();
+        // The texts that count the rows follow the rows fetched: the SQL
+        // window said "First 50 rows displayed" still.
+        EXPECT_EQ(d.status_panel(3), "100 rows");
+        EXPECT_EQ(status(w).rfind("Rows 51 to 100 retrieved", 0), 0u) << status(w);
         for (int k = 0; k < 5 && d.more_rows; ++k) d.get_more_rows();
         EXPECT_FALSE(d.more_rows);
         EXPECT_EQ(d.grid().row_count(), 200);
