@@ -269,9 +269,15 @@ make_server_table() {
   local conn=$1 sql="drop table if exists $front_table; create table $front_table (id integer primary key, name varchar(20)); insert into $front_table values (1, 'one')"
   case $dbms in
     pg)
-      PGPASSWORD=$(conn_attr Pwd "$conn") psql -q -v ON_ERROR_STOP=1 -h "$(conn_attr Server "$conn")" \
-        -p "$(conn_attr Port "$conn")" -U "$(conn_attr Uid "$conn")" -d "$(conn_attr Database "$conn")" \
-        -c "$sql" >/dev/null 2>&1
+      # A database of its own, whose only schema the explorer opens at once
+      # (the test server's own database holds the schemas of other tests).
+      local psql=(psql -q -v ON_ERROR_STOP=1 -h "$(conn_attr Server "$conn")" -p "$(conn_attr Port "$conn")"
+        -U "$(conn_attr Uid "$conn")")
+      export PGPASSWORD
+      PGPASSWORD=$(conn_attr Pwd "$conn")
+      "${psql[@]}" -d "$(conn_attr Database "$conn")" -c "drop database if exists $front_database" \
+        -c "create database $front_database" >/dev/null 2>&1 &&
+        "${psql[@]}" -d "$front_database" -c "$sql" >/dev/null 2>&1
       ;;
     mariadb)
       MYSQL_PWD=$(conn_attr Pwd "$conn") mariadb -h "$(conn_attr Server "$conn")" \
@@ -285,6 +291,7 @@ make_server_table() {
 # list, the toolbar's SQL, the Alter Table item of a row's pop-up menu
 # (relative to the click), the close box of a maximised window.
 front_table=x_front_parts
+front_database=vyx_x_front
 sql_tool=(362 46)
 first_row=(286 180)
 alter_table_item=(59 235)
@@ -345,6 +352,7 @@ run_front_case() {
     exit 77
   fi
   make_server_table "$server" || fail "the table $front_table could not be made on the server"
+  [ "$dbms" = pg ] && server=$(sed -E "s/(^|;)Database=[^;]*/\1Database=$front_database/I" <<<"$server")
   first_start
   # The server signed on at start after the demo database, from the recent
   # list, as the sign-on window saves it.
@@ -375,7 +383,7 @@ run_front_case() {
       close_way "$way" "$own"
       expect_explorer_in_front "the $kind closed by $way"
       click "${sql_tool[@]}" 0
-      wait_title "Run SQL - .* - $conn_name]\$" "the toolbar's SQL after the $kind closed by $way"
+      wait_title "Run SQL - .*$conn_name]\$" "the toolbar's SQL after the $kind closed by $way"
       sleep 0.5
       key ctrl+F4
       expect_explorer_in_front "the SQL window after the $kind closed by $way"
