@@ -254,8 +254,10 @@ void query_builder_window::new_window() {
     w->dbnum = dbnum;
     w->dbname = dbname;
     w->query_builder_window_num = number + 1;
-    w->Form_Load();
+    // In the workspace before its load places it, so that it is placed
+    // whole inside the part of the workspace that shows.
     if (main_window* m = main_mdi()) m->add_child(w);
+    w->Form_Load();
     const bool save = model_->opt.optsql_savepos;
     model_->opt.optsql_savepos = true;
     w->sql = get_tabpos(*model_) + sql_loaded_;
@@ -296,8 +298,8 @@ query_builder_window* open_query_builder(int dbnum, const std::string& sql,
 void register_qbuilder_windows() {
     set_form_factory("dbagui", []() -> QWidget* {
         auto* w = new query_builder_window(main_form());
-        w->Form_Load();
         if (main_window* m = main_mdi()) m->add_child(w);
+        w->Form_Load();
         return w;
     });
     catalog_hooks().open_query_builder = [](int dbnum, const std::string& text,

@@ -24,6 +24,7 @@
 #include "window_kit/forms.h"
 #include "window_kit/shared_menus.h"
 #include "window_kit/sm_toolbar.h"
+#include "window_kit/window_fit.h"
 
 namespace vyx {
 namespace {
@@ -43,6 +44,7 @@ std::string general_picture(const std::string& form) {
 
 const char* const window_entry_mark = "vyx_window_entry";
 const char* const window_menu_mark = "vyx_window_menu";
+const char* const placed_mark = "vyx_placed_in_workspace";
 
 }  // namespace
 
@@ -99,7 +101,19 @@ void main_window::tag_with_connection(QWidget* form, sm_tool* button) {
 bool main_window::eventFilter(QObject* watched, QEvent* event) {
     auto* form = qobject_cast<QWidget*>(watched);
     if (!form) return QMainWindow::eventFilter(watched, event);
-    if (event->type() == QEvent::Close) {
+    if (event->type() == QEvent::Show) {
+        // A window placed before it joined the workspace (by its own size
+        // and the main window's corner), or whose frame takes its size when
+        // it first shows, still shows whole above the window bar.
+        auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget());
+        if (sub && !sub->property(placed_mark).toBool()) {
+            sub->setProperty(placed_mark, true);
+            QPointer<QMdiSubWindow> s(sub);
+            QTimer::singleShot(0, this, [s] {
+                if (s) keep_in_workspace(s);
+            });
+        }
+    } else if (event->type() == QEvent::Close) {
         // A window that closes itself (its Exit or Close) leaves its frame:
         // once the close has been carried out, the frame goes too. Which
         // window comes forward then is settled now, while the closing one

@@ -725,26 +725,34 @@ TEST_F(every_window_kind, a_crowded_window_bar_tells_every_window_apart) {
 #endif
 
 #ifndef VYX_EVERY_WINDOW_PG
-// The Run window (opened by a script's run, or by Data Compare's Run
-// Script) shows whole in the workspace of a main window on a 1280 by 800
-// screen (the window manager's title and the desktop's panel take their
-// part), above the window bar, its Run and Exit buttons within reach.
-// Before, it reached under the window bar and its buttons showed only once
-// it was maximised.
-TEST_F(every_window_kind, the_run_window_shows_whole_above_the_window_bar) {
+// Every window shows whole in the workspace of a main window on a 1280 by
+// 800 screen (the window manager's title and the desktop's panel take their
+// part), above the window bar; the Run window (opened by a script's run, or
+// by Data Compare's Run Script) with its Run and Exit buttons within reach.
+// Before, the Run window reached under the window bar and its buttons showed
+// only once it was maximised, and the Query Builder ran past the
+// workspace's right and bottom edges.
+TEST_F(every_window_kind, every_window_shows_whole_above_the_window_bar) {
     mdimax = false;
     mdi_->resize(1280, 720);
     for (QMdiSubWindow* sub : mdi_->mdi_area()->subWindowList()) sub->showNormal();
     settle_events();
     for (const window_kind& k : kinds()) {
-        if (k.form != "dbalog") continue;
+        SCOPED_TRACE(k.form);
         QPointer<QWidget> w = open(k);
         ASSERT_NE(w, nullptr) << "no window opened";
         QMdiSubWindow* sub = frame_of(w);
         ASSERT_NE(sub, nullptr);
-        const QRect shown = mdi_->mdi_area()->viewport()->rect();
+        // A window that cannot be made smaller than the workspace is as
+        // small as it can be, at the workspace's edge.
+        QRect shown = mdi_->mdi_area()->viewport()->rect();
+        shown.setSize(shown.size().expandedTo(sub->minimumSizeHint()));
         EXPECT_TRUE(shown.contains(sub->geometry()))
-            << sub->geometry().bottom() << " below " << shown.bottom();
+            << "at " << sub->geometry().right() << ", " << sub->geometry().bottom()
+            << " in a workspace of " << shown.width() << " by " << shown.height()
+            << " (its least size " << sub->minimumSizeHint().width() << " by "
+            << sub->minimumSizeHint().height() << ")";
+        if (k.form != "dbalog") continue;
         int buttons = 0;
         for (QPushButton* b : w->findChildren<QPushButton*>()) {
             const QString text = b->text().remove('&');

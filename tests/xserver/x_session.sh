@@ -16,6 +16,17 @@
 #   exit-close-box the same windows, then the main window's close box and Yes
 #   ctrl-f4        Ctrl+F4 closes the window in front: a SQL window, a
 #                  Query Builder, a Data Display window, Data Compare
+#   front-pg       with a server's explorer maximised in front of the demo
+#   front-mariadb  database's: a SQL window, a Data Display window, a Query
+#                  Builder, the System Monitor, Data Compare and Alter Table,
+#                  each opened from the server's explorer and closed by the
+#                  frame's close box, Ctrl+F4 and its own Close; the server's
+#                  explorer comes back to the front (the main window's title
+#                  and the X server's active window) and the next toolbar
+#                  SQL opens on the server. The server is the test server of
+#                  VYX_TEST_PG or VYX_TEST_MARIADB (status 77, skipped,
+#                  without one unless VYX_PG_REQUIRED or VYX_MARIADB_REQUIRED
+#                  is set).
 # Each exit case checks that the program ends with status 0, that the
 # sanitizers (in the instrumented build) said nothing, and that the places
 # of the windows were saved at the exit. Everything the script started is
@@ -83,7 +94,7 @@ start_vyx() {
   (cd "$work" && exec "$vyx") >>"$work/vyx.out" 2>&1 &
   vyx_pid=$!
   started+=("$vyx_pid")
-  main_window=$(wait_window "within Database - " 90) || fail "the explorer did not open"
+  main_window=$(wait_window "${1:-within Database - }" 90) || fail "the explorer did not open"
   # The program lays out its windows once it has shown them.
   sleep 2
 }
@@ -249,9 +260,145 @@ run_ctrl_f4_case() {
   [ "$status" -eq 0 ] || fail "the program ended with status $status ($case_name)"
 }
 
+# --- Which window comes forward ---------------------------------------------
+# The value of an attribute of an ODBC connection string.
+conn_attr() { grep -oiP "(^|;)$1=\K[^;]*" <<<"$2" | head -n 1; }
+
+# The server's table, made anew with the server's own client.
+make_server_table() {
+  local conn=$1 sql="drop table if exists $front_table; create table $front_table (id integer primary key, name varchar(20)); insert into $front_table values (1, 'one')"
+  case $dbms in
+    pg)
+      # A database of its own, whose only schema the explorer opens at once
+      # (the test server's own database holds the schemas of other tests).
+      local psql=(psql -q -v ON_ERROR_STOP=1 -h "$(conn_attr Server "$conn")" -p "$(conn_attr Port "$conn")"
+        -U "$(conn_attr Uid "$conn")")
+      export PGPASSWORD
+      PGPASSWORD=$(conn_attr Pwd "$conn")
+      "${psql[@]}" -d "$(conn_attr Database "$conn")" -c "drop database if exists $front_database" \
+        -c "create database $front_database" >/dev/null 2>&1 &&
+        "${psql[@]}" -d "$front_database" -c "$sql" >/dev/null 2>&1
+      ;;
+    mariadb)
+      MYSQL_PWD=$(conn_attr Pwd "$conn") mariadb -h "$(conn_attr Server "$conn")" \
+        -P "$(conn_attr Port "$conn")" -u "$(conn_attr Uid "$conn")" "$(conn_attr Database "$conn")" \
+        -e "$sql" >/dev/null 2>&1
+      ;;
+  esac
+}
+
+# Places in the server's explorer: its Filter box, the first row of its
+# list, the toolbar's SQL, the Alter Table item of a row's pop-up menu
+# (relative to the click), the close box of a maximised window.
+front_table=x_front_parts
+front_database=vyx_x_front
+sql_tool=(362 46)
+first_row=(286 180)
+alter_table_item=(59 235)
+
+# Each row: the window, how it is opened (a toolbar button's x, or "popup"
+# for the list row's Alter Table), a part of its title, and its own Close
+# ("file": the last item of its File menu; "bar": the first item of its
+# menu bar).
+front_kinds=(
+  "SQL window|362|Run SQL - |file"
+  "Data Display|413|Results - |file"
+  "Query Builder|553|Build Query|file"
+  "System Monitor|790|for @conn]|file"
+  "Data Compare|736|Data Compare|bar"
+  "Alter Table|popup|Alter Table |file"
+)
+
+# Waits until the server's explorer is in front: the main window's title,
+# and the main window active on the X server (no dialog in front).
+expect_explorer_in_front() {
+  wait_title "within .* - $conn_name]\$" "$1"
+  local active
+  active=$(xdotool getactivewindow 2>/dev/null)
+  [ "$active" = "$main_window" ] ||
+    fail "the active window is \"$(xdotool getwindowname "$active" 2>/dev/null)\", not the main window ($1)"
+}
+
+close_way() {
+  local way=$1 own=$2 width
+  case $way in
+    "close box")
+      width=$(xwininfo -id "$main_window" | sed -n 's/.*Width: *//p')
+      click $((width - 11)) 9
+      ;;
+    Ctrl+F4) key ctrl+F4 ;;
+    Close)
+      click "${file_menu[@]}" 1
+      # Data Compare's Close stands on the bar itself.
+      if [ "$own" = file ]; then
+        key Up
+        key Return
+      fi
+      ;;
+  esac
+}
+
+run_front_case() {
+  dbms=${case_name#front-}
+  local server required
+  case $dbms in
+    pg) server=${VYX_TEST_PG:-} required=${VYX_PG_REQUIRED:-} conn_name=pgserver ;;
+    mariadb) server=${VYX_TEST_MARIADB:-} required=${VYX_MARIADB_REQUIRED:-} conn_name=myserver ;;
+    *) fail "no case $case_name" ;;
+  esac
+  if [ -z "$server" ]; then
+    [ -n "$required" ] && fail "no test server, but the test command requires one"
+    echo "x_session [$case_name]: skipped, no test server"
+    exit 77
+  fi
+  make_server_table "$server" || fail "the table $front_table could not be made on the server"
+  [ "$dbms" = pg ] && server=$(sed -E "s/(^|;)Database=[^;]*/\1Database=$front_database/I" <<<"$server")
+  first_start
+  # The server signed on at start after the demo database, from the recent
+  # list, as the sign-on window saves it.
+  line="$conn_name;;;;;;Test server;\"$server\";Y;" awk '{ print } /^\[Brenlow\\Signon\]$/ { print "dbs2=" ENVIRON["line"] }' \
+    "$work/config/settings.ini" >"$work/settings.new" && mv "$work/settings.new" "$work/config/settings.ini"
+  start_vyx "within .* - $conn_name]"
+  local filter_x=260
+  [ "$dbms" = mariadb ] && filter_x=421
+  click "$filter_x" 89
+  xdotool type "$front_table"
+  key Return
+  local row way at kind title own
+  for row in "${front_kinds[@]}"; do
+    IFS='|' read -r kind at title own <<<"$row"
+    title=${title//@conn/$conn_name}
+    for way in "close box" Ctrl+F4 Close; do
+      click "${first_row[@]}"
+      if [ "$at" = popup ]; then
+        xdotool mousemove --window "$main_window" "${first_row[@]}" click 3
+        sleep 1
+        xdotool mousemove_relative "${alter_table_item[@]}" click 1
+        sleep 0.5
+      else
+        click "$at" 46 0
+      fi
+      wait_title "$title" "after opening the $kind"
+      sleep 1
+      close_way "$way" "$own"
+      expect_explorer_in_front "the $kind closed by $way"
+      click "${sql_tool[@]}" 0
+      wait_title "Run SQL - .*$conn_name]\$" "the toolbar's SQL after the $kind closed by $way"
+      sleep 0.5
+      key ctrl+F4
+      expect_explorer_in_front "the SQL window after the $kind closed by $way"
+    done
+  done
+  explorer_file_exit
+  answer_yes
+  wait_exit "$case_name"
+  check_clean_end "$case_name"
+}
+
 case $case_name in
   exit-menu | exit-alt-f4 | exit-close-box) run_exit_case ;;
   ctrl-f4) run_ctrl_f4_case ;;
+  front-*) run_front_case ;;
   *) fail "no case $case_name" ;;
 esac
 echo "x_session [$case_name]: passed"
