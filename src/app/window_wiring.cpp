@@ -5,6 +5,7 @@
 #include "admin/admin_table_window.h"
 #include "compare/compare_results_window.h"
 #include "datawin/datawin_ui.h"
+#include "exec/exec_hooks.h"
 #include "explorer/explorer_window.h"
 #include "keys/keys_ui.h"
 #include "options/options_window.h"
@@ -32,6 +33,7 @@ void register_program_windows() {
     register_stmttools_windows();
     register_proctools_windows();
     register_output_windows();
+    exec_hooks().export_options_window = open_result_export_options;
     register_admin_table_window();
     register_admin_object_window();
     register_admin_multi_windows();

@@ -9,17 +9,17 @@
 // Every table is indexed from 1 (element 0 exists and is never filled), by
 // group first: prof_queries[group][n]. UI thread only.
 #include <array>
-#include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "core/profile_objects.h"
+#include "core/profile_types.h"
 
 namespace vyx {
 
 // The object-type list prof_objs (with max_profile_groups and max_prof_objs)
-// is declared by the core, which reads it too.
+// and the data-type list prof_types are declared by the core, which reads
+// them too (the SQL text helpers read the types).
 constexpr int max_prof_queries = 200;
 constexpr int max_query_cols = 20;
 constexpr int max_menu1_entries = 25;
@@ -30,7 +30,6 @@ constexpr int max_menu3_items = 40;
 constexpr int max_menu4_sets = 20;
 constexpr int max_menu4_entries = 30;
 constexpr int max_tablist_entries = 5;
-constexpr int max_prof_types = 80;
 constexpr int max_displaycols = 20;
 constexpr int max_prof_funcs = 100;
 constexpr int max_prof_consts = 100;
@@ -42,12 +41,6 @@ constexpr int max_default_profile_lines = 60;
 
 // The header path of a group loaded from the built-in default profile.
 inline const std::string builtin_profile_path = "(none)";
-
-// An array indexed 1 to n (element 0 unused).
-template <typename T, int n>
-using one_based = std::array<T, n + 1>;
-template <typename T>
-using per_group = one_based<T, max_profile_groups>;
 
 struct prof_header {
     // The profile path the group holds: "(none)" for the built-in profile,
@@ -145,17 +138,6 @@ struct prof_tablist_entry {
     std::string name1, name2;
 };
 
-struct prof_type {
-    std::string type_name;  // possibly with a parameter template in parentheses
-    std::string ddl_name;
-    std::int16_t sql_type = 0;
-    bool has_length = false;
-    bool has_scale = false;
-    std::string literal_prefix;  // only the driver's type list fills it
-    bool from_profile = false;
-    bool two_params = false;
-};
-
 struct prof_displaycol_entry {
     std::string col_a, col_b;
 };
@@ -181,25 +163,6 @@ struct prof_objxref_entry {
     std::array<std::string, objxref_pairs> values;
 };
 
-// One table of entries T per group, made empty when its group is first
-// used: the tables of every group together hold megabytes of empty entries,
-// which each start of the program built and cleared before, though a run
-// (a batch job above all) uses one or two groups. reset gives a group's
-// table back.
-template <typename T>
-class per_group_tables {
-  public:
-    T& operator[](std::size_t group) {
-        std::unique_ptr<T>& table = tables_[group];
-        if (!table) table = std::make_unique<T>();
-        return *table;
-    }
-    void reset(std::size_t group) { tables_[group].reset(); }
-
-  private:
-    per_group<std::unique_ptr<T>> tables_;
-};
-
 inline per_group<prof_header> prof_hdr;
 inline per_group_tables<one_based<prof_query, max_prof_queries>> prof_queries;
 inline per_group<std::string> prof_menu1_title;
@@ -210,8 +173,6 @@ inline per_group_tables<one_based<prof_menu3_block, max_menu3_blocks>> prof_menu
 inline per_group_tables<one_based<prof_menu4_entry, max_menu4_entries>> prof_menu4;
 inline per_group<std::int16_t> prof_menu4_count{};
 inline per_group_tables<one_based<prof_tablist_entry, max_tablist_entries>> prof_tablist;
-inline per_group_tables<one_based<prof_type, max_prof_types>> prof_types;
-inline per_group<std::int16_t> prof_type_count{};
 inline per_group_tables<one_based<prof_displaycol_entry, max_displaycols>> prof_displaycol;
 inline per_group<std::int16_t> prof_displaycol_count{};
 inline per_group_tables<one_based<prof_func, max_prof_funcs>> prof_funcs;

@@ -109,6 +109,9 @@ struct sql_call {
     // the caller keeps for the statements after it). None: "F" writes with
     // export_opts, "FP" asks the Export Options window for them.
     std::optional<export_options> export_request;
+    // The caller's sequence of exports the export joins (export_call's
+    // sequence); none: the user's series.
+    export_sequence* export_seq = nullptr;
     // out: an OUTPUT or EXPORT directive's options when the directive set up
     // an export; the caller passes them to the statements that follow.
     std::optional<export_options> export_set_up;

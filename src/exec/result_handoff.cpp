@@ -53,6 +53,7 @@ std::string write_export(sql_run& r, const std::string& mode, const std::string&
     call.row_count = c.row_limit;
     call.status = c.status;
     call.abort_button = c.abort;
+    call.sequence = c.export_seq;
     stmt_source source(c.dbnum, *c.stmt, result_col_count);
     return export_data(call, source);
 }

@@ -117,6 +117,8 @@ class export_driver {
     std::int64_t rows_read_ = 0, rows_written_ = 0;
     // failed_: an error ended the export; the target is left as it was.
     bool output_open_ = false, failed_ = false;
+    // The export's file is named (job_.file; a workbook's as its form settles it).
+    bool file_named_ = false;
     // The export's message: the end, abort or error text.
     std::string msg_;
 };
@@ -214,8 +216,12 @@ void export_driver::name_files() {
                                      " exists already. Remove some of them or use another name");
         job_.file = free_name;
     }
-    job_.append = o.filemode_append || (export_series > 1 && job_.file == export_opts.out_file);
+    const bool follows = call_.sequence ? !call_.sequence->last_file.empty() &&
+                                              job_.file == call_.sequence->last_file
+                                        : export_series > 1 && job_.file == export_opts.out_file;
+    job_.append = o.filemode_append || follows;
     export_opts.out_file = job_.file;
+    file_named_ = true;
 }
 
 void export_driver::open_output() {
@@ -457,6 +463,7 @@ void export_driver::count_rows() {
 }
 
 void export_driver::finishing(bool normal) {
+    if (file_named_ && call_.sequence) call_.sequence->last_file = job_.file;
     bool written = false;
     // A run stopped by an exit signal leaves the file as it was.
     const bool stopped = platform::stop_signal() != 0 && output_open_ && !job_.to_text && !failed_;

@@ -74,6 +74,7 @@ class fast_export {
                         std::to_string(call_.row_count));
         file_name_ = o.file;
         export_opts.out_file = file_name_;
+        if (call_.sequence) call_.sequence->last_file = file_name_;
         int err = 0;
         const std::string refused = file_.open(file_name_, o.filemode_append, err);
         opened_ = refused.empty();

@@ -96,6 +96,14 @@ struct export_options {
 };
 
 inline export_options export_opts;
+
+// Exports a caller makes one after another as one sequence (the statements
+// of a batch run): an export to the file the one before it wrote appends to
+// that file, so the sequence makes one file.
+struct export_sequence {
+    // The file the sequence's last export wrote; "" before the first.
+    std::string last_file;
+};
 // Column list handed to and from the Insert Column Names dialog.
 inline std::string insertc_list;
 // Rows written by the exports of the current series.

@@ -184,14 +184,13 @@ batch_outcome run_batch() {
         return {false, exit_status()};
     }
     export_series = 0;
-    script_export.reset();
-    script_export_next = false;
     refuse_parameter_dialog_in_batch();
     run_options saved{};
     saved.save();
     int dbnum = 0;
     stop_batch_on_exit_signals();
-    process_batch_file(dbnum, batch_script_file);
+    script_run run;
+    process_batch_file(run, dbnum, batch_script_file);
     // Stopped during the script's last statement: said here.
     (void)run_stopped();
     if (!batch_mode && !run_stopped()) {

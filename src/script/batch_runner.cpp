@@ -149,14 +149,14 @@ void log_finished(const std::string& text) {
     write_batch_log("Finished: " + text, "");
 }
 
-bool run_directive(int& dbnum, std::string& sql) {
+bool run_directive(script_run& run, int& dbnum, std::string& sql) {
     include_file.clear();
     std::string msg;
     std::optional<export_options> set_up;
     std::string err = vyxcomm(sql, dbnum, dbnum, msg, nullptr, {}, &set_up);
     if (set_up) {
-        script_export = std::move(set_up);
-        script_export_next = true;
+        run.export_request = std::move(set_up);
+        run.export_next = true;
     }
     // Work an exit signal cut short did not do what it was asked.
     if (err.empty() && platform::stop_signal() != 0)
@@ -165,20 +165,21 @@ bool run_directive(int& dbnum, std::string& sql) {
     bool ok = err.empty();
     if (!include_file.empty()) {
         const std::string file = include_file;
-        ok = process_batch_file(dbnum, file);
+        ok = process_batch_file(run, dbnum, file);
     }
     return ok;
 }
 
 // After STARTUP left batch mode: the statement runs as the user's own, its
 // result to the file of an OUTPUT or EXPORT just before it.
-bool run_interactive(int dbnum, const std::string& sql) {
+bool run_interactive(script_run& run, int dbnum, const std::string& sql) {
     std::string result;
     bool ok = true;
-    if (std::exchange(script_export_next, false) && script_export) {
+    if (std::exchange(run.export_next, false) && run.export_request) {
         sql_call c = new_sql_call(dbnum, sql, "F", max_rows, fetch_rows);
         c.script_dbnum = dbnum;
-        c.export_request = script_export;
+        c.export_request = run.export_request;
+        c.export_seq = &run.exports;
         do_sql(c);
         log_finished(c.msg);
         return c.ok;
@@ -195,14 +196,14 @@ bool run_interactive(int dbnum, const std::string& sql) {
     return c.ok;
 }
 
-bool run_statement(int& dbnum, const std::string& stmt, bool directive) {
+bool run_statement(script_run& run, int& dbnum, const std::string& stmt, bool directive) {
     // A password parameter's value given in the directive is masked in its
     // own "Running : " line.
     if (directive) note_directive_secrets(stmt);
     std::string sql = subst_user_parms(stmt);
     write_batch_log("Running : " + batch_log_statement(stmt), "");
-    if (directive) return run_directive(dbnum, sql);
-    if (!batch_mode) return run_interactive(dbnum, sql);
+    if (directive) return run_directive(run, dbnum, sql);
+    if (!batch_mode) return run_interactive(run, dbnum, sql);
     if (dbnum <= 0) {
         write_batch_log(
             "Cannot run an SQL command, as no current database connection. Use --vyx connect", "");
@@ -210,8 +211,9 @@ bool run_statement(int& dbnum, const std::string& stmt, bool directive) {
     }
     sql_call c = new_sql_call(dbnum, sql, "F", max_rows, fetch_rows);
     c.script_dbnum = dbnum;
-    c.export_request = script_export;
-    script_export_next = false;
+    c.export_request = run.export_request;
+    c.export_seq = &run.exports;
+    run.export_next = false;
     run_script_sql(c);
     log_finished(c.msg.empty() ? "SQL statement processed OK" : c.msg);
     return c.ok;
@@ -274,20 +276,20 @@ bool is_utf8_charset(const std::string& name) {
 
 // The statements of the file that line names, run in place; false when the
 // file ends the run.
-bool run_word_command(int& dbnum, const std::string& line, const stmt_cursor& cursor,
-                      const std::string& file) {
+bool run_word_command(script_run& run, int& dbnum, const std::string& line,
+                      const stmt_cursor& cursor, const std::string& file) {
     const auto [word, rest] = command_words(line);
     const std::string argument = command_argument(rest);
     const word_action action = action_of(word);
     if (action == word_action::use_database && !argument.empty()) {
-        if (!run_statement(dbnum, "use " + quote_name(dbnum, argument), false)) return false;
+        if (!run_statement(run, dbnum, "use " + quote_name(dbnum, argument), false)) return false;
         conns[dbnum].database = argument;
         return true;
     }
     write_batch_log("Running : " + batch_log_statement(line), "");
     if (action == word_action::source_file && !argument.empty()) {
         log_finished("Running the statements of " + argument + " as the mariadb client does");
-        return process_batch_file(dbnum, argument);
+        return process_batch_file(run, dbnum, argument);
     }
     if (action == word_action::pass_over ||
         (action == word_action::set_charset && is_utf8_charset(argument))) {
@@ -314,10 +316,10 @@ bool run_word_command(int& dbnum, const std::string& line, const stmt_cursor& cu
 // over its "#" lines; the text of any other command
 // must not reach the server, and what follows it may need it (another
 // database after \connect), so the file ends there. False when it ends.
-bool run_client_command(stmt_cursor& cursor, const std::string& line, int& dbnum,
+bool run_client_command(script_run& run, stmt_cursor& cursor, const std::string& line, int& dbnum,
                         const std::string& file) {
     if (dbms_of(dbnum) == "Y" && mariadb_word_command(line))
-        return run_word_command(dbnum, line, cursor, file);
+        return run_word_command(run, dbnum, line, cursor, file);
     write_batch_log("Running : " + batch_log_statement(line), "");
     const auto [word, rest] = command_words(line);
     if (iequals(word, "DELIMITER") && !rest.empty()) {
@@ -357,7 +359,7 @@ void refuse_client_copy(const stmt_cursor& cursor, const std::string& stmt,
 }
 
 // The statements of the text, in order. False when stop_on_error ended them.
-bool run_statements(int& dbnum, const std::string& text, const std::string& file) {
+bool run_statements(script_run& run, int& dbnum, const std::string& text, const std::string& file) {
     stmt_cursor cursor;
     cursor.text = text;
     cursor.read_pos = 1;
@@ -377,7 +379,8 @@ bool run_statements(int& dbnum, const std::string& text, const std::string& file
         if (!cursor.kept_as_written) stmt = rtrim_white(stmt);
         if (stmt.empty()) continue;
         if (cursor.is_client_command || (!cursor.is_directive && copies_from_client(dbnum, stmt))) {
-            if (cursor.is_client_command && run_client_command(cursor, stmt, dbnum, file)) continue;
+            if (cursor.is_client_command && run_client_command(run, cursor, stmt, dbnum, file))
+                continue;
             if (!cursor.is_client_command) refuse_client_copy(cursor, stmt, file);
             set_failed_exit_code();
             write_batch_log("-----File processing terminated due to error", "");
@@ -390,7 +393,7 @@ bool run_statements(int& dbnum, const std::string& text, const std::string& file
         if (!refusal.empty()) {
             write_batch_log("Running : " + batch_log_statement(stmt), "");
             log_finished(refusal);
-        } else if (run_statement(dbnum, stmt, cursor.is_directive)) {
+        } else if (run_statement(run, dbnum, stmt, cursor.is_directive)) {
             continue;
         }
         set_failed_exit_code();
@@ -459,7 +462,7 @@ std::string batch_log_statement(const std::string& original) {
     return compact_sql(text, log_statement_length, false);
 }
 
-bool process_batch_file(int& dbnum, const std::string& path) {
+bool process_batch_file(script_run& run, int& dbnum, const std::string& path) {
     // The runner's own copy: a nested INCLUDE cannot change it.
     const std::string file = path;
     write_batch_log("-----Processing file " + file, "");
@@ -483,7 +486,7 @@ bool process_batch_file(int& dbnum, const std::string& path) {
         }
         if (refused.empty()) {
             running_entry entry(file);
-            result = run_statements(dbnum, r.text, file);
+            result = run_statements(run, dbnum, r.text, file);
         } else {
             write_batch_log(refused, "");
             set_failed_exit_code();

@@ -4,9 +4,27 @@
 // through the statement pipeline, and writes the batch log.
 //
 // UI thread only.
+#include <cstddef>
+#include <optional>
 #include <string>
 
+#include "output/export_options.h"
+
 namespace vyx {
+
+// What one run of a script carries from statement to statement, its
+// included scripts' statements too.
+struct script_run {
+    // The options of the run's last OUTPUT or EXPORT directive: every
+    // statement of a batch run exports with them (none yet: with
+    // export_opts, the stored ones); once STARTUP left batch mode, only a
+    // statement right after the directive (export_next) does.
+    std::optional<export_options> export_request;
+    bool export_next = false;
+    // The run's exports: one to the file the export before it wrote
+    // appends to that file.
+    export_sequence exports;
+};
 
 // Runs the script file. dbnum is the script's current connection:
 // directives that open or select a connection change it, and the caller
@@ -15,8 +33,9 @@ namespace vyx {
 // byte runs nothing, and a statement that ends inside a literal or comment
 // is not run: both are failures. Returns true when the file ran to its end,
 // false when it was stopped, could not be read or run, or broke off with an
-// unexpected error (each logged).
-bool process_batch_file(int& dbnum, const std::string& path);
+// unexpected error (each logged). run is the state of the run the file
+// belongs to.
+bool process_batch_file(script_run& run, int& dbnum, const std::string& path);
 
 // True when an exit signal (TERM, INT, HUP) asked the run to stop; the
 // first call that finds it so logs that the run was stopped and sets exit

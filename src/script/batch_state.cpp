@@ -11,8 +11,6 @@ void reset_script_state() {
     return_app.clear();
     link_out_file.clear();
     next_layout_file.clear();
-    script_export.reset();
-    script_export_next = false;
 }
 
 }  // namespace vyx

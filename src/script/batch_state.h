@@ -3,14 +3,12 @@
 // script and the OPTIONS and STARTUP directives set for the rest of the run.
 // The core keeps batch_mode, batch_script_file, batch_log_file,
 // batch_exit_code and set_exit_code (core/state.h); the statement pipeline
-// keeps include_file (exec/exec_state.h). Nothing here is written to the
-// settings store.
+// keeps include_file (exec/exec_state.h); what one run carries from
+// statement to statement is the runner's script_run (batch_runner.h).
+// Nothing here is written to the settings store.
 //
 // UI thread only.
-#include <optional>
 #include <string>
-
-#include "output/export_options.h"
 
 namespace vyx {
 
@@ -36,13 +34,6 @@ inline std::string return_app, link_out_file;
 
 // Grid layout for the next result window a SQL window runs (LAYOUT).
 inline std::string next_layout_file;
-
-// The options of the run's last OUTPUT or EXPORT directive: every statement
-// of a batch run exports with them (none yet: with export_opts, the stored
-// ones); once STARTUP left batch mode, only a statement right after the
-// directive (script_export_next) does.
-inline std::optional<export_options> script_export;
-inline bool script_export_next = false;
 
 // The starting state of every value above (registered with init_globals).
 void reset_script_state();

@@ -22,8 +22,10 @@ void install_script_services() {
                    std::optional<export_options>& export_set_up) {
         return vyxcomm(text, dbnum, script_dbnum, msg, status, abort, &export_set_up);
     };
+    // A script a window's INCLUDE runs is a run of its own.
     x.process_batch_file = [](int& script_dbnum, const std::string& file) {
-        return process_batch_file(script_dbnum, file);
+        script_run run;
+        return process_batch_file(run, script_dbnum, file);
     };
 }
 

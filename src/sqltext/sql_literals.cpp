@@ -4,10 +4,10 @@
 #include <cctype>
 #include <cstring>
 
-#include "connect/profile_tables.h"
 #include "core/conn_table.h"
 #include "core/encodings.h"
 #include "core/options.h"
+#include "core/profile_types.h"
 #include "core/sql_lines.h"
 #include "core/startup.h"
 #include "core/text_basics.h"

@@ -3,9 +3,9 @@
 #include <array>
 #include <optional>
 
-#include "connect/profile_tables.h"
 #include "core/conn_table.h"
 #include "core/errors.h"
+#include "core/profile_types.h"
 #include "core/startup.h"
 #include "core/state.h"
 #include "core/text_basics.h"

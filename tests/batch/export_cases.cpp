@@ -75,6 +75,24 @@ TEST_F(batch_db, each_export_directive_brings_its_own_options) {
     EXPECT_EQ(read_file_bytes(second), "n,m\r\n3,(null)\r\n");
 }
 
+// The statements after one EXPORT make one file, an included script's
+// among them: each export after the first appends to the file the one
+// before it wrote. An export to another file starts that file anew.
+TEST_F(batch_db, the_statements_after_an_export_make_one_file_across_included_scripts) {
+    const std::string all = dir_.file("all.csv");
+    const std::string other = dir_.file("other.csv");
+    write_file_bytes(other, "old\r\n");
+    write_script("more.sql", "select 2 as n;\n");
+    const std::string script = write_script(
+        "main.sql", "--vyx connect,conn=" + conn_str + "\n--vyx export,file=" + all +
+                        "\nselect 1 as n;\n--vyx include,file=more.sql\nselect 3 as n;\n"
+                        "--vyx export,file=" +
+                        other + ",filemode=replace\nselect 4 as n;\nselect 5 as n;\n");
+    EXPECT_EQ(run_script(script).exit_status, 0) << log_text();
+    EXPECT_EQ(read_file_bytes(all), "n\r\n1\r\nn\r\n2\r\nn\r\n3\r\n");
+    EXPECT_EQ(read_file_bytes(other), "n\r\n4\r\nn\r\n5\r\n");
+}
+
 TEST_F(batch_db, a_failing_query_leaves_the_old_file_in_every_form_and_mode) {
     // 30000 rows that fail at row 25000, after the first rows were written.
     const std::string failing =

@@ -39,6 +39,7 @@ class export_window_sql : public sqlwin_test {
         sqlwin_test::SetUp();
         install_engine_links();
         register_output_windows();
+        exec_hooks().export_options_window = open_result_export_options;
         export_defaults();
         export_opts.file = dir_.file("out.txt");
         export_opts.delim = ",";

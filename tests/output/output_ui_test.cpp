@@ -161,6 +161,7 @@ class export_options_ui : public settings_test {
     void SetUp() override {
         settings_test::SetUp();
         register_output_windows();
+        exec_hooks().export_options_window = open_result_export_options;
         export_defaults();
         export_opts.file = dir_.file("output.txt");
         export_opts.delim = ",";
