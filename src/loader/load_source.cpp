@@ -553,6 +553,9 @@ class query_source : public load_source {
         // out of range for the target).
         opts_.raw_bytes = true;
         opts_.exact_floats = true;
+        // A timestamp with its zone is an instant: the target's session may
+        // be in another zone.
+        opts_.keep_zones = true;
         binary.assign(static_cast<size_t>(values_cols()) + 1, false);
         for (int i = 1; i <= values_cols() && static_cast<size_t>(i) < result_cols.size(); ++i)
             binary[static_cast<size_t>(i)] =

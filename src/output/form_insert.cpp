@@ -10,6 +10,7 @@
 #include "core/text_basics.h"
 #include "core/text_helpers.h"
 #include "core/utf8.h"
+#include "odbc/session_zone.h"
 #include "output/export_forms.h"
 #include "output/markup_text.h"
 #include "output/spec_text.h"
@@ -45,8 +46,7 @@ class insert_form : public export_form {
         // MariaDB's TIMESTAMP values were read in this zone: the client that
         // runs the script stores them in it, whatever its own zone is, as a
         // dump of mariadb-dump does.
-        if (!job.time_zone.empty())
-            job.out->line("SET TIME_ZONE='" + job.time_zone + "'" + terminator_);
+        if (!job.time_zone.empty()) job.out->line(set_time_zone_sql(job.time_zone) + terminator_);
     }
 
     void row(export_job& job, std::vector<export_cell>& cells) override {
