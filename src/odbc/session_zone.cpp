@@ -6,9 +6,9 @@ namespace vyx {
 
 utc_session::utc_session(int dbnum, bool wanted) : dbnum_(dbnum) {
     if (wanted)
-        on_ = execute_direct(dbnum, "SET @vyx_time_zone = @@session.time_zone, time_zone = '" +
-                                        utc_zone + "'",
-                             false, false, false)
+        on_ = execute_direct(
+                  dbnum, "SET @vyx_time_zone = @@session.time_zone, time_zone = '" + utc_zone + "'",
+                  false, false, false)
                   .empty();
 }
 
