@@ -57,6 +57,8 @@ class insert_form : public export_form {
             export_cell& c = cells[j];
             if (c.null) {
                 values_[j] = c.text;
+            } else if (c.literal) {
+                values_[j] = c.text;
             } else if (is_file_marker(c.text)) {
                 job.out->line("--vyx parms,parmno=" + std::to_string(++parmno) +
                               ",value=" + spec_text::quote_value(c.text));

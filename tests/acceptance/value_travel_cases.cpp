@@ -176,12 +176,36 @@ TEST_P(real_travel_test, insert_export_run_by_sqlite3_keeps_every_bit) {
         << log_text();
     native_apply(t.conn, file("vt.sql"));
     EXPECT_EQ(target_values(t), source_values()) << bytes("vt.sql");
-    // A REAL stays a REAL, an integer an integer. (Not in the column of no
-    // declared type: the INSERT form writes a value by its column's type,
-    // which the driver describes there as VARCHAR, so its REAL arrives as a
-    // text of the same digits.)
-    const std::string classes = "select group_concat(typeof(x) || typeof(f), ',') from vt";
+    // A REAL stays a REAL, an integer an integer, also in the column of no
+    // declared type.
+    const std::string classes =
+        "select group_concat(typeof(x) || typeof(u) || typeof(f), ',') from vt";
     EXPECT_EQ(native_query(t.conn, classes), native_query(conn, classes));
+}
+
+// Each value of a SQLite column of no declared type keeps its storage class
+// through the INSERT form run by sqlite3: the column is described as
+// VARCHAR, and a REAL, an integer, a text of digits and a blob are told
+// apart by the value, not by the column.
+TEST_F(acceptance, insert_export_keeps_the_storage_class_of_each_value) {
+    if (db != dbms::sqlite) GTEST_SKIP() << "SQLite's storage classes";
+    const std::string create = "create table sc (id integer primary key, v, c varchar(10))";
+    exec({drop("sc"), create,
+          "insert into sc values (1, 1.5, 1.5), (2, 5, 5), (3, '5', '5'), (4, '1.5', 'x'), "
+          "(5, x'00ff41', x'00ff41'), (6, NULL, NULL), (7, 'it''s', 'it''s'), "
+          "(8, 9007199254740993, 'X''41'''), (9, 0.1 + 0.2, -85.83333333333333), "
+          "(10, 'X''41''', 1e-310)"});
+    ASSERT_EQ(run(connect_line() + "--vyx export,file={DIR}sc.sql,type=insert,insert_tab=sc\n"
+                                   "select * from sc order by id;\n"),
+              0)
+        << log_text();
+    native_query(conn2, create);
+    native_apply(conn2, file("sc.sql"));
+    const std::string shown =
+        "select id, typeof(v), case typeof(v) when 'real' then printf('%!.20e', v) else quote(v) "
+        "end, typeof(c), case typeof(c) when 'real' then printf('%!.20e', c) else quote(c) end "
+        "from sc order by id";
+    EXPECT_EQ(native_query(conn2, shown), native_query(conn, shown)) << bytes("sc.sql");
 }
 
 INSTANTIATE_TEST_SUITE_P(targets, real_travel_test, ::testing::Values('S', 'P', 'M'),
