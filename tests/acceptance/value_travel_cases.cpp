@@ -208,6 +208,31 @@ TEST_F(acceptance, insert_export_keeps_the_storage_class_of_each_value) {
     EXPECT_EQ(native_query(conn2, shown), native_query(conn, shown)) << bytes("sc.sql");
 }
 
+// A SQLite blob in a column declared as text (or of no declared type),
+// which the driver reads as the text X'..': LOAD from the table with
+// TABCREATE refuses its row with the reason and counts it, and never
+// writes the bytes as that text.
+TEST_F(acceptance, load_refuses_a_blob_held_in_a_text_column) {
+    if (db != dbms::sqlite) GTEST_SKIP() << "SQLite's storage classes";
+    exec({drop("bt"), "create table bt (id integer primary key, s text, n)",
+          "insert into bt values (1, 'abc', 'abc'), (2, x'00ff41', 'x'), (3, 'def', x'41'), "
+          "(4, NULL, NULL)"});
+    ASSERT_EQ(run(connect_line() + "--vyx connect,conn={CONN2}\n--vyx load,dbs=SQLite3 (2),tab=bt,"
+                                   "fromdbs={NAME},source=table,fromtab=bt,tabcreate=y,"
+                                   "errorfile={DIR}err.csv\n"),
+              0)
+        << log_text();
+    const std::string shown = "select id, quote(s), quote(n) from bt order by id";
+    EXPECT_EQ(native_query(conn2, shown), "1|'abc'|'abc'\n4|NULL|NULL\n") << log_text();
+    EXPECT_NE(log_text().find("Loaded OK=2. Dups rejected=0. Other error=2."), std::string::npos)
+        << log_text();
+    EXPECT_EQ(lines_of(bytes("err.csv")).size(), 2u) << bytes("err.csv");
+    EXPECT_NE(
+        log_text().find("The value for column s reads X'00FF41', the driver's text of a blob"),
+        std::string::npos)
+        << log_text();
+}
+
 INSTANTIATE_TEST_SUITE_P(targets, real_travel_test, ::testing::Values('S', 'P', 'M'),
                          [](const ::testing::TestParamInfo<char>& info) {
                              return std::string(info.param == 'S'   ? "sqlite"
