@@ -33,6 +33,7 @@
 #include "odbc/fetch.h"
 #include "odbc/odbc_state.h"
 #include "odbc/parameters.h"
+#include "odbc/session_zone.h"
 #include "odbc/statement.h"
 #include "odbc/wait.h"
 #include "output/export_done.h"
@@ -93,6 +94,9 @@ class side_reader {
         // them compared equal and the script wrote its first bytes only.
         call_.whole_values = true;
         call_.dates_as_server_text = true;
+        // MariaDB's TIMESTAMPs as instants: read at UTC, and the resync
+        // script sets that zone first (utc_script_heading).
+        call_.timestamps_at_utc = true;
         if (!parms.empty()) {
             if (parm_capacity <= static_cast<int>(parms.size()))
                 resize_query_parms(static_cast<int>(parms.size()) + 1);
@@ -582,6 +586,9 @@ void compare_engine::open_scripts() {
     script_.genscript = o_.genscript;
     script_.sep_files = o_.sep_files;
     script_.delim = get_stmt_delim();
+    const std::string heading =
+        utc_script_heading(dbms_of(side_[static_cast<std::size_t>(o_.genscript - 1)].info.dbnum),
+                           dbms_of(side_[static_cast<std::size_t>(2 - o_.genscript)].info.dbnum));
     for (int f = 0; f < 4; ++f) {
         if (f > 0 && !o_.sep_files) break;
         const std::string& name = o_.genfile[static_cast<std::size_t>(f)];
@@ -589,6 +596,8 @@ void compare_engine::open_scripts() {
         const std::string err = script_.files[static_cast<std::size_t>(f)].open("script file", name,
                                                                                 o_.append, unicode);
         if (!err.empty()) fail(err);
+        if (!heading.empty())
+            script_.files[static_cast<std::size_t>(f)].set_heading(heading + script_.delim);
     }
 }
 

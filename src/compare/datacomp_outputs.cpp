@@ -52,6 +52,7 @@ std::string dc_output::open(const std::string& role, const std::string& path, bo
         return "Unable to create file " + path + "\r\n" + platform::errno_text(open_err);
     }
     rec_ = {};
+    headed_ = false;
     rec_.file_name = out_.file();
     rec_.handle = out_.stream();
     rec_.unicode = unicode;
@@ -72,6 +73,10 @@ void dc_output::release_lock() {
 }
 
 std::string dc_output::write(const std::string& text) {
+    if (!headed_ && !heading_.empty()) {
+        headed_ = true;
+        if (std::string err = file_write_text(rec_, heading_, false); !err.empty()) return err;
+    }
     return file_write_text(rec_, text, false);
 }
 

@@ -35,6 +35,9 @@ class dc_output {
     bool is_open() const { return out_.is_open(); }
     // One line: CR LF before every line but the file's first.
     std::string write(const std::string& text);
+    // A line written before the first line this run writes (none when
+    // nothing is written): a script's statement that sets its session up.
+    void set_heading(const std::string& line) { heading_ = line; }
     std::string commit();
     void discard();
     // Closes the part and gives back what was written to it (the text),
@@ -49,6 +52,8 @@ class dc_output {
     outfile_rec rec_;  // writes to out_'s stream
     std::string path_;
     int lock_fd_ = -1;  // the lock on the target an append holds
+    std::string heading_;
+    bool headed_ = false;
 };
 
 // One side as the writers see it.

@@ -40,6 +40,7 @@
 #include "odbc/odbc_state.h"
 #include "odbc/parameters.h"
 #include "odbc/prepare.h"
+#include "odbc/session_zone.h"
 #include "odbc/transactions.h"
 #include "odbc/wait.h"
 
@@ -287,32 +288,6 @@ bool handle_results(sql_run& r, std::int32_t first_count, bool& keep_for_caller)
     }
 }
 
-// MariaDB hands a TIMESTAMP over in the session's time zone, a wall-clock
-// time without its zone. An INSERT export reads its rows with the session
-// at UTC, and its script sets that zone first (export_job::time_zone), as
-// mariadb-dump does: the client that runs it in any zone stores the same
-// instants. The session's own zone is set back when the export is done.
-class utc_session {
-  public:
-    utc_session(int dbnum, bool wanted) : dbnum_(dbnum) {
-        if (wanted)
-            on_ = execute_direct(dbnum,
-                                 "SET @vyx_time_zone = @@session.time_zone, time_zone = '+00:00'",
-                                 false, false, false)
-                      .empty();
-    }
-    ~utc_session() {
-        if (on_) execute_direct(dbnum_, "SET time_zone = @vyx_time_zone", false, false, false);
-    }
-    utc_session(const utc_session&) = delete;
-    utc_session& operator=(const utc_session&) = delete;
-    bool on() const { return on_; }
-
-  private:
-    int dbnum_;
-    bool on_ = false;
-};
-
 bool exports_insert_form(const sql_run& r) {
     const export_options& o = r.c.export_request ? *r.c.export_request : export_opts;
     return r.export_mode && export_type_of(o.delim) == export_type::insert;
@@ -359,11 +334,14 @@ void run_statement(sql_run& r, bool& keep_for_caller) {
     bool direct = c.exec_direct && !server_dates && !sqlite_reals;
     // A WITH that changes data runs without the driver's streaming cursor.
     const declare_fetch_pause no_cursor(c.dbnum, with_changes_data(c.dbnum, c.sql));
+    // MariaDB's TIMESTAMP values that leave in SQL (an INSERT export, a
+    // compare's script) are read at UTC; the script sets that zone first.
     const utc_session utc(c.dbnum, conn.dbms_type == "Y" && r.kind == "SEL" && !c.proc_call &&
-                                       !c.syntax_only && r.mode != "C" && exports_insert_form(r));
+                                       !c.syntax_only && r.mode != "C" &&
+                                       (exports_insert_form(r) || c.timestamps_at_utc));
     std::string err = prepare_sql(c.dbnum, r.group, c.stmt, c.sql, max_rows_given, c.proc_call, &ui,
                                   c.syntax_only, stmt_async, direct, c.force_direct);
-    if (c.stmt && utc.on()) c.stmt->read_time_zone = "+00:00";
+    if (c.stmt && utc.on()) c.stmt->read_time_zone = utc_zone;
     if (err.empty() && server_dates) {
         r.retyped =
             read_dates_as_server_text(c.dbnum, r.group, c.stmt, c.sql, max_rows_given, &ui, err);
@@ -374,8 +352,8 @@ void run_statement(sql_run& r, bool& keep_for_caller) {
         }
     }
     if (err.empty() && sqlite_reals)
-        r.retyped =
-            read_sqlite_reals_whole(c.dbnum, r.group, c.stmt, c.sql, max_rows_given, &ui, err);
+        r.retyped = read_sqlite_reals_whole(c.dbnum, r.group, c.stmt, c.sql, max_rows_given, &ui,
+                                            err, exports_insert_form(r));
     if (!err.empty()) {
         if (direct && c.stmt) count_late_changes(r, err, direct_row_count(*c.stmt));
         if (c.syntax_only || r.mode == "C")

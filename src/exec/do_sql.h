@@ -105,6 +105,10 @@ struct sql_call {
     // them (read_dates_as_server_text). Exports and results shown in a grid
     // have it always.
     bool dates_as_server_text = false;
+    // MariaDB's TIMESTAMP values read with the session at UTC
+    // (statement::read_time_zone says so), as a script that sets that zone
+    // first needs them; the session's own zone is set back after.
+    bool timestamps_at_utc = false;
     // The options an export mode writes with (an EXPORT directive's, which
     // the caller keeps for the statements after it). None: "F" writes with
     // export_opts, "FP" asks the Export Options window for them.

@@ -84,16 +84,20 @@ bool may_hold_reals(int sql_type) {
 }
 
 // The query over sql that reads the REAL values of the columns marked in
-// whole as printf('%!.20e') and every column under its label. The columns
-// are named by a list of the common table expression, which keeps the
-// declared type and table of the columns read as they are. A line comment
-// at the end of sql ends with its line.
-std::string whole_reals_query(const std::string& sql, const std::vector<bool>& whole) {
+// whole as printf('%!.20e'), any other value of a column marked in literal
+// as SQLite's literal of it (quote(); NULL stays NULL), and every column
+// under its label. The columns are named by a list of the common table
+// expression, which keeps the declared type and table of the columns read
+// as they are. A line comment at the end of sql ends with its line.
+std::string whole_reals_query(const std::string& sql, const std::vector<bool>& whole,
+                              const std::vector<bool>& literal) {
     const wrapped_columns w =
         wrap_columns(whole.size() - 1, [&](std::size_t i, const std::string& c) {
-            return whole[i] ? "case typeof(" + c + ") when 'real' then printf('%!.20e', " + c +
-                                  ") else " + c + " end"
-                            : c;
+            if (!whole[i]) return c;
+            const std::string others =
+                literal[i] ? "when 'null' then null else quote(" + c + ")" : "else " + c;
+            return "case typeof(" + c + ") when 'real' then printf('%!.20e', " + c + ") " + others +
+                   " end";
         });
     return "with \"vyx_reals\"(" + w.aliases + ") as (\n" + bare_query(sql) + "\n) select " +
            w.select + " from \"vyx_reals\"";
@@ -145,13 +149,14 @@ std::vector<described_column> read_dates_as_server_text(int dbnum, int group, st
 std::vector<described_column> read_sqlite_reals_whole(int dbnum, int group, stmt_ptr& stmt,
                                                       const std::string& sql,
                                                       std::int32_t row_limit, const wait_ui* ui,
-                                                      std::string& err) {
+                                                      std::string& err, bool literals) {
     err.clear();
     std::vector<described_column> kept;
     if (!stmt) return kept;
     int count = 0;
     if (!describe_result(dbnum, *stmt, count).empty() || count <= 0) return kept;
     std::vector<bool> whole(static_cast<std::size_t>(count) + 1, false);
+    std::vector<bool> literal(whole.size(), false);
     std::vector<bool> expressions(whole.size(), false);
     for (int i = 1; i <= count; ++i) {
         const result_col& rc = result_cols[static_cast<std::size_t>(i)];
@@ -159,15 +164,17 @@ std::vector<described_column> read_sqlite_reals_whole(int dbnum, int group, stmt
             rc.sql_type == SQL_VARCHAR && sqlite_expression(stmt->handle(), i);
         if (!may_hold_reals(rc.sql_type)) continue;
         whole[static_cast<std::size_t>(i)] = true;
+        literal[static_cast<std::size_t>(i)] = literals && rc.sql_type == SQL_VARCHAR;
         kept.push_back({i, rc.name, rc.sql_type, rc.col_size, rc.digits});
     }
     if (kept.empty()) return kept;
-    if (!prepare_wrapped(dbnum, group, stmt, sql, whole_reals_query(sql, whole), count, row_limit,
-                         ui, err)) {
+    if (!prepare_wrapped(dbnum, group, stmt, sql, whole_reals_query(sql, whole, literal), count,
+                         row_limit, ui, err)) {
         kept.clear();
         return kept;
     }
     stmt->reals_in_full = std::move(whole);
+    stmt->sqlite_literals = std::move(literal);
     stmt->expressions = std::move(expressions);
     return kept;
 }

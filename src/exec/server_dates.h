@@ -58,10 +58,16 @@ std::vector<described_column> read_dates_as_server_text(int dbnum, int group, st
 // are returned (for restore_described_columns). When the rewritten query
 // cannot be prepared, stmt is prepared from sql again and nothing is
 // returned. err: "" or why sql itself could not be prepared again.
+//
+// With literals (for SQL written from the rows), a column described as
+// VARCHAR (no declared type, a declared character type, an expression),
+// where a value's storage class is its own, gives each value as SQLite's
+// literal of it: an integer or a REAL as its digits, a text quoted, a blob
+// as X'..' (quote()); statement::sqlite_literals marks such columns.
 std::vector<described_column> read_sqlite_reals_whole(int dbnum, int group, stmt_ptr& stmt,
                                                       const std::string& sql,
                                                       std::int32_t row_limit, const wait_ui* ui,
-                                                      std::string& err);
+                                                      std::string& err, bool literals = false);
 
 // Gives the result columns (result_cols) the descriptions taken before the
 // rewrite, after a describe of the rewritten query's result.

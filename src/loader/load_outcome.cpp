@@ -368,6 +368,7 @@ void load_runner::cleanup() {
         // Never leave the session with identity insert on, whatever ended
         // the run.
         if (identity_sent_) identity_insert("off");
+        target_utc_.reset();
         if (!script_text_.empty() && o_.script && (o_.imode || o_.umode) &&
             !c_.script_file.empty()) {
             write_options w;

@@ -85,6 +85,8 @@ std::string load_runner::run() {
             start_preview();
         } else {
             open_files();
+            if (zones_to_utc_ && dbms_of(target_) == "Y")
+                target_utc_ = std::make_unique<utc_session>(target_, true);
             // A batch job that ends before the load (an overdue stop) keeps
             // the rows' lines written so far.
             if (batch_mode) set_stop_keeper([this] { return keep_files_on_stop(); });
@@ -172,6 +174,9 @@ void load_runner::check_connections() {
         if (dbnum != 0 && connection_dead(dbnum))
             throw run_end{"The connection to " + conns[dbnum].conn_name +
                           " is lost: sign on to it again"};
+    // PostgreSQL's timestamps with a zone are instants: they arrive as the
+    // same instant wherever the target's session is.
+    zones_to_utc_ = source_db_ != 0 && dbms_of(source_db_) == "P";
     // PostgreSQL ends a whole transaction at a failed statement; psqlODBC's
     // default statement-level rollback runs every statement in a savepoint
     // of its own, so a failed row (or batch) leaves the rows before it in
@@ -341,7 +346,9 @@ void load_runner::read_byte_columns() {
     for (int i = 1; i <= col_count_; ++i) {
         const int type = result_cols[static_cast<size_t>(i)].sql_type;
         bytes_[static_cast<size_t>(i)] = is_binary_type(type);
-        forms_[static_cast<size_t>(i)] = form_of_sql_type(type);
+        target_form& form = forms_[static_cast<size_t>(i)];
+        form = form_of_sql_type(type);
+        if (form == target_form::timestamp && !zones_to_utc_) form = target_form::plain;
     }
 }
 

@@ -26,6 +26,7 @@
 #include "loader/load_value_forms.h"
 #include "odbc/parameters.h"
 #include "odbc/prepare.h"
+#include "odbc/session_zone.h"
 #include "odbc/statement.h"
 
 namespace vyx::load_engine {
@@ -280,6 +281,10 @@ class load_runner {
     std::vector<bool> bytes_{false};
     // The form each target column takes its values in (1-based).
     std::vector<target_form> forms_{target_form::plain};
+    // The source's timestamps with a zone go as UTC (value_target), and a
+    // MariaDB target's session is at UTC while the load runs.
+    bool zones_to_utc_ = false;
+    std::unique_ptr<utc_session> target_utc_;
     // The longest value in bytes the target takes (0: not known).
     std::size_t value_limit_ = 0;
     std::vector<std::int32_t> lens_{0};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "catalog/sysq_run.h"
 #include "core/conn_table.h"
 #include "core/errors.h"
+#include "core/files.h"
 #include "core/options.h"
 #include "core/startup.h"
 #include "core/state.h"
@@ -31,6 +33,7 @@
 #include "odbc/wait.h"
 #include "platform/xlsx_read.h"
 #include "sqltext/ident_quote.h"
+#include "sqltext/sql_types.h"
 
 namespace vyx {
 
@@ -553,6 +556,9 @@ class query_source : public load_source {
         // out of range for the target).
         opts_.raw_bytes = true;
         opts_.exact_floats = true;
+        // A timestamp with its zone is an instant: the target's session may
+        // be in another zone.
+        opts_.keep_zones = true;
         binary.assign(static_cast<size_t>(values_cols()) + 1, false);
         for (int i = 1; i <= values_cols() && static_cast<size_t>(i) < result_cols.size(); ++i)
             binary[static_cast<size_t>(i)] =
@@ -567,9 +573,13 @@ class query_source : public load_source {
 
     bool ok() const { return call_.ok; }
     const std::string& error() const { return call_.msg; }
+    // The columns (1-based, as read) that hold SQLite blobs although the
+    // driver reads them as text: their value is the driver's text X'..'.
+    void refuse_blob_texts(std::vector<bool> columns) { blob_texts_ = std::move(columns); }
 
     read_status next(std::string& err) override {
         drop_files();
+        bad.clear();
         if (!call_.stmt) return read_status::end;
         if (row_limit_ > 0 && read_ >= row_limit_) return read_status::end;
         int status = fetch_next_row(call_.dbnum, *call_.stmt, cols_, err, &ui_, opts_);
@@ -613,6 +623,15 @@ class query_source : public load_source {
             if (files[k] && v.rfind(file_value_marker, 0) == 0)
                 v.erase(0, file_value_marker.size());
             values[k].swap(v);
+            if (k < blob_texts_.size() && blob_texts_[k] && !nulls[k] && bad.empty()) {
+                // A long text is in a file (of UTF-16 with its mark).
+                const std::string text = files[k] ? read_file(values[k]).text : values[k];
+                if (looks_like_blob_text(text))
+                    bad = "The value for column " + result_cols_name(i) + " reads " +
+                          text.substr(0, 40) + (text.size() > 40 ? "..." : "") +
+                          ", the driver's text of a blob: the column holds blobs (bytes) though "
+                          "it is read as text, so the value is not loaded as that text";
+            }
         }
         raw.clear();
         blank = false;
@@ -635,6 +654,19 @@ class query_source : public load_source {
         do_sql(call_);
         cols_ = call_.stmt ? result_col_count : 0;
         in_piece_ = 0;
+        names_.assign(1, std::string());
+        for (int i = 1; i <= cols_ && static_cast<size_t>(i) < result_cols.size(); ++i)
+            names_.push_back(result_cols[static_cast<size_t>(i)].name);
+    }
+    std::string result_cols_name(int i) const {
+        return static_cast<size_t>(i) < names_.size() ? names_[static_cast<size_t>(i)] : "";
+    }
+    // SQLite's driver's text of a blob: X'' and hexadecimal digits in pairs.
+    static bool looks_like_blob_text(const std::string& v) {
+        if (v.size() < 3 || v[0] != 'X' || v[1] != '\'' || v.back() != '\'' || v.size() % 2 != 1)
+            return false;
+        return std::all_of(v.begin() + 2, v.end() - 1,
+                           [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
     }
     // The columns handed on: all but the rowid of a piece.
     int values_cols() const { return pieces_.table.empty() ? cols_ : std::max(cols_ - 1, 0); }
@@ -668,6 +700,8 @@ class query_source : public load_source {
     pieces pieces_;
     std::int64_t last_read_ = 0;
     bool any_read_ = false;
+    std::vector<bool> blob_texts_;
+    std::vector<std::string> names_;
 };
 
 // SQLite's driver builds the whole rest of a result in memory as soon as
@@ -732,6 +766,40 @@ std::int64_t sqlite_texts_holding_nul(int dbnum, const std::string& table) {
 }
 
 namespace {
+
+// SQLite keeps a blob as bytes in a column of any declared type, and its
+// driver reads one in a column it describes as text as the text X'..': the
+// columns (1-based) of the table that the driver reads as text and that
+// hold a blob. Such a value cannot be told from a text spelled so; its row
+// is refused with the reason rather than load the bytes as that text.
+std::vector<bool> sqlite_blobs_in_texts(int dbnum, const std::string& table) {
+    std::vector<bool> found;
+    if (!sysq_describe(dbnum, "select * from " + table + " limit 0", true).empty()) return found;
+    std::vector<int> text_cols;
+    std::vector<std::string> names;
+    for (int i = 1; i <= result_col_count && static_cast<size_t>(i) < result_cols.size(); ++i) {
+        if (get_type_class(result_cols[static_cast<size_t>(i)].sql_type) != 'C') continue;
+        text_cols.push_back(i);
+        names.push_back(quote_name(dbnum, result_cols[static_cast<size_t>(i)].name));
+    }
+    found.assign(static_cast<size_t>(result_col_count) + 1, false);
+    // One query per hundred columns.
+    constexpr size_t per_query = 100;
+    for (size_t from = 0; from < names.size(); from += per_query) {
+        const size_t to = std::min(names.size(), from + per_query);
+        std::string sql;
+        for (size_t j = from; j < to; ++j)
+            sql += (j > from ? ", " : "select ") + ("total(typeof(" + names[j] + ") = 'blob')");
+        internal_query q(dbnum, sql + " from " + table, 1, 100, nullptr, {});
+        std::string err;
+        if (!q.ok() || q.cols() != static_cast<int>(to - from) || q.next(err) != fetch_row)
+            continue;
+        for (size_t j = from; j < to; ++j)
+            found[static_cast<size_t>(text_cols[j])] =
+                std::strtod(row_values[j - from + 1].c_str(), nullptr) > 0;
+    }
+    return found;
+}
 
 std::unique_ptr<load_source> open_sheet(const load_options& o, int value_count, std::string& err) {
     const std::string name = to_lower(o.filename);
@@ -869,6 +937,11 @@ std::unique_ptr<load_source> open_load_source(const load_options& o, int src_dbn
         const bool paged =
             o.source == "T" && src_dbnum == o.target_dbnum && driver_is_sqlite(src_dbnum) &&
             sqlite_pieces(src_dbnum, quote_typed_table(src_dbnum, o.fromtab), pieces);
+        // Asked before the source's query runs: the question describes a
+        // query of its own.
+        std::vector<bool> blob_texts;
+        if (o.source == "T" && driver_is_sqlite(src_dbnum))
+            blob_texts = sqlite_blobs_in_texts(src_dbnum, quote_typed_table(src_dbnum, o.fromtab));
         auto q = std::make_unique<query_source>(src_dbnum, sql, row_limit, status, abort,
                                                 paged ? &pieces : nullptr);
         if (!q->ok()) {
@@ -876,6 +949,7 @@ std::unique_ptr<load_source> open_load_source(const load_options& o, int src_dbn
             err = "Error reading table " + o.fromtab + " " + q->error();
             return nullptr;
         }
+        q->refuse_blob_texts(std::move(blob_texts));
         return q;
     }
     std::FILE* f = std::fopen(o.filename.c_str(), "rb");

@@ -9,7 +9,7 @@
 namespace vyx::load_engine {
 
 // What a target column takes, as the driver describes it.
-enum class target_form { plain, bytes, bit, floating };
+enum class target_form { plain, bytes, bit, floating, timestamp };
 
 // The form of a column the driver describes as sql_type.
 target_form form_of_sql_type(int sql_type);
@@ -20,7 +20,18 @@ struct value_target {
     target_form form = target_form::plain;
     const std::string* dbms = nullptr;
     bool from_data_file = false;
+    // A timestamp that comes with its zone (PostgreSQL's timestamp with time
+    // zone) goes as the same instant in UTC: with "+00" to PostgreSQL, as
+    // the UTC wall-clock time elsewhere (a MariaDB target's session is at
+    // UTC for it).
+    bool zones_to_utc = false;
 };
+
+// The timestamp text "yyyy-mm-dd hh:mm:ss[.f]" followed by its zone
+// ("+09", "-03:30", "+00:19:32") as the same instant in UTC, without a
+// zone; false (utc untouched) for any other text or a year outside 1 to
+// 9999.
+bool utc_of_zoned(const std::string& text, std::string& utc);
 
 // Puts v (not NULL, not in a file) in the form t takes. "" when done, else
 // why the value cannot be stored in the column (the row is refused).

@@ -224,7 +224,7 @@ int record_as_text(int dbnum, statement& st, int i, const fetch_options& o, std:
     v.assign(buf, ind == SQL_NO_TOTAL ? std::strlen(buf)
                                       : std::min(static_cast<size_t>(ind), sizeof buf - 1));
     driver_datetime_text(v, col.kind == col_kind::timestamp, o.sql_form, col.frac_digits,
-                         col.cut_chars, dbnum, conns[dbnum].ts_style == "A");
+                         col.cut_chars, dbnum, conns[dbnum].ts_style == "A", o.keep_zones);
     return fetch_row;
 }
 
@@ -277,7 +277,7 @@ int convert_row(int dbnum, statement& st, int column_count, std::string& err_tex
                          (col.text_of == col_kind::date || col.text_of == col_kind::timestamp))
                     driver_datetime_text(v, col.text_of == col_kind::timestamp, o.sql_form,
                                          col.frac_digits, col.cut_chars, dbnum,
-                                         conn.ts_style == "A");
+                                         conn.ts_style == "A", o.keep_zones);
                 if (o.display && col.shown_scale > 0) pad_to_scale(v, col.shown_scale);
                 char_value = col.text_of == col_kind::unbound;
                 break;

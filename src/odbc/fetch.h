@@ -43,6 +43,8 @@ struct fetch_options {
                                 // as the same number, whatever sql_form says
     bool binary_hex = false;    // binary values always as hexadecimal digits, whatever
                                 // bin_display says (values written into SQL)
+    bool keep_zones = false;    // a timestamp that comes with its zone keeps it, whatever
+                                // sql_form says (values that go to another session)
     std::string lob_folder;     // long-value files; "" = the private temporary folder
     std::string lob_ext;
     std::string lob_prefix;

@@ -175,6 +175,10 @@ class statement {
     // the query as written (see column_binding::typed_by_value); in the
     // rewritten query no column of reals_in_full has one.
     std::vector<bool> expressions;
+    // With reals_in_full: the columns whose values come as SQLite's literal
+    // of each (read_sqlite_reals_whole with literals), for SQL written from
+    // the rows.
+    std::vector<bool> sqlite_literals;
     // The time zone the session was set to while the statement ran, so that
     // its TIMESTAMP values are read in it ("+00:00" on MariaDB for an
     // INSERT export, see read_in_utc); "" for the session's own zone.

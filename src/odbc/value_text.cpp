@@ -473,7 +473,7 @@ bool datetime_record_usual(const SQL_TIMESTAMP_STRUCT& ts) {
 }
 
 void driver_datetime_text(std::string& value, bool timestamp, bool sql_form, int frac_digits,
-                          int cut_chars, int dbnum, bool style) {
+                          int cut_chars, int dbnum, bool style, bool keep_zone) {
     SQL_TIMESTAMP_STRUCT ts{};
     if (!read_datetime(value, timestamp, ts)) {
         // psqlODBC gives -infinity as the year 9999 BC, which PostgreSQL
@@ -487,8 +487,8 @@ void driver_datetime_text(std::string& value, bool timestamp, bool sql_form, int
     // driver's timestamp record holds, which a grid shows. In SQL form it
     // keeps the zone, the server's text as it stands: a script or a file
     // applied in another zone must give the same instant, not the same
-    // wall-clock time.
-    if (timestamp && sql_form && has_zone(value)) return;
+    // wall-clock time; so does a value that goes to another session.
+    if (timestamp && (sql_form || keep_zone) && has_zone(value)) return;
     if (!timestamp) {
         const SQL_DATE_STRUCT d{ts.year, ts.month, ts.day};
         value = format_date_rec(d, sql_form, dbnum);

@@ -41,10 +41,11 @@ void sqlite_date_text(std::string& value, bool sql_form, int dbnum);
 // (a driver's record holds the years 1 to 9999 and nothing else): a date
 // of those years takes the text its record would show (format_date_rec,
 // format_timestamp_rec; a zone that the text ends with is the session's and
-// is left out, as the record leaves it out), any other value (infinity, a
-// year BC or past 9999, MariaDB's zero date) stays the database's own text.
+// is left out, as the record leaves it out, unless sql_form or keep_zone
+// says to keep it), any other value (infinity, a year BC or past 9999,
+// MariaDB's zero date) stays the database's own text.
 void driver_datetime_text(std::string& value, bool timestamp, bool sql_form, int frac_digits,
-                          int cut_chars, int dbnum, bool style);
+                          int cut_chars, int dbnum, bool style, bool keep_zone = false);
 // The record holds a value that driver_datetime_text reads from a driver's
 // text (a year from 1 to 9999, a day of the calendar, a time of day up to
 // 23:59:59), so the text shows what the record shows.

@@ -10,6 +10,7 @@
 #include "core/text_basics.h"
 #include "core/text_helpers.h"
 #include "core/utf8.h"
+#include "odbc/session_zone.h"
 #include "output/export_forms.h"
 #include "output/markup_text.h"
 #include "output/spec_text.h"
@@ -45,8 +46,7 @@ class insert_form : public export_form {
         // MariaDB's TIMESTAMP values were read in this zone: the client that
         // runs the script stores them in it, whatever its own zone is, as a
         // dump of mariadb-dump does.
-        if (!job.time_zone.empty())
-            job.out->line("SET TIME_ZONE='" + job.time_zone + "'" + terminator_);
+        if (!job.time_zone.empty()) job.out->line(set_time_zone_sql(job.time_zone) + terminator_);
     }
 
     void row(export_job& job, std::vector<export_cell>& cells) override {
@@ -56,6 +56,8 @@ class insert_form : public export_form {
         for (size_t j = 0; j < cells.size(); ++j) {
             export_cell& c = cells[j];
             if (c.null) {
+                values_[j] = c.text;
+            } else if (c.literal) {
                 values_[j] = c.text;
             } else if (is_file_marker(c.text)) {
                 job.out->line("--vyx parms,parmno=" + std::to_string(++parmno) +

@@ -27,6 +27,9 @@ struct export_column {
 struct export_cell {
     std::string text;
     bool null = false;
+    // The text is the value's literal in the source's own SQL (SQLite's
+    // quote() of a value whose storage class is its own).
+    bool literal = false;
 };
 
 enum class source_status {

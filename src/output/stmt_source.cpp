@@ -75,6 +75,8 @@ source_status stmt_source::next(std::vector<export_cell>& cells, std::string& me
                      ? row_kinds[static_cast<size_t>(i)] == value_kind::null
                      : v == null_text;
         c.text.swap(v);
+        c.literal = !c.null && static_cast<size_t>(i) < st_.sqlite_literals.size() &&
+                    st_.sqlite_literals[static_cast<size_t>(i)];
     }
     return source_status::row;
 }

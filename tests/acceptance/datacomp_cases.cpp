@@ -68,8 +68,11 @@ TEST_P(datacomp_test, reports_and_resynchronises_side_two) {
               (std::vector<std::string>{"1;0;0;Rows are different;", "2;0;0;Row not in table 2;",
                                         "4;0;0;Row not in table 1;"}));
     const std::string sync = bytes("sync.sql");
-    // The row only side 2 holds is deleted first.
-    EXPECT_EQ(sync.substr(0, 3), "del") << sync;
+    // The row only side 2 holds is deleted first, after the statement that
+    // sets the zone its TIMESTAMPs were read in (MariaDB).
+    const std::string statements =
+        sync.rfind("SET TIME_ZONE=", 0) == 0 ? sync.substr(sync.find('\n') + 1) : sync;
+    EXPECT_EQ(statements.substr(0, 3), "del") << sync;
 
     // The script, run on side 2, makes it like side 1.
     ASSERT_EQ(run("--vyx connect,conn={CONN2}\n--vyx include,file={DIR}sync.sql\n"), 0)

@@ -176,12 +176,61 @@ TEST_P(real_travel_test, insert_export_run_by_sqlite3_keeps_every_bit) {
         << log_text();
     native_apply(t.conn, file("vt.sql"));
     EXPECT_EQ(target_values(t), source_values()) << bytes("vt.sql");
-    // A REAL stays a REAL, an integer an integer. (Not in the column of no
-    // declared type: the INSERT form writes a value by its column's type,
-    // which the driver describes there as VARCHAR, so its REAL arrives as a
-    // text of the same digits.)
-    const std::string classes = "select group_concat(typeof(x) || typeof(f), ',') from vt";
+    // A REAL stays a REAL, an integer an integer, also in the column of no
+    // declared type.
+    const std::string classes =
+        "select group_concat(typeof(x) || typeof(u) || typeof(f), ',') from vt";
     EXPECT_EQ(native_query(t.conn, classes), native_query(conn, classes));
+}
+
+// Each value of a SQLite column of no declared type keeps its storage class
+// through the INSERT form run by sqlite3: the column is described as
+// VARCHAR, and a REAL, an integer, a text of digits and a blob are told
+// apart by the value, not by the column.
+TEST_F(acceptance, insert_export_keeps_the_storage_class_of_each_value) {
+    if (db != dbms::sqlite) GTEST_SKIP() << "SQLite's storage classes";
+    const std::string create = "create table sc (id integer primary key, v, c varchar(10))";
+    exec({drop("sc"), create,
+          "insert into sc values (1, 1.5, 1.5), (2, 5, 5), (3, '5', '5'), (4, '1.5', 'x'), "
+          "(5, x'00ff41', x'00ff41'), (6, NULL, NULL), (7, 'it''s', 'it''s'), "
+          "(8, 9007199254740993, 'X''41'''), (9, 0.1 + 0.2, -85.83333333333333), "
+          "(10, 'X''41''', 1e-310)"});
+    ASSERT_EQ(run(connect_line() + "--vyx export,file={DIR}sc.sql,type=insert,insert_tab=sc\n"
+                                   "select * from sc order by id;\n"),
+              0)
+        << log_text();
+    native_query(conn2, create);
+    native_apply(conn2, file("sc.sql"));
+    const std::string shown =
+        "select id, typeof(v), case typeof(v) when 'real' then printf('%!.20e', v) else quote(v) "
+        "end, typeof(c), case typeof(c) when 'real' then printf('%!.20e', c) else quote(c) end "
+        "from sc order by id";
+    EXPECT_EQ(native_query(conn2, shown), native_query(conn, shown)) << bytes("sc.sql");
+}
+
+// A SQLite blob in a column declared as text (or of no declared type),
+// which the driver reads as the text X'..': LOAD from the table with
+// TABCREATE refuses its row with the reason and counts it, and never
+// writes the bytes as that text.
+TEST_F(acceptance, load_refuses_a_blob_held_in_a_text_column) {
+    if (db != dbms::sqlite) GTEST_SKIP() << "SQLite's storage classes";
+    exec({drop("bt"), "create table bt (id integer primary key, s text, n)",
+          "insert into bt values (1, 'abc', 'abc'), (2, x'00ff41', 'x'), (3, 'def', x'41'), "
+          "(4, NULL, NULL)"});
+    ASSERT_EQ(run(connect_line() + "--vyx connect,conn={CONN2}\n--vyx load,dbs=SQLite3 (2),tab=bt,"
+                                   "fromdbs={NAME},source=table,fromtab=bt,tabcreate=y,"
+                                   "errorfile={DIR}err.csv\n"),
+              0)
+        << log_text();
+    const std::string shown = "select id, quote(s), quote(n) from bt order by id";
+    EXPECT_EQ(native_query(conn2, shown), "1|'abc'|'abc'\n4|NULL|NULL\n") << log_text();
+    EXPECT_NE(log_text().find("Loaded OK=2. Dups rejected=0. Other error=2."), std::string::npos)
+        << log_text();
+    EXPECT_EQ(lines_of(bytes("err.csv")).size(), 2u) << bytes("err.csv");
+    EXPECT_NE(
+        log_text().find("The value for column s reads X'00FF41', the driver's text of a blob"),
+        std::string::npos)
+        << log_text();
 }
 
 INSTANTIATE_TEST_SUITE_P(targets, real_travel_test, ::testing::Values('S', 'P', 'M'),

@@ -1,0 +1,176 @@
+// Time-zoned timestamps that leave one session for another, judged by the
+// databases' own clients as instants (seconds since 1970). The sessions are
+// put in zones of their own through the connection strings, as a server
+// set up in another zone puts them: the PostgreSQL source in Tokyo, the
+// MariaDB sessions at +05:00, the clients that run a script nine hours east
+// of UTC.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "acceptance/acceptance_fixture.h"
+#include "support/native_client.h"
+
+namespace vyx::test {
+namespace {
+
+// The connection string with its database replaced.
+std::string on_database(std::string conn_str, const std::string& from, const std::string& to) {
+    const std::string key = "Database=" + from + ";";
+    const std::size_t at = conn_str.find(key);
+    if (at != std::string::npos) conn_str.replace(at, key.size(), "Database=" + to + ";");
+    return conn_str;
+}
+
+// A database a timestamp with time zone is loaded into: the program's
+// connections (the source's first), the target's connection name and
+// table, and its client's query of each row's instants (t, and w in a
+// column without zone read as UTC).
+struct zone_target {
+    std::string name;
+    std::string connects;
+    std::string dbs;
+    std::string conn;
+    std::string create;
+    std::string instants;
+};
+
+class zone_travel_test : public acceptance {
+  protected:
+    void SetUp() override {
+        acceptance::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        VYX_REQUIRE_PG(pg);
+        VYX_REQUIRE_MARIADB(my);
+        pg_ = pg;
+        my_ = my;
+        source_ = on_database(pg, "vyxtest", "vyxtest2");
+    }
+
+    // The PostgreSQL source as the program signs on to it: its session in
+    // Tokyo, nine hours east of UTC.
+    std::string source_connect() const {
+        return "--vyx connect,conn=" + source_ + ";ConnSettings={set timezone to 'Asia/Tokyo'}\n";
+    }
+    // MariaDB as the program signs on to it: its session at +05:00.
+    std::string mariadb_connect() const {
+        return "--vyx connect,conn=" + my_ + ";InitStmt={SET time_zone='+05:00'}\n";
+    }
+
+    zone_target target(const std::string& which) const {
+        const std::string pg_create =
+            "create table zt (id integer primary key, t timestamp with time zone, w timestamp)";
+        const std::string pg_instants =
+            "select id, extract(epoch from t)::bigint, extract(epoch from w)::bigint from zt "
+            "order by id";
+        if (which == "postgresql")
+            return {which,
+                    source_connect() + "--vyx connect,conn=" + pg_ + "\n",
+                    "PostgreSQL Unicode (2)",
+                    pg_,
+                    pg_create,
+                    pg_instants};
+        if (which == "postgresql_same_connection")
+            return {which, source_connect(), "PostgreSQL Unicode", source_, pg_create, pg_instants};
+        if (which == "mariadb")
+            return {which,
+                    source_connect() + mariadb_connect(),
+                    "MariaDB Unicode",
+                    my_,
+                    "create table zt (id integer primary key, t timestamp null, w datetime)",
+                    "select id, unix_timestamp(t), timestampdiff(second, '1970-01-01', w) from zt "
+                    "order by id"};
+        return {which,
+                source_connect() + "--vyx connect,conn=" + conn + "\n",
+                name,
+                conn,
+                "create table zt (id integer primary key, t timestamp, w datetime)",
+                "select id, strftime('%s', t), strftime('%s', w) from zt order by id"};
+    }
+
+    std::string pg_, my_, source_;
+};
+
+class zone_load_test : public zone_travel_test,
+                       public ::testing::WithParamInterface<const char*> {};
+
+// LOAD from a table of the PostgreSQL source, whose session is in Tokyo:
+// each target holds the same instants, a column without zone the UTC
+// wall-clock time.
+TEST_P(zone_load_test, load_from_a_table_keeps_the_instant_of_a_timestamp_with_time_zone) {
+    const zone_target t = target(GetParam());
+    native_query(source_, "drop table if exists zs");
+    native_query(source_,
+                 "create table zs (id integer primary key, t timestamp with time zone, "
+                 "w timestamp with time zone)");
+    native_query(source_,
+                 "insert into zs values (1, '2024-03-01 12:00:00+04', '2024-03-01 12:00:00+04'), "
+                 "(2, '1999-12-31 23:59:59-03:30', '1999-12-31 23:59:59-03:30'), "
+                 "(3, '2024-07-01 00:00:00+00', '2024-07-01 00:00:00+00')");
+    native_query(t.conn, "drop table if exists zt");
+    native_query(t.conn, t.create);
+    ASSERT_EQ(run(t.connects + "--vyx load,dbs=" + t.dbs +
+                  ",tab=zt,fromdbs=PostgreSQL Unicode,source=table,fromtab=zs,"
+                  "errorfile={DIR}err.csv\n"),
+              0)
+        << log_text();
+    EXPECT_EQ(native_query(t.conn, t.instants),
+              native_query(source_,
+                           "select id, extract(epoch from t)::bigint, "
+                           "extract(epoch from w)::bigint from zs order by id"))
+        << log_text();
+}
+
+INSTANTIATE_TEST_SUITE_P(targets, zone_load_test,
+                         ::testing::Values("postgresql", "postgresql_same_connection", "mariadb",
+                                           "sqlite"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
+
+// DATACOMP of MariaDB TIMESTAMPs read by a session at +05:00: the resync
+// script, run by the target's client in a session nine hours east of UTC,
+// leaves the target holding the source's instants, in MariaDB and in
+// PostgreSQL.
+TEST_F(zone_travel_test, resync_script_keeps_the_instant_of_mariadb_timestamps) {
+    native_query(my_, "drop table if exists zs");
+    native_query(my_, "create table zs (id integer primary key, t timestamp null)");
+    native_query(my_,
+                 "set time_zone = '+00:00'; insert into zs values (1, '2024-03-01 08:00:00'), "
+                 "(2, '2000-01-01 03:29:59'), (3, '2024-07-01 00:00:00')");
+    const std::string source_instants = "1|1709280000\n2|946697399\n3|1719792000\n";
+    ASSERT_EQ(native_query(my_, "select id, unix_timestamp(t) from zs order by id"),
+              source_instants);
+    struct script_target {
+        std::string conn, dbs, create, east, instants;
+    };
+    const script_target targets[] = {
+        {my_, "MariaDB Unicode", "create table zt (id integer primary key, t timestamp null)",
+         "SET time_zone = '+09:00';\n", "select id, unix_timestamp(t) from zt order by id"},
+        {pg_, "PostgreSQL Unicode",
+         "create table zt (id integer primary key, t timestamp with time zone)",
+         "SET TIME ZONE 'Asia/Tokyo';\n",
+         "select id, extract(epoch from t)::bigint from zt order by id"},
+    };
+    for (const script_target& t : targets) {
+        SCOPED_TRACE(t.dbs);
+        native_query(t.conn, "drop table if exists zt");
+        native_query(t.conn, t.create);
+        // A row the source has not, and one with another instant.
+        native_query(t.conn, "insert into zt values (2, '2000-01-01 00:00:00'), (4, NULL)");
+        const std::string connects =
+            t.conn == my_ ? mariadb_connect()
+                          : mariadb_connect() + "--vyx connect,conn=" + t.conn + "\n";
+        ASSERT_EQ(run(connects + "--vyx datacomp,dbs1=MariaDB Unicode,tab1=zs,dbs2=" + t.dbs +
+                      ",tab2=zt,genscript=2,genfile={DIR}sync.sql,rpt=n\n"),
+                  0)
+            << log_text();
+        write_file_bytes(file("sync_east.sql"), t.east + bytes("sync.sql"));
+        native_apply(t.conn, file("sync_east.sql"));
+        EXPECT_EQ(native_query(t.conn, t.instants), source_instants) << bytes("sync.sql");
+    }
+}
+
+}  // namespace
+}  // namespace vyx::test
