@@ -211,20 +211,26 @@ void bench_driver(const char* label, const std::string& cs, const std::string& d
             runs[directive].push_back(one.secs);
         }
     }
-    const double theirs = peer_runs.empty() ? 1 : median(peer_runs);
-    std::printf("  %s: %.2f s, %.0f rows/s (median of %zu)\n", peer_name, theirs, rows / theirs,
-                peer_runs.size());
+    // Without the peer's runs there is no ratio to print: none that could
+    // read as met.
+    const double theirs = peer_runs.empty() ? 0 : median(peer_runs);
+    if (peer_runs.empty())
+        std::printf("  %s: skipped (not asked for): no ratio\n", peer_name);
+    else
+        std::printf("  %s: %.2f s, %.0f rows/s (median of %zu)\n", peer_name, theirs, rows / theirs,
+                    peer_runs.size());
     double clean[2] = {0, 0};
     for (const bool directive : {false, true}) {
         load_figures& f = ours[directive];
         f.secs = median(runs[directive]);
         clean[directive] = f.secs;
-        std::printf(
-            "  %s: %.2f s, %.0f rows/s (median of 3), peak memory +%ld kB; ratio %.2f (goal <= "
-            "%.0f)\n",
-            directive ? "LOAD directive (columns from the catalog)"
-                      : "engine call (columns with lengths)",
-            f.secs, rows / f.secs, f.peak_kb, f.secs / theirs, goal);
+        char ratio[64] = "no ratio";
+        if (theirs > 0)
+            std::snprintf(ratio, sizeof ratio, "ratio %.2f (goal <= %.0f)", f.secs / theirs, goal);
+        std::printf("  %s: %.2f s, %.0f rows/s (median of 3), peak memory +%ld kB; %s\n",
+                    directive ? "LOAD directive (columns from the catalog)"
+                              : "engine call (columns with lengths)",
+                    f.secs, rows / f.secs, f.peak_kb, ratio);
     }
 
     // 1% duplicate keys, repeated in the file or already in the table (alone;
@@ -386,19 +392,25 @@ void bench_driver(const char* label, const std::string& cs, const std::string& d
             std::fclose(f);
         }
         exec("drop table if exists lt_line");
-        exec("create table lt_line (body text)");
+        // A MariaDB text holds 64 kB (the row was refused and measured
+        // nothing); longtext holds the line.
+        exec(std::string("create table lt_line (body ") + (mariadb ? "longtext)" : "text)"));
         std::filesystem::remove(dir + "/errors.csv");
         load_figures one = run_load(dir, line_csv, 0, true, "lt_line");
         const bool loaded = one.message.find("Loaded OK=1.") != std::string::npos;
         const long err_lines =
             std::filesystem::exists(dir + "/errors.csv") ? lines_of(dir + "/errors.csv") : 0;
-        std::printf(
-            "  one line of %zu MB (LOAD directive, default options): %.2f s, %s, peak memory +%ld "
-            "kB = %.1f MB; peak growth against the line: ratio %.2f (goal <= 3)\n",
-            mb, one.secs,
-            loaded ? "loaded"
-                   : ("refused, " + std::to_string(err_lines) + " error-file line(s)").c_str(),
-            one.peak_kb, one.peak_kb / 1024.0, one.peak_kb / 1024.0 / static_cast<double>(mb));
+        if (loaded)
+            std::printf(
+                "  one line of %zu MB (LOAD directive, default options): %.2f s, loaded, peak "
+                "memory +%ld kB = %.1f MB; peak growth against the line: ratio %.2f (goal <= 3)\n",
+                mb, one.secs, one.peak_kb, one.peak_kb / 1024.0,
+                one.peak_kb / 1024.0 / static_cast<double>(mb));
+        else
+            std::printf(
+                "  one line of %zu MB (LOAD directive, default options): NOT loaded (refused, %ld "
+                "error-file line(s)): no figure\n",
+                mb, err_lines);
         exec("drop table lt_line");
         std::filesystem::remove(line_csv);
     }

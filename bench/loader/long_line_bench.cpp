@@ -7,9 +7,10 @@
 // program's peak resident memory (the largest of three runs, and of a run
 // that loads one short line, the program's own), the growth against the
 // line, and whether the value read back by the database's own client
-// (sqlite3, psql, mariadb) has the line's MD5. On MariaDB the line must
-// fit under max_allowed_packet (the server's setting, 16 MB unless set):
-// a longer one is refused with its line in the error file, and said so.
+// (sqlite3, psql, mariadb) has the line's MD5. On MariaDB the line is cut
+// to fit under max_allowed_packet (the server's setting, 16 MB unless set),
+// which the server holds every statement to, and the output says so; a
+// line that is refused all the same prints no figure.
 //
 // Usage: loader_long_line_bench [sqlite|pg|mariadb]   (each that is set up
 // when none is named)
@@ -165,13 +166,23 @@ long run_program(const target& t, const std::string& dir, const std::string& csv
 
 void bench_target(const target& t, const std::string& dir, std::size_t mb) {
     if (t.kind == 'M') {
-        // The server drops a statement past max_allowed_packet.
+        // The server refuses a statement past max_allowed_packet: the line
+        // is made as long as the server takes, a megabyte left for the rest
+        // of the statement.
         const long packet = std::atol(client_text(t, "select @@max_allowed_packet").c_str());
-        if (static_cast<long long>(mb << 20) + 4096 > packet)
+        const std::size_t fits = packet > 0 ? static_cast<std::size_t>(packet >> 20) : 0;
+        if (fits < 2) {
             std::printf(
-                "%s: max_allowed_packet is %ld bytes: a %zu MB line is refused, its line "
-                "going to the error file\n",
-                t.label.c_str(), packet, mb);
+                "%s: skipped: max_allowed_packet is %ld bytes, too small for a line of "
+                "a megabyte\n",
+                t.label.c_str(), packet);
+            return;
+        }
+        if (mb > fits - 1) {
+            std::printf("%s: max_allowed_packet is %ld bytes: the line is %zu MB (not %zu)\n",
+                        t.label.c_str(), packet, fits - 1, mb);
+            mb = fits - 1;
+        }
     }
     // The line: ASCII with "ü" (two bytes) and "€" (three) among it, no
     // delimiter or quote, so the whole line is the one value.
@@ -210,12 +221,20 @@ void bench_target(const target& t, const std::string& dir, std::size_t mb) {
     }
     const double peak = median(peaks) / 1024.0;
     const double growth = peak - static_cast<double>(own) / 1024.0;
-    const std::string check = !loaded           ? std::string("refused (error file)")
-                              : md5 == expected ? std::string(
-                                                      "loaded; the value read back by "
-                                                      "the client has the line's MD5")
-                                                : "loaded; the value read back has MD5 " + md5 +
-                                                      ", NOT the line's " + expected;
+    if (!loaded) {
+        // A refused row measures nothing: no figure that could read as met.
+        std::printf(
+            "%s: one line of %.1f MB: NOT loaded (refused, its line in the error file); "
+            "no figure\n",
+            t.label.c_str(), line_mb);
+        client_text(t, "drop table lt_line");
+        return;
+    }
+    const std::string check = md5 == expected ? std::string(
+                                                    "loaded; the value read back by the client has "
+                                                    "the line's MD5")
+                                              : "loaded; the value read back has MD5 " + md5 +
+                                                    ", NOT the line's " + expected;
     std::printf(
         "%s: one line of %.1f MB: peak resident %.1f MB (median of 3; the program loading a "
         "short line: %.1f MB), growth %.1f MB = %.2f times the line (goal <= 3); %s\n",

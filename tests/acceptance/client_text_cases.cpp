@@ -5,6 +5,7 @@
 // script's own transaction.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -164,6 +165,36 @@ TEST_F(acceptance, a_run_stopped_while_it_starts_leaves_a_log_that_says_so) {
         EXPECT_NE(log_text().find("-----Run stopped by SIGTERM"), std::string::npos)
             << "attempt " << attempt << ": " << log_text();
     }
+}
+
+// TERM while a statement runs: the statement is cancelled and the run ends
+// by the signal, without waiting out the time a stopped run is given, and
+// the statement after it does not run.
+TEST_F(acceptance, term_cancels_the_statement_under_way) {
+    const std::string long_statement =
+        db == dbms::pg        ? "select pg_sleep(600);"
+        : db == dbms::mariadb ? "select sleep(600);"
+                              : "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
+                                "WHERE x < 100000000000) SELECT count(*) FROM c;";
+    exec({drop("after_stop"), "create table after_stop (id integer)" + table_options()});
+    const pid_t pid =
+        start(connect_line() + long_statement + "\ninsert into after_stop values (1);\n");
+    ASSERT_GT(pid, 0);
+    const std::string running = "Running : " + long_statement.substr(0, 6);
+    for (int turns = 0; turns < 6000 && log_text().find(running) == std::string::npos; ++turns)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // Well inside the statement.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ::kill(pid, SIGTERM);
+    const int status = wait_for(pid, run_limit_seconds);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    const std::string log = log_text();
+    EXPECT_NE(log.find("-----Run stopped by SIGTERM: no further statement was run"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("did not stop within"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Running : insert"), std::string::npos) << log;
+    EXPECT_EQ(rows("select * from after_stop"), "");
 }
 
 // A database another process holds locked was reported as "Cannot find
