@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/date_time.h"
 #include "core/files.h"
 #include "core/text_basics.h"
 #include "core/text_helpers.h"
@@ -261,7 +262,9 @@ std::string_view canonical_text(const std::string& value, std::int8_t form, int&
             return value;
         }
         std::string& v = scratch;
-        v = value;
+        // A timestamp with its zone is the instant it names: the UTC time
+        // another DBMS keeps it as (MariaDB's TIMESTAMP is read at UTC).
+        if (!utc_of_zoned(value, v)) v = value;
         std::replace(v.begin(), v.end(), ':', '.');
         if (!v.empty() && v.back() == '.') v.pop_back();
         // A date and a time, whatever stands between them ("T", "-", " ").
@@ -418,9 +421,11 @@ bool same_values(const dc_value& v1, const dc_value& v2, const dc_column& c1, co
             if (same >= 0) return same == 1;
         }
     }
-    // Dates and times in one form when either column holds them.
-    const std::int8_t moment =
-        k1 == value_class::moment || k2 == value_class::moment ? datetime_form : 0;
+    // Dates and times, and intervals, in one form when either column holds
+    // them: the other side may keep them as texts.
+    const std::int8_t moment = static_cast<std::int8_t>(
+        (k1 == value_class::moment || k2 == value_class::moment ? datetime_form : 0) |
+        ((form_of(c1) | form_of(c2)) & interval_form));
     int len1 = 0, len2 = 0;
     shown1 = canonical_text(v1.text, static_cast<std::int8_t>(form_of(c1) | moment), len1, false,
                             scratch.one);

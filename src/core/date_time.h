@@ -20,4 +20,10 @@ struct local_date {
 };
 local_date to_local_date(date_time t);
 
+// The timestamp text "yyyy-mm-dd hh:mm:ss[.f]" followed by its zone
+// ("+09", "-03:30", "+00:19:32") as the same instant in UTC, without a
+// zone; false (utc untouched) for any other text or a year outside 1 to
+// 9999.
+bool utc_of_zoned(const std::string& text, std::string& utc);
+
 }  // namespace vyx

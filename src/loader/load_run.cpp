@@ -348,7 +348,10 @@ void load_runner::read_byte_columns() {
         bytes_[static_cast<size_t>(i)] = is_binary_type(type);
         target_form& form = forms_[static_cast<size_t>(i)];
         form = form_of_sql_type(type);
-        if (form == target_form::timestamp && !zones_to_utc_) form = target_form::plain;
+        // A timestamp is reworked only on its way from a zone-keeping source
+        // or into SQLite, which keeps the text it is given.
+        if (form == target_form::timestamp && !zones_to_utc_ && dbms_of(target_) != "?")
+            form = target_form::plain;
     }
 }
 

@@ -27,12 +27,6 @@ struct value_target {
     bool zones_to_utc = false;
 };
 
-// The timestamp text "yyyy-mm-dd hh:mm:ss[.f]" followed by its zone
-// ("+09", "-03:30", "+00:19:32") as the same instant in UTC, without a
-// zone; false (utc untouched) for any other text or a year outside 1 to
-// 9999.
-bool utc_of_zoned(const std::string& text, std::string& utc);
-
 // Puts v (not NULL, not in a file) in the form t takes. "" when done, else
 // why the value cannot be stored in the column (the row is refused).
 std::string fit_value(parm_value& v, const value_target& t);

@@ -213,25 +213,12 @@ const named_loss named_losses[] = {
      "the export option remlf, on by default, makes line breaks blanks (the log says so)"},
     {"bn", "2", csv_load, "SPM", "SPM",
      "an empty byte value is written as an empty field, which LOAD reads as NULL"},
-    {"ts", "2", loads, "PM", "S",
-     "a midnight timestamp reaches a SQLite TIMESTAMP column as its date alone"},
     {"ts", "2", insert_form, "M", "S",
      "the MariaDB INSERT form writes a midnight timestamp as its date alone"},
     {"nb", "12", load_created, "PM", "S",
      "TABCREATE makes numeric(38,10) a SQLite NUMERIC column, which keeps 15 digits"},
-    // Being mended on another branch (the offset kept): flip these three
-    // and the refusal of row 2 below then.
-    {"tt", "124", load_table | load_created, "P", "S",
-     "LOAD reads a PostgreSQL timestamptz as the session's wall-clock time without its offset"},
-    {"tt", "4", load_table, "P", "M",
-     "LOAD reads a PostgreSQL timestamptz as the session's wall-clock time without its offset"},
-    {"tt", "24", load_created, "P", "M",
-     "LOAD reads a PostgreSQL timestamptz as the session's wall-clock time without its offset"},
     {"tt", "124", loads, "M", "SP",
      "a MariaDB TIMESTAMP is read as the session's wall-clock time, without its zone"},
-    // Being mended on another branch: flip it then.
-    {"tt", "124", compare, "M", "SP",
-     "DATACOMP's script writes a MariaDB TIMESTAMP as the session's wall-clock time"},
     {"nb", "12", insert_form, "M", "S",
      "the MariaDB INSERT form writes a decimal as a number, which SQLite reads as a double"},
     {"tx", "1", insert_form, "M", "S",
@@ -261,8 +248,6 @@ const named_refusal named_refusals[] = {
      "MariaDB does not read"},
     {"124", load_table | csv_load | insert_form, "S", "M",
      "MariaDB's TIMESTAMP refuses a text with an offset"},
-    {"2", load_table, "P", "M",
-     "LOAD reads a PostgreSQL timestamptz as wall-clock time, out of a MariaDB TIMESTAMP's range"},
     {"124", csv_load | insert_form, "P", "M",
      "MariaDB's TIMESTAMP refuses the offset a PostgreSQL timestamptz is written with"},
     {"1", loads | insert_form, "P", "M",
@@ -283,10 +268,6 @@ struct named_mismatch {
 };
 
 const named_mismatch named_mismatches[] = {
-    {"tt", "124", "SPM", "SPM",
-     "a time-zoned timestamp is compared as its text, not as its instant"},
-    {"iv", "14", "P", "SM", "a PostgreSQL interval is compared in a form with dots for colons"},
-    {"iv", "14", "SM", "P", "a PostgreSQL interval is compared in a form with dots for colons"},
     {"tn", "5", "M", "P", "PostgreSQL holds no NUL in a text: its copy holds NULL"},
     {"tn", "5", "M", "S", "the SQLite driver reads a text only up to its NUL"},
 };

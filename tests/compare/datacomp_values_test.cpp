@@ -167,6 +167,18 @@ TEST(datacomp_values, values_of_two_dbms_compare_by_their_types) {
          true},
         {"TEXT", "2024-02-29T13:45:00", -1, "datetime", "2024-02-29 13:45:00.000000", 93, true},
         {"DATE", "2024-02-29", 91, "date", "2024-02-28", 91, false},
+        // A timestamp with its zone is its instant; one without is in UTC
+        // (MariaDB's TIMESTAMP is read so).
+        {"timestamptz", "2024-02-29 08:45:56.125-04", 93, "timestamp", "2024-02-29 12:45:56.125",
+         93, true},
+        {"timestamptz", "2024-02-29 08:45:56-04", 93, "TEXT", "2024-02-29 12:45:56+00", -1, true},
+        {"timestamptz", "2024-02-29 08:45:56-04", 93, "timestamp", "2024-02-29 08:45:56", 93,
+         false},
+        // An interval against its text kept by a DBMS without intervals.
+        {"interval", "00:00:00", 12, "varchar(60)", "00:00:00", 12, true},
+        {"interval", "1 year 2 mons 3 days 04:05:06.789", 12, "TEXT",
+         "1 year 2 mons 3 days 04:05:06.789", -1, true},
+        {"interval", "1 day", 12, "TEXT", "2 days", -1, false},
         // Texts stay texts: a number-like text is not a number.
         {"text", "1.0", -10, "varchar", "1", 12, false},
     };

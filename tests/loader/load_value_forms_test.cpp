@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "loader/load_value_forms.h"
+#include "core/date_time.h"
 
-namespace vyx::load_engine {
+namespace vyx {
 namespace {
 
 struct zoned_case {
@@ -38,4 +38,4 @@ TEST(utc_of_zoned, reads_the_instant_of_each_zone_form) {
 }
 
 }  // namespace
-}  // namespace vyx::load_engine
+}  // namespace vyx
