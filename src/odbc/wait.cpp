@@ -109,7 +109,10 @@ call_result run_blocking(statement& st, const wait_ui* ui, const std::string& ac
             result.diags = read_diags(SQL_HANDLE_STMT, h);
     };
     if (calls_on_caller && batch_mode && (!ui || !ui->status)) {
-        const call_on_caller_scope running(watch_abort ? st.target() : nullptr);
+        // Only a call the driver can cancel is reached by a stop: a call that
+        // is to end normally (a load's batch, the answer a load reads whole)
+        // ends so, and the stop is seen between calls.
+        const call_on_caller_scope running(on_abort == abort_mode::cancel ? st.target() : nullptr);
         run_call();
     } else {
         odbc_detail::worker_call worker(run_call);

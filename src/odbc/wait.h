@@ -56,8 +56,8 @@ call_result run_blocking(statement& st, const wait_ui* ui, const std::string& ac
 void run_calls_on_caller(bool on);
 
 // Gives the call running on the calling thread (see run_calls_on_caller),
-// unless its abort_mode is ignore, the cancel request the wait step gives
-// a call on a worker thread when abort_flag is set: once a call. Any thread
+// when its abort_mode is cancel, the cancel request the wait step gives a
+// call on a worker thread when abort_flag is set: once a call. Any thread
 // may call it (an exit signal's watcher does); nothing when no such call
 // runs.
 void cancel_call_on_caller();
