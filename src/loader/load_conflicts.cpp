@@ -11,6 +11,7 @@
 #include "core/phase_timer.h"
 #include "core/state.h"
 #include "loader/load_runner.h"
+#include "odbc/cancel_target.h"
 #include "odbc/fetch.h"
 #include "odbc/odbc_state.h"
 
@@ -109,8 +110,14 @@ bool load_runner::name_conflicts(const std::vector<const load_row*>& rows,
         opts.whole_values = true;
         // The statement has run: its answer is read whole even when a stop
         // arrives meanwhile (the fetch would give up at it, and which rows
-        // went in would not be known); the load stops after this batch.
+        // went in would not be known); the load stops after this batch. A
+        // stop that came as the statement ended finds it run all the same.
         bool stop_seen = false;
+        if (cols >= 0 && (stmt_cancelled || conflict_batch_->target()->requested())) {
+            conflict_batch_->target()->clear_request();
+            stmt_cancelled = false;
+            stop_seen = true;
+        }
         auto next_row = [&] {
             if (abort_flag) stop_seen = true;
             abort_flag = false;

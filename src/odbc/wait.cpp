@@ -2,9 +2,6 @@
 
 #include <sqlext.h>
 
-#include <atomic>
-#include <memory>
-#include <mutex>
 #include <thread>
 
 #include "core/conn_table.h"
@@ -18,60 +15,6 @@
 #include "odbc/worker.h"
 
 namespace vyx {
-
-namespace {
-
-std::atomic<bool> calls_on_caller{false};
-
-// The call running on the calling thread that an abort may cancel.
-struct call_on_caller {
-    std::mutex m;
-    std::shared_ptr<cancel_target> target;
-    bool cancel_sent = false;
-};
-
-call_on_caller& the_call_on_caller() {
-    static call_on_caller call;
-    return call;
-}
-
-// Names target as the call on the calling thread for the life of a scope
-// (nullptr: a call no abort reaches).
-class call_on_caller_scope {
-  public:
-    explicit call_on_caller_scope(std::shared_ptr<cancel_target> target) {
-        call_on_caller& call = the_call_on_caller();
-        std::lock_guard<std::mutex> lock(call.m);
-        call.target = std::move(target);
-        call.cancel_sent = false;
-    }
-    ~call_on_caller_scope() {
-        call_on_caller& call = the_call_on_caller();
-        std::lock_guard<std::mutex> lock(call.m);
-        call.target.reset();
-    }
-    call_on_caller_scope(const call_on_caller_scope&) = delete;
-    call_on_caller_scope& operator=(const call_on_caller_scope&) = delete;
-};
-
-}  // namespace
-
-void run_calls_on_caller(bool on) {
-    calls_on_caller = on;
-}
-
-void cancel_call_on_caller() {
-    std::shared_ptr<cancel_target> target;
-    {
-        call_on_caller& call = the_call_on_caller();
-        std::lock_guard<std::mutex> lock(call.m);
-        if (!call.target || call.cancel_sent) return;
-        call.cancel_sent = true;
-        target = call.target;
-    }
-    // The target refuses once its statement detached it.
-    target->cancel();
-}
 
 void wait_step(const wait_ui* ui, cancel_target& target, const std::string& activity,
                bool watch_abort, const std::function<bool(std::chrono::milliseconds)>& wait_done) {
@@ -98,24 +41,17 @@ call_result run_blocking(statement& st, const wait_ui* ui, const std::string& ac
     call_result result;
     cancel_target& target = *st.target();
     SQLHSTMT h = st.handle();
-    const bool watch_abort = on_abort != abort_mode::ignore;
-    if (on_abort == abort_mode::cancel) target.set_cancellable(true);
-    auto run_call = [&] {
-        // A driver working asynchronously answers "still executing".
-        SQLRETURN rc = retry_busy(call, std::chrono::milliseconds(10));
-        target.set_cancellable(false);
-        result.rc = rc;
-        if (rc != SQL_SUCCESS && rc != SQL_NO_DATA && rc != SQL_NEED_DATA)
-            result.diags = read_diags(SQL_HANDLE_STMT, h);
-    };
-    if (calls_on_caller && batch_mode && (!ui || !ui->status)) {
-        // Only a call the driver can cancel is reached by a stop: a call that
-        // is to end normally (a load's batch, the answer a load reads whole)
-        // ends so, and the stop is seen between calls.
-        const call_on_caller_scope running(on_abort == abort_mode::cancel ? st.target() : nullptr);
-        run_call();
-    } else {
-        odbc_detail::worker_call worker(run_call);
+    {
+        bool watch_abort = on_abort != abort_mode::ignore;
+        if (on_abort == abort_mode::cancel) target.set_cancellable(true);
+        odbc_detail::worker_call worker([&] {
+            // A driver working asynchronously answers "still executing".
+            SQLRETURN rc = retry_busy(call, std::chrono::milliseconds(10));
+            target.set_cancellable(false);
+            result.rc = rc;
+            if (rc != SQL_SUCCESS && rc != SQL_NO_DATA && rc != SQL_NEED_DATA)
+                result.diags = read_diags(SQL_HANDLE_STMT, h);
+        });
         // A quick call ends before the windows need to run.
         if (!worker.wait_for(std::chrono::milliseconds(5))) {
             while (!worker.done())

@@ -42,25 +42,10 @@ enum class abort_mode {
 };
 
 // Runs call on a worker thread; the calling thread runs wait_step until it
-// has returned. In a batch run (run_calls_on_caller) the call runs on the
-// calling thread instead. Afterwards (unless on_abort is ignore) stmt_cancelled is set
+// has returned. Afterwards (unless on_abort is ignore) stmt_cancelled is set
 // when an abort was asked for or the driver reports a cancel.
 call_result run_blocking(statement& st, const wait_ui* ui, const std::string& activity,
                          abort_mode on_abort, const std::function<SQLRETURN()>& call);
-
-// While on, in batch mode, a call whose wait_ui has no status line runs on
-// the calling thread: no window needs to stay alive while it runs (the
-// batch host shows nothing), and handing each call to a worker thread
-// cost two thread wake-ups a statement. An abort
-// then reaches the call through cancel_call_on_caller.
-void run_calls_on_caller(bool on);
-
-// Gives the call running on the calling thread (see run_calls_on_caller),
-// when its abort_mode is cancel, the cancel request the wait step gives a
-// call on a worker thread when abort_flag is set: once a call. Any thread
-// may call it (an exit signal's watcher does); nothing when no such call
-// runs.
-void cancel_call_on_caller();
 
 // One pass of waiting: lets window messages run, shows "Processing SQL.
 // Secs=" after 2 seconds, enables the Abort button, waits (100 ms, 500 ms

@@ -18,7 +18,6 @@
 #include "exec/exec_hooks.h"
 #include "odbc/odbc_state.h"
 #include "odbc/transactions.h"
-#include "odbc/wait.h"
 #include "output/export_done.h"
 #include "output/export_options.h"
 #include "platform/system.h"
@@ -118,11 +117,9 @@ void refuse_parameter_dialog_in_batch() {
 }
 
 // An exit signal during the run: the work under way is asked to stop (the
-// signal thread repeats this, as starting work clears the flag), and a
-// driver call running on the script's own thread gets its cancel.
+// signal thread repeats this, as starting work clears the flag).
 void request_stop() {
     abort_flag = true;
-    cancel_call_on_caller();
 }
 
 // The work under way did not stop in time: the program ends at once, with
@@ -193,9 +190,7 @@ batch_outcome run_batch() {
     int dbnum = 0;
     stop_batch_on_exit_signals();
     script_run run;
-    run_calls_on_caller(true);
     process_batch_file(run, dbnum, batch_script_file);
-    run_calls_on_caller(false);
     // Stopped during the script's last statement: said here.
     (void)run_stopped();
     if (!batch_mode && !run_stopped()) {
