@@ -217,6 +217,9 @@ const named_loss named_losses[] = {
      "the MariaDB INSERT form writes a midnight timestamp as its date alone"},
     {"nb", "12", load_created, "PM", "S",
      "TABCREATE makes numeric(38,10) a SQLite NUMERIC column, which keeps 15 digits"},
+    {"tt", "124", load_created, "P", "M",
+     "TABCREATE makes a timestamptz a MariaDB text (a DATETIME holds no zone): the text keeps "
+     "PostgreSQL's offset, which MariaDB's date functions do not read"},
     {"tt", "124", loads, "M", "SP",
      "a MariaDB TIMESTAMP is read as the session's wall-clock time, without its zone"},
     {"nb", "12", insert_form, "M", "S",
@@ -253,7 +256,7 @@ const named_refusal named_refusals[] = {
     {"1", loads | insert_form, "P", "M",
      "PostgreSQL writes its largest real as 3.4028235e+38, which MariaDB reads as a double "
      "past its largest FLOAT"},
-    {"124", compare, "SP", "M",
+    {"2", compare, "SP", "M",
      "the script gives MariaDB's TIMESTAMP a value with an offset, which it refuses"},
     {"5", compare, "M", "P", "PostgreSQL refuses a NUL in a text"},
 };
@@ -268,6 +271,7 @@ struct named_mismatch {
 };
 
 const named_mismatch named_mismatches[] = {
+    {"fz", "4", "SM", "P", "SQLite and MariaDB store -0 as 0; PostgreSQL's copy holds -0"},
     {"tn", "5", "M", "P", "PostgreSQL holds no NUL in a text: its copy holds NULL"},
     {"tn", "5", "M", "S", "the SQLite driver reads a text only up to its NUL"},
 };
@@ -706,7 +710,8 @@ TEST_P(type_matrix_test, each_value_arrives_as_the_same_value) {
             EXPECT_EQ(run(datacomp), 0) << log_text();
             EXPECT_EQ(compare_line(), "Compare completed. 5 rows compared. " +
                                           std::to_string(differences) +
-                                          " differences found. Rows read=(5,5).")
+                                          (differences == 1 ? " difference" : " differences") +
+                                          " found. Rows read=(5,5).")
                 << bytes("report.txt");
             if (differences == 0) {
                 EXPECT_EQ(bytes("sync.sql"), "");
