@@ -43,4 +43,5 @@ if [ "${1:-}" = test ] && [ -f "$dir/CMakeCache.txt" ] &&
 fi
 cmake -S "$root" -B "$dir" -G Ninja "${opts[@]}" \
   -DVYX_WERROR="${VYX_WERROR:-ON}" -DVYX_BUILD_BENCH="${VYX_BUILD_BENCH:-OFF}" >/dev/null
-cmake --build "$dir" -j "$(nproc)" "${targets[@]}"
+# VYX_JOBS sets the job count where others share the machine.
+cmake --build "$dir" -j "${VYX_JOBS:-$(nproc)}" "${targets[@]}"
