@@ -116,7 +116,8 @@ class insert_form : public export_form {
         if (cls == 'N') value = replace_all(value, ",", ".");
         bool oracle = valid_dbnum(job.dbnum) && conns[job.dbnum].dbms_type == "O";
         const bool to_date = oracle && o.todate && c.sql_type == 11;
-        if (job.from_query) return fetched_literal(job.dbnum, value, c.sql_type, "", to_date);
+        // The script may be run by another DBMS's client.
+        if (job.from_query) return script_literal(job.dbnum, value, c.sql_type, to_date);
         if (cls == 'C' && (is_null_text(value) || value == "(blank)")) return "'" + value + "'";
         return get_sql_literal(job.dbnum, value, c.sql_type, 0, to_date, false);
     }

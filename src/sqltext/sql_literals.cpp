@@ -212,6 +212,13 @@ std::string sqlite_infinity(const std::string& value) {
     return negative ? "-9e999" : "9e999";
 }
 
+// "yyyy-mm-dd" and nothing more.
+bool is_date_alone(const std::string& text) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return c == '-' || (c >= '0' && c <= '9'); });
+}
+
 std::string number_literal(int dbnum, const std::string& value, bool integer) {
     const bool valid = integer ? is_integer_text(value) : is_numeric_text(value);
     if (valid) return trim_blanks(value);
@@ -270,6 +277,12 @@ std::string text_literal(int dbnum, const std::string& value) {
     return quote_literal(dbnum, value);
 }
 
+// PostgreSQL's escape string, E'..': backslash, CR and LF as escapes.
+std::string escape_string_literal(const std::string& value) {
+    std::string s = replace_all(replace_all(value, "\\", "\\\\"), "'", "''");
+    return "E'" + replace_all(replace_all(s, "\r", "\\r"), "\n", "\\n") + "'";
+}
+
 }  // namespace
 
 std::string fetched_literal(int dbnum, const std::string& value, int type_code,
@@ -311,6 +324,32 @@ std::string fetched_literal(int dbnum, const std::string& value, int type_code,
         return date_literal(dbnum, value, type_code, use_to_date);
     if (!name.empty()) return get_sql_literal_tname(dbnum, value, type_name, use_to_date, false);
     return quote_literal(dbnum, value);
+}
+
+std::string script_literal(int dbnum, const std::string& value, int type_code, bool use_to_date) {
+    const literal_syntax d = literal_syntax_of(dbnum);
+    if (d == literal_syntax::postgres || d == literal_syntax::mysql) {
+        if ((type_code == 2 || type_code == 3) && is_numeric_text(value))
+            return "'" + trim_blanks(value) + "'";
+        if (get_type_class(type_code) == 'S' && is_date_alone(value))
+            return fetched_literal(dbnum, value + " 00:00:00", type_code, "", use_to_date);
+    }
+    if (kind_of(type_code, "", dbms_of(dbnum), d) == fetched_kind::text) {
+        const auto holds = [&](const char* chars, std::size_t n) {
+            return value.find_first_of(std::string(chars, n)) != std::string::npos;
+        };
+        if (d == literal_syntax::mysql && holds("\\\0\r\n", 4))
+            return "_utf8mb4 X'" + str_to_hex(value) + "'";
+        // The text's bytes cast to text, which PostgreSQL would read as the
+        // bits of a bit string: the collation, which SQLite alone has, makes
+        // the other servers refuse it.
+        if (d == literal_syntax::sqlite && holds("\0\r", 2))
+            return text_literal(dbnum, value) + " COLLATE BINARY";
+        // A CR inside quotes, which the other clients drop, as an escape.
+        if (d == literal_syntax::postgres && holds("\r", 1) && !holds("\0", 1))
+            return escape_string_literal(value);
+    }
+    return fetched_literal(dbnum, value, type_code, "", use_to_date);
 }
 
 std::string get_sql_literal(int dbnum, const std::string& value, int type_code, int as_is_mode,

@@ -45,6 +45,18 @@ literal_syntax literal_syntax_of(int dbnum);
 std::string fetched_literal(int dbnum, const std::string& value, int type_code,
                             const std::string& type_name, bool use_to_date);
 
+// A fetched value (as for fetched_literal) as a literal of an INSERT
+// script, which the client of another DBMS may run: written so that each
+// client reads back the same value or refuses the statement, never reads
+// another value. An exact decimal of PostgreSQL or MariaDB is quoted
+// (SQLite reads a bare one as a double, and keeps a quoted one's digits in
+// a text column), a timestamp of theirs that the fetch gives as its date
+// alone keeps its midnight (SQLite keeps a date as the text it is given),
+// and a MariaDB text holding a backslash, NUL, CR or LF, which its literal
+// writes with backslash escapes that the other clients keep as they stand,
+// is written as its bytes, _utf8mb4 X'..', which they refuse.
+std::string script_literal(int dbnum, const std::string& value, int type_code, bool use_to_date);
+
 // The literal of a value of an ODBC SQL type code.
 std::string get_sql_literal(int dbnum, const std::string& value, int type_code, int as_is_mode,
                             bool use_to_date, bool null_by_option);

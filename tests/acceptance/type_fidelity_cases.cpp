@@ -128,6 +128,7 @@ struct sql_export_case {
     std::vector<difference> differences = {};
     pending_mark pending = {};
     table_kind table = table_kind::types;
+    bool by_program = false;  // the file run as a script by the program, not by the client
     friend void PrintTo(const sql_export_case& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -144,7 +145,11 @@ TEST_P(sql_export_test, the_client_gives_back_every_value) {
                   c.options + "\nselect * from " + q("tf") + " order by id;\n"),
               0)
         << log_text();
-    EXPECT_EQ(apply("tf.sql"), "") << bytes("tf.sql").substr(0, 4000);
+    if (c.by_program) {
+        EXPECT_EQ(run(connect_line() + bytes("tf.sql")), 0) << log_text();
+    } else {
+        EXPECT_EQ(apply("tf.sql"), "") << bytes("tf.sql").substr(0, 4000);
+    }
     expect_same_values(table_, compared_rows("tf_copy", c.differences),
                        compared_rows("tf", c.differences), skipped(c.differences));
 }
@@ -153,6 +158,7 @@ const sql_export_case sql_export_cases[] = {
     {"values_only", ""},
     {"with_the_column_list", ",isrtcols=y"},
     {"lines_of_at_most_80_characters", ",maxlen=80"},
+    {"run_as_a_script", "", {}, {}, table_kind::types, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(insert_form, sql_export_test, ::testing::ValuesIn(sql_export_cases),
@@ -165,6 +171,9 @@ const std::vector<difference> value_differences = {};
 const sql_export_case sql_value_cases[] = {
     {"values_only", "", value_differences, {}, table_kind::values},
     {"with_the_column_list", ",isrtcols=y", value_differences, {}, table_kind::values},
+    // The literals another DBMS's client refuses (MariaDB's texts as their
+    // bytes, PostgreSQL's escapes) are read by the program's own scripts.
+    {"run_as_a_script", "", value_differences, {}, table_kind::values, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(values_in_insert_form, sql_export_test,

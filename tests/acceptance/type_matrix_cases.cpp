@@ -213,8 +213,6 @@ const named_loss named_losses[] = {
      "the export option remlf, on by default, makes line breaks blanks (the log says so)"},
     {"bn", "2", csv_load, "SPM", "SPM",
      "an empty byte value is written as an empty field, which LOAD reads as NULL"},
-    {"ts", "2", insert_form, "M", "S",
-     "the MariaDB INSERT form writes a midnight timestamp as its date alone"},
     {"nb", "12", load_created, "PM", "S",
      "TABCREATE makes numeric(38,10) a SQLite NUMERIC column, which keeps 15 digits"},
     {"tt", "124", load_created, "P", "M",
@@ -222,12 +220,6 @@ const named_loss named_losses[] = {
      "PostgreSQL's offset, which MariaDB's date functions do not read"},
     {"tt", "124", loads, "M", "SP",
      "a MariaDB TIMESTAMP is read as the session's wall-clock time, without its zone"},
-    {"nb", "12", insert_form, "M", "S",
-     "the MariaDB INSERT form writes a decimal as a number, which SQLite reads as a double"},
-    {"tx", "1", insert_form, "M", "S",
-     "the MariaDB INSERT form writes a line break as \\r\\n, which SQLite keeps as it stands"},
-    {"tn", "5", insert_form, "M", "SP",
-     "the MariaDB INSERT form writes a NUL as \\0, which the target keeps as it stands"},
 };
 
 // A row a path refuses, with the reason counted in the run's log (or, for
@@ -249,6 +241,10 @@ const named_refusal named_refusals[] = {
     {"1", insert_form, "S", "M",
      "the SQLite INSERT form writes a text holding a line break as CAST(X'..' AS TEXT), which "
      "MariaDB does not read"},
+    {"15", insert_form, "M", "SP",
+     "the MariaDB INSERT form writes a text holding a line break or a NUL as its bytes, "
+     "_utf8mb4 X'..', which the other clients do not read (its escapes they would keep as they "
+     "stand)"},
     {"124", load_table | csv_load | insert_form, "S", "M",
      "MariaDB's TIMESTAMP refuses a text with an offset"},
     {"124", csv_load | insert_form, "P", "M",

@@ -229,6 +229,55 @@ TEST_F(literals_test, fetched_values_take_the_targets_own_literals) {
               "TO_DATE('2001-01-23','yyyy-mm-dd')");
 }
 
+// An INSERT script run by another DBMS's client: sqlite3 read a MariaDB
+// decimal as a double, kept a MariaDB midnight timestamp as its date alone
+// and kept MariaDB's escapes (\r\n, \0) as they stood; psql read the
+// bytes SQLite's script casts to text as bits; sqlite3 and mariadb dropped
+// the CR of a PostgreSQL text. Each value is either read back whole by
+// every client or refused by the ones that would change it.
+TEST_F(literals_test, script_values_are_read_whole_or_refused_by_other_clients) {
+    struct row {
+        int dbnum;
+        std::string value;
+        int code;
+        std::string expected;
+    };
+    const row rows[] = {
+        // exact decimals keep their digits as a quoted text
+        {mysql, "1234567890123456789012345678.0123456789", 3,
+         "'1234567890123456789012345678.0123456789'"},
+        {pg, "-0.0000000001", 2, "'-0.0000000001'"},
+        {pg, "NaN", 2, "'NaN'"},
+        {sqlite, "1.5", 2, "1.5"},
+        {mysql, "1.5", 8, "1.5"},
+        {mysql, "7", 4, "7"},
+        // a midnight keeps its time
+        {mysql, "0001-01-01", 11, "'0001-01-01 00:00:00'"},
+        {pg, "2001-01-01", 11, "'2001-01-01 00:00:00'"},
+        {mysql, "2001-01-01", 9, "'2001-01-01'"},
+        {pg, "2001-01-01 12:00:00", 11, "'2001-01-01 12:00:00'"},
+        // MariaDB texts its escapes would write as the bytes
+        {mysql, "line 1\r\nline 2", -1, "_utf8mb4 X'6C696E6520310D0A6C696E652032'"},
+        {mysql, std::string("a\0b", 3), 12, "_utf8mb4 X'610062'"},
+        {mysql, "a\\b", -9, "_utf8mb4 X'615C62'"},
+        {mysql, "a\nb", 12, "_utf8mb4 X'610A62'"},
+        {mysql, "it's \xF0\x9F\x98\x80", 12, "'it''s \xF0\x9F\x98\x80'"},
+        {mysql, "0A0D", -3, "X'0A0D'"},
+        // SQLite's bytes cast to text, which only SQLite may read
+        {sqlite, "a\r\nb", -1, "CAST(X'610D0A62' AS TEXT) COLLATE BINARY"},
+        {sqlite, std::string("a\0b", 3), 12, "CAST(X'610062' AS TEXT) COLLATE BINARY"},
+        {sqlite, "a\nb\\c", 12, "'a\nb\\c'"},
+        // a PostgreSQL CR as an escape
+        {pg, "a\r\nb\\c'd", -1, "E'a\\r\\nb\\\\c''d'"},
+        {pg, "a\nb\\c", -1, "'a\nb\\c'"},
+        {pg, std::string("a\0\rb", 4), 12, "convert_from(decode('61000D62', 'hex'), 'UTF8')"},
+    };
+    for (const row& r : rows) {
+        EXPECT_EQ(script_literal(r.dbnum, r.value, r.code, false), r.expected)
+            << r.value << " code " << r.code;
+    }
+}
+
 // Values the user typed into a grid or a dialog: the same rules where the
 // value says what it is.
 TEST_F(literals_test, typed_booleans_bits_and_binary_take_the_targets_own_literals) {
