@@ -118,13 +118,15 @@ const export_case export_cases[] = {
      "Insert into copy values(1, 'it''s', 'a,b');\r\n"
      "Insert into copy values(2, 'two\nlines', NULL);\r\n"
      "Insert into copy values(3, 'M\xC3\xBCller \xE6\x9D\xB1\xE4\xBA\xAC', 'say \"hi\"');\r\n",
-     // MariaDB's own escapes, as its dump writes them: its client would drop
-     // a CR before a line end inside a literal. The rows were read with the
-     // session at UTC, the zone the script sets first.
+     // On MariaDB a text its escapes would write goes as its bytes: its
+     // client would drop a CR before a line end inside a literal, and the
+     // other DBMSs' clients, which keep its escapes as they stand, refuse
+     // the bytes. The rows were read with the session at UTC, the zone the
+     // script sets first.
      {{dbms::mariadb,
        "SET TIME_ZONE='+00:00';\r\n"
        "Insert into copy values(1, 'it''s', 'a,b');\r\n"
-       "Insert into copy values(2, 'two\\nlines', NULL);\r\n"
+       "Insert into copy values(2, _utf8mb4 X'74776F0A6C696E6573', NULL);\r\n"
        "Insert into copy values(3, 'M\xC3\xBCller \xE6\x9D\xB1\xE4\xBA\xAC', 'say \"hi\"');\r\n"}}},
     {"excel", "export,type=excel", "out.xlsx",
      "id|select|User Name\n1|it's|a,b\n2|two\nlines|\n"
