@@ -83,26 +83,30 @@ bool may_hold_reals(int sql_type) {
     }
 }
 
+// SQLite's literal of the value of column c that is no REAL (quote(); NULL
+// stays NULL), a text as script_literal writes it: one holding a CR, which
+// the clients drop, or a NUL, which ends the statement's text, as its bytes
+// cast to text, in a form the other DBMSs refuse; one holding a backslash,
+// which MariaDB reads as an escape, cast to text, which MariaDB refuses.
+std::string sqlite_literal_of(const std::string& c) {
+    return "when 'null' then null when 'text' then case when instr(" + c + ", char(13)) or instr(" +
+           c + ", char(0)) then 'CAST(X''' || hex(" + c +
+           ") || ''' AS TEXT) COLLATE BINARY' when instr(" + c + ", '\\') then 'CAST(' || quote(" +
+           c + ") || ' AS TEXT)' else quote(" + c + ") end else quote(" + c + ")";
+}
+
 // The query over sql that reads the REAL values of the columns marked in
 // whole as printf('%!.20e'), any other value of a column marked in literal
-// as SQLite's literal of it (quote(); NULL stays NULL; a text holding a CR,
-// which the clients drop, or a NUL, which ends the statement's text, as its
-// bytes cast to text, in a form the other DBMSs refuse), and every column
-// under its label. The columns are named by a list of the common table
-// expression, which keeps the declared type and table of the columns read
-// as they are. A line comment at the end of sql ends with its line.
+// as SQLite's literal of it (sqlite_literal_of), and every column under its
+// label. The columns are named by a list of the common table expression,
+// which keeps the declared type and table of the columns read as they are.
+// A line comment at the end of sql ends with its line.
 std::string whole_reals_query(const std::string& sql, const std::vector<bool>& whole,
                               const std::vector<bool>& literal) {
     const wrapped_columns w =
         wrap_columns(whole.size() - 1, [&](std::size_t i, const std::string& c) {
             if (!whole[i]) return c;
-            const std::string others =
-                literal[i] ? "when 'null' then null when 'text' then case when instr(" + c +
-                                 ", char(13)) or instr(" + c +
-                                 ", char(0)) then 'CAST(X''' || hex(" + c +
-                                 ") || ''' AS TEXT) COLLATE BINARY' else quote(" + c +
-                                 ") end else quote(" + c + ")"
-                           : "else " + c;
+            const std::string others = literal[i] ? sqlite_literal_of(c) : "else " + c;
             return "case typeof(" + c + ") when 'real' then printf('%!.20e', " + c + ") " + others +
                    " end";
         });

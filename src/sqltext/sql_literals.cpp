@@ -345,8 +345,13 @@ std::string script_literal(int dbnum, const std::string& value, int type_code, b
         // the other servers refuse it.
         if (d == literal_syntax::sqlite && holds("\0\r", 2))
             return text_literal(dbnum, value) + " COLLATE BINARY";
-        // A CR inside quotes, which the other clients drop, as an escape.
-        if (d == literal_syntax::postgres && holds("\r", 1) && !holds("\0", 1))
+        // MariaDB reads a backslash as an escape: a cast it refuses.
+        if (d == literal_syntax::sqlite && holds("\\", 1))
+            return "CAST(" + quote_literal(dbnum, value) + " AS TEXT)";
+        // A CR inside quotes, which the other clients drop, and a
+        // backslash, which MariaDB reads as an escape, as escapes of a
+        // string the others refuse.
+        if (d == literal_syntax::postgres && holds("\r\\", 2) && !holds("\0", 1))
             return escape_string_literal(value);
     }
     return fetched_literal(dbnum, value, type_code, "", use_to_date);

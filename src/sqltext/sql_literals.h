@@ -54,7 +54,12 @@ std::string fetched_literal(int dbnum, const std::string& value, int type_code,
 // alone keeps its midnight (SQLite keeps a date as the text it is given),
 // and a MariaDB text holding a backslash, NUL, CR or LF, which its literal
 // writes with backslash escapes that the other clients keep as they stand,
-// is written as its bytes, _utf8mb4 X'..', which they refuse.
+// is written as its bytes, _utf8mb4 X'..', which they refuse. The other
+// way, MariaDB reads a backslash as an escape, and its client and sqlite3
+// drop a CR inside quotes: such a PostgreSQL text is an escape string
+// E'..', which only PostgreSQL reads, and such a SQLite text a cast, which
+// MariaDB refuses (a cast of its bytes where it holds a CR or a NUL, which
+// PostgreSQL refuses too).
 std::string script_literal(int dbnum, const std::string& value, int type_code, bool use_to_date);
 
 // The literal of a value of an ODBC SQL type code.

@@ -17,6 +17,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "acceptance/acceptance_fixture.h"
@@ -758,6 +759,88 @@ std::string matrix_case_name(const ::testing::TestParamInfo<matrix_case>& info) 
 
 INSTANTIATE_TEST_SUITE_P(every_pair_and_path, type_matrix_test, ::testing::ValuesIn(matrix_cases()),
                          matrix_case_name);
+
+// Texts each DBMS's literal writes its own way, in the INSERT form of one
+// DBMS run by another's client: a backslash (MariaDB reads it as an
+// escape, its literal doubles it), a CR (the mariadb and sqlite3 clients
+// drop one inside quotes), a LF, a quote and, from MariaDB, a NUL. Each arrives with its every byte, or its row is refused with the
+// client's error; a plain text arrives.
+class script_text_test : public acceptance,
+                         public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(script_text_test, a_text_arrives_whole_or_its_row_is_refused) {
+    VYX_REQUIRE_PG(pg);
+    VYX_REQUIRE_MARIADB(my);
+    const matrix_db dbs[] = {{'S', conn, name}, {'P', pg, "PostgreSQL Unicode"},
+                             {'M', my, "MariaDB Unicode"}};
+    const matrix_db& from = dbs[GetParam().first];
+    const matrix_db& to = dbs[GetParam().second];
+    std::vector<std::string> texts = {"plain", "C:\\dir\\x", "a\r\nb", "a\nb's", "\\"};
+    // PostgreSQL holds no NUL in a text, and SQLite's driver reads one only
+    // up to it.
+    if (from.kind == 'M') texts.push_back(std::string("a\0b", 3));
+    // Each text made by the source's client from its bytes.
+    auto text_of = [&](const std::string& t) {
+        std::string hex;
+        for (const unsigned char ch : t) {
+            char two[3];
+            std::snprintf(two, sizeof two, "%02X", ch);
+            hex += two;
+        }
+        return from.kind == 'S'   ? "CAST(X'" + hex + "' AS TEXT)"
+               : from.kind == 'P' ? "convert_from(decode('" + hex + "', 'hex'), 'UTF8')"
+                                  : "_utf8mb4 X'" + hex + "'";
+    };
+    auto table = [](char dbms, const std::string& name) {
+        return "drop table if exists " + name + "; create table " + name +
+               " (id integer primary key, t " +
+               (dbms == 'M' ? "longtext) default charset=utf8mb4;" : "text);");
+    };
+    std::string fill = table(from.kind, "st");
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        fill += " insert into st values (" + std::to_string(i + 1) + ", " + text_of(texts[i]) +
+                ");";
+    native_query(from.conn, fill);
+    native_query(to.conn, table(to.kind, "st_to"));
+    const matrix_column text_column = {"t", "TEXT", "text", "longtext", kind::text, {}};
+    auto shown = [&](const matrix_db& db, const std::string& name) {
+        std::map<int, std::string> out;
+        for (const std::string& line :
+             lines_of(native_query(db.conn, "select id, " + shown_expression(text_column, db.kind) +
+                                                " from " + name + " order by id")))
+            out[std::atoi(line.c_str())] = line.substr(line.find('|') + 1);
+        return out;
+    };
+    const std::map<int, std::string> before = shown(from, "st");
+    ASSERT_EQ(before.size(), texts.size());
+    ASSERT_EQ(run("--vyx connect,conn=" + from.conn +
+                  "\n--vyx export,file={DIR}st.sql,type=insert,insert_tab=st_to\n"
+                  "select * from st order by id;\n"),
+              0)
+        << log_text();
+    const std::string errors = native_script(to.conn, file("st.sql"));
+    const std::map<int, std::string> after = shown(to, "st_to");
+    const std::string said = errors + "\n--- st.sql:\n" + bytes("st.sql");
+    EXPECT_EQ(after.count(1), 1u) << said;
+    for (const auto& [id, value] : after) {
+        EXPECT_EQ(value, before.at(id)) << "row " << id << "\n" << said;
+    }
+    // A refused row is refused by the client, which says why.
+    if (after.size() < before.size()) {
+        EXPECT_NE(errors, "");
+    }
+}
+
+std::string text_pair_name(const ::testing::TestParamInfo<std::pair<int, int>>& info) {
+    static const char* const labels[] = {"sqlite", "pg", "mariadb"};
+    return std::string(labels[info.param.first]) + "_to_" + labels[info.param.second];
+}
+
+INSTANTIATE_TEST_SUITE_P(every_pair, script_text_test,
+                         ::testing::Values(std::make_pair(0, 1), std::make_pair(0, 2),
+                                           std::make_pair(1, 0), std::make_pair(1, 2),
+                                           std::make_pair(2, 0), std::make_pair(2, 1)),
+                         text_pair_name);
 
 // MariaDB answers a time of day given to a decimal column with a warning
 // and stores no row: the row is refused and counted, the others stored.

@@ -186,7 +186,8 @@ TEST_P(real_travel_test, insert_export_run_by_sqlite3_keeps_every_bit) {
 // Each value of a SQLite column of no declared type keeps its storage class
 // through the INSERT form run by sqlite3: the column is described as
 // VARCHAR, and a REAL, an integer, a text of digits and a blob are told
-// apart by the value, not by the column.
+// apart by the value, not by the column; a text holding a CR, a NUL or a
+// backslash keeps its every byte.
 TEST_F(acceptance, insert_export_keeps_the_storage_class_of_each_value) {
     if (db != dbms::sqlite) GTEST_SKIP() << "SQLite's storage classes";
     const std::string create = "create table sc (id integer primary key, v, c varchar(10))";
@@ -194,7 +195,8 @@ TEST_F(acceptance, insert_export_keeps_the_storage_class_of_each_value) {
           "insert into sc values (1, 1.5, 1.5), (2, 5, 5), (3, '5', '5'), (4, '1.5', 'x'), "
           "(5, x'00ff41', x'00ff41'), (6, NULL, NULL), (7, 'it''s', 'it''s'), "
           "(8, 9007199254740993, 'X''41'''), (9, 0.1 + 0.2, -85.83333333333333), "
-          "(10, 'X''41''', 1e-310)"});
+          "(10, 'X''41''', 1e-310), (11, 'C:\\dir', 'a' || char(13, 10) || 'b'), "
+          "(12, 'x' || char(0) || 'y', 'a\\b')"});
     ASSERT_EQ(run(connect_line() + "--vyx export,file={DIR}sc.sql,type=insert,insert_tab=sc\n"
                                    "select * from sc order by id;\n"),
               0)
@@ -203,8 +205,8 @@ TEST_F(acceptance, insert_export_keeps_the_storage_class_of_each_value) {
     native_apply(conn2, file("sc.sql"));
     const std::string shown =
         "select id, typeof(v), case typeof(v) when 'real' then printf('%!.20e', v) else quote(v) "
-        "end, typeof(c), case typeof(c) when 'real' then printf('%!.20e', c) else quote(c) end "
-        "from sc order by id";
+        "|| hex(v) end, typeof(c), case typeof(c) when 'real' then printf('%!.20e', c) else "
+        "quote(c) || hex(c) end from sc order by id";
     EXPECT_EQ(native_query(conn2, shown), native_query(conn, shown)) << bytes("sc.sql");
 }
 

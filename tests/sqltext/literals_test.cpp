@@ -233,7 +233,8 @@ TEST_F(literals_test, fetched_values_take_the_targets_own_literals) {
 // decimal as a double, kept a MariaDB midnight timestamp as its date alone
 // and kept MariaDB's escapes (\r\n, \0) as they stood; psql read the
 // bytes SQLite's script casts to text as bits; sqlite3 and mariadb dropped
-// the CR of a PostgreSQL text. Each value is either read back whole by
+// the CR of a PostgreSQL text, and mariadb read a backslash of a PostgreSQL
+// or SQLite text as an escape. Each value is either read back whole by
 // every client or refused by the ones that would change it.
 TEST_F(literals_test, script_values_are_read_whole_or_refused_by_other_clients) {
     struct row {
@@ -266,10 +267,12 @@ TEST_F(literals_test, script_values_are_read_whole_or_refused_by_other_clients) 
         // SQLite's bytes cast to text, which only SQLite may read
         {sqlite, "a\r\nb", -1, "CAST(X'610D0A62' AS TEXT) COLLATE BINARY"},
         {sqlite, std::string("a\0b", 3), 12, "CAST(X'610062' AS TEXT) COLLATE BINARY"},
-        {sqlite, "a\nb\\c", 12, "'a\nb\\c'"},
-        // a PostgreSQL CR as an escape
+        {sqlite, "C:\\dir's", 12, "CAST('C:\\dir''s' AS TEXT)"},
+        {sqlite, "a\nb", 12, "'a\nb'"},
+        // a PostgreSQL CR or backslash as an escape
         {pg, "a\r\nb\\c'd", -1, "E'a\\r\\nb\\\\c''d'"},
-        {pg, "a\nb\\c", -1, "'a\nb\\c'"},
+        {pg, "C:\\dir", -1, "E'C:\\\\dir'"},
+        {pg, "a\nb", -1, "'a\nb'"},
         {pg, std::string("a\0\rb", 4), 12, "convert_from(decode('61000D62', 'hex'), 'UTF8')"},
     };
     for (const row& r : rows) {
