@@ -38,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "connect/inifiles.h"
 #include "connect/sign_on.h"
 #include "core/conn_table.h"
 #include "core/state.h"
@@ -437,12 +438,20 @@ void bench_driver(const char* label, const std::string& cs, const std::string& d
 
 int main(int argc, char** argv) {
     const long rows = argc > 1 ? std::atol(argv[1]) : 1000000;
-    init_engine();
-    vyx::batch_mode = true;
-    vyx::load_defaults();
     const std::string dir = std::filesystem::temp_directory_path().string() + "/vyx-load-bench-" +
                             std::to_string(getpid());
     std::filesystem::create_directories(dir);
+    // Settings of its own, at their defaults, with the table of DBMS names
+    // the program sets at start: the sign-on finds each connection's DBMS
+    // type there, and without it every DBMS was taken for SQLite (the load
+    // then ran SQLite's statements on PostgreSQL and MariaDB), or not,
+    // as the user's own settings had it.
+    setenv("VYX_CONFIG_HOME", (dir + "/config").c_str(), 1);
+    setenv("VYX_MACHINE_CONFIG", (dir + "/machine/settings.ini").c_str(), 1);
+    vyx::set_default_inifiles(false);
+    init_engine();
+    vyx::batch_mode = true;
+    vyx::load_defaults();
     const std::string db = dir + "/bench.db";
     const std::string only = argc > 2 ? argv[2] : "";
     auto wanted_dbms = [&only](const char* name) { return only.empty() || only == name; };
