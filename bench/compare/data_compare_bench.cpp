@@ -326,6 +326,10 @@ int main(int argc, char** argv) {
     const long n = argc > 1 ? std::atol(argv[1]) : 1000000;
     const std::string folder = std::filesystem::temp_directory_path() / "vyx_data_compare_bench";
     std::filesystem::create_directories(folder);
+    // Settings of its own, at their defaults: the user's options do not
+    // change what is measured, and the run writes nothing into them.
+    setenv("VYX_CONFIG_HOME", (folder + "/config").c_str(), 1);
+    setenv("VYX_MACHINE_CONFIG", (folder + "/machine/settings.ini").c_str(), 1);
     vyx::install_engine_services();
     vyx::install_script_services();
     vyx::init_globals();
