@@ -443,9 +443,9 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(dir);
     // Settings of its own, at their defaults, with the table of DBMS names
     // the program sets at start: the sign-on finds each connection's DBMS
-    // type there, and without it every DBMS was taken for SQLite (the load
-    // then ran SQLite's statements on PostgreSQL and MariaDB), or not,
-    // as the user's own settings had it.
+    // type and profile there. Without it every DBMS was taken for SQLite
+    // unless the user's own settings held the table, and PostgreSQL and
+    // MariaDB loaded through SQLite's statements.
     setenv("VYX_CONFIG_HOME", (dir + "/config").c_str(), 1);
     setenv("VYX_MACHINE_CONFIG", (dir + "/machine/settings.ini").c_str(), 1);
     vyx::set_default_inifiles(false);
