@@ -15,7 +15,9 @@
 // ratio is the growth at all the rows over the growth at a tenth of them (at least 1 MB, so that a
 // tiny growth does not make a large ratio). Both sides stream, so the compare holds a few MB of
 // buffers whatever the rows: the goal is at most 1.5, where holding the
-// rows would give about 10.
+// rows would give about 10. MariaDB's driver (Connector/ODBC 3.1) reads every result whole at
+// execute whatever its options say, so there a raw loop holding both sides' results open at once
+// measures the drivers' part of the growth, and the compare's own growth is printed apart.
 //
 // Usage: compare_data_bench [rows] [sqlite|pg|mariadb]   (a name: that DBMS
 // only)
@@ -32,6 +34,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "app/wiring.h"
 #include "compare/data_compare.h"
@@ -193,41 +196,107 @@ engine_run run_engine(const std::string& cs1, const std::string& cs2, const std:
     return r;
 }
 
-void print_memory(const char* what, const memory_figures& small, const memory_figures& large) {
-    const double ratio = static_cast<double>(large.growth_kb) /
-                         static_cast<double>(std::max(small.growth_kb, 1024L));
+// The growth of memory at all the rows over that at a tenth (at least 1 MB).
+double growth_ratio(long small_kb, long large_kb) {
+    return static_cast<double>(large_kb) / static_cast<double>(std::max(small_kb, 1024L));
+}
+
+// The memory the drivers alone hold while both sides' ordered SELECTs are
+// open at once, as the compare has them: a raw loop reading the two results
+// in turn, one row of each, signed on as the program signs on.
+long raw_held_kb(const std::string& cs1, const std::string& cs2) {
+    SQLHDBC d1 = connect(cs1), d2 = connect(cs2);
+    const char* sql = "select id, name, amount, day from dcb order by id";
+    long kb = 0;
+    {
+        growth_meter m;
+        bench_row r1, r2;
+        SQLHSTMT s1 = open_bench_rows(d1, sql, r1), s2 = open_bench_rows(d2, sql, r2);
+        bool more1 = true, more2 = true;
+        while (more1 || more2) {
+            if (more1) more1 = SQL_SUCCEEDED(SQLFetch(s1));
+            if (more2) more2 = SQL_SUCCEEDED(SQLFetch(s2));
+        }
+        kb = m.kb();
+        SQLFreeHandle(SQL_HANDLE_STMT, s1);
+        SQLFreeHandle(SQL_HANDLE_STMT, s2);
+    }
+    disconnect(d1);
+    disconnect(d2);
+    return kb;
+}
+
+// The compare's growth ratio; where the drivers hold results whole (their
+// growth at all the rows more than 4 MB), also the growth less the drivers'
+// own and its ratio, so that a miss says whose memory it is.
+void print_memory(const char* what, const memory_figures& small, const memory_figures& large,
+                  const std::array<long, 2>& drivers) {
     std::printf(
         "  %s: memory growth %ld kB (peak %.1f MB) at a tenth of the rows, %ld kB "
         "(peak %.1f MB) at all: ratio %.2f (goal <= 1.5)\n",
-        what, small.growth_kb, small.peak_mb, large.growth_kb, large.peak_mb, ratio);
+        what, small.growth_kb, small.peak_mb, large.growth_kb, large.peak_mb,
+        growth_ratio(small.growth_kb, large.growth_kb));
+    if (drivers[1] <= 4096) return;
+    const long own_small = std::max(small.growth_kb - drivers[0], 0L);
+    const long own_large = std::max(large.growth_kb - drivers[1], 0L);
+    char ratio[48] = "under 1 MB at all the rows: no ratio";
+    if (own_large >= 1024)
+        std::snprintf(ratio, sizeof ratio, "ratio %.2f", growth_ratio(own_small, own_large));
+    std::printf(
+        "    the drivers hold %ld kB / %ld kB of it (the results read whole at execute); the "
+        "compare's own growth %ld kB / %ld kB: %s\n",
+        drivers[0], drivers[1], own_small, own_large, ratio);
 }
 
 void run(const std::string& what, const std::string& cs1, const std::string& cs2,
          const std::string& dbs1, const std::string& dbs2, long n, dbms kind,
          const std::string& folder) {
+    // The raw loops read the way the program's sign-on has the driver read.
+    auto streaming = [](const std::string& cs) {
+        return vyx::with_streaming_options(cs, vyx::conn_str_driver(cs),
+                                           [](const std::string&) { return std::string(); });
+    };
     std::array<engine_run, 2> engine;
     std::array<memory_figures, 2> directive;
+    std::array<long, 2> drivers{};
     for (int i = 0; i < 2; ++i) {
         const long rows = i == 0 ? n / 10 : n;
         make_side(cs1, 1, rows, kind);
         make_side(cs2, 2, rows, kind);
         engine[i] = run_engine(cs1, cs2, folder);
         directive[i] = run_directive(cs1, cs2, dbs1, dbs2, folder);
+        drivers[static_cast<std::size_t>(i)] = raw_held_kb(streaming(cs1), streaming(cs2));
     }
-    // The raw loop reads the way the program's sign-on has the driver read.
-    auto streaming = [](const std::string& cs) {
-        return vyx::with_streaming_options(cs, vyx::conn_str_driver(cs),
-                                           [](const std::string&) { return std::string(); });
+    // Times at all the rows: three rounds of the raw fetch and the engine
+    // call taking turns (the first round's engine call is the one above),
+    // the medians compared, so that a machine growing busier or quieter
+    // weighs on both alike.
+    std::vector<double> raw_runs, raw_cpu_runs, our_runs{engine[1].seconds},
+        our_cpu_runs{engine[1].cpu};
+    long rows = 0;
+    auto raw_round = [&] {
+        SQLHDBC d1 = connect(streaming(cs1)), d2 = connect(streaming(cs2));
+        const auto t = clock_type::now();
+        const double cpu = cpu_seconds();
+        rows = raw_fetch(d1, "select id, name, amount, day from dcb order by id") +
+               raw_fetch(d2, "select id, name, amount, day from dcb order by id");
+        raw_runs.push_back(seconds(t));
+        raw_cpu_runs.push_back(cpu_seconds() - cpu);
+        disconnect(d1);
+        disconnect(d2);
     };
-    SQLHDBC d1 = connect(streaming(cs1)), d2 = connect(streaming(cs2));
-    const auto t = clock_type::now();
-    const double cpu = cpu_seconds();
-    const long rows = raw_fetch(d1, "select id, name, amount, day from dcb order by id") +
-                      raw_fetch(d2, "select id, name, amount, day from dcb order by id");
-    const double raw = seconds(t);
-    const double raw_cpu = cpu_seconds() - cpu;
-    disconnect(d1);
-    disconnect(d2);
+    auto engine_round = [&] {
+        const engine_run e = run_engine(cs1, cs2, folder);
+        our_runs.push_back(e.seconds);
+        our_cpu_runs.push_back(e.cpu);
+    };
+    raw_round();
+    raw_round();
+    engine_round();
+    engine_round();
+    raw_round();
+    const double raw = median(raw_runs), raw_cpu = median(raw_cpu_runs);
+    const double ours = median(our_runs), our_cpu = median(our_cpu_runs);
     const engine_run& r = engine[1];
     // The sides differ by design (make_side): a changed name for every
     // 100th id, a row only in side 1 for every id % 200 == 7, one only in
@@ -240,15 +309,15 @@ void run(const std::string& what, const std::string& cs1, const std::string& cs2
     std::printf("%s: %ld rows per side, %d differences (DATACOMP directive: %ld; expected %ld)%s\n",
                 what.c_str(), n, r.outcome.differences, by_directive, expected,
                 right ? "" : ": WRONG COMPARE, the figures below are of it");
-    std::printf("  compare (report, script, difference file): %.2f s, %.0f rows/s\n", r.seconds,
-                r.outcome.rows_compared / r.seconds);
-    std::printf("  raw ODBC fetch of both sides (%ld rows): %.2f s\n", rows, raw);
+    std::printf("  compare (report, script, difference file): %.2f s, %.0f rows/s (median of 3)\n",
+                ours, r.outcome.rows_compared / ours);
+    std::printf("  raw ODBC fetch of both sides (%ld rows): %.2f s (median of 3)\n", rows, raw);
     std::printf("  time ratio %.2f (goal <= 2); processor time %.2f s against %.2f s, ratio %.2f\n",
-                r.seconds / raw, r.cpu, raw_cpu, r.cpu / raw_cpu);
+                ours / raw, our_cpu, raw_cpu, our_cpu / raw_cpu);
     std::printf("  DATACOMP directive (connects included): %.2f s, time ratio %.2f\n",
                 directive[1].seconds, directive[1].seconds / raw);
-    print_memory("engine call", engine[0].memory, engine[1].memory);
-    print_memory("DATACOMP directive", directive[0], directive[1]);
+    print_memory("engine call", engine[0].memory, engine[1].memory, drivers);
+    print_memory("DATACOMP directive", directive[0], directive[1], drivers);
 }
 
 }  // namespace
@@ -257,6 +326,10 @@ int main(int argc, char** argv) {
     const long n = argc > 1 ? std::atol(argv[1]) : 1000000;
     const std::string folder = std::filesystem::temp_directory_path() / "vyx_data_compare_bench";
     std::filesystem::create_directories(folder);
+    // Settings of its own, at their defaults: the user's options do not
+    // change what is measured, and the run writes nothing into them.
+    setenv("VYX_CONFIG_HOME", (folder + "/config").c_str(), 1);
+    setenv("VYX_MACHINE_CONFIG", (folder + "/machine/settings.ini").c_str(), 1);
     vyx::install_engine_services();
     vyx::install_script_services();
     vyx::init_globals();

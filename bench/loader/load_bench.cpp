@@ -10,7 +10,7 @@
 // loads with 1% duplicate keys, repeated in the file or already in the
 // table (alone or among 200,000 or 1,000,000 other rows), engine call and directive (checking that
 // every row is accounted for, the time per row against the same clean load into the same table with
-// its goal), a file with one 50 MB field (on MariaDB at most half its max_allowed_packet) loaded by
+// its goal, medians of alternated rounds), a file with one 50 MB field (on MariaDB at most half its max_allowed_packet) loaded by
 // the directive with its default options (the growth of peak memory against that row, with its
 // goal) and, on a thousandth of the rows, with commitrows 1, the default (rate for reference); and
 // new rows copied from a table of the same database into another (clean and with 1% of the keys
@@ -38,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "connect/inifiles.h"
 #include "connect/sign_on.h"
 #include "core/conn_table.h"
 #include "core/state.h"
@@ -264,43 +265,55 @@ void bench_driver(const char* label, const std::string& cs, const std::string& d
         const long old = in_file ? 0 : rows / 100;
         // Among other rows the clean load to compare with is one into the
         // same table without the old keys: a larger table's index costs
-        // every row something, duplicates or not.
-        double base[2] = {clean[0], clean[1]};
-        if (others > 0)
-            for (const bool directive : {false, true}) {
-                std::vector<double> runs;
-                for (int run = 0; run < 3; ++run) {
-                    fresh_table(0, others);
-                    runs.push_back(run_load(dir, csv, 10000, directive).secs);
-                    if (scalar_count() != rows + others) die("rows missing after a clean load");
-                }
-                base[directive] = median(runs);
-                std::printf(
-                    "  clean load into a table of %ld other rows, %s: %.2f s, %.0f rows/s; "
-                    "against the clean load into an empty table: %.2f\n",
-                    others, directive ? "LOAD directive" : "engine call", base[directive],
-                    rows / base[directive], base[directive] / clean[directive]);
-            }
+        // every row something, duplicates or not. Three rounds in which
+        // that clean load and the load with duplicates take turns, each
+        // round in the order of the one before reversed; the medians count
+        // (a single load on a busy machine took up to twice as long as the
+        // same load just before it). Alone in the table, the clean load is
+        // the one into an empty table above.
         for (const bool directive : {false, true}) {
-            fresh_table(old, others);
-            std::filesystem::remove(dir + "/errors.csv");
-            load_figures dup = run_load(dir, file, 10000, directive);
-            const long loaded = scalar_count() - old - others;
-            const long dups = lines_of(dir + "/dups.csv");
-            const long errors =
-                std::filesystem::exists(dir + "/errors.csv") ? lines_of(dir + "/errors.csv") : 0;
-            const double per_row = (dup.secs / lines) / (base[directive] / rows);
+            std::vector<double> base_runs, dup_runs;
+            long loaded = 0, dups = 0, errors = 0;
+            bool accounted = true;
+            for (int round = 0; round < 3; ++round) {
+                for (int turn = 0; turn < 2; ++turn) {
+                    if ((turn == 0) == (round % 2 == 0)) {
+                        if (others == 0) continue;
+                        fresh_table(0, others);
+                        base_runs.push_back(run_load(dir, csv, 10000, directive).secs);
+                        if (scalar_count() != rows + others) die("rows missing after a clean load");
+                        continue;
+                    }
+                    fresh_table(old, others);
+                    std::filesystem::remove(dir + "/errors.csv");
+                    dup_runs.push_back(run_load(dir, file, 10000, directive).secs);
+                    loaded = scalar_count() - old - others;
+                    dups = lines_of(dir + "/dups.csv");
+                    errors = std::filesystem::exists(dir + "/errors.csv")
+                                 ? lines_of(dir + "/errors.csv")
+                                 : 0;
+                    accounted = accounted && lines == loaded + dups + errors;
+                }
+            }
+            const double base = others > 0 ? median(base_runs) : clean[directive];
+            if (others > 0)
+                std::printf(
+                    "  clean load into a table of %ld other rows, %s: %.2f s, %.0f rows/s "
+                    "(median of 3); against the clean load into an empty table: %.2f\n",
+                    others, directive ? "LOAD directive" : "engine call", base, rows / base,
+                    base / clean[directive]);
+            const double secs = median(dup_runs);
+            const double per_row = (secs / lines) / (base / rows);
             std::printf(
-                "  1%% duplicates %s, %s: %.2f s, %.0f rows/s; read %ld = loaded %ld + duplicates "
-                "%ld + errors %ld: %s; time per row against the clean load: ratio %.2f (goal <= "
-                "2)\n",
+                "  1%% duplicates %s, %s: %.2f s, %.0f rows/s (median of 3); read %ld = loaded %ld "
+                "+ duplicates %ld + errors %ld: %s; time per row against the clean load: ratio "
+                "%.2f (goal <= 2)\n",
                 in_file     ? "in the file"
                 : kind == 1 ? "already in the table"
                 : kind == 2 ? "already in a table of 200,000 other rows"
                             : "already in a table of 1,000,000 other rows",
-                directive ? "LOAD directive" : "engine call", dup.secs, lines / dup.secs, lines,
-                loaded, dups, errors,
-                lines == loaded + dups + errors ? "all accounted for" : "ROWS LOST", per_row);
+                directive ? "LOAD directive" : "engine call", secs, lines / secs, lines, loaded,
+                dups, errors, accounted ? "all accounted for" : "ROWS LOST", per_row);
         }
     }
 
@@ -437,12 +450,20 @@ void bench_driver(const char* label, const std::string& cs, const std::string& d
 
 int main(int argc, char** argv) {
     const long rows = argc > 1 ? std::atol(argv[1]) : 1000000;
-    init_engine();
-    vyx::batch_mode = true;
-    vyx::load_defaults();
     const std::string dir = std::filesystem::temp_directory_path().string() + "/vyx-load-bench-" +
                             std::to_string(getpid());
     std::filesystem::create_directories(dir);
+    // Settings of its own, at their defaults, with the table of DBMS names
+    // the program sets at start: the sign-on finds each connection's DBMS
+    // type and profile there. Without it every DBMS was taken for SQLite
+    // unless the user's own settings held the table, and PostgreSQL and
+    // MariaDB loaded through SQLite's statements.
+    setenv("VYX_CONFIG_HOME", (dir + "/config").c_str(), 1);
+    setenv("VYX_MACHINE_CONFIG", (dir + "/machine/settings.ini").c_str(), 1);
+    vyx::set_default_inifiles(false);
+    init_engine();
+    vyx::batch_mode = true;
+    vyx::load_defaults();
     const std::string db = dir + "/bench.db";
     const std::string only = argc > 2 ? argv[2] : "";
     auto wanted_dbms = [&only](const char* name) { return only.empty() || only == name; };

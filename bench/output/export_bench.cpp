@@ -113,13 +113,20 @@ void bench_driver(const char* driver, const std::string& cs, const std::string& 
     SQLHDBC raw_dbc = connect(cs);
     std::vector<double> raw, ours;
     long rows = 0, rss_move = 0, peak_kb = 0;
+    // The raw loop and the export take turns, first one then the other, so
+    // that a machine growing busier or quieter weighs on both alike.
+    long got = 0;
     for (int i = 0; i < runs; ++i) {
-        auto t = clock_type::now();
-        rows = raw_csv(raw_dbc, dir + "/raw.csv");
-        raw.push_back(seconds(t));
-        t = clock_type::now();
-        long got = export_csv(dir + "/export.csv", rss_move, peak_kb);
-        ours.push_back(seconds(t));
+        for (int turn = 0; turn < 2; ++turn) {
+            const auto t = clock_type::now();
+            if ((turn == 0) == (i % 2 == 0)) {
+                rows = raw_csv(raw_dbc, dir + "/raw.csv");
+                raw.push_back(seconds(t));
+            } else {
+                got = export_csv(dir + "/export.csv", rss_move, peak_kb);
+                ours.push_back(seconds(t));
+            }
+        }
         if (got != rows) die("row counts differ");
     }
     if (rows != rows_wanted) die("expected " + std::to_string(rows_wanted) + " rows");
