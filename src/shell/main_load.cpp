@@ -63,6 +63,9 @@ void load_signon_values() {
 }
 
 void load_option_groups() {
+    // A first start saves every default here: the settings file is
+    // written once, at the end.
+    const settings_write_batch one_write;
     get_options_editing();
     get_lob_options();
     get_options();
