@@ -81,6 +81,8 @@ void load_option_groups() {
 }
 
 void main_load_settings(const std::vector<std::string>& args) {
+    // The day's date joins the first start's defaults in one write.
+    const settings_write_batch one_write;
     load_shared_state();
     read_command_line(args);
     load_signon_values();
