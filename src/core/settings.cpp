@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -67,6 +68,8 @@ std::size_t bytes_hash(const std::string& bytes) {
     return std::hash<std::string_view>{}(bytes);
 }
 
+using file_change = std::function<bool(platform::ini_file&)>;
+
 // A settings file as last read or written, kept while the file on disk
 // stays the same: it is read once, and again only when it changed.
 struct cached_file {
@@ -75,7 +78,14 @@ struct cached_file {
     bool young = false;    // checked by its bytes at every use
     std::size_t hash = 0;  // of the bytes read, for a young version
     platform::ini_file file;
+    // The changes of a write batch not written yet, which the store above
+    // holds; made again on the file's text whenever it is read afresh.
+    std::vector<file_change> pending;
+    bool pending_change = false;  // one of them changed what the store held
 };
+
+// How many settings_write_batch scopes are open.
+int write_batch_depth = 0;
 
 // The settings files of the run (the per-user and machine-wide ones; a
 // test may point them elsewhere).
@@ -90,8 +100,11 @@ cached_file& cache_entry(const std::string& path) {
     std::vector<cached_file>& files = cached_files();
     for (cached_file& f : files)
         if (f.path == path) return f;
-    if (files.size() >= most_cached) files.erase(files.begin());
-    files.push_back({path, {}, false, 0, {}});
+    // A file with changes not written yet stays.
+    const auto unused = std::find_if(files.begin(), files.end(),
+                                     [](const cached_file& f) { return f.pending.empty(); });
+    if (files.size() >= most_cached && unused != files.end()) files.erase(unused);
+    files.push_back({path, {}, false, 0, {}, {}, false});
     files.back().stamp.size = -1;  // never equal to a real file's stamp
     return files.back();
 }
@@ -118,7 +131,10 @@ platform::ini_file& current(const std::string& path) {
     try {
         const std::string bytes = now.exists ? read_bytes(path) : std::string();
         const std::size_t hash = bytes_hash(bytes);
-        if (!(now == c.stamp && hash == c.hash)) c.file.parse(bytes);
+        if (!(now == c.stamp && hash == c.hash)) {
+            c.file.parse(bytes);
+            for (const file_change& change : c.pending) change(c.file);
+        }
         c.stamp = now;
         c.hash = hash;
         c.young = !settled(now);
@@ -153,9 +169,19 @@ std::string user_value(const std::string& app, const std::string& section, const
 }
 
 // Read, change and write the file under its lock, so that programs
-// changing it at once each see the others' changes.
-template <typename Change>
-bool change_file(const std::string& path, Change change) {
+// changing it at once each see the others' changes. Within a write batch a
+// change to the per-user file is made on the store and kept for the
+// batch's end (the machine-wide file, whose callers learn whether the
+// write worked, is written at once).
+bool change_file(const std::string& path, const file_change& change) {
+    if (write_batch_depth > 0 && path == platform::user_settings_path()) {
+        platform::ini_file& f = current(path);
+        cached_file& c = cache_entry(path);
+        c.pending.push_back(change);
+        if (!change(f)) return false;
+        c.pending_change = true;
+        return true;
+    }
     const platform::ini_lock lock(path);
     platform::ini_file& f = current(path);
     if (!change(f)) return false;
@@ -165,8 +191,8 @@ bool change_file(const std::string& path, Change change) {
 
 void save_user_value(const std::string& app, const std::string& section, const std::string& key,
                      const platform::ini_value& value) {
-    change_file(platform::user_settings_path(), [&](platform::ini_file& f) {
-        const std::string where = user_section(app, section);
+    change_file(platform::user_settings_path(), [where = user_section(app, section), key,
+                                                 value](platform::ini_file& f) {
         // A value the file holds already leaves the file as it is: each
         // start of the program saves the day's date, and a write of the
         // file waits for the disk.
@@ -179,7 +205,43 @@ void save_user_value(const std::string& app, const std::string& section, const s
     });
 }
 
+// Writes each file with changes of the batch, re-read under its lock when
+// another program changed it (the store then takes the changes again).
+void write_batched_changes() {
+    std::vector<cached_file>& files = cached_files();
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (files[i].pending.empty()) continue;
+        const std::string path = files[i].path;
+        const bool changed = files[i].pending_change;
+        try {
+            if (changed) {
+                const platform::ini_lock lock(path);
+                platform::ini_file& f = current(path);
+                files[i].pending.clear();
+                save_or_throw(f, path);
+            }
+        } catch (const std::exception& e) {
+            report_error("Save_Setting", e);
+        }
+        files[i].pending.clear();
+        files[i].pending_change = false;
+    }
+}
+
 }  // namespace
+
+settings_write_batch::settings_write_batch() {
+    ++write_batch_depth;
+}
+
+settings_write_batch::~settings_write_batch() {
+    if (--write_batch_depth > 0) return;
+    try {
+        write_batched_changes();
+    } catch (...) {
+        // report_error itself failed: nothing more can be told.
+    }
+}
 
 std::string Get_Setting_reg(const std::string& section, const std::string& key) {
     std::string result = "*";
@@ -261,8 +323,9 @@ std::int16_t Save_Setting(const std::string& app, const std::string& section,
 
 bool delete_setting(const std::string& app, const std::string& section, const std::string& key) {
     try {
-        return change_file(platform::user_settings_path(), [&](platform::ini_file& f) {
-            return f.remove_key(user_section(app, section), key);
+        return change_file(platform::user_settings_path(),
+                           [where = user_section(app, section), key](platform::ini_file& f) {
+                               return f.remove_key(where, key);
         });
     } catch (const std::exception& e) {
         report_error("delete_setting", e);
@@ -272,8 +335,9 @@ bool delete_setting(const std::string& app, const std::string& section, const st
 
 bool delete_section(const std::string& app, const std::string& section) {
     try {
-        return change_file(platform::user_settings_path(), [&](platform::ini_file& f) {
-            return f.remove_section(user_section(app, section));
+        return change_file(platform::user_settings_path(),
+                           [where = user_section(app, section)](platform::ini_file& f) {
+                               return f.remove_section(where);
         });
     } catch (const std::exception& e) {
         report_error("delete_section", e);

@@ -57,4 +57,19 @@ bool save_setting_dword(const std::string& app, const std::string& section, cons
 // administrator's tools); machine-wide readers take it as absent.
 bool save_machine_dword(const std::string& section, const std::string& key, std::uint32_t value);
 
+// Gathers the changes made while it lives and writes each settings file
+// they touch once, when the outermost one ends: a first start saves some
+// hundred defaults, and each write of the whole file waits for the disk.
+// Reads in the meantime see the changes. The files are not locked in the
+// meantime; at the end each is re-read under its lock when another program
+// changed it, the gathered changes are made again on what it holds, and it
+// is written. A write that fails is reported as a failed save is.
+class settings_write_batch {
+  public:
+    settings_write_batch();
+    ~settings_write_batch();
+    settings_write_batch(const settings_write_batch&) = delete;
+    settings_write_batch& operator=(const settings_write_batch&) = delete;
+};
+
 }  // namespace vyx

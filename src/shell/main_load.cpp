@@ -63,6 +63,9 @@ void load_signon_values() {
 }
 
 void load_option_groups() {
+    // A first start saves every default here: the settings file is
+    // written once, at the end.
+    const settings_write_batch one_write;
     get_options_editing();
     get_lob_options();
     get_options();
@@ -78,6 +81,8 @@ void load_option_groups() {
 }
 
 void main_load_settings(const std::vector<std::string>& args) {
+    // The day's date joins the first start's defaults in one write.
+    const settings_write_batch one_write;
     load_shared_state();
     read_command_line(args);
     load_signon_values();

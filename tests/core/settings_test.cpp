@@ -143,6 +143,80 @@ TEST_F(settings_store, saving_the_value_held_leaves_the_file_alone) {
     EXPECT_FALSE(get_setting_dword(app_name, "Syntax", "Colour1").has_value());
 }
 
+// A first start saves some hundred defaults: within a write batch they
+// are read back at once and the file is written once, at the outermost
+// batch's end, keeping what another program wrote in the meantime; the
+// machine-wide file, whose callers learn whether it was saved, is written
+// at once.
+TEST_F(settings_store, a_write_batch_writes_the_file_once_at_its_end) {
+    ASSERT_EQ(Save_Setting(app_name, "Options", "Gone", "x"), 0);
+    ASSERT_EQ(Save_Setting(app_name, "Old", "K", "x"), 0);
+    const std::string before = test::read_file_bytes(user_ini());
+    {
+        const settings_write_batch outer;
+        {
+            const settings_write_batch inner;
+            for (int i = 0; i < 50; ++i)
+                ASSERT_EQ(Save_Setting(app_name, "Options", "K" + std::to_string(i), "v"), 0);
+            ASSERT_TRUE(save_setting_dword(app_name, "Syntax", "Colour1", 255));
+            EXPECT_TRUE(delete_setting(app_name, "Options", "Gone"));
+            EXPECT_FALSE(delete_setting(app_name, "Options", "Never"));
+            EXPECT_TRUE(delete_section(app_name, "Old"));
+            bool machine_saved = false;
+            EXPECT_EQ(Save_Setting(app_name, "Settings", "Mode", "Y", true, true, machine_saved),
+                      0);
+            EXPECT_TRUE(machine_saved);
+        }
+        EXPECT_EQ(test::read_file_bytes(user_ini()), before);
+        EXPECT_EQ(Get_Setting(app_name, "Settings", "Mode", "", true, true), "Y");
+        EXPECT_EQ(Get_Setting(app_name, "Options", "K49", ""), "v");
+        EXPECT_EQ(get_setting_dword(app_name, "Syntax", "Colour1"), 255u);
+        EXPECT_EQ(Get_Setting(app_name, "Options", "Gone", "none"), "none");
+        // Another program changes the file meanwhile: read again, it keeps
+        // the batch's changes too.
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        test::write_file_bytes(user_ini(), before + "[Brenlow\\Other]\nB=kept\n");
+        EXPECT_EQ(Get_Setting(app_name, "Other", "B", ""), "kept");
+        EXPECT_EQ(Get_Setting(app_name, "Options", "K0", ""), "v");
+    }
+    const std::string after = test::read_file_bytes(user_ini());
+    for (const char* text : {"K0=v", "K49=v", "B=kept", "Colour1=dword:255"})
+        EXPECT_NE(after.find(text), std::string::npos) << text << "\n" << after;
+    for (const char* text : {"Gone=", "[Brenlow\\Old]"})
+        EXPECT_EQ(after.find(text), std::string::npos) << text << "\n" << after;
+    // A batch whose changes change nothing leaves the file alone.
+    struct stat st {};
+    ASSERT_EQ(::stat(user_ini().c_str(), &st), 0);
+    {
+        const settings_write_batch batch;
+        ASSERT_EQ(Save_Setting(app_name, "Options", "K0", "v"), 0);
+    }
+    struct stat again {};
+    ASSERT_EQ(::stat(user_ini().c_str(), &again), 0);
+    EXPECT_EQ(again.st_ino, st.st_ino);
+}
+
+// A batch's write that fails is reported once, as a failed save is, and
+// the old file stays whole.
+TEST_F(settings_store, a_write_batch_that_cannot_write_reports_it) {
+    test_host h;
+    scoped_host installed(h);
+    ASSERT_EQ(Save_Setting(app_name, "Options", "A", "1"), 0);
+    const std::string before = test::read_file_bytes(user_ini());
+    {
+        const settings_write_batch batch;
+        // The settings folder is a file: no settings file can be made in it.
+        ::setenv("VYX_CONFIG_HOME", user_ini().c_str(), 1);
+        ASSERT_EQ(Save_Setting(app_name, "Options", "A", "2"), 0);
+        ASSERT_EQ(Save_Setting(app_name, "Options", "B", "2"), 0);
+        EXPECT_TRUE(h.messages().empty());
+    }
+    ASSERT_EQ(h.messages().size(), 1u);
+    EXPECT_NE(h.messages()[0].find("Processing error at Save_Setting"), std::string::npos);
+    ::setenv("VYX_CONFIG_HOME", dir_.file("user").c_str(), 1);
+    EXPECT_EQ(test::read_file_bytes(user_ini()), before);
+}
+
 TEST_F(settings_store, dword_values_are_told_apart_from_strings) {
     ASSERT_TRUE(save_setting_dword(app_name, "Syntax", "Colour1", 255));
     EXPECT_EQ(get_setting_dword(app_name, "Syntax", "Colour1"), 255u);
