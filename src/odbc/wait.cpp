@@ -2,6 +2,8 @@
 
 #include <sqlext.h>
 
+#include <memory>
+#include <mutex>
 #include <thread>
 
 #include "core/conn_table.h"
@@ -15,6 +17,64 @@
 #include "odbc/worker.h"
 
 namespace vyx {
+
+namespace {
+
+// Whether run_blocking makes its calls on the calling thread (a
+// calls_on_caller lives), and the call there that a stop may cancel.
+struct call_on_caller {
+    bool on = false;
+    std::mutex m;
+    std::shared_ptr<cancel_target> target;
+    bool cancel_sent = false;
+};
+
+call_on_caller& the_call_on_caller() {
+    static call_on_caller call;
+    return call;
+}
+
+// Names target as the call on the calling thread for the life of a scope
+// (nullptr: a call no stop reaches).
+class running_on_caller {
+  public:
+    explicit running_on_caller(std::shared_ptr<cancel_target> target) {
+        call_on_caller& call = the_call_on_caller();
+        std::lock_guard<std::mutex> lock(call.m);
+        call.target = std::move(target);
+        call.cancel_sent = false;
+    }
+    ~running_on_caller() {
+        call_on_caller& call = the_call_on_caller();
+        std::lock_guard<std::mutex> lock(call.m);
+        call.target.reset();
+    }
+    running_on_caller(const running_on_caller&) = delete;
+    running_on_caller& operator=(const running_on_caller&) = delete;
+};
+
+}  // namespace
+
+calls_on_caller::calls_on_caller() : was_on_(the_call_on_caller().on) {
+    the_call_on_caller().on = batch_mode;
+}
+
+calls_on_caller::~calls_on_caller() {
+    the_call_on_caller().on = was_on_;
+}
+
+void cancel_call_on_caller() {
+    std::shared_ptr<cancel_target> target;
+    {
+        call_on_caller& call = the_call_on_caller();
+        std::lock_guard<std::mutex> lock(call.m);
+        if (!call.target || call.cancel_sent) return;
+        call.cancel_sent = true;
+        target = call.target;
+    }
+    // A target whose statement has detached it sends nothing.
+    target->cancel();
+}
 
 void wait_step(const wait_ui* ui, cancel_target& target, const std::string& activity,
                bool watch_abort, const std::function<bool(std::chrono::milliseconds)>& wait_done) {
@@ -41,17 +101,21 @@ call_result run_blocking(statement& st, const wait_ui* ui, const std::string& ac
     call_result result;
     cancel_target& target = *st.target();
     SQLHSTMT h = st.handle();
-    {
-        bool watch_abort = on_abort != abort_mode::ignore;
-        if (on_abort == abort_mode::cancel) target.set_cancellable(true);
-        odbc_detail::worker_call worker([&] {
-            // A driver working asynchronously answers "still executing".
-            SQLRETURN rc = retry_busy(call, std::chrono::milliseconds(10));
-            target.set_cancellable(false);
-            result.rc = rc;
-            if (rc != SQL_SUCCESS && rc != SQL_NO_DATA && rc != SQL_NEED_DATA)
-                result.diags = read_diags(SQL_HANDLE_STMT, h);
-        });
+    const bool watch_abort = on_abort != abort_mode::ignore;
+    if (on_abort == abort_mode::cancel) target.set_cancellable(true);
+    auto run_call = [&] {
+        // A driver working asynchronously answers "still executing".
+        SQLRETURN rc = retry_busy(call, std::chrono::milliseconds(10));
+        target.set_cancellable(false);
+        result.rc = rc;
+        if (rc != SQL_SUCCESS && rc != SQL_NO_DATA && rc != SQL_NEED_DATA)
+            result.diags = read_diags(SQL_HANDLE_STMT, h);
+    };
+    if (the_call_on_caller().on && batch_mode && (!ui || !ui->status)) {
+        const running_on_caller running(watch_abort ? st.target() : nullptr);
+        run_call();
+    } else {
+        odbc_detail::worker_call worker(run_call);
         // A quick call ends before the windows need to run.
         if (!worker.wait_for(std::chrono::milliseconds(5))) {
             while (!worker.done())

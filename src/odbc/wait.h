@@ -42,10 +42,35 @@ enum class abort_mode {
 };
 
 // Runs call on a worker thread; the calling thread runs wait_step until it
-// has returned. Afterwards (unless on_abort is ignore) stmt_cancelled is set
+// has returned (see calls_on_caller for the exception). Afterwards (unless on_abort is ignore) stmt_cancelled is set
 // when an abort was asked for or the driver reports a cancel.
 call_result run_blocking(statement& st, const wait_ui* ui, const std::string& activity,
                          abort_mode on_abort, const std::function<SQLRETURN()>& call);
+
+// While one lives, in batch mode, run_blocking makes a call whose wait_ui
+// has no status line on the calling thread: no window needs to stay alive
+// (the batch host shows nothing), and handing each call of a script's
+// statement to a worker cost two thread wake-ups a statement. A stop then
+// reaches the call through cancel_call_on_caller. A script's own statements
+// run so; work that reads an answer whole whatever stops it (a LOAD's) keeps
+// the worker, where a stop is seen only between waits.
+class calls_on_caller {
+  public:
+    calls_on_caller();
+    ~calls_on_caller();
+    calls_on_caller(const calls_on_caller&) = delete;
+    calls_on_caller& operator=(const calls_on_caller&) = delete;
+
+  private:
+    bool was_on_;
+};
+
+// Gives the call running on the calling thread (see calls_on_caller),
+// unless its abort_mode is ignore, the cancel request the wait step gives a
+// call on a worker thread when abort_flag is set: once a call. Any thread
+// may call it (an exit signal's watcher does); nothing when no such call
+// runs.
+void cancel_call_on_caller();
 
 // One pass of waiting: lets window messages run, shows "Processing SQL.
 // Secs=" after 2 seconds, enables the Abort button, waits (100 ms, 500 ms

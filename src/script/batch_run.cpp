@@ -18,6 +18,7 @@
 #include "exec/exec_hooks.h"
 #include "odbc/odbc_state.h"
 #include "odbc/transactions.h"
+#include "odbc/wait.h"
 #include "output/export_done.h"
 #include "output/export_options.h"
 #include "platform/system.h"
@@ -117,9 +118,11 @@ void refuse_parameter_dialog_in_batch() {
 }
 
 // An exit signal during the run: the work under way is asked to stop (the
-// signal thread repeats this, as starting work clears the flag).
+// signal thread repeats this, as starting work clears the flag), and a
+// driver call running on the script's own thread gets its cancel.
 void request_stop() {
     abort_flag = true;
+    cancel_call_on_caller();
 }
 
 // The work under way did not stop in time: the program ends at once, with

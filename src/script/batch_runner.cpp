@@ -24,6 +24,7 @@
 #include "exec/stmt_kind.h"
 #include "exec/user_parms.h"
 #include "odbc/statement.h"
+#include "odbc/wait.h"
 #include "platform/system.h"
 #include "script/batch_state.h"
 #include "script/directive_interp.h"
@@ -214,7 +215,10 @@ bool run_statement(script_run& run, int& dbnum, const std::string& stmt, bool di
     c.export_request = run.export_request;
     c.export_seq = &run.exports;
     run.export_next = false;
-    run_script_sql(c);
+    {
+        const calls_on_caller on_this_thread;
+        run_script_sql(c);
+    }
     log_finished(c.msg.empty() ? "SQL statement processed OK" : c.msg);
     return c.ok;
 }
