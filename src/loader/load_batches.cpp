@@ -350,17 +350,6 @@ bool load_batcher::run_arrays(const std::vector<const load_row*>& rows, std::str
     return ok;
 }
 
-// A batch met a key that nobody foresaw: from now on each batch first asks
-// the table for its keys, and keys read from the table before are of no
-// more use (the table is asked batch by batch).
-void load_conflicts::ask_for_keys() {
-    if (!dup_key_.empty() && !probe_failed_) probe_table_ = true;
-    if (table_keys_known_) {
-        table_keys_known_ = false;
-        table_keys_.clear();
-    }
-}
-
 // Runs st with the values of rows [from, to): the rows lend their values to
 // the statement; a failed statement gives them back for sending again.
 bool load_batcher::run_batch(statement& st, std::vector<load_row>& rows, size_t from, size_t to,
@@ -476,75 +465,6 @@ void load_batcher::send_span(std::vector<load_row>& rows, size_t from, size_t to
     }
 }
 
-// The row of [from, to) whose key a failed multi-row insert names
-// (PostgreSQL: "Key (a, b)=(1, x) already exists."; MariaDB below): the row
-// whose key columns hold those values as given, the last of them when the
-// batch repeats the key (the first one went in before the repeat failed);
-// to when there is none. A wrong guess costs only time: every row still
-// has its own outcome.
-size_t load_conflicts::named_failed_row(const std::vector<load_row>& rows, size_t from, size_t to,
-                                        const std::string& error) {
-    if (dbms_of(x_.target_) == "Y") return mariadb_failed_row(rows, from, to, error);
-    const size_t key = error.find("Key (");
-    if (key == std::string::npos) return to;
-    const size_t eq = error.find(")=(", key);
-    const size_t end = error.find(") already exists", key);
-    if (eq == std::string::npos || end == std::string::npos || end < eq) return to;
-    auto split = [](const std::string& text) {
-        std::vector<std::string> parts;
-        for (size_t pos = 0;;) {
-            const size_t comma = text.find(", ", pos);
-            parts.push_back(text.substr(pos, comma - pos));
-            if (comma == std::string::npos) return parts;
-            pos = comma + 2;
-        }
-    };
-    const std::vector<std::string> cols = split(error.substr(key + 5, eq - key - 5));
-    std::vector<std::string> vals{error.substr(eq + 3, end - eq - 3)};
-    if (cols.size() > 1) vals = split(vals[0]);
-    if (vals.size() != cols.size()) return to;
-    std::vector<size_t> at;
-    for (const std::string& c : cols) {
-        const std::string name = strip_ident_quotes(x_.target_, c);
-        size_t found = 0;
-        for (size_t i = 1; i < x_.names_.size() && found == 0; ++i)
-            if (strip_ident_quotes(x_.target_, x_.names_[i]) == name) found = i;
-        if (found == 0) return to;
-        at.push_back(found);
-    }
-    for (size_t k = to; k-- > from;) {
-        bool same = true;
-        for (size_t j = 0; j < at.size() && same; ++j) {
-            const parm_value& v = rows[k].values[at[j]];
-            same = !v.is_null && !v.from_file && v.text == vals[j];
-        }
-        if (same) return k;
-    }
-    return to;
-}
-
-// MariaDB names the index and the key's values, joined by "-" for a key of
-// several columns ("Duplicate entry '7-x' for key 'PRIMARY'"): the row
-// whose values of the index's columns, so joined, are that text.
-size_t load_conflicts::mariadb_failed_row(const std::vector<load_row>& rows, size_t from, size_t to,
-                                          const std::string& error) {
-    std::string values, index;
-    if (!mariadb_dup_entry(error, values, index)) return to;
-    const std::vector<size_t> at = index_columns(index);
-    if (at.empty()) return to;
-    for (size_t k = to; k-- > from;) {
-        std::string joined;
-        bool whole = true;
-        for (size_t j = 0; j < at.size() && whole; ++j) {
-            const parm_value& v = rows[k].values[at[j]];
-            whole = !v.is_null && !v.from_file;
-            joined += (j ? "-" : "") + v.text;
-        }
-        if (whole && joined == values) return k;
-    }
-    return to;
-}
-
 // Plain inserts (no value from a file, no trace to write from the worker).
 bool load_batcher::may_run_together(const std::vector<load_row>& rows, size_t from,
                                     size_t to) const {
@@ -595,6 +515,131 @@ void load_batcher::send_singly(std::vector<load_row>& rows, size_t from, size_t 
         out_.outcome(rows[k], execute_row(rows[k]));
         out_.commit_rule(rows[k].row);
     }
+}
+
+row_result load_batcher::execute_row(load_row& r) {
+    row_result res;
+    if (x_.insert_phase_) res = insert_row(r);
+    if (x_.update_phase_ && (!x_.insert_phase_ || res.dup) && !res.lost_connection)
+        res = update_row(r, x_.insert_phase_);
+    return res;
+}
+
+std::string literal_of(int dbnum, const parm_value& v, int code, bool todate) {
+    if (!v.from_file) return load_literal(dbnum, v.text, v.is_null, code, todate);
+    read_outcome in = read_file(v.text);
+    return load_literal(dbnum, in.text, false, code, todate);
+}
+
+row_result load_batcher::insert_row(load_row& r) {
+    phase_timer t(x_.timed(x_.load_secs_));
+    row_result res;
+    if (o_.imode) {
+        std::string sql = insert_sql_;
+        for (int i = 1; i <= x_.col_count_; ++i)
+            sql +=
+                (i > 1 ? ", " : "") + literal_of(x_.target_, r.values[static_cast<size_t>(i)],
+                                                 x_.type_codes_[static_cast<size_t>(i)], o_.todate);
+        sql += ")";
+        res = x_.run_literal(sql);
+        if (o_.script && res.ok) out_.add_script(sql);
+    } else {
+        bool file_failed = false;
+        last_sqlstate.clear();
+        x_.run_reex(*ins_, res.ok, res.error, file_failed, r.values);
+        res.severe = file_failed;
+    }
+    // MariaDB answers some values its column cannot take with a warning
+    // and no row stored: the row is refused. (SQLite's driver gives no
+    // count for the load's statement.)
+    if (res.ok && rows_affected == 0 && !driver_is_sqlite(x_.target_)) {
+        res.ok = false;
+        res.error = "The database did not store the row, though it reported no error" +
+                    (sql_warnings.empty() ? std::string() : ": " + sql_warnings);
+    }
+    if (!res.ok) judge_insert_failure(res, last_sqlstate, last_native_err);
+    return res;
+}
+
+// A failed insert: a duplicate key, or the connection gone.
+void load_batcher::judge_insert_failure(row_result& res, const std::string& state,
+                                        const std::string& native) const {
+    res.lost_connection = connection_lost(state, res.error);
+    res.dup = (state == "23000" || state == "23505") &&
+              !(conns[x_.target_].dbms_type == "M" &&
+                to_lower(res.error).find("identity") != std::string::npos);
+    // MariaDB's (and MySQL's) driver gives SQLSTATE 23000 for every broken
+    // rule of the table: a NULL in a NOT NULL column (1048), a foreign key
+    // (1452), a CHECK (4025) as well as a key that is there already (1062,
+    // 1586 with the key's name, 1022, 1859): only the last are duplicates.
+    if (dbms_of(x_.target_) == "Y" && state == "23000")
+        res.dup = native == "1062" || native == "1586" || native == "1022" || native == "1859";
+    // SQLite's driver reports every constraint failure as HY000 with
+    // native code 19: only a UNIQUE or PRIMARY KEY one is a duplicate.
+    if (driver_is_sqlite(x_.target_))
+        res.dup = native == "19" && (res.error.find("UNIQUE constraint") != std::string::npos ||
+                                     res.error.find("PRIMARY KEY") != std::string::npos);
+}
+
+row_result load_batcher::update_row(load_row& r, bool after_dup) {
+    phase_timer t(x_.timed(x_.update_secs_));
+    row_result res;
+    res.word = "Update ";
+    std::int32_t affected = -1;
+    if (o_.umode) {
+        std::string set_list, where_list;
+        for (int i = 1; i <= x_.col_count_; ++i) {
+            const parm_value& v = r.values[static_cast<size_t>(i)];
+            const std::string& name = x_.names_[static_cast<size_t>(i)];
+            const bool key = std::find(x_.keys_.begin(), x_.keys_.end(), i) != x_.keys_.end();
+            const std::string lit =
+                literal_of(x_.target_, v, x_.type_codes_[static_cast<size_t>(i)], o_.todate);
+            if (key)
+                where_list += (where_list.empty() ? "" : " and ") +
+                              (v.is_null ? name + " IS NULL" : name + "=" + lit);
+            else
+                set_list += (set_list.empty() ? "" : ", ") + name + "=" + lit;
+        }
+        const std::string sql = "update " + x_.qual_ + " set " + set_list + " where " + where_list;
+        res = x_.run_literal(sql);
+        res.word = "Update ";
+        affected = rows_affected;
+        if (o_.script && res.ok) out_.add_script(sql);
+    } else {
+        std::vector<parm_value> vals(1);
+        for (int p : upd_order_) vals.push_back(r.values[static_cast<size_t>(p)]);
+        bool file_failed = false;
+        last_sqlstate.clear();
+        x_.run_reex(*upd_, res.ok, res.error, file_failed, vals);
+        res.severe = file_failed;
+        affected = rows_affected;
+    }
+    if (!res.ok) {
+        res.lost_connection = connection_lost(last_sqlstate, res.error);
+        return res;
+    }
+    if (affected == 1) {
+        res.updated = true;
+        return res;
+    }
+    std::string key_text;
+    for (int k : x_.keys_)
+        key_text += x_.names_[static_cast<size_t>(k)] + "=\"" +
+                    r.values[static_cast<size_t>(k)].text + "\" ";
+    if (affected > 1) {
+        res.ok = false;
+        res.severe = true;
+        res.error =
+            "An Update statement updated " + std::to_string(affected) +
+            " rows. This means that the Key is not unique. This is a severe error. Key=" + key_text;
+    } else if (affected == 0) {
+        ++out_.not_found_;
+        res.ok = false;
+        res.error = after_dup ? "Update did not update row, as row not found. Key=" + key_text
+                              : "Row not found. Key=" + key_text;
+    }
+    last_sqlstate.clear();
+    return res;
 }
 
 }  // namespace vyx::load_engine

@@ -8,6 +8,7 @@
 
 #include "core/conn_lookup.h"
 #include "core/conn_table.h"
+#include "core/names.h"
 #include "core/phase_timer.h"
 #include "core/state.h"
 #include "loader/load_runner.h"
@@ -271,6 +272,86 @@ bool load_conflicts::send_naming_conflicts() {
         out_.commit_rule(r.row);
     }
     return true;
+}
+
+// A batch met a key that nobody foresaw: from now on each batch first asks
+// the table for its keys, and keys read from the table before are of no
+// more use (the table is asked batch by batch).
+void load_conflicts::ask_for_keys() {
+    if (!dup_key_.empty() && !probe_failed_) probe_table_ = true;
+    if (table_keys_known_) {
+        table_keys_known_ = false;
+        table_keys_.clear();
+    }
+}
+
+// The row of [from, to) whose key a failed multi-row insert names
+// (PostgreSQL: "Key (a, b)=(1, x) already exists."; MariaDB below): the row
+// whose key columns hold those values as given, the last of them when the
+// batch repeats the key (the first one went in before the repeat failed);
+// to when there is none. A wrong guess costs only time: every row still
+// has its own outcome.
+size_t load_conflicts::named_failed_row(const std::vector<load_row>& rows, size_t from, size_t to,
+                                        const std::string& error) {
+    if (dbms_of(x_.target_) == "Y") return mariadb_failed_row(rows, from, to, error);
+    const size_t key = error.find("Key (");
+    if (key == std::string::npos) return to;
+    const size_t eq = error.find(")=(", key);
+    const size_t end = error.find(") already exists", key);
+    if (eq == std::string::npos || end == std::string::npos || end < eq) return to;
+    auto split = [](const std::string& text) {
+        std::vector<std::string> parts;
+        for (size_t pos = 0;;) {
+            const size_t comma = text.find(", ", pos);
+            parts.push_back(text.substr(pos, comma - pos));
+            if (comma == std::string::npos) return parts;
+            pos = comma + 2;
+        }
+    };
+    const std::vector<std::string> cols = split(error.substr(key + 5, eq - key - 5));
+    std::vector<std::string> vals{error.substr(eq + 3, end - eq - 3)};
+    if (cols.size() > 1) vals = split(vals[0]);
+    if (vals.size() != cols.size()) return to;
+    std::vector<size_t> at;
+    for (const std::string& c : cols) {
+        const std::string name = strip_ident_quotes(x_.target_, c);
+        size_t found = 0;
+        for (size_t i = 1; i < x_.names_.size() && found == 0; ++i)
+            if (strip_ident_quotes(x_.target_, x_.names_[i]) == name) found = i;
+        if (found == 0) return to;
+        at.push_back(found);
+    }
+    for (size_t k = to; k-- > from;) {
+        bool same = true;
+        for (size_t j = 0; j < at.size() && same; ++j) {
+            const parm_value& v = rows[k].values[at[j]];
+            same = !v.is_null && !v.from_file && v.text == vals[j];
+        }
+        if (same) return k;
+    }
+    return to;
+}
+
+// MariaDB names the index and the key's values, joined by "-" for a key of
+// several columns ("Duplicate entry '7-x' for key 'PRIMARY'"): the row
+// whose values of the index's columns, so joined, are that text.
+size_t load_conflicts::mariadb_failed_row(const std::vector<load_row>& rows, size_t from, size_t to,
+                                          const std::string& error) {
+    std::string values, index;
+    if (!mariadb_dup_entry(error, values, index)) return to;
+    const std::vector<size_t> at = index_columns(index);
+    if (at.empty()) return to;
+    for (size_t k = to; k-- > from;) {
+        std::string joined;
+        bool whole = true;
+        for (size_t j = 0; j < at.size() && whole; ++j) {
+            const parm_value& v = rows[k].values[at[j]];
+            whole = !v.is_null && !v.from_file;
+            joined += (j ? "-" : "") + v.text;
+        }
+        if (whole && joined == values) return k;
+    }
+    return to;
 }
 
 }  // namespace vyx::load_engine

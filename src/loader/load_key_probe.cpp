@@ -267,29 +267,6 @@ void load_conflicts::read_table_keys() {
     if (!table_keys_known_) table_keys_.clear();
 }
 
-// Runs st (a query on the target) with markers and binds its columns: the
-// number of its columns, or -1 when it fails.
-int load_context::open_query(statement& st, const std::vector<parm_value>& markers) {
-    bool ok = false, file_failed = false;
-    std::string err;
-    run_reex(st, ok, err, file_failed, markers);
-    // A statement that ran to its end although an abort asked for its
-    // cancel has its answer read still (the rows it inserted are counted
-    // from it); the run stops after it.
-    if (ok && st.ran_despite_cancel) {
-        stmt_cancelled = false;
-        abort_flag = false;
-    }
-    int cols = 0;
-    if (ok) err = describe_result(target_, st, cols);
-    if (ok && err.empty() && cols > 0) {
-        bool file_cols = false;
-        err = bind_columns(target_, conns[target_].profile_group, st, cols, "load_data", 1000000,
-                           false, file_cols, false, false);
-    }
-    return ok && err.empty() ? cols : -1;
-}
-
 // Runs st (a query giving back key columns) with markers and puts the hash
 // of every row's key into into, up to most + 1 rows (0: all). The rows
 // read; -1 when the query fails.
@@ -386,43 +363,6 @@ void load_conflicts::read_key_types() {
     std::vector<std::string> types = x_.pg_types_of(dup_key_);
     for (std::string& t : types) t.erase(0, 1);
     key_types_ = std::move(types);
-}
-
-// The types of the columns cols (1-based) of the target, each as its
-// category letter followed by its schema and name, quoted (a domain's own;
-// bpchar, not "character", which as a cast means one character); empty
-// when one cannot be read.
-std::vector<std::string> load_context::pg_types_of(const std::vector<size_t>& cols) {
-    std::string sql;
-    for (size_t k = 0; k < cols.size(); ++k)
-        sql += std::string(k ? ", " : "select ") +
-               "(select cast(t.typcategory as text) || quote_ident(n.nspname) || '.' || "
-               "quote_ident(t.typname) from pg_type t join pg_namespace n on n.oid = "
-               "t.typnamespace where t.oid = pg_typeof((select " +
-               names_[cols[k]] + " from " + qual_ + " limit 0)))";
-    std::vector<std::string> types = query_row(sql, cols.size());
-    for (const std::string& t : types)
-        if (t.size() < 2) return {};
-    return types;
-}
-
-// The first row of the query sql on the target when it gives columns
-// columns; empty when it fails or gives no row.
-std::vector<std::string> load_context::query_row(const std::string& sql, size_t columns) {
-    std::vector<std::string> row;
-    try {
-        stmt_ptr st = prepare(sql);
-        const int got = open_query(*st, std::vector<parm_value>(1));
-        std::string err;
-        if (got == static_cast<int>(columns) &&
-            fetch_next_row(target_, *st, got, err, nullptr, {}) == fetch_row &&
-            row_values.size() > columns)
-            row.assign(row_values.begin() + 1, row_values.begin() + 1 + static_cast<long>(columns));
-        finish_statement(target_, st, "load_data", false);
-    } catch (const std::exception&) {
-        row.clear();
-    }
-    return row;
 }
 
 // PostgreSQL's probe by arrays, once the key columns' types are known;

@@ -389,52 +389,6 @@ void load_outcome::open_files() {
     if (!err.empty()) throw run_end{err};
 }
 
-// A statement of the run on the target: the program's own (no parameter
-// dialog, no marker substitution), allowed while the source's read is open.
-sql_call load_context::target_call(const std::string& sql, const std::string& mode) {
-    sql_call call = new_sql_call(target_, sql, mode);
-    call.internal = true;
-    call.allow_nested = true;
-    call.no_marker_subst = true;
-    call.status = c_.status;
-    call.abort = c_.abort;
-    return call;
-}
-
-stmt_ptr load_context::prepare(const std::string& sql) {
-    int markers = 0;
-    for (char ch : sql) markers += ch == '?';
-    if (parm_alloc <= markers) resize_parms(markers + 1);
-    sql_call call = target_call(sql, "LI");
-    call.parms_given = true;
-    do_sql(call);
-    if (!call.ok || !call.stmt) throw std::runtime_error(call.msg);
-    // Each row's values live until its statement has run.
-    call.stmt->values_stay = true;
-    // A stop on SQLite waits for the statement under way (a batch takes a
-    // fraction of a second): its driver's cancel would roll back every row
-    // sent since the last commit.
-    call.stmt->finish_on_abort = driver_is_sqlite(target_);
-    return std::move(call.stmt);
-}
-
-// SQLite's driver keeps the compiled form only of a statement that reads
-// rows and compiles any other one again at every execute, which for a
-// multi-row INSERT costs more than the insert itself. An INSERT behind a
-// WITH clause counts as reading, so it is compiled once and re-executed
-// (it affects the same rows; the driver reports no row count for it, which
-// the loader does not read for inserts). A driver that refuses the form
-// gets the plain INSERT.
-stmt_ptr load_context::prepare_insert(const std::string& sql) {
-    if (driver_is_sqlite(target_)) {
-        try {
-            return prepare("with vyx_load_once(x) as (select 1) " + sql);
-        } catch (const std::exception&) {
-        }
-    }
-    return prepare(sql);
-}
-
 void load_batcher::prepare_statements() {
     insert_sql_ = load_gen_insert_sql(x_.target_, x_.qual_, o_.tabcols, x_.col_count_, x_.types_,
                                       o_.imode ? 0 : 1, o_.todate);
@@ -523,6 +477,143 @@ void load_mapper::read_specs() {
         if (moved_to_.size() <= static_cast<size_t>(d))
             moved_to_.resize(static_cast<size_t>(d) + 1);
         moved_to_[static_cast<size_t>(d)] = i;
+    }
+}
+
+void load_runner::progress() {
+    const double secs =
+        std::max(1.0, std::chrono::duration<double>(clock_type::now() - x_.start_).count());
+    if (c_.status) {
+        std::string text =
+            x_.verb_ + " data - " + std::to_string(out_.data_rows_read()) + " rows read so far. ";
+        // A preview counts nothing yet: it says how to stop it instead.
+        if (c_.preview)
+            text += "Hit in Esc to abort";
+        else
+            text += out_.counts() + ". Elapsed=" + seconds_text(secs) + " secs (" +
+                    std::to_string(static_cast<long long>(out_.data_rows_read() / secs)) +
+                    " rows/sec). ";
+        c_.status->set_text(text);
+    }
+    const auto now = clock_type::now();
+    if (now - last_pump_ >= std::chrono::milliseconds(50)) {
+        last_pump_ = now;
+        current_host().pump_events();
+    }
+}
+
+void load_runner::finish_loop() {
+    if (c_.preview) {
+        if (c_.preview_grid) {
+            c_.preview_grid->set_redraw(true);
+            c_.preview_grid->autosize_columns(1.4);
+        }
+        result_.clear();
+        c_.msg_style = msg_icon::information;
+        return;
+    }
+    if (out_.tran_) {
+        if (out_.pending_loaded_ + out_.pending_updated_ > 0 || out_.user_tran_ ||
+            out_.delete_pending_)
+            out_.commit_pending("Error during commit: ");
+        if (out_.user_tran_) out_.report_and_trace("Commit issued at end of processing");
+    }
+    double secs = std::chrono::duration<double>(clock_type::now() - x_.start_).count();
+    if (secs <= 0) secs = 1;
+    const double per = secs < 1 ? 1 : secs;
+    const std::int32_t read = out_.data_rows_read();
+    result_ = "Load " + out_.end_word_ + ". Rows read=" + std::to_string(read) + ". " +
+              out_.counts() + ". Elapsed=" + seconds_text(secs) + " secs" + " (" +
+              std::to_string(static_cast<long long>(read / per)) + " rows/sec)";
+    if (map_.rows_with_more_fields_ > 0)
+        result_ += "\r\nNote: " + plural_text("row", map_.rows_with_more_fields_) +
+                   " had more fields than the " + std::to_string(map_.fields_taken_) +
+                   " the table's columns take: the fields after field " +
+                   std::to_string(map_.fields_taken_) + " were not loaded";
+    if (read_.texts_cut_at_nul_ > 0)
+        result_ += "\r\nNote: " + plural_text("text value", read_.texts_cut_at_nul_) +
+                   " of table " + o_.fromtab + (read_.texts_cut_at_nul_ == 1 ? " holds" : " hold") +
+                   " a NUL character: the SQLite driver reads a text only up to its first NUL, "
+                   "and that part is what was loaded";
+    if (batch_mode) write_batch_log(result_, "");
+    out_.report(result_);
+    c_.msg_style = read == 0 || (out_.other_ == 0 && out_.dup_count_ == 0) ? msg_icon::information
+                                                                           : msg_icon::warning;
+}
+
+void load_runner::cleanup() {
+    set_stop_note({});
+    set_stop_keeper(nullptr);
+    if (c_.preview_grid) c_.preview_grid->set_redraw(true);
+    try {
+        if (!c_.preview && x_.timing_)
+            write_debug(
+                "Loading timing=Total=" +
+                single_text(std::chrono::duration<double>(clock_type::now() - x_.start_).count()) +
+                " Read=" + single_text(x_.read_secs_) + " Format=" + single_text(x_.format_secs_) +
+                " Load=" + seconds_text(x_.load_secs_) +
+                " Update=" + seconds_text(x_.update_secs_));
+        read_.src_.reset();
+        read_.reader_.close();
+        if (out_.tran_) {
+            (void)do_rollback(x_.target_, false, false);
+            (void)set_tran_mode(x_.target_, out_.script_txn_mode_ ? "ON" : "OFF", false);
+            if (out_.user_tran_) out_.report("Transaction terminated");
+        }
+        if (batch_.ins_) finish_statement(x_.target_, batch_.ins_, "load_data", false);
+        for (auto& [rows, st] : batch_.batches_)
+            if (st) finish_statement(x_.target_, st, "load_data", false);
+        for (auto& [keys, st] : conf_.probes_)
+            if (st) finish_statement(x_.target_, st, "load_data", false);
+        if (batch_.array_batch_)
+            finish_statement(x_.target_, batch_.array_batch_, "load_data", false);
+        if (conf_.conflict_batch_)
+            finish_statement(x_.target_, conf_.conflict_batch_, "load_data", false);
+        if (batch_.upd_) finish_statement(x_.target_, batch_.upd_, "load_data", false);
+        // Never leave the session with identity insert on, whatever ended
+        // the run.
+        if (identity_sent_) identity_insert("off");
+        map_.target_utc_.reset();
+        if (!out_.script_text_.empty() && o_.script && (o_.imode || o_.umode) &&
+            !c_.script_file.empty()) {
+            write_options w;
+            w.append = true;
+            w.unicode = unicode_on;
+            w.made_for = new_file_for::user;
+            if (std::string e = write_file(c_.script_file, out_.script_text_, w); !e.empty())
+                out_.report(e);
+        }
+        // A row's line or the report lost makes the whole load fail.
+        for (load_out_file* f : {&out_.dups_, &out_.errors_, &out_.report_})
+            if (std::string e = f->finish(); !e.empty()) {
+                if (result_.find(e) == std::string::npos)
+                    result_ += (result_.empty() ? "" : "\r\n") + e;
+                c_.msg_style = msg_icon::error;
+            }
+    } catch (const std::exception& e) {
+        report_error("load_data", e);
+    }
+    abort_flag = false;
+    write_debug("load_end", "---------->");
+}
+
+// Identity insert on the target (SQL Server and Sybase, with ident set):
+// "on" before the first row ends the run when refused, "off" at the end
+// only reports a failure. Both go into the script.
+void load_runner::identity_insert(const std::string& word) {
+    const std::string& dbms = conns[x_.target_].dbms_type;
+    if (!o_.ident || (dbms != "E" && dbms != "M")) return;
+    const std::string sql = load_identity_sql(x_.qual_, word);
+    identity_sent_ = true;
+    const row_result res = x_.run_literal(sql);
+    if (o_.script) out_.add_script(sql);
+    if (res.ok) return;
+    const std::string why =
+        "Unable to set identity insert " + word + " for table " + x_.qual_ + "\r\n" + res.error;
+    out_.report(why);
+    if (word == "on") {
+        c_.setup_done = false;
+        throw run_end{why};
     }
 }
 

@@ -3,22 +3,23 @@
 // the runner that sets them up and drives the rows through them.
 //   load_context    what every phase shares: the call and its options, the
 //                   connections, the target's columns, the rows read, the
-//                   stop, and the statements on the target (load_run.cpp,
-//                   load_rows.cpp, load_key_probe.cpp, load_outcome.cpp)
+//                   stop, and the statements on the target
+//                   (load_context.cpp)
 //   load_reader     reading the source: a file, a table or a query
 //                   (load_run.cpp)
 //   load_mapper     mapping: the target's columns, the column specs, the
-//                   values and the forms they take (load_run.cpp,
-//                   load_rows.cpp)
+//                   values and the forms they take (load_run.cpp for the
+//                   set-up, load_rows.cpp for each row)
 //   load_batcher    sending: single rows, multi-row and array inserts and
-//                   their retries (load_batches.cpp, load_rows.cpp)
+//                   their retries (load_batches.cpp; its statements are
+//                   prepared at set-up, in load_run.cpp)
 //   load_conflicts  duplicates: the key a duplicate named, the rows set
 //                   aside, which keys the table holds (load_conflicts.cpp,
-//                   load_key_probe.cpp, load_batches.cpp)
+//                   load_key_probe.cpp)
 //   load_outcome    each row's outcome, counts, commits, stop rules, the
 //                   report, duplicate and error files (load_outcome.cpp)
 //   load_runner     set-up, the row loop, the preview and the end
-//                   (load_run.cpp, load_rows.cpp, load_outcome.cpp)
+//                   (load_run.cpp, load_rows.cpp)
 // A phase reaches the state of the phases it works with directly.
 // Internal to the loader: callers use load_run.h.
 #include <atomic>
@@ -134,9 +135,7 @@ class load_context {
   public:
     load_context(const load_options& options, load_call& call) : c_(call), o_(options) {}
 
-    // A statement of the run on the target: the program's own (no parameter
-    // dialog, no marker substitution), allowed while the source's read is
-    // open.
+    // The statements on the target (load_context.cpp).
     sql_call target_call(const std::string& sql, const std::string& mode);
     stmt_ptr prepare(const std::string& sql);
     stmt_ptr prepare_insert(const std::string& sql);
