@@ -97,9 +97,9 @@ std::vector<parm_value> column_arrays(const std::vector<const load_row*>& rows, 
     return arrays;
 }
 
-void load_runner::send_row(load_row& r) {
-    if (stopping_) {
-        leave_unsent(r);
+void load_batcher::send_row(load_row& r) {
+    if (x_.stopping_) {
+        out_.leave_unsent(r);
         return;
     }
     bool plain = batch_size_ > 1;
@@ -112,19 +112,19 @@ void load_runner::send_row(load_row& r) {
     // goes as one statement, which the target takes up to its limit: long
     // rows go alone, and a batch is sent before it grows past its share.
     const std::size_t most =
-        value_limit_ > 0 ? std::min(batch_bytes_most, value_limit_ / 2) : batch_bytes_most;
+        x_.value_limit_ > 0 ? std::min(batch_bytes_most, x_.value_limit_ / 2) : batch_bytes_most;
     if (plain && bytes > most / 8) plain = false;
     if (plain && batch_bytes_ + bytes > most) flush_batch();
     if (!plain) {
         flush_batch();
-        outcome(r, execute_row(r));
-        commit_rule(r.row);
+        out_.outcome(r, execute_row(r));
+        out_.commit_rule(r.row);
         return;
     }
     batch_bytes_ += bytes;
-    if (is_repeat(r)) {
+    if (conf_.is_repeat(r)) {
         // As many rows wait beside a batch as the stop rules leave room for.
-        const std::int32_t room = repeat_room();
+        const std::int32_t room = conf_.repeat_room();
         if (room > 0 && static_cast<std::int32_t>(repeats_.size()) >= room) flush_batch();
         if (room > 0)
             repeats_.push_back(std::move(r));
@@ -136,7 +136,7 @@ void load_runner::send_row(load_row& r) {
     // A batch never crosses a commit point.
     const bool at_commit =
         o_.commitrows > 1 &&
-        since_commit_ + static_cast<std::int32_t>(batch_rows_.size() + repeats_.size()) >=
+        out_.since_commit_ + static_cast<std::int32_t>(batch_rows_.size() + repeats_.size()) >=
             o_.commitrows;
     if (static_cast<int>(batch_rows_.size()) >= batch_size_ || at_commit) flush_batch();
 }
@@ -144,32 +144,32 @@ void load_runner::send_row(load_row& r) {
 // Sends the batch with the rows waiting beside it. When more rows are sure to
 // fail than the stop rules leave room for, the batch is cut before the first
 // that does not fit and the rest is sent after it the same way.
-void load_runner::leave_batch_unsent() {
+void load_batcher::leave_batch_unsent() {
     std::vector<load_row> rows, aside;
     rows.swap(batch_rows_);
     aside.swap(repeats_);
-    for (const load_row& r : merged(rows, aside)) leave_unsent(r);
+    for (const load_row& r : merged(rows, aside)) out_.leave_unsent(r);
 }
 
-void load_runner::flush_batch() {
+void load_batcher::flush_batch() {
     batch_bytes_ = 0;
-    if (send_naming_conflicts()) return;
+    if (conf_.send_naming_conflicts()) return;
     bool asked = false;
     while (!batch_rows_.empty() || !repeats_.empty()) {
         // The rows waiting when the run stopped stay unsent, each counted;
         // a stop asked for since the last statement is obeyed before the
         // next one is prepared or sent.
-        if (stopped_while_sending("")) {
+        if (x_.stopped_while_sending("")) {
             leave_batch_unsent();
             return;
         }
         std::vector<load_row> later_rows, later_aside;
-        set_aside_stored_keys(asked, later_rows, later_aside);
+        conf_.set_aside_stored_keys(asked, later_rows, later_aside);
         asked = true;
         std::vector<load_row> rows, aside;
         rows.swap(batch_rows_);
         aside.swap(repeats_);
-        batch_keys_.clear();
+        conf_.batch_keys_.clear();
         if (aside.empty()) {
             send_rows(rows, 0, rows.size());
         } else if (!send_around_repeats(rows, aside)) {
@@ -184,13 +184,13 @@ void load_runner::flush_batch() {
 
 // A statement inserting rows rows at once, prepared when first needed
 // (nullptr when it cannot be prepared: those rows go one at a time).
-statement* load_runner::batch_statement(int rows) {
+statement* load_batcher::batch_statement(int rows) {
     if (!column_types_read_) read_column_types();
     if (!array_types_.empty()) {
         // One statement takes a batch of any size.
         if (!array_batch_) {
             try {
-                array_batch_ = prepare(array_insert_sql());
+                array_batch_ = x_.prepare(array_insert_sql());
             } catch (const std::exception&) {
                 array_types_.clear();
             }
@@ -201,8 +201,8 @@ statement* load_runner::batch_statement(int rows) {
     if (found != batches_.end()) return found->second.get();
     stmt_ptr st;
     try {
-        st = prepare_insert(
-            load_gen_insert_sql(target_, qual_, o_.tabcols, col_count_, types_, rows, o_.todate));
+        st = x_.prepare_insert(load_gen_insert_sql(x_.target_, x_.qual_, o_.tabcols, x_.col_count_,
+                                                   x_.types_, rows, o_.todate));
     } catch (const std::exception&) {
         st.reset();
     }
@@ -218,12 +218,12 @@ statement* load_runner::batch_statement(int rows) {
 // each value arrives as it would as a parameter of its own; a binary, a
 // Boolean, an array or a type of its own keeps the multi-row INSERT, as
 // does a type that cannot be read.
-void load_runner::read_column_types() {
+void load_batcher::read_column_types() {
     column_types_read_ = true;
-    if (dbms_of(target_) != "P" || col_count_ < 1) return;
+    if (dbms_of(x_.target_) != "P" || x_.col_count_ < 1) return;
     std::vector<size_t> cols;
-    for (int i = 1; i <= col_count_; ++i) cols.push_back(static_cast<size_t>(i));
-    std::vector<std::string> types = pg_types_of(cols);
+    for (int i = 1; i <= x_.col_count_; ++i) cols.push_back(static_cast<size_t>(i));
+    std::vector<std::string> types = x_.pg_types_of(cols);
     if (types.empty()) return;
     for (std::string& t : types) {
         if (std::string_view("NSDT").find(t[0]) == std::string::npos) return;
@@ -233,11 +233,11 @@ void load_runner::read_column_types() {
     array_types_ = std::move(types);
 }
 
-std::string load_runner::array_insert_sql() const {
+std::string load_batcher::array_insert_sql() const {
     std::string arrays;
     for (size_t i = 1; i < array_types_.size(); ++i)
         arrays += (i > 1 ? ", " : "") + ("cast(? as " + array_types_[i] + "[])");
-    return "insert into " + qual_ + " (" + o_.tabcols + ") select * from unnest(" + arrays + ")";
+    return "insert into " + x_.qual_ + " (" + o_.tabcols + ") select * from unnest(" + arrays + ")";
 }
 
 // Sends rows [from, to) in order: whole batches through one multi-row
@@ -245,19 +245,19 @@ std::string load_runner::array_insert_sql() const {
 // again in tenths, down to single rows, each with its own outcome; the
 // single rows of a failed tenth go in one wait (send_singly). any_size: a
 // statement of any number of rows is made for them.
-void load_runner::send_rows(std::vector<load_row>& rows, size_t from, size_t to, bool any_size) {
+void load_batcher::send_rows(std::vector<load_row>& rows, size_t from, size_t to, bool any_size) {
     // Nothing is sent once the run stops: not the rest of a batch the stop
     // cut short, nor a batch that failed, in parts again.
-    if (stopped_while_sending("")) {
-        for (size_t k = from; k < to; ++k) leave_unsent(rows[k]);
+    if (x_.stopped_while_sending("")) {
+        for (size_t k = from; k < to; ++k) out_.leave_unsent(rows[k]);
         return;
     }
     const size_t count = to - from;
     // A multi-row INSERT stays within the markers the driver takes in one
     // statement (a batch the array statement could not take comes here).
-    if (count > 1 && dbms_of(target_) == "P") {
+    if (count > 1 && dbms_of(x_.target_) == "P") {
         if (!column_types_read_) read_column_types();
-        const size_t fits = static_cast<size_t>(pg_most_row_markers / std::max(col_count_, 1));
+        const size_t fits = static_cast<size_t>(pg_most_row_markers / std::max(x_.col_count_, 1));
         if (array_types_.empty() && count > fits && fits > 1) {
             batch_size_ = static_cast<int>(fits);
             for (size_t k = from; k < to; k += fits)
@@ -272,8 +272,8 @@ void load_runner::send_rows(std::vector<load_row>& rows, size_t from, size_t to,
     if (!st) {
         // A SQLite built before 3.32 takes 999 markers at most: from here
         // on the rows go in statements within that.
-        const size_t fits = 999 / static_cast<size_t>(std::max(col_count_, 1));
-        if (count > fits && fits > 1 && driver_is_sqlite(target_)) {
+        const size_t fits = 999 / static_cast<size_t>(std::max(x_.col_count_, 1));
+        if (count > fits && fits > 1 && driver_is_sqlite(x_.target_)) {
             batch_size_ = static_cast<int>(fits);
             for (size_t k = from; k < to; k += fits)
                 send_rows(rows, k, std::min(to, k + fits), true);
@@ -285,44 +285,44 @@ void load_runner::send_rows(std::vector<load_row>& rows, size_t from, size_t to,
     std::string msg;
     if (run_batch(*st, rows, from, to, msg)) {
         for (size_t k = from; k < to; ++k) {
-            ++pending_loaded_;
-            if (std::string e = spool_row(rows[k], false); !e.empty()) fatal(e);
-            note_loaded(rows[k]);
-            commit_rule(rows[k].row);
+            ++out_.pending_loaded_;
+            if (std::string e = out_.spool_row(rows[k], false); !e.empty()) out_.fatal(e);
+            conf_.note_loaded(rows[k]);
+            out_.commit_rule(rows[k].row);
         }
         return;
     }
     // Failed as the run stops: the statement's rows did not go in.
-    if (stopped_while_sending(msg)) {
-        for (size_t k = from; k < to; ++k) leave_unsent(rows[k]);
+    if (x_.stopped_while_sending(msg)) {
+        for (size_t k = from; k < to; ++k) out_.leave_unsent(rows[k]);
         return;
     }
     // Once the key is known, a batch that still fails met a key the table
     // holds (the file's own repeats wait beside their batch).
-    ask_for_keys();
+    conf_.ask_for_keys();
     if (connection_lost(last_sqlstate, msg)) {
         // Every row of the statement met the dead connection.
-        target_lost_ = true;
+        x_.target_lost_ = true;
         for (size_t k = from; k < to; ++k) {
             row_result res;
             res.ok = false;
             res.lost_connection = true;
             res.error = msg;
-            outcome(rows[k], res);
+            out_.outcome(rows[k], res);
         }
-        connection_gone(msg);
+        out_.connection_gone(msg);
     }
     // The server named the key of the row it failed at: the rows before
     // that one went in before it, so they go again as a batch, the row
     // alone, and the rest as a batch of its own.
-    if (const size_t at = named_failed_row(rows, from, to, msg); at < to) {
+    if (const size_t at = conf_.named_failed_row(rows, from, to, msg); at < to) {
         send_span(rows, from, at);
         send_singly(rows, at, at + 1);
         // Once the key is known the rest is asked about first, so that each
         // key of it the table holds does not fail the rest once more.
-        if (to - at > 2 && !dup_key_.empty() && !probe_failed_ && batch_rows_.empty() &&
-            repeats_.empty() && repeat_room() > 0) {
-            probe_table_ = true;
+        if (to - at > 2 && !conf_.dup_key_.empty() && !conf_.probe_failed_ && batch_rows_.empty() &&
+            repeats_.empty() && conf_.repeat_room() > 0) {
+            conf_.probe_table_ = true;
             batch_rows_.assign(std::make_move_iterator(rows.begin() + static_cast<long>(at + 1)),
                                std::make_move_iterator(rows.begin() + static_cast<long>(to)));
             flush_batch();
@@ -341,45 +341,34 @@ void load_runner::send_rows(std::vector<load_row>& rows, size_t from, size_t to,
 
 // PostgreSQL: rows through the statement that takes one array per column
 // (prepared: batch_statement).
-bool load_runner::run_arrays(const std::vector<const load_row*>& rows, std::string& msg) {
-    const std::vector<parm_value> arrays = column_arrays(rows, col_count_);
+bool load_batcher::run_arrays(const std::vector<const load_row*>& rows, std::string& msg) {
+    const std::vector<parm_value> arrays = column_arrays(rows, x_.col_count_);
     bool ok = false, file_failed = false;
     last_sqlstate.clear();
-    phase_timer t(timed(load_secs_));
-    run_reex(*array_batch_, ok, msg, file_failed, arrays);
+    phase_timer t(x_.timed(x_.load_secs_));
+    x_.run_reex(*array_batch_, ok, msg, file_failed, arrays);
     return ok;
-}
-
-// A batch met a key that nobody foresaw: from now on each batch first asks
-// the table for its keys, and keys read from the table before are of no
-// more use (the table is asked batch by batch).
-void load_runner::ask_for_keys() {
-    if (!dup_key_.empty() && !probe_failed_) probe_table_ = true;
-    if (table_keys_known_) {
-        table_keys_known_ = false;
-        table_keys_.clear();
-    }
 }
 
 // Runs st with the values of rows [from, to): the rows lend their values to
 // the statement; a failed statement gives them back for sending again.
-bool load_runner::run_batch(statement& st, std::vector<load_row>& rows, size_t from, size_t to,
-                            std::string& msg) {
+bool load_batcher::run_batch(statement& st, std::vector<load_row>& rows, size_t from, size_t to,
+                             std::string& msg) {
     if (&st == array_batch_.get()) {
         std::vector<const load_row*> sent;
         for (size_t k = from; k < to; ++k) sent.push_back(&rows[k]);
         return run_arrays(sent, msg);
     }
     std::vector<parm_value> values(1);
-    values.reserve((to - from) * static_cast<size_t>(col_count_) + 1);
+    values.reserve((to - from) * static_cast<size_t>(x_.col_count_) + 1);
     for (size_t k = from; k < to; ++k)
         for (size_t i = 1; i < rows[k].values.size(); ++i)
             values.push_back(std::move(rows[k].values[i]));
     bool ok = false, file_failed = false;
     last_sqlstate.clear();
     {
-        phase_timer t(timed(load_secs_));
-        run_reex(st, ok, msg, file_failed, values);
+        phase_timer t(x_.timed(x_.load_secs_));
+        x_.run_reex(st, ok, msg, file_failed, values);
     }
     // Back to their rows, sent or not: a row kept in its values (see
     // load_row::text_cols) is written from them.
@@ -399,7 +388,7 @@ bool load_runner::run_batch(statement& st, std::vector<load_row>& rows, size_t f
 // False, with nothing sent, when a stop rule could end the run at a row
 // running alone (the rows after it would be in already) or the statement
 // fails.
-bool load_runner::send_around_repeats(std::vector<load_row>& rows, std::vector<load_row>& aside) {
+bool load_batcher::send_around_repeats(std::vector<load_row>& rows, std::vector<load_row>& aside) {
     size_t count = rows.size();
     if (count != static_cast<size_t>(batch_size_)) count -= count % 10;
     std::vector<load_row*> alone;
@@ -409,8 +398,9 @@ bool load_runner::send_around_repeats(std::vector<load_row>& rows, std::vector<l
                             ? &rows[k++]
                             : &aside[a++]);
     const auto n = static_cast<std::int32_t>(alone.size());
-    if (stopping_ || target_lost_ || (!o_.dupcont && dup_count_ + n >= o_.dupstopafter) ||
-        (o_.errcont != -1 && other_ + n >= o_.errstopafter))
+    if (x_.stopping_ || x_.target_lost_ ||
+        (!o_.dupcont && out_.dup_count_ + n >= o_.dupstopafter) ||
+        (o_.errcont != -1 && out_.other_ + n >= o_.errstopafter))
         return false;
     std::string msg;
     statement* st = count > 1 ? batch_statement(static_cast<int>(count)) : nullptr;
@@ -419,16 +409,16 @@ bool load_runner::send_around_repeats(std::vector<load_row>& rows, std::vector<l
     if (!debug_on) {
         std::vector<const std::vector<parm_value>*> values;
         for (const load_row* r : alone) values.push_back(&r->values);
-        phase_timer t(timed(load_secs_));
-        done = run_reex_rows(*ins_, values, true);
+        phase_timer t(x_.timed(x_.load_secs_));
+        done = x_.run_reex_rows(*ins_, values, true);
     }
     size_t k = 0, a = 0;
     while (k < count || a < alone.size()) {
         if (a == alone.size() || (k < count && rows[k].row < alone[a]->row)) {
-            ++pending_loaded_;
-            if (std::string e = spool_row(rows[k], false); !e.empty()) fatal(e);
-            note_loaded(rows[k]);
-            commit_rule(rows[k].row);
+            ++out_.pending_loaded_;
+            if (std::string e = out_.spool_row(rows[k], false); !e.empty()) out_.fatal(e);
+            conf_.note_loaded(rows[k]);
+            out_.commit_rule(rows[k].row);
             ++k;
             continue;
         }
@@ -440,8 +430,8 @@ bool load_runner::send_around_repeats(std::vector<load_row>& rows, std::vector<l
                 res.error = done[a].error;
                 judge_insert_failure(res, done[a].sqlstate, done[a].native);
             }
-        } else if (stopping_) {
-            leave_unsent(r);
+        } else if (x_.stopping_) {
+            out_.leave_unsent(r);
             ++a;
             continue;
         } else {
@@ -451,14 +441,14 @@ bool load_runner::send_around_repeats(std::vector<load_row>& rows, std::vector<l
         if (res.lost_connection) {
             // The rows of the batch after it went in with the transaction
             // now lost.
-            target_lost_ = true;
-            outcome(r, res);
-            for (; k < count; ++k) outcome(rows[k], res);
-            for (; a < alone.size(); ++a) outcome(*alone[a], res);
-            connection_gone(res.error);
+            x_.target_lost_ = true;
+            out_.outcome(r, res);
+            for (; k < count; ++k) out_.outcome(rows[k], res);
+            for (; a < alone.size(); ++a) out_.outcome(*alone[a], res);
+            out_.connection_gone(res.error);
         }
-        outcome(r, res);
-        commit_rule(r.row);
+        out_.outcome(r, res);
+        out_.commit_rule(r.row);
     }
     return true;
 }
@@ -466,7 +456,7 @@ bool load_runner::send_around_repeats(std::vector<load_row>& rows, std::vector<l
 // Rows [from, to) of a failed batch that are sent again together: whole
 // hundreds, whole tens and the rest, each as one statement, so that the
 // statements of a run take few sizes and are prepared once.
-void load_runner::send_span(std::vector<load_row>& rows, size_t from, size_t to) {
+void load_batcher::send_span(std::vector<load_row>& rows, size_t from, size_t to) {
     for (const size_t unit : {size_t{100}, size_t{10}, size_t{1}}) {
         const size_t whole = (to - from) / unit * unit;
         if (whole == 0) continue;
@@ -475,80 +465,11 @@ void load_runner::send_span(std::vector<load_row>& rows, size_t from, size_t to)
     }
 }
 
-// The row of [from, to) whose key a failed multi-row insert names
-// (PostgreSQL: "Key (a, b)=(1, x) already exists."; MariaDB below): the row
-// whose key columns hold those values as given, the last of them when the
-// batch repeats the key (the first one went in before the repeat failed);
-// to when there is none. A wrong guess costs only time: every row still
-// has its own outcome.
-size_t load_runner::named_failed_row(const std::vector<load_row>& rows, size_t from, size_t to,
-                                     const std::string& error) {
-    if (dbms_of(target_) == "Y") return mariadb_failed_row(rows, from, to, error);
-    const size_t key = error.find("Key (");
-    if (key == std::string::npos) return to;
-    const size_t eq = error.find(")=(", key);
-    const size_t end = error.find(") already exists", key);
-    if (eq == std::string::npos || end == std::string::npos || end < eq) return to;
-    auto split = [](const std::string& text) {
-        std::vector<std::string> parts;
-        for (size_t pos = 0;;) {
-            const size_t comma = text.find(", ", pos);
-            parts.push_back(text.substr(pos, comma - pos));
-            if (comma == std::string::npos) return parts;
-            pos = comma + 2;
-        }
-    };
-    const std::vector<std::string> cols = split(error.substr(key + 5, eq - key - 5));
-    std::vector<std::string> vals{error.substr(eq + 3, end - eq - 3)};
-    if (cols.size() > 1) vals = split(vals[0]);
-    if (vals.size() != cols.size()) return to;
-    std::vector<size_t> at;
-    for (const std::string& c : cols) {
-        const std::string name = strip_ident_quotes(target_, c);
-        size_t found = 0;
-        for (size_t i = 1; i < names_.size() && found == 0; ++i)
-            if (strip_ident_quotes(target_, names_[i]) == name) found = i;
-        if (found == 0) return to;
-        at.push_back(found);
-    }
-    for (size_t k = to; k-- > from;) {
-        bool same = true;
-        for (size_t j = 0; j < at.size() && same; ++j) {
-            const parm_value& v = rows[k].values[at[j]];
-            same = !v.is_null && !v.from_file && v.text == vals[j];
-        }
-        if (same) return k;
-    }
-    return to;
-}
-
-// MariaDB names the index and the key's values, joined by "-" for a key of
-// several columns ("Duplicate entry '7-x' for key 'PRIMARY'"): the row
-// whose values of the index's columns, so joined, are that text.
-size_t load_runner::mariadb_failed_row(const std::vector<load_row>& rows, size_t from, size_t to,
-                                       const std::string& error) {
-    std::string values, index;
-    if (!mariadb_dup_entry(error, values, index)) return to;
-    const std::vector<size_t> at = index_columns(index);
-    if (at.empty()) return to;
-    for (size_t k = to; k-- > from;) {
-        std::string joined;
-        bool whole = true;
-        for (size_t j = 0; j < at.size() && whole; ++j) {
-            const parm_value& v = rows[k].values[at[j]];
-            whole = !v.is_null && !v.from_file;
-            joined += (j ? "-" : "") + v.text;
-        }
-        if (whole && joined == values) return k;
-    }
-    return to;
-}
-
 // Plain inserts (no value from a file, no trace to write from the worker).
-bool load_runner::may_run_together(const std::vector<load_row>& rows, size_t from,
-                                   size_t to) const {
-    if (to - from < 2 || !insert_phase_ || update_phase_ || o_.imode || !ins_ || debug_on ||
-        target_lost_)
+bool load_batcher::may_run_together(const std::vector<load_row>& rows, size_t from,
+                                    size_t to) const {
+    if (to - from < 2 || !x_.insert_phase_ || x_.update_phase_ || o_.imode || !ins_ || debug_on ||
+        x_.target_lost_)
         return false;
     for (size_t k = from; k < to; ++k)
         for (size_t i = 1; i < rows[k].values.size(); ++i)
@@ -561,15 +482,15 @@ bool load_runner::may_run_together(const std::vector<load_row>& rows, size_t fro
 // that fails, so going row by row costs little more than the statements
 // themselves; a failure is handled (files, stop rules) before the rows
 // after it run, as when each row has a wait of its own.
-void load_runner::send_singly(std::vector<load_row>& rows, size_t from, size_t to) {
+void load_batcher::send_singly(std::vector<load_row>& rows, size_t from, size_t to) {
     size_t k = from;
-    while (!stopped_while_sending("") && may_run_together(rows, k, to)) {
+    while (!x_.stopped_while_sending("") && may_run_together(rows, k, to)) {
         std::vector<const std::vector<parm_value>*> values;
         for (size_t j = k; j < to; ++j) values.push_back(&rows[j].values);
         std::vector<row_exec> done;
         {
-            phase_timer t(timed(load_secs_));
-            done = run_reex_rows(*ins_, values);
+            phase_timer t(x_.timed(x_.load_secs_));
+            done = x_.run_reex_rows(*ins_, values);
         }
         const size_t start = k;
         for (; k < to && done[k - start].ran; ++k) {
@@ -580,20 +501,145 @@ void load_runner::send_singly(std::vector<load_row>& rows, size_t from, size_t t
                 res.error = e.error;
                 judge_insert_failure(res, e.sqlstate, e.native);
             }
-            outcome(rows[k], res);
-            commit_rule(rows[k].row);
+            out_.outcome(rows[k], res);
+            out_.commit_rule(rows[k].row);
         }
         // Rows a cancel kept from running go one by one below.
         if (k == start || (k < to && done[k - start - 1].error == execution_cancelled)) break;
     }
     for (; k < to; ++k) {
-        if (stopped_while_sending("")) {
-            leave_unsent(rows[k]);
+        if (x_.stopped_while_sending("")) {
+            out_.leave_unsent(rows[k]);
             continue;
         }
-        outcome(rows[k], execute_row(rows[k]));
-        commit_rule(rows[k].row);
+        out_.outcome(rows[k], execute_row(rows[k]));
+        out_.commit_rule(rows[k].row);
     }
+}
+
+row_result load_batcher::execute_row(load_row& r) {
+    row_result res;
+    if (x_.insert_phase_) res = insert_row(r);
+    if (x_.update_phase_ && (!x_.insert_phase_ || res.dup) && !res.lost_connection)
+        res = update_row(r, x_.insert_phase_);
+    return res;
+}
+
+std::string literal_of(int dbnum, const parm_value& v, int code, bool todate) {
+    if (!v.from_file) return load_literal(dbnum, v.text, v.is_null, code, todate);
+    read_outcome in = read_file(v.text);
+    return load_literal(dbnum, in.text, false, code, todate);
+}
+
+row_result load_batcher::insert_row(load_row& r) {
+    phase_timer t(x_.timed(x_.load_secs_));
+    row_result res;
+    if (o_.imode) {
+        std::string sql = insert_sql_;
+        for (int i = 1; i <= x_.col_count_; ++i)
+            sql +=
+                (i > 1 ? ", " : "") + literal_of(x_.target_, r.values[static_cast<size_t>(i)],
+                                                 x_.type_codes_[static_cast<size_t>(i)], o_.todate);
+        sql += ")";
+        res = x_.run_literal(sql);
+        if (o_.script && res.ok) out_.add_script(sql);
+    } else {
+        bool file_failed = false;
+        last_sqlstate.clear();
+        x_.run_reex(*ins_, res.ok, res.error, file_failed, r.values);
+        res.severe = file_failed;
+    }
+    // MariaDB answers some values its column cannot take with a warning
+    // and no row stored: the row is refused. (SQLite's driver gives no
+    // count for the load's statement.)
+    if (res.ok && rows_affected == 0 && !driver_is_sqlite(x_.target_)) {
+        res.ok = false;
+        res.error = "The database did not store the row, though it reported no error" +
+                    (sql_warnings.empty() ? std::string() : ": " + sql_warnings);
+    }
+    if (!res.ok) judge_insert_failure(res, last_sqlstate, last_native_err);
+    return res;
+}
+
+// A failed insert: a duplicate key, or the connection gone.
+void load_batcher::judge_insert_failure(row_result& res, const std::string& state,
+                                        const std::string& native) const {
+    res.lost_connection = connection_lost(state, res.error);
+    res.dup = (state == "23000" || state == "23505") &&
+              !(conns[x_.target_].dbms_type == "M" &&
+                to_lower(res.error).find("identity") != std::string::npos);
+    // MariaDB's (and MySQL's) driver gives SQLSTATE 23000 for every broken
+    // rule of the table: a NULL in a NOT NULL column (1048), a foreign key
+    // (1452), a CHECK (4025) as well as a key that is there already (1062,
+    // 1586 with the key's name, 1022, 1859): only the last are duplicates.
+    if (dbms_of(x_.target_) == "Y" && state == "23000")
+        res.dup = native == "1062" || native == "1586" || native == "1022" || native == "1859";
+    // SQLite's driver reports every constraint failure as HY000 with
+    // native code 19: only a UNIQUE or PRIMARY KEY one is a duplicate.
+    if (driver_is_sqlite(x_.target_))
+        res.dup = native == "19" && (res.error.find("UNIQUE constraint") != std::string::npos ||
+                                     res.error.find("PRIMARY KEY") != std::string::npos);
+}
+
+row_result load_batcher::update_row(load_row& r, bool after_dup) {
+    phase_timer t(x_.timed(x_.update_secs_));
+    row_result res;
+    res.word = "Update ";
+    std::int32_t affected = -1;
+    if (o_.umode) {
+        std::string set_list, where_list;
+        for (int i = 1; i <= x_.col_count_; ++i) {
+            const parm_value& v = r.values[static_cast<size_t>(i)];
+            const std::string& name = x_.names_[static_cast<size_t>(i)];
+            const bool key = std::find(x_.keys_.begin(), x_.keys_.end(), i) != x_.keys_.end();
+            const std::string lit =
+                literal_of(x_.target_, v, x_.type_codes_[static_cast<size_t>(i)], o_.todate);
+            if (key)
+                where_list += (where_list.empty() ? "" : " and ") +
+                              (v.is_null ? name + " IS NULL" : name + "=" + lit);
+            else
+                set_list += (set_list.empty() ? "" : ", ") + name + "=" + lit;
+        }
+        const std::string sql = "update " + x_.qual_ + " set " + set_list + " where " + where_list;
+        res = x_.run_literal(sql);
+        res.word = "Update ";
+        affected = rows_affected;
+        if (o_.script && res.ok) out_.add_script(sql);
+    } else {
+        std::vector<parm_value> vals(1);
+        for (int p : upd_order_) vals.push_back(r.values[static_cast<size_t>(p)]);
+        bool file_failed = false;
+        last_sqlstate.clear();
+        x_.run_reex(*upd_, res.ok, res.error, file_failed, vals);
+        res.severe = file_failed;
+        affected = rows_affected;
+    }
+    if (!res.ok) {
+        res.lost_connection = connection_lost(last_sqlstate, res.error);
+        return res;
+    }
+    if (affected == 1) {
+        res.updated = true;
+        return res;
+    }
+    std::string key_text;
+    for (int k : x_.keys_)
+        key_text += x_.names_[static_cast<size_t>(k)] + "=\"" +
+                    r.values[static_cast<size_t>(k)].text + "\" ";
+    if (affected > 1) {
+        res.ok = false;
+        res.severe = true;
+        res.error =
+            "An Update statement updated " + std::to_string(affected) +
+            " rows. This means that the Key is not unique. This is a severe error. Key=" + key_text;
+    } else if (affected == 0) {
+        ++out_.not_found_;
+        res.ok = false;
+        res.error = after_dup ? "Update did not update row, as row not found. Key=" + key_text
+                              : "Row not found. Key=" + key_text;
+    }
+    last_sqlstate.clear();
+    return res;
 }
 
 }  // namespace vyx::load_engine

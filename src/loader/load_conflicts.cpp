@@ -8,6 +8,7 @@
 
 #include "core/conn_lookup.h"
 #include "core/conn_table.h"
+#include "core/names.h"
 #include "core/phase_timer.h"
 #include "core/state.h"
 #include "loader/load_runner.h"
@@ -37,13 +38,13 @@ bool key_values_at(const std::string& error, size_t& from, size_t& to) {
 
 // The error of the first duplicate that named the key: each row the batch
 // below finds there already gets it with its own key's values in place.
-void load_runner::keep_dup_error(const std::string& error) {
+void load_conflicts::keep_dup_error(const std::string& error) {
     size_t from = 0, to = 0;
     if (dup_error_.empty() && !dup_key_.empty() && key_values_at(error, from, to))
         dup_error_ = error;
 }
 
-std::string load_runner::dup_error_for(const std::string& key_text) const {
+std::string load_conflicts::dup_error_for(const std::string& key_text) const {
     size_t from = 0, to = 0;
     if (!key_values_at(dup_error_, from, to)) return dup_error_;
     return dup_error_.substr(0, from) + key_text + dup_error_.substr(to);
@@ -61,14 +62,14 @@ std::string load_runner::dup_error_for(const std::string& key_text) const {
 // sign-on's default), and a cursor may not hold an INSERT: the comment in
 // front makes the driver send the statement as it stands (it reads the
 // first word only after blanks and parentheses).
-std::string load_runner::conflict_sql() const {
+std::string load_conflicts::conflict_sql() const {
     std::string arrays, cols, keys, key_cols, nulls, went_in, whole, shown;
-    for (size_t i = 1; i < array_types_.size(); ++i) {
-        arrays += (i > 1 ? ", " : "") + ("cast(? as " + array_types_[i] + "[])");
+    for (size_t i = 1; i < batch_.array_types_.size(); ++i) {
+        arrays += (i > 1 ? ", " : "") + ("cast(? as " + batch_.array_types_[i] + "[])");
         cols += (i > 1 ? ", " : "") + ("vyx_c" + std::to_string(i));
     }
     for (size_t k = 0; k < dup_key_.size(); ++k) {
-        const std::string& name = names_[dup_key_[k]];
+        const std::string& name = x_.names_[dup_key_[k]];
         const std::string col = "vyx_c" + std::to_string(dup_key_[k]);
         const std::string sep = k ? " and " : "";
         keys += (k ? ", " : "") + name;
@@ -80,7 +81,7 @@ std::string load_runner::conflict_sql() const {
     }
     return "/* load: rows whose key is there already */ with vyx_v as (select * from unnest(" +
            arrays + ") with ordinality as vyx_u(" + cols + ", vyx_n)), vyx_i as (insert into " +
-           qual_ + " (" + o_.tabcols + ") select " + cols +
+           x_.qual_ + " (" + o_.tabcols + ") select " + cols +
            " from vyx_v order by vyx_n on conflict (" + keys + ") do nothing returning " + keys +
            "), vyx_f as (select " + key_cols + ", min(vyx_n) as vyx_n from vyx_v group by " +
            key_cols + "), vyx_in as (select vyx_f.vyx_n from vyx_f join vyx_i on " + went_in +
@@ -93,18 +94,18 @@ std::string load_runner::conflict_sql() const {
 // each row by its place (from 0) whether its key was there already, with
 // the key as the server writes it. False when the statement failed; a
 // failure that no row's value caused ends its use.
-bool load_runner::name_conflicts(const std::vector<const load_row*>& rows,
-                                 const std::vector<load_row*>& batch, std::vector<bool>& is_dup,
-                                 std::vector<std::string>& dup_keys) {
+bool load_conflicts::name_conflicts(const std::vector<const load_row*>& rows,
+                                    const std::vector<load_row*>& batch, std::vector<bool>& is_dup,
+                                    std::vector<std::string>& dup_keys) {
     const size_t n = rows.size();
     is_dup.assign(n, false);
     dup_keys.assign(n, std::string());
-    std::vector<parm_value> arrays = column_arrays(rows, col_count_);
+    std::vector<parm_value> arrays = column_arrays(rows, x_.col_count_);
     long went_in = -1;
     {
-        phase_timer t(timed(load_secs_));
+        phase_timer t(x_.timed(x_.load_secs_));
         last_sqlstate.clear();
-        const int cols = open_query(*conflict_batch_, arrays);
+        const int cols = x_.open_query(*conflict_batch_, arrays);
         std::string err;
         fetch_options opts;
         opts.whole_values = true;
@@ -121,7 +122,8 @@ bool load_runner::name_conflicts(const std::vector<const load_row*>& rows,
         auto next_row = [&] {
             if (abort_flag) stop_seen = true;
             abort_flag = false;
-            return fetch_next_row(target_, *conflict_batch_, cols, err, nullptr, opts) == fetch_row;
+            return fetch_next_row(x_.target_, *conflict_batch_, cols, err, nullptr, opts) ==
+                   fetch_row;
         };
         while (cols == static_cast<int>(dup_key_.size()) + 1 && next_row()) {
             const long at = std::atol(row_values[1].c_str());
@@ -139,7 +141,7 @@ bool load_runner::name_conflicts(const std::vector<const load_row*>& rows,
         SQLFreeStmt(conflict_batch_->handle(), SQL_CLOSE);
         if (stop_seen || abort_flag) {
             abort_flag = true;
-            stopping_ = true;
+            x_.stopping_ = true;
         }
         if (cols < 0) {
             // A row that breaks another rule fails the whole statement; a
@@ -154,11 +156,11 @@ bool load_runner::name_conflicts(const std::vector<const load_row*>& rows,
         // key): what went in is not known, so nothing of the transaction
         // stands.
         for (const load_row* r : batch) {
-            ++pending_loaded_;
-            if (std::string e = spool_row(*r, false); !e.empty()) fatal(e);
+            ++out_.pending_loaded_;
+            if (std::string e = out_.spool_row(*r, false); !e.empty()) out_.fatal(e);
         }
-        lose_pending("The rows that went in could not be told from the duplicates");
-        fatal("Load terminated: the rows that went in could not be told from the duplicates");
+        out_.lose_pending("The rows that went in could not be told from the duplicates");
+        out_.fatal("Load terminated: the rows that went in could not be told from the duplicates");
     }
     return true;
 }
@@ -174,48 +176,49 @@ bool load_runner::name_conflicts(const std::vector<const load_row*>& rows,
 // conflict_sql. False, with nothing sent, where it does not apply (rows the
 // stop rules could end the run at) or the statement fails (the rows then go
 // the general way, which finds each one's outcome).
-bool load_runner::send_naming_conflicts() {
-    if (stopping_ || dup_error_.empty() || conflict_failed_ || target_lost_ || !insert_phase_ ||
-        update_phase_ || o_.imode || dbms_of(target_) != "P")
+bool load_conflicts::send_naming_conflicts() {
+    if (x_.stopping_ || dup_error_.empty() || conflict_failed_ || x_.target_lost_ ||
+        !x_.insert_phase_ || x_.update_phase_ || o_.imode || dbms_of(x_.target_) != "P")
         return false;
-    const size_t n = batch_rows_.size() + repeats_.size();
-    if (n < 2 || (!o_.dupcont && dup_count_ + static_cast<std::int32_t>(n) >= o_.dupstopafter))
+    const size_t n = batch_.batch_rows_.size() + batch_.repeats_.size();
+    if (n < 2 || (!o_.dupcont && out_.dup_count_ + static_cast<std::int32_t>(n) >= o_.dupstopafter))
         return false;
     // The plain rows go as a batch of any size does, one array per column.
-    if (!batch_statement(static_cast<int>(n)) || !array_batch_) return false;
+    if (!batch_.batch_statement(static_cast<int>(n)) || !batch_.array_batch_) return false;
     if (!conflict_batch_) {
         try {
-            conflict_batch_ = prepare(conflict_sql());
+            conflict_batch_ = x_.prepare(conflict_sql());
         } catch (const std::exception&) {
             conflict_failed_ = true;
             return false;
         }
     }
     // The keys the table holds, while a batch has met one lately.
-    if (probe_table_ && batch_rows_.size() >= 2) (void)mark_stored_keys();
+    if (probe_table_ && batch_.batch_rows_.size() >= 2) (void)mark_stored_keys();
     // The rows in the file's order, and those that may meet a key.
     std::vector<load_row*> rows;
     std::vector<const load_row*> plain, doubtful;
     std::vector<bool> in_doubt;
     rows.reserve(n);
     in_doubt.reserve(n);
-    for (size_t k = 0, a = 0; k < batch_rows_.size() || a < repeats_.size();) {
-        const bool repeat = k == batch_rows_.size() ||
-                            (a < repeats_.size() && repeats_[a].row < batch_rows_[k].row);
-        load_row* r = repeat ? &repeats_[a++] : &batch_rows_[k++];
+    for (size_t k = 0, a = 0; k < batch_.batch_rows_.size() || a < batch_.repeats_.size();) {
+        const bool repeat =
+            k == batch_.batch_rows_.size() ||
+            (a < batch_.repeats_.size() && batch_.repeats_[a].row < batch_.batch_rows_[k].row);
+        load_row* r = repeat ? &batch_.repeats_[a++] : &batch_.batch_rows_[k++];
         rows.push_back(r);
         in_doubt.push_back(repeat || r->stored);
         (in_doubt.back() ? doubtful : plain).push_back(r);
     }
     // Split only where no stop rule can end the run at a doubtful row: the
     // plain rows after it would be in by then.
-    bool split =
-        !plain.empty() && (doubtful.empty() || o_.errcont == -1 ||
-                           other_ + static_cast<std::int32_t>(doubtful.size()) < o_.errstopafter);
+    bool split = !plain.empty() &&
+                 (doubtful.empty() || o_.errcont == -1 ||
+                  out_.other_ + static_cast<std::int32_t>(doubtful.size()) < o_.errstopafter);
     if (split) {
         std::string msg;
-        if (!run_arrays(plain, msg)) {
-            if (stopped_while_sending(msg)) return false;
+        if (!batch_.run_arrays(plain, msg)) {
+            if (x_.stopped_while_sending(msg)) return false;
             if (last_sqlstate == "23505") ask_for_keys();
             split = false;
         }
@@ -234,7 +237,7 @@ bool load_runner::send_naming_conflicts() {
         // when the statement cannot name them.
         std::vector<bool> dup_part;
         std::vector<std::string> key_part;
-        named = !stopping_ && name_conflicts(doubtful, rows, dup_part, key_part);
+        named = !x_.stopping_ && name_conflicts(doubtful, rows, dup_part, key_part);
         for (size_t k = 0, d = 0; named && k < n; ++k)
             if (in_doubt[k]) {
                 is_dup[k] = dup_part[d];
@@ -242,33 +245,113 @@ bool load_runner::send_naming_conflicts() {
             }
     }
     std::vector<load_row> sent, aside;
-    sent.swap(batch_rows_);
-    aside.swap(repeats_);
+    sent.swap(batch_.batch_rows_);
+    aside.swap(batch_.repeats_);
     batch_keys_.clear();
     for (size_t k = 0; k < n; ++k) {
         load_row& r = *rows[k];
         row_result res;
         if (split && in_doubt[k] && !named) {
-            if (stopping_) {
-                leave_unsent(r);
+            if (x_.stopping_) {
+                out_.leave_unsent(r);
                 continue;
             }
-            res = execute_row(r);
+            res = batch_.execute_row(r);
             if (res.lost_connection) {
                 // The rows after it went in with the transaction now lost.
-                target_lost_ = true;
-                for (; k < n; ++k) outcome(*rows[k], res);
-                connection_gone(res.error);
+                x_.target_lost_ = true;
+                for (; k < n; ++k) out_.outcome(*rows[k], res);
+                out_.connection_gone(res.error);
             }
         } else if (is_dup[k]) {
             res.ok = false;
             res.dup = true;
             res.error = dup_error_for(dup_keys[k]);
         }
-        outcome(r, res);
-        commit_rule(r.row);
+        out_.outcome(r, res);
+        out_.commit_rule(r.row);
     }
     return true;
+}
+
+// A batch met a key that nobody foresaw: from now on each batch first asks
+// the table for its keys, and keys read from the table before are of no
+// more use (the table is asked batch by batch).
+void load_conflicts::ask_for_keys() {
+    if (!dup_key_.empty() && !probe_failed_) probe_table_ = true;
+    if (table_keys_known_) {
+        table_keys_known_ = false;
+        table_keys_.clear();
+    }
+}
+
+// The row of [from, to) whose key a failed multi-row insert names
+// (PostgreSQL: "Key (a, b)=(1, x) already exists."; MariaDB below): the row
+// whose key columns hold those values as given, the last of them when the
+// batch repeats the key (the first one went in before the repeat failed);
+// to when there is none. A wrong guess costs only time: every row still
+// has its own outcome.
+size_t load_conflicts::named_failed_row(const std::vector<load_row>& rows, size_t from, size_t to,
+                                        const std::string& error) {
+    if (dbms_of(x_.target_) == "Y") return mariadb_failed_row(rows, from, to, error);
+    const size_t key = error.find("Key (");
+    if (key == std::string::npos) return to;
+    const size_t eq = error.find(")=(", key);
+    const size_t end = error.find(") already exists", key);
+    if (eq == std::string::npos || end == std::string::npos || end < eq) return to;
+    auto split = [](const std::string& text) {
+        std::vector<std::string> parts;
+        for (size_t pos = 0;;) {
+            const size_t comma = text.find(", ", pos);
+            parts.push_back(text.substr(pos, comma - pos));
+            if (comma == std::string::npos) return parts;
+            pos = comma + 2;
+        }
+    };
+    const std::vector<std::string> cols = split(error.substr(key + 5, eq - key - 5));
+    std::vector<std::string> vals{error.substr(eq + 3, end - eq - 3)};
+    if (cols.size() > 1) vals = split(vals[0]);
+    if (vals.size() != cols.size()) return to;
+    std::vector<size_t> at;
+    for (const std::string& c : cols) {
+        const std::string name = strip_ident_quotes(x_.target_, c);
+        size_t found = 0;
+        for (size_t i = 1; i < x_.names_.size() && found == 0; ++i)
+            if (strip_ident_quotes(x_.target_, x_.names_[i]) == name) found = i;
+        if (found == 0) return to;
+        at.push_back(found);
+    }
+    for (size_t k = to; k-- > from;) {
+        bool same = true;
+        for (size_t j = 0; j < at.size() && same; ++j) {
+            const parm_value& v = rows[k].values[at[j]];
+            same = !v.is_null && !v.from_file && v.text == vals[j];
+        }
+        if (same) return k;
+    }
+    return to;
+}
+
+// MariaDB names the index and the key's values, joined by "-" for a key of
+// several columns ("Duplicate entry '7-x' for key 'PRIMARY'"): the row
+// whose values of the index's columns, so joined, are that text.
+size_t load_conflicts::mariadb_failed_row(const std::vector<load_row>& rows, size_t from, size_t to,
+                                          const std::string& error) {
+    std::string values, index;
+    if (!mariadb_dup_entry(error, values, index)) return to;
+    const std::vector<size_t> at = index_columns(index);
+    if (at.empty()) return to;
+    for (size_t k = to; k-- > from;) {
+        std::string joined;
+        bool whole = true;
+        for (size_t j = 0; j < at.size() && whole; ++j) {
+            const parm_value& v = rows[k].values[at[j]];
+            whole = !v.is_null && !v.from_file;
+            joined += (j ? "-" : "") + v.text;
+        }
+        if (whole && joined == values) return k;
+    }
+    return to;
 }
 
 }  // namespace vyx::load_engine

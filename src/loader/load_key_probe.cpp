@@ -66,7 +66,7 @@ std::vector<parm_value> key_arrays(const std::vector<parm_value>& markers, size_
 
 // The hash of the row's values in the columns of dup_key_; false when one of
 // them is NULL (never a duplicate) or the key is not known.
-bool load_runner::key_hash(const load_row& r, std::uint64_t& h) const {
+bool load_conflicts::key_hash(const load_row& r, std::uint64_t& h) const {
     if (dup_key_.empty()) return false;
     h = hash_start;
     for (size_t col : dup_key_) {
@@ -85,51 +85,53 @@ bool load_runner::key_hash(const load_row& r, std::uint64_t& h) const {
 // room for: the batch's rows (and waiting ones) from the first that does not
 // fit go to later_rows (later_aside), for a batch of their own. asked: the
 // rows were asked about before (their stored marks stand).
-void load_runner::set_aside_stored_keys(bool asked, std::vector<load_row>& later_rows,
-                                        std::vector<load_row>& later_aside) {
-    if (!probe_table_ || dup_key_.empty() || batch_rows_.size() < 2) return;
+void load_conflicts::set_aside_stored_keys(bool asked, std::vector<load_row>& later_rows,
+                                           std::vector<load_row>& later_aside) {
+    if (!probe_table_ || dup_key_.empty() || batch_.batch_rows_.size() < 2) return;
     const std::int32_t room = repeat_room();
-    if (room <= 0 ||
-        (!asked && (static_cast<std::int32_t>(repeats_.size()) >= room || !mark_stored_keys())))
+    if (room <= 0 || (!asked && (static_cast<std::int32_t>(batch_.repeats_.size()) >= room ||
+                                 !mark_stored_keys())))
         return;
     // Rows in the file's order up to the first that cannot wait.
     std::vector<load_row> keep, aside;
     size_t k = 0, a = 0;
     std::int32_t waiting = 0;
-    while (k < batch_rows_.size() || a < repeats_.size()) {
-        const bool repeat = k == batch_rows_.size() ||
-                            (a < repeats_.size() && repeats_[a].row < batch_rows_[k].row);
-        const bool waits = repeat || batch_rows_[k].stored;
+    while (k < batch_.batch_rows_.size() || a < batch_.repeats_.size()) {
+        const bool repeat =
+            k == batch_.batch_rows_.size() ||
+            (a < batch_.repeats_.size() && batch_.repeats_[a].row < batch_.batch_rows_[k].row);
+        const bool waits = repeat || batch_.batch_rows_[k].stored;
         if (waits && waiting == room) break;
         waiting += waits ? 1 : 0;
         if (repeat)
-            aside.push_back(std::move(repeats_[a++]));
+            aside.push_back(std::move(batch_.repeats_[a++]));
         else if (waits)
-            aside.push_back(std::move(batch_rows_[k++]));
+            aside.push_back(std::move(batch_.batch_rows_[k++]));
         else
-            keep.push_back(std::move(batch_rows_[k++]));
+            keep.push_back(std::move(batch_.batch_rows_[k++]));
     }
-    later_rows.assign(std::make_move_iterator(batch_rows_.begin() + static_cast<long>(k)),
-                      std::make_move_iterator(batch_rows_.end()));
-    later_aside.assign(std::make_move_iterator(repeats_.begin() + static_cast<long>(a)),
-                       std::make_move_iterator(repeats_.end()));
-    batch_rows_.swap(keep);
-    repeats_.swap(aside);
+    later_rows.assign(std::make_move_iterator(batch_.batch_rows_.begin() + static_cast<long>(k)),
+                      std::make_move_iterator(batch_.batch_rows_.end()));
+    later_aside.assign(std::make_move_iterator(batch_.repeats_.begin() + static_cast<long>(a)),
+                       std::make_move_iterator(batch_.repeats_.end()));
+    batch_.batch_rows_.swap(keep);
+    batch_.repeats_.swap(aside);
 }
 
 // Marks the rows of the batch whose key the table holds (stored); false when
 // there are none or the asking ended.
-bool load_runner::mark_stored_keys() {
-    std::vector<std::uint64_t> hashes(batch_rows_.size(), 0);
-    std::vector<bool> keyed(batch_rows_.size(), false);
-    for (size_t k = 0; k < batch_rows_.size(); ++k) keyed[k] = key_hash(batch_rows_[k], hashes[k]);
+bool load_conflicts::mark_stored_keys() {
+    std::vector<std::uint64_t> hashes(batch_.batch_rows_.size(), 0);
+    std::vector<bool> keyed(batch_.batch_rows_.size(), false);
+    for (size_t k = 0; k < batch_.batch_rows_.size(); ++k)
+        keyed[k] = key_hash(batch_.batch_rows_[k], hashes[k]);
     if (!table_keys_read_) read_table_keys();
     hash_set asked{size_t{1} << 16};
     if (!table_keys_known_ && !stored_keys_between(keyed, asked)) {
         std::vector<parm_value> markers(1);
-        for (size_t k = 0; k < batch_rows_.size(); ++k)
+        for (size_t k = 0; k < batch_.batch_rows_.size(); ++k)
             if (keyed[k])
-                for (size_t col : dup_key_) markers.push_back(batch_rows_[k].values[col]);
+                for (size_t col : dup_key_) markers.push_back(batch_.batch_rows_[k].values[col]);
         const size_t keys = (markers.size() - 1) / dup_key_.size();
         if (keys == 0) return false;
         stmt_ptr* arrays = array_probe();
@@ -137,7 +139,7 @@ bool load_runner::mark_stored_keys() {
         stmt_ptr& probe = arrays ? *arrays : probes_[keys];
         if (!probe) {
             try {
-                probe = prepare(stored_keys_sql(keys));
+                probe = x_.prepare(stored_keys_sql(keys));
             } catch (const std::exception&) {
                 probe.reset();
             }
@@ -150,9 +152,9 @@ bool load_runner::mark_stored_keys() {
     }
     const hash_set& stored = table_keys_known_ ? table_keys_ : asked;
     bool any = false;
-    for (size_t k = 0; k < batch_rows_.size(); ++k) {
-        batch_rows_[k].stored = keyed[k] && stored.contains(hashes[k]);
-        any = any || batch_rows_[k].stored;
+    for (size_t k = 0; k < batch_.batch_rows_.size(); ++k) {
+        batch_.batch_rows_[k].stored = keyed[k] && stored.contains(hashes[k]);
+        any = any || batch_.batch_rows_[k].stored;
     }
     // None there: no more asking until a batch fails again (the keys read
     // from the table cost nothing to look at).
@@ -184,42 +186,42 @@ bool whole_number(const std::string& text, long long& value) {
 // millisecond). False when it does not apply or the stretch holds more: the
 // keys are then asked for one by one, and after a stretch that held more,
 // always so.
-bool load_runner::stored_keys_between(const std::vector<bool>& keyed, hash_set& into) {
+bool load_conflicts::stored_keys_between(const std::vector<bool>& keyed, hash_set& into) {
     if (!stretch_probe_ || dup_key_.size() != 1) return false;
     static constexpr int whole_types[] = {SQL_INTEGER, SQL_SMALLINT, SQL_BIGINT, SQL_TINYINT};
     const size_t col = dup_key_[0];
-    if (std::find(std::begin(whole_types), std::end(whole_types), type_codes_[col]) ==
+    if (std::find(std::begin(whole_types), std::end(whole_types), x_.type_codes_[col]) ==
         std::end(whole_types)) {
         stretch_probe_ = false;
         return false;
     }
     long long least = 0, most = 0;
     bool any = false;
-    for (size_t k = 0; k < batch_rows_.size(); ++k) {
+    for (size_t k = 0; k < batch_.batch_rows_.size(); ++k) {
         long long v = 0;
         if (!keyed[k]) continue;
-        if (!whole_number(batch_rows_[k].values[col].text, v)) return false;
+        if (!whole_number(batch_.batch_rows_[k].values[col].text, v)) return false;
         least = any ? std::min(least, v) : v;
         most = any ? std::max(most, v) : v;
         any = true;
     }
     if (!any) return false;
-    const auto limit = static_cast<size_t>(std::max(batch_size_, 1));
+    const auto limit = static_cast<size_t>(std::max(batch_.batch_size_, 1));
     if (!stretch_) {
-        const std::string& name = names_[col];
+        const std::string& name = x_.names_[col];
         // PostgreSQL: the markers are cast (psqlODBC may send them as text,
         // which the server does not compare with an integer). psqlODBC runs
         // a query that begins with SELECT through a cursor when
         // UseDeclareFetch is on (the sign-on's default), round trips more
         // for a few rows: the comment in front makes it send the query as
         // it stands.
-        const bool pg = dbms_of(target_) == "P";
+        const bool pg = dbms_of(x_.target_) == "P";
         const std::string marker = pg ? "cast(? as bigint)" : "?";
         try {
-            stretch_ =
-                prepare(std::string(pg ? "/* load: keys in a stretch */ " : "") + "select " + name +
-                        " from " + qual_ + " where " + name + " >= " + marker + " and " + name +
-                        " <= " + marker + " limit " + std::to_string(limit + 1));
+            stretch_ = x_.prepare(std::string(pg ? "/* load: keys in a stretch */ " : "") +
+                                  "select " + name + " from " + x_.qual_ + " where " + name +
+                                  " >= " + marker + " and " + name + " <= " + marker + " limit " +
+                                  std::to_string(limit + 1));
         } catch (const std::exception&) {
             stretch_probe_ = false;
             return false;
@@ -239,67 +241,45 @@ bool load_runner::stored_keys_between(const std::vector<bool>& keyed, hash_set& 
 // table of at most load_table_keys_most rows, read at once, answer for every
 // batch after it in place of a query per batch. A larger table, or one
 // that cannot be read, is asked batch by batch.
-void load_runner::read_table_keys() {
+void load_conflicts::read_table_keys() {
     table_keys_read_ = true;
     const std::string limit = std::to_string(table_keys_most_ + 1);
     // A table too large is told by a count on the server, not by fetching
     // half a million keys first; where the count cannot be had the keys
     // are read as far as the limit.
-    const std::vector<std::string> count = query_row(
-        "select count(*) from (select 1 as vyx_one from " + qual_ + " limit " + limit + ") vyx_n",
-        1);
+    const std::vector<std::string> count =
+        x_.query_row("select count(*) from (select 1 as vyx_one from " + x_.qual_ + " limit " +
+                         limit + ") vyx_n",
+                     1);
     if (!count.empty() && std::atoll(count[0].c_str()) > static_cast<long long>(table_keys_most_))
         return;
     std::string cols;
-    for (size_t col : dup_key_) cols += (cols.empty() ? "" : ", ") + names_[col];
+    for (size_t col : dup_key_) cols += (cols.empty() ? "" : ", ") + x_.names_[col];
     stmt_ptr st;
     try {
-        st = prepare("select " + cols + " from " + qual_ + " limit " + limit);
+        st = x_.prepare("select " + cols + " from " + x_.qual_ + " limit " + limit);
     } catch (const std::exception&) {
         return;
     }
     const long rows = fetch_keys(*st, std::vector<parm_value>(1), table_keys_, table_keys_most_);
-    finish_statement(target_, st, "load_data", false);
+    finish_statement(x_.target_, st, "load_data", false);
     table_keys_known_ = rows >= 0 && rows <= static_cast<long>(table_keys_most_);
     if (!table_keys_known_) table_keys_.clear();
-}
-
-// Runs st (a query on the target) with markers and binds its columns: the
-// number of its columns, or -1 when it fails.
-int load_runner::open_query(statement& st, const std::vector<parm_value>& markers) {
-    bool ok = false, file_failed = false;
-    std::string err;
-    run_reex(st, ok, err, file_failed, markers);
-    // A statement that ran to its end although an abort asked for its
-    // cancel has its answer read still (the rows it inserted are counted
-    // from it); the run stops after it.
-    if (ok && st.ran_despite_cancel) {
-        stmt_cancelled = false;
-        abort_flag = false;
-    }
-    int cols = 0;
-    if (ok) err = describe_result(target_, st, cols);
-    if (ok && err.empty() && cols > 0) {
-        bool file_cols = false;
-        err = bind_columns(target_, conns[target_].profile_group, st, cols, "load_data", 1000000,
-                           false, file_cols, false, false);
-    }
-    return ok && err.empty() ? cols : -1;
 }
 
 // Runs st (a query giving back key columns) with markers and puts the hash
 // of every row's key into into, up to most + 1 rows (0: all). The rows
 // read; -1 when the query fails.
-long load_runner::fetch_keys(statement& st, const std::vector<parm_value>& markers, hash_set& into,
-                             size_t most) {
-    const int cols = open_query(st, markers);
+long load_conflicts::fetch_keys(statement& st, const std::vector<parm_value>& markers,
+                                hash_set& into, size_t most) {
+    const int cols = x_.open_query(st, markers);
     if (cols < static_cast<int>(dup_key_.size())) return -1;
     std::string err;
     fetch_options opts;
     opts.whole_values = true;
     long rows = 0;
     while ((most == 0 || static_cast<size_t>(rows) <= most) &&
-           fetch_next_row(target_, st, cols, err, nullptr, opts) == fetch_row) {
+           fetch_next_row(x_.target_, st, cols, err, nullptr, opts) == fetch_row) {
         std::uint64_t h = hash_start;
         for (size_t c = 1; c <= dup_key_.size() && c < row_values.size(); ++c)
             h = hash_on(h, row_values[c]);
@@ -320,13 +300,13 @@ long load_runner::fetch_keys(statement& st, const std::vector<parm_value>& marke
 // at any size of the table. The first row of the keys, of no value, takes
 // the key columns' own types: a key of no declared type would be taken as
 // text, which a date does not compare with.
-std::string load_runner::stored_keys_sql(size_t keys) const {
+std::string load_conflicts::stored_keys_sql(size_t keys) const {
     std::string cols, group;
     for (size_t col : dup_key_) {
-        cols += (cols.empty() ? "" : ", ") + names_[col];
+        cols += (cols.empty() ? "" : ", ") + x_.names_[col];
         group += group.empty() ? "?" : ",?";
     }
-    const bool pg = dbms_of(target_) == "P";
+    const bool pg = dbms_of(x_.target_) == "P";
     // The keys as rows of a VALUES list, or as a plain list for an IN of one
     // column.
     const bool as_rows = pg || dup_key_.size() > 1;
@@ -337,20 +317,21 @@ std::string load_runner::stored_keys_sql(size_t keys) const {
     if (pg) {
         std::string typed, names, found, same;
         for (size_t k = 0; k < dup_key_.size(); ++k) {
-            const std::string& col = names_[dup_key_[k]];
+            const std::string& col = x_.names_[dup_key_[k]];
             const std::string key = "vyx_k" + std::to_string(k + 1);
-            typed += (k ? ", " : "") + ("(select " + col + " from " + qual_ + " limit 0)");
+            typed += (k ? ", " : "") + ("(select " + col + " from " + x_.qual_ + " limit 0)");
             names += (k ? ", " : "") + key;
             found += (k ? ", " : "") + ("vyx_f." + col);
             same += (k ? " and " : "") + ("vyx_s." + col + " = vyx_v." + key);
         }
         return "select " + found + " from (values (" + typed + ")," + list + ") vyx_v(" + names +
-               ") cross join lateral (select " + cols + " from " + qual_ + " vyx_s where " + same +
-               " limit 1) vyx_f";
+               ") cross join lateral (select " + cols + " from " + x_.qual_ + " vyx_s where " +
+               same + " limit 1) vyx_f";
     }
     if (!as_rows)
-        return "select " + cols + " from " + qual_ + " where " + cols + " in (" + list + ")";
-    return "select " + cols + " from " + qual_ + " where (" + cols + ") in (values " + list + ")";
+        return "select " + cols + " from " + x_.qual_ + " where " + cols + " in (" + list + ")";
+    return "select " + cols + " from " + x_.qual_ + " where (" + cols + ") in (values " + list +
+           ")";
 }
 
 // PostgreSQL: the query that takes a batch's keys as one array per key
@@ -359,10 +340,10 @@ std::string load_runner::stored_keys_sql(size_t keys) const {
 // a query of the default sign-on (a cursor) with its values written in, and
 // the server parses and plans a list of a thousand keys anew each time, a
 // few milliseconds a batch.
-std::string load_runner::stored_keys_array_sql() const {
+std::string load_conflicts::stored_keys_array_sql() const {
     std::string cols, arrays, names, found, same;
     for (size_t k = 0; k < dup_key_.size(); ++k) {
-        const std::string& col = names_[dup_key_[k]];
+        const std::string& col = x_.names_[dup_key_[k]];
         const std::string key = "vyx_k" + std::to_string(k + 1);
         cols += (k ? ", " : "") + col;
         arrays += (k ? ", " : "") + ("cast(? as " + key_types_[k] + "[])");
@@ -371,66 +352,29 @@ std::string load_runner::stored_keys_array_sql() const {
         same += (k ? " and " : "") + ("vyx_s." + col + " = vyx_v." + key);
     }
     return "select " + found + " from unnest(" + arrays + ") vyx_v(" + names +
-           ") cross join lateral (select " + cols + " from " + qual_ + " vyx_s where " + same +
+           ") cross join lateral (select " + cols + " from " + x_.qual_ + " vyx_s where " + same +
            " limit 1) vyx_f";
 }
 
 // Reads the key columns' types once; key_types_ stays empty when they
 // cannot be read.
-void load_runner::read_key_types() {
+void load_conflicts::read_key_types() {
     key_types_read_ = true;
-    std::vector<std::string> types = pg_types_of(dup_key_);
+    std::vector<std::string> types = x_.pg_types_of(dup_key_);
     for (std::string& t : types) t.erase(0, 1);
     key_types_ = std::move(types);
 }
 
-// The types of the columns cols (1-based) of the target, each as its
-// category letter followed by its schema and name, quoted (a domain's own;
-// bpchar, not "character", which as a cast means one character); empty
-// when one cannot be read.
-std::vector<std::string> load_runner::pg_types_of(const std::vector<size_t>& cols) {
-    std::string sql;
-    for (size_t k = 0; k < cols.size(); ++k)
-        sql += std::string(k ? ", " : "select ") +
-               "(select cast(t.typcategory as text) || quote_ident(n.nspname) || '.' || "
-               "quote_ident(t.typname) from pg_type t join pg_namespace n on n.oid = "
-               "t.typnamespace where t.oid = pg_typeof((select " +
-               names_[cols[k]] + " from " + qual_ + " limit 0)))";
-    std::vector<std::string> types = query_row(sql, cols.size());
-    for (const std::string& t : types)
-        if (t.size() < 2) return {};
-    return types;
-}
-
-// The first row of the query sql on the target when it gives columns
-// columns; empty when it fails or gives no row.
-std::vector<std::string> load_runner::query_row(const std::string& sql, size_t columns) {
-    std::vector<std::string> row;
-    try {
-        stmt_ptr st = prepare(sql);
-        const int got = open_query(*st, std::vector<parm_value>(1));
-        std::string err;
-        if (got == static_cast<int>(columns) &&
-            fetch_next_row(target_, *st, got, err, nullptr, {}) == fetch_row &&
-            row_values.size() > columns)
-            row.assign(row_values.begin() + 1, row_values.begin() + 1 + static_cast<long>(columns));
-        finish_statement(target_, st, "load_data", false);
-    } catch (const std::exception&) {
-        row.clear();
-    }
-    return row;
-}
-
 // PostgreSQL's probe by arrays, once the key columns' types are known;
 // nullptr elsewhere (the probe then lists the keys as markers).
-stmt_ptr* load_runner::array_probe() {
-    if (dbms_of(target_) != "P") return nullptr;
+stmt_ptr* load_conflicts::array_probe() {
+    if (dbms_of(x_.target_) != "P") return nullptr;
     if (!key_types_read_) read_key_types();
     if (key_types_.empty()) return nullptr;
     stmt_ptr& probe = probes_[0];
     if (!probe) {
         try {
-            probe = prepare(stored_keys_array_sql());
+            probe = x_.prepare(stored_keys_array_sql());
         } catch (const std::exception&) {
             key_types_.clear();
             return nullptr;
@@ -441,9 +385,9 @@ stmt_ptr* load_runner::array_probe() {
 
 // The row's key repeats that of a row loaded before or of a row of the
 // batch being filled.
-bool load_runner::is_repeat(const load_row& r) {
+bool load_conflicts::is_repeat(const load_row& r) {
     std::uint64_t h = 0;
-    if (!key_hash(r, h) || target_lost_) return false;
+    if (!key_hash(r, h) || x_.target_lost_) return false;
     const bool repeat = loaded_keys_.contains(h) || batch_keys_.contains(h);
     if (!repeat) batch_keys_.insert(h);
     return repeat;
@@ -452,14 +396,14 @@ bool load_runner::is_repeat(const load_row& r) {
 // How many rows may wait beside a batch: the rows that run alone after it
 // (those and the up to 9 rows after the last whole ten of a batch cut
 // short) must not reach a stop rule, since the batch is in by then.
-std::int32_t load_runner::repeat_room() const {
+std::int32_t load_conflicts::repeat_room() const {
     constexpr std::int32_t any = 1 << 30;
-    const std::int32_t dups = o_.dupcont ? any : o_.dupstopafter - dup_count_;
-    const std::int32_t errors = o_.errcont == -1 ? any : o_.errstopafter - other_;
+    const std::int32_t dups = o_.dupcont ? any : o_.dupstopafter - out_.dup_count_;
+    const std::int32_t errors = o_.errcont == -1 ? any : o_.errstopafter - out_.other_;
     return std::min(dups, errors) - 1 - 9;
 }
 
-void load_runner::note_loaded(const load_row& r) {
+void load_conflicts::note_loaded(const load_row& r) {
     std::uint64_t h = 0;
     if (key_hash(r, h)) loaded_keys_.insert(h);
 }
@@ -485,27 +429,27 @@ bool mariadb_dup_entry(const std::string& error, std::string& values, std::strin
 // SHOW INDEX lists them, read once per index; empty when one of them is not
 // a column of the load or the index cannot be read. MariaDB 10.11 names the
 // index alone ('PRIMARY'), MySQL 8 with its table ('t.PRIMARY').
-std::vector<size_t> load_runner::index_columns(const std::string& index) {
+std::vector<size_t> load_conflicts::index_columns(const std::string& index) {
     if (auto found = index_cols_.find(index); found != index_cols_.end()) return found->second;
     std::vector<size_t>& cols = index_cols_[index];
     const std::string bare = index.substr(index.rfind('.') + 1);
     try {
-        stmt_ptr st = prepare("show index from " + qual_);
+        stmt_ptr st = x_.prepare("show index from " + x_.qual_);
         // Table, Non_unique, Key_name, Seq_in_index, Column_name, ...
-        const int n = open_query(*st, std::vector<parm_value>(1));
+        const int n = x_.open_query(*st, std::vector<parm_value>(1));
         std::string err;
         fetch_options opts;
         opts.whole_values = true;
         bool whole = n >= 5;
-        while (whole && fetch_next_row(target_, *st, n, err, nullptr, opts) == fetch_row) {
+        while (whole && fetch_next_row(x_.target_, *st, n, err, nullptr, opts) == fetch_row) {
             if (row_values[3] != index && row_values[3] != bare) continue;
             size_t at = 0;
-            for (size_t i = 1; i < names_.size() && at == 0; ++i)
-                if (iequals(strip_ident_quotes(target_, names_[i]), row_values[5])) at = i;
+            for (size_t i = 1; i < x_.names_.size() && at == 0; ++i)
+                if (iequals(strip_ident_quotes(x_.target_, x_.names_[i]), row_values[5])) at = i;
             whole = at != 0;
             cols.push_back(at);
         }
-        finish_statement(target_, st, "load_data", false);
+        finish_statement(x_.target_, st, "load_data", false);
         if (!whole) cols.clear();
     } catch (const std::exception&) {
         cols.clear();
@@ -517,10 +461,10 @@ std::vector<size_t> load_runner::index_columns(const std::string& index) {
 // "Key (a, b)=(...) already exists", SQLite's "UNIQUE constraint failed:
 // t.a, t.b", MariaDB's index in "Duplicate entry '...' for key 'PRIMARY'".
 // Kept from the first error that names columns of the load.
-void load_runner::learn_dup_key(const std::string& error) {
-    if (!dup_key_.empty() || batch_size_ <= 1) return;
+void load_conflicts::learn_dup_key(const std::string& error) {
+    if (!dup_key_.empty() || batch_.batch_size_ <= 1) return;
     if (std::string values, index;
-        dbms_of(target_) == "Y" && mariadb_dup_entry(error, values, index)) {
+        dbms_of(x_.target_) == "Y" && mariadb_dup_entry(error, values, index)) {
         dup_key_ = index_columns(index);
         return;
     }
@@ -545,8 +489,8 @@ void load_runner::learn_dup_key(const std::string& error) {
         if (unique != std::string::npos && name.find('.') != std::string::npos)
             name = name.substr(name.rfind('.') + 1);
         size_t found = 0;
-        for (size_t i = 1; i < names_.size() && found == 0; ++i)
-            if (iequals(strip_ident_quotes(target_, names_[i]), name)) found = i;
+        for (size_t i = 1; i < x_.names_.size() && found == 0; ++i)
+            if (iequals(strip_ident_quotes(x_.target_, x_.names_[i]), name)) found = i;
         if (found == 0) return;
         cols.push_back(found);
         if (comma == std::string::npos) break;

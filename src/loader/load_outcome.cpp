@@ -59,13 +59,13 @@ std::string seconds_text(double secs) {
     return buf;
 }
 
-void load_runner::outcome(const load_row& r, const row_result& res) {
+void load_outcome::outcome(const load_row& r, const row_result& res) {
     if (res.ok) {
         if (res.updated) {
             ++pending_updated_;
         } else {
             ++pending_loaded_;
-            note_loaded(r);
+            conf_.note_loaded(r);
         }
         if (std::string e = spool_row(r, res.updated); !e.empty()) fatal(e);
         return;
@@ -73,8 +73,8 @@ void load_runner::outcome(const load_row& r, const row_result& res) {
     const std::string row_no = "Row=" + std::to_string(r.row) + " ";
     if (res.dup) {
         ++dup_count_;
-        learn_dup_key(res.error);
-        keep_dup_error(res.error);
+        conf_.learn_dup_key(res.error);
+        conf_.keep_dup_error(res.error);
         if (std::string e = write_row(dups_, r); !e.empty()) fatal(e);
         std::string why = res.error;
         for (size_t a = why.find('['); a != std::string::npos; a = why.find('[')) {
@@ -89,14 +89,14 @@ void load_runner::outcome(const load_row& r, const row_result& res) {
     }
     // A key that matched no row in update mode is counted as not found and
     // still written, so that no row is lost.
-    const bool not_found_only = !insert_phase_ && res.error.rfind("Row not found", 0) == 0;
+    const bool not_found_only = !x_.insert_phase_ && res.error.rfind("Row not found", 0) == 0;
     if (!not_found_only) ++other_;
     if (std::string e = write_row(errors_, r); !e.empty()) fatal(e);
     report_row_error(res.word + "error. " + row_no + " error. " + flatten_text(res.error, 200));
     if (!not_found_only && other_ <= 9 && !o_.imode) trace_error_row(r);
     if (res.lost_connection) {
-        if (target_lost_) return;  // the rest of the statement's rows
-        target_lost_ = true;
+        if (x_.target_lost_) return;  // the rest of the statement's rows
+        x_.target_lost_ = true;
         connection_gone(res.error);
     }
     if (res.severe) {
@@ -107,7 +107,7 @@ void load_runner::outcome(const load_row& r, const row_result& res) {
         stop("", o_.errcommit, r.row);
 }
 
-void load_runner::commit_rule(std::int32_t row) {
+void load_outcome::commit_rule(std::int32_t row) {
     if (!tran_) {
         loaded_ += pending_loaded_;
         updated_ += pending_updated_;
@@ -120,7 +120,7 @@ void load_runner::commit_rule(std::int32_t row) {
         if (pending_loaded_ + pending_updated_ > 0 || delete_pending_) {
             commit_pending("Error during commit, load terminated: ", row);
         } else {
-            (void)do_rollback(target_, false, false);
+            (void)do_rollback(x_.target_, false, false);
         }
         since_commit_ = 0;
         return;
@@ -132,9 +132,9 @@ void load_runner::commit_rule(std::int32_t row) {
     }
 }
 
-void load_runner::commit_pending(const std::string& fatal_prefix, std::int32_t row) {
+void load_outcome::commit_pending(const std::string& fatal_prefix, std::int32_t row) {
     note_commit_point(true);
-    std::string err = do_commit(target_, false, false);
+    std::string err = do_commit(x_.target_, false, false);
     if (!err.empty() && connection_lost(last_sqlstate, err)) connection_gone(err);
     if (!err.empty()) {
         lose_pending("The commit failed: " + flatten_text(err, 200));
@@ -143,14 +143,14 @@ void load_runner::commit_pending(const std::string& fatal_prefix, std::int32_t r
     loaded_ += pending_loaded_;
     updated_ += pending_updated_;
     pending_loaded_ = pending_updated_ = 0;
-    last_committed_row_ = row < 0 ? rows_read_ : row;
+    last_committed_row_ = row < 0 ? x_.rows_read_ : row;
     delete_pending_ = false;
     spool_.clear();
     committed_counts_ = counts();
     note_commit_point(false);
 }
 
-void load_runner::note_commit_point(bool committing) {
+void load_outcome::note_commit_point(bool committing) {
     if (!batch_mode || c_.preview) return;
     const std::string done = std::to_string(last_committed_row_);
     std::string line = "Load into " + o_.tab + ": ";
@@ -160,7 +160,7 @@ void load_runner::note_commit_point(bool committing) {
         line += "no row was committed";
     const std::string sent =
         last_committed_row_ > 0 ? "the rows sent after Row=" + done : std::string("the rows sent");
-    const std::string upto = std::to_string(rows_read_);
+    const std::string upto = std::to_string(x_.rows_read_);
     if (committing)
         line += "; the commit of " + sent + " up to Row=" + upto +
                 " was under way, and whether it took effect is not known";
@@ -172,7 +172,7 @@ void load_runner::note_commit_point(bool committing) {
     set_stop_note({line, again});
 }
 
-std::vector<std::string> load_runner::keep_files_on_stop() {
+std::vector<std::string> load_outcome::keep_files_on_stop() {
     std::vector<std::string> kept, lines;
     for (load_out_file* f : {&errors_, &dups_, &report_}) {
         load_out_file::kept_file k = f->keep_as_it_stands();
@@ -194,8 +194,8 @@ std::vector<std::string> load_runner::keep_files_on_stop() {
     return lines;
 }
 
-void load_runner::lose_pending(const std::string& reason) {
-    (void)do_rollback(target_, false, false);
+void load_outcome::lose_pending(const std::string& reason) {
+    (void)do_rollback(x_.target_, false, false);
     delete_pending_ = false;
     std::string err = spool_.drain([&](std::int32_t row, bool updated, const std::string& text) {
         ++other_;
@@ -208,7 +208,7 @@ void load_runner::lose_pending(const std::string& reason) {
     if (!err.empty()) report(err);
 }
 
-void load_runner::stop(const std::string& kind, bool commit, std::int32_t row) {
+void load_outcome::stop(const std::string& kind, bool commit, std::int32_t row) {
     std::string note;
     if (tran_ && user_tran_) {
         if (commit) {
@@ -219,7 +219,7 @@ void load_runner::stop(const std::string& kind, bool commit, std::int32_t row) {
             note = "Rollback issued.";
         }
     }
-    rows_read_ = row;
+    x_.rows_read_ = row;
     const std::string msg = "Load terminated at row " + std::to_string(row) + " due to " + kind +
                             "error. " + note + " " + counts();
     report(msg);
@@ -231,8 +231,8 @@ void load_runner::stop(const std::string& kind, bool commit, std::int32_t row) {
 // The target's connection is gone: the rows sent since the last commit
 // were lost with it and go to the error file; the run ends at once, saying
 // how far rows were committed.
-void load_runner::connection_gone(const std::string& error) {
-    target_lost_ = true;
+void load_outcome::connection_gone(const std::string& error) {
+    x_.target_lost_ = true;
     if (tran_) lose_pending("Transaction lost with the connection");
     since_commit_ = 0;
     const std::string message = "Connection lost: rows up to " +
@@ -245,7 +245,7 @@ void load_runner::connection_gone(const std::string& error) {
     throw run_end{message};
 }
 
-void load_runner::fatal(const std::string& message, bool with_counts) {
+void load_outcome::fatal(const std::string& message, bool with_counts) {
     // The open transaction is never left to the switch back to automatic
     // commit: it is committed when errcommit asks for it and still can be,
     // else rolled back, and its rows go to the error file.
@@ -255,13 +255,13 @@ void load_runner::fatal(const std::string& message, bool with_counts) {
     if (tran_ && (rows_pending || delete_pending_)) {
         std::string note = "Rollback issued.";
         bool committed = false;
-        if (o_.errcommit && rows_pending && !target_lost_ &&
-            do_commit(target_, false, false).empty()) {
+        if (o_.errcommit && rows_pending && !x_.target_lost_ &&
+            do_commit(x_.target_, false, false).empty()) {
             delete_pending_ = false;
             loaded_ += pending_loaded_;
             updated_ += pending_updated_;
             pending_loaded_ = pending_updated_ = 0;
-            last_committed_row_ = rows_read_;
+            last_committed_row_ = x_.rows_read_;
             spool_.clear();
             note = "Commit issued.";
             committed = true;
@@ -279,197 +279,46 @@ void load_runner::fatal(const std::string& message, bool with_counts) {
     throw run_end{text};
 }
 
-void load_runner::progress() {
-    const double secs =
-        std::max(1.0, std::chrono::duration<double>(clock_type::now() - start_).count());
-    if (c_.status) {
-        std::string text =
-            verb_ + " data - " + std::to_string(data_rows_read()) + " rows read so far. ";
-        // A preview counts nothing yet: it says how to stop it instead.
-        if (c_.preview)
-            text += "Hit in Esc to abort";
-        else
-            text += counts() + ". Elapsed=" + seconds_text(secs) + " secs (" +
-                    std::to_string(static_cast<long long>(data_rows_read() / secs)) +
-                    " rows/sec). ";
-        c_.status->set_text(text);
-    }
-    const auto now = clock_type::now();
-    if (now - last_pump_ >= std::chrono::milliseconds(50)) {
-        last_pump_ = now;
-        current_host().pump_events();
-    }
-}
-
-void load_runner::finish_loop() {
-    if (c_.preview) {
-        if (c_.preview_grid) {
-            c_.preview_grid->set_redraw(true);
-            c_.preview_grid->autosize_columns(1.4);
-        }
-        result_.clear();
-        c_.msg_style = msg_icon::information;
-        return;
-    }
-    if (tran_) {
-        if (pending_loaded_ + pending_updated_ > 0 || user_tran_ || delete_pending_)
-            commit_pending("Error during commit: ");
-        if (user_tran_) report_and_trace("Commit issued at end of processing");
-    }
-    double secs = std::chrono::duration<double>(clock_type::now() - start_).count();
-    if (secs <= 0) secs = 1;
-    const double per = secs < 1 ? 1 : secs;
-    const std::int32_t read = data_rows_read();
-    result_ = "Load " + end_word_ + ". Rows read=" + std::to_string(read) + ". " + counts() +
-              ". Elapsed=" + seconds_text(secs) + " secs" + " (" +
-              std::to_string(static_cast<long long>(read / per)) + " rows/sec)";
-    if (rows_with_more_fields_ > 0)
-        result_ += "\r\nNote: " + plural_text("row", rows_with_more_fields_) +
-                   " had more fields than the " + std::to_string(fields_taken_) +
-                   " the table's columns take: the fields after field " +
-                   std::to_string(fields_taken_) + " were not loaded";
-    if (texts_cut_at_nul_ > 0)
-        result_ += "\r\nNote: " + plural_text("text value", texts_cut_at_nul_) + " of table " +
-                   o_.fromtab + (texts_cut_at_nul_ == 1 ? " holds" : " hold") +
-                   " a NUL character: the SQLite driver reads a text only up to its first NUL, "
-                   "and that part is what was loaded";
-    if (batch_mode) write_batch_log(result_, "");
-    report(result_);
-    c_.msg_style =
-        read == 0 || (other_ == 0 && dup_count_ == 0) ? msg_icon::information : msg_icon::warning;
-}
-
-void load_runner::cleanup() {
-    set_stop_note({});
-    set_stop_keeper(nullptr);
-    if (c_.preview_grid) c_.preview_grid->set_redraw(true);
-    try {
-        if (!c_.preview && timing_)
-            write_debug(
-                "Loading timing=Total=" +
-                single_text(std::chrono::duration<double>(clock_type::now() - start_).count()) +
-                " Read=" + single_text(read_secs_) + " Format=" + single_text(format_secs_) +
-                " Load=" + seconds_text(load_secs_) + " Update=" + seconds_text(update_secs_));
-        src_.reset();
-        reader_.close();
-        if (tran_) {
-            (void)do_rollback(target_, false, false);
-            (void)set_tran_mode(target_, script_txn_mode_ ? "ON" : "OFF", false);
-            if (user_tran_) report("Transaction terminated");
-        }
-        if (ins_) finish_statement(target_, ins_, "load_data", false);
-        for (auto& [rows, st] : batches_)
-            if (st) finish_statement(target_, st, "load_data", false);
-        for (auto& [keys, st] : probes_)
-            if (st) finish_statement(target_, st, "load_data", false);
-        if (array_batch_) finish_statement(target_, array_batch_, "load_data", false);
-        if (conflict_batch_) finish_statement(target_, conflict_batch_, "load_data", false);
-        if (upd_) finish_statement(target_, upd_, "load_data", false);
-        // Never leave the session with identity insert on, whatever ended
-        // the run.
-        if (identity_sent_) identity_insert("off");
-        target_utc_.reset();
-        if (!script_text_.empty() && o_.script && (o_.imode || o_.umode) &&
-            !c_.script_file.empty()) {
-            write_options w;
-            w.append = true;
-            w.unicode = unicode_on;
-            w.made_for = new_file_for::user;
-            if (std::string e = write_file(c_.script_file, script_text_, w); !e.empty()) report(e);
-        }
-        // A row's line or the report lost makes the whole load fail.
-        for (load_out_file* f : {&dups_, &errors_, &report_})
-            if (std::string e = f->finish(); !e.empty()) {
-                if (result_.find(e) == std::string::npos)
-                    result_ += (result_.empty() ? "" : "\r\n") + e;
-                c_.msg_style = msg_icon::error;
-            }
-    } catch (const std::exception& e) {
-        report_error("load_data", e);
-    }
-    abort_flag = false;
-    write_debug("load_end", "---------->");
-}
-
-// Identity insert on the target (SQL Server and Sybase, with ident set):
-// "on" before the first row ends the run when refused, "off" at the end
-// only reports a failure. Both go into the script.
-void load_runner::identity_insert(const std::string& word) {
-    const std::string& dbms = conns[target_].dbms_type;
-    if (!o_.ident || (dbms != "E" && dbms != "M")) return;
-    const std::string sql = load_identity_sql(qual_, word);
-    identity_sent_ = true;
-    const row_result res = run_literal(sql);
-    if (o_.script) add_script(sql);
-    if (res.ok) return;
-    const std::string why =
-        "Unable to set identity insert " + word + " for table " + qual_ + "\r\n" + res.error;
-    report(why);
-    if (word == "on") {
-        c_.setup_done = false;
-        throw run_end{why};
-    }
-}
-
-void load_runner::report(const std::string& line) {
+void load_outcome::report(const std::string& line) {
     (void)report_.write_line(line);
 }
 
 // A row the server refused: the report's line, and in a batch job the
 // log's too, so that the server's reason for each row is kept whether or
 // not a report file was asked for.
-void load_runner::report_row_error(const std::string& line) {
+void load_outcome::report_row_error(const std::string& line) {
     report(line);
     if (batch_mode) write_batch_log(line, "");
 }
 
-void load_runner::leave_unsent(const load_row& r) {
+void load_outcome::leave_unsent(const load_row& r) {
     ++other_;
     if (std::string e = write_row(errors_, r); !e.empty()) fatal(e);
-    report_row_error(std::string(insert_phase_ ? "Insert " : "Update ") +
+    report_row_error(std::string(x_.insert_phase_ ? "Insert " : "Update ") +
                      "error. Row=" + std::to_string(r.row) +
                      "  error. Not loaded: the load was stopped before the row went in");
 }
 
-bool load_runner::stopped_while_sending(const std::string& msg) {
-    if (abort_flag || msg == execution_cancelled) stopping_ = true;
-    return stopping_;
-}
-
-void load_runner::run_reex(statement& st, bool& ok, std::string& msg, bool& file_failed,
-                           const std::vector<parm_value>& values) {
-    do_sql_reex(target_, st, ok, msg, c_.status, c_.abort, file_failed, values);
-    if (abort_flag || stmt_cancelled) stopping_ = true;
-}
-
-std::vector<row_exec> load_runner::run_reex_rows(
-    statement& st, const std::vector<const std::vector<parm_value>*>& rows, bool past_failures) {
-    std::vector<row_exec> done =
-        do_sql_reex_rows(target_, st, c_.status, c_.abort, rows, past_failures);
-    if (abort_flag || stmt_cancelled) stopping_ = true;
-    return done;
-}
-
-void load_runner::report_and_trace(const std::string& line) {
+void load_outcome::report_and_trace(const std::string& line) {
     report(line);
     write_debug("load_data", line);
 }
 
 // The values of a row that failed, with the type and length of each target
 // column, for the trace.
-void load_runner::trace_error_row(const load_row& r) {
+void load_outcome::trace_error_row(const load_row& r) {
     if (!debug_on) return;
     std::string text = "Error inserting data. Data is: ";
-    for (int i = 1; i <= col_count_; ++i) {
+    for (int i = 1; i <= x_.col_count_; ++i) {
         const auto k = static_cast<size_t>(i);
         const std::string value = k < r.values.size() ? r.values[k].text : std::string();
-        text += std::to_string(i) + ",val=" + flatten_text(value, 50) + ",type=" + types_[k] +
-                ",len=" + std::to_string(lens_[k]) + ";";
+        text += std::to_string(i) + ",val=" + flatten_text(value, 50) + ",type=" + x_.types_[k] +
+                ",len=" + std::to_string(x_.lens_[k]) + ";";
     }
     write_debug("load_data", text);
 }
 
-void load_runner::add_script(const std::string& stmt) {
+void load_outcome::add_script(const std::string& stmt) {
     script_text_ += (script_text_.empty() ? "" : "\r\n") + stmt + ";";
     if (script_text_.size() <= 1000 || c_.script_file.empty()) return;
     write_options w;
@@ -481,14 +330,15 @@ void load_runner::add_script(const std::string& stmt) {
     script_started_ = true;
 }
 
-std::int32_t load_runner::data_rows_read() const {
-    const bool heading = (o_.source == "F" || o_.source == "X") && o_.fileheader && rows_read_ > 0;
-    return heading ? rows_read_ - 1 : rows_read_;
+std::int32_t load_outcome::data_rows_read() const {
+    const bool heading =
+        (o_.source == "F" || o_.source == "X") && o_.fileheader && x_.rows_read_ > 0;
+    return heading ? x_.rows_read_ - 1 : x_.rows_read_;
 }
 
-std::string load_runner::counts() const {
-    return load_counts_text(insert_phase_, update_phase_, loaded_, updated_, dup_count_, other_,
-                            not_found_, blanks_);
+std::string load_outcome::counts() const {
+    return load_counts_text(x_.insert_phase_, x_.update_phase_, loaded_, updated_, dup_count_,
+                            other_, not_found_, blanks_);
 }
 
 }  // namespace vyx::load_engine

@@ -56,65 +56,77 @@ namespace vyx::load_engine {
 void load_runner::row_loop() {
     if (c_.abort) c_.abort(true);
     abort_flag = false;
-    committed_counts_ = counts();
-    note_commit_point(false);
-    if (c_.status) c_.status->set_text(verb_ + " data");
+    out_.committed_counts_ = out_.counts();
+    out_.note_commit_point(false);
+    if (c_.status) c_.status->set_text(x_.verb_ + " data");
     for (;;) {
-        if (o_.numrows > 0 && processed_ >= o_.numrows) break;
-        if (abort_flag || stopping_) {
-            end_word_ = "aborted";
-            stopping_ = true;
+        if (o_.numrows > 0 && map_.processed_ >= o_.numrows) break;
+        if (abort_flag || x_.stopping_) {
+            out_.end_word_ = "aborted";
+            x_.stopping_ = true;
             break;
         }
         std::string err;
         read_status st;
         {
-            phase_timer t(timed(read_secs_));
-            st = src_->next(err);
+            phase_timer t(x_.timed(x_.read_secs_));
+            st = read_.src_->next(err);
         }
         const bool file_like = o_.source == "F" || o_.source == "X";
-        if (!src_->note.empty()) {
-            report(src_->note);
-            src_->note.clear();
+        if (!read_.src_->note.empty()) {
+            out_.report(read_.src_->note);
+            read_.src_->note.clear();
         }
         if (st == read_status::end) break;
         if (st == read_status::failed) {
-            flush_batch();
+            batch_.flush_batch();
             // A file's reader words its own error (line, folder, field count);
             // a table or query source is named, with the counts so far.
-            if (file_like) fatal(err);
+            if (file_like) out_.fatal(err);
             const std::string what =
                 o_.source == "Q" ? std::string("query") : "table " + o_.fromtab;
-            fatal("Error reading " + what + " " + flatten_text(err, 200), true);
+            out_.fatal("Error reading " + what + " " + flatten_text(err, 200), true);
         }
-        ++rows_read_;
+        ++x_.rows_read_;
         const bool skip =
-            (file_like && o_.fileheader && rows_read_ == 1) || rows_read_ < o_.startrow;
-        if (skip && !src_->bad.empty())
-            report("Row=" + std::to_string(rows_read_) + " skipped. " + src_->bad);
+            (file_like && o_.fileheader && x_.rows_read_ == 1) || x_.rows_read_ < o_.startrow;
+        if (skip && !read_.src_->bad.empty())
+            out_.report("Row=" + std::to_string(x_.rows_read_) + " skipped. " + read_.src_->bad);
         if (!skip) {
-            if (file_like && src_->blank && o_.ignoreblank) {
-                ++blanks_;
+            if (file_like && read_.src_->blank && o_.ignoreblank) {
+                ++out_.blanks_;
             } else {
                 load_row r;
-                r.row = rows_read_;
+                r.row = x_.rows_read_;
                 bool mapped;
                 {
-                    phase_timer t(timed(format_secs_));
-                    mapped = map_row(r);
+                    phase_timer t(x_.timed(x_.format_secs_));
+                    std::string refused;
+                    mapped = map_.map_row(r, refused);
+                    if (!mapped) refuse_row(r, refused);
                 }
                 if (!mapped) {
                 } else if (c_.preview) {
                     preview_row(r);
                 } else {
-                    send_row(r);
+                    batch_.send_row(r);
                 }
             }
         }
-        if (rows_read_ % 30 == 0) progress();
+        if (x_.rows_read_ % 30 == 0) progress();
     }
-    flush_batch();
+    batch_.flush_batch();
 }
+
+namespace {
+
+// The row is refused for why (map_row's answer): false.
+bool refuse(std::string& refused, std::string why) {
+    refused = std::move(why);
+    return false;
+}
+
+}  // namespace
 
 // Source value k as text: bytes as their hexadecimal digits, a value the
 // fetch kept in a file as the file's content.
@@ -124,8 +136,8 @@ std::string source_text(const load_source& s, size_t k) {
     return bytes && !s.nulls[k] ? str_to_hex(text) : text;
 }
 
-bool load_runner::map_row(load_row& r) {
-    load_source& s = *src_;
+bool load_mapper::map_row(load_row& r, std::string& refused) {
+    load_source& s = *read_.src_;
     if (o_.source == "F" && s.raw_from_values) {
         // The record is its values joined by the delimiter: when each of
         // them goes to a column of its own, the row's text is made from the
@@ -153,7 +165,7 @@ bool load_runner::map_row(load_row& r) {
                                                                           : s.values[k];
         r.text = csv_row_text(shown, s.nulls);
     }
-    r.values.assign(static_cast<size_t>(col_count_) + 1, parm_value{});
+    r.values.assign(static_cast<size_t>(x_.col_count_) + 1, parm_value{});
     // The source values as the column specs read them, made only when a
     // column has a spec of its own.
     std::vector<std::string> vals;
@@ -161,8 +173,8 @@ bool load_runner::map_row(load_row& r) {
     ++processed_;
     const bool file_like = o_.source == "F" || o_.source == "X";
     if (file_like && fields_taken_ > 0 && s.count() > fields_taken_) ++rows_with_more_fields_;
-    if (!s.bad.empty() && !c_.preview) return refuse_row(r, s.bad);
-    for (int i = 1; i <= col_count_; ++i) {
+    if (!s.bad.empty() && !c_.preview) return refuse(refused, s.bad);
+    for (int i = 1; i <= x_.col_count_; ++i) {
         parm_value& v = r.values[static_cast<size_t>(i)];
         const int d = direct_[static_cast<size_t>(i)];
         const auto k = static_cast<size_t>(d);
@@ -201,16 +213,16 @@ bool load_runner::map_row(load_row& r) {
             v.text = cv.error;
             continue;
         }
-        if (!cv.ok()) return refuse_row(r, cv.error);
+        if (!cv.ok()) return refuse(refused, cv.error);
         v.is_null = is_null_value(cv.value);
         v.text = std::move(cv.value);
     }
     if (!c_.preview) {
         value_target t;
-        t.dbms = &dbms_of(target_);
+        t.dbms = &dbms_of(x_.target_);
         t.from_data_file = file_like;
         t.zones_to_utc = zones_to_utc_;
-        for (int i = 1; i <= col_count_; ++i) {
+        for (int i = 1; i <= x_.col_count_; ++i) {
             parm_value& v = r.values[static_cast<size_t>(i)];
             t.form = forms_[static_cast<size_t>(i)];
             if (v.is_null || v.from_file || t.form == target_form::plain) continue;
@@ -222,8 +234,8 @@ bool load_runner::map_row(load_row& r) {
             }
             const std::string why = fit_value(v, t);
             if (!why.empty())
-                return refuse_row(
-                    r, "The value for column " + names_[static_cast<size_t>(i)] + " " + why);
+                return refuse(refused, "The value for column " + x_.names_[static_cast<size_t>(i)] +
+                                           " " + why);
         }
     }
     // A text value holding a NUL goes whole where the target's driver takes
@@ -231,26 +243,26 @@ bool load_runner::map_row(load_row& r) {
     // the rest of the value (nul_refusal). The values of a row go in one
     // statement, which the target takes up to its limit too.
     std::size_t row_bytes = 0;
-    const std::int16_t ctype = c_.preview ? 0 : text_ctype(target_);
-    for (int i = 1; i <= col_count_ && !c_.preview; ++i) {
+    const std::int16_t ctype = c_.preview ? 0 : text_ctype(x_.target_);
+    for (int i = 1; i <= x_.col_count_ && !c_.preview; ++i) {
         parm_value& v = r.values[static_cast<size_t>(i)];
         if (!v.from_file) row_bytes += v.text.size();
-        if (value_limit_ > 0 && row_bytes > value_limit_ && v.text.size() <= value_limit_)
-            return refuse_row(r, "The values of the row are more than " +
-                                     std::to_string(value_limit_) +
-                                     " bytes long together: the database takes at most " +
-                                     std::to_string(value_limit_));
-        if (value_limit_ > 0 && !v.from_file && v.text.size() > value_limit_)
-            return refuse_row(r, "The value for column " + names_[static_cast<size_t>(i)] + " is " +
-                                     std::to_string(v.text.size()) +
-                                     " bytes long: the database takes at most " +
-                                     std::to_string(value_limit_));
+        if (x_.value_limit_ > 0 && row_bytes > x_.value_limit_ && v.text.size() <= x_.value_limit_)
+            return refuse(refused, "The values of the row are more than " +
+                                       std::to_string(x_.value_limit_) +
+                                       " bytes long together: the database takes at most " +
+                                       std::to_string(x_.value_limit_));
+        if (x_.value_limit_ > 0 && !v.from_file && v.text.size() > x_.value_limit_)
+            return refuse(refused, "The value for column " + x_.names_[static_cast<size_t>(i)] +
+                                       " is " + std::to_string(v.text.size()) +
+                                       " bytes long: the database takes at most " +
+                                       std::to_string(x_.value_limit_));
         if (v.from_file || v.binary) continue;
         if (v.text.find('\0') != std::string::npos)
             if (std::string why =
-                    nul_refusal(target_, ctype, v.text, names_[static_cast<size_t>(i)]);
+                    nul_refusal(x_.target_, ctype, v.text, x_.names_[static_cast<size_t>(i)]);
                 !why.empty())
-                return refuse_row(r, why);
+                return refuse(refused, why);
         // Checked here, with the column's name for the error file: the
         // statement does not search the value again.
         v.nul_checked = true;
@@ -258,7 +270,7 @@ bool load_runner::map_row(load_row& r) {
     return true;
 }
 
-text_pieces load_runner::row_text(const load_row& r) const {
+text_pieces load_mapper::row_text(const load_row& r) const {
     if (r.text_cols.empty()) return {r.text};
     text_pieces out;
     for (size_t k = 0; k < r.text_cols.size(); ++k) {
@@ -268,154 +280,13 @@ text_pieces load_runner::row_text(const load_row& r) const {
     return out;
 }
 
-bool load_runner::refuse_row(load_row& r, const std::string& why) {
-    flush_batch();
+void load_runner::refuse_row(load_row& r, const std::string& why) {
+    batch_.flush_batch();
     row_result res;
     res.ok = false;
     res.error = why;
-    outcome(r, res);
-    commit_rule(r.row);
-    return false;
-}
-
-row_result load_runner::execute_row(load_row& r) {
-    row_result res;
-    if (insert_phase_) res = insert_row(r);
-    if (update_phase_ && (!insert_phase_ || res.dup) && !res.lost_connection)
-        res = update_row(r, insert_phase_);
-    return res;
-}
-
-row_result load_runner::run_literal(const std::string& sql) {
-    row_result res;
-    sql_call call = target_call(sql, "N");
-    rows_affected = -1;
-    do_sql(call);
-    // As with the bound statements (run_reex): an abort or an exit signal
-    // stops the run, and a statement that ran to its end before the cancel
-    // reached it stands and counts (rows_affected holds its count).
-    if (abort_flag || stmt_cancelled) stopping_ = true;
-    if (!call.ok && !call.ran_despite_cancel) {
-        res.ok = false;
-        res.error = call.msg;
-    }
-    return res;
-}
-
-std::string literal_of(int dbnum, const parm_value& v, int code, bool todate) {
-    if (!v.from_file) return load_literal(dbnum, v.text, v.is_null, code, todate);
-    read_outcome in = read_file(v.text);
-    return load_literal(dbnum, in.text, false, code, todate);
-}
-
-row_result load_runner::insert_row(load_row& r) {
-    phase_timer t(timed(load_secs_));
-    row_result res;
-    if (o_.imode) {
-        std::string sql = insert_sql_;
-        for (int i = 1; i <= col_count_; ++i)
-            sql += (i > 1 ? ", " : "") + literal_of(target_, r.values[static_cast<size_t>(i)],
-                                                    type_codes_[static_cast<size_t>(i)], o_.todate);
-        sql += ")";
-        res = run_literal(sql);
-        if (o_.script && res.ok) add_script(sql);
-    } else {
-        bool file_failed = false;
-        last_sqlstate.clear();
-        run_reex(*ins_, res.ok, res.error, file_failed, r.values);
-        res.severe = file_failed;
-    }
-    // MariaDB answers some values its column cannot take with a warning
-    // and no row stored: the row is refused. (SQLite's driver gives no
-    // count for the load's statement.)
-    if (res.ok && rows_affected == 0 && !driver_is_sqlite(target_)) {
-        res.ok = false;
-        res.error = "The database did not store the row, though it reported no error" +
-                    (sql_warnings.empty() ? std::string() : ": " + sql_warnings);
-    }
-    if (!res.ok) judge_insert_failure(res, last_sqlstate, last_native_err);
-    return res;
-}
-
-// A failed insert: a duplicate key, or the connection gone.
-void load_runner::judge_insert_failure(row_result& res, const std::string& state,
-                                       const std::string& native) const {
-    res.lost_connection = connection_lost(state, res.error);
-    res.dup = (state == "23000" || state == "23505") &&
-              !(conns[target_].dbms_type == "M" &&
-                to_lower(res.error).find("identity") != std::string::npos);
-    // MariaDB's (and MySQL's) driver gives SQLSTATE 23000 for every broken
-    // rule of the table: a NULL in a NOT NULL column (1048), a foreign key
-    // (1452), a CHECK (4025) as well as a key that is there already (1062,
-    // 1586 with the key's name, 1022, 1859): only the last are duplicates.
-    if (dbms_of(target_) == "Y" && state == "23000")
-        res.dup = native == "1062" || native == "1586" || native == "1022" || native == "1859";
-    // SQLite's driver reports every constraint failure as HY000 with
-    // native code 19: only a UNIQUE or PRIMARY KEY one is a duplicate.
-    if (driver_is_sqlite(target_))
-        res.dup = native == "19" && (res.error.find("UNIQUE constraint") != std::string::npos ||
-                                     res.error.find("PRIMARY KEY") != std::string::npos);
-}
-
-row_result load_runner::update_row(load_row& r, bool after_dup) {
-    phase_timer t(timed(update_secs_));
-    row_result res;
-    res.word = "Update ";
-    std::int32_t affected = -1;
-    if (o_.umode) {
-        std::string set_list, where_list;
-        for (int i = 1; i <= col_count_; ++i) {
-            const parm_value& v = r.values[static_cast<size_t>(i)];
-            const std::string& name = names_[static_cast<size_t>(i)];
-            const bool key = std::find(keys_.begin(), keys_.end(), i) != keys_.end();
-            const std::string lit =
-                literal_of(target_, v, type_codes_[static_cast<size_t>(i)], o_.todate);
-            if (key)
-                where_list += (where_list.empty() ? "" : " and ") +
-                              (v.is_null ? name + " IS NULL" : name + "=" + lit);
-            else
-                set_list += (set_list.empty() ? "" : ", ") + name + "=" + lit;
-        }
-        const std::string sql = "update " + qual_ + " set " + set_list + " where " + where_list;
-        res = run_literal(sql);
-        res.word = "Update ";
-        affected = rows_affected;
-        if (o_.script && res.ok) add_script(sql);
-    } else {
-        std::vector<parm_value> vals(1);
-        for (int p : upd_order_) vals.push_back(r.values[static_cast<size_t>(p)]);
-        bool file_failed = false;
-        last_sqlstate.clear();
-        run_reex(*upd_, res.ok, res.error, file_failed, vals);
-        res.severe = file_failed;
-        affected = rows_affected;
-    }
-    if (!res.ok) {
-        res.lost_connection = connection_lost(last_sqlstate, res.error);
-        return res;
-    }
-    if (affected == 1) {
-        res.updated = true;
-        return res;
-    }
-    std::string key_text;
-    for (int k : keys_)
-        key_text +=
-            names_[static_cast<size_t>(k)] + "=\"" + r.values[static_cast<size_t>(k)].text + "\" ";
-    if (affected > 1) {
-        res.ok = false;
-        res.severe = true;
-        res.error =
-            "An Update statement updated " + std::to_string(affected) +
-            " rows. This means that the Key is not unique. This is a severe error. Key=" + key_text;
-    } else if (affected == 0) {
-        ++not_found_;
-        res.ok = false;
-        res.error = after_dup ? "Update did not update row, as row not found. Key=" + key_text
-                              : "Row not found. Key=" + key_text;
-    }
-    last_sqlstate.clear();
-    return res;
+    out_.outcome(r, res);
+    out_.commit_rule(r.row);
 }
 
 void load_runner::start_preview() {
@@ -426,10 +297,11 @@ void load_runner::start_preview() {
     g->set_row_count(0);
     platform::grid_style& bad = g->edit_style("badval");
     bad.back = platform::colour_yellow;
-    for (int i = 1; i <= col_count_; ++i) {
-        const std::int32_t c = g->add_column(
-            "c" + std::to_string(i), strip_ident_quotes(target_, names_[static_cast<size_t>(i)]));
-        g->edit_column(c).tag = types_[static_cast<size_t>(i)];
+    for (int i = 1; i <= x_.col_count_; ++i) {
+        const std::int32_t c =
+            g->add_column("c" + std::to_string(i),
+                          strip_ident_quotes(x_.target_, x_.names_[static_cast<size_t>(i)]));
+        g->edit_column(c).tag = x_.types_[static_cast<size_t>(i)];
     }
 }
 
@@ -437,7 +309,7 @@ void load_runner::preview_row(const load_row& r) {
     platform::grid_model* g = c_.preview_grid;
     if (!g) return;
     const std::int32_t row = g->add_row();
-    for (int i = 1; i <= col_count_; ++i) {
+    for (int i = 1; i <= x_.col_count_; ++i) {
         const auto k = static_cast<size_t>(i);
         const parm_value& v = r.values[k];
         std::string text = v.from_file ? read_file(v.text).text : v.text;

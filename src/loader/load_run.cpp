@@ -67,66 +67,55 @@ std::string load_runner::run() {
     c_.setup_done = false;
     try {
         if (c_.status) c_.status->set_text("Initialising load");
-        insert_phase_ = o_.mode == 0 || o_.mode == 1;
-        update_phase_ = o_.mode == 1 || o_.mode == 2;
-        verb_ = update_phase_ && !insert_phase_ ? "Updating" : "Loading";
+        x_.insert_phase_ = o_.mode == 0 || o_.mode == 1;
+        x_.update_phase_ = o_.mode == 1 || o_.mode == 2;
+        x_.verb_ = x_.update_phase_ && !x_.insert_phase_ ? "Updating" : "Loading";
         // The spec names connections, never their connection strings.
         if (debug_on) write_debug("load_data", "---------->", build_load_spec(o_));
         if (read_only_mode) throw run_end{"Data Loader can not be run in read-only mode"};
         check_connections();
         if (std::string why = check_load_options(o_); !why.empty()) throw run_end{why};
-        qual_ = quote_typed_table(target_, o_.tab);
-        if (insert_phase_ && o_.tabcreate && !c_.preview) create_table();
-        if (update_phase_) read_keys();
-        read_columns();
-        if (update_phase_) find_key_positions();
+        x_.qual_ = quote_typed_table(x_.target_, o_.tab);
+        if (x_.insert_phase_ && o_.tabcreate && !c_.preview) create_table();
+        if (x_.update_phase_) map_.read_keys();
+        map_.read_columns();
+        if (x_.update_phase_) map_.find_key_positions();
         c_.setup_done = true;
         if (c_.preview) {
             start_preview();
         } else {
-            open_files();
-            if (zones_to_utc_ && dbms_of(target_) == "Y")
-                target_utc_ = std::make_unique<utc_session>(target_, true);
+            out_.open_files();
+            if (map_.zones_to_utc_ && dbms_of(x_.target_) == "Y")
+                map_.target_utc_ = std::make_unique<utc_session>(x_.target_, true);
             // A batch job that ends before the load (an overdue stop) keeps
             // the rows' lines written so far.
-            if (batch_mode) set_stop_keeper([this] { return keep_files_on_stop(); });
-            open_source_reader();
-            note_open_transaction();
-            if (std::string e = set_tran_mode(target_, "ON", false); !e.empty()) {
-                report("Unable to start a transaction: " + e);
+            if (batch_mode) set_stop_keeper([this] { return out_.keep_files_on_stop(); });
+            read_.open_source_reader();
+            out_.note_open_transaction();
+            if (std::string e = set_tran_mode(x_.target_, "ON", false); !e.empty()) {
+                out_.report("Unable to start a transaction: " + e);
                 throw run_end{"Unable to start a transaction: " + e};
             }
-            tran_ = true;
-            if (user_tran_) report("Transaction started");
+            out_.tran_ = true;
+            if (out_.user_tran_) out_.report("Transaction started");
             identity_insert("on");
             empty_target();
         }
-        if (!c_.preview && o_.source == "T" && driver_is_sqlite(source_db_))
-            texts_cut_at_nul_ =
-                sqlite_texts_holding_nul(source_db_, quote_typed_table(source_db_, o_.fromtab));
+        if (!c_.preview && o_.source == "T" && driver_is_sqlite(x_.source_db_))
+            read_.count_texts_cut_at_nul();
         const std::int32_t limit =
             o_.numrows > 0 ? std::max<std::int32_t>(o_.startrow, 1) - 1 + o_.numrows : 0;
         std::string err;
         bool fatal_open = false;
-        const int values = o_.loadcols.empty() ? col_count_ : 0;
-        if (reader_.dbnum() != 0) {
-            src_ = open_load_source(o_, reader_.dbnum(), values, limit, c_.status, c_.abort, err,
-                                    fatal_open);
-            // What the reader cannot see (a temporary table of the
-            // session) is read on the target's connection after all.
-            if (!src_) reader_.close();
-        }
-        if (!src_)
-            src_ = open_load_source(o_, source_db_, values, limit, c_.status, c_.abort, err,
-                                    fatal_open);
-        if (!src_) {
-            if (fatal_open) fatal(err);
+        read_.open(o_.loadcols.empty() ? x_.col_count_ : 0, limit, err, fatal_open);
+        if (!read_.src_) {
+            if (fatal_open) out_.fatal(err);
             // Stopped before any row: LOAD fails.
             c_.setup_done = false;
             throw run_end{err};
         }
-        read_specs();
-        if (!c_.preview) prepare_statements();
+        map_.read_specs();
+        if (!c_.preview) batch_.prepare_statements();
         row_loop();
         finish_loop();
     } catch (const run_end& e) {
@@ -150,40 +139,41 @@ std::string load_runner::run() {
 // opened, a first batch that is rolled back) leaves the rows where they
 // were.
 void load_runner::empty_target() {
-    if (!insert_phase_ || !o_.del || o_.tabcreate) return;
-    std::string err = empty_table(target_, qual_, c_.status);
-    if (!err.empty()) throw run_end{"Unable to delete contents of table " + qual_ + "\r\n" + err};
-    delete_pending_ = true;
+    if (!x_.insert_phase_ || !o_.del || o_.tabcreate) return;
+    std::string err = empty_table(x_.target_, x_.qual_, c_.status);
+    if (!err.empty())
+        throw run_end{"Unable to delete contents of table " + x_.qual_ + "\r\n" + err};
+    out_.delete_pending_ = true;
 }
 
 void load_runner::check_connections() {
-    target_ = find_dbs(o_.dbs);
-    o_.target_dbnum = static_cast<std::int16_t>(target_);
-    if (target_ == 0)
+    x_.target_ = find_dbs(o_.dbs);
+    o_.target_dbnum = static_cast<std::int16_t>(x_.target_);
+    if (x_.target_ == 0)
         throw run_end{o_.dbs.empty() ? "You must specify a database"
                                      : "You are not signed onto database " + o_.dbs};
     if (o_.source == "T" || o_.source == "Q") {
-        source_db_ = find_dbs(o_.fromdbs);
-        if (source_db_ == 0)
+        x_.source_db_ = find_dbs(o_.fromdbs);
+        if (x_.source_db_ == 0)
             throw run_end{o_.fromdbs.empty() ? "You must specify a source database"
                                              : "You are not signed onto database " + o_.fromdbs};
     }
     // A connection an earlier statement lost finds no table any more: said
     // as it is, not as a table that is missing.
-    for (const int dbnum : {target_, source_db_})
+    for (const int dbnum : {x_.target_, x_.source_db_})
         if (dbnum != 0 && connection_dead(dbnum))
             throw run_end{"The connection to " + conns[dbnum].conn_name +
                           " is lost: sign on to it again"};
     // PostgreSQL's timestamps with a zone are instants: they arrive as the
     // same instant wherever the target's session is.
-    zones_to_utc_ = source_db_ != 0 && dbms_of(source_db_) == "P";
+    map_.zones_to_utc_ = x_.source_db_ != 0 && dbms_of(x_.source_db_) == "P";
     // PostgreSQL ends a whole transaction at a failed statement; psqlODBC's
     // default statement-level rollback runs every statement in a savepoint
     // of its own, so a failed row (or batch) leaves the rows before it in
     // place. (A savepoint of ours would not survive: releasing the driver's
     // own savepoint releases every later one.) SQLite's driver rolls back
     // only the failed statement.
-    user_tran_ = o_.commitrows != 1;
+    out_.user_tran_ = o_.commitrows != 1;
 }
 
 // psqlODBC reads a result through a cursor of the transaction it runs in
@@ -193,51 +183,70 @@ void load_runner::check_connections() {
 // of its own, outside the load's transaction, unless the session holds
 // writes not yet committed (a script's own transaction), which only the
 // target's connection sees.
-void load_runner::open_source_reader() {
-    if (source_db_ != target_ || dbms_of(target_) != "P") return;
-    const std::vector<std::string> state = query_row(
+void load_reader::open_source_reader() {
+    if (x_.source_db_ != x_.target_ || dbms_of(x_.target_) != "P") return;
+    const std::vector<std::string> state = x_.query_row(
         "select case when txid_current_if_assigned() is null then 1 else 0 end, "
         "current_setting('search_path')",
         2);
-    if (state.empty() || state[0] != "1" || !reader_.open(target_).empty()) return;
+    if (state.empty() || state[0] != "1" || !reader_.open(x_.target_).empty()) return;
     // Names without a schema resolve as they do on the target's connection.
     (void)execute_direct(reader_.dbnum(), "set search_path to " + state[1], false, false, false);
 }
 
+void load_reader::count_texts_cut_at_nul() {
+    texts_cut_at_nul_ =
+        sqlite_texts_holding_nul(x_.source_db_, quote_typed_table(x_.source_db_, o_.fromtab));
+}
+
+void load_reader::open(int values, std::int32_t limit, std::string& err, bool& fatal_open) {
+    if (reader_.dbnum() != 0) {
+        src_ = open_load_source(o_, reader_.dbnum(), values, limit, c_.status, c_.abort, err,
+                                fatal_open);
+        // What the reader cannot see (a temporary table of the
+        // session) is read on the target's connection after all.
+        if (!src_) reader_.close();
+    }
+    if (!src_)
+        src_ = open_load_source(o_, x_.source_db_, values, limit, c_.status, c_.abort, err,
+                                fatal_open);
+}
+
 void load_runner::create_table() {
-    std::string sql = gen_create(o_, qual_, source_db_, target_, c_.status);
+    std::string sql = gen_create(o_, x_.qual_, x_.source_db_, x_.target_, c_.status);
     if (sql.rfind("Error:", 0) == 0) throw run_end{sql};
     if (o_.tabprompt && !batch_mode && loader_hooks().review_create_table) {
         // The time the question waits for the user is not the load's.
         const auto asked = clock_type::now();
         const bool go = loader_hooks().review_create_table(sql);
-        start_ += clock_type::now() - asked;
+        x_.start_ += clock_type::now() - asked;
         if (!go) throw run_end{"Load cancelled"};
     }
     if (o_.tabdrop) {
         if (c_.status) c_.status->set_text("Dropping table");
-        (void)execute_direct(target_, "drop table " + qual_, false, false, false);
+        (void)execute_direct(x_.target_, "drop table " + x_.qual_, false, false, false);
     }
     if (c_.status) c_.status->set_text("Creating table");
-    std::string err = execute_direct(target_, sql, false, false, false);
+    std::string err = execute_direct(x_.target_, sql, false, false, false);
     if (!err.empty()) throw run_end{"Unable to create table " + o_.tab + "\r\n" + err};
     o_.tabcols.clear();
     c_.col_types.clear();
     c_.col_lens.clear();
 }
 
-void load_runner::read_keys() {
+void load_mapper::read_keys() {
     std::vector<std::string> words;
     if (!o_.pk.empty()) {
         words = split_load_list(o_.pk);
     } else {
-        std::string owner, name, dbname, full = qual_;
+        std::string owner, name, dbname, full = x_.qual_;
         write_debug("pk_load_data");
-        get_primary_key(target_, 3, owner, name, dbname, sysq_ui{c_.status, nullptr}, false, full);
+        get_primary_key(x_.target_, 3, owner, name, dbname, sysq_ui{c_.status, nullptr}, false,
+                        full);
         for (int k = 1; k <= key_count[3]; ++k)
             words.push_back(key_cols[3][static_cast<size_t>(k)]);
         if (words.empty())
-            throw run_end{"For Update mode, you need to specify a Key for your table (" + qual_ +
+            throw run_end{"For Update mode, you need to specify a Key for your table (" + x_.qual_ +
                           ")"};
     }
     if (words.size() > static_cast<size_t>(max_key_cols))
@@ -246,8 +255,8 @@ void load_runner::read_keys() {
     for (size_t k = 0; k < words.size(); ++k) key_cols[3][k + 1] = words[k];
 }
 
-void load_runner::note_open_transaction() {
-    const conn_info& t = conns[target_];
+void load_outcome::note_open_transaction() {
+    const conn_info& t = conns[x_.target_];
     script_txn_mode_ = t.txn_mode;
     if (!t.txn_mode || (t.txn_stmts <= 0 && t.txn_rows <= 0)) return;
     const std::string line =
@@ -258,28 +267,28 @@ void load_runner::note_open_transaction() {
     if (batch_mode) write_batch_log(line, "");
 }
 
-void load_runner::read_columns() {
+void load_mapper::read_columns() {
     if (!o_.tabcols.empty()) {
         // Names as the user wrote them; a reserved word or an odd name is
         // quoted, the letter case left to the DBMS.
         // The statements name the columns by these quoted names only.
         std::string list;
         for (const std::string& n : split_load_list(o_.tabcols)) {
-            names_.push_back(quote_name(target_, n, true));
-            list += (list.empty() ? "" : ",") + names_.back();
+            x_.names_.push_back(quote_name(x_.target_, n, true));
+            list += (list.empty() ? "" : ",") + x_.names_.back();
         }
         o_.tabcols = list;
-        col_count_ = static_cast<int>(names_.size()) - 1;
-        for (int i = 1; i <= col_count_; ++i) {
+        x_.col_count_ = static_cast<int>(x_.names_.size()) - 1;
+        for (int i = 1; i <= x_.col_count_; ++i) {
             const auto k = static_cast<size_t>(i);
-            types_.push_back(k < c_.col_types.size() ? c_.col_types[k] : "");
-            lens_.push_back(k < c_.col_lens.size() ? c_.col_lens[k] : 0);
+            x_.types_.push_back(k < c_.col_types.size() ? c_.col_types[k] : "");
+            x_.lens_.push_back(k < c_.col_lens.size() ? c_.col_lens[k] : 0);
         }
     } else {
         if (c_.status) c_.status->set_text("Getting columns for " + o_.tab);
         std::string cat;
         const int slot =
-            get_colinfo(target_, qual_, "", "", cat, "", "", sysq_ui{c_.status, nullptr},
+            get_colinfo(x_.target_, x_.qual_, "", "", cat, "", "", sysq_ui{c_.status, nullptr},
                         o_.tabcreate, false, false, "load_data", true);
         // A table the database could not be asked about (locked, busy) is
         // not a missing one: the driver's words say why.
@@ -292,21 +301,21 @@ void load_runner::read_columns() {
         std::string list;
         for (int i = 1; i <= colinfo_count[static_cast<size_t>(slot)]; ++i) {
             const col_info& ci = colinfo[static_cast<size_t>(slot)][static_cast<size_t>(i)];
-            names_.push_back(quote_name(target_, ci.col_name));
-            types_.push_back(get_type_text(ci.col_type, ci.col_len, ci.col_scale));
-            lens_.push_back(ci.col_len);
-            list += (list.empty() ? "" : ",") + names_.back();
+            x_.names_.push_back(quote_name(x_.target_, ci.col_name));
+            x_.types_.push_back(get_type_text(ci.col_type, ci.col_len, ci.col_scale));
+            x_.lens_.push_back(ci.col_len);
+            list += (list.empty() ? "" : ",") + x_.names_.back();
         }
-        col_count_ = static_cast<int>(names_.size()) - 1;
+        x_.col_count_ = static_cast<int>(x_.names_.size()) - 1;
         o_.tabcols = list;
     }
-    if (col_count_ == 0) throw run_end{"No columns specified"};
-    const int group = conns[target_].profile_group;
-    for (int i = 1; i <= col_count_; ++i) {
-        std::string t = types_[static_cast<size_t>(i)];
+    if (x_.col_count_ == 0) throw run_end{"No columns specified"};
+    const int group = conns[x_.target_].profile_group;
+    for (int i = 1; i <= x_.col_count_; ++i) {
+        std::string t = x_.types_[static_cast<size_t>(i)];
         t = trim_blanks(t.substr(0, t.find('(')));
         const int code = t.empty() ? 12 : col_type_rev(group, t, false);
-        type_codes_.push_back(code == 0 ? 12 : code);
+        x_.type_codes_.push_back(code == 0 ? 12 : code);
     }
     read_byte_columns();
     read_value_limit();
@@ -317,58 +326,59 @@ void load_runner::read_columns() {
 // larger than max_allowed_packet (so the rows after it were lost with it);
 // PostgreSQL takes at most 1 GB in a field; SQLite at most SQLITE_MAX_LENGTH
 // (1,000,000,000 bytes unless built otherwise).
-void load_runner::read_value_limit() {
-    const std::string& dbms = dbms_of(target_);
+void load_mapper::read_value_limit() {
+    const std::string& dbms = dbms_of(x_.target_);
     // PostgreSQL's server ends the connection at a message over 1 GB - 2
     // bytes, and the message that binds a row holds all its values, their
     // lengths and the statement's name: 64 kB are left for those.
-    if (dbms == "P") value_limit_ = (std::size_t{1} << 30) - 2 - (std::size_t{1} << 16);
-    if (dbms == "?") value_limit_ = 1000000000;
+    if (dbms == "P") x_.value_limit_ = (std::size_t{1} << 30) - 2 - (std::size_t{1} << 16);
+    if (dbms == "?") x_.value_limit_ = 1000000000;
     if (dbms != "Y") return;
-    const std::vector<std::string> packet = query_row("select @@max_allowed_packet", 1);
+    const std::vector<std::string> packet = x_.query_row("select @@max_allowed_packet", 1);
     const long long bytes = packet.empty() ? 0 : std::atoll(packet[0].c_str());
     // Room for the statement and the other values of the row.
-    if (bytes > 4096) value_limit_ = static_cast<std::size_t>(bytes) - 4096;
+    if (bytes > 4096) x_.value_limit_ = static_cast<std::size_t>(bytes) - 4096;
 }
 // Which target columns take bytes, as the driver describes the table's
 // columns: type names do not say it for every driver (MariaDB's varbinary,
 // SQLite's blob).
-void load_runner::read_byte_columns() {
-    bytes_.assign(static_cast<size_t>(col_count_) + 1, false);
-    forms_.assign(static_cast<size_t>(col_count_) + 1, target_form::plain);
+void load_mapper::read_byte_columns() {
+    bytes_.assign(static_cast<size_t>(x_.col_count_) + 1, false);
+    forms_.assign(static_cast<size_t>(x_.col_count_) + 1, target_form::plain);
     std::string cols;
-    for (int i = 1; i <= col_count_; ++i)
-        cols += (i > 1 ? ", " : "") + names_[static_cast<size_t>(i)];
-    if (!sysq_describe(target_, "select " + cols + " from " + qual_ + " where 1 = 0", true)
+    for (int i = 1; i <= x_.col_count_; ++i)
+        cols += (i > 1 ? ", " : "") + x_.names_[static_cast<size_t>(i)];
+    if (!sysq_describe(x_.target_, "select " + cols + " from " + x_.qual_ + " where 1 = 0", true)
              .empty() ||
-        result_col_count != col_count_)
+        result_col_count != x_.col_count_)
         return;
-    for (int i = 1; i <= col_count_; ++i) {
+    for (int i = 1; i <= x_.col_count_; ++i) {
         const int type = result_cols[static_cast<size_t>(i)].sql_type;
         bytes_[static_cast<size_t>(i)] = is_binary_type(type);
         target_form& form = forms_[static_cast<size_t>(i)];
         form = form_of_sql_type(type);
         // A timestamp is reworked only on its way from a zone-keeping source
         // or into SQLite, which keeps the text it is given.
-        if (form == target_form::timestamp && !zones_to_utc_ && dbms_of(target_) != "?")
+        if (form == target_form::timestamp && !zones_to_utc_ && dbms_of(x_.target_) != "?")
             form = target_form::plain;
     }
 }
 
-void load_runner::find_key_positions() {
+void load_mapper::find_key_positions() {
     for (int k = 1; k <= key_count[3]; ++k) {
-        const std::string key = strip_ident_quotes(target_, key_cols[3][static_cast<size_t>(k)]);
+        const std::string key = strip_ident_quotes(x_.target_, key_cols[3][static_cast<size_t>(k)]);
         int at = 0;
-        for (int i = 1; i <= col_count_ && at == 0; ++i)
-            if (iequals(strip_ident_quotes(target_, names_[static_cast<size_t>(i)]), key)) at = i;
+        for (int i = 1; i <= x_.col_count_ && at == 0; ++i)
+            if (iequals(strip_ident_quotes(x_.target_, x_.names_[static_cast<size_t>(i)]), key))
+                at = i;
         if (at == 0)
             throw run_end{"Cannot find PK column " + key_cols[3][static_cast<size_t>(k)] +
-                          " in column list for table " + qual_};
-        keys_.push_back(at);
+                          " in column list for table " + x_.qual_};
+        x_.keys_.push_back(at);
     }
 }
 
-void load_runner::open_files() {
+void load_outcome::open_files() {
     const bool uni = unicode_on;
     std::string err = dups_.start(o_.dupfile, "duplicate file", uni);
     if (err.empty()) err = errors_.start(o_.errorfile, "error file", uni);
@@ -379,101 +389,55 @@ void load_runner::open_files() {
     if (!err.empty()) throw run_end{err};
 }
 
-// A statement of the run on the target: the program's own (no parameter
-// dialog, no marker substitution), allowed while the source's read is open.
-sql_call load_runner::target_call(const std::string& sql, const std::string& mode) {
-    sql_call call = new_sql_call(target_, sql, mode);
-    call.internal = true;
-    call.allow_nested = true;
-    call.no_marker_subst = true;
-    call.status = c_.status;
-    call.abort = c_.abort;
-    return call;
-}
-
-stmt_ptr load_runner::prepare(const std::string& sql) {
-    int markers = 0;
-    for (char ch : sql) markers += ch == '?';
-    if (parm_alloc <= markers) resize_parms(markers + 1);
-    sql_call call = target_call(sql, "LI");
-    call.parms_given = true;
-    do_sql(call);
-    if (!call.ok || !call.stmt) throw std::runtime_error(call.msg);
-    // Each row's values live until its statement has run.
-    call.stmt->values_stay = true;
-    // A stop on SQLite waits for the statement under way (a batch takes a
-    // fraction of a second): its driver's cancel would roll back every row
-    // sent since the last commit.
-    call.stmt->finish_on_abort = driver_is_sqlite(target_);
-    return std::move(call.stmt);
-}
-
-// SQLite's driver keeps the compiled form only of a statement that reads
-// rows and compiles any other one again at every execute, which for a
-// multi-row INSERT costs more than the insert itself. An INSERT behind a
-// WITH clause counts as reading, so it is compiled once and re-executed
-// (it affects the same rows; the driver reports no row count for it, which
-// the loader does not read for inserts). A driver that refuses the form
-// gets the plain INSERT.
-stmt_ptr load_runner::prepare_insert(const std::string& sql) {
-    if (driver_is_sqlite(target_)) {
-        try {
-            return prepare("with vyx_load_once(x) as (select 1) " + sql);
-        } catch (const std::exception&) {
-        }
-    }
-    return prepare(sql);
-}
-
-void load_runner::prepare_statements() {
-    insert_sql_ = load_gen_insert_sql(target_, qual_, o_.tabcols, col_count_, types_,
+void load_batcher::prepare_statements() {
+    insert_sql_ = load_gen_insert_sql(x_.target_, x_.qual_, o_.tabcols, x_.col_count_, x_.types_,
                                       o_.imode ? 0 : 1, o_.todate);
-    if (update_phase_) {
-        std::string sql =
-            load_gen_upd_sql(target_, qual_, names_, keys_, types_, upd_order_, o_.todate);
+    if (x_.update_phase_) {
+        std::string sql = load_gen_upd_sql(x_.target_, x_.qual_, x_.names_, x_.keys_, x_.types_,
+                                           upd_order_, o_.todate);
         if (sql.empty())
             throw run_end{
                 "Every column of the load is a key column: there is nothing to update "
                 "in table " +
-                qual_};
+                x_.qual_};
         if (!o_.umode) {
             if (c_.status) c_.status->set_text("Preparing update statement");
-            write_debug("Load_Update", "---------->", "dbnum=" + std::to_string(target_),
+            write_debug("Load_Update", "---------->", "dbnum=" + std::to_string(x_.target_),
                         "sql=" + sql);
             try {
-                upd_ = prepare(sql);
+                upd_ = x_.prepare(sql);
             } catch (const std::exception& e) {
-                fatal("Error initialising update: " + std::string(e.what()));
+                out_.fatal("Error initialising update: " + std::string(e.what()));
             }
         }
     }
-    if (!insert_phase_ || o_.imode) return;
+    if (!x_.insert_phase_ || o_.imode) return;
     if (c_.status) c_.status->set_text("Preparing load statement");
-    write_debug("Load_Insert", "---------->", "dbnum=" + std::to_string(target_),
+    write_debug("Load_Insert", "---------->", "dbnum=" + std::to_string(x_.target_),
                 "sql=" + insert_sql_);
     try {
-        ins_ = prepare_insert(insert_sql_);
+        ins_ = x_.prepare_insert(insert_sql_);
         // Whole batches go through one statement, prepared when the first
         // batch fills: on PostgreSQL one array per column where the
         // columns' types allow, else a multi-row INSERT within the markers
         // the driver takes in one statement (pg_most_row_markers). SQLite's
         // batches stay smaller: its driver keeps buffers for every marker
         // (and a SQLite built before 3.32 takes 999 at most: send_rows).
-        const bool pg = dbms_of(target_) == "P";
+        const bool pg = dbms_of(x_.target_) == "P";
         if (pg && !column_types_read_) read_column_types();
-        const int most_markers = driver_is_sqlite(target_)    ? 4000
+        const int most_markers = driver_is_sqlite(x_.target_) ? 4000
                                  : pg && array_types_.empty() ? pg_most_row_markers
                                                               : 30000;
         int rows = load_batch_rows > 0 ? load_batch_rows : 1000;
-        rows = std::min(rows, most_markers / std::max(col_count_, 1));
+        rows = std::min(rows, most_markers / std::max(x_.col_count_, 1));
         if (o_.commitrows > 1) rows = std::min(rows, o_.commitrows);
         if (o_.mode == 0 && o_.commitrows != 1 && rows > 1) batch_size_ = rows;
     } catch (const std::exception& e) {
-        fatal("Error initialising load: " + std::string(e.what()));
+        out_.fatal("Error initialising load: " + std::string(e.what()));
     }
 }
 
-void load_runner::read_specs() {
+void load_mapper::read_specs() {
     std::vector<std::string> given;
     if (!o_.loadcols.empty()) {
         std::string cur;
@@ -489,7 +453,7 @@ void load_runner::read_specs() {
         }
         given.push_back(trim_blanks(cur));
     }
-    for (int i = 1; i <= col_count_; ++i) {
+    for (int i = 1; i <= x_.col_count_; ++i) {
         std::string spec = o_.loadcols.empty()                      ? "<" + std::to_string(i) + ">"
                            : static_cast<size_t>(i) <= given.size() ? given[i - 1]
                                                                     : std::string();
@@ -506,13 +470,150 @@ void load_runner::read_specs() {
     const bool all_direct = std::count(direct_.begin() + 1, direct_.end(), 0) == 0;
     // Fields after the last one a column takes are not loaded: counted.
     fields_taken_ = all_direct ? *std::max_element(direct_.begin(), direct_.end()) : 0;
-    for (int i = 1; i <= col_count_; ++i) {
+    for (int i = 1; i <= x_.col_count_; ++i) {
         const int d = direct_[static_cast<size_t>(i)];
         moves_.push_back(all_direct && std::count(direct_.begin() + 1, direct_.end(), d) == 1);
         if (!moves_.back()) continue;
         if (moved_to_.size() <= static_cast<size_t>(d))
             moved_to_.resize(static_cast<size_t>(d) + 1);
         moved_to_[static_cast<size_t>(d)] = i;
+    }
+}
+
+void load_runner::progress() {
+    const double secs =
+        std::max(1.0, std::chrono::duration<double>(clock_type::now() - x_.start_).count());
+    if (c_.status) {
+        std::string text =
+            x_.verb_ + " data - " + std::to_string(out_.data_rows_read()) + " rows read so far. ";
+        // A preview counts nothing yet: it says how to stop it instead.
+        if (c_.preview)
+            text += "Hit in Esc to abort";
+        else
+            text += out_.counts() + ". Elapsed=" + seconds_text(secs) + " secs (" +
+                    std::to_string(static_cast<long long>(out_.data_rows_read() / secs)) +
+                    " rows/sec). ";
+        c_.status->set_text(text);
+    }
+    const auto now = clock_type::now();
+    if (now - last_pump_ >= std::chrono::milliseconds(50)) {
+        last_pump_ = now;
+        current_host().pump_events();
+    }
+}
+
+void load_runner::finish_loop() {
+    if (c_.preview) {
+        if (c_.preview_grid) {
+            c_.preview_grid->set_redraw(true);
+            c_.preview_grid->autosize_columns(1.4);
+        }
+        result_.clear();
+        c_.msg_style = msg_icon::information;
+        return;
+    }
+    if (out_.tran_) {
+        if (out_.pending_loaded_ + out_.pending_updated_ > 0 || out_.user_tran_ ||
+            out_.delete_pending_)
+            out_.commit_pending("Error during commit: ");
+        if (out_.user_tran_) out_.report_and_trace("Commit issued at end of processing");
+    }
+    double secs = std::chrono::duration<double>(clock_type::now() - x_.start_).count();
+    if (secs <= 0) secs = 1;
+    const double per = secs < 1 ? 1 : secs;
+    const std::int32_t read = out_.data_rows_read();
+    result_ = "Load " + out_.end_word_ + ". Rows read=" + std::to_string(read) + ". " +
+              out_.counts() + ". Elapsed=" + seconds_text(secs) + " secs" + " (" +
+              std::to_string(static_cast<long long>(read / per)) + " rows/sec)";
+    if (map_.rows_with_more_fields_ > 0)
+        result_ += "\r\nNote: " + plural_text("row", map_.rows_with_more_fields_) +
+                   " had more fields than the " + std::to_string(map_.fields_taken_) +
+                   " the table's columns take: the fields after field " +
+                   std::to_string(map_.fields_taken_) + " were not loaded";
+    if (read_.texts_cut_at_nul_ > 0)
+        result_ += "\r\nNote: " + plural_text("text value", read_.texts_cut_at_nul_) +
+                   " of table " + o_.fromtab + (read_.texts_cut_at_nul_ == 1 ? " holds" : " hold") +
+                   " a NUL character: the SQLite driver reads a text only up to its first NUL, "
+                   "and that part is what was loaded";
+    if (batch_mode) write_batch_log(result_, "");
+    out_.report(result_);
+    c_.msg_style = read == 0 || (out_.other_ == 0 && out_.dup_count_ == 0) ? msg_icon::information
+                                                                           : msg_icon::warning;
+}
+
+void load_runner::cleanup() {
+    set_stop_note({});
+    set_stop_keeper(nullptr);
+    if (c_.preview_grid) c_.preview_grid->set_redraw(true);
+    try {
+        if (!c_.preview && x_.timing_)
+            write_debug(
+                "Loading timing=Total=" +
+                single_text(std::chrono::duration<double>(clock_type::now() - x_.start_).count()) +
+                " Read=" + single_text(x_.read_secs_) + " Format=" + single_text(x_.format_secs_) +
+                " Load=" + seconds_text(x_.load_secs_) +
+                " Update=" + seconds_text(x_.update_secs_));
+        read_.src_.reset();
+        read_.reader_.close();
+        if (out_.tran_) {
+            (void)do_rollback(x_.target_, false, false);
+            (void)set_tran_mode(x_.target_, out_.script_txn_mode_ ? "ON" : "OFF", false);
+            if (out_.user_tran_) out_.report("Transaction terminated");
+        }
+        if (batch_.ins_) finish_statement(x_.target_, batch_.ins_, "load_data", false);
+        for (auto& [rows, st] : batch_.batches_)
+            if (st) finish_statement(x_.target_, st, "load_data", false);
+        for (auto& [keys, st] : conf_.probes_)
+            if (st) finish_statement(x_.target_, st, "load_data", false);
+        if (batch_.array_batch_)
+            finish_statement(x_.target_, batch_.array_batch_, "load_data", false);
+        if (conf_.conflict_batch_)
+            finish_statement(x_.target_, conf_.conflict_batch_, "load_data", false);
+        if (batch_.upd_) finish_statement(x_.target_, batch_.upd_, "load_data", false);
+        // Never leave the session with identity insert on, whatever ended
+        // the run.
+        if (identity_sent_) identity_insert("off");
+        map_.target_utc_.reset();
+        if (!out_.script_text_.empty() && o_.script && (o_.imode || o_.umode) &&
+            !c_.script_file.empty()) {
+            write_options w;
+            w.append = true;
+            w.unicode = unicode_on;
+            w.made_for = new_file_for::user;
+            if (std::string e = write_file(c_.script_file, out_.script_text_, w); !e.empty())
+                out_.report(e);
+        }
+        // A row's line or the report lost makes the whole load fail.
+        for (load_out_file* f : {&out_.dups_, &out_.errors_, &out_.report_})
+            if (std::string e = f->finish(); !e.empty()) {
+                if (result_.find(e) == std::string::npos)
+                    result_ += (result_.empty() ? "" : "\r\n") + e;
+                c_.msg_style = msg_icon::error;
+            }
+    } catch (const std::exception& e) {
+        report_error("load_data", e);
+    }
+    abort_flag = false;
+    write_debug("load_end", "---------->");
+}
+
+// Identity insert on the target (SQL Server and Sybase, with ident set):
+// "on" before the first row ends the run when refused, "off" at the end
+// only reports a failure. Both go into the script.
+void load_runner::identity_insert(const std::string& word) {
+    const std::string& dbms = conns[x_.target_].dbms_type;
+    if (!o_.ident || (dbms != "E" && dbms != "M")) return;
+    const std::string sql = load_identity_sql(x_.qual_, word);
+    identity_sent_ = true;
+    const row_result res = x_.run_literal(sql);
+    if (o_.script) out_.add_script(sql);
+    if (res.ok) return;
+    const std::string why =
+        "Unable to set identity insert " + word + " for table " + x_.qual_ + "\r\n" + res.error;
+    out_.report(why);
+    if (word == "on") {
+        c_.setup_done = false;
+        throw run_end{why};
     }
 }
 

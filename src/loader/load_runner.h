@@ -1,9 +1,26 @@
 #pragma once
-// The load run's engine, shared by the files of its phases: load_run.cpp
-// (set-up), load_rows.cpp (reading, mapping and sending one row, the
-// preview), load_batches.cpp (multi-row inserts and their retries around
-// duplicates), load_key_probe.cpp (which keys the table or the run holds
-// already) and load_outcome.cpp (files, stop rules, commits, the end).
+// The load run's engine: one object per phase, each with its own state, and
+// the runner that sets them up and drives the rows through them.
+//   load_context    what every phase shares: the call and its options, the
+//                   connections, the target's columns, the rows read, the
+//                   stop, and the statements on the target
+//                   (load_context.cpp)
+//   load_reader     reading the source: a file, a table or a query
+//                   (load_run.cpp)
+//   load_mapper     mapping: the target's columns, the column specs, the
+//                   values and the forms they take (load_run.cpp for the
+//                   set-up, load_rows.cpp for each row)
+//   load_batcher    sending: single rows, multi-row and array inserts and
+//                   their retries (load_batches.cpp; its statements are
+//                   prepared at set-up, in load_run.cpp)
+//   load_conflicts  duplicates: the key a duplicate named, the rows set
+//                   aside, which keys the table holds (load_conflicts.cpp,
+//                   load_key_probe.cpp)
+//   load_outcome    each row's outcome, counts, commits, stop rules, the
+//                   report, duplicate and error files (load_outcome.cpp)
+//   load_runner     set-up, the row loop, the preview and the end
+//                   (load_run.cpp, load_rows.cpp)
+// A phase reaches the state of the phases it works with directly.
 // Internal to the loader: callers use load_run.h.
 #include <atomic>
 #include <chrono>
@@ -113,140 +130,15 @@ bool mariadb_dup_entry(const std::string& error, std::string& values, std::strin
 // "#.##" seconds.
 std::string seconds_text(double secs);
 
-class load_runner {
+// What every phase of a run shares.
+class load_context {
   public:
-    load_runner(const load_options& options, load_call& call) : c_(call), o_(options) {}
-    std::string run();
+    load_context(const load_options& options, load_call& call) : c_(call), o_(options) {}
 
-  private:
-    // Set-up.
-    void check_connections();
-    void create_table();
-    void read_keys();
-    void read_columns();
-    void read_byte_columns();
-    void read_value_limit();
-    void find_key_positions();
-    void open_files();
-    void open_source_reader();
-    void empty_target();
-    void prepare_statements();
+    // The statements on the target (load_context.cpp).
     sql_call target_call(const std::string& sql, const std::string& mode);
     stmt_ptr prepare(const std::string& sql);
     stmt_ptr prepare_insert(const std::string& sql);
-    void read_specs();
-    // Rows.
-    void row_loop();
-    bool map_row(load_row& r);
-    // The row's text into the spool or a file, from its pieces when it is
-    // kept in its values (see load_row::text_cols): "" or the error.
-    text_pieces row_text(const load_row& r) const;
-    // Every row whose outcome is known passes through one of the two.
-    std::string spool_row(const load_row& r, bool updated) {
-        note_row_ended(r.row);
-        return r.text_cols.empty() ? spool_.add(r.row, updated, r.text)
-                                   : spool_.add(r.row, updated, row_text(r));
-    }
-    std::string write_row(load_out_file& f, const load_row& r) {
-        std::string e = r.text_cols.empty() ? f.write_line(r.text) : f.write_line(row_text(r));
-        note_row_ended(r.row);
-        return e;
-    }
-    void note_row_ended(std::int32_t row) {
-        if (row > rows_ended_.load(std::memory_order_relaxed))
-            rows_ended_.store(row, std::memory_order_relaxed);
-    }
-    // An overdue stop (on the signal thread): the files put in place as
-    // they stand, and the log's lines that say so.
-    std::vector<std::string> keep_files_on_stop();
-    // The row goes to the error file for why; false.
-    bool refuse_row(load_row& r, const std::string& why);
-    void start_preview();
-    void preview_row(const load_row& r);
-    void send_row(load_row& r);
-    void flush_batch();
-    statement* batch_statement(int rows);
-    void read_column_types();
-    std::string array_insert_sql() const;
-    bool run_batch(statement& st, std::vector<load_row>& rows, size_t from, size_t to,
-                   std::string& msg);
-    bool run_arrays(const std::vector<const load_row*>& rows, std::string& msg);
-    void ask_for_keys();
-    void send_rows(std::vector<load_row>& rows, size_t from, size_t to, bool any_size = false);
-    bool send_around_repeats(std::vector<load_row>& rows, std::vector<load_row>& aside);
-    void learn_dup_key(const std::string& error);
-    std::vector<size_t> index_columns(const std::string& index);
-    void keep_dup_error(const std::string& error);
-    std::string dup_error_for(const std::string& key_text) const;
-    std::string conflict_sql() const;
-    bool name_conflicts(const std::vector<const load_row*>& rows,
-                        const std::vector<load_row*>& batch, std::vector<bool>& is_dup,
-                        std::vector<std::string>& dup_keys);
-    bool send_naming_conflicts();
-    bool key_hash(const load_row& r, std::uint64_t& h) const;
-    void set_aside_stored_keys(bool asked, std::vector<load_row>& later_rows,
-                               std::vector<load_row>& later_aside);
-    bool mark_stored_keys();
-    bool stored_keys_between(const std::vector<bool>& keyed, hash_set& into);
-    std::string stored_keys_sql(size_t keys) const;
-    std::string stored_keys_array_sql() const;
-    void read_key_types();
-    std::vector<std::string> pg_types_of(const std::vector<size_t>& cols);
-    std::vector<std::string> query_row(const std::string& sql, size_t columns);
-    stmt_ptr* array_probe();
-    void read_table_keys();
-    int open_query(statement& st, const std::vector<parm_value>& markers);
-    long fetch_keys(statement& st, const std::vector<parm_value>& markers, hash_set& into,
-                    size_t most);
-    bool is_repeat(const load_row& r);
-    std::int32_t repeat_room() const;
-    void note_loaded(const load_row& r);
-    row_result execute_row(load_row& r);
-    row_result insert_row(load_row& r);
-    row_result update_row(load_row& r, bool after_dup);
-    row_result run_literal(const std::string& sql);
-    void send_singly(std::vector<load_row>& rows, size_t from, size_t to);
-    void send_span(std::vector<load_row>& rows, size_t from, size_t to);
-    size_t named_failed_row(const std::vector<load_row>& rows, size_t from, size_t to,
-                            const std::string& error);
-    size_t mariadb_failed_row(const std::vector<load_row>& rows, size_t from, size_t to,
-                              const std::string& error);
-    bool may_run_together(const std::vector<load_row>& rows, size_t from, size_t to) const;
-    void judge_insert_failure(row_result& res, const std::string& state,
-                              const std::string& native) const;
-    void outcome(const load_row& r, const row_result& res);
-    void commit_rule(std::int32_t row);
-    void progress();
-    // Transactions. commit_pending commits the rows up to row (-1: every
-    // row read).
-    void commit_pending(const std::string& fatal_prefix, std::int32_t row = -1);
-    // The batch log's last lines should the program end before the
-    // statement under way returns (an exit signal it did not stop for): how
-    // far rows were committed, and the startrow to go on from. committing:
-    // the commit of the rows up to the last row read is under way.
-    void note_commit_point(bool committing);
-    void lose_pending(const std::string& reason);
-    [[noreturn]] void stop(const std::string& kind, bool commit, std::int32_t row);
-    [[noreturn]] void fatal(const std::string& message, bool with_counts = false);
-    [[noreturn]] void connection_gone(const std::string& error);
-    // End.
-    void finish_loop();
-    void cleanup();
-    void identity_insert(const std::string& word);
-    void report(const std::string& line);
-    // The script's own transaction open on the target's connection, which
-    // the load's commits end: said in the report and the log.
-    void note_open_transaction();
-    void report_and_trace(const std::string& line);
-    void report_row_error(const std::string& line);
-    // A row read but not sent when the run stopped (Abort, an exit signal):
-    // an error-file line and a count, nothing sent.
-    void leave_unsent(const load_row& r);
-    // The statement of rows failed while the run is stopping: its rows were
-    // not loaded, and nothing of them is sent again (a statement sent after
-    // a cancel may meet the cancel and fail, or go in and be refused as a
-    // duplicate of itself).
-    bool stopped_while_sending(const std::string& msg);
     // A statement of the run on the target (do_sql_reex, do_sql_reex_rows).
     // An abort or an exit signal that came while it ran stops the run, also
     // when the statement ran to its end (its rows stand and are counted):
@@ -256,16 +148,16 @@ class load_runner {
     std::vector<row_exec> run_reex_rows(statement& st,
                                         const std::vector<const std::vector<parm_value>*>& rows,
                                         bool past_failures = false);
-    // Rows waiting to be sent when the run stops: each an error-file line.
-    void leave_batch_unsent();
-    void trace_error_row(const load_row& r);
+    row_result run_literal(const std::string& sql);
+    int open_query(statement& st, const std::vector<parm_value>& markers);
+    std::vector<std::string> query_row(const std::string& sql, size_t columns);
+    std::vector<std::string> pg_types_of(const std::vector<size_t>& cols);
+    // The statement of rows failed while the run is stopping: its rows were
+    // not loaded, and nothing of them is sent again (a statement sent after
+    // a cancel may meet the cancel and fail, or go in and be refused as a
+    // duplicate of itself).
+    bool stopped_while_sending(const std::string& msg);
     double* timed(double& phase) { return timing_ ? &phase : nullptr; }
-    void add_script(const std::string& stmt);
-    std::string counts() const;
-    // The rows read that the messages count: a file's or a sheet's heading
-    // line (fileheader) names the columns and is no data row. rows_read_
-    // keeps counting it, as startrow and the "Row=" lines do.
-    std::int32_t data_rows_read() const;
 
     load_call& c_;
     // The run's own copy: it fills in the target's columns as it finds them.
@@ -274,9 +166,80 @@ class load_runner {
     std::string qual_;
     bool insert_phase_ = false, update_phase_ = false;
     std::string verb_;
+    // The target's columns (1-based), as the mapping reads them at set-up.
     std::vector<std::string> names_{std::string()};
     std::vector<std::string> types_{std::string()};
     std::vector<int> type_codes_{0};
+    std::vector<std::int32_t> lens_{0};
+    int col_count_ = 0;
+    // The key columns of an update (1-based).
+    std::vector<int> keys_;
+    // The longest value in bytes the target takes (0: not known).
+    std::size_t value_limit_ = 0;
+    std::int32_t rows_read_ = 0;
+    // Abort or an exit signal stopped the run: no more rows are sent.
+    bool stopping_ = false;
+    // The target's connection is gone: nothing more is sent to it.
+    bool target_lost_ = false;
+    clock_type::time_point start_ = clock_type::now();
+    // Seconds spent reading, mapping, inserting and updating, for the
+    // trace's timing line (measured only with the trace on).
+    bool timing_ = debug_on;
+    double read_secs_ = 0, format_secs_ = 0, load_secs_ = 0, update_secs_ = 0;
+};
+
+// A phase of the run: the shared state, and the call and its options
+// through it.
+class load_phase {
+  protected:
+    explicit load_phase(load_context& x) : x_(x), c_(x.c_), o_(x.o_) {}
+    load_context& x_;
+    load_call& c_;
+    load_options& o_;
+};
+
+class load_mapper;
+class load_batcher;
+class load_conflicts;
+class load_outcome;
+
+// Reading the source.
+class load_reader : load_phase {
+  public:
+    explicit load_reader(load_context& x) : load_phase(x) {}
+    void open_source_reader();
+    // The source opened (src_), on the reader's connection when there is
+    // one; fatal_open: the failure ends the run as an error.
+    void open(int values, std::int32_t limit, std::string& err, bool& fatal_open);
+    void count_texts_cut_at_nul();
+
+    // The source's own connection, when it is read apart from the target's
+    // (closed after src_).
+    reader_connection reader_;
+    std::unique_ptr<load_source> src_;
+    // The texts of an SQLite source table that the driver reads cut at a
+    // NUL character.
+    std::int64_t texts_cut_at_nul_ = 0;
+};
+
+// Mapping: the target's columns, the source values into them.
+class load_mapper : load_phase {
+  public:
+    load_mapper(load_context& x, load_reader& read) : load_phase(x), read_(read) {}
+    void read_keys();
+    void read_columns();
+    void read_byte_columns();
+    void read_value_limit();
+    void find_key_positions();
+    void read_specs();
+    // The source's current row into r; false, with refused saying why, when
+    // the row is refused.
+    bool map_row(load_row& r, std::string& refused);
+    // The row's text into the spool or a file, from its pieces when it is
+    // kept in its values (see load_row::text_cols): "" or the error.
+    text_pieces row_text(const load_row& r) const;
+
+    load_reader& read_;
     // The target column takes bytes (1-based).
     std::vector<bool> bytes_{false};
     // The form each target column takes its values in (1-based).
@@ -285,11 +248,6 @@ class load_runner {
     // MariaDB target's session is at UTC while the load runs.
     bool zones_to_utc_ = false;
     std::unique_ptr<utc_session> target_utc_;
-    // The longest value in bytes the target takes (0: not known).
-    std::size_t value_limit_ = 0;
-    std::vector<std::int32_t> lens_{0};
-    std::vector<int> keys_;
-    std::vector<int> upd_order_;
     std::vector<std::string> specs_;
     // The target column takes source value n as it stands (0: made by a
     // spec), so a value the fetch kept in a file is sent from that file.
@@ -303,14 +261,45 @@ class load_runner {
     // it stands (0: a spec makes a value), and the rows that had more.
     int fields_taken_ = 0;
     std::int64_t rows_with_more_fields_ = 0;
-    // The texts of an SQLite source table that the driver reads cut at a
-    // NUL character.
-    std::int64_t texts_cut_at_nul_ = 0;
     // The file's delimiter, between the pieces of a row's text.
     std::string text_join_;
-    int col_count_ = 0;
+    // The rows mapped (numrows counts them).
+    std::int32_t processed_ = 0;
+};
+
+// Sending the rows: one by one, or in batches of multi-row (or, on
+// PostgreSQL, array) inserts, which fail over to smaller ones.
+class load_batcher : load_phase {
+  public:
+    load_batcher(load_context& x, load_conflicts& conf, load_outcome& out)
+        : load_phase(x), conf_(conf), out_(out) {}
+    void prepare_statements();
+    void send_row(load_row& r);
+    void flush_batch();
+    // Rows waiting to be sent when the run stops: each an error-file line.
+    void leave_batch_unsent();
+    statement* batch_statement(int rows);
+    void read_column_types();
+    std::string array_insert_sql() const;
+    bool run_batch(statement& st, std::vector<load_row>& rows, size_t from, size_t to,
+                   std::string& msg);
+    bool run_arrays(const std::vector<const load_row*>& rows, std::string& msg);
+    void send_rows(std::vector<load_row>& rows, size_t from, size_t to, bool any_size = false);
+    bool send_around_repeats(std::vector<load_row>& rows, std::vector<load_row>& aside);
+    void send_singly(std::vector<load_row>& rows, size_t from, size_t to);
+    void send_span(std::vector<load_row>& rows, size_t from, size_t to);
+    bool may_run_together(const std::vector<load_row>& rows, size_t from, size_t to) const;
+    row_result execute_row(load_row& r);
+    row_result insert_row(load_row& r);
+    row_result update_row(load_row& r, bool after_dup);
+    void judge_insert_failure(row_result& res, const std::string& state,
+                              const std::string& native) const;
+
+    load_conflicts& conf_;
+    load_outcome& out_;
     std::string insert_sql_;
     stmt_ptr ins_, upd_;
+    std::vector<int> upd_order_;
     // Multi-row INSERTs by their number of rows.
     std::map<int, stmt_ptr> batches_;
     // PostgreSQL: the columns' types (1-based, schema-qualified) when a
@@ -321,12 +310,53 @@ class load_runner {
     stmt_ptr array_batch_;
     int batch_size_ = 0;
     std::vector<load_row> batch_rows_;
-    // Abort or an exit signal stopped the run: no more rows are sent.
-    bool stopping_ = false;
     // The bytes of the values of the rows waiting to be sent (batch_rows_
     // and repeats_), and their most.
     std::size_t batch_bytes_ = 0;
     static constexpr std::size_t batch_bytes_most = std::size_t{32} << 20;
+    // Rows whose key repeats one loaded or one of the batch being filled
+    // (load_conflicts::is_repeat): they wait beside the batch and run alone
+    // after it, so that the batch goes in at its first attempt.
+    std::vector<load_row> repeats_;
+};
+
+// Duplicates: the key they name, the keys the run and the table hold.
+class load_conflicts : load_phase {
+  public:
+    load_conflicts(load_context& x, load_batcher& batch, load_outcome& out)
+        : load_phase(x), batch_(batch), out_(out) {}
+    void ask_for_keys();
+    bool send_naming_conflicts();
+    bool name_conflicts(const std::vector<const load_row*>& rows,
+                        const std::vector<load_row*>& batch, std::vector<bool>& is_dup,
+                        std::vector<std::string>& dup_keys);
+    std::string conflict_sql() const;
+    void learn_dup_key(const std::string& error);
+    std::vector<size_t> index_columns(const std::string& index);
+    void keep_dup_error(const std::string& error);
+    std::string dup_error_for(const std::string& key_text) const;
+    size_t named_failed_row(const std::vector<load_row>& rows, size_t from, size_t to,
+                            const std::string& error);
+    size_t mariadb_failed_row(const std::vector<load_row>& rows, size_t from, size_t to,
+                              const std::string& error);
+    bool key_hash(const load_row& r, std::uint64_t& h) const;
+    void set_aside_stored_keys(bool asked, std::vector<load_row>& later_rows,
+                               std::vector<load_row>& later_aside);
+    bool mark_stored_keys();
+    bool stored_keys_between(const std::vector<bool>& keyed, hash_set& into);
+    std::string stored_keys_sql(size_t keys) const;
+    std::string stored_keys_array_sql() const;
+    void read_key_types();
+    stmt_ptr* array_probe();
+    void read_table_keys();
+    long fetch_keys(statement& st, const std::vector<parm_value>& markers, hash_set& into,
+                    size_t most);
+    bool is_repeat(const load_row& r);
+    std::int32_t repeat_room() const;
+    void note_loaded(const load_row& r);
+
+    load_batcher& batch_;
+    load_outcome& out_;
     // The columns (1-based) of the unique key a duplicate-key error named
     // (empty until one did), the keys of the rows loaded since and those of
     // the batch being filled, as hashes. A row whose key repeats one of
@@ -338,7 +368,6 @@ class load_runner {
     std::map<std::string, std::vector<size_t>> index_cols_;
     hash_set loaded_keys_{size_t{1} << 20};
     hash_set batch_keys_{size_t{1} << 16};
-    std::vector<load_row> repeats_;
     // PostgreSQL, inserts only: the server's error of the first duplicate
     // that named the key, and the batch statement that skips and names the
     // rows whose key is there already, each of which gets that error with
@@ -368,10 +397,65 @@ class load_runner {
     const size_t table_keys_most_ = load_table_keys_most;
     bool table_keys_read_ = false, table_keys_known_ = false;
     hash_set table_keys_{table_keys_most_ + 1};
-    // The source's own connection, when it is read apart from the target's
-    // (closed after src_).
-    reader_connection reader_;
-    std::unique_ptr<load_source> src_;
+};
+
+// Each row's outcome and the run's: counts, files, commits, stop rules.
+class load_outcome : load_phase {
+  public:
+    load_outcome(load_context& x, const load_mapper& map, load_conflicts& conf)
+        : load_phase(x), map_(map), conf_(conf) {}
+    void open_files();
+    // The script's own transaction open on the target's connection, which
+    // the load's commits end: said in the report and the log.
+    void note_open_transaction();
+    // Every row whose outcome is known passes through one of the two.
+    std::string spool_row(const load_row& r, bool updated) {
+        note_row_ended(r.row);
+        return r.text_cols.empty() ? spool_.add(r.row, updated, r.text)
+                                   : spool_.add(r.row, updated, map_.row_text(r));
+    }
+    std::string write_row(load_out_file& f, const load_row& r) {
+        std::string e = r.text_cols.empty() ? f.write_line(r.text) : f.write_line(map_.row_text(r));
+        note_row_ended(r.row);
+        return e;
+    }
+    void note_row_ended(std::int32_t row) {
+        if (row > rows_ended_.load(std::memory_order_relaxed))
+            rows_ended_.store(row, std::memory_order_relaxed);
+    }
+    // An overdue stop (on the signal thread): the files put in place as
+    // they stand, and the log's lines that say so.
+    std::vector<std::string> keep_files_on_stop();
+    void outcome(const load_row& r, const row_result& res);
+    void commit_rule(std::int32_t row);
+    // Transactions. commit_pending commits the rows up to row (-1: every
+    // row read).
+    void commit_pending(const std::string& fatal_prefix, std::int32_t row = -1);
+    // The batch log's last lines should the program end before the
+    // statement under way returns (an exit signal it did not stop for): how
+    // far rows were committed, and the startrow to go on from. committing:
+    // the commit of the rows up to the last row read is under way.
+    void note_commit_point(bool committing);
+    void lose_pending(const std::string& reason);
+    [[noreturn]] void stop(const std::string& kind, bool commit, std::int32_t row);
+    [[noreturn]] void fatal(const std::string& message, bool with_counts = false);
+    [[noreturn]] void connection_gone(const std::string& error);
+    void report(const std::string& line);
+    void report_and_trace(const std::string& line);
+    void report_row_error(const std::string& line);
+    // A row read but not sent when the run stopped (Abort, an exit signal):
+    // an error-file line and a count, nothing sent.
+    void leave_unsent(const load_row& r);
+    void trace_error_row(const load_row& r);
+    void add_script(const std::string& stmt);
+    std::string counts() const;
+    // The rows read that the messages count: a file's or a sheet's heading
+    // line (fileheader) names the columns and is no data row. rows_read_
+    // keeps counting it, as startrow and the "Row=" lines do.
+    std::int32_t data_rows_read() const;
+
+    const load_mapper& map_;
+    load_conflicts& conf_;
     load_out_file report_, dups_, errors_;
     // The highest row whose outcome is known (its line written, or sent
     // and spooled): read by keep_files_on_stop on another thread.
@@ -383,23 +467,55 @@ class load_runner {
     bool script_txn_mode_ = false;
     // The table was emptied (del) in the transaction now open.
     bool delete_pending_ = false;
-    // The target's connection is gone: nothing more is sent to it.
-    bool target_lost_ = false;
-    // Identity insert was switched on (or tried) for the target table.
-    bool identity_sent_ = false;
-    std::int32_t rows_read_ = 0, processed_ = 0, loaded_ = 0, updated_ = 0, dup_count_ = 0,
-                 other_ = 0, not_found_ = 0, blanks_ = 0, since_commit_ = 0;
+    std::int32_t loaded_ = 0, updated_ = 0, dup_count_ = 0, other_ = 0, not_found_ = 0, blanks_ = 0,
+                 since_commit_ = 0;
     std::int32_t pending_loaded_ = 0, pending_updated_ = 0, last_committed_row_ = 0;
     // The counts when the rows up to last_committed_row_ were committed.
     std::string committed_counts_;
     std::string end_word_ = "completed";
     std::string script_text_;
     bool script_started_ = false;
-    clock_type::time_point start_ = clock_type::now(), last_pump_ = start_;
-    // Seconds spent reading, mapping, inserting and updating, for the
-    // trace's timing line (measured only with the trace on).
-    bool timing_ = debug_on;
-    double read_secs_ = 0, format_secs_ = 0, load_secs_ = 0, update_secs_ = 0;
+};
+
+class load_runner {
+  public:
+    load_runner(const load_options& options, load_call& call)
+        : x_(options, call),
+          read_(x_),
+          map_(x_, read_),
+          out_(x_, map_, conf_),
+          conf_(x_, batch_, out_),
+          batch_(x_, conf_, out_) {}
+    std::string run();
+
+  private:
+    // Set-up.
+    void check_connections();
+    void create_table();
+    void empty_target();
+    // Rows.
+    void row_loop();
+    // The row goes to the error file for why.
+    void refuse_row(load_row& r, const std::string& why);
+    void start_preview();
+    void preview_row(const load_row& r);
+    void progress();
+    // End.
+    void finish_loop();
+    void cleanup();
+    void identity_insert(const std::string& word);
+
+    load_context x_;
+    load_call& c_ = x_.c_;
+    load_options& o_ = x_.o_;
+    load_reader read_;
+    load_mapper map_;
+    load_outcome out_;
+    load_conflicts conf_;
+    load_batcher batch_;
+    // Identity insert was switched on (or tried) for the target table.
+    bool identity_sent_ = false;
+    clock_type::time_point last_pump_ = x_.start_;
     std::string result_;
 };
 

@@ -1,0 +1,165 @@
+// What every phase of a load run shares: the statements on the target.
+#include <exception>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/conn_table.h"
+#include "core/state.h"
+#include "exec/do_sql.h"
+#include "exec/exec_state.h"
+#include "exec/reexec.h"
+#include "loader/load_runner.h"
+#include "odbc/columns.h"
+#include "odbc/fetch.h"
+#include "odbc/odbc_state.h"
+#include "odbc/parameters.h"
+#include "odbc/prepare.h"
+#include "odbc/statement.h"
+
+namespace vyx::load_engine {
+
+// A statement of the run on the target: the program's own (no parameter
+// dialog, no marker substitution), allowed while the source's read is open.
+sql_call load_context::target_call(const std::string& sql, const std::string& mode) {
+    sql_call call = new_sql_call(target_, sql, mode);
+    call.internal = true;
+    call.allow_nested = true;
+    call.no_marker_subst = true;
+    call.status = c_.status;
+    call.abort = c_.abort;
+    return call;
+}
+
+stmt_ptr load_context::prepare(const std::string& sql) {
+    int markers = 0;
+    for (char ch : sql) markers += ch == '?';
+    if (parm_alloc <= markers) resize_parms(markers + 1);
+    sql_call call = target_call(sql, "LI");
+    call.parms_given = true;
+    do_sql(call);
+    if (!call.ok || !call.stmt) throw std::runtime_error(call.msg);
+    // Each row's values live until its statement has run.
+    call.stmt->values_stay = true;
+    // A stop on SQLite waits for the statement under way (a batch takes a
+    // fraction of a second): its driver's cancel would roll back every row
+    // sent since the last commit.
+    call.stmt->finish_on_abort = driver_is_sqlite(target_);
+    return std::move(call.stmt);
+}
+
+// SQLite's driver keeps the compiled form only of a statement that reads
+// rows and compiles any other one again at every execute, which for a
+// multi-row INSERT costs more than the insert itself. An INSERT behind a
+// WITH clause counts as reading, so it is compiled once and re-executed
+// (it affects the same rows; the driver reports no row count for it, which
+// the loader does not read for inserts). A driver that refuses the form
+// gets the plain INSERT.
+stmt_ptr load_context::prepare_insert(const std::string& sql) {
+    if (driver_is_sqlite(target_)) {
+        try {
+            return prepare("with vyx_load_once(x) as (select 1) " + sql);
+        } catch (const std::exception&) {
+        }
+    }
+    return prepare(sql);
+}
+
+row_result load_context::run_literal(const std::string& sql) {
+    row_result res;
+    sql_call call = target_call(sql, "N");
+    rows_affected = -1;
+    do_sql(call);
+    // As with the bound statements (run_reex): an abort or an exit signal
+    // stops the run, and a statement that ran to its end before the cancel
+    // reached it stands and counts (rows_affected holds its count).
+    if (abort_flag || stmt_cancelled) stopping_ = true;
+    if (!call.ok && !call.ran_despite_cancel) {
+        res.ok = false;
+        res.error = call.msg;
+    }
+    return res;
+}
+
+bool load_context::stopped_while_sending(const std::string& msg) {
+    if (abort_flag || msg == execution_cancelled) stopping_ = true;
+    return stopping_;
+}
+
+void load_context::run_reex(statement& st, bool& ok, std::string& msg, bool& file_failed,
+                            const std::vector<parm_value>& values) {
+    do_sql_reex(target_, st, ok, msg, c_.status, c_.abort, file_failed, values);
+    if (abort_flag || stmt_cancelled) stopping_ = true;
+}
+
+std::vector<row_exec> load_context::run_reex_rows(
+    statement& st, const std::vector<const std::vector<parm_value>*>& rows, bool past_failures) {
+    std::vector<row_exec> done =
+        do_sql_reex_rows(target_, st, c_.status, c_.abort, rows, past_failures);
+    if (abort_flag || stmt_cancelled) stopping_ = true;
+    return done;
+}
+
+// Runs st (a query on the target) with markers and binds its columns: the
+// number of its columns, or -1 when it fails.
+int load_context::open_query(statement& st, const std::vector<parm_value>& markers) {
+    bool ok = false, file_failed = false;
+    std::string err;
+    run_reex(st, ok, err, file_failed, markers);
+    // A statement that ran to its end although an abort asked for its
+    // cancel has its answer read still (the rows it inserted are counted
+    // from it); the run stops after it.
+    if (ok && st.ran_despite_cancel) {
+        stmt_cancelled = false;
+        abort_flag = false;
+    }
+    int cols = 0;
+    if (ok) err = describe_result(target_, st, cols);
+    if (ok && err.empty() && cols > 0) {
+        bool file_cols = false;
+        err = bind_columns(target_, conns[target_].profile_group, st, cols, "load_data", 1000000,
+                           false, file_cols, false, false);
+    }
+    return ok && err.empty() ? cols : -1;
+}
+
+// The first row of the query sql on the target when it gives columns
+// columns; empty when it fails or gives no row.
+std::vector<std::string> load_context::query_row(const std::string& sql, size_t columns) {
+    std::vector<std::string> row;
+    try {
+        stmt_ptr st = prepare(sql);
+        const int got = open_query(*st, std::vector<parm_value>(1));
+        std::string err;
+        if (got == static_cast<int>(columns) &&
+            fetch_next_row(target_, *st, got, err, nullptr, {}) == fetch_row &&
+            row_values.size() > columns)
+            row.assign(row_values.begin() + 1, row_values.begin() + 1 + static_cast<long>(columns));
+        finish_statement(target_, st, "load_data", false);
+    } catch (const std::exception&) {
+        row.clear();
+    }
+    return row;
+}
+
+// The types of the columns cols (1-based) of the target, each as its
+// category letter followed by its schema and name, quoted (a domain's own;
+// bpchar, not "character", which as a cast means one character); empty
+// when one cannot be read.
+std::vector<std::string> load_context::pg_types_of(const std::vector<size_t>& cols) {
+    std::string sql;
+    for (size_t k = 0; k < cols.size(); ++k)
+        sql += std::string(k ? ", " : "select ") +
+               "(select cast(t.typcategory as text) || quote_ident(n.nspname) || '.' || "
+               "quote_ident(t.typname) from pg_type t join pg_namespace n on n.oid = "
+               "t.typnamespace where t.oid = pg_typeof((select " +
+               names_[cols[k]] + " from " + qual_ + " limit 0)))";
+    std::vector<std::string> types = query_row(sql, cols.size());
+    for (const std::string& t : types)
+        if (t.size() < 2) return {};
+    return types;
+}
+
+}  // namespace vyx::load_engine
