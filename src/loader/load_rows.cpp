@@ -210,6 +210,7 @@ bool load_runner::map_row(load_row& r) {
         t.dbms = &dbms_of(target_);
         t.from_data_file = file_like;
         t.zones_to_utc = zones_to_utc_;
+        t.session_clock = &session_clock_;
         for (int i = 1; i <= col_count_; ++i) {
             parm_value& v = r.values[static_cast<size_t>(i)];
             t.form = forms_[static_cast<size_t>(i)];

@@ -220,8 +220,6 @@ const named_loss named_losses[] = {
     {"tt", "124", load_created, "P", "M",
      "TABCREATE makes a timestamptz a MariaDB text (a DATETIME holds no zone): the text keeps "
      "PostgreSQL's offset, which MariaDB's date functions do not read"},
-    {"tt", "124", loads, "M", "SP",
-     "a MariaDB TIMESTAMP is read as the session's wall-clock time, without its zone"},
     {"nb", "12", insert_form, "M", "S",
      "the MariaDB INSERT form writes a decimal as a number, which SQLite reads as a double"},
     {"tx", "1", insert_form, "M", "S",
@@ -249,9 +247,8 @@ const named_refusal named_refusals[] = {
     {"1", insert_form, "S", "M",
      "the SQLite INSERT form writes a text holding a line break as CAST(X'..' AS TEXT), which "
      "MariaDB does not read"},
-    {"124", load_table | csv_load | insert_form, "S", "M",
-     "MariaDB's TIMESTAMP refuses a text with an offset"},
-    {"124", csv_load | insert_form, "P", "M",
+    {"124", insert_form, "S", "M", "MariaDB's TIMESTAMP refuses a text with an offset"},
+    {"124", insert_form, "P", "M",
      "MariaDB's TIMESTAMP refuses the offset a PostgreSQL timestamptz is written with"},
     {"1", loads | insert_form, "P", "M",
      "PostgreSQL writes its largest real as 3.4028235e+38, which MariaDB reads as a double "
