@@ -6,6 +6,7 @@
 // of UTC.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,9 @@ INSTANTIATE_TEST_SUITE_P(targets, zone_load_test,
 struct mariadb_instants_case {
     const char* target;
     const char* path;
+    friend void PrintTo(const mariadb_instants_case& c, std::ostream* os) {
+        *os << c.target << " by " << c.path;
+    }
 };
 
 class mariadb_instants_test : public zone_travel_test,
