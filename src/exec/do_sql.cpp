@@ -293,16 +293,19 @@ bool exports_insert_form(const sql_run& r) {
     return r.export_mode && export_type_of(o.delim) == export_type::insert;
 }
 
-// An export to a delimited file writes a MariaDB TIMESTAMP read at UTC with
-// that zone, as it writes PostgreSQL's timestamps with a zone: the file
-// keeps the instants, whatever zone the session that loads it is in. With
-// userdate the dates take the user's form, the session's wall-clock time.
+// An export to a delimited file, a page or a document writes a MariaDB
+// TIMESTAMP read at UTC with that zone, as it writes PostgreSQL's timestamps
+// with a zone: the file keeps the instants, whatever zone the session that
+// loads it is in. With userdate the dates take the user's form, the
+// session's wall-clock time; so do a workbook's cells and the columns of a
+// fixed-width file.
 bool exports_instants_as_text(const sql_run& r) {
     if (!r.export_mode) return false;
     const export_options& o = r.c.export_request ? *r.c.export_request : export_opts;
     const export_type type = export_type_of(o.delim);
-    return !o.userdate &&
-           (type == export_type::csv || type == export_type::tab || type == export_type::delimited);
+    return !o.userdate && (type == export_type::csv || type == export_type::tab ||
+                           type == export_type::delimited || type == export_type::html ||
+                           type == export_type::xml);
 }
 
 // A result shown in a Data Display window may stay open for Get More Rows.
