@@ -293,6 +293,21 @@ bool exports_insert_form(const sql_run& r) {
     return r.export_mode && export_type_of(o.delim) == export_type::insert;
 }
 
+// An export to a delimited file, a page or a document writes a MariaDB
+// TIMESTAMP read at UTC with that zone, as it writes PostgreSQL's timestamps
+// with a zone: the file keeps the instants, whatever zone the session that
+// loads it is in. With userdate the dates take the user's form, the
+// session's wall-clock time; so do a workbook's cells and the columns of a
+// fixed-width file.
+bool exports_instants_as_text(const sql_run& r) {
+    if (!r.export_mode) return false;
+    const export_options& o = r.c.export_request ? *r.c.export_request : export_opts;
+    const export_type type = export_type_of(o.delim);
+    return !o.userdate && (type == export_type::csv || type == export_type::tab ||
+                           type == export_type::delimited || type == export_type::html ||
+                           type == export_type::xml);
+}
+
 // A result shown in a Data Display window may stay open for Get More Rows.
 bool may_stay_open(const sql_run& r) {
     return r.c.keep_open_allowed && r.mode == "S";
@@ -335,10 +350,12 @@ void run_statement(sql_run& r, bool& keep_for_caller) {
     // A WITH that changes data runs without the driver's streaming cursor.
     const declare_fetch_pause no_cursor(c.dbnum, with_changes_data(c.dbnum, c.sql));
     // MariaDB's TIMESTAMP values that leave in SQL (an INSERT export, a
-    // compare's script) are read at UTC; the script sets that zone first.
+    // compare's script) are read at UTC; the script sets that zone first. A
+    // delimited export writes them with that zone.
     const utc_session utc(c.dbnum, conn.dbms_type == "Y" && r.kind == "SEL" && !c.proc_call &&
                                        !c.syntax_only && r.mode != "C" &&
-                                       (exports_insert_form(r) || c.timestamps_at_utc));
+                                       (exports_insert_form(r) || exports_instants_as_text(r) ||
+                                        c.timestamps_at_utc));
     std::string err = prepare_sql(c.dbnum, r.group, c.stmt, c.sql, max_rows_given, c.proc_call, &ui,
                                   c.syntax_only, stmt_async, direct, c.force_direct);
     if (c.stmt && utc.on()) c.stmt->read_time_zone = utc_zone;

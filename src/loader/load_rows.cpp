@@ -222,15 +222,26 @@ bool load_mapper::map_row(load_row& r, std::string& refused) {
         t.dbms = &dbms_of(x_.target_);
         t.from_data_file = file_like;
         t.zones_to_utc = zones_to_utc_;
+        t.session_clock = &session_clock_;
         for (int i = 1; i <= x_.col_count_; ++i) {
             parm_value& v = r.values[static_cast<size_t>(i)];
             t.form = forms_[static_cast<size_t>(i)];
-            if (v.is_null || v.from_file || t.form == target_form::plain) continue;
+            if (v.is_null || t.form == target_form::plain ||
+                (v.from_file && t.form != target_form::timestamp))
+                continue;
             if (!r.text_cols.empty()) {
                 // The row's text is made from its values: it is joined as
                 // read before a value takes its column's form.
                 for (const std::string_view piece : row_text(r)) r.text += piece;
                 r.text_cols.clear();
+            }
+            // A timestamp held in a long text column (SQLite's TEXT) comes
+            // in a file: read, it takes its column's form like the others.
+            if (v.from_file) {
+                read_outcome in = read_file(v.text, 256);
+                if (!in.ok() || in.limit_reached) continue;
+                v.text = std::move(in.text);
+                v.from_file = false;
             }
             const std::string why = fit_value(v, t);
             if (!why.empty())

@@ -7,6 +7,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "catalog/catalog_state.h"
@@ -17,6 +18,7 @@
 #include "core/batch_log.h"
 #include "core/conn_lookup.h"
 #include "core/conn_table.h"
+#include "core/date_time.h"
 #include "core/errors.h"
 #include "core/files.h"
 #include "core/host.h"
@@ -164,9 +166,11 @@ void load_runner::check_connections() {
         if (dbnum != 0 && connection_dead(dbnum))
             throw run_end{"The connection to " + conns[dbnum].conn_name +
                           " is lost: sign on to it again"};
-    // PostgreSQL's timestamps with a zone are instants: they arrive as the
-    // same instant wherever the target's session is.
-    map_.zones_to_utc_ = x_.source_db_ != 0 && dbms_of(x_.source_db_) == "P";
+    // PostgreSQL's timestamps with a zone and MariaDB's TIMESTAMPs (read at
+    // UTC and given that zone) are instants: they arrive as the same instant
+    // wherever the target's session is.
+    map_.zones_to_utc_ = x_.source_db_ != 0 &&
+                         (dbms_of(x_.source_db_) == "P" || dbms_of(x_.source_db_) == "Y");
     // PostgreSQL ends a whole transaction at a failed statement; psqlODBC's
     // default statement-level rollback runs every statement in a savepoint
     // of its own, so a failed row (or batch) leaves the rows before it in
@@ -357,11 +361,36 @@ void load_mapper::read_byte_columns() {
         bytes_[static_cast<size_t>(i)] = is_binary_type(type);
         target_form& form = forms_[static_cast<size_t>(i)];
         form = form_of_sql_type(type);
-        // A timestamp is reworked only on its way from a zone-keeping source
-        // or into SQLite, which keeps the text it is given.
-        if (form == target_form::timestamp && !zones_to_utc_ && dbms_of(x_.target_) != "?")
+        // A timestamp is reworked only on its way from a zone-keeping source,
+        // into SQLite, which keeps the text it is given, or into MariaDB,
+        // which refuses one with a zone.
+        if (form == target_form::timestamp && !zones_to_utc_ && dbms_of(x_.target_) != "?" &&
+            dbms_of(x_.target_) != "Y")
             form = target_form::plain;
     }
+    if (dbms_of(x_.target_) == "Y" && !zones_to_utc_) session_clock_ = mariadb_session_clock();
+}
+
+// The target session keeps its own zone: a timestamp that comes with its
+// zone goes as the wall-clock time of its instant there. A zone that is an
+// offset ("+05:30") is applied here; a named zone's rules are the server's.
+std::function<bool(const std::string&, std::string&)> load_mapper::mariadb_session_clock() {
+    return [this, zone = std::optional<std::string>()](const std::string& utc,
+                                                       std::string& wall) mutable {
+        if (!zone) {
+            const std::vector<std::string> row = x_.query_row("select @@session.time_zone", 1);
+            zone = row.empty() ? std::string() : row[0];
+        }
+        const std::string& z = *zone;
+        if (z.size() == 6 && (z[0] == '+' || z[0] == '-') && z[3] == ':')
+            return utc_of_zoned(utc + (z[0] == '+' ? '-' : '+') + z.substr(1), wall);
+        // utc is a text of digits utc_of_zoned wrote.
+        const std::vector<std::string> row = x_.query_row(
+            "select cast(convert_tz('" + utc + "', '+00:00', @@session.time_zone) as char)", 1);
+        if (row.empty() || row[0].empty() || row[0][0] < '0' || row[0][0] > '9') return false;
+        wall = row[0];
+        return true;
+    };
 }
 
 void load_mapper::find_key_positions() {

@@ -26,6 +26,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -244,10 +245,15 @@ class load_mapper : load_phase {
     std::vector<bool> bytes_{false};
     // The form each target column takes its values in (1-based).
     std::vector<target_form> forms_{target_form::plain};
-    // The source's timestamps with a zone go as UTC (value_target), and a
-    // MariaDB target's session is at UTC while the load runs.
+    // The source's timestamps with a zone (PostgreSQL's, and MariaDB's
+    // TIMESTAMPs given UTC's zone) go as UTC (value_target), and a MariaDB
+    // target's session is at UTC while the load runs.
     bool zones_to_utc_ = false;
     std::unique_ptr<utc_session> target_utc_;
+    // Otherwise into MariaDB: a timestamp with its zone goes as the target
+    // session's wall-clock time (value_target::session_clock).
+    std::function<bool(const std::string&, std::string&)> session_clock_;
+    std::function<bool(const std::string&, std::string&)> mariadb_session_clock();
     std::vector<std::string> specs_;
     // The target column takes source value n as it stands (0: made by a
     // spec), so a value the fetch kept in a file is sent from that file.

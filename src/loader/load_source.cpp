@@ -27,6 +27,7 @@
 #include "odbc/fetch.h"
 #include "odbc/odbc_state.h"
 #include "odbc/parameters.h"
+#include "odbc/session_zone.h"
 #include "odbc/statement.h"
 #include "odbc/type_codes.h"
 #include "odbc/value_text.h"
@@ -623,6 +624,8 @@ class query_source : public load_source {
             if (files[k] && v.rfind(file_value_marker, 0) == 0)
                 v.erase(0, file_value_marker.size());
             values[k].swap(v);
+            if (k < instants_.size() && instants_[k] && !nulls[k] && !files[k])
+                give_utc_zone(values[k]);
             if (k < blob_texts_.size() && blob_texts_[k] && !nulls[k] && bad.empty()) {
                 // A long text is in a file (of UTF-16 with its mark).
                 const std::string text = files[k] ? read_file(values[k]).text : values[k];
@@ -651,8 +654,12 @@ class query_source : public load_source {
         call_.allow_nested = true;
         call_.dates_as_server_text = true;
         call_.every_column = true;
+        // MariaDB's TIMESTAMPs are instants: read at UTC, they go with that
+        // zone, whatever zone the target's session is in.
+        call_.timestamps_at_utc = dbms_of(dbnum) == "Y";
         do_sql(call_);
         cols_ = call_.stmt ? result_col_count : 0;
+        instants_ = call_.stmt ? utc_instant_columns(*call_.stmt, cols_) : std::vector<bool>{};
         in_piece_ = 0;
         names_.assign(1, std::string());
         for (int i = 1; i <= cols_ && static_cast<size_t>(i) < result_cols.size(); ++i)
@@ -701,6 +708,8 @@ class query_source : public load_source {
     std::int64_t last_read_ = 0;
     bool any_read_ = false;
     std::vector<bool> blob_texts_;
+    // The columns whose values are given their zone (utc_instant_columns).
+    std::vector<bool> instants_;
     std::vector<std::string> names_;
 };
 

@@ -385,7 +385,13 @@ std::string holding_type(const std::string& from_dbms, const std::string& type,
     if (from_dbms == to_dbms) return trim_blanks(type);
     const bool known_from = from_dbms == "P" || from_dbms == "Y" || from_dbms == "?";
     if (!known_from) return "";
-    const classified c = classify(from_dbms, parts_of(type));
+    classified c = classify(from_dbms, parts_of(type));
+    // MariaDB's TIMESTAMP is an instant, which PostgreSQL keeps as a
+    // timestamp with time zone (a timestamp without one would be read in
+    // the reading session's zone).
+    if (to_dbms == "P" && from_dbms == "Y" && c.cls == value_class::timestamp &&
+        parts_of(type).base == "timestamp")
+        c.cls = value_class::timestamp_zone;
     if (to_dbms == "P") return postgresql_type(c);
     if (to_dbms == "Y") return mariadb_type(c, why);
     if (to_dbms == "?") return sqlite_type(c);

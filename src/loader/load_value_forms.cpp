@@ -118,6 +118,14 @@ std::string fit_value(parm_value& v, const value_target& t) {
                 v.text = t.dbms && *t.dbms == "P" ? utc + "+00" : utc;
                 return {};
             }
+            if (t.session_clock && *t.session_clock && utc_of_zoned(v.text, utc)) {
+                std::string wall;
+                if (!(*t.session_clock)(utc, wall))
+                    return "is a time with a zone, " + v.text +
+                           ", that the session's time zone cannot show";
+                v.text = std::move(wall);
+                return {};
+            }
             // SQLite keeps a timestamp as the text it is given: a midnight
             // that another DBMS's driver or a data file gives as its date
             // alone keeps its time there.

@@ -2,6 +2,7 @@
 // A source value put in the form its target column takes it: the bytes a
 // data file writes as hexadecimal digits, a bit given as True or False,
 // an infinity SQLite would keep as text. Internal to the loader.
+#include <functional>
 #include <string>
 
 #include "odbc/parameters.h"
@@ -21,10 +22,15 @@ struct value_target {
     const std::string* dbms = nullptr;
     bool from_data_file = false;
     // A timestamp that comes with its zone (PostgreSQL's timestamp with time
-    // zone) goes as the same instant in UTC: with "+00" to PostgreSQL, as
-    // the UTC wall-clock time elsewhere (a MariaDB target's session is at
-    // UTC for it).
+    // zone, a MariaDB TIMESTAMP read at UTC) goes as the same instant in
+    // UTC: with "+00" to PostgreSQL, as the UTC wall-clock time elsewhere (a
+    // MariaDB target's session is at UTC for it).
     bool zones_to_utc = false;
+    // Otherwise, into MariaDB, whose TIMESTAMP and DATETIME refuse a zone:
+    // the wall-clock time in the target session's zone of a UTC time
+    // ("yyyy-mm-dd hh:mm:ss[.f]"), false when the server cannot say. A
+    // timestamp that comes with its zone then goes as that time.
+    const std::function<bool(const std::string& utc, std::string& wall)>* session_clock = nullptr;
 };
 
 // Puts v (not NULL, not in a file) in the form t takes. "" when done, else

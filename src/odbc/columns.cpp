@@ -323,6 +323,10 @@ void trace_binding(int group, const statement& st, int count) {
 
 }  // namespace
 
+std::string declared_type_name(const statement& st, int i) {
+    return to_lower(odbc_detail::from_utf16(column_attr_text(st.handle(), i, SQL_DESC_TYPE_NAME)));
+}
+
 bool sqlite_expression(SQLHSTMT h, int i) {
     return column_attr_text(h, i, SQL_DESC_TYPE_NAME) == u"varchar" &&
            column_attr_text(h, i, SQL_DESC_BASE_TABLE_NAME).empty();

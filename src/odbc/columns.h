@@ -26,6 +26,11 @@ bool wide_text(const statement& st);
 // row's value. True for such a column i of the statement h.
 bool sqlite_expression(SQLHSTMT h, int i);
 
+// The type name the driver gives result column i of st, in lower case
+// ("timestamp"; "" when it gives none). MariaDB's driver describes a
+// TIMESTAMP with the SQL type of a DATETIME: the name tells them apart.
+std::string declared_type_name(const statement& st, int i);
+
 // Describes the columns of st's current result into result_cols (1 to
 // column_count; 0 for a statement without a result). A result with more
 // columns than the result buffers hold is cut to them, and the status line

@@ -6,6 +6,9 @@
 // writes sets that zone first, as mariadb-dump does: the client that runs
 // it in any zone stores the same instants.
 #include <string>
+#include <vector>
+
+#include "odbc/statement.h"
 
 namespace vyx {
 
@@ -13,7 +16,10 @@ namespace vyx {
 inline const std::string utc_zone = "+00:00";
 
 // The session of connection dbnum at UTC while the object lives (when
-// wanted), its own zone set back after. UI thread only.
+// wanted), its own zone set back after. Such objects may nest on one
+// connection (a load that reads a MariaDB table into the same session):
+// the first puts the session at UTC, the last one to end sets its zone
+// back. UI thread only.
 class utc_session {
   public:
     utc_session(int dbnum, bool wanted);
@@ -27,6 +33,16 @@ class utc_session {
     int dbnum_;
     bool on_ = false;
 };
+
+// The columns (1 to column_count) of st's result that hold MariaDB
+// TIMESTAMPs read at UTC (statement::read_time_zone): values that are
+// instants though their text has no zone. Empty when there are none.
+std::vector<bool> utc_instant_columns(const statement& st, int column_count);
+
+// A TIMESTAMP's text read at UTC given that zone (utc_zone, which
+// PostgreSQL, SQLite's date functions and the loader read), so that it
+// keeps its instant in a session of any zone; the zero date stays as it is.
+void give_utc_zone(std::string& value);
 
 // The statement (without its terminator) that makes a MariaDB session read
 // and write TIMESTAMP values in zone ("+00:00").

@@ -152,6 +152,9 @@ void export_driver::setup() {
     job_.from_query = src_.is_query();
     job_.cols = src_.columns();
     job_.time_zone = src_.read_time_zone();
+    // Values read at UTC: a script sets that zone first, a file keeps it
+    // with each value.
+    if (job_.type != export_type::insert && !job_.time_zone.empty()) src_.give_instants_zone();
     job_.query_name = call_.query_name;
     bool lob_form = job_.type == export_type::excel || job_.type == export_type::insert ||
                     job_.type == export_type::html;

@@ -74,6 +74,9 @@ class row_source {
     // The time zone the rows' timestamps were read in when the session was
     // set to one for them ("+00:00"); "" for the session's own zone.
     virtual std::string read_time_zone() const { return ""; }
+    // Values of MariaDB TIMESTAMPs read at UTC (read_time_zone) come with
+    // that zone ("+00:00"), as a file that is not SQL needs them.
+    virtual void give_instants_zone() {}
 
     // The next row into cells (resized to the column count). On failed,
     // message holds the error or abort text.

@@ -6,6 +6,7 @@
 #include "core/conn_table.h"
 #include "core/options.h"
 #include "odbc/odbc_state.h"
+#include "odbc/session_zone.h"
 #include "sqltext/type_list.h"
 
 namespace vyx {
@@ -58,6 +59,10 @@ std::string stmt_source::fetch_to_files(const std::vector<bool>& columns, const 
     return "";
 }
 
+void stmt_source::give_instants_zone() {
+    instants_ = utc_instant_columns(st_, count_);
+}
+
 source_status stmt_source::next(std::vector<export_cell>& cells, std::string& message) {
     int status = fetch_next_row(dbnum_, st_, count_, message, ui_, opts_);
     if (status == fetch_end) return source_status::end;
@@ -75,6 +80,9 @@ source_status stmt_source::next(std::vector<export_cell>& cells, std::string& me
                      ? row_kinds[static_cast<size_t>(i)] == value_kind::null
                      : v == null_text;
         c.text.swap(v);
+        if (!c.null && static_cast<size_t>(i) < instants_.size() &&
+            instants_[static_cast<size_t>(i)])
+            give_utc_zone(c.text);
         c.literal = !c.null && static_cast<size_t>(i) < st_.sqlite_literals.size() &&
                     st_.sqlite_literals[static_cast<size_t>(i)];
     }

@@ -31,6 +31,7 @@ class stmt_source : public row_source {
     void set_display_dates(bool on) override { opts_.sql_form = !on; }
     void set_binary_hex(bool on) override { opts_.binary_hex = on; }
     std::string read_time_zone() const override { return st_.read_time_zone; }
+    void give_instants_zone() override;
     source_status next(std::vector<export_cell>& cells, std::string& message) override;
 
     int dbnum() const { return dbnum_; }
@@ -44,6 +45,8 @@ class stmt_source : public row_source {
     const wait_ui* ui_;
     fetch_options opts_;
     std::vector<export_column> cols_;
+    // The columns whose values are given their zone (utc_instant_columns).
+    std::vector<bool> instants_;
 };
 
 }  // namespace vyx

@@ -219,8 +219,6 @@ const named_loss named_losses[] = {
     {"tt", "124", load_created, "P", "M",
      "TABCREATE makes a timestamptz a MariaDB text (a DATETIME holds no zone): the text keeps "
      "PostgreSQL's offset, which MariaDB's date functions do not read"},
-    {"tt", "124", loads, "M", "SP",
-     "a MariaDB TIMESTAMP is read as the session's wall-clock time, without its zone"},
 };
 
 // A row a path refuses, with the reason counted in the run's log (or, for
@@ -246,9 +244,8 @@ const named_refusal named_refusals[] = {
      "the MariaDB INSERT form writes a text holding a line break or a NUL as its bytes, "
      "_utf8mb4 X'..', which the other clients do not read (its escapes they would keep as they "
      "stand)"},
-    {"124", load_table | csv_load | insert_form, "S", "M",
-     "MariaDB's TIMESTAMP refuses a text with an offset"},
-    {"124", csv_load | insert_form, "P", "M",
+    {"124", insert_form, "S", "M", "MariaDB's TIMESTAMP refuses a text with an offset"},
+    {"124", insert_form, "P", "M",
      "MariaDB's TIMESTAMP refuses the offset a PostgreSQL timestamptz is written with"},
     {"1", loads | insert_form, "P", "M",
      "PostgreSQL writes its largest real as 3.4028235e+38, which MariaDB reads as a double "

@@ -6,6 +6,7 @@
 // of UTC.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,104 @@ INSTANTIATE_TEST_SUITE_P(targets, zone_load_test,
                                            "sqlite"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param);
+                         });
+
+// The MariaDB source's TIMESTAMPs, read by a session at +05:00, that arrive
+// in another database by a LOAD from the table or by EXPORT CSV then LOAD:
+// the target's client reads the source's instants, in a column with a zone
+// and (w) in one without, which holds the UTC wall-clock time. The
+// PostgreSQL target's session is in Tokyo; the MariaDB target is the
+// source's own session, which keeps its zone after the load.
+struct mariadb_instants_case {
+    const char* target;
+    const char* path;
+    friend void PrintTo(const mariadb_instants_case& c, std::ostream* os) {
+        *os << c.target << " by " << c.path;
+    }
+};
+
+class mariadb_instants_test : public zone_travel_test,
+                              public ::testing::WithParamInterface<mariadb_instants_case> {};
+
+TEST_P(mariadb_instants_test, load_keeps_the_instant_of_a_mariadb_timestamp) {
+    const std::string which = GetParam().target;
+    const bool csv = std::string(GetParam().path) == "csv";
+    native_query(my_, "drop table if exists zs");
+    native_query(
+        my_, "create table zs (id integer primary key, t timestamp(3) null, w timestamp(3) null)");
+    native_query(my_,
+                 "set time_zone = '+00:00'; insert into zs values (1, '2024-03-01 08:00:00.25', "
+                 "'2024-03-01 08:00:00.25'), (2, '2000-01-01 03:29:59', '2000-01-01 03:29:59'), "
+                 "(3, '1970-01-01 00:00:01', '1970-01-01 00:00:01'), (4, NULL, NULL)");
+    struct instant_target {
+        std::string connects, dbs, conn, create, instants;
+    };
+    const std::string pg_tokyo = pg_ + ";ConnSettings={set timezone to 'Asia/Tokyo'}";
+    const instant_target t =
+        which == "postgresql"
+            ? instant_target{"--vyx connect,conn=" + pg_tokyo + "\n", "PostgreSQL Unicode", pg_,
+                             "create table zt (id integer primary key, t timestamp(3) with time "
+                             "zone, w timestamp(3))",
+                             "select id, extract(epoch from t), extract(epoch from w) from zt "
+                             "order by id"}
+        : which == "sqlite"
+            ? instant_target{"--vyx connect,conn=" + conn + "\n", name, conn,
+                             "create table zt (id integer primary key, t timestamp, w datetime)",
+                             "select id, strftime('%s', t) + strftime('%f', t) - strftime('%S', "
+                             "t), "
+                             "strftime('%s', w) + strftime('%f', w) - strftime('%S', w) from zt "
+                             "order by id"}
+            : instant_target{"", "MariaDB Unicode", my_,
+                             "create table zt (id integer primary key, t timestamp(3) null, "
+                             "w timestamp(3) null)",
+                             "select id, unix_timestamp(t), unix_timestamp(w) from zt order by id"};
+    native_query(t.conn, "drop table if exists zt");
+    native_query(t.conn, t.create);
+    native_query(my_, "drop table if exists zone_after; create table zone_after (z text)");
+    const std::string load = "--vyx load,dbs=" + t.dbs + ",tab=zt,errorfile={DIR}err.csv," +
+                             (csv ? "filename={DIR}zs.csv,fileheader=y\n"
+                                  : "fromdbs=MariaDB Unicode,source=table,fromtab=zs\n");
+    // The MariaDB connection last: the exports run on it.
+    ASSERT_EQ(run(t.connects + mariadb_connect() +
+                  (csv ? "--vyx export,file={DIR}zs.csv\nselect * from zs order by id;\n" : "") +
+                  load + "insert into zone_after values (@@session.time_zone);\n"),
+              0)
+        << log_text();
+    // Each client's text of the same number: seconds with their fraction.
+    const auto numbers = [](std::string text) {
+        std::string out;
+        for (const std::string& line : lines_of(text)) {
+            std::string row;
+            std::size_t from = 0;
+            for (std::size_t bar = 0; bar != std::string::npos; from = bar + 1) {
+                bar = line.find('|', from);
+                const std::string cell = line.substr(from, bar - from);
+                row += (from > 0 ? "|" : "") + (cell.empty() || cell == "NULL"
+                                                    ? std::string("NULL")
+                                                    : std::to_string(std::stod(cell)));
+            }
+            out += row + "\n";
+        }
+        return out;
+    };
+    EXPECT_EQ(numbers(native_query(t.conn, t.instants)),
+              numbers(native_query(my_,
+                                   "select id, unix_timestamp(t), unix_timestamp(w) from zs "
+                                   "order by id")))
+        << log_text() << (csv ? "\n--- zs.csv:\n" + bytes("zs.csv") : std::string());
+    // The session the load read its source on is back in its own zone.
+    EXPECT_EQ(native_query(my_, "select z from zone_after"), "+05:00\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(targets, mariadb_instants_test,
+                         ::testing::Values(mariadb_instants_case{"postgresql", "table"},
+                                           mariadb_instants_case{"postgresql", "csv"},
+                                           mariadb_instants_case{"sqlite", "table"},
+                                           mariadb_instants_case{"sqlite", "csv"},
+                                           mariadb_instants_case{"mariadb", "table"},
+                                           mariadb_instants_case{"mariadb", "csv"}),
+                         [](const ::testing::TestParamInfo<mariadb_instants_case>& info) {
+                             return std::string(info.param.target) + "_" + info.param.path;
                          });
 
 // DATACOMP of MariaDB TIMESTAMPs read by a session at +05:00: the resync
