@@ -10,11 +10,11 @@
 // loads with 1% duplicate keys, repeated in the file or already in the
 // table (alone or among 200,000 or 1,000,000 other rows), engine call and directive (checking that
 // every row is accounted for, the time per row against the same clean load into the same table with
-// its goal, medians of alternated rounds), a file with one 50 MB field (on MariaDB at most half its max_allowed_packet) loaded by
-// the directive with its default options (the growth of peak memory against that row, with its
-// goal) and, on a thousandth of the rows, with commitrows 1, the default (rate for reference); and
-// new rows copied from a table of the same database into another (clean and with 1% of the keys
-// already there), against the clean file load; and a file of one long line
+// its goal, medians of alternated rounds), a file with one 50 MB field (on MariaDB at most half its
+// max_allowed_packet) loaded by the directive with its default options (the growth of peak memory
+// against that row, with its goal) and, on a thousandth of the rows, with commitrows 1, the default
+// (rate for reference); and new rows copied from a table of the same database into another (clean
+// and with 1% of the keys already there), against the clean file load; and a file of one long line
 // (VYX_LOAD_BENCH_LINE_MB, 256 MB unless set; on MariaDB at most half its
 // max_allowed_packet), its peak memory against the line.
 //

@@ -2,8 +2,8 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -191,18 +191,18 @@ bool change_file(const std::string& path, const file_change& change) {
 
 void save_user_value(const std::string& app, const std::string& section, const std::string& key,
                      const platform::ini_value& value) {
-    change_file(platform::user_settings_path(), [where = user_section(app, section), key,
-                                                 value](platform::ini_file& f) {
-        // A value the file holds already leaves the file as it is: each
-        // start of the program saves the day's date, and a write of the
-        // file waits for the disk.
-        const std::optional<platform::ini_value> old = f.get(where, key);
-        if (old && old->is_dword == value.is_dword && old->text == value.text &&
-            old->dword == value.dword)
-            return false;
-        f.set(where, key, value);
-        return true;
-    });
+    change_file(platform::user_settings_path(),
+                [where = user_section(app, section), key, value](platform::ini_file& f) {
+                    // A value the file holds already leaves the file as it is: each
+                    // start of the program saves the day's date, and a write of the
+                    // file waits for the disk.
+                    const std::optional<platform::ini_value> old = f.get(where, key);
+                    if (old && old->is_dword == value.is_dword && old->text == value.text &&
+                        old->dword == value.dword)
+                        return false;
+                    f.set(where, key, value);
+                    return true;
+                });
 }
 
 // Writes each file with changes of the batch, re-read under its lock when
@@ -326,7 +326,7 @@ bool delete_setting(const std::string& app, const std::string& section, const st
         return change_file(platform::user_settings_path(),
                            [where = user_section(app, section), key](platform::ini_file& f) {
                                return f.remove_key(where, key);
-        });
+                           });
     } catch (const std::exception& e) {
         report_error("delete_setting", e);
         return false;
@@ -338,7 +338,7 @@ bool delete_section(const std::string& app, const std::string& section) {
         return change_file(platform::user_settings_path(),
                            [where = user_section(app, section)](platform::ini_file& f) {
                                return f.remove_section(where);
-        });
+                           });
     } catch (const std::exception& e) {
         report_error("delete_section", e);
         return false;

@@ -169,8 +169,8 @@ void load_runner::check_connections() {
     // PostgreSQL's timestamps with a zone and MariaDB's TIMESTAMPs (read at
     // UTC and given that zone) are instants: they arrive as the same instant
     // wherever the target's session is.
-    map_.zones_to_utc_ = x_.source_db_ != 0 &&
-                         (dbms_of(x_.source_db_) == "P" || dbms_of(x_.source_db_) == "Y");
+    map_.zones_to_utc_ =
+        x_.source_db_ != 0 && (dbms_of(x_.source_db_) == "P" || dbms_of(x_.source_db_) == "Y");
     // PostgreSQL ends a whole transaction at a failed statement; psqlODBC's
     // default statement-level rollback runs every statement in a savepoint
     // of its own, so a failed row (or batch) leaves the rows before it in

@@ -760,16 +760,16 @@ INSTANTIATE_TEST_SUITE_P(every_pair_and_path, type_matrix_test, ::testing::Value
 // Texts each DBMS's literal writes its own way, in the INSERT form of one
 // DBMS run by another's client: a backslash (MariaDB reads it as an
 // escape, its literal doubles it), a CR (the mariadb and sqlite3 clients
-// drop one inside quotes), a LF, a quote and, from MariaDB, a NUL. Each arrives with its every byte, or its row is refused with the
-// client's error; a plain text arrives.
+// drop one inside quotes), a LF, a quote and, from MariaDB, a NUL. Each arrives with its every
+// byte, or its row is refused with the client's error; a plain text arrives.
 class script_text_test : public acceptance,
                          public ::testing::WithParamInterface<std::pair<int, int>> {};
 
 TEST_P(script_text_test, a_text_arrives_whole_or_its_row_is_refused) {
     VYX_REQUIRE_PG(pg);
     VYX_REQUIRE_MARIADB(my);
-    const matrix_db dbs[] = {{'S', conn, name}, {'P', pg, "PostgreSQL Unicode"},
-                             {'M', my, "MariaDB Unicode"}};
+    const matrix_db dbs[] = {
+        {'S', conn, name}, {'P', pg, "PostgreSQL Unicode"}, {'M', my, "MariaDB Unicode"}};
     const matrix_db& from = dbs[GetParam().first];
     const matrix_db& to = dbs[GetParam().second];
     std::vector<std::string> texts = {"plain", "C:\\dir\\x", "a\r\nb", "a\nb's", "\\"};
@@ -795,8 +795,8 @@ TEST_P(script_text_test, a_text_arrives_whole_or_its_row_is_refused) {
     };
     std::string fill = table(from.kind, "st");
     for (std::size_t i = 0; i < texts.size(); ++i)
-        fill += " insert into st values (" + std::to_string(i + 1) + ", " + text_of(texts[i]) +
-                ");";
+        fill +=
+            " insert into st values (" + std::to_string(i + 1) + ", " + text_of(texts[i]) + ");";
     native_query(from.conn, fill);
     native_query(to.conn, table(to.kind, "st_to"));
     const matrix_column text_column = {"t", "TEXT", "text", "longtext", kind::text, {}};

@@ -49,10 +49,10 @@ struct session_case {
 TEST(fit_value, a_timestamp_with_its_zone_goes_into_mariadb_as_the_sessions_wall_clock_time) {
     // A session five hours and a half east of UTC, whose server cannot show
     // the instants of 1970.
-    const std::function<bool(const std::string&, std::string&)> clock =
-        [](const std::string& utc, std::string& wall) {
-            return utc.rfind("1970", 0) != 0 && utc_of_zoned(utc + "-05:30", wall);
-        };
+    const std::function<bool(const std::string&, std::string&)> clock = [](const std::string& utc,
+                                                                           std::string& wall) {
+        return utc.rfind("1970", 0) != 0 && utc_of_zoned(utc + "-05:30", wall);
+    };
     const std::string mariadb = "Y";
     load_engine::value_target t;
     t.form = load_engine::target_form::timestamp;
