@@ -32,6 +32,10 @@ void append_value(export_job& job, size_t j, export_cell& cell, std::string& out
         const export_column& c = job.cols[j];
         out += format_export_value(v, c.sql_type, static_cast<std::int32_t>(v.size()), false,
                                    job.quoting, col_len_limit, rtrim_strings, o.sdelim);
+        // An empty byte value is quoted, as an empty text is: an empty field
+        // reads back as NULL.
+        if (cls == 'B' && out.size() == start && job.quoting && !o.sdelim.empty())
+            out += o.sdelim + o.sdelim;
     } else {
         if (cut_to_max_len(v)) ++job.values_cut;
         if (!job.quoting || o.sdelim.empty()) {

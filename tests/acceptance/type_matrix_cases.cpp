@@ -212,8 +212,6 @@ const named_loss named_losses[] = {
      "the SQLite driver cuts a text given to it at its NUL"},
     {"tx", "1", csv_load, "SPM", "SPM",
      "the export option remlf, on by default, makes line breaks blanks (the log says so)"},
-    {"bn", "2", csv_load, "SPM", "SPM",
-     "an empty byte value is written as an empty field, which LOAD reads as NULL"},
     {"nb", "12", load_created, "PM", "S",
      "TABCREATE makes numeric(38,10) a SQLite NUMERIC column, which keeps 15 digits"},
     {"tt", "124", load_created, "P", "M",
