@@ -102,6 +102,23 @@ class acceptance : public ::testing::Test {
     std::string last_log_, last_script_;
 };
 
+// A case that moves values between the three DBMSs: it needs a PostgreSQL
+// and a MariaDB server besides the SQLite database of the fixture.
+class cross_dbms_acceptance : public acceptance {
+  protected:
+    void SetUp() override {
+        acceptance::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        VYX_REQUIRE_PG(pg_server);
+        VYX_REQUIRE_MARIADB(mariadb_server);
+        pg = pg_server;
+        my = mariadb_server;
+    }
+
+    // The servers' connection strings.
+    std::string pg, my;
+};
+
 // Skips the case when its pending mark holds for the driver under test.
 #define VYX_SKIP_IF_PENDING(mark) \
     if (pending(mark)) GTEST_SKIP() << (mark).reason

@@ -54,13 +54,11 @@ std::string row_sql(char kind, const row_values& r) {
            blob_literal(kind, r.b_hex) + ")";
 }
 
-class datacomp_cross_test : public acceptance {
+class datacomp_cross_test : public cross_dbms_acceptance {
   protected:
     void SetUp() override {
-        acceptance::SetUp();
+        cross_dbms_acceptance::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        VYX_REQUIRE_PG(pg);
-        VYX_REQUIRE_MARIADB(my);
         sides = {
             {"sqlite", conn, name,
              "create table xdc (k INTEGER_OR_TEXT primary key, x FLOAT, f BOOLEAN, d DATE, "

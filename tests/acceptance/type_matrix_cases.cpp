@@ -496,13 +496,12 @@ struct matrix_case {
     }
 };
 
-class type_matrix_test : public acceptance, public ::testing::WithParamInterface<matrix_case> {
+class type_matrix_test : public cross_dbms_acceptance,
+                         public ::testing::WithParamInterface<matrix_case> {
   protected:
     void SetUp() override {
-        acceptance::SetUp();
+        cross_dbms_acceptance::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        VYX_REQUIRE_PG(pg);
-        VYX_REQUIRE_MARIADB(my);
         dbs = {{'S', conn, name}, {'P', pg, "PostgreSQL Unicode"}, {'M', my, "MariaDB Unicode"}};
         // Each server's sessions in a zone of its own, neither UTC: a
         // time-zoned value read as wall-clock time moves.
@@ -760,12 +759,10 @@ INSTANTIATE_TEST_SUITE_P(every_pair_and_path, type_matrix_test, ::testing::Value
 // escape, its literal doubles it), a CR (the mariadb and sqlite3 clients
 // drop one inside quotes), a LF, a quote and, from MariaDB, a NUL. Each arrives with its every
 // byte, or its row is refused with the client's error; a plain text arrives.
-class script_text_test : public acceptance,
+class script_text_test : public cross_dbms_acceptance,
                          public ::testing::WithParamInterface<std::pair<int, int>> {};
 
 TEST_P(script_text_test, a_text_arrives_whole_or_its_row_is_refused) {
-    VYX_REQUIRE_PG(pg);
-    VYX_REQUIRE_MARIADB(my);
     const matrix_db dbs[] = {
         {'S', conn, name}, {'P', pg, "PostgreSQL Unicode"}, {'M', my, "MariaDB Unicode"}};
     const matrix_db& from = dbs[GetParam().first];

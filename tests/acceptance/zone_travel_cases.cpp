@@ -37,15 +37,11 @@ struct zone_target {
     std::string instants;
 };
 
-class zone_travel_test : public acceptance {
+class zone_travel_test : public cross_dbms_acceptance {
   protected:
     void SetUp() override {
-        acceptance::SetUp();
+        cross_dbms_acceptance::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        VYX_REQUIRE_PG(pg);
-        VYX_REQUIRE_MARIADB(my);
-        pg_ = pg;
-        my_ = my;
         source_ = on_database(pg, "vyxtest", "vyxtest2");
     }
 
@@ -56,7 +52,7 @@ class zone_travel_test : public acceptance {
     }
     // MariaDB as the program signs on to it: its session at +05:00.
     std::string mariadb_connect() const {
-        return "--vyx connect,conn=" + my_ + ";InitStmt={SET time_zone='+05:00'}\n";
+        return "--vyx connect,conn=" + my + ";InitStmt={SET time_zone='+05:00'}\n";
     }
 
     zone_target target(const std::string& which) const {
@@ -67,9 +63,9 @@ class zone_travel_test : public acceptance {
             "order by id";
         if (which == "postgresql")
             return {which,
-                    source_connect() + "--vyx connect,conn=" + pg_ + "\n",
+                    source_connect() + "--vyx connect,conn=" + pg + "\n",
                     "PostgreSQL Unicode (2)",
-                    pg_,
+                    pg,
                     pg_create,
                     pg_instants};
         if (which == "postgresql_same_connection")
@@ -78,7 +74,7 @@ class zone_travel_test : public acceptance {
             return {which,
                     source_connect() + mariadb_connect(),
                     "MariaDB Unicode",
-                    my_,
+                    my,
                     "create table zt (id integer primary key, t timestamp null, w datetime)",
                     "select id, unix_timestamp(t), timestampdiff(second, '1970-01-01', w) from zt "
                     "order by id"};
@@ -90,7 +86,7 @@ class zone_travel_test : public acceptance {
                 "select id, strftime('%s', t), strftime('%s', w) from zt order by id"};
     }
 
-    std::string pg_, my_, source_;
+    std::string source_;
 };
 
 class zone_load_test : public zone_travel_test,
@@ -150,20 +146,20 @@ class mariadb_instants_test : public zone_travel_test,
 TEST_P(mariadb_instants_test, load_keeps_the_instant_of_a_mariadb_timestamp) {
     const std::string which = GetParam().target;
     const bool csv = std::string(GetParam().path) == "csv";
-    native_query(my_, "drop table if exists zs");
+    native_query(my, "drop table if exists zs");
     native_query(
-        my_, "create table zs (id integer primary key, t timestamp(3) null, w timestamp(3) null)");
-    native_query(my_,
+        my, "create table zs (id integer primary key, t timestamp(3) null, w timestamp(3) null)");
+    native_query(my,
                  "set time_zone = '+00:00'; insert into zs values (1, '2024-03-01 08:00:00.25', "
                  "'2024-03-01 08:00:00.25'), (2, '2000-01-01 03:29:59', '2000-01-01 03:29:59'), "
                  "(3, '1970-01-01 00:00:01', '1970-01-01 00:00:01'), (4, NULL, NULL)");
     struct instant_target {
         std::string connects, dbs, conn, create, instants;
     };
-    const std::string pg_tokyo = pg_ + ";ConnSettings={set timezone to 'Asia/Tokyo'}";
+    const std::string pg_tokyo = pg + ";ConnSettings={set timezone to 'Asia/Tokyo'}";
     const instant_target t =
         which == "postgresql"
-            ? instant_target{"--vyx connect,conn=" + pg_tokyo + "\n", "PostgreSQL Unicode", pg_,
+            ? instant_target{"--vyx connect,conn=" + pg_tokyo + "\n", "PostgreSQL Unicode", pg,
                              "create table zt (id integer primary key, t timestamp(3) with time "
                              "zone, w timestamp(3))",
                              "select id, extract(epoch from t), extract(epoch from w) from zt "
@@ -175,13 +171,13 @@ TEST_P(mariadb_instants_test, load_keeps_the_instant_of_a_mariadb_timestamp) {
                              "t), "
                              "strftime('%s', w) + strftime('%f', w) - strftime('%S', w) from zt "
                              "order by id"}
-            : instant_target{"", "MariaDB Unicode", my_,
+            : instant_target{"", "MariaDB Unicode", my,
                              "create table zt (id integer primary key, t timestamp(3) null, "
                              "w timestamp(3) null)",
                              "select id, unix_timestamp(t), unix_timestamp(w) from zt order by id"};
     native_query(t.conn, "drop table if exists zt");
     native_query(t.conn, t.create);
-    native_query(my_, "drop table if exists zone_after; create table zone_after (z text)");
+    native_query(my, "drop table if exists zone_after; create table zone_after (z text)");
     const std::string load = "--vyx load,dbs=" + t.dbs + ",tab=zt,errorfile={DIR}err.csv," +
                              (csv ? "filename={DIR}zs.csv,fileheader=y\n"
                                   : "fromdbs=MariaDB Unicode,source=table,fromtab=zs\n");
@@ -209,12 +205,12 @@ TEST_P(mariadb_instants_test, load_keeps_the_instant_of_a_mariadb_timestamp) {
         return out;
     };
     EXPECT_EQ(numbers(native_query(t.conn, t.instants)),
-              numbers(native_query(my_,
+              numbers(native_query(my,
                                    "select id, unix_timestamp(t), unix_timestamp(w) from zs "
                                    "order by id")))
         << log_text() << (csv ? "\n--- zs.csv:\n" + bytes("zs.csv") : std::string());
     // The session the load read its source on is back in its own zone.
-    EXPECT_EQ(native_query(my_, "select z from zone_after"), "+05:00\n");
+    EXPECT_EQ(native_query(my, "select z from zone_after"), "+05:00\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(targets, mariadb_instants_test,
@@ -233,21 +229,21 @@ INSTANTIATE_TEST_SUITE_P(targets, mariadb_instants_test,
 // leaves the target holding the source's instants, in MariaDB and in
 // PostgreSQL.
 TEST_F(zone_travel_test, resync_script_keeps_the_instant_of_mariadb_timestamps) {
-    native_query(my_, "drop table if exists zs");
-    native_query(my_, "create table zs (id integer primary key, t timestamp null)");
-    native_query(my_,
+    native_query(my, "drop table if exists zs");
+    native_query(my, "create table zs (id integer primary key, t timestamp null)");
+    native_query(my,
                  "set time_zone = '+00:00'; insert into zs values (1, '2024-03-01 08:00:00'), "
                  "(2, '2000-01-01 03:29:59'), (3, '2024-07-01 00:00:00')");
     const std::string source_instants = "1|1709280000\n2|946697399\n3|1719792000\n";
-    ASSERT_EQ(native_query(my_, "select id, unix_timestamp(t) from zs order by id"),
+    ASSERT_EQ(native_query(my, "select id, unix_timestamp(t) from zs order by id"),
               source_instants);
     struct script_target {
         std::string conn, dbs, create, east, instants;
     };
     const script_target targets[] = {
-        {my_, "MariaDB Unicode", "create table zt (id integer primary key, t timestamp null)",
+        {my, "MariaDB Unicode", "create table zt (id integer primary key, t timestamp null)",
          "SET time_zone = '+09:00';\n", "select id, unix_timestamp(t) from zt order by id"},
-        {pg_, "PostgreSQL Unicode",
+        {pg, "PostgreSQL Unicode",
          "create table zt (id integer primary key, t timestamp with time zone)",
          "SET TIME ZONE 'Asia/Tokyo';\n",
          "select id, extract(epoch from t)::bigint from zt order by id"},
@@ -259,8 +255,8 @@ TEST_F(zone_travel_test, resync_script_keeps_the_instant_of_mariadb_timestamps) 
         // A row the source has not, and one with another instant.
         native_query(t.conn, "insert into zt values (2, '2000-01-01 00:00:00'), (4, NULL)");
         const std::string connects =
-            t.conn == my_ ? mariadb_connect()
-                          : mariadb_connect() + "--vyx connect,conn=" + t.conn + "\n";
+            t.conn == my ? mariadb_connect()
+                         : mariadb_connect() + "--vyx connect,conn=" + t.conn + "\n";
         ASSERT_EQ(run(connects + "--vyx datacomp,dbs1=MariaDB Unicode,tab1=zs,dbs2=" + t.dbs +
                       ",tab2=zt,genscript=2,genfile={DIR}sync.sql,rpt=n\n"),
                   0)
