@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <string_view>
 
 #include "core/conn_table.h"
 #include "core/encodings.h"
@@ -336,7 +337,7 @@ std::string script_literal(int dbnum, const std::string& value, int type_code, b
     }
     if (kind_of(type_code, "", dbms_of(dbnum), d) == fetched_kind::text) {
         const auto holds = [&](const char* chars, std::size_t n) {
-            return value.find_first_of(std::string(chars, n)) != std::string::npos;
+            return value.find_first_of(std::string_view(chars, n)) != std::string::npos;
         };
         if (d == literal_syntax::mysql && holds("\\\0\r\n", 4))
             return "_utf8mb4 X'" + str_to_hex(value) + "'";
