@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "core/conn_table.h"
@@ -26,7 +27,8 @@ struct call_on_caller {
     bool on = false;
     std::mutex m;
     std::shared_ptr<cancel_target> target;
-    bool cancel_sent = false;
+    // When the call's last cancel went; none yet while empty.
+    std::optional<std::chrono::steady_clock::time_point> cancel_sent;
 };
 
 call_on_caller& the_call_on_caller() {
@@ -42,7 +44,7 @@ class running_on_caller {
         call_on_caller& call = the_call_on_caller();
         std::lock_guard<std::mutex> lock(call.m);
         call.target = std::move(target);
-        call.cancel_sent = false;
+        call.cancel_sent.reset();
     }
     ~running_on_caller() {
         call_on_caller& call = the_call_on_caller();
@@ -64,12 +66,16 @@ calls_on_caller::~calls_on_caller() {
 }
 
 void cancel_call_on_caller() {
+    // A cancel that reaches the driver before the call has started there
+    // does nothing: it goes again while the call runs, once a second.
+    constexpr auto resend_after = std::chrono::seconds(1);
     std::shared_ptr<cancel_target> target;
     {
         call_on_caller& call = the_call_on_caller();
         std::lock_guard<std::mutex> lock(call.m);
-        if (!call.target || call.cancel_sent) return;
-        call.cancel_sent = true;
+        const auto now = std::chrono::steady_clock::now();
+        if (!call.target || (call.cancel_sent && now - *call.cancel_sent < resend_after)) return;
+        call.cancel_sent = now;
         target = call.target;
     }
     // A target whose statement has detached it sends nothing.

@@ -67,8 +67,10 @@ class calls_on_caller {
 
 // Gives the call running on the calling thread (see calls_on_caller),
 // unless its abort_mode is ignore, the cancel request the wait step gives a
-// call on a worker thread when abort_flag is set: once a call. Any thread
-// may call it (an exit signal's watcher does); nothing when no such call
+// call on a worker thread when abort_flag is set: once a call, and again
+// each second the call runs on while asked again (a cancel that reaches the
+// driver before the call has started there does nothing). Any thread may
+// call it (an exit signal's watcher does); nothing when no such call
 // runs.
 void cancel_call_on_caller();
 

@@ -225,18 +225,23 @@ TEST_P(file_export_test, load_gives_back_every_value) {
 // day number where the number holds it to the second, else as
 // its text, and a double as a number where the 16 digits the workbook
 // writes read back the same, else as its text. A binary value is written
-// as its hexadecimal digits, which LOAD reads back as bytes: an empty one
-// is an empty value, unquoted, read as NULL (nullifblank); so is
-// MariaDB's JSON null, the text null.
+// as its hexadecimal digits, which LOAD reads back as bytes, an empty one
+// quoted; in a workbook an empty one is an empty cell, read as NULL
+// (nullifblank). MariaDB's JSON null, the text null, is read as NULL.
 const std::vector<difference> file_differences = {
     {dbms::pg, {"tx", "c", "vc", "vb", "j"}, "texts: cut, line breaks, empty and NULL words"},
     {dbms::sqlite, {"t", "vc", "c"}, "texts: cut, line breaks, empty and NULL words"},
     {dbms::mariadb, {"lt", "tx", "c", "vc", "st"}, "texts: cut, line breaks, empty and NULL words"},
-    {dbms::pg, {"by"}, "no bytes: an empty value, read as NULL", {"2"}},
-    {dbms::sqlite, {"b"}, "no bytes: an empty value, read as NULL", {"2"}},
-    {dbms::mariadb, {"vb", "bl"}, "no bytes: an empty value, read as NULL", {"2"}},
     {dbms::mariadb, {"j"}, "the JSON null: the text null, read as NULL", {"4"}},
 };
+
+std::vector<difference> workbook_differences() {
+    std::vector<difference> d = file_differences;
+    d.push_back({dbms::pg, {"by"}, "no bytes: an empty cell, read as NULL", {"2"}});
+    d.push_back({dbms::sqlite, {"b"}, "no bytes: an empty cell, read as NULL", {"2"}});
+    d.push_back({dbms::mariadb, {"vb", "bl"}, "no bytes: an empty cell, read as NULL", {"2"}});
+    return d;
+}
 
 const file_export_case file_export_cases[] = {
     {"csv", "", "tf.csv", ",fileheader=y", file_differences},
@@ -244,7 +249,7 @@ const file_export_case file_export_cases[] = {
     {"delimited_by_a_bar", ",type=delim,delim=|", "tf.txt", ",fileheader=y,delim=|",
      file_differences},
     {"workbook", ",type=excel", "tf.xlsx", ",source=excel,sheet=Sheet1,fileheader=y",
-     file_differences},
+     workbook_differences()},
 };
 
 INSTANTIATE_TEST_SUITE_P(data_files, file_export_test, ::testing::ValuesIn(file_export_cases),
@@ -252,18 +257,14 @@ INSTANTIATE_TEST_SUITE_P(data_files, file_export_test, ::testing::ValuesIn(file_
 
 // The values table through the data files: texts are left out for the
 // reasons above (a line break becomes a blank, a lone blank and an empty
-// text read as NULL), and so is the blob of no bytes (row 1). A workbook
+// text read as NULL); the blob of no bytes (row 1) comes back. A workbook
 // cell holds no more than 32,767 characters, so the large blob has no
 // workbook to travel in.
 std::vector<difference> value_file_differences() {
     std::vector<difference> d = value_differences;
     for (const dbms on : {dbms::sqlite, dbms::pg, dbms::mariadb}) {
         const type_table t = value_table_for(on);
-        std::vector<std::string> blobs;
-        for (const typed_column& col : t.columns)
-            if (col.name[0] == 'b') blobs.push_back(col.name);
         d.push_back({on, {t.columns[2].name, "t"}, "texts: line breaks, blanks and empty"});
-        d.push_back({on, blobs, "no bytes: an empty value, read as NULL", {"1"}});
     }
     return d;
 }
@@ -744,8 +745,6 @@ TEST_F(type_fidelity, the_resync_script_keeps_every_byte) {
 
     spoil();
     ASSERT_EQ(run("--vyx connect,conn={CONN2}\n" + script), 0) << log_text();
-    // Still open: batch mode sends a CR LF inside a PostgreSQL literal as LF.
-    open.push_back({dbms::pg, {"t"}, "open fault: batch mode drops the CR of a literal", {"2"}});
     expect_same_values(table_, compared_rows("tf", open, conn2), compared_rows("tf", open), {});
 }
 
