@@ -139,9 +139,14 @@ function(vyx_register_test name label)
   if(VYX_SANITIZE)
     # Leaks are checked; only outside libraries (libcrypto, unixODBC and its
     # drivers, the font and desktop libraries) have suppressions.
+    # intercept_tls_get_addr=0: the sanitizer runtime of clang 14 takes a
+    # thread's dynamic TLS block that happens to lie at a certain offset in
+    # its page for one with an old glibc header and reads the words before
+    # it; the leak check's tracer then crashed at exit now and then, after
+    # every test had passed, failing the program.
     set(supp ${PROJECT_SOURCE_DIR}/tests/sanitizer)
     list(APPEND env
-      "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=0:suppressions=${supp}/asan.supp"
+      "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=0:intercept_tls_get_addr=0:suppressions=${supp}/asan.supp"
       "LSAN_OPTIONS=suppressions=${supp}/lsan.supp:print_suppressions=0"
       "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=${supp}/ubsan.supp")
   endif()
