@@ -50,8 +50,11 @@ std::string sentence_start(std::string text) {
 
 // Names the system keeps for devices and open descriptors (/dev/null,
 // /dev/stdout, /proc/self/fd/1): written where they are, never replaced.
+// /dev/shm is a folder of ordinary files in memory, which users write
+// outputs into like any other.
 bool system_name(const fs::path& p) {
     const std::string s = p.lexically_normal().string();
+    if (s.rfind("/dev/shm/", 0) == 0) return false;
     return s.rfind("/dev/", 0) == 0 || s.rfind("/proc/", 0) == 0;
 }
 

@@ -20,6 +20,7 @@
 #include "core/utf8.h"
 #include "support/native_client.h"
 #include "support/odbc_raw.h"
+#include "support/run_program.h"
 #include "support/type_tables.h"
 
 namespace vyx::test {
@@ -28,6 +29,16 @@ namespace {
 // The table a case moves: every common type of the DBMS, or the values that
 // keep every byte or none (value_table_for).
 enum class table_kind { types, values };
+
+// The size of the values table's large blob. The release program moves
+// the largest (large_bytes). The instrumented program checks every byte
+// it touches and takes several times as long over each pass; it moves one
+// of 5 MiB, which still spans many of every block the program reads,
+// writes or binds values in (1 MiB at most).
+std::size_t moved_large_bytes(dbms d) {
+    const bool instrumented = program_under_test(VYX_PROGRAM) == VYX_PROGRAM;
+    return instrumented ? std::min(large_bytes(d), std::size_t{5} << 20) : large_bytes(d);
+}
 
 // Columns a case leaves out of the comparison on a driver, and why: a
 // difference the format or the directive's rules allow. With rows, only
@@ -48,7 +59,8 @@ class type_fidelity : public acceptance {
     }
 
     void use(table_kind k) {
-        table_ = k == table_kind::types ? type_table_for(db) : value_table_for(db);
+        table_ = k == table_kind::types ? type_table_for(db)
+                                        : value_table_for(db, moved_large_bytes(db));
     }
 
     // The type table made as name on the connection, filled with the rows

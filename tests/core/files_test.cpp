@@ -230,6 +230,22 @@ TEST_F(files, a_failed_replace_leaves_the_old_file_whole) {
         0u);
 }
 
+TEST_F(files, a_file_under_dev_shm_is_an_ordinary_file) {
+    // /dev/shm holds files in memory: written, appended to and replaced
+    // as anywhere else, where /dev/null is written in place.
+    if (!fs::is_directory("/dev/shm")) GTEST_SKIP() << "no /dev/shm";
+    const test::temp_dir shm_dir("/dev/shm");
+    const std::string f = shm_dir.file("out.txt");
+    EXPECT_EQ(write_file(f, "one\n"), "");
+    EXPECT_EQ(write_file(f, "two\n", {.append = true}), "");
+    EXPECT_EQ(read_file_bytes(f), "one\ntwo\n");
+    EXPECT_EQ(write_file(f, "three\n"), "");
+    EXPECT_EQ(read_file_bytes(f), "three\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(shm_dir.path()), fs::directory_iterator()), 1);
+    EXPECT_EQ(write_file("/dev/null", "gone"), "");
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
 TEST_F(files, output_records_and_history_lines) {
     outfile_rec rec;
     reset_outfile_rec(rec);

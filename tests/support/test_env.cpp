@@ -12,8 +12,9 @@
 
 namespace vyx::test {
 
-temp_dir::temp_dir() {
-    std::string tmpl = std::filesystem::temp_directory_path().string() + "/vyxtest-XXXXXX";
+temp_dir::temp_dir(const std::string& base) {
+    std::string tmpl =
+        (base.empty() ? std::filesystem::temp_directory_path().string() : base) + "/vyxtest-XXXXXX";
     std::vector<char> buf(tmpl.begin(), tmpl.end());
     buf.push_back('\0');
     if (!::mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
@@ -26,8 +27,14 @@ temp_dir::~temp_dir() {
 }
 
 std::string read_file_bytes(const std::string& path) {
+    // In blocks: the cases read files of tens of megabytes, and a stream
+    // iterator takes them a character at a time.
     std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string bytes;
+    char block[1 << 16];
+    while (in.read(block, sizeof block) || in.gcount() > 0)
+        bytes.append(block, static_cast<std::size_t>(in.gcount()));
+    return bytes;
 }
 
 void write_file_bytes(const std::string& path, const std::string& bytes) {

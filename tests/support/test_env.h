@@ -10,7 +10,8 @@ namespace vyx::test {
 // A temporary folder removed at the end of the test.
 class temp_dir {
   public:
-    temp_dir();
+    // A new folder in base, or in the system's temporary folder.
+    explicit temp_dir(const std::string& base = "");
     ~temp_dir();
     const std::string& path() const { return path_; }
     std::string file(const std::string& name) const { return path_ + "/" + name; }

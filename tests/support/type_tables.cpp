@@ -213,14 +213,15 @@ std::size_t large_bytes(dbms d) {
     return d == dbms::mariadb ? std::size_t{7} << 20 : std::size_t{16} << 20;
 }
 
-type_table value_table_for(dbms d) {
-    const std::string thirds = std::to_string(large_bytes(d) / 3);
+type_table value_table_for(dbms d, std::size_t large) {
+    if (large == 0) large = large_bytes(d);
+    const std::string thirds = std::to_string(large / 3);
     switch (d) {
         case dbms::sqlite:
             // SQLite holds a text with a NUL, but its driver ends the text
             // there: no row of it here.
             return value_table(d, {"blob", "bytea", "varbinary(20)", "longblob"},
-                               "zeroblob(" + std::to_string(large_bytes(d)) + ")", "");
+                               "zeroblob(" + std::to_string(large) + ")", "");
         case dbms::pg:
             return value_table(d, {"bytea"},
                                "decode(repeat('00ff41', " + thirds + ") || '00', 'hex')", "");

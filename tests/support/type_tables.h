@@ -38,8 +38,8 @@ type_table type_table_for(dbms d);
 // columns as characters), texts with CR LF, a lone blank and a NUL (where
 // the DBMS and its driver hold one), and non-ASCII column names. The large blob stays
 // below MariaDB's default packet size there: a client sends its literal in
-// one statement.
-type_table value_table_for(dbms d);
+// one statement. large sets another size of the large blob (0: large_bytes).
+type_table value_table_for(dbms d, std::size_t large = 0);
 std::size_t large_bytes(dbms d);
 
 // The name quoted as the DBMS quotes identifiers.
