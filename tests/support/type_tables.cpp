@@ -177,6 +177,16 @@ type_table value_table(dbms d, const std::vector<std::string>& blobs, const std:
     const std::string blob_shown = d == dbms::sqlite ? text_shown
                                    : pg              ? "quote_nullable(encode(%, 'hex'))"
                                                      : text_shown;
+    // The large blob by its length and digest once it is past 64 KiB: the
+    // client's hex of megabytes, written, read and compared twice a case,
+    // was most of each case's time, and the digest tells the same bytes.
+    const std::string large_shown =
+        d == dbms::sqlite ? "typeof(%) || ':' || case when length(%) > 65536 then 'sha3 ' || "
+                            "hex(sha3(%)) || ', ' || length(%) || ' bytes' else hex(%) end"
+        : pg ? "quote_nullable(case when octet_length(%) > 65536 then 'md5 ' || md5(%) || ', ' "
+               "|| octet_length(%) || ' bytes' else encode(%, 'hex') end)"
+             : "quote(if(length(%) > 65536, concat('md5 ', md5(%), ', ', length(%), ' bytes'), "
+               "hex(%)))";
     t.shown = pg ? "quote_nullable(%::text)" : "quote(%)";
     if (d == dbms::mariadb) t.options = " default charset=utf8mb4";
     t.columns = {{"\xC3\xA9", dbl},
@@ -185,7 +195,7 @@ type_table value_table(dbms d, const std::vector<std::string>& blobs, const std:
                  {"t", txt, text_shown}};
     for (std::size_t k = 0; k < blobs.size(); ++k)
         t.columns.push_back({"b" + std::to_string(k + 1), blobs[k], blob_shown});
-    t.columns.push_back({"bl", blobs.back(), blob_shown});
+    t.columns.push_back({"bl", blobs.back(), large_shown});
     const std::string cr_lf = d == dbms::mariadb ? "concat('a', char(13), char(10), 'b')"
                               : pg               ? "E'a\\r\\nb'"
                                                  : "'a' || char(13, 10) || 'b'";
