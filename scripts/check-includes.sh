@@ -33,7 +33,7 @@ fi
 dir="$root/build-check"
 # No precompiled header either: a file is parsed with its own includes only.
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_UNITY_BUILD=OFF \
-  -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON -DVYX_TEST_PCH=OFF -DVYX_BUILD_BENCH=ON -DVYX_WERROR=ON >/dev/null
+  -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON -DVYX_PCH=OFF -DVYX_BUILD_BENCH=ON -DVYX_WERROR=ON >/dev/null
 packages=$(dpkg-query -W -f='${Package} ${Version}\n' g++-12 libstdc++-12-dev qt6-base-dev \
   libqscintilla2-qt6-dev unixodbc-dev libgtest-dev libbenchmark-dev libxlsxwriter-dev \
   libzip-dev libexpat1-dev libicu-dev libssl-dev 2>/dev/null || true)

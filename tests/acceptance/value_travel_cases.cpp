@@ -7,6 +7,7 @@
 // form run by sqlite3. Time-zoned timestamps of PostgreSQL and MariaDB keep
 // their instant in an INSERT export that the client runs in another zone.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -71,7 +72,14 @@ struct real_target {
     std::string dbs;
     std::string create;
     std::string shown;
+    std::string table = "vt";
 };
+
+// The table's name on a server, which the test programs of other shards
+// and of the other program reach at the same time: one per process.
+std::string server_table() {
+    return "vt_" + std::to_string(::getpid());
+}
 
 const std::string sqlite_shown =
     "select id, printf('%!.20e', x), printf('%!.20e', u), f from vt order by id";
@@ -90,17 +98,25 @@ class real_travel_test : public acceptance, public ::testing::WithParamInterface
         if (GetParam() == 'P') {
             const std::string cs = pg_connection_string();
             if (cs.empty()) return false;
-            t = {"PostgreSQL", cs, "PostgreSQL Unicode",
-                 "create table vt (id integer primary key, x double precision, "
-                 "u double precision, f boolean)",
-                 "select id, x::text, u::text, f::int from vt order by id"};
+            t = {"PostgreSQL",
+                 cs,
+                 "PostgreSQL Unicode",
+                 "create table " + server_table() +
+                     " (id integer primary key, x double precision, u double precision, "
+                     "f boolean)",
+                 "select id, x::text, u::text, f::int from " + server_table() + " order by id",
+                 server_table()};
             return true;
         }
         const std::string cs = mariadb_connection_string();
         if (cs.empty()) return false;
-        t = {"MariaDB", cs, "MariaDB Unicode",
-             "create table vt (id integer primary key, x double, u double, f boolean)",
-             "select id, x, u, f from vt order by id"};
+        t = {"MariaDB",
+             cs,
+             "MariaDB Unicode",
+             "create table " + server_table() +
+                 " (id integer primary key, x double, u double, f boolean)",
+             "select id, x, u, f from " + server_table() + " order by id",
+             server_table()};
         return true;
     }
 
@@ -114,7 +130,7 @@ class real_travel_test : public acceptance, public ::testing::WithParamInterface
 
     static void make_target(const real_target& t) {
         raw_connection c(t.conn);
-        c.exec("drop table if exists vt");
+        c.exec("drop table if exists " + t.table);
         c.exec(t.create);
     }
 
@@ -138,10 +154,11 @@ TEST_P(real_travel_test, load_from_a_table_keeps_every_bit) {
     if (!target(t)) GTEST_SKIP() << "a SQLite source, and the target's server";
     make_source();
     make_target(t);
-    ASSERT_EQ(run(connect_line() + connect_target(t) + "--vyx load,dbs=" + t.dbs +
-                  ",tab=vt,fromdbs={NAME},source=table,fromtab=vt,errorfile={DIR}err.csv,"
-                  "reportfile={DIR}rep.csv\n"),
-              0)
+    ASSERT_EQ(
+        run(connect_line() + connect_target(t) + "--vyx load,dbs=" + t.dbs + ",tab=" + t.table +
+            ",fromdbs={NAME},source=table,fromtab=vt,errorfile={DIR}err.csv,"
+            "reportfile={DIR}rep.csv\n"),
+        0)
         << log_text() << bytes("rep.csv");
     EXPECT_EQ(target_values(t), source_values()) << log_text() << bytes("rep.csv");
 }
@@ -157,10 +174,11 @@ TEST_P(real_travel_test, csv_export_then_load_keeps_every_bit) {
     // The booleans are the integers SQLite holds.
     for (const std::string& line : lines_of(bytes("vt.csv")))
         EXPECT_EQ(line.find("True") + line.find("False"), 2 * std::string::npos) << line;
-    ASSERT_EQ(run(connect_line() + connect_target(t) + "--vyx load,dbs=" + t.dbs +
-                  ",tab=vt,filename={DIR}vt.csv,fileheader=y,errorfile={DIR}err.csv,"
-                  "reportfile={DIR}rep.csv\n"),
-              0)
+    ASSERT_EQ(
+        run(connect_line() + connect_target(t) + "--vyx load,dbs=" + t.dbs + ",tab=" + t.table +
+            ",filename={DIR}vt.csv,fileheader=y,errorfile={DIR}err.csv,"
+            "reportfile={DIR}rep.csv\n"),
+        0)
         << log_text() << bytes("rep.csv");
     EXPECT_EQ(target_values(t), source_values()) << bytes("vt.csv") << bytes("rep.csv");
 }
