@@ -436,6 +436,9 @@ void load_batcher::prepare_statements() {
             try {
                 upd_ = x_.prepare(sql);
             } catch (const std::exception& e) {
+                // A stop that came while the statement was prepared ends
+                // the load as every stop does: aborted, with its counts.
+                if (x_.stopped_while_sending(e.what())) return;
                 out_.fatal("Error initialising update: " + std::string(e.what()));
             }
         }
@@ -462,6 +465,7 @@ void load_batcher::prepare_statements() {
         if (o_.commitrows > 1) rows = std::min(rows, o_.commitrows);
         if (o_.mode == 0 && o_.commitrows != 1 && rows > 1) batch_size_ = rows;
     } catch (const std::exception& e) {
+        if (x_.stopped_while_sending(e.what())) return;
         out_.fatal("Error initialising load: " + std::string(e.what()));
     }
 }
