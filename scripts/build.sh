@@ -14,11 +14,15 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 targets=()
 # Both builds compile in unity batches: most of a compile is parsing the
-# same Qt, standard library and GoogleTest headers, and compiling eight
+# same Qt, standard library and GoogleTest headers, and compiling several
 # files at a time parses them once per batch (the release program builds
-# in well under half the time). A tree configured with cmake directly, as
-# developers' own trees are, builds file by file; scripts/check-includes.sh
-# checks that every file compiles so (CI runs it).
+# in well under half the time). The release build takes sixteen files a
+# batch, a quarter less time on two cores than eight; the test build, whose
+# batches start from precompiled headers, keeps CMake's eight. A tree
+# configured with cmake directly, as developers' own trees are, builds file
+# by file; scripts/check-includes.sh checks that every file compiles so (CI
+# runs it), and no two files of a folder may give file-local names of the
+# same spelling to different things.
 case "${1:-}" in
   test)
     dir="$root/build-test"
@@ -29,7 +33,7 @@ case "${1:-}" in
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++) ;;
   "")
     dir="$root/build"
-    opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_UNITY_BUILD=ON)
+    opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16)
     targets=(--target vyx vyxcancel) ;;
   *) echo "usage: scripts/build.sh [test]" >&2; exit 2 ;;
 esac

@@ -26,10 +26,6 @@ namespace {
 
 using namespace adm_marks;
 
-std::string gen(int dbnum, const std::string& t, admobj* obj) {
-    return adm_gen(dbnum, t, obj);
-}
-
 std::string replace_chr(const std::string& text, char c, const std::string& with) {
     return replace_all(text, std::string(1, c), with);
 }
@@ -111,7 +107,7 @@ std::string adm_comment_lines(int dbnum, admobj* obj, const std::string& prefix,
                               const std::string& suffix) {
     if (!obj || obj->No_Comments) return "";
     const std::string dashes(50, '-');
-    std::string caption = gen(dbnum, obj->Caption, obj);
+    std::string caption = adm_gen(dbnum, obj->Caption, obj);
     return dashes + crlf + "-- " + prefix + caption + (suffix.empty() ? "" : " " + suffix) + crlf +
            dashes;
 }
@@ -124,7 +120,7 @@ std::string adm_get_relobject_list2_obj(int dbnum, int dbgroup, admobj* obj, adm
     const std::string sql = adm_get_sql2(dbnum, dbgroup, rel->get_list_queryno);
     if (sql.empty()) return "";
     std::vector<std::string> parms;
-    for (int k = 1; k <= 4; ++k) parms.push_back(gen(dbnum, rel->get_list_parm.get(k), obj));
+    for (int k = 1; k <= 4; ++k) parms.push_back(adm_gen(dbnum, rel->get_list_parm.get(k), obj));
     const adm_result r = sql[0] == 'O'
                              ? adm_get_objvalodbc(dbnum, sql, parms[0], parms[1], parms[2])
                              : adm_run_query(dbnum, sql, parms, status);
@@ -198,13 +194,13 @@ adm_ddl_result adm_gen_ddl_obj(const adm_ddl_request& in) {
         text = wrap(adm_comment_lines(in.dbnum, target, "Create ", ""));
         if (!text.empty()) text += crlf;
         if (in.with_drop) {
-            const std::string d = gen(target_dbnum, target->DelSQL, target);
+            const std::string d = adm_gen(target_dbnum, target->DelSQL, target);
             if (!d.empty()) text += "--" + d + drop_term + crlf;
         }
         adm_gen_ddl_subobject_obj(target_dbnum, target_group, target);
         for (const auto& s : target->sql) {
             const std::string t =
-                gen(target_dbnum, adm_get_sql_obj(target_group, s->sqlddl, target), target);
+                adm_gen(target_dbnum, adm_get_sql_obj(target_group, s->sqlddl, target), target);
             // One statement per piece; empty pieces (an optional part left
             // out) make none.
             for (const auto& piece : adm_split(t, std::string(1, c4), 1000, adm_guard::none, true))
@@ -294,7 +290,7 @@ void adm_gen_ddl_subobject_obj(int dbnum, int dbgroup, admobj* obj) {
         for (int k = 1; k <= 10; ++k) s->genned_sql.set(k, "");
         if (!s->subobj) continue;
         admobj* sub = s->subobj.get();
-        for (int k = 1; k <= 4; ++k) sub->ObjParms.set(k, gen(dbnum, s->pass_parm.get(k), obj));
+        for (int k = 1; k <= 4; ++k) sub->ObjParms.set(k, adm_gen(dbnum, s->pass_parm.get(k), obj));
         std::vector<std::string> texts;
         for (size_t k = 0; k < sub->sql.size() && k < 10; ++k) texts.emplace_back();
         for (const auto& row : adm_rows(s->flattened_object)) {
@@ -302,7 +298,8 @@ void adm_gen_ddl_subobject_obj(int dbnum, int dbgroup, admobj* obj) {
             for (size_t k = 0; k < texts.size(); ++k) {
                 // Parent tags (<p.name>) are read through the sub-object's
                 // ParentObj in the same single pass.
-                std::string t = gen(dbnum, adm_get_sql_obj(dbgroup, sub->sql[k]->sql, sub), sub);
+                std::string t =
+                    adm_gen(dbnum, adm_get_sql_obj(dbgroup, sub->sql[k]->sql, sub), sub);
                 adm_do_colpos(t);
                 if (t.empty()) continue;
                 if (!texts[k].empty()) texts[k] += c1;
@@ -333,14 +330,14 @@ std::string adm_gen_ddl_fromgrid(int dbnum, int dbgroup, admobj* obj, bool with_
     if (drop_first && !create_or_replace && !obj->DelSQL.empty() &&
         !(templates.size() && iequals(templates[0].substr(0, 3), "alt"))) {
         if (with_comments) adm_sqlline(adm_comment_lines(dbnum, obj, "Drop ", ""), "c", 0, 0, 0);
-        adm_sqlline(gen(dbnum, adm_get_sql_obj(dbgroup, obj->DelSQL, obj), obj), "d", 0, 0, 0);
+        adm_sqlline(adm_gen(dbnum, adm_get_sql_obj(dbgroup, obj->DelSQL, obj), obj), "d", 0, 0, 0);
     }
     adm_flat(obj);
     if (mode != "oth" && with_comments)
         adm_sqlline(adm_comment_lines(dbnum, obj, "Create ", ""), "c", 0, 0, 0);
     adm_gen_ddl_subobject_obj(dbnum, dbgroup, obj);
     for (const auto& t : templates) {
-        std::string s = gen(dbnum, t, obj);
+        std::string s = adm_gen(dbnum, t, obj);
         if ((mode == "redef" && create_or_replace) || force_replace) {
             const std::size_t p = adm_ifind(s, "create");
             if (p != std::string::npos) s.replace(p, 6, "Create or Replace");
@@ -374,14 +371,14 @@ void adm_gen_ddl_fg_alt(int dbnum, int dbgroup, admobj* obj, bool with_comments,
                         bool set_parent_name, status_text* status) {
     genned_sql_list.clear();
     if (!obj) return;
-    const std::string head = gen(dbnum, obj->AltSQL, obj);
+    const std::string head = adm_gen(dbnum, obj->AltSQL, obj);
     int k = 0;
     for (const auto& p : obj->Parameters) {
         ++k;
         if (!p->changed) continue;
         const std::string t =
             replace_all(adm_get_sql_obj(dbgroup, p->Alter_SQL, obj), "<altsql>", head);
-        adm_sqlline(gen(dbnum, t, obj), "p", k, 0, 0);
+        adm_sqlline(adm_gen(dbnum, t, obj), "p", k, 0, 0);
     }
     int n = 0;
     for (auto& s : obj->SubObjects) {
@@ -417,7 +414,7 @@ std::string adm_gen_ddl_relobject(int dbnum, int dbgroup, admrelobj* rel, long l
                 msgbox("delete-sql not defined for " + ro->objname);
                 continue;
             }
-            adm_sqlline(gen(dbnum, ro->DelSQL, ro), "r", list_index, r, 0);
+            adm_sqlline(adm_gen(dbnum, ro->DelSQL, ro), "r", list_index, r, 0);
         } else if (status_word == "new") {
             const std::string m =
                 adm_gen_ddl_fromgrid(dbnum, dbgroup, ro, with_comments, false, set_parent_name,
@@ -430,7 +427,7 @@ std::string adm_gen_ddl_relobject(int dbnum, int dbgroup, admrelobj* rel, long l
 
 void adm_gen_ddl_subobject(int dbnum, int dbgroup, platform::grid_model* grid, admobj* sub, int n) {
     if (!grid || !sub) return;
-    const std::string head = gen(dbnum, sub->AltSQL, sub);
+    const std::string head = adm_gen(dbnum, sub->AltSQL, sub);
     for (int r = 1; r <= grid->row_count(); ++r) {
         const std::string st(grid->row_tag(r));
         if (st == "existing" || grid->row_hidden(r)) continue;
@@ -440,18 +437,18 @@ void adm_gen_ddl_subobject(int dbnum, int dbgroup, platform::grid_model* grid, a
             for (int k = 1; k <= 2; ++k) {
                 const std::string t = adm_get_sql_obj(dbgroup, sub->AddSQL.get(k), sub);
                 if (t.empty()) continue;
-                std::string s = gen(dbnum, t, sub);
+                std::string s = adm_gen(dbnum, t, sub);
                 adm_do_colpos(s);
                 adm_sqlline(s, "s", n, r, 0);
             }
         } else if (st == "deleted") {
-            adm_sqlline(gen(dbnum, sub->DelSQL, sub), "s", n, r, 0);
+            adm_sqlline(adm_gen(dbnum, sub->DelSQL, sub), "s", n, r, 0);
         } else if (st == "alt") {
             for (int p = 1; p <= grid->col_count(); ++p) {
                 if (!sub->ParmOK(p) || grid->cell_tag(r, p) != "alt") continue;
                 const std::string t = replace_all(
                     adm_get_sql_obj(dbgroup, sub->parm(p).Alter_SQL, sub), "<altsql>", head);
-                adm_sqlline(gen(dbnum, t, sub), "s", n, r, p);
+                adm_sqlline(adm_gen(dbnum, t, sub), "s", n, r, p);
             }
         }
     }
@@ -527,7 +524,7 @@ void emit_auth(int dbnum, platform::grid_model* grid, admobj* auth, const auth_l
         std::string t = grant_tmpl;
         std::size_t p;
         while ((p = adm_ifind(t, "<auth>")) != std::string::npos) t.replace(p, 6, list);
-        std::string s = gen(dbnum, t, auth);
+        std::string s = adm_gen(dbnum, t, auth);
         if (std::string(want) == "G") s += " with grant option";
         if (valid_dbnum(dbnum) && conns[dbnum].dbms_type == "3") s = adm_expand_public(s);
         if (!s.empty()) out += s + c1;
@@ -551,7 +548,7 @@ std::string adm_pop_grid_auth(int dbnum, int dbgroup, platform::grid_model* grid
         const std::string sql = q.get_sql(dbnum, dbgroup, false);
         if (sql.empty()) return out;
         std::vector<std::string> parms;
-        for (int k = 1; k <= 4; ++k) parms.push_back(gen(dbnum, q.Parms.get(k), auth));
+        for (int k = 1; k <= 4; ++k) parms.push_back(adm_gen(dbnum, q.Parms.get(k), auth));
         const adm_result r = adm_run_query(dbnum, sql, parms, status);
         if (!r.ok) {
             msgbox("Unable to retrive data for the grid. SQL being run is:" + crlf + sql + crlf +
@@ -613,7 +610,7 @@ std::string adm_pop_grid_auth(int dbnum, int dbgroup, platform::grid_model* grid
 std::string adm_gen_auth_grants(int dbnum, int dbgroup, admobj* obj, status_text* status) {
     if (!obj || !obj->Auth_ObjId) return "";
     for (int k = 1; k <= 4; ++k)
-        obj->Auth_ObjId->ObjParms.set(k, gen(dbnum, obj->Auth_Parms.get(k), obj));
+        obj->Auth_ObjId->ObjParms.set(k, adm_gen(dbnum, obj->Auth_Parms.get(k), obj));
     return adm_pop_grid_auth(dbnum, dbgroup, nullptr, obj->Auth_ObjId.get(), status);
 }
 
@@ -659,7 +656,7 @@ void adm_gen_auth_sql(int dbnum, platform::grid_model* grid, admobj* auth, int g
                 cur = "N";
             }
             if (loaded == "G" || (loaded == "Y" && cur != "G")) {
-                std::string s = gen(dbnum, replace_all(revoke_tmpl, "<auth>", list), auth);
+                std::string s = adm_gen(dbnum, replace_all(revoke_tmpl, "<auth>", list), auth);
                 if (c && c->dbms_type == "3") s = adm_expand_public(s);
                 adm_sqlline(s, "r", r, r, k);
             }
@@ -674,7 +671,7 @@ void adm_gen_auth_sql(int dbnum, platform::grid_model* grid, admobj* auth, int g
                 } else {
                     t = replace_all(t, "<grant>", "n");
                 }
-                std::string s = gen(dbnum, t, auth);
+                std::string s = adm_gen(dbnum, t, auth);
                 if (c && c->dbms_type == "3") s = adm_expand_public(s);
                 adm_sqlline(s, "g", r, r, k);
             }

@@ -112,14 +112,6 @@ bool parse_date_part(const std::string& text, date_parts& d, std::string& rest) 
     return false;
 }
 
-bool starts_with_ci(const std::string& s, std::size_t i, const char* word) {
-    for (std::size_t k = 0; word[k]; ++k)
-        if (i + k >= s.size() ||
-            std::tolower(static_cast<unsigned char>(s[i + k])) != std::tolower(word[k]))
-            return false;
-    return true;
-}
-
 std::string two(int v) {
     return zero_pad(v, 2);
 }

@@ -15,14 +15,6 @@
 namespace vyx {
 namespace {
 
-bool starts_with_ci(const std::string& s, size_t pos, const char* word) {
-    for (size_t i = 0; word[i]; ++i) {
-        if (pos + i >= s.size()) return false;
-        if (std::tolower(static_cast<unsigned char>(s[pos + i])) != word[i]) return false;
-    }
-    return true;
-}
-
 // Past the close character that ends an enclosed value opened at pos (a
 // doubled close character stands for one); the end of s when none does.
 size_t past_close(const std::string& s, size_t pos, char close) {

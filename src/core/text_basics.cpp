@@ -48,6 +48,14 @@ std::string trim(const std::string& s) {
     return s.substr(b, e - b + 1);
 }
 
+bool starts_with_ci(const std::string& s, std::size_t pos, const char* word) {
+    for (std::size_t k = 0; word[k]; ++k)
+        if (pos + k >= s.size() || std::tolower(static_cast<unsigned char>(s[pos + k])) !=
+                                       std::tolower(static_cast<unsigned char>(word[k])))
+            return false;
+    return true;
+}
+
 bool iequals(const std::string& a, const std::string& b) {
     // Byte by byte, as to_lower folds: no copies (cells of long lists are
     // compared one by one).

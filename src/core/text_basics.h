@@ -25,6 +25,8 @@ std::string to_lower(std::string s);
 std::string to_upper(std::string s);
 std::string trim(const std::string& s);
 bool iequals(const std::string& a, const std::string& b);
+// True when the text at pos starts with word, in any case.
+bool starts_with_ci(const std::string& s, std::size_t pos, const char* word);
 // Zero-padded decimal text of at least width digits.
 std::string zero_pad(std::int64_t n, int width);
 std::string replace_all(std::string s, const std::string& from, const std::string& to);

@@ -23,14 +23,6 @@
 namespace vyx {
 namespace {
 
-std::string handle_text(const statement& st) {
-    return std::to_string(reinterpret_cast<std::uintptr_t>(st.handle()));
-}
-
-void cancel_hide() {
-    if (odbc_hooks().cancel_hideform) odbc_hooks().cancel_hideform();
-}
-
 // Drivers that need the length of long data at execution take it as the
 // exact length: SQLite's driver keeps what it was told, so a shorter value
 // gets garbage after it, and without a length it takes a single piece.
@@ -84,7 +76,7 @@ std::string safe_update_check(int dbnum, std::int32_t rows) {
         if (!c.txn_mode) do_commit(dbnum, false, false);
         return "";
     }
-    cancel_hide();
+    hide_cancel_window();
     std::string msg = "You have affected " + std::to_string(rows) + " rows. ";
     bool roll_back = false;
     if (c.txn_mode) {
@@ -135,7 +127,7 @@ std::string execute_prepared(int dbnum, statement& st, std::int32_t& rows_affect
             set_tran_mode(dbnum, "ON", false);
             c.txn_mode = false;
         }
-        if (trace) write_debug("SQLExecute started", handle_text(st));
+        if (trace) write_debug("SQLExecute started", st.handle_text());
         st.ran_despite_cancel = false;
         call_result r = execute_with_data(dbnum, st, ui, file_failed, result);
         bool ok = result.empty();
@@ -162,7 +154,7 @@ std::string execute_prepared(int dbnum, statement& st, std::int32_t& rows_affect
             ok = false;
         }
         if (ok) {
-            if (trace) write_debug("SQLExecute ended OK", handle_text(st));
+            if (trace) write_debug("SQLExecute ended OK", st.handle_text());
             if (r.rc == SQL_SUCCESS_WITH_INFO && diag_warnings_on)
                 collect_statement_warnings(dbnum, st.handle(), "SQLExec2", &r.diags);
             SQLLEN count = 0;
@@ -175,7 +167,7 @@ std::string execute_prepared(int dbnum, statement& st, std::int32_t& rows_affect
                     odbc_hooks().cancel_reshow(dbnum, st.target(), "");
             }
         } else {
-            if (trace) write_debug("SQLExecute ended with errors", handle_text(st), result);
+            if (trace) write_debug("SQLExecute ended with errors", st.handle_text(), result);
             if (guarded) {
                 // Safe Update Mode undoes it: nothing stands.
                 do_rollback(dbnum, false, false);
@@ -276,7 +268,8 @@ std::string execute_direct(int dbnum, const std::string& sql, bool audit, bool b
                 if (valid_dbnum(dbnum)) conns[dbnum].stmt_active = false;
                 return audit_refusal;
             }
-            if (trace) write_debug("SQLExecDirect", handle_text(*st), compact_sql(sql, 300, false));
+            if (trace)
+                write_debug("SQLExecDirect", st->handle_text(), compact_sql(sql, 300, false));
             SQLHSTMT h = st->handle();
             call_result r = run_blocking(*st, nullptr, "running query", abort_mode::ignore,
                                          [&] { return send_sql(*st, sql, true); });

@@ -35,7 +35,7 @@
 namespace vyx {
 namespace {
 
-constexpr SQLLEN max_chunk = 100000;
+constexpr SQLLEN read_chunk = 100000;
 
 // A byte buffer left uninitialised but for its first byte. The buffer of
 // the last value read is kept for the next one: a list reads many short
@@ -67,7 +67,7 @@ class raw_buffer {
     char& operator[](size_t i) { return bytes_[i]; }
 
   private:
-    static constexpr size_t max_kept = 3 * static_cast<size_t>(max_chunk) + 1;
+    static constexpr size_t max_kept = 3 * static_cast<size_t>(read_chunk) + 1;
     static thread_local std::unique_ptr<char[]> kept_;
     static thread_local size_t kept_size_;
     std::unique_ptr<char[]> bytes_;
@@ -207,7 +207,7 @@ std::string get_column_value(int dbnum, statement& st, int col, std::int16_t& sq
     const bool utf16_file = text_type && o.to_file;
     bool wide = text_type && (wide_text(st) || (o.to_file && !st.utf8_text));
     std::string carry;  // a UTF-8 character cut by the end of a chunk
-    SQLLEN chunk = size > max_chunk ? max_chunk : size + 10;
+    SQLLEN chunk = size > read_chunk ? read_chunk : size + 10;
     // UTF-16 takes two bytes a character; UTF-8 up to three.
     if (wide)
         chunk *= 2;

@@ -9,6 +9,10 @@ odbc_services& odbc_hooks() {
     return s;
 }
 
+void hide_cancel_window() {
+    if (odbc_hooks().cancel_hideform) odbc_hooks().cancel_hideform();
+}
+
 std::string odbc_type_name(int group, int sql_type) {
     if (odbc_hooks().col_type_name) {
         std::string name = odbc_hooks().col_type_name(group, sql_type);

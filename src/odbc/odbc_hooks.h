@@ -30,6 +30,9 @@ struct odbc_services {
 
 odbc_services& odbc_hooks();
 
+// Hides the cancel window, when one is installed.
+void hide_cancel_window();
+
 // The type name for a group: the installed lookup, else the standard name.
 std::string odbc_type_name(int group, int sql_type);
 

@@ -30,7 +30,9 @@
 namespace vyx {
 namespace {
 
-constexpr std::int32_t int32_max = std::numeric_limits<std::int32_t>::max();
+// The largest size a parameter is described with: no room for a terminator
+// is added past it.
+constexpr std::int32_t largest_size = std::numeric_limits<std::int32_t>::max();
 
 // Buffer bytes above which an input parameter's buffer is sized from its
 // values instead of from its description.
@@ -299,7 +301,7 @@ SQLRETURN bind_one(int dbnum, statement& st, int i, const parm_desc_rec& desc,
     p.io_type = io == parm_dir::in || io == parm_dir::in_out || io == parm_dir::out ? io
                 : io == parm_dir::result_column || io == parm_dir::return_value     ? parm_dir::out
                                                                                 : parm_dir::in_out;
-    SQLULEN prec = s == int32_max ? static_cast<SQLULEN>(s) : static_cast<SQLULEN>(s) + 1;
+    SQLULEN prec = s == largest_size ? static_cast<SQLULEN>(s) : static_cast<SQLULEN>(s) + 1;
     const std::string& value = pp.value;
 
     struct numeric_class {
@@ -540,8 +542,9 @@ std::string set_parameter_values(int dbnum, int count, statement& st,
                 p.file = value;
                 p.from_file = true;
                 if (p.cls != parm_class::unbound) {
-                    SQLULEN size = p.col_size == int32_max ? static_cast<SQLULEN>(p.col_size)
-                                                           : static_cast<SQLULEN>(p.col_size) + 1;
+                    SQLULEN size = p.col_size == largest_size
+                                       ? static_cast<SQLULEN>(p.col_size)
+                                       : static_cast<SQLULEN>(p.col_size) + 1;
                     if (valid_dbnum(dbnum) && conns[dbnum].is_db2 && size == 32701) size = 32700;
                     p.bound_size = size;
                     p.io_type = parm_dir::in;

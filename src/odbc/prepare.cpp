@@ -30,16 +30,8 @@ namespace {
 // SQL Server's statement attribute for deferred prepare.
 constexpr SQLINTEGER ss_defer_prepare = 1277;
 
-std::string handle_text(const statement& st) {
-    return std::to_string(reinterpret_cast<std::uintptr_t>(st.handle()));
-}
-
 void cancel_reshow(int dbnum, const statement& st, const std::string& sql) {
     if (odbc_hooks().cancel_reshow) odbc_hooks().cancel_reshow(dbnum, st.target(), sql);
-}
-
-void cancel_hide() {
-    if (odbc_hooks().cancel_hideform) odbc_hooks().cancel_hideform();
 }
 
 // MariaDB's driver keeps to the row limit by adding " LIMIT n" to the text
@@ -78,7 +70,7 @@ void set_attributes(int dbnum, statement& st, const std::string& sql, std::int32
             SQLSetStmtAttr(h, ss_defer_prepare, reinterpret_cast<SQLPOINTER>(0), SQL_IS_UINTEGER);
         if (rc != SQL_SUCCESS) {
             if (syntax_check && !batch_mode) {
-                cancel_hide();
+                hide_cancel_window();
                 msgbox("Warning: syntax check may not be available for this database");
                 cancel_reshow(dbnum, st, sql);
             }
@@ -163,7 +155,7 @@ std::string prepare_allocated(int dbnum, int group, statement& st, const std::st
     conn_info& c = conns[dbnum];
     if (debug_on)
         write_debug(label, "db=" + std::to_string(reinterpret_cast<std::uintptr_t>(c.hdbc)),
-                    "stmt=" + handle_text(st), direct ? "doexec=True" : "doexec=False",
+                    "stmt=" + st.handle_text(), direct ? "doexec=True" : "doexec=False",
                     unicode_on ? "unicode=True" : "unicode=False", flatten_text(sql, 300));
     rows_fetched = getdata_calls = 0;
     fetch_err_total = fetch_err_run = 0;
@@ -201,7 +193,7 @@ std::string prepare_allocated(int dbnum, int group, statement& st, const std::st
     bool resource_warning = false;
     for (const diag_record& d : r.diags) resource_warning |= d.state == "01616";
     if (r.rc == SQL_SUCCESS_WITH_INFO && resource_warning && !batch_mode) {
-        cancel_hide();
+        hide_cancel_window();
         if (ask("Warning: you have exceeded a resource limit threshold. " + crlf +
                     "Do you wish to continue processing your SQL?",
                 msg_buttons::yes_no, msg_answer::yes) == msg_answer::no) {
@@ -210,7 +202,7 @@ std::string prepare_allocated(int dbnum, int group, statement& st, const std::st
         }
         cancel_reshow(dbnum, st, "");
     }
-    if (debug_on) write_debug(label, handle_text(st), "rc=" + std::to_string(r.rc));
+    if (debug_on) write_debug(label, st.handle_text(), "rc=" + std::to_string(r.rc));
     if (!direct) {
         SQLSMALLINT n = 0;
         SQLRETURN rc =
@@ -269,7 +261,7 @@ std::string prepare_sql(int dbnum, int group, stmt_ptr& stmt, std::string& sql,
     // end before a cancel reached it: the caller reads that from it.
     if (failed && stmt && !stmt->ran_despite_cancel) {
         stmt_ptr doomed = std::move(stmt);
-        cancel_hide();
+        hide_cancel_window();
         doomed.reset();
     }
     return result;

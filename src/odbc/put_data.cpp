@@ -23,7 +23,7 @@
 namespace vyx {
 namespace {
 
-constexpr size_t max_chunk = 100000;
+constexpr size_t put_chunk = 100000;
 
 struct file_closer {
     void operator()(std::FILE* f) const { std::fclose(f); }
@@ -101,7 +101,7 @@ class chunk_converter {
 std::string for_each_piece(std::FILE* file, long size, std::int16_t ctype,
                            const std::function<bool(const std::string&)>& put) {
     if (size <= 0) return "";
-    std::vector<char> buf(std::min(static_cast<size_t>(size), max_chunk));
+    std::vector<char> buf(std::min(static_cast<size_t>(size), put_chunk));
     chunk_converter conv(ctype);
     bool first = true;
     for (;;) {

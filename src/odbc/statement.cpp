@@ -27,10 +27,6 @@ std::atomic<int> handles_open{0};
 // Attempts to close a statement that is still busy, 100 ms apart.
 constexpr int max_close_attempts = 100;
 
-std::string handle_text(SQLHSTMT h) {
-    return std::to_string(reinterpret_cast<std::uintptr_t>(h));
-}
-
 }  // namespace
 
 std::unique_ptr<statement> statement::allocate(int dbnum, const std::string& label,
@@ -60,13 +56,17 @@ statement::statement(int dbnum, SQLHSTMT h)
     ++handles_open;
 }
 
+std::string statement::handle_text() const {
+    return std::to_string(reinterpret_cast<std::uintptr_t>(hstmt_));
+}
+
 statement::~statement() {
     target_->detach();
     for (int attempt = 1;; ++attempt) {
         SQLRETURN rc = SQLFreeStmt(hstmt_, SQL_CLOSE);
         last_rc = rc;
         if (rc == SQL_INVALID_HANDLE) {
-            if (debug_on) write_debug("SQLCleanup Invalid Handle", handle_text(hstmt_));
+            if (debug_on) write_debug("SQLCleanup Invalid Handle", handle_text());
             --handles_open;
             return;
         }

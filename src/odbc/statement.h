@@ -146,6 +146,8 @@ class statement {
     statement& operator=(const statement&) = delete;
 
     SQLHSTMT handle() const { return hstmt_; }
+    // The handle as the debug log writes it.
+    std::string handle_text() const;
     int dbnum() const { return dbnum_; }
     const std::shared_ptr<cancel_target>& target() const { return target_; }
 

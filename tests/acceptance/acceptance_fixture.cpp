@@ -142,6 +142,10 @@ std::string acceptance::q(const std::string& name) const {
 
 void acceptance::make_sample(const std::string& table, const std::string& connection) {
     raw_connection c(connection.empty() ? conn : connection);
+    make_sample(table, c);
+}
+
+void acceptance::make_sample(const std::string& table, raw_connection& c) {
     c.exec(drop(table));
     c.exec("create table " + q(table) + " (id integer primary key, " + q("select") +
            " varchar(40), " + q("User Name") + " varchar(40))" + table_options());

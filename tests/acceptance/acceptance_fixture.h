@@ -15,6 +15,8 @@
 
 namespace vyx::test {
 
+class raw_connection;
+
 // A case that cannot pass yet: the reason, and the drivers it holds for
 // (none listed: every driver).
 struct pending_mark {
@@ -77,6 +79,8 @@ class acceptance : public ::testing::Test {
     // quotes, commas, a line break, a NULL and non-ASCII text; its rows in
     // the form of rows() are sample_rows.
     void make_sample(const std::string& table, const std::string& connection = "");
+    // The same on a connection already open.
+    void make_sample(const std::string& table, raw_connection& on);
     // "select * from" the table, quoted, in key order.
     std::string select_all(const std::string& table) const {
         return "select * from " + q(table) + " order by id";

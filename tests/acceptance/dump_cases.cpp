@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "acceptance/acceptance_fixture.h"
+#include "support/native_client.h"
 #include "support/run_program.h"
 
 namespace vyx::test {
@@ -49,7 +50,7 @@ class dump_restore : public acceptance {
             case dbms::pg: {
                 std::vector<std::string> a = server_args("-p");
                 a.insert(a.end(), {"-d", database, "-X", "-q", "-o", "/dev/null", "-f", sql_file});
-                return tool("/usr/bin/psql", a);
+                return tool(pg_client_program("psql"), a);
             }
             case dbms::mariadb:
                 return tool("/usr/bin/mariadb",
@@ -70,7 +71,7 @@ class dump_restore : public acceptance {
                 std::vector<std::string> a = server_args("-p");
                 a.insert(a.end(), extra.begin(), extra.end());
                 a.insert(a.end(), {"-d", database, "-f", out});
-                return tool("/usr/bin/pg_dump", a);
+                return tool(pg_client_program("pg_dump"), a);
             }
             case dbms::mariadb: {
                 std::vector<std::string> a = {"-h",

@@ -88,11 +88,11 @@ class hostile_name_test : public acceptance,
             side.exec("create table victim (id integer primary key, v varchar(10))" +
                       table_options());
             side.exec("insert into victim values (1, 'keep')");
-            make_sample("ok_t", c);
-            make_sample("Price List", c);
-            make_sample("order", c);
+            make_sample("ok_t", side);
+            make_sample("Price List", side);
+            make_sample("order", side);
             side.exec("delete from " + q("order"));
-            make_sample(long_table, c);
+            make_sample(long_table, side);
             side.exec("delete from " + q(long_table));
         }
         write_file_bytes(file("in.csv"),

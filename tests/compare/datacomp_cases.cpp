@@ -15,6 +15,7 @@
 #include "core/utf8.h"
 #include "datacomp_db.h"
 #include "odbc/odbc_state.h"
+#include "support/native_client.h"
 #include "support/run_program.h"
 #include "support/test_env.h"
 
@@ -535,7 +536,7 @@ TEST_P(datacomp_test, the_resync_script_runs_in_psql_and_every_file_is_utf8) {
         return cs.substr(from, cs.find(';', from) - from);
     };
     const int code =
-        run_program("/usr/bin/psql",
+        run_program(pg_client_program("psql"),
                     {"-X", "-q", "-v", "ON_ERROR_STOP=1", "-h", value("Server"), "-p",
                      value("Port"), "-U", value("Uid"), "-d", value("Database"), "-f", script},
                     {{"PGPASSWORD", value("Pwd")}, {"PGCLIENTENCODING", "UTF8"}});

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <map>
+#include <mutex>
 #include <stdexcept>
 #include <vector>
 
@@ -88,6 +90,28 @@ std::string capture(const std::string& program, const std::vector<std::string>& 
 
 }  // namespace
 
+const std::string& pg_client_program(const std::string& tool) {
+    static std::mutex guard;
+    static std::map<std::string, std::string> found;
+    const std::lock_guard lock(guard);
+    auto [at, added] = found.try_emplace(tool, "/usr/bin/" + tool);
+    if (!added) return at->second;
+    namespace fs = std::filesystem;
+    int newest = -1;
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator("/usr/lib/postgresql", ec)) {
+        const std::string version = e.path().filename().string();
+        if (version.empty() || version.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const fs::path program = e.path() / "bin" / tool;
+        if (std::stoi(version) > newest && fs::exists(program, ec)) {
+            newest = std::stoi(version);
+            at->second = program.string();
+        }
+    }
+    return at->second;
+}
+
 char native_kind(const std::string& conn_str) {
     const std::string driver = attribute(conn_str, "Driver");
     if (strcasestr(driver.c_str(), "sqlite")) return 'S';
@@ -118,7 +142,7 @@ std::string run_client(const std::string& conn_str, const std::string& sql, clie
         }
         case 'P':
             out = capture(
-                "/usr/bin/psql",
+                pg_client_program("psql"),
                 {"-X", "-q", "-A", "-t", "-F", "|", "-v",
                  stop ? "ON_ERROR_STOP=1" : "ON_ERROR_STOP=0", "-h", attribute(conn_str, "Server"),
                  "-p", attribute(conn_str, "Port"), "-U", attribute(conn_str, "Uid"), "-d",

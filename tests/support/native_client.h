@@ -21,6 +21,12 @@ std::string native_apply(const std::string& conn_str, const std::string& path);
 // mariadb client with --force): what the client printed, errors included.
 std::string native_script(const std::string& conn_str, const std::string& path);
 
+// The PostgreSQL client program tool ("psql", "pg_dump") of the newest
+// installed version, started directly rather than through the wrapper in
+// /usr/bin that picks the version (a Perl program, most of a short psql
+// run's time); the wrapper where no versioned folder is found.
+const std::string& pg_client_program(const std::string& tool);
+
 // Which DBMS the connection string reaches: 'S' SQLite, 'P' PostgreSQL,
 // 'M' MariaDB.
 char native_kind(const std::string& conn_str);
