@@ -186,10 +186,14 @@ TEST_F(load_window, a_worksheet_and_a_table_of_another_connection_fill_the_mappi
 TEST_F(load_window, leaving_the_table_box_on_a_new_table_asks_nothing) {
     data_loader_window* w = open_data_loader(1, "", "lw_t");
     w->show();
-    QApplication::processEvents();
+    // The box loses its focus to Tab only when it had it: in a window that
+    // is active (on a busy machine the window may not be yet).
+    w->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w->window()));
     host_.transcript.clear();
     QLineEdit* box = w->cmbtable[0]->lineEdit();
     box->setFocus();
+    ASSERT_TRUE(box->hasFocus());
     box->selectAll();
     QTest::keyClicks(box, "people");
     QTest::keyClick(box, Qt::Key_Tab);
