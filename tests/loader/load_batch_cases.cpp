@@ -935,5 +935,42 @@ TEST_F(load_test, a_stopped_load_sends_no_row_twice_and_accounts_for_every_row) 
     }
 }
 
+// A load in literal statements (imode) stopped while the server works on a
+// row that follows a duplicate key: the statement the stop cancelled was
+// judged by the duplicate's state and went to the duplicate file as one
+// more. Only keys the table held already are duplicates.
+TEST_F(load_test, a_stopped_literal_load_counts_only_keys_already_there_as_duplicates) {
+    if (kind != 'P') GTEST_SKIP() << "a row that the server holds up (a trigger that sleeps)";
+    std::string csv;
+    for (int k = 1; k <= 12; ++k) csv += std::to_string(k) + ",n" + std::to_string(k) + "\n";
+    write_file_bytes(file("in.csv"), csv);
+    for (const int from : {20, 40}) {
+        SCOPED_TRACE(from);
+        raw_connection c(conn_str);
+        c.exec("drop table if exists lt_stop");
+        c.exec("create table lt_stop (id integer primary key, name varchar(10))");
+        c.exec("insert into lt_stop select k, 'old' from generate_series(2, 12, 2) k");
+        c.exec("create or replace function lt_stop_slow() returns trigger as $$ begin "
+               "if new.id % 2 = 1 and new.id > 1 then perform pg_sleep(0.5); end if; "
+               "return new; end $$ language plpgsql");
+        c.exec("create trigger lt_stop_slow before insert on lt_stop for each row execute "
+               "function lt_stop_slow()");
+        stop_after_pumps host;
+        host.from = from;
+        {
+            scoped_host in(host);
+            run({"--vyx load,dbs=" + name + ",tab=lt_stop,filename=" + file("in.csv") +
+                 ",imode=y" + files_spec()});
+        }
+        const std::string duplicates = read_or_empty(file("dups.csv"));
+        for (std::size_t pos = 0; pos < duplicates.size();) {
+            const std::size_t end = duplicates.find("\r\n", pos);
+            const std::string line = duplicates.substr(pos, end - pos);
+            EXPECT_EQ(val_int(line) % 2, 0) << line << "\n" << log_text();
+            pos = end == std::string::npos ? duplicates.size() : end + 2;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vyx::test
