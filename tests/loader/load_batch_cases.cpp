@@ -950,17 +950,19 @@ TEST_F(load_test, a_stopped_literal_load_counts_only_keys_already_there_as_dupli
         c.exec("drop table if exists lt_stop");
         c.exec("create table lt_stop (id integer primary key, name varchar(10))");
         c.exec("insert into lt_stop select k, 'old' from generate_series(2, 12, 2) k");
-        c.exec("create or replace function lt_stop_slow() returns trigger as $$ begin "
-               "if new.id % 2 = 1 and new.id > 1 then perform pg_sleep(0.5); end if; "
-               "return new; end $$ language plpgsql");
-        c.exec("create trigger lt_stop_slow before insert on lt_stop for each row execute "
-               "function lt_stop_slow()");
+        c.exec(
+            "create or replace function lt_stop_slow() returns trigger as $$ begin "
+            "if new.id % 2 = 1 and new.id > 1 then perform pg_sleep(0.5); end if; "
+            "return new; end $$ language plpgsql");
+        c.exec(
+            "create trigger lt_stop_slow before insert on lt_stop for each row execute "
+            "function lt_stop_slow()");
         stop_after_pumps host;
         host.from = from;
         {
             scoped_host in(host);
-            run({"--vyx load,dbs=" + name + ",tab=lt_stop,filename=" + file("in.csv") +
-                 ",imode=y" + files_spec()});
+            run({"--vyx load,dbs=" + name + ",tab=lt_stop,filename=" + file("in.csv") + ",imode=y" +
+                 files_spec()});
         }
         const std::string duplicates = read_or_empty(file("dups.csv"));
         for (std::size_t pos = 0; pos < duplicates.size();) {
