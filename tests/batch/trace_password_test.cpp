@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "program_fixture.h"
@@ -53,9 +54,10 @@ class trace_password : public program_test {
 
 // Every six characters in a row of the secret: a cut or half-masked
 // password still shows one of them.
-std::vector<std::string> pieces(const std::string& secret) {
+// Every run of width characters of the secret.
+std::vector<std::string> pieces(const std::string& secret, std::size_t width) {
     std::vector<std::string> out;
-    for (std::size_t i = 0; i + 6 <= secret.size(); ++i) out.push_back(secret.substr(i, 6));
+    for (std::size_t i = 0; i + width <= secret.size(); ++i) out.push_back(secret.substr(i, width));
     return out;
 }
 
@@ -97,8 +99,11 @@ TEST_F(trace_password, no_spelling_of_the_password_key_shows_it_in_the_odbc_trac
     ASSERT_EQ(exit_code(wait_for(pid)), 0) << read_file_bytes(dir_.file("run.log"));
     const std::string trace = read_file_bytes(dir_.file("trace.log"));
     ASSERT_NE(trace.find("SQLDriverConnect"), std::string::npos) << "the trace was not written";
-    for (const std::string& secret : {pg_pwd, maria_pwd, odd})
-        for (const std::string& piece : pieces(secret))
+    // Six characters of the odd password are no chance match; six of the
+    // servers' random hex passwords are now and then ("000011" among the
+    // trace's handles and counts): ten of them are not.
+    for (const auto& [secret, width] : {std::pair{pg_pwd, 10}, {maria_pwd, 10}, {odd, 6}})
+        for (const std::string& piece : pieces(secret, static_cast<std::size_t>(width)))
             EXPECT_EQ(trace.find(piece), std::string::npos) << piece << " of " << secret;
 }
 
