@@ -68,14 +68,16 @@ TEST_F(batch_db, a_load_cut_off_by_the_server_loses_no_row) {
 
 // Ends, from another session, the server sessions whose last statement
 // matches pattern (ILIKE), once the condition when holds; done once it has.
+// Its session opens before the thread starts: psqlODBC sets the locale
+// while it connects, which is no safe thing to do while the program under
+// test connects in the same process.
 class session_killer {
   public:
     session_killer(const std::string& conn, const std::string& pattern,
                    const std::string& when = "true")
-        : thread_([this, conn, pattern, when] {
-              raw_connection db(conn);
+        : db_(conn), thread_([this, pattern, when] {
               while (!stop_ && !killed_) {
-                  killed_ = db.scalar(
+                  killed_ = db_.scalar(
                                 "select count(pg_terminate_backend(pid)) from "
                                 "pg_stat_activity where pid <> pg_backend_pid() and "
                                 "query ilike '" +
@@ -91,6 +93,7 @@ class session_killer {
 
   private:
     std::atomic<bool> stop_{false}, killed_{false};
+    raw_connection db_;
     std::thread thread_;
 };
 
