@@ -8,7 +8,6 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
-#include <mutex>
 #include <stdexcept>
 #include <vector>
 
@@ -90,26 +89,26 @@ std::string capture(const std::string& program, const std::vector<std::string>& 
 
 }  // namespace
 
-const std::string& pg_client_program(const std::string& tool) {
-    static std::mutex guard;
-    static std::map<std::string, std::string> found;
-    const std::lock_guard lock(guard);
-    auto [at, added] = found.try_emplace(tool, "/usr/bin/" + tool);
-    if (!added) return at->second;
-    namespace fs = std::filesystem;
-    int newest = -1;
-    std::error_code ec;
-    for (const fs::directory_entry& e : fs::directory_iterator("/usr/lib/postgresql", ec)) {
-        const std::string version = e.path().filename().string();
-        if (version.empty() || version.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        const fs::path program = e.path() / "bin" / tool;
-        if (std::stoi(version) > newest && fs::exists(program, ec)) {
-            newest = std::stoi(version);
-            at->second = program.string();
+std::string pg_client_program(const std::string& tool) {
+    // The newest version's folder of programs, found once.
+    static const std::string bin = [] {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        int newest = -1;
+        std::string found;
+        for (const fs::directory_entry& e : fs::directory_iterator("/usr/lib/postgresql", ec)) {
+            const std::string version = e.path().filename().string();
+            if (version.empty() || version.find_first_not_of("0123456789") != std::string::npos)
+                continue;
+            if (std::stoi(version) > newest) {
+                newest = std::stoi(version);
+                found = (e.path() / "bin").string();
+            }
         }
-    }
-    return at->second;
+        return found;
+    }();
+    const std::string program = bin + "/" + tool;
+    return !bin.empty() && access(program.c_str(), X_OK) == 0 ? program : "/usr/bin/" + tool;
 }
 
 char native_kind(const std::string& conn_str) {

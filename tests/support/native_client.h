@@ -25,7 +25,7 @@ std::string native_script(const std::string& conn_str, const std::string& path);
 // installed version, started directly rather than through the wrapper in
 // /usr/bin that picks the version (a Perl program, most of a short psql
 // run's time); the wrapper where no versioned folder is found.
-const std::string& pg_client_program(const std::string& tool);
+std::string pg_client_program(const std::string& tool);
 
 // Which DBMS the connection string reaches: 'S' SQLite, 'P' PostgreSQL,
 // 'M' MariaDB.
