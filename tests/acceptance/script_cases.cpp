@@ -1,4 +1,5 @@
-// CONNECT, SETPARM and QUERYPARM, TRAN and INCLUDE: one body of a script
+// CONNECT, SETPARM and QUERYPARM, TRAN, INCLUDE and the directives that
+// steer the run (OPTIONS, PARMS, USE, ...): one body of a script
 // run on the sample table, then the table's rows, the file the script
 // exported and the exit status; one table of cases per directive.
 #include <gtest/gtest.h>
@@ -246,6 +247,63 @@ const script_case include_cases[] = {
      ""},
 };
 INSTANTIATE_TEST_SUITE_P(include, script_test, ::testing::ValuesIn(include_cases),
+                         case_name<script_case>);
+
+// The directives that steer the run itself rather than a statement's data.
+const std::string no_table = "select * from no_such_table;\n";
+const script_case run_directive_cases[] = {
+    {"options_stoponerror_ends_the_run_at_the_error",
+     {},
+     connect + "--vyx options,stoponerror=yes\n" + no_table + insert4,
+     8,
+     sample_rows,
+     ""},
+    {"options_setexitcode_no_ends_well_after_an_error",
+     {},
+     connect + "--vyx options,setexitcode=no\n" + no_table + insert4,
+     0,
+     rows_and_4,
+     ""},
+    {"options_sdelim_ends_statements_at_its_word",
+     {},
+     connect + "--vyx options,sdelim=GO\n"
+               "insert into {Q:order} values (5, 'five', NULL)\nGO\n"
+               "insert into {Q:order} values (6, 'six', NULL)\nGO\n",
+     0,
+     rows_and_5 + "6|six|(null)\n",
+     ""},
+    {"parms_give_a_marker_its_value",
+     {},
+     connect + "--vyx parms,parmno=1,value=3\n"
+               "--vyx export,file={DIR}out.csv,sdelim=none,header=n\n"
+               "select {Q:User Name} from {Q:order} where id = ?;\n",
+     0,
+     "",
+     "say \"hi\"\r\n"},
+    // Both connections have the driver's name; the first keeps it.
+    {"use_turns_back_to_the_first_connection",
+     {},
+     "--vyx connect,conn={CONN}\n--vyx connect,conn={CONN2}\n--vyx use,dbs={NAME}\n" + insert4,
+     0,
+     rows_and_4,
+     ""},
+    {"layout_of_a_missing_file_fails_its_step",
+     {},
+     connect + "--vyx layout,file={DIR}none.layout\n" + insert4,
+     8,
+     rows_and_4,
+     "",
+     "Finished: ***ERROR: Layout file {DIR}none.layout does not exist"},
+    {"startup_queryinfo_and_the_window_and_workbook_directives_change_nothing",
+     {},
+     "--vyx startup,mode=batch\n--vyx queryinfo\n--vyx renamebutt,name=Go\n"
+     "--vyx closexlfile,file={DIR}book.xlsx\n--vyx closexl\n" +
+         connect + count_out,
+     0,
+     sample_rows,
+     "n\r\n3\r\n"},
+};
+INSTANTIATE_TEST_SUITE_P(run_directives, script_test, ::testing::ValuesIn(run_directive_cases),
                          case_name<script_case>);
 
 }  // namespace
