@@ -196,11 +196,17 @@ TEST_F(load_window, leaving_the_table_box_on_a_new_table_asks_nothing) {
     ASSERT_TRUE(box->hasFocus());
     box->selectAll();
     QTest::keyClicks(box, "people");
+    const bool typed_while_active = w->window()->isActiveWindow();
     QTest::keyClick(box, Qt::Key_Tab);
     QApplication::processEvents();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(host_.messages().empty()) << host_.messages().front();
-    EXPECT_EQ(status(w), "Cannot find table people");
+    // What a failure on a loaded machine needs to be told apart.
+    const QWidget* focus = QApplication::focusWidget();
+    EXPECT_EQ(status(w), "Cannot find table people")
+        << "active while typing: " << typed_while_active
+        << ", active now: " << w->window()->isActiveWindow() << ", box: \"" << from_q(box->text())
+        << "\", focus now on: " << (focus ? focus->metaObject()->className() : "nothing");
     QTest::mouseClick(w->chkcreate, Qt::LeftButton);
     EXPECT_TRUE(w->chkcreate->isChecked());
     EXPECT_TRUE(host_.messages().empty()) << host_.messages().front();
