@@ -184,6 +184,8 @@ TEST_F(load_window, a_worksheet_and_a_table_of_another_connection_fill_the_mappi
 // the user with a message box before Create new table could be ticked: it
 // is said on the status bar only.
 TEST_F(load_window, leaving_the_table_box_on_a_new_table_asks_nothing) {
+    // Other programs on the same server leave their tables behind.
+    run("drop table if exists lw_people");
     data_loader_window* w = open_data_loader(1, "", "lw_t");
     w->show();
     // The box loses its focus to Tab only when it had it: in a window that
@@ -195,18 +197,12 @@ TEST_F(load_window, leaving_the_table_box_on_a_new_table_asks_nothing) {
     box->setFocus();
     ASSERT_TRUE(box->hasFocus());
     box->selectAll();
-    QTest::keyClicks(box, "people");
-    const bool typed_while_active = w->window()->isActiveWindow();
+    QTest::keyClicks(box, "lw_people");
     QTest::keyClick(box, Qt::Key_Tab);
     QApplication::processEvents();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(host_.messages().empty()) << host_.messages().front();
-    // What a failure on a loaded machine needs to be told apart.
-    const QWidget* focus = QApplication::focusWidget();
-    EXPECT_EQ(status(w), "Cannot find table people")
-        << "active while typing: " << typed_while_active
-        << ", active now: " << w->window()->isActiveWindow() << ", box: \"" << from_q(box->text())
-        << "\", focus now on: " << (focus ? focus->metaObject()->className() : "nothing");
+    EXPECT_EQ(status(w), "Cannot find table lw_people");
     QTest::mouseClick(w->chkcreate, Qt::LeftButton);
     EXPECT_TRUE(w->chkcreate->isChecked());
     EXPECT_TRUE(host_.messages().empty()) << host_.messages().front();
