@@ -73,8 +73,7 @@ row_result load_context::run_literal(const std::string& sql) {
     rows_affected = -1;
     // The state a failure is judged by is this statement's: one that a stop
     // cancelled sets none, and the last duplicate's must not make it one.
-    last_sqlstate.clear();
-    last_native_err = "0";
+    forget_last_diag();
     do_sql(call);
     // As with the bound statements (run_reex): an abort or an exit signal
     // stops the run, and a statement that ran to its end before the cancel

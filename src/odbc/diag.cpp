@@ -40,8 +40,7 @@ const diag_list* records_of(int dbnum, void* hstmt, const diag_list* captured, d
 
 // The error text of the records; notes the first SQLSTATE and native code.
 std::string error_text(const diag_list& diags) {
-    last_native_err = "0";
-    last_sqlstate.clear();
+    forget_last_diag();
     for (const diag_record& d : diags) {
         if (last_native_err == "0" && d.native != 0) last_native_err = std::to_string(d.native);
         if (last_sqlstate.empty()) last_sqlstate = d.state.substr(0, 5);

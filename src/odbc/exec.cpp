@@ -226,8 +226,7 @@ std::vector<row_exec> execute_rows(int dbnum, statement& st, std::size_t rows,
         if (!s.bind_error.empty()) {
             r.error = s.bind_error;
         } else if (!SQL_SUCCEEDED(s.rc) && s.rc != SQL_NO_DATA) {
-            last_sqlstate.clear();
-            last_native_err = "0";
+            forget_last_diag();
             r.error = SqlErrMsg(dbnum, h, "SQLExecute", true, &s.diags);
             r.sqlstate = last_sqlstate;
             r.native = last_native_err;

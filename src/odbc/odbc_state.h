@@ -29,6 +29,11 @@ inline std::int16_t last_rc = 0;
 // First SQLSTATE and first non-zero native code of the last diagnostic read.
 inline std::string last_sqlstate;
 inline std::string last_native_err = "0";
+// Forgets them, before a call whose own diagnostics are to be judged.
+inline void forget_last_diag() {
+    last_sqlstate.clear();
+    last_native_err = "0";
+}
 // Warnings collected for the current statement, one per line (CRLF).
 inline std::string sql_warnings;
 

@@ -52,9 +52,8 @@ class trace_password : public program_test {
     }
 };
 
-// Every six characters in a row of the secret: a cut or half-masked
-// password still shows one of them.
-// Every run of width characters of the secret.
+// Every run of width characters in a row of the secret: a cut or
+// half-masked password still shows one of them.
 std::vector<std::string> pieces(const std::string& secret, std::size_t width) {
     std::vector<std::string> out;
     for (std::size_t i = 0; i + width <= secret.size(); ++i) out.push_back(secret.substr(i, width));

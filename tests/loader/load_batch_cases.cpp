@@ -32,6 +32,17 @@
 namespace vyx::test {
 namespace {
 
+// The lines of a file the load wrote, each without its CR LF.
+std::vector<std::string> crlf_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t end = text.find("\r\n", pos);
+        lines.push_back(text.substr(pos, end - pos));
+        pos = end == std::string::npos ? text.size() : end + 2;
+    }
+    return lines;
+}
+
 // Lines of a duplicate or error file (each ended by CR LF),
 // counted as CSV records: a line break inside double quotes stays inside.
 int records(const std::string& text) {
@@ -922,13 +933,8 @@ TEST_F(load_test, a_stopped_load_sends_no_row_twice_and_accounts_for_every_row) 
         EXPECT_EQ(dups(), 0) << log;
         expect_identity(read, "lt_stop");
         std::string keys;
-        const std::string rejected = read_or_empty(file("errors.csv"));
-        for (std::size_t pos = 0; pos < rejected.size();) {
-            const std::size_t end = rejected.find("\r\n", pos);
-            const std::string line = rejected.substr(pos, end - pos);
+        for (const std::string& line : crlf_lines(read_or_empty(file("errors.csv"))))
             keys += (keys.empty() ? "" : ",") + line.substr(0, line.find(','));
-            pos = end == std::string::npos ? rejected.size() : end + 2;
-        }
         if (!keys.empty()) {
             EXPECT_EQ(scalar("select count(*) from lt_stop where id in (" + keys + ")"), "0");
         }
@@ -964,13 +970,8 @@ TEST_F(load_test, a_stopped_literal_load_counts_only_keys_already_there_as_dupli
             run({"--vyx load,dbs=" + name + ",tab=lt_stop,filename=" + file("in.csv") + ",imode=y" +
                  files_spec()});
         }
-        const std::string duplicates = read_or_empty(file("dups.csv"));
-        for (std::size_t pos = 0; pos < duplicates.size();) {
-            const std::size_t end = duplicates.find("\r\n", pos);
-            const std::string line = duplicates.substr(pos, end - pos);
+        for (const std::string& line : crlf_lines(read_or_empty(file("dups.csv"))))
             EXPECT_EQ(val_int(line) % 2, 0) << line << "\n" << log_text();
-            pos = end == std::string::npos ? duplicates.size() : end + 2;
-        }
     }
 }
 
