@@ -69,6 +69,10 @@ function(vyx_engine_library name)
 endfunction()
 
 # vyx_ui_library(name SOURCES ... DEPENDS ...): the windows of a folder.
+# Each source that implements a QObject class ends by including moc's
+# output for it ("moc_<file>.cpp"), which so compiles in the source's unity
+# batch, with the Qt headers that batch has parsed already, instead of in a
+# translation unit of its own per library.
 function(vyx_ui_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
   vyx_add_library(vyx_${name}_ui SOURCES ${ARG_SOURCES} DEPENDS ${ARG_DEPENDS} Qt6::Widgets)

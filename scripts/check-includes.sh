@@ -38,12 +38,12 @@ packages=$(dpkg-query -W -f='${Package} ${Version}\n' g++-12 libstdc++-12-dev qt
   libqscintilla2-qt6-dev unixodbc-dev libgtest-dev libbenchmark-dev libxlsxwriter-dev \
   libzip-dev libexpat1-dev libicu-dev libssl-dev 2>/dev/null || true)
 
-python3 - "$dir/compile_commands.json" "$root" "${VYX_JOBS:-$(nproc)}" "$mode" \
-  "$packages" "$@" <<'EOF'
+python3 - "$dir" "$root" "${VYX_JOBS:-$(nproc)}" "$mode" "$packages" "$@" <<'EOF'
 import concurrent.futures, hashlib, json, os, re, shlex, subprocess, sys
 
-db, root, jobs, mode, packages, only = (sys.argv[1], sys.argv[2], int(sys.argv[3]),
-                                        sys.argv[4], sys.argv[5], sys.argv[6:])
+build, root, jobs, mode, packages, only = (sys.argv[1], sys.argv[2], int(sys.argv[3]),
+                                           sys.argv[4], sys.argv[5], sys.argv[6:])
+db = os.path.join(build, "compile_commands.json")
 sums_path = os.path.join(root, "scripts", "compiles-alone.sums")
 wanted = {os.path.realpath(f) for f in only}
 
@@ -134,7 +134,11 @@ def reach(path, dirs):
             for d in places:
                 cand = os.path.realpath(os.path.join(d, name))
                 if os.path.isfile(cand):
-                    if cand.startswith(root + os.sep) and cand not in seen:
+                    # moc's output in the check tree is made from a header
+                    # the digest holds, and exists only once a build made it.
+                    made_by_moc = (cand.startswith(build + os.sep)
+                                   and os.path.basename(cand).startswith("moc_"))
+                    if cand.startswith(root + os.sep) and not made_by_moc and cand not in seen:
                         seen.add(cand)
                         todo.append(cand)
                     break
@@ -152,6 +156,20 @@ if os.path.exists(sums_path):
     for line in open(sums_path):
         known.add(line.split()[0])
 todo = {f: c for f, c in checks.items() if mode != "changed" or keys[f] not in known}
+
+# A window source ends by including its classes' moc output, which only a
+# build makes: the check reads an empty stand-in (what moc writes compiles
+# on its own; the file's own includes are what is checked).
+stubs = os.path.join(build, "moc-stand-ins")
+os.makedirs(stubs, exist_ok=True)
+moc_include = re.compile(rb'^\s*#\s*include\s*"(moc_[^"/]+\.cpp)"', re.M)
+for f, (cwd, args) in todo.items():
+    with open(f, "rb") as fh:
+        names = moc_include.findall(fh.read())
+    for name in names:
+        open(os.path.join(stubs, name.decode()), "w").close()
+    if names:
+        args.append("-I" + stubs)
 
 def check(item):
     f, (cwd, args) = item

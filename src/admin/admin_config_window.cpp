@@ -278,3 +278,5 @@ admin_config_window* open_admin_configuration(int dbgroup, int dbnum) {
 }
 
 }  // namespace vyx
+
+#include "moc_admin_config_window.cpp"

@@ -483,3 +483,5 @@ void register_admin_multi_windows() {
 }
 
 }  // namespace vyx
+
+#include "moc_admin_list_window.cpp"

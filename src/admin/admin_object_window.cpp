@@ -1190,3 +1190,5 @@ void register_admin_object_window() {
 }
 
 }  // namespace vyx
+
+#include "moc_admin_object_window.cpp"

@@ -1160,3 +1160,5 @@ void register_admin_table_window() {
 }
 
 }  // namespace vyx
+
+#include "moc_admin_table_window.cpp"

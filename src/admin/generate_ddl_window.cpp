@@ -312,3 +312,5 @@ void generate_ddl_window::closeEvent(QCloseEvent* event) {
 }
 
 }  // namespace vyx
+
+#include "moc_generate_ddl_window.cpp"

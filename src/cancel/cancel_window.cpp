@@ -369,3 +369,5 @@ void cancel_window::show_whole(QWidget* from, const QString& text) {
 }
 
 }  // namespace vyx::cancel
+
+#include "moc_cancel_window.cpp"

@@ -55,3 +55,5 @@ void spinner::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace vyx::cancel
+
+#include "moc_pictures.cpp"

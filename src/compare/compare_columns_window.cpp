@@ -333,3 +333,5 @@ void open_column_compare(int dbnum, const std::string& schema, const std::string
 }
 
 }  // namespace vyx
+
+#include "moc_compare_columns_window.cpp"

@@ -106,3 +106,5 @@ void compare_detail_window::done(int result) {
 }
 
 }  // namespace vyx
+
+#include "moc_compare_detail_window.cpp"

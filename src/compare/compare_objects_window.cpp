@@ -802,3 +802,5 @@ void register_admin_compare_window() {
 }
 
 }  // namespace vyx
+
+#include "moc_compare_objects_window.cpp"

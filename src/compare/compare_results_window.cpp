@@ -318,3 +318,5 @@ void register_compare_windows() {
 }
 
 }  // namespace vyx
+
+#include "moc_compare_results_window.cpp"

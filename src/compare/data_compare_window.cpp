@@ -1026,3 +1026,5 @@ void open_data_compare(int dbnum, const std::string& table, QWidget* owner) {
 }
 
 }  // namespace vyx
+
+#include "moc_data_compare_window.cpp"

@@ -453,3 +453,5 @@ void open_schema_compare(int dbnum, const std::string& schema, const std::string
 }
 
 }  // namespace vyx
+
+#include "moc_schema_compare_window.cpp"

@@ -49,3 +49,5 @@ select_result_dialog::select_result_dialog(data_display_window* asking, QWidget*
 }
 
 }  // namespace vyx
+
+#include "moc_select_result_dialog.cpp"

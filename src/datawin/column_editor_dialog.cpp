@@ -268,3 +268,5 @@ bool edit_column_value(QWidget* owner, const rowcol_request& request, std::strin
 }
 
 }  // namespace vyx
+
+#include "moc_column_editor_dialog.cpp"

@@ -539,3 +539,5 @@ void data_display_window::splitup_sql() {
 }
 
 }  // namespace vyx
+
+#include "moc_data_display_window.cpp"

@@ -797,3 +797,5 @@ void install_data_editing() {
 }
 
 }  // namespace vyx
+
+#include "moc_data_editor.cpp"

@@ -92,3 +92,5 @@ void data_find_dialog::comshowall() {
 }
 
 }  // namespace vyx
+
+#include "moc_data_find_dialog.cpp"

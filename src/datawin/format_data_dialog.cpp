@@ -222,3 +222,5 @@ void format_data_dialog::hint() {
 }
 
 }  // namespace vyx
+
+#include "moc_format_data_dialog.cpp"

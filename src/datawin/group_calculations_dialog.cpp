@@ -180,3 +180,5 @@ bool group_calculations_dialog::comok() {
 }
 
 }  // namespace vyx
+
+#include "moc_group_calculations_dialog.cpp"

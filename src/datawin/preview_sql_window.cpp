@@ -161,3 +161,5 @@ bool preview_sql_window::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace vyx
+
+#include "moc_preview_sql_window.cpp"

@@ -30,3 +30,5 @@ result_columns_dialog::result_columns_dialog(QWidget* parent) : QDialog(parent) 
 }
 
 }  // namespace vyx
+
+#include "moc_result_columns_dialog.cpp"

@@ -1021,3 +1021,5 @@ void install_row_details() {
 }
 
 }  // namespace vyx
+
+#include "moc_row_details_window.cpp"

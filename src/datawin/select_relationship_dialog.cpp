@@ -77,3 +77,5 @@ void select_relationship_dialog::comcan() {
 }
 
 }  // namespace vyx
+
+#include "moc_select_relationship_dialog.cpp"

@@ -337,3 +337,5 @@ void show_relationship_editor(int dbnum, const std::string& tname,
 }
 
 }  // namespace vyx
+
+#include "moc_user_relationships_window.cpp"

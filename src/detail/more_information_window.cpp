@@ -264,3 +264,5 @@ void print_editor_text(QWidget* owner, QsciScintilla* editor, const std::string&
 }
 
 }  // namespace vyx
+
+#include "moc_more_information_window.cpp"

@@ -306,3 +306,5 @@ void show_profile_editor(int dbnum, int dbgroup) {
 }
 
 }  // namespace vyx
+
+#include "moc_customise_profile_window.cpp"

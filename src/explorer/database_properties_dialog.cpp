@@ -72,3 +72,5 @@ void show_database_properties(int dbnum, QWidget* owner) {
 }
 
 }  // namespace vyx
+
+#include "moc_database_properties_dialog.cpp"

@@ -994,3 +994,5 @@ void explorer_window::closeEvent(QCloseEvent* event) {
 }
 
 }  // namespace vyx
+
+#include "moc_explorer_window.cpp"

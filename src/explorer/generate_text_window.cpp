@@ -308,3 +308,5 @@ generate_text_window* show_generate_text(explorer_window* f, int dbnum) {
 }
 
 }  // namespace vyx
+
+#include "moc_generate_text_window.cpp"

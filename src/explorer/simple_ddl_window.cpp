@@ -308,3 +308,5 @@ simple_ddl_window* show_simple_ddl(explorer_window* f) {
 }
 
 }  // namespace vyx
+
+#include "moc_simple_ddl_window.cpp"

@@ -675,3 +675,5 @@ void show_organize_favorites(QWidget* owner, int dbnum, const std::string& dbnam
 }
 
 }  // namespace vyx
+
+#include "moc_fav_windows.cpp"

@@ -106,3 +106,5 @@ bool specify_key_dialog::comok() {
 }
 
 }  // namespace vyx
+
+#include "moc_specify_key_dialog.cpp"

@@ -177,3 +177,5 @@ void user_keys_dialog::delete_row() {
 }
 
 }  // namespace vyx
+
+#include "moc_user_keys_dialog.cpp"

@@ -1051,3 +1051,5 @@ data_loader_window* current_data_loader_window() {
 }
 
 }  // namespace vyx
+
+#include "moc_data_loader_window.cpp"

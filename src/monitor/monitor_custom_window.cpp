@@ -154,3 +154,5 @@ void show_customize_display(admobj* adm, int dbgroup, int dbnum, QWidget* owner)
 }
 
 }  // namespace vyx
+
+#include "moc_monitor_custom_window.cpp"

@@ -140,3 +140,5 @@ void show_monitor_history(QWidget* owner) {
 }
 
 }  // namespace vyx
+
+#include "moc_monitor_history_window.cpp"

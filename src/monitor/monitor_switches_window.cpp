@@ -89,3 +89,5 @@ void open_monitor_switches(int dbnum, QWidget* owner) {
 }
 
 }  // namespace vyx
+
+#include "moc_monitor_switches_window.cpp"

@@ -1086,3 +1086,5 @@ void monitor_window::closeEvent(QCloseEvent* event) {
 }
 
 }  // namespace vyx
+
+#include "moc_monitor_window.cpp"

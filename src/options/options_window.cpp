@@ -357,3 +357,5 @@ void register_options_windows() {
 }
 
 }  // namespace vyx
+
+#include "moc_options_window.cpp"

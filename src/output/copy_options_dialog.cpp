@@ -140,3 +140,5 @@ void copy_options_dialog::copy() {
 }
 
 }  // namespace vyx
+
+#include "moc_copy_options_dialog.cpp"

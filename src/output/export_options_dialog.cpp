@@ -833,3 +833,5 @@ bool open_export_options(QWidget* owner, int dbnum, const std::string& sql,
 }
 
 }  // namespace vyx
+
+#include "moc_export_options_dialog.cpp"

@@ -101,3 +101,5 @@ bool edit_column_list(QWidget* owner, int dbnum) {
 }
 
 }  // namespace vyx
+
+#include "moc_insert_columns_dialog.cpp"

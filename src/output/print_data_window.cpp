@@ -809,3 +809,5 @@ void register_grid_print() {
 }
 
 }  // namespace vyx
+
+#include "moc_print_data_window.cpp"

@@ -527,3 +527,5 @@ void object_picker_window::copy_name() {
 }
 
 }  // namespace vyx
+
+#include "moc_object_picker_window.cpp"

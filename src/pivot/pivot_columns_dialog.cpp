@@ -447,3 +447,5 @@ std::string pivot_columns_dialog::status() const {
 }
 
 }  // namespace vyx
+
+#include "moc_pivot_columns_dialog.cpp"

@@ -211,3 +211,5 @@ bool grid_delegate::editorEvent(QEvent* event, QAbstractItemModel* model,
 }
 
 }  // namespace vyx::platform
+
+#include "moc_grid_delegate.cpp"

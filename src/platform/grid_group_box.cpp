@@ -85,3 +85,5 @@ void grid_group_box::dropEvent(QDropEvent* e) {
 }
 
 }  // namespace vyx::platform
+
+#include "moc_grid_group_box.cpp"

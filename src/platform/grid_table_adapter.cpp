@@ -223,3 +223,5 @@ void grid_table_adapter::grid_position_changed() {
 }
 
 }  // namespace vyx::platform
+
+#include "moc_grid_table_adapter.cpp"

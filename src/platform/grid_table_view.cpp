@@ -347,3 +347,5 @@ void grid_table_view::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEdi
 }
 
 }  // namespace vyx::platform
+
+#include "moc_grid_table_view.cpp"

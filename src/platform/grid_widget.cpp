@@ -531,3 +531,5 @@ void grid_widget::set_edit_selection(int start, int length) {
 }
 
 }  // namespace vyx::platform
+
+#include "moc_grid_widget.cpp"

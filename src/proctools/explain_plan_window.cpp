@@ -397,3 +397,5 @@ void explain_plan_window::run_tool(db2_tool tool) {
 }
 
 }  // namespace vyx
+
+#include "moc_explain_plan_window.cpp"

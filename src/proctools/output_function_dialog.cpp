@@ -87,3 +87,5 @@ void output_function_dialog::ok_click() {
 }
 
 }  // namespace vyx
+
+#include "moc_output_function_dialog.cpp"

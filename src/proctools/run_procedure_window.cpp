@@ -483,3 +483,5 @@ void run_procedure_window::rollback_trans() {
 }
 
 }  // namespace vyx
+
+#include "moc_run_procedure_window.cpp"

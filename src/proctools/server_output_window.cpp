@@ -239,3 +239,5 @@ void server_output_window::closeEvent(QCloseEvent* e) {
 }
 
 }  // namespace vyx
+
+#include "moc_server_output_window.cpp"

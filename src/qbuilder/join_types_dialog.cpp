@@ -233,3 +233,5 @@ void show_join_types(QWidget* parent) {
 }
 
 }  // namespace vyx
+
+#include "moc_join_types_dialog.cpp"

@@ -477,3 +477,5 @@ bool edit_relationship_join(int dbnum, udr_join_edit& edit, QWidget* owner) {
 }
 
 }  // namespace vyx
+
+#include "moc_modify_join_dialog.cpp"

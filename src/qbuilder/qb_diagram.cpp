@@ -778,3 +778,5 @@ void qb_diagram::drawBackground(QPainter* p, const QRectF& rect) {
 }
 
 }  // namespace vyx
+
+#include "moc_qb_diagram.cpp"

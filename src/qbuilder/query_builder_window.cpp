@@ -915,3 +915,5 @@ void query_builder_window::reload_if_changed() {
 }
 
 }  // namespace vyx
+
+#include "moc_query_builder_window.cpp"

@@ -327,3 +327,5 @@ void query_column_dialog::edit_detail() {
 }
 
 }  // namespace vyx
+
+#include "moc_query_column_dialog.cpp"

@@ -125,3 +125,5 @@ void about_window::StartSysInfo() {
 }
 
 }  // namespace vyx
+
+#include "moc_about_window.cpp"

@@ -110,3 +110,5 @@ void generate_password_dialog::copy() {
 }
 
 }  // namespace vyx
+
+#include "moc_generate_password_dialog.cpp"

@@ -359,3 +359,5 @@ void main_window::moveEvent(QMoveEvent* event) {
 }
 
 }  // namespace vyx
+
+#include "moc_main_window.cpp"

@@ -70,3 +70,5 @@ void new_data_source_dialog::comok() {
 }
 
 }  // namespace vyx
+
+#include "moc_new_data_source_dialog.cpp"

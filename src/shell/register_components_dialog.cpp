@@ -147,3 +147,5 @@ void register_components_dialog::cominfo(int index) {
 }
 
 }  // namespace vyx
+
+#include "moc_register_components_dialog.cpp"

@@ -157,3 +157,5 @@ void selective_tile_dialog::comok() {
 }
 
 }  // namespace vyx
+
+#include "moc_selective_tile_dialog.cpp"

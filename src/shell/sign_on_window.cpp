@@ -781,3 +781,5 @@ void sign_on_window::create_demo() {
 }
 
 }  // namespace vyx
+
+#include "moc_sign_on_window.cpp"

@@ -39,3 +39,5 @@ void error_codes_dialog::ok_clicked() {
 }
 
 }  // namespace vyx
+
+#include "moc_error_codes_dialog.cpp"

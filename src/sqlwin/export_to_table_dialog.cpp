@@ -195,3 +195,5 @@ void export_to_table_dialog::run() {
 }
 
 }  // namespace vyx
+
+#include "moc_export_to_table_dialog.cpp"

@@ -550,3 +550,5 @@ void show_sql_history(sql_window* w) {
 }
 
 }  // namespace vyx
+
+#include "moc_history_window.cpp"

@@ -215,3 +215,5 @@ bool show_proc_history(QWidget* owner, int dbnum) {
 }
 
 }  // namespace vyx
+
+#include "moc_procedure_history_window.cpp"

@@ -564,3 +564,5 @@ void query_files_window::add_to_favourites() {
 }
 
 }  // namespace vyx
+
+#include "moc_query_files_window.cpp"

@@ -195,3 +195,5 @@ void sql_editor::goto_end() {
 }
 
 }  // namespace vyx
+
+#include "moc_sql_editor.cpp"

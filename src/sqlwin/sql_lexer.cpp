@@ -100,3 +100,5 @@ void sql_lexer::styleText(int start, int end) {
 }
 
 }  // namespace vyx
+
+#include "moc_sql_lexer.cpp"

@@ -921,3 +921,5 @@ void sql_window::divider_moved(QSplitter* divider) {
 }
 
 }  // namespace vyx
+
+#include "moc_sql_window.cpp"

@@ -288,3 +288,5 @@ void query_parameters_window::pick_date(int i, const std::string& kind) {
 }
 
 }  // namespace vyx
+
+#include "moc_query_parameters_window.cpp"

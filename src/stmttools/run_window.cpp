@@ -756,3 +756,5 @@ void run_window::unload() {
 }
 
 }  // namespace vyx
+
+#include "moc_run_window.cpp"

@@ -172,3 +172,5 @@ void user_parameters_window::ok_clicked() {
 }
 
 }  // namespace vyx
+
+#include "moc_user_parameters_window.cpp"

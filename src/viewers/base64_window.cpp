@@ -155,3 +155,5 @@ QWidget* open_converter() {
 }
 
 }  // namespace vyx
+
+#include "moc_base64_window.cpp"

@@ -113,3 +113,5 @@ bool customize_view_as(QWidget* owner) {
 }
 
 }  // namespace vyx
+
+#include "moc_customize_view_as_dialog.cpp"

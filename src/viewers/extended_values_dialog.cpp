@@ -256,3 +256,5 @@ void install_vals_dialog() {
 }
 
 }  // namespace vyx
+
+#include "moc_extended_values_dialog.cpp"

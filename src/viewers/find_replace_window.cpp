@@ -235,3 +235,5 @@ void find_replace_window::goto_click(bool bottom) {
 }
 
 }  // namespace vyx
+
+#include "moc_find_replace_window.cpp"

@@ -145,3 +145,5 @@ std::optional<std::string> select_date(QWidget* owner, int dbnum, const std::str
 }
 
 }  // namespace vyx
+
+#include "moc_select_date_dialog.cpp"

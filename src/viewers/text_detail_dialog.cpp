@@ -77,3 +77,5 @@ bool open_text_detail(QWidget* owner, std::string& text, const std::string& capt
 }
 
 }  // namespace vyx
+
+#include "moc_text_detail_dialog.cpp"

@@ -118,3 +118,5 @@ QWidget* open_unicode_keyboard() {
 }
 
 }  // namespace vyx
+
+#include "moc_unicode_keyboard.cpp"

@@ -570,3 +570,5 @@ void value_viewer_window::resizeEvent(QResizeEvent* event) {
 }
 
 }  // namespace vyx
+
+#include "moc_value_viewer_window.cpp"

@@ -520,3 +520,5 @@ std::string search_table_handback(int dbnum, const std::string& table) {
 }
 
 }  // namespace vyx
+
+#include "moc_search_table_window.cpp"

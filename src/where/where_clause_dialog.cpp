@@ -794,3 +794,5 @@ void install_where_dialog() {
 }
 
 }  // namespace vyx
+
+#include "moc_where_clause_dialog.cpp"

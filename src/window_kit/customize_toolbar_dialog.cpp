@@ -213,3 +213,5 @@ bool customize_toolbar_dialog::comok() {
 }
 
 }  // namespace vyx
+
+#include "moc_customize_toolbar_dialog.cpp"

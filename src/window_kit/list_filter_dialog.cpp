@@ -73,3 +73,5 @@ std::string specify_filter(QWidget* owner, const std::string& title, const std::
 }
 
 }  // namespace vyx
+
+#include "moc_list_filter_dialog.cpp"

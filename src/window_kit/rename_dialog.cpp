@@ -50,3 +50,5 @@ void rename_dialog::set_labels(const std::string& old_label, const std::string& 
 }
 
 }  // namespace vyx
+
+#include "moc_rename_dialog.cpp"

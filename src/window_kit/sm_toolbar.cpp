@@ -368,3 +368,5 @@ void sm_toolbar::report_press(QWidget* from, QMouseEvent* event) {
 }
 
 }  // namespace vyx
+
+#include "moc_sm_toolbar.cpp"
