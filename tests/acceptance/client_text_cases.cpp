@@ -141,6 +141,11 @@ TEST_F(acceptance, sqlite_stores_a_create_statement_as_the_file_holds_it) {
     }
 }
 
+// A statement SQLite works on for minutes, until it is cancelled.
+constexpr const char* sqlite_long_statement =
+    "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
+    "WHERE x < 100000000000) SELECT count(*) FROM c;";
+
 // True once the process has its own handler for TERM.
 bool catches_term(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -152,10 +157,12 @@ bool catches_term(pid_t pid) {
 
 // A TERM while the program started (it reads its settings, the command
 // line, the ODBC environment) ended it without a log line, 9 times of 9.
+// The script goes on with a long statement: a TERM that a busy machine
+// delays past the start still finds the run going, not ended.
 TEST_F(acceptance, a_run_stopped_while_it_starts_leaves_a_log_that_says_so) {
     if (db != dbms::sqlite) GTEST_SKIP() << "start-up is the same for every driver";
     for (int attempt = 0; attempt < 3; ++attempt) {
-        const pid_t pid = start(connect_line() + "select 1;\n");
+        const pid_t pid = start(connect_line() + "select 1;\n" + sqlite_long_statement + "\n");
         ASSERT_GT(pid, 0);
         for (int turns = 0; turns < 100000 && !catches_term(pid); ++turns)
             std::this_thread::sleep_for(std::chrono::microseconds(100));
@@ -171,11 +178,9 @@ TEST_F(acceptance, a_run_stopped_while_it_starts_leaves_a_log_that_says_so) {
 // by the signal, without waiting out the time a stopped run is given, and
 // the statement after it does not run.
 TEST_F(acceptance, term_cancels_the_statement_under_way) {
-    const std::string long_statement =
-        db == dbms::pg        ? "select pg_sleep(600);"
-        : db == dbms::mariadb ? "select sleep(600);"
-                              : "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
-                                "WHERE x < 100000000000) SELECT count(*) FROM c;";
+    const std::string long_statement = db == dbms::pg        ? "select pg_sleep(600);"
+                                       : db == dbms::mariadb ? "select sleep(600);"
+                                                             : sqlite_long_statement;
     exec({drop("after_stop"), "create table after_stop (id integer)" + table_options()});
     const pid_t pid =
         start(connect_line() + long_statement + "\ninsert into after_stop values (1);\n");
