@@ -162,12 +162,11 @@ todo = {f: c for f, c in checks.items() if mode != "changed" or keys[f] not in k
 # on its own; the file's own includes are what is checked).
 stubs = os.path.join(build, "moc-stand-ins")
 os.makedirs(stubs, exist_ok=True)
-moc_include = re.compile(rb'^\s*#\s*include\s*"(moc_[^"/]+\.cpp)"', re.M)
 for f, (cwd, args) in todo.items():
-    with open(f, "rb") as fh:
-        names = moc_include.findall(fh.read())
+    names = [n.decode() for kind, n in file_includes[f]
+             if kind == b'"' and n.startswith(b"moc_") and n.endswith(b".cpp")]
     for name in names:
-        open(os.path.join(stubs, name.decode()), "w").close()
+        open(os.path.join(stubs, name), "w").close()
     if names:
         args.append("-I" + stubs)
 
