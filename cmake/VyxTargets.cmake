@@ -158,7 +158,11 @@ function(vyx_register_test name label)
   # The programs make tables of the same names in the test server's
   # database: one runs at a time on a server. PostgreSQL programs start
   # through scripts/pg-test-slot.sh, which gives each a server of its own.
+  # They run one after another, the longest of a run's chains: started
+  # ahead of the other programs where ctest has no timings of an earlier
+  # run (CI's clean clone), so that the last of them does not end the run
+  # alone. The longest programs set a higher cost of their own.
   if(label STREQUAL "mariadb")
-    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK mariadb_test_database)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK mariadb_test_database COST 300)
   endif()
 endfunction()

@@ -20,7 +20,7 @@ case "$cmd" in
 start)
   command -v mariadbd >/dev/null || { echo "MariaDB server not installed" >&2; exit 1; }
   mkdir -p "$state"
-  data=$(mktemp -d /tmp/vyx-mariadb-XXXXXX)
+  data=$(mktemp -d "${TMPDIR:-/tmp}/vyx-mariadb-XXXXXX")
   # The server runs as the mysql user under root, else as the caller; the
   # caller's own login on the socket sets the server up.
   user=$(id -un)

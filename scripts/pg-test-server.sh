@@ -31,7 +31,7 @@ case "$cmd" in
 start)
   bin=$(pg_bin)
   mkdir -p "$state"
-  data=$(mktemp -d /tmp/vyx-pg-XXXXXX)
+  data=$(mktemp -d "${TMPDIR:-/tmp}/vyx-pg-XXXXXX")
   if [ "$(id -u)" -eq 0 ]; then chown postgres:postgres "$data"; fi
   chmod 700 "$data"
   port=$(free_port)

@@ -18,7 +18,25 @@ jobs=$(($(nproc) + 1))
 # programs then run side by side, each on a server of its own
 # (scripts/pg-test-slot.sh).
 servers=$((jobs < 4 ? jobs : 4))
-state=$(mktemp -d /tmp/vyx-test-state-XXXXXX)
+# Every file of the run (the servers' data, the tests' folders, the
+# program's own temporary folders) lives in one folder of the run's own, in
+# memory where the machine has a memory file system with room: the tests
+# make and remove some hundred thousand files and the databases sync them,
+# and on the disk each new file and each sync made a window test wait
+# (a trivial case 570 ms on ext4, 170 ms in memory). The folder is removed
+# with whatever a killed program left in it.
+base=/tmp
+if [ "$(stat -f -c %T /dev/shm 2>/dev/null)" = tmpfs ] && [ -w /dev/shm ] &&
+  [ "$(df -Pk /dev/shm | awk 'NR == 2 { print $4 }')" -gt $((4 * 1024 * 1024)) ]; then
+  base=/dev/shm
+fi
+state=$(mktemp -d "$base/vyx-test-state-XXXXXX")
+mkdir "$state/tmp"
+# The run's temporary folder is open to every user as /tmp is: the servers
+# run as their own users under root and keep their files there too.
+chmod 711 "$state"
+chmod 1777 "$state/tmp"
+export TMPDIR="$state/tmp"
 cleanup() {
   for i in $(seq 1 "$servers"); do "$root/scripts/pg-test-server.sh" stop "$state/pg$i"; done
   "$root/scripts/mariadb-test-server.sh" stop "$state"

@@ -1,5 +1,6 @@
 #include "core/files.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <filesystem>
@@ -565,6 +566,10 @@ bool move_files(const std::string& pattern, const std::string& source_dir,
             if (n.empty() || n[0] == '.') continue;
             if (::fnmatch(pattern.c_str(), n.c_str(), 0) == 0) names.push_back(n);
         }
+        // In name order, whatever order the file system lists them in: a
+        // move that stops at a file it cannot move has then moved the same
+        // files before it on every disk.
+        std::sort(names.begin(), names.end());
         for (const auto& n : names) {
             if (!copy_file(n, source_dir, target_dir, delete_source)) return false;
             ++count;

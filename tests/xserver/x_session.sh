@@ -36,7 +36,7 @@ set -uo pipefail
 
 vyx=$(realpath "$1")
 case_name=$2
-work=${3:-$(mktemp -d /tmp/vyx-xsession-XXXXXX)}
+work=${3:-$(mktemp -d "${TMPDIR:-/tmp}/vyx-xsession-XXXXXX")}
 keep_work=${3:+1}
 mkdir -p "$work"
 for tool in Xvfb openbox xdotool xprop xwininfo; do
