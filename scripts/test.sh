@@ -20,11 +20,12 @@ jobs=$(($(nproc) + 1))
 servers=$((jobs < 4 ? jobs : 4))
 # Every file of the run (the servers' data, the tests' folders, the
 # program's own temporary folders) lives in one folder of the run's own, in
-# memory where the machine has a memory file system with room: the tests
-# make and remove some hundred thousand files and the databases sync them,
-# and on the disk each new file and each sync made a window test wait
-# (a trivial case 570 ms on ext4, 170 ms in memory). The folder is removed
-# with whatever a killed program left in it.
+# memory where the machine has a memory file system with room (a run
+# holds about 1 GB at its peak): the tests make and remove small files by
+# the thousand and the databases sync theirs, and on the disk each new file
+# and each sync made the tests wait (a trivial window case 570 ms on ext4,
+# 170 ms in memory; the whole run on two cores took over a third longer).
+# The folder is removed with whatever a killed program left in it.
 base=/tmp
 if [ "$(stat -f -c %T /dev/shm 2>/dev/null)" = tmpfs ] && [ -w /dev/shm ] &&
   [ "$(df -Pk /dev/shm | awk 'NR == 2 { print $4 }')" -gt $((4 * 1024 * 1024)) ]; then
