@@ -349,6 +349,29 @@ void bench_driver(const char* label, const std::string& cs, const std::string& d
                 old > 0 ? ", 1% of keys already there" : "", secs, rows / secs, loaded, dups,
                 loaded + dups == rows ? "all accounted for" : "ROWS LOST", secs / clean[1]);
         }
+        // The same rows with the names in the DBMS's long text type (text,
+        // MariaDB's longtext), in the source and the target.
+        const std::string text_sql = std::string("(id integer primary key, name ") +
+                                     (mariadb ? "longtext" : "text") + ", amount real, day date)";
+        exec("drop table if exists lt_text");
+        exec("create table lt_text " + text_sql);
+        exec("insert into lt_text select id, name, amount, day from lt_bench");
+        std::vector<double> runs;
+        long loaded = 0;
+        for (int run = 0; run < 3; ++run) {
+            exec("drop table if exists lt_copy");
+            exec("create table lt_copy " + text_sql);
+            load_figures f = run_load(dir, "", 10000, true, "lt_copy", "lt_text");
+            runs.push_back(f.secs);
+            loaded = scalar_count("lt_copy");
+        }
+        const double secs = median(runs);
+        std::printf(
+            "  copy from a table of the same database, names in a long text column: %.2f s, %.0f "
+            "rows/s; loaded %ld = %s; against the clean file load: ratio %.2f\n",
+            secs, rows / secs, loaded, loaded == rows ? "all accounted for" : "ROWS LOST",
+            secs / clean[1]);
+        exec("drop table lt_text");
         exec("drop table lt_copy");
     }
 

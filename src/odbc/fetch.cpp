@@ -157,6 +157,7 @@ int get_unbound(int dbnum, statement& st, int i, const fetch_options& o, std::st
     g.sql_form = o.sql_form;
     g.lengths = o.lengths;
     g.to_file = to_file;
+    g.short_in_memory = to_file && o.short_texts_in_memory;
     g.whole_value = o.whole_values;
     g.raw = !to_file && (o.raw_bits || (o.raw_bytes && is_binary_type(col.bound_type)));
     // A long value kept in memory keeps its trailing blanks (a text of one
@@ -171,19 +172,19 @@ int get_unbound(int dbnum, statement& st, int i, const fetch_options& o, std::st
         g.prefix = o.lob_prefix;
     }
     std::int16_t type = col.bound_type;
-    bool ok = true, was_null = false;
+    bool ok = true, was_null = false, in_file = false;
     std::string& whole = row_whole_values[static_cast<size_t>(i)];
     whole.clear();
-    v = get_column_value(dbnum, st, i, type, g, ok, &was_null, &whole);
+    v = get_column_value(dbnum, st, i, type, g, ok, &was_null, &whole, &in_file);
     if (!ok) {
         err_text = last_sql_error.empty() ? v : last_sql_error;
         return fetch_failed;
     }
     kind = was_null         ? value_kind::null
-           : to_file        ? value_kind::file
+           : in_file        ? value_kind::file
            : !whole.empty() ? value_kind::cut
                             : value_kind::text;
-    wrote_file |= to_file;
+    wrote_file |= in_file;
     return fetch_row;
 }
 

@@ -45,7 +45,9 @@ struct fetch_options {
                                 // bin_display says (values written into SQL)
     bool keep_zones = false;    // a timestamp that comes with its zone keeps it, whatever
                                 // sql_form says (values that go to another session)
-    std::string lob_folder;     // long-value files; "" = the private temporary folder
+    bool short_texts_in_memory = false;  // a long text that one chunk holds is read into
+                                         // memory, not into a long-value file
+    std::string lob_folder;              // long-value files; "" = the private temporary folder
     std::string lob_ext;
     std::string lob_prefix;
 };

@@ -173,7 +173,7 @@ std::string lob_file_name(int col, const getone_options& o) {
 
 std::string get_column_value(int dbnum, statement& st, int col, std::int16_t& sql_type,
                              const getone_options& o, bool& success, bool* was_null,
-                             std::string* whole_text) {
+                             std::string* whole_text, bool* in_file) {
     // The times are only reported in the debug trace: the clock is read
     // only then (twice a value made long lists slow).
     const bool timed = debug_on;
@@ -248,6 +248,10 @@ std::string get_column_value(int dbnum, statement& st, int col, std::int16_t& sq
     // DECIMAL values (PostgreSQL's unconstrained numeric is described with
     // 28 digits but holds any number of them) are always read whole.
     bool whole_value = o.whole_value || type == SQL_NUMERIC || type == SQL_DECIMAL;
+    // A short text of a file column is gathered in the buffer first; only a
+    // value longer than a chunk opens its file.
+    const bool keep_short = o.to_file && o.short_in_memory && text_type && into_buf;
+    bool kept_in_memory = false;
 
     std::string value;
     std::string whole;      // the bytes of a value read whole in memory
@@ -304,6 +308,25 @@ std::string get_column_value(int dbnum, statement& st, int col, std::int16_t& sq
         if (first && dbms == "O" && (type == SQL_LONGVARCHAR || type == SQL_WLONGVARCHAR) &&
             ctype == SQL_C_CHAR && len > 1 && buf[1] == '\0')
             wide = true;
+        if (o.to_file && keep_short && !file_open) {
+            if (more && have + len < chunk - term) {
+                have += len;
+                continue;
+            }
+            if (!more) {
+                // The bytes the file would have held, without its mark.
+                const auto bytes = static_cast<size_t>(have + len);
+                value = wide ? odbc_detail::from_utf16(
+                                   reinterpret_cast<const char16_t*>(buf.data()), bytes / 2)
+                             : std::string(buf.data(), bytes);
+                kept_in_memory = true;
+                break;
+            }
+            // Longer than a chunk: the file gets what the buffer holds, then
+            // the rest.
+            len += have;
+            have = 0;
+        }
         if (o.to_file) {
             if (!file_open) {
                 if (o.folder.empty()) make_directory(lob_owner_dir(lob_file_seq));
@@ -374,7 +397,9 @@ std::string get_column_value(int dbnum, statement& st, int col, std::int16_t& sq
                     "RetLen=" + std::to_string(r), "DataLen=" + std::to_string(value.size()),
                     "Val=" + hex_dump_text(left_chars(value, 20)));
     if (timed) getone_secs += secs_since(started);
-    if (o.rtrim) value.erase(value.find_last_not_of(' ') + 1);
+    // A value kept from its file keeps every byte, as the file does.
+    if (o.rtrim && !kept_in_memory) value.erase(value.find_last_not_of(' ') + 1);
+    if (in_file) *in_file = file_open;
     return value;
 }
 

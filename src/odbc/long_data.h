@@ -13,7 +13,10 @@ namespace vyx {
 struct getone_options {
     bool sql_form = false;
     bool lengths = false;
-    bool to_file = false;      // the whole value into a long-value file
+    bool to_file = false;  // the whole value into a long-value file
+    // With to_file: a text value that one chunk holds stays in memory, as the
+    // file would hold it (no file for the many short values of a long type).
+    bool short_in_memory = false;
     bool whole_value = false;  // in memory: every chunk, not only the first
     bool raw = false;
     bool rtrim = false;
@@ -31,10 +34,11 @@ struct getone_options {
 // Long text values go to files as UTF-16LE beginning with FF FE. was_null,
 // when given, tells whether the driver reported NULL. whole, when given,
 // gets the text of the whole value of a binary value whose display text is
-// cut (else it is left as it is).
+// cut (else it is left as it is). in_file, when given, tells whether the
+// value went to a file.
 std::string get_column_value(int dbnum, statement& st, int col, std::int16_t& sql_type,
                              const getone_options& opts, bool& success, bool* was_null = nullptr,
-                             std::string* whole = nullptr);
+                             std::string* whole = nullptr, bool* in_file = nullptr);
 
 // Name of the long-value file of column col of the current row.
 std::string lob_file_name(int col, const getone_options& opts);

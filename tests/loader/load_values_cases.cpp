@@ -3,6 +3,7 @@
 // the database's own client reads back what arrived.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 #include <vector>
@@ -215,18 +216,44 @@ binary_side side_of(const std::string& cs, const std::string& name) {
     return s;
 }
 
+// The sources of a load into the database under test (conn_str, known as
+// name): one of each DBMS, the test's own SQLite file unless the target is
+// SQLite, the target's own database last.
+std::vector<binary_side> every_source(const std::string& conn_str, const std::string& name,
+                                      const std::string& sqlite_file) {
+    const char kind = native_kind(conn_str);
+    std::vector<binary_side> sources = {
+        side_of("Driver=SQLite3;Database=" + sqlite_file + ";StepAPI=1", "SQLite3")};
+    if (kind == 'S') sources[0] = side_of(conn_str, name);
+    for (const std::string& cs : {pg_connection_string(), mariadb_connection_string()})
+        if (!cs.empty() && cs != conn_str) sources.push_back(side_of(cs, ""));
+    if (kind != 'S') sources.push_back(side_of(conn_str, name));
+    return sources;
+}
+
+// The script's CONNECT lines for a load from src into the database under
+// test, and the name the load knows the source's connection by.
+std::string connect_lines(const std::string& conn_str, const std::string& name,
+                          const binary_side& src, std::string& from) {
+    std::string script = "--vyx connect,conn=" + conn_str + "\n";
+    from = src.name;
+    if (src.conn_str != conn_str) {
+        script += "--vyx connect,conn=" + src.conn_str + "\n";
+        from = src.kind == 'S'   ? "SQLite3"
+               : src.kind == 'P' ? "PostgreSQL Unicode"
+                                 : "MariaDB Unicode";
+        if (from == name) from += "1";
+    }
+    return script;
+}
+
 // Binary values went into MariaDB re-encoded as characters (00 FF 80 stored
 // as 00 C3BF C280) and a varbinary as its hex text; into SQLite as hex text,
 // or cut at their first NUL. Bytes arrive as bytes from every binary source
 // into every binary target, from a table and from a query.
 TEST_F(load_values_test, binary_values_arrive_byte_for_byte_from_every_database) {
     const std::vector<std::string> values = {"00", "FF", "80", "410042", "00FF80DEADBEEF", ""};
-    std::vector<binary_side> sources = {
-        side_of("Driver=SQLite3;Database=" + dir_.file("src.db") + ";StepAPI=1", "SQLite3")};
-    if (kind == 'S') sources[0] = side_of(conn_str, name);
-    for (const std::string& cs : {pg_connection_string(), mariadb_connection_string()})
-        if (!cs.empty() && cs != conn_str) sources.push_back(side_of(cs, ""));
-    if (kind != 'S') sources.push_back(side_of(conn_str, name));
+    std::vector<binary_side> sources = every_source(conn_str, name, dir_.file("src.db"));
     const binary_side target = side_of(conn_str, name);
     std::string expected;
     for (size_t k = 0; k < values.size(); ++k)
@@ -251,15 +278,8 @@ TEST_F(load_values_test, binary_values_arrive_byte_for_byte_from_every_database)
             native("drop table if exists lvb_dst");
             native("create table lvb_dst (id integer not null primary key, b1 " + target.b1 +
                    ", b2 " + target.b2 + ")");
-            std::string script = "--vyx connect,conn=" + conn_str + "\n";
-            std::string from = src.name;
-            if (src.conn_str != conn_str) {
-                script += "--vyx connect,conn=" + src.conn_str + "\n";
-                from = src.kind == 'S'   ? "SQLite3"
-                       : src.kind == 'P' ? "PostgreSQL Unicode"
-                                         : "MariaDB Unicode";
-                if (from == name) from += "1";
-            }
+            std::string from;
+            std::string script = connect_lines(conn_str, name, src, from);
             script += "--vyx load,dbs=" + name + ",tab=lvb_dst" +
                       (how == "table" ? ",source=table,fromtab=" + src_table
                                       : ",source=query,querytext=\"select id, b1, b2 from " +
@@ -273,6 +293,102 @@ TEST_F(load_values_test, binary_values_arrive_byte_for_byte_from_every_database)
                       expected)
                 << log_text();
             EXPECT_EQ(lines_of("errors.csv"), 0) << read_or_empty(dir_.file("errors.csv"));
+        }
+        native_query(src.conn_str, "drop table " + src_table);
+    }
+}
+
+// A long text column (PostgreSQL's text, MariaDB's longtext, SQLite's text)
+// of every database, copied by table into batches and by query one row at
+// a time: short values are read into memory and longer ones through a file,
+// and each arrives exactly, with the characters at the ends of the driver's
+// reads whole, trailing blanks kept, an empty text apart from NULL, and a
+// NUL byte inside a MariaDB text (SQLite's driver gives a text only up to
+// its first NUL, and PostgreSQL's text holds none).
+TEST_F(load_values_test, long_texts_of_every_length_arrive_exactly_from_every_database) {
+    struct text_value {
+        std::string head, unit;
+        int times = 0;
+        std::string tail;
+        bool null = false;
+        std::string text() const {
+            std::string t = head;
+            for (int i = 0; i < times; ++i) t += unit;
+            return t + tail;
+        }
+    };
+    const std::vector<text_value> values = {{"", "", 0, ""},
+                                            {"", "", 0, "", true},
+                                            {"x  ", "", 0, ""},
+                                            {"", "a", 255, "\xC3\xA9"},
+                                            {"", "a", 511, "\xC3\xA9"},
+                                            {"", "a", 510, "\xF0\x9F\x98\x80"},
+                                            {"", "\xE6\x9D\xB1", 3000, "!"},
+                                            {"<", "\xC3\xA9", 70000, "end"},
+                                            {"", "\xE6\x9D\xB1\xF0\x9F\x98\x80", 60000, " "}};
+    // The value made on the source's server, without a statement of its size.
+    auto made_by = [](char k, const text_value& v) {
+        if (v.null) return std::string("null");
+        std::string rep = "''";
+        if (v.times > 0)
+            rep = k == 'S' ? "replace(hex(zeroblob(" + std::to_string(v.times) + ")), '00', '" +
+                                 v.unit + "')"
+                           : "repeat('" + v.unit + "', " + std::to_string(v.times) + ")";
+        return k == 'M' ? "concat('" + v.head + "', " + rep + ", '" + v.tail + "')"
+                        : "'" + v.head + "' || " + rep + " || '" + v.tail + "'";
+    };
+    auto text_type = [](char k) { return std::string(k == 'M' ? "longtext" : "text"); };
+    auto options = [](char k) { return std::string(k == 'M' ? " default charset=utf8mb4" : ""); };
+    std::vector<binary_side> sources = every_source(conn_str, name, dir_.file("src.db"));
+    const std::string src_table = std::string("lvt_src_") + static_cast<char>(std::tolower(kind));
+    for (binary_side& src : sources) {
+        const bool with_nul = src.kind == 'M' && kind != 'P';
+        std::string fill;
+        for (size_t k = 0; k < values.size(); ++k)
+            fill += (k ? "," : "") +
+                    ("(" + std::to_string(k + 1) + ", " + made_by(src.kind, values[k]) + ")");
+        if (with_nul)
+            fill += ",(" + std::to_string(values.size() + 1) + ", " + "concat('a', char(0), 'b'))";
+        native_query(src.conn_str, "drop table if exists " + src_table);
+        native_query(src.conn_str, "create table " + src_table +
+                                       " (id integer not null primary "
+                                       "key, v " +
+                                       text_type(src.kind) + ")" + options(src.kind));
+        native_query(src.conn_str, "insert into " + src_table + " (id, v) values " + fill);
+        for (const std::string& how : {std::string("table"), std::string("query")}) {
+            SCOPED_TRACE(src.conn_str + " by " + how);
+            native("drop table if exists lvt_dst");
+            native("create table lvt_dst (id integer not null primary key, v " + text_type(kind) +
+                   ")" + options(kind));
+            std::string from;
+            std::string script = connect_lines(conn_str, name, src, from);
+            script += "--vyx load,dbs=" + name + ",tab=lvt_dst" +
+                      (how == "table"
+                           ? ",source=table,fromtab=" + src_table + ",commitrows=1000"
+                           : ",source=query,querytext=\"select id, v from " + src_table + "\"") +
+                      ",fromdbs=" + from + files_spec() + "\n";
+            batch_outcome r =
+                run_script(write_script("text" + std::to_string(++runs_) + ".sql", script));
+            EXPECT_EQ(r.exit_status, 0) << log_text();
+            EXPECT_EQ(lines_of("errors.csv"), 0) << read_or_empty(dir_.file("errors.csv"));
+            for (size_t k = 0; k < values.size(); ++k) {
+                const std::string got = native(
+                    "select case when v is null then '(null)' else v "
+                    "end from lvt_dst where id = " +
+                    std::to_string(k + 1));
+                const std::string want = (values[k].null ? "(null)" : values[k].text()) + "\n";
+                EXPECT_TRUE(got == want)
+                    << "row " << k + 1 << ": " << got.size() << " bytes arrived, " << want.size()
+                    << " expected; they part at byte "
+                    << std::mismatch(got.begin(), got.end(), want.begin(), want.end()).first -
+                           got.begin();
+            }
+            if (with_nul) {
+                const std::string bytes = kind == 'S' ? "length(cast(v as blob))" : "length(v)";
+                EXPECT_EQ(native("select " + bytes + ", hex(v) from lvt_dst where id = " +
+                                 std::to_string(values.size() + 1)),
+                          "3|610062\n");
+            }
         }
         native_query(src.conn_str, "drop table " + src_table);
     }
