@@ -102,8 +102,9 @@ std::int16_t text_ctype(int dbnum);
 // - Other drivers: taken to end the value at its NUL.
 std::string nul_refusal(int dbnum, std::int16_t ctype, std::string_view value,
                         const std::string& column);
-// The same for a value held in a file (read through only where a NUL would
-// be refused).
+// The same for a value held in a file, sent in pieces (read through only
+// where a NUL would be refused): SQLite's driver ends such a value at its
+// first NUL whatever its C type.
 std::string file_nul_refusal(int dbnum, const std::string& path, std::int16_t ctype,
                              const std::string& column);
 // Sends the file's content as the value the driver asked for (in chunks of

@@ -16,6 +16,7 @@
 #include "odbc/diag.h"
 #include "odbc/odbc_text.h"
 #include "odbc/parameters.h"
+#include "odbc/statement.h"
 #include "odbc/wait.h"
 #include "odbc/wide_text.h"
 #include "platform/system.h"
@@ -159,7 +160,15 @@ std::int64_t put_data_length(int dbnum, const std::string& path, std::int16_t ct
 std::string file_nul_refusal(int dbnum, const std::string& path, std::int16_t ctype,
                              const std::string& column) {
     const std::string_view nul("\0", 1);
-    if (nul_refusal(dbnum, ctype, nul, column).empty()) return "";
+    std::string why = nul_refusal(dbnum, ctype, nul, column);
+    // SQLite's driver keeps a NUL of a value bound whole, but ends a text it
+    // is sent in pieces at its first NUL, whatever the C type: the rest of
+    // the value was lost with the row counted as loaded.
+    if (why.empty() && ctype != SQL_C_BINARY && driver_of(dbnum) == driver_kind::sqlite)
+        why = "The value" + (column.empty() ? "" : " for column " + column) +
+              " holds a NUL character (code 0), which the SQLite driver cannot take in a value "
+              "this long";
+    if (why.empty()) return "";
     std::unique_ptr<std::FILE, file_closer> file(std::fopen(path.c_str(), "rb"));
     if (!file) return "";
     bool found = false;
@@ -168,7 +177,7 @@ std::string file_nul_refusal(int dbnum, const std::string& path, std::int16_t ct
             ctype == SQL_C_WCHAR ? holds_nul_unit(piece) : piece.find('\0') != std::string::npos;
         return !found;
     });
-    return found ? nul_refusal(dbnum, ctype, nul, column) : "";
+    return found ? why : "";
 }
 
 std::string put_file_data(int dbnum, statement& st, const std::string& path, std::int32_t col_size,

@@ -208,8 +208,6 @@ const named_loss named_losses[] = {
     // The driver's limit; LOAD from a SQLite table counts such texts in its
     // log line.
     {"tn", "5", every_path, "S", "PM", "the SQLite driver cuts a text at its NUL"},
-    {"tn", "5", load_table | load_created, "M", "S",
-     "the SQLite driver cuts a text given to it at its NUL"},
     {"tx", "1", csv_load, "SPM", "SPM",
      "the export option remlf, on by default, makes line breaks blanks (the log says so)"},
     {"nb", "12", load_created, "PM", "S",

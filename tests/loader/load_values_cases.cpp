@@ -347,12 +347,16 @@ TEST_F(load_values_test, long_texts_of_every_length_arrive_exactly_from_every_da
         for (size_t k = 0; k < values.size(); ++k)
             fill += (k ? "," : "") +
                     ("(" + std::to_string(k + 1) + ", " + made_by(src.kind, values[k]) + ")");
+        // A NUL in a short text and in one longer than a read, which is sent
+        // from its file in pieces.
+        const std::string nul_id = std::to_string(values.size() + 1),
+                          long_nul_id = std::to_string(values.size() + 2);
         if (with_nul)
-            fill += ",(" + std::to_string(values.size() + 1) + ", " + "concat('a', char(0), 'b'))";
+            fill += ",(" + nul_id + ", concat('a', char(0), 'b')),(" + long_nul_id +
+                    ", concat('a', char(0), repeat('b', 500000)))";
         native_query(src.conn_str, "drop table if exists " + src_table);
         native_query(src.conn_str, "create table " + src_table +
-                                       " (id integer not null primary "
-                                       "key, v " +
+                                       " (id integer not null primary key, v " +
                                        text_type(src.kind) + ")" + options(src.kind));
         native_query(src.conn_str, "insert into " + src_table + " (id, v) values " + fill);
         for (const std::string& how : {std::string("table"), std::string("query")}) {
@@ -370,7 +374,11 @@ TEST_F(load_values_test, long_texts_of_every_length_arrive_exactly_from_every_da
             batch_outcome r =
                 run_script(write_script("text" + std::to_string(++runs_) + ".sql", script));
             EXPECT_EQ(r.exit_status, 0) << log_text();
-            EXPECT_EQ(lines_of("errors.csv"), 0) << read_or_empty(dir_.file("errors.csv"));
+            // SQLite's driver ends a value sent in pieces at its NUL: the
+            // long one is refused, never stored cut.
+            const bool long_nul_refused = with_nul && kind == 'S';
+            EXPECT_EQ(lines_of("errors.csv"), long_nul_refused ? 1 : 0)
+                << read_or_empty(dir_.file("errors.csv"));
             for (size_t k = 0; k < values.size(); ++k) {
                 const std::string got = native(
                     "select case when v is null then '(null)' else v "
@@ -385,9 +393,13 @@ TEST_F(load_values_test, long_texts_of_every_length_arrive_exactly_from_every_da
             }
             if (with_nul) {
                 const std::string bytes = kind == 'S' ? "length(cast(v as blob))" : "length(v)";
-                EXPECT_EQ(native("select " + bytes + ", hex(v) from lvt_dst where id = " +
-                                 std::to_string(values.size() + 1)),
+                EXPECT_EQ(native("select " + bytes + ", hex(v) from lvt_dst where id = " + nul_id),
                           "3|610062\n");
+                EXPECT_EQ(native("select " + bytes +
+                                 ", hex(substr(v, 1, 3)) from lvt_dst where id = " + long_nul_id),
+                          long_nul_refused ? "" : "500002|610062\n");
+                if (long_nul_refused)
+                    EXPECT_NE(log_text().find("Other error=1."), std::string::npos) << log_text();
             }
         }
         native_query(src.conn_str, "drop table " + src_table);
