@@ -398,8 +398,9 @@ TEST_F(load_values_test, long_texts_of_every_length_arrive_exactly_from_every_da
                 EXPECT_EQ(native("select " + bytes +
                                  ", hex(substr(v, 1, 3)) from lvt_dst where id = " + long_nul_id),
                           long_nul_refused ? "" : "500002|610062\n");
-                if (long_nul_refused)
+                if (long_nul_refused) {
                     EXPECT_NE(log_text().find("Other error=1."), std::string::npos) << log_text();
+                }
             }
         }
         native_query(src.conn_str, "drop table " + src_table);
