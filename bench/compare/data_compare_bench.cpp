@@ -24,8 +24,6 @@
 #include <sql.h>
 #include <sqlext.h>
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -106,7 +104,6 @@ void make_side(const std::string& cs, int side, long n, dbms kind) {
 struct growth_meter {
     long before = 0;
     growth_meter() {
-        malloc_trim(0);
         reset_peak_rss();
         before = rss_kb();
     }

@@ -7,7 +7,6 @@
 // sorting, filtering and grouping by one column. Nothing is asserted.
 //
 // Usage: datawin_bench [rows]   (PostgreSQL too when VYX_TEST_PG is set)
-#include <malloc.h>
 #include <sql.h>
 #include <sqlext.h>
 #include <unistd.h>
@@ -115,7 +114,6 @@ struct window_run {
 };
 
 window_run fill_window(sampling_host& host, vyx::data_display_window* w, long rows_wanted) {
-    malloc_trim(0);  // what an earlier run freed does not hide this run's growth
     if (!reset_peak_rss()) die("the kernel does not let the peak memory mark be reset");
     const long before = rss_kb();
     host.first_rows = -1;

@@ -2,6 +2,7 @@
 // What every benchmark program needs: wall-clock seconds, resident memory,
 // the median of runs, a connection on the program's ODBC environment, and
 // a way out with a message.
+#include <malloc.h>
 #include <sql.h>
 #include <sqlext.h>
 #include <sys/resource.h>
@@ -58,9 +59,12 @@ inline long peak_rss_kb() {
 }
 
 // Sets the peak resident memory mark back to the memory resident now, so a
-// later peak_rss_kb() gives the peak of what runs in between. False where
-// the kernel does not allow it.
+// later peak_rss_kb() gives the peak of what runs in between. What the
+// process has freed but still holds goes back to the system first: reused,
+// it hid the growth of what ran next (a load of an 8 MB line grew by 0 kB
+// after one of an 8 MB field). False where the kernel does not allow it.
 inline bool reset_peak_rss() {
+    malloc_trim(0);
     std::ofstream out("/proc/self/clear_refs");
     out << "5";
     out.flush();

@@ -353,7 +353,13 @@ class file_source : public load_source {
         }
         std::clearerr(f_);
         if (fseeko(f_, at, SEEK_SET) != 0) return;
-        buf_.reserve(buf_.size() + ahead + 2 * chunk_bytes);
+        // In a string of its own: libstdc++ gives a string that grows, by a
+        // reserve too, at least twice the room it had (a line of 8 MB was
+        // held in 16).
+        std::string room;
+        room.reserve(buf_.size() + ahead + 2 * chunk_bytes);
+        room.append(buf_);
+        buf_.swap(room);
     }
 
     bool read_done(std::size_t got, std::string& err) {
