@@ -571,9 +571,9 @@ class query_source : public load_source {
         opts_.keep_zones = true;
         // A long text that the first read holds whole (most values of a
         // PostgreSQL text or a MariaDB TEXT column) stays in memory: a row
-        // whose value sits in a file goes to the target alone, and a file a
-        // row made a copy of a table with a text column some ninety times
-        // slower than one of a varchar column.
+        // whose value sits in a file goes to the target alone, and a file
+        // for every value made a copy of a table with a text column some
+        // ninety times slower than one of a varchar column.
         opts_.short_texts_in_memory = true;
         binary.assign(static_cast<size_t>(values_cols()) + 1, false);
         for (int i = 1; i <= values_cols() && static_cast<size_t>(i) < result_cols.size(); ++i)

@@ -308,7 +308,7 @@ std::string get_column_value(int dbnum, statement& st, int col, std::int16_t& sq
         if (first && dbms == "O" && (type == SQL_LONGVARCHAR || type == SQL_WLONGVARCHAR) &&
             ctype == SQL_C_CHAR && len > 1 && buf[1] == '\0')
             wide = true;
-        if (o.to_file && keep_short && !file_open) {
+        if (keep_short && !file_open) {
             if (more && have + len < chunk - term) {
                 have += len;
                 continue;
