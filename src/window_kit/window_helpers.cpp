@@ -19,6 +19,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QVariant>
 #include <utility>
 
 #include "core/conn_table.h"
@@ -33,6 +34,9 @@
 
 namespace vyx {
 namespace {
+
+const char* const sort_column_property = "vyx_sort_column";
+const char* const sort_descending_property = "vyx_sort_descending";
 
 // Reports the item a navigation key moves a list's or tree's current item
 // to, once the view has moved it.
@@ -94,14 +98,22 @@ void on_node_chosen(QListWidget* list, QObject* context,
 }
 
 void lv_sort_column(QTreeWidget* list, int clicked) {
+    // The list keeps its order itself: a header whose sort indicator shows
+    // flips it on a click before it reports the click, so the indicator no
+    // longer says how the rows were sorted.
     QHeaderView* header = list->header();
     list_sort_state state;
-    state.sorted = header->isSortIndicatorShown();
-    state.column = header->sortIndicatorSection();
-    state.descending = header->sortIndicatorOrder() == Qt::DescendingOrder;
+    const QVariant column = list->property(sort_column_property);
+    state.sorted = column.isValid();
+    state.column = column.isValid() ? column.toInt() : -1;
+    state.descending = list->property(sort_descending_property).toBool();
     lv_sort_column(state, clicked);
+    list->setProperty(sort_column_property, state.column);
+    list->setProperty(sort_descending_property, state.descending);
+    const Qt::SortOrder order = state.descending ? Qt::DescendingOrder : Qt::AscendingOrder;
     header->setSortIndicatorShown(true);
-    list->sortByColumn(state.column, state.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    header->setSortIndicator(state.column, order);
+    list->sortByColumn(state.column, order);
 }
 
 void select_all_on_focus(QLineEdit* box) {

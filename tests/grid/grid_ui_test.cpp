@@ -330,6 +330,39 @@ TEST_F(window_helpers_test, list_heading_clicks_sort_ascending_descending_ascend
     EXPECT_EQ(list.header()->sortIndicatorOrder(), Qt::AscendingOrder);
 }
 
+TEST_F(window_helpers_test, heading_clicks_by_mouse_sort_ascending_then_descending) {
+    // Wired as the windows wire their lists: the header shows its sort
+    // indicator and flips it itself before it reports the click.
+    QTreeWidget list;
+    list.setColumnCount(2);
+    list.header()->setSectionsClickable(true);
+    for (const char* v : {"b", "c", "a"})
+        list.addTopLevelItem(new QTreeWidgetItem(QStringList{v, v}));
+    QObject::connect(list.header(), &QHeaderView::sectionClicked, &list,
+                     [&list](int c) { lv_sort_column(&list, c); });
+    list.resize(300, 200);
+    list.show();
+    auto click = [&](int section) {
+        QHeaderView* h = list.header();
+        const QPoint at(h->sectionViewportPosition(section) + h->sectionSize(section) / 2,
+                        h->height() / 2);
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, at);
+    };
+    auto first = [&]() { return list.topLevelItem(0)->text(1); };
+    click(1);
+    EXPECT_EQ(first(), "a");
+    click(1);
+    EXPECT_EQ(first(), "c");
+    click(1);
+    EXPECT_EQ(first(), "a");
+    click(1);
+    EXPECT_EQ(first(), "c");
+    click(0);
+    EXPECT_EQ(first(), "a") << "another column sorts ascending";
+    EXPECT_EQ(list.header()->sortIndicatorSection(), 0);
+    EXPECT_EQ(list.header()->sortIndicatorOrder(), Qt::AscendingOrder);
+}
+
 TEST_F(window_helpers_test, text_boxes_connection_lists_fonts_and_buttons) {
     QLineEdit box;
     select_all_text(&box);
