@@ -454,6 +454,14 @@ sign_on_result do_conn(const do_conn_args& args) {
     return result;
 }
 
+std::string disconnect_connection(int dbnum) {
+    if (!valid_dbnum(dbnum)) return "";
+    conn_info& c = conns[dbnum];
+    std::string error = disconnect_handle(c.hdbc);
+    if (error.empty()) c.hdbc = nullptr;
+    return error;
+}
+
 std::string close_connection(int dbnum) {
     if (!valid_dbnum(dbnum)) return "";
     conn_info& c = conns[dbnum];

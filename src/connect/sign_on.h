@@ -88,4 +88,10 @@ bool driver_opens_file_kind(const std::string& driver, const std::string& ending
 // emptied anyway).
 std::string close_connection(int dbnum);
 
+// Disconnects connection dbnum and frees its handle, leaving the slot as it
+// is. Returns "" or the error text of a failed disconnect, after which the
+// connection keeps its handle (an open transaction stops some drivers from
+// disconnecting).
+std::string disconnect_connection(int dbnum);
+
 }  // namespace vyx

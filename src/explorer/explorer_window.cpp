@@ -982,10 +982,26 @@ void explorer_window::closeEvent(QCloseEvent* event) {
         }
     });
     run_step("dbatab_unload", "", [this] { save_shared_lists(session_.dbnum); });
-    run_step("dbatab_unload", "", [this] {
-        const std::string err = close_connection(session_.dbnum);
-        if (!err.empty()) msgbox("Unable to disconnect from database." + std::string("\r\n") + err);
+    // A disconnect the driver refuses is the user's last chance to keep the
+    // window: No leaves it open, connected, with nothing further done.
+    bool keep = false;
+    run_step("dbatab_unload", "", [this, &keep] {
+        const conn_info& c = conns[session_.dbnum];
+        if (c.idle_closed || !c.hdbc) return;
+        write_debug("Disconnect ", std::to_string(session_.dbnum), c.conn_name);
+        const std::string err = disconnect_connection(session_.dbnum);
+        if (err.empty()) return;
+        last_err_msg = err;
+        keep = ask("Unable to disconnect from database. Do you still want to exit VYX?\r\n" + err,
+                   msg_buttons::yes_no, msg_answer::yes) == msg_answer::no;
     });
+    if (keep) {
+        closing_ = false;
+        if (disc_int > 0) timdbs->start();
+        event->ignore();
+        return;
+    }
+    run_step("dbatab_unload", "", [this] { (void)close_connection(session_.dbnum); });
     run_step("dbatab_unload", "", [this] { monitor_window_connection_closed(session_.dbnum); });
     if (main_window* m = main_mdi())
         run_step("dbatab_unload", "", [this, m] { m->do_unload(this); });

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 
+#include <sql.h>
+#include <sqlext.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -13,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTableView>
@@ -185,6 +189,47 @@ TEST_F(explorer_ui, sqlite_tree_lists_details_and_filter) {
     w_->close();
     QApplication::processEvents();
     EXPECT_FALSE(conn_in_use(1));
+}
+
+// A disconnect the driver refuses (SQLite's, with a transaction open that
+// the program did not start) asks whether to exit all the same: No keeps the
+// window open and connected, Yes closes it.
+TEST_F(explorer_ui, a_refused_disconnect_asks_and_no_keeps_the_window) {
+    sign_on(1, test::sqlite_conn_str(dir_.file("demo.db")), "demo");
+    exec(1, "create table t (a integer)");
+    auto* dbc = static_cast<SQLHDBC>(conns[1].hdbc);
+    ASSERT_TRUE(SQL_SUCCEEDED(SQLSetConnectAttr(
+        dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0)));
+    exec(1, "insert into t values (1)");
+    open(1);
+    QPointer<explorer_window> window(w_);
+    host_.answers.push_back(msg_answer::no);
+    w_->close();
+    QApplication::processEvents();
+    const std::vector<std::string> said = messages();
+    ASSERT_FALSE(said.empty());
+    EXPECT_EQ(said.back().rfind("Unable to disconnect from database. Do you still want to exit "
+                                "VYX?\r\n",
+                                0),
+              0u)
+        << said.back();
+    ASSERT_FALSE(window.isNull());
+    EXPECT_TRUE(w_->isVisible());
+    EXPECT_TRUE(conn_in_use(1));
+    ASSERT_NE(conns[1].hdbc, nullptr);
+    host_.answers.push_back(msg_answer::yes);
+    w_->close();
+    QApplication::processEvents();
+    if (window.isNull())
+        w_ = nullptr;
+    else
+        EXPECT_FALSE(w_->isVisible());
+    EXPECT_FALSE(conn_in_use(1));
+    // The driver's handle cannot be freed while connected: end its
+    // transaction so that the test leaves nothing behind.
+    SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK);
+    SQLDisconnect(dbc);
+    SQLFreeHandle(SQL_HANDLE_DBC, dbc);
 }
 
 // Rows of a table are shown in a result grid's look; the details shown next
