@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -198,6 +199,19 @@ void run_window::build_controls() {
         if (sglog->model().current_col() == col_stmt) edit_statement_in_popup();
     });
     connect(txtsql, &QPlainTextEdit::textChanged, this, [this] { statement_edited(); });
+    txtsql->viewport()->installEventFilter(this);
+}
+
+bool run_window::eventFilter(QObject* watched, QEvent* event) {
+    if (txtsql && watched == txtsql->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            status_->set_text("Double-click for a larger editing window");
+        } else if (event->type() == QEvent::MouseButtonDblClick) {
+            edit_statement_in_popup();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void run_window::build_menus() {
@@ -712,8 +726,11 @@ void run_window::restore_place() {
         // A stored place that is no number leaves the designed one.
         report_error("window_setpos", e);
     }
-    QList<int> sizes = split_->sizes();
-    if (sizes.size() != 3) return;
+    // The designed heights (twips) of the grid, the statement box and the
+    // message box: a splitter not yet shown has no sizes of its own.
+    constexpr platform::twips designed[3] = {4500, 1500, 900};
+    QList<int> sizes;
+    for (const platform::twips h : designed) sizes.append(platform::twips_to_px(this, h));
     for (int k = 0; k < 2; ++k) {
         const std::string v = Get_Setting(app_name, "Screen Positions", box_keys[k], "");
         if (!is_numeric_text(v)) continue;

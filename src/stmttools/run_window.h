@@ -103,6 +103,9 @@ class run_window : public QMainWindow, public run_view, public connection_form {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    // A click in the statement box says that a double click opens a larger
+    // editing window; the double click opens it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     // After a run: Run?, Elapsed and Result as wide as their texts, the

@@ -245,6 +245,33 @@ TEST_F(stmttools_ui, PlaceAndBoxHeightsComeBack) {
     EXPECT_NEAR(w->txtsql->height(), statement_box, 2);
 }
 
+// On fresh settings the statement and message boxes open at their designed
+// heights beside the grid; a click in the statement box says how to get a
+// larger editing window, a double click opens it with the statement, and
+// what is typed there comes back into the box and the row.
+TEST_F(stmttools_ui, FreshBoxesHaveRoomAndADoubleClickOpensTheLargerEditor) {
+    run_window* w = shown_run_window("select 1;\nselect 2;");
+    ASSERT_NE(w, nullptr);
+    const int line = QFontMetrics(w->txtsql->font()).height();
+    EXPECT_GE(w->txtsql->height(), 3 * line);
+    EXPECT_GE(w->lblerr->height(), 2 * line);
+    EXPECT_GT(w->sglog->height(), w->txtsql->height());
+    w->sglog->model().set_current(1, 3);
+    QTest::mouseClick(w->txtsql->viewport(), Qt::LeftButton);
+    EXPECT_EQ(w->status_text_now(), "Double-click for a larger editing window");
+    std::string shown;
+    on_modal([&shown](QWidget* m) {
+        auto* d = qobject_cast<text_detail_dialog*>(m);
+        if (!d) return;
+        shown = from_q(d->txtvalue->toPlainText());
+        d->txtvalue->setPlainText("select 3");
+        d->comok->click();
+    });
+    QTest::mouseDClick(w->txtsql->viewport(), Qt::LeftButton);
+    EXPECT_NE(shown.find("select 1"), std::string::npos) << shown;
+    EXPECT_EQ(from_q(w->txtsql->toPlainText()), "select 3");
+}
+
 // Run and F5 stayed enabled during a run, and a close left the loop
 // running over a destroyed window.
 TEST_F(stmttools_ui, CloseDuringRunAsksThenStopsTheLoop) {
