@@ -147,12 +147,28 @@ void end_colinfo_grid(platform::grid_model& grid, std::int32_t rows, int mode,
     grid.set_redraw(true);
 }
 
+// Whether the grid's columns are still the ones the query's set-up made: a
+// window may have given the grid columns of its own since (the explorer's
+// query-folder and favourites lists), leaving the set-up mark behind.
+bool holds_query_columns(const platform::grid_model& grid, int queryno, int dbgroup) {
+    if (!valid_group(dbgroup) || queryno < 1 || queryno > max_prof_queries) return false;
+    const prof_query& q = prof_queries[dbgroup][queryno];
+    std::int32_t c = 0;
+    for (int j = 1; j <= std::min<int>(q.col_count, max_query_cols); ++j) {
+        if (q.cols[j].heading == "*") continue;
+        if (++c > grid.col_count() || grid.column(c).caption != q.cols[j].heading) return false;
+    }
+    return c == grid.col_count();
+}
+
 }  // namespace
 
 void setup_system_grid(platform::grid_model& grid, int queryno, int dbgroup) {
     if (debug_on) write_debug("setup_system_grid", std::to_string(queryno));
     grid.set_row_count(0);
-    if (system_grid_query(grid) == queryno && queryno != 0) return;
+    if (system_grid_query(grid) == queryno && queryno != 0 &&
+        holds_query_columns(grid, queryno, dbgroup))
+        return;
     grid.set_col_count(0);
     grid.edit_column(0).tag = setup_marker + std::to_string(queryno);
     grid.edit_appearance().word_wrap = false;

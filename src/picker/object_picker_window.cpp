@@ -280,7 +280,10 @@ void object_picker_window::copy_explorer_or_build() {
     }
     updating_ = false;
     const bool fav = session_->fav_view();
-    if (!fav && ex && session_->dbs_sel.empty() && ex->tv->topLevelItemCount() > 0 &&
+    // Only the explorer's object list is copied: in its query-folder or
+    // favourites view the middle list holds files and favourites.
+    const bool objects_shown = ex && ex->middle_grid_display_type == 0;
+    if (!fav && objects_shown && session_->dbs_sel.empty() && ex->tv->topLevelItemCount() > 0 &&
         ex->tv->topLevelItem(0)->childCount() > 0) {
         std::vector<pick_node> nodes;
         for (QTreeWidgetItemIterator it(ex->tv); *it; ++it) {

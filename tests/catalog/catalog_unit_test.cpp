@@ -194,10 +194,17 @@ TEST_F(catalog_unit, system_grids_take_their_columns_from_the_query) {
     EXPECT_TRUE(grid.column(2).hidden);
     // Again for the same query: only the rows go.
     grid.set_row_count(3);
-    grid.edit_column(1).caption = "kept";
+    grid.edit_column(1).width = 1234;
     setup_system_grid(grid, 4, 1);
     EXPECT_EQ(grid.row_count(), 0);
-    EXPECT_EQ(grid.column(1).caption, "kept");
+    EXPECT_EQ(grid.column(1).width, 1234);
+    // A grid given columns of its own since (a list of files) is set up
+    // again, though it still bears the query's mark.
+    grid.remove_all_columns();
+    for (const char* caption : {"Name", "Type", "Changed"}) grid.add_column(caption, caption);
+    setup_system_grid(grid, 4, 1);
+    ASSERT_EQ(grid.col_count(), 2);
+    EXPECT_EQ(grid.column(2).caption, "Id");
     // A shown-row count in the tag that equals the next query's number does
     // not stop that query's set-up.
     grid.edit_appearance().tag = "5";

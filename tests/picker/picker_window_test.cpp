@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include <QApplication>
 #include <QLineEdit>
@@ -16,6 +18,7 @@
 #include <QTreeWidget>
 
 #include "core/conn_table.h"
+#include "core/state.h"
 #include "datawin/user_relationships_window.h"
 #include "explorer/explorer_window.h"
 #include "picker/object_picker_window.h"
@@ -73,6 +76,53 @@ TEST_F(picker_window, it_opens_on_what_the_explorer_shows) {
     for (QTreeWidgetItemIterator it(ex->tv); *it; ++it) ++nodes;
     EXPECT_EQ(static_cast<int>(w.session().tree.size()), nodes);
     EXPECT_EQ(w.sgnewtab->model().row_count(), ex->sgtab->model().row_count());
+    conns[1].explorer = nullptr;
+    delete ex;
+    QApplication::processEvents();
+}
+
+// The explorer's middle list holds query files or favourites in those
+// views: the picker lists the database's tables all the same, under the
+// table list's headings, and the explorer's own table list gets those
+// headings back when it shows the objects again, and after F5.
+TEST_F(picker_window, lists_tables_whatever_view_the_explorer_shows) {
+    query_dir = dir_.file("queries");
+    std::filesystem::create_directories(query_dir);
+    std::ofstream(query_dir + "/q1.sql") << "select 1";
+    auto* ex = new explorer_window(1);
+    ex->Form_Load();
+    conns[1].explorer = ex;
+    QApplication::processEvents();
+    const auto headings = [](const platform::grid_model& g) {
+        std::vector<std::string> out;
+        for (std::int32_t c = 1; c <= g.col_count(); ++c) out.push_back(g.column(c).caption);
+        return out;
+    };
+    const std::vector<std::string> table_headings = headings(ex->sgtab->model());
+    ASSERT_GT(row_of(ex->sgtab->model(), "dept"), 0);
+    for (const bool favourites : {false, true}) {
+        SCOPED_TRACE(favourites ? "favourites" : "queries");
+        if (favourites)
+            ex->show_favorites_view();
+        else
+            ex->show_query_tree();
+        QApplication::processEvents();
+        if (!favourites) {
+            // (With the favourites shown the picker opens on its own
+            // favourites view.)
+            object_picker_window w;
+            open(w);
+            EXPECT_GT(row_of(w.sgnewtab->model(), "dept"), 0);
+            EXPECT_EQ(row_of(w.sgnewtab->model(), "q1"), 0) << "no query file is a table";
+            EXPECT_EQ(headings(w.sgnewtab->model()), table_headings);
+            w.reject();
+        }
+        ex->show_objects_view();
+        QApplication::processEvents();
+        EXPECT_EQ(headings(ex->sgtab->model()), table_headings);
+        ex->refresh_middle();
+        EXPECT_EQ(headings(ex->sgtab->model()), table_headings);
+    }
     conns[1].explorer = nullptr;
     delete ex;
     QApplication::processEvents();
