@@ -85,6 +85,7 @@ void query_parameters_window::sgload_text() {
             combo->setEditable(true);
             set_unitext_font(value, false);
             value->installEventFilter(this);
+            desc->installEventFilter(this);
             set_unicombo_font(combo);
             txtdesc.push_back(desc);
             txtvalue.push_back(value);
@@ -246,6 +247,22 @@ void query_parameters_window::edit_value(int i) {
 }
 
 bool query_parameters_window::eventFilter(QObject* watched, QEvent* event) {
+    // A box that takes the focus says what it takes.
+    if (event->type() == QEvent::FocusIn && statmsg) {
+        if (std::find(txtdesc.begin(), txtdesc.end(), watched) != txtdesc.end())
+            statmsg->setText(
+                tr("If you set a description of your parameters, it will be saved with your "
+                   "query."));
+        const auto value = std::find(txtvalue.begin(), txtvalue.end(), watched);
+        if (value != txtvalue.end()) {
+            try {
+                const int p = static_cast<int>(value - txtvalue.begin()) + 1;
+                statmsg->setText(to_q(value_hint(list_at(parm_dlg_kinds, p), dbnum)));
+            } catch (const std::exception& e) {
+                report_error("txtfocus", e);
+            }
+        }
+    }
     const auto it = std::find(txtvalue.begin(), txtvalue.end(), watched);
     if (it != txtvalue.end()) {
         if (event->type() == QEvent::MouseButtonDblClick) {

@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "core/conn_table.h"
 #include "core/files.h"
 #include "core/settings.h"
 #include "core/startup.h"
@@ -384,6 +385,30 @@ TEST_F(stmttools_ui, TheParameterHintMovesNothing) {
     EXPECT_EQ(d.comok->geometry(), run);
     EXPECT_EQ(d.txtvalue[1]->height(), row_height);
     EXPECT_GE(d.txtvalue[1]->height(), d.txtvalue[1]->minimumSizeHint().height());
+}
+
+// A box that takes the focus says what it takes before anything is typed:
+// the description box that it is saved, a value box its type's format.
+TEST_F(stmttools_ui, ABoxTakingTheFocusShowsItsHint) {
+    resize_query_parms(2);
+    parm_dlg_count = 2;
+    parm_dlg_kinds[1] = "DATE";
+    parm_dlg_kinds[2] = "VARCHAR";
+    query_parameters_window d(1, false);
+    d.show();
+    QApplication::setActiveWindow(&d);
+    QTest::qWait(20);
+    d.txtdesc[1]->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(from_q(d.statmsg->text()),
+              "If you set a description of your parameters, it will be saved with your query.");
+    d.txtvalue[0]->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(from_q(d.statmsg->text()), "Note: format of a Date literal is " + conns[1].date_fmt);
+    d.txtvalue[1]->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(from_q(d.statmsg->text()),
+              "Quotes are not needed when entering character parameters.");
 }
 
 TEST_F(stmttools_ui, PasswordIsMaskedAndNumbersAreChecked) {
