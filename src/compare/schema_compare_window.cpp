@@ -346,8 +346,8 @@ void schema_compare_window::do_compare() {
     if (!out.error.empty()) status_->set_text(out.error);
     row_changed();
     if (q.to_file && out.error.empty() &&
-        ask("Compare complete, do you wish to view the file?", msg_buttons::yes_no,
-            msg_answer::no) == msg_answer::yes)
+        ask("Schema Compare complete.\r\nDo you wish to view a sample of the file?",
+            msg_buttons::yes_no, msg_answer::no) == msg_answer::yes)
         show_file(q.report_file, this, true);
 }
 

@@ -20,6 +20,7 @@
 #include "compare/data_compare_window.h"
 #include "compare/schema_compare_window.h"
 #include "compare_fixture.h"
+#include "core/host.h"
 #include "explorer/explorer_window.h"
 #include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
@@ -117,7 +118,14 @@ TEST_F(compare_windows, the_generated_statement_writes_the_same_report) {
     w->optfile->setChecked(true);
     const std::string window_report = dir_.file("window.txt");
     w->txtfile->setText(to_q(window_report));
-    w->comdoit->click();
+    {
+        test_host asked;
+        scoped_host use(asked);
+        w->comdoit->click();
+        EXPECT_EQ(asked.messages(),
+                  std::vector<std::string>{
+                      "Schema Compare complete.\r\nDo you wish to view a sample of the file?"});
+    }
     EXPECT_EQ(from_q(w->statmsg->text()), "9 tables compared. 6 differences found.");
     const std::string line = w->batch_statement();
     EXPECT_EQ(line.rfind("--vyx compschema,dbs1=" + db.dbs1 + ",object1=Tables and Views,", 0), 0u)
