@@ -679,7 +679,13 @@ void monitor_window::get_data(bool doresize) {
             if (!err.empty()) {
                 const std::string shown = err + mon_check_errmsg(err);
                 show_status(shown);
-                if (!refreshing) msgbox("Error displaying Monitor data\r\n" + shown);
+                // A timed refresh that fails while the message of an
+                // earlier one still stands adds no second message.
+                if (!error_shown_) {
+                    error_shown_ = true;
+                    msgbox("Error displaying Monitor data\r\n" + shown);
+                    error_shown_ = false;
+                }
             } else if (statmsg->text() == "Populating data") {
                 show_status("");
             }

@@ -166,6 +166,7 @@ class monitor_window : public QMainWindow, public bar_window, public dbs_list_fo
     QAction* cur_button = nullptr;
     bool setting_up = false;
     bool refreshing = false;
+    bool error_shown_ = false;  // the main grid's error message is open
     bool auto_save = false;
     bool hist_mode = false;
     int hist_pos = 0;

@@ -192,6 +192,9 @@ TEST_F(mon_window, thresholds_refresh_marks_new_rows_and_keeps_the_selection) {
     w->refresh();
     EXPECT_NE(from_q(w->statmsg->text()).find("monw_t.vals"), std::string::npos);
     EXPECT_EQ(main().row_count(), 4);
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].rfind("Error displaying Monitor data\r\n", 0), 0u) << messages()[0];
+    EXPECT_NE(messages()[0].find("monw_t.vals"), std::string::npos) << messages()[0];
 }
 
 TEST_F(mon_window, an_action_button_cancels_a_sleeping_backend) {
