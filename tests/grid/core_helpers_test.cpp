@@ -282,6 +282,8 @@ TEST(text_helpers, plural_text_and_text_pointers) {
     EXPECT_EQ(plural_text("row", 0, true), "no rows");
     EXPECT_EQ(plural_text("index", 2), "2 indexes");
     EXPECT_EQ(plural_text("query", 3), "3 queries");
+    EXPECT_EQ(plural_text("primary key", 2), "2 primary keys");
+    EXPECT_EQ(plural_text("day", 2), "2 days");
     EXPECT_EQ(ansi_ptr_to_text(nullptr), "");
     EXPECT_EQ(ansi_ptr_to_text("caf\xe9"), "caf\xc3\xa9");  // a Latin-1 byte
     EXPECT_EQ(ansi_ptr_to_text("caf\xc3\xa9"), "caf\xc3\xa9");
