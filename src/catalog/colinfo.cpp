@@ -272,6 +272,8 @@ void read_columns(lookup& l, bool built_name) {
         name = qualify_name(l.dbnum, l.creator, l.tab, true, l.catalog, true);
     set_subquery_select(l, "(select * from " + name + ")");
     describe_select(l);
+    if (c.dbms_type == "P" && colinfo_count[static_cast<size_t>(l.slot)] > 0)
+        read_postgres_comments(l.dbnum, l.creator, l.tab, slot_cols(l.slot));
 }
 
 }  // namespace

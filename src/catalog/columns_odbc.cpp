@@ -148,6 +148,33 @@ void mariadb_not_null(int dbnum, const std::string& database, const std::string&
 
 }  // namespace
 
+// psqlODBC leaves REMARKS empty: a column's comment is read from the
+// catalog for each column that has one (the schema, when not given, is the
+// one the search path finds the table in).
+void read_postgres_comments(int dbnum, const std::string& schema, const std::string& table,
+                            std::vector<col_info>& cols) {
+    std::string sql =
+        "select a.attname, d.description from pg_catalog.pg_description d "
+        "join pg_catalog.pg_class c on c.oid = d.objoid and d.classoid = "
+        "'pg_catalog.pg_class'::regclass "
+        "join pg_catalog.pg_namespace n on n.oid = c.relnamespace "
+        "join pg_catalog.pg_attribute a on a.attrelid = c.oid and a.attnum = d.objsubid "
+        "where d.objsubid > 0 and c.relname = ? and ";
+    std::vector<std::string> markers{table};
+    if (schema.empty()) {
+        sql += "pg_catalog.pg_table_is_visible(c.oid)";
+    } else {
+        sql += "n.nspname = ?";
+        markers.push_back(schema);
+    }
+    sysq_rows rows;
+    if (!sysq_to_array(dbnum, sql, markers, {}, false, "", rows)) return;
+    for (std::int32_t r = 1; r <= rows.row_count(); ++r)
+        for (col_info& col : cols)
+            if (col.col_name == rows.at(r, 1) && col.col_remarks.empty())
+                col.col_remarks = rows.at(r, 2);
+}
+
 std::string getODBCSchemaColumns(
     int dbnum, const std::string& schema, const std::string& catalog,
     const std::function<void(const std::string& table, col_info&& col)>& add) {
@@ -209,6 +236,7 @@ void getODBCColumns(int dbnum, int slot, const std::string& schema, const std::s
     correct_defaults(cols, n);
     if (n > 0 && conns[dbnum].dbms_type == "Y")
         mariadb_not_null(dbnum, catalog.empty() ? schema : catalog, table, cols);
+    if (n > 0 && conns[dbnum].dbms_type == "P") read_postgres_comments(dbnum, schema, table, cols);
     colinfo_count[static_cast<size_t>(slot)] = static_cast<std::int16_t>(n);
     if (debug_on) write_debug(label + " ended", std::to_string(n));
 }

@@ -4,6 +4,7 @@
 // UI thread only.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "catalog/catalog_state.h"
 
@@ -27,5 +28,11 @@ void getODBCColumns(int dbnum, int slot, const std::string& schema, const std::s
 std::string getODBCSchemaColumns(
     int dbnum, const std::string& schema, const std::string& catalog,
     const std::function<void(const std::string& table, col_info&& col)>& add);
+
+// PostgreSQL: fills the empty comments of the columns (cols[1..]) of table
+// from the catalog, which psqlODBC does not report. An empty schema is the
+// one the search path finds the table in. A failing query changes nothing.
+void read_postgres_comments(int dbnum, const std::string& schema, const std::string& table,
+                            std::vector<col_info>& cols);
 
 }  // namespace vyx

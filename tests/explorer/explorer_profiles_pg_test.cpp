@@ -2,6 +2,8 @@
 // and detail it offers runs and shows what the database holds.
 #include <gtest/gtest.h>
 
+#include "catalog/catalog_state.h"
+#include "catalog/colinfo.h"
 #include "connect/inifiles.h"
 #include "connect/sign_on.h"
 #include "core/options.h"
@@ -87,6 +89,35 @@ TEST_F(pg_profile, every_list_and_detail_runs) {
     ASSERT_EQ(execute_direct(2, w.shown.at("emp/DDL"), false, false, false), "");
     EXPECT_EQ(test::native_query(server, catalog), before);
     exec(2, "drop schema xshop cascade; drop schema xstore cascade");
+}
+
+// psqlODBC gives no column comments: the column list reads them from the
+// catalog, for a table of a named schema and one the search path finds.
+TEST_F(pg_profile, column_comments_show_in_the_column_list) {
+    VYX_REQUIRE_PG(pg);
+    ASSERT_EQ(test::sign_on_with_profile(2, test::pg_connection_string(), "pgprofile"), "");
+    exec(2,
+         "drop schema if exists cshop cascade;"
+         "create schema cshop;"
+         "create table cshop.emp (id integer, note text);"
+         "comment on column cshop.emp.note is 'what''s known';"
+         "drop table if exists public.cmt_plain;"
+         "create table public.cmt_plain (a integer, b integer);"
+         "comment on column public.cmt_plain.b is 'the b'");
+    const std::vector<std::pair<std::string, std::string>> tables = {{"cshop", "emp"},
+                                                                     {"", "cmt_plain"}};
+    const std::vector<std::vector<std::string>> remarks = {{"", "what's known"}, {"", "the b"}};
+    for (std::size_t t = 0; t < tables.size(); ++t) {
+        SCOPED_TRACE(tables[t].second);
+        std::string cat;
+        const int slot = get_colinfo(2, "", tables[t].first, tables[t].second, cat, "", "", {},
+                                     true, false, false, "");
+        ASSERT_GT(slot, 0);
+        ASSERT_EQ(colinfo_count[static_cast<std::size_t>(slot)], 2);
+        for (std::size_t c = 0; c < 2; ++c)
+            EXPECT_EQ(colinfo[static_cast<std::size_t>(slot)][c + 1].col_remarks, remarks[t][c]);
+    }
+    exec(2, "drop schema cshop cascade; drop table public.cmt_plain");
 }
 
 }  // namespace
