@@ -386,7 +386,7 @@ TEST_F(load_test, literal_script_reproduces_the_loaded_rows) {
                            "--vyx load,dbs=" + name + ",tab=lt_i,filename=" + file("in.csv") +
                                ",imode=y,script=y" + files_spec()});
     EXPECT_EQ(r.exit_status, 0) << log_text();
-    const std::string script = read_or_empty(def_dir + "/load_script.sql");
+    const std::string script = read_or_empty(def_dir + "/loadscript.sql");
     EXPECT_NE(script.find("'it''s'"), std::string::npos) << script;
     EXPECT_NE(script.find("'now()'"), std::string::npos) << script;
     // The script into an empty copy of the table gives the same rows.
