@@ -3,6 +3,7 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -16,11 +17,17 @@ rename_dialog::rename_dialog(QWidget* parent)
     : QDialog(parent),
       txtold(new QLineEdit(this)),
       txtnew(new QLineEdit(this)),
-      Label1_0(new QLabel(tr("Old name"), this)),
-      Label1_1(new QLabel(tr("New name"), this)) {
+      Label1_0(new QLabel(tr("Old File Name"), this)),
+      Label1_1(new QLabel(tr("New File Name"), this)) {
     form_init(this, "dbarename");
-    setWindowTitle(tr("Rename"));
+    setWindowTitle(tr("Rename File"));
+    setWindowFlags(windowFlags() &
+                   ~(Qt::WindowMinMaxButtonsHint | Qt::WindowContextHelpButtonHint));
+    // The old name is shown, not edited: in the colour of a button face.
     txtold->setReadOnly(true);
+    QPalette face = txtold->palette();
+    face.setColor(QPalette::Base, face.color(QPalette::Button));
+    txtold->setPalette(face);
     txtold->setText(to_q(rename_text));
     txtnew->setText(to_q(rename_text));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -40,6 +47,7 @@ rename_dialog::rename_dialog(QWidget* parent)
     layout->addWidget(txtnew);
     layout->addWidget(buttons);
     setMinimumWidth(360);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     txtnew->setFocus();
     txtnew->selectAll();
 }

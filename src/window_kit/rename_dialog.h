@@ -22,11 +22,9 @@ class rename_dialog : public QDialog {
 
     QLineEdit* txtold;
     QLineEdit* txtnew;
+    QLabel* Label1_0;  // above the old name
+    QLabel* Label1_1;  // above the new name
     QPushButton* comok;
-
-  private:
-    QLabel* Label1_0;
-    QLabel* Label1_1;
 };
 
 }  // namespace vyx
