@@ -162,6 +162,9 @@ void object_picker_window::build_controls() {
     comcopy = new QPushButton(tr("Copy Table Name"), this);
     comok->setDefault(true);
     layout->addLayout(button_row(this, {comok, comcancel, comabort, comcopy, row_stretch}));
+    lblctrl = new QLabel(tr("Use Ctrl to select multiple tables"), this);
+    lblctrl->hide();
+    layout->addWidget(lblctrl);
     statmsg = new QStatusBar(this);
     statmsg->setSizeGripEnabled(false);
     statmsg->installEventFilter(this);
@@ -251,6 +254,7 @@ void object_picker_window::load() {
         updating_ = true;
         sstable->setCurrentIndex(0);
         sstable->setTabVisible(1, mode == picker_session::mode::multi);
+        lblctrl->setVisible(mode == picker_session::mode::multi);
         sgjoins->table()->setSelectionBehavior(QAbstractItemView::SelectRows);
         sgjoins->apply_appearance();
         updating_ = false;
@@ -479,6 +483,7 @@ void object_picker_window::tab_changed(int index) {
             statmsg->repaint();
         }
         session_->related_tab_shown(index == 1);
+        lblctrl->setVisible(index == 0 && session_->current_mode() == picker_session::mode::multi);
         busy.release();
         sgjoins->apply_appearance();
         show_status();

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -25,6 +26,7 @@
 #include "picker_fixture.h"
 #include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
+#include "platform/qt_text.h"
 #include "window_kit/win_positions.h"
 #include "window_kit/window_utils.h"
 
@@ -180,6 +182,7 @@ TEST_F(picker_window, keeps_its_place_shows_long_status_texts_and_opens_the_rela
     EXPECT_EQ(shown, long_text);
     set_msgbox_viewer(nullptr);
     EXPECT_FALSE(w.sstable->isTabVisible(1)) << "single mode has no related tables";
+    EXPECT_FALSE(w.lblctrl->isVisibleTo(&w));
     w.reject();
     EXPECT_TRUE(win_positions[32].changed);
     EXPECT_EQ(win_positions[32].key, "dbanewtab");
@@ -191,7 +194,10 @@ TEST_F(picker_window, keeps_its_place_shows_long_status_texts_and_opens_the_rela
     w.fgui = &q;
     w.load();
     ASSERT_TRUE(w.sstable->isTabVisible(1));
+    EXPECT_TRUE(w.lblctrl->isVisibleTo(&w));
+    EXPECT_EQ(from_q(w.lblctrl->text()), "Use Ctrl to select multiple tables");
     w.sstable->setCurrentIndex(1);
+    EXPECT_FALSE(w.lblctrl->isVisibleTo(&w)) << "only on the objects tab";
     EXPECT_EQ(w.statmsg->currentMessage().toStdString(), "No relationships found");
     bool opened = false;
     QTimer::singleShot(0, [&opened] {
