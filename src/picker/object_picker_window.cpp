@@ -304,6 +304,9 @@ void object_picker_window::copy_explorer_or_build() {
         show_tree();
         fill_type_list();
         show_list();
+        menview_objects->setChecked(true);
+        menview_favorites->setChecked(false);
+        menref->setEnabled(true);
     } else {
         show_view(fav);
     }

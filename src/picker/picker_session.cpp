@@ -442,6 +442,8 @@ void picker_session::click_fav_folder(const std::string& key) {
     cur_fav_node = key;
     clear_list();
     for (const auto& h : fav_grid_headings) list.add_column(h, h);
+    // The ids behind each favourite are kept, not shown (as in the explorer).
+    for (std::int32_t c = 4; c <= list.col_count(); ++c) list.edit_column(c).hidden = true;
     list.set_row_count(0);
     if (!conn_in_use(dbnum_)) return;
     for (const fav_rec& rec : fav_entries(conns[dbnum_].fav_file, key, pick_objtype, dbs_sel)) {

@@ -169,6 +169,8 @@ TEST_F(picker_sqlite, the_favourites_view_follows_the_database) {
     EXPECT_EQ(folders, (std::vector<std::string>{"db", "db\\Mine"}));
     p.click_fav_folder("db\\Mine");
     EXPECT_EQ(visible(), (std::vector<std::string>{"emp"}));
+    for (std::int32_t c = 1; c <= p.list.col_count(); ++c)
+        EXPECT_EQ(p.list.column(c).hidden, c > 3) << p.list.column(c).caption;
     ASSERT_TRUE(p.ok({1}));
     EXPECT_EQ(pick_name, "main.emp");  // qualified by the chosen database
     EXPECT_EQ(pick_objname, "emp");

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -78,6 +79,8 @@ TEST_F(picker_window, it_opens_on_what_the_explorer_shows) {
     for (QTreeWidgetItemIterator it(ex->tv); *it; ++it) ++nodes;
     EXPECT_EQ(static_cast<int>(w.session().tree.size()), nodes);
     EXPECT_EQ(w.sgnewtab->model().row_count(), ex->sgtab->model().row_count());
+    EXPECT_TRUE(w.menview_objects->isChecked());
+    EXPECT_FALSE(w.menview_favorites->isChecked());
     conns[1].explorer = nullptr;
     delete ex;
     QApplication::processEvents();
