@@ -203,6 +203,8 @@ void explorer_window::build_controls() {
     tvquery->setHeaderHidden(true);
     tvfav = new QTreeWidget(left_);
     tvfav->setHeaderHidden(true);
+    folder_pictures(tvquery);
+    folder_pictures(tvfav);
     left_->addWidget(tv);
     left_->addWidget(tvquery);
     left_->addWidget(tvfav);

@@ -499,7 +499,7 @@ void explorer_window::show_query_tree() {
         QTreeWidgetItem* parent = by_key.count(n.parent) ? by_key[n.parent] : top;
         auto* item = new QTreeWidgetItem(parent, QStringList{to_q(n.text)});
         item->setData(0, role_key, to_q(n.key));
-        item->setIcon(0, su().icon("closed"));
+        mark_folder_node(item);
         by_key[n.key] = item;
     }
     if (errors > 0) report_error("Show query directories", "Some folders could not be read", root);
@@ -806,7 +806,7 @@ void explorer_window::show_fav_tree() {
         QTreeWidgetItem* parent = by_key.count(f.parent) ? by_key[f.parent] : top;
         auto* item = new QTreeWidgetItem(parent, QStringList{to_q(f.name)});
         item->setData(0, role_key, to_q(f.key));
-        item->setIcon(0, su().icon("closed"));
+        mark_folder_node(item);
         by_key[f.key] = item;
     }
     top->setExpanded(true);

@@ -29,6 +29,7 @@
 #include "platform/qt_text.h"
 #include "window_kit/form_setup.h"
 #include "window_kit/forms.h"
+#include "window_kit/image_store.h"
 #include "window_kit/run_scope.h"
 #include "window_kit/window_utils.h"
 
@@ -114,6 +115,30 @@ void lv_sort_column(QTreeWidget* list, int clicked) {
     header->setSortIndicatorShown(true);
     header->setSortIndicator(state.column, order);
     list->sortByColumn(state.column, order);
+}
+
+namespace {
+
+constexpr int role_folder = Qt::UserRole + 7;
+
+void show_folder_picture(QTreeWidgetItem* item, bool current) {
+    if (item && item->data(0, role_folder).toBool())
+        item->setIcon(0, su().icon(current ? "opened" : "closed"));
+}
+
+}  // namespace
+
+void mark_folder_node(QTreeWidgetItem* item) {
+    item->setData(0, role_folder, true);
+    show_folder_picture(item, item->treeWidget() && item->treeWidget()->currentItem() == item);
+}
+
+void folder_pictures(QTreeWidget* tree) {
+    QObject::connect(tree, &QTreeWidget::currentItemChanged, tree,
+                     [](QTreeWidgetItem* now, QTreeWidgetItem* before) {
+                         show_folder_picture(before, false);
+                         show_folder_picture(now, true);
+                     });
 }
 
 void select_all_on_focus(QLineEdit* box) {

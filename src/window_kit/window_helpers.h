@@ -47,6 +47,12 @@ void on_node_chosen(QTreeWidget* tree, QObject* context,
 void on_node_chosen(QListWidget* list, QObject* context,
                     std::function<void(QListWidgetItem*)> chosen);
 
+// Marks item as a folder node: the closed folder's picture, the open
+// folder's while it is the tree's current node (folder_pictures).
+void mark_folder_node(QTreeWidgetItem* item);
+// Lets the tree's current folder node show the open folder's picture.
+void folder_pictures(QTreeWidget* tree);
+
 // Selects the whole text of a text box that holds text (an empty one is
 // left alone).
 void select_all_on_focus(QLineEdit* box);

@@ -132,6 +132,17 @@ TEST_F(explorer_commands_window, query_folder_lists_and_previews_only_selects) {
     w_->show_query_tree();
     ASSERT_EQ(w_->tvquery->topLevelItemCount(), 1);
     EXPECT_EQ(w_->tvquery->topLevelItem(0)->childCount(), 1);  // "old"
+    // A folder shows a closed folder, or an open one while it is chosen.
+    QTreeWidgetItem* folder = w_->tvquery->topLevelItem(0)->child(0);
+    const auto picture = [](QTreeWidgetItem* item) { return item->icon(0).cacheKey(); };
+    EXPECT_FALSE(folder->icon(0).isNull());
+    const qint64 closed = picture(folder);
+    w_->tvquery->setCurrentItem(folder);
+    EXPECT_FALSE(folder->icon(0).isNull());
+    EXPECT_NE(picture(folder), closed);
+    w_->tvquery->setCurrentItem(w_->tvquery->topLevelItem(0));
+    EXPECT_EQ(picture(folder), closed);
+    w_->show_query_tree();
     EXPECT_EQ(w_->status_text(), "4 queries displayed");
     EXPECT_EQ(from_q(w_->lbltabs->text()), "Queries in folder " + query_dir);
     EXPECT_TRUE(w_->sgtab->model().column(5).hidden);
