@@ -124,6 +124,18 @@ void correct_defaults(std::vector<col_info>& cols, int n) {
     if (debug_on) write_debug("getODBCColumns", "corrected Default problem");
 }
 
+// The rows of a catalog query that completes what the driver reported of
+// the columns. It leaves last_sql_error as it was: a query that finds
+// nothing to complete is no failure of the column read, nor of the list
+// the caller is showing.
+bool completing_rows(int dbnum, const std::string& sql, const std::vector<std::string>& markers,
+                     sysq_rows& rows) {
+    const std::string kept = last_sql_error;
+    const bool ok = sysq_to_array(dbnum, sql, markers, {}, false, "", rows);
+    last_sql_error = kept;
+    return ok;
+}
+
 // MariaDB's driver reports an AUTO_INCREMENT column as nullable (NULLABLE
 // 1, IS_NULLABLE "YES") though the catalog holds it NOT NULL: the catalog's
 // own answer is taken for each column.
@@ -140,7 +152,7 @@ void mariadb_not_null(int dbnum, const std::string& database, const std::string&
         markers.push_back(database);
     }
     sysq_rows rows;
-    if (!sysq_to_array(dbnum, sql, markers, {}, false, "", rows)) return;
+    if (!completing_rows(dbnum, sql, markers, rows)) return;
     for (std::int32_t r = 1; r <= rows.row_count(); ++r)
         for (col_info& col : cols)
             if (iequals(col.col_name, rows.at(r, 1))) col.col_nulls = "N";
@@ -168,7 +180,7 @@ void read_postgres_comments(int dbnum, const std::string& schema, const std::str
         markers.push_back(schema);
     }
     sysq_rows rows;
-    if (!sysq_to_array(dbnum, sql, markers, {}, false, "", rows)) return;
+    if (!completing_rows(dbnum, sql, markers, rows)) return;
     for (std::int32_t r = 1; r <= rows.row_count(); ++r)
         for (col_info& col : cols)
             if (col.col_name == rows.at(r, 1) && col.col_remarks.empty())
