@@ -1,5 +1,7 @@
 #include "explorer/explorer_profile.h"
 
+#include <algorithm>
+
 #include "connect/profile_tables.h"
 #include "core/result_grids.h"
 #include "core/text_basics.h"
@@ -37,25 +39,26 @@ std::string type_node_icon(int group, const std::string& objtype) {
     return get_type_icon(group, code);
 }
 
-std::vector<explorer_menu_item> menu2_items(int group, int set) {
+std::vector<explorer_menu_item> menu2_items(int group, int set, bool every_entry) {
     std::vector<explorer_menu_item> items;
     if (!valid_group(group) || set < 1 || set > max_menu2_blocks) return items;
     const prof_menu2_block& m = prof_menu2[group][set];
     if (m.title.empty()) return items;
     for (int i = 1; i <= max_menu2_items; ++i)
-        if (m.queries[i] > 0) items.push_back({i, m.captions[i], m.queries[i], m.obj_types[i]});
+        if (m.queries[i] > 0 || (every_entry && !m.captions[i].empty()))
+            items.push_back({i, m.captions[i], std::max<int>(m.queries[i], 0), m.obj_types[i]});
     return items;
 }
 
-std::vector<explorer_menu_item> menu3_items(int group, int set) {
+std::vector<explorer_menu_item> menu3_items(int group, int set, bool every_entry) {
     std::vector<explorer_menu_item> items;
     if (!valid_group(group) || set < 1 || set > max_menu3_blocks) return items;
     const prof_menu3_block& m = prof_menu3[group][set];
     if (m.title.empty()) return items;
     for (int i = 1; i <= max_menu3_items; ++i) {
-        if (!is_numeric_text(m.queries[i])) continue;
-        const int q = static_cast<int>(std::stod(m.queries[i]));
-        if (q > 0) items.push_back({i, m.captions[i], q, m.item_types[i]});
+        const int q = is_numeric_text(m.queries[i]) ? static_cast<int>(std::stod(m.queries[i])) : 0;
+        if (q > 0 || (every_entry && !m.captions[i].empty()))
+            items.push_back({i, m.captions[i], std::max(q, 0), m.item_types[i]});
     }
     return items;
 }

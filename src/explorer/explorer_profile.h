@@ -36,8 +36,10 @@ struct explorer_menu_item {
     int queryno = 0;
     std::string objtype;
 };
-std::vector<explorer_menu_item> menu2_items(int group, int set);
-std::vector<explorer_menu_item> menu3_items(int group, int set);
+// The items with a query; with every_entry, also the entries of the set
+// that have a caption or a query text but no query number (queryno 0).
+std::vector<explorer_menu_item> menu2_items(int group, int set, bool every_entry = false);
+std::vector<explorer_menu_item> menu3_items(int group, int set, bool every_entry = false);
 
 // The first menu3 set of the group that serves otype, else fallback
 // (get_menu3_from_objtype).

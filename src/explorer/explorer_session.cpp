@@ -131,10 +131,42 @@ bool explorer_session::choose_node(int position, const std::string& schema,
     return true;
 }
 
-std::vector<explorer_menu_item> explorer_session::lists() const {
+namespace {
+
+const char* const setup_error = " Probable error in system setup.";
+
+// The items of a menu set whose queries are defined; a first entry without
+// a query and every entry whose query is not defined are told in problems.
+std::vector<explorer_menu_item> defined_items(int group, const std::string& title,
+                                              const std::vector<explorer_menu_item>& items,
+                                              std::vector<std::string>* problems) {
     std::vector<explorer_menu_item> out;
-    for (const explorer_menu_item& item : menu2_items(dbgroup, menu2_show))
-        if (query_defined(dbgroup, item.queryno)) out.push_back(item);
+    for (const explorer_menu_item& item : items) {
+        if (item.queryno <= 0) {
+            if (item.index == 1 && problems)
+                problems->push_back("No query defined for \"" + title + "\" menu." + setup_error);
+            continue;
+        }
+        if (!query_defined(group, item.queryno)) {
+            if (problems)
+                problems->push_back("Error in system setup: query " + std::to_string(item.queryno) +
+                                    " not defined or invalid.");
+            continue;
+        }
+        out.push_back(item);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<explorer_menu_item> explorer_session::lists(std::vector<std::string>* problems) const {
+    if (!valid_group(dbgroup) || menu2_show < 1 || menu2_show > max_menu2_blocks) return {};
+    const prof_menu2_block& set = prof_menu2[dbgroup][menu2_show];
+    std::vector<explorer_menu_item> out =
+        defined_items(dbgroup, set.title, menu2_items(dbgroup, menu2_show, true), problems);
+    if (out.empty() && !set.title.empty() && problems)
+        problems->push_back("Error: no menu2 entries defined");
     return out;
 }
 
@@ -299,11 +331,15 @@ void explorer_session::setup_detail_grid(platform::grid_model& grid) const {
         setup_system_grid(grid, q, dbgroup);
 }
 
-std::vector<explorer_menu_item> explorer_session::details(const std::string& objtype) {
+std::vector<explorer_menu_item> explorer_session::details(const std::string& objtype,
+                                                          std::vector<std::string>* problems) {
     menu3_set = get_menu3_from_objtype(dbgroup, objtype, menu2_show);
-    std::vector<explorer_menu_item> out;
-    for (const explorer_menu_item& item : menu3_items(dbgroup, menu3_set))
-        if (query_defined(dbgroup, item.queryno)) out.push_back(item);
+    const std::string title =
+        valid_group(dbgroup) && menu3_set >= 1 && menu3_set <= max_menu3_blocks
+            ? prof_menu3[dbgroup][menu3_set].title
+            : "";
+    std::vector<explorer_menu_item> out =
+        defined_items(dbgroup, title, menu3_items(dbgroup, menu3_set, true), problems);
     menu3_sel = menu3_sel_by_set.count(menu3_set) ? menu3_sel_by_set[menu3_set] : 1;
     bool found = false;
     for (const explorer_menu_item& item : out)
@@ -329,7 +365,7 @@ explorer_session::detail_outcome explorer_session::fill_detail(platform::grid_mo
         out.failed = true;
         out.no_query = true;
         out.status = "No query defined for menu=" + std::to_string(menu3_set) +
-                     " entry=" + std::to_string(menu3_sel) + ". Probable error in system setup.";
+                     " selection=" + std::to_string(menu3_sel) + ". Probable error in system setup.";
         return out;
     }
     if (Tname.empty()) return out;

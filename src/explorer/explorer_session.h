@@ -67,8 +67,11 @@ class explorer_session {
     std::string node_caption() const;
 
     // --- Middle grid ---
-    // The lists of the chosen node.
-    std::vector<explorer_menu_item> lists() const;
+    // The lists of the chosen node. What is wrong with the profile's set
+    // (an entry without a query, a query not defined, no list at all) is
+    // added to problems, worded for the user; the faulty entries are left
+    // out.
+    std::vector<explorer_menu_item> lists(std::vector<std::string>* problems = nullptr) const;
     struct list_outcome {
         std::string caption;
         std::string status;  // the status bar's text
@@ -93,8 +96,10 @@ class explorer_session {
     void setup_list_grid(platform::grid_model& grid) const;
 
     // --- Right grid ---
-    // The details offered for objects of objtype; chooses the set.
-    std::vector<explorer_menu_item> details(const std::string& objtype);
+    // The details offered for objects of objtype; chooses the set. Faults
+    // of the set go to problems, as for lists.
+    std::vector<explorer_menu_item> details(const std::string& objtype,
+                                            std::vector<std::string>* problems = nullptr);
     // Sets grid's headings up for the chosen detail before an object is
     // chosen.
     void setup_detail_grid(platform::grid_model& grid) const;

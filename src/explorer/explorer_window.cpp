@@ -746,7 +746,9 @@ void explorer_window::row_changed() {
 }
 
 void explorer_window::show_lists() {
-    lists_ = session_.lists();
+    std::vector<std::string> problems;
+    lists_ = session_.lists(&problems);
+    for (const std::string& p : problems) msgbox(p);
     lists_updating_ = true;
     cmbtab->clear();
     menu2_->clear();
@@ -767,7 +769,9 @@ void explorer_window::show_details(const std::string& objtype) {
     if (objtype != shown_objtype_) {
         shown_objtype_ = objtype;
         if (!session_.Tname.empty()) rebuild_admin_toolbar(objtype);
-        details_ = session_.details(objtype);
+        std::vector<std::string> problems;
+        details_ = session_.details(objtype, &problems);
+        for (const std::string& p : problems) msgbox(p);
         lists_updating_ = true;
         cmbdata->clear();
         menu3_->clear();

@@ -182,8 +182,45 @@ TEST_F(explorer_sqlite, details_of_the_selected_object) {
     prof_menu3[s.dbgroup][s.menu3_set].queries[3] = "0";
     out = s.fill_detail(right, viewer, 3, {});
     EXPECT_TRUE(out.no_query);
-    EXPECT_EQ(out.status, "No query defined for menu=1 entry=3. Probable error in system setup.");
+    EXPECT_EQ(out.status,
+              "No query defined for menu=1 selection=3. Probable error in system setup.");
     prof_menu3[s.dbgroup][s.menu3_set].queries[3] = kept;
+    // Faults of a set are told and their entries left out, the rest kept.
+    {
+        prof_menu3_block& set = prof_menu3[s.dbgroup][s.menu3_set];
+        const prof_menu3_block saved = set;
+        const auto faults = [&] {
+            std::vector<std::string> problems;
+            const auto offered = s.details(s.sel_objtype, &problems);
+            return std::make_pair(offered.size(), problems);
+        };
+        const std::size_t all = faults().first;
+        set.queries[1] = "0";
+        set.queries[4] = "199";
+        const auto told = faults();
+        EXPECT_EQ(told.first, all - 2);
+        EXPECT_EQ(told.second, (std::vector<std::string>{
+                                   "No query defined for \"" + set.title +
+                                       "\" menu. Probable error in system setup.",
+                                   "Error in system setup: query 199 not defined or invalid."}));
+        set = saved;
+        EXPECT_TRUE(faults().second.empty());
+    }
+    {
+        prof_menu2_block& set = prof_menu2[s.dbgroup][s.menu2_show];
+        const prof_menu2_block saved = set;
+        for (int i = 1; i <= max_menu2_items; ++i)
+            if (set.queries[i] > 0) set.queries[i] = 198;
+        std::vector<std::string> problems;
+        EXPECT_TRUE(s.lists(&problems).empty());
+        ASSERT_FALSE(problems.empty());
+        EXPECT_EQ(problems.front(), "Error in system setup: query 198 not defined or invalid.");
+        EXPECT_EQ(problems.back(), "Error: no menu2 entries defined");
+        set = saved;
+        problems.clear();
+        EXPECT_FALSE(s.lists(&problems).empty());
+        EXPECT_TRUE(problems.empty());
+    }
     s.fill_detail(right, viewer, 2, {});
     s.select_row(grid_, view);
     s.details(s.sel_objtype);
