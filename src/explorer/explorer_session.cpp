@@ -365,7 +365,8 @@ explorer_session::detail_outcome explorer_session::fill_detail(platform::grid_mo
         out.failed = true;
         out.no_query = true;
         out.status = "No query defined for menu=" + std::to_string(menu3_set) +
-                     " selection=" + std::to_string(menu3_sel) + ". Probable error in system setup.";
+                     " selection=" + std::to_string(menu3_sel) +
+                     ". Probable error in system setup.";
         return out;
     }
     if (Tname.empty()) return out;
