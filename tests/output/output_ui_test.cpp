@@ -173,7 +173,7 @@ class export_options_ui : public settings_test {
         settings_test::TearDown();
     }
     bool open() {
-        return exec_hooks().export_options_window(0, "select 1", "SALES.Order Items", "q1");
+        return exec_hooks().export_options_window(0, "select 1", "SALES.Order Items", "q1", {});
     }
     test_host host_;
     scoped_host installed_{host_};

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "app/engine_links.h"
 #include "core/conn_table.h"
@@ -108,7 +109,8 @@ TEST_F(sql_commands, export_to_file_writes_nothing_without_a_file) {
 
     int shown = 0;
     exec_hooks().export_options_window = [&shown](int, const std::string&, const std::string&,
-                                                  const std::string&) {
+                                                  const std::string&,
+                                                  const std::vector<std::string>&) {
         // Run in the window: the options stand in export_opts.
         ++shown;
         export_confirmed = true;
