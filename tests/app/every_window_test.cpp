@@ -68,6 +68,7 @@
 #include "monitor/monitor_window.h"
 #include "odbc/odbc_state.h"
 #include "options/option_table.h"
+#include "output/export_spec.h"
 #include "platform/grid_model.h"
 #include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
@@ -658,11 +659,12 @@ TEST_F(every_window_kind, the_main_window_is_deleted_safely_with_its_windows_ope
 }
 
 // What the session keeps of the user's settings: every option's running
-// value, the most result columns a query shows, and what the settings file
-// holds under each option's key.
+// value, the most result columns a query shows, the export options (as
+// their spec), and what the settings file holds under each option's key.
 struct kept_settings {
     std::vector<std::string> running;
     int most_columns = 0;
+    std::string export_spec;
     std::vector<std::string> stored;
     bool operator==(const kept_settings&) const = default;
 };
@@ -671,6 +673,7 @@ kept_settings settings_now() {
     kept_settings k;
     k.running = running_option_values();
     k.most_columns = most_result_columns();
+    k.export_spec = build_export_spec(0, true);
     for (const option_entry& e : option_table())
         if (!e.section.empty())
             k.stored.push_back(e.section + "/" + e.key + "=" +
@@ -688,6 +691,8 @@ std::string settings_changed(const kept_settings& before, const kept_settings& a
     if (before.most_columns != after.most_columns)
         out += " most result columns: " + std::to_string(before.most_columns) + " -> " +
                std::to_string(after.most_columns);
+    if (before.export_spec != after.export_spec)
+        out += " export options: " + before.export_spec + " -> " + after.export_spec;
     for (std::size_t i = 0; i < before.stored.size() && i < after.stored.size(); ++i)
         if (before.stored[i] != after.stored[i])
             out += " stored " + before.stored[i] + " -> " + after.stored[i];

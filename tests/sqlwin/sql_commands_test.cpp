@@ -127,6 +127,23 @@ TEST_F(sql_commands, export_to_file_writes_nothing_without_a_file) {
     exec_hooks().export_options_window = nullptr;
 }
 
+// Export to SQL Window writes the rows comma-delimited into a new SQL
+// window; it once did so by setting the user's export delimiter to a comma
+// for the rest of the session.
+TEST_F(sql_commands, export_to_sql_window_keeps_the_users_delimiter) {
+    install_engine_links();
+    export_defaults();
+    export_opts.delim = ";";
+    sql_window* w = open("select id, name from t order by id");
+    std::string shown;
+    exec_hooks().open_sql_window = [&shown](int, const std::string& text) { shown = text; };
+    w->menu_item("menwin")->trigger();
+    exec_hooks().open_sql_window = nullptr;
+    EXPECT_NE(shown.find("1,one\r\n2,two\r\n3,two"), std::string::npos) << shown;
+    EXPECT_EQ(export_opts.delim, ";");
+    export_defaults();
+}
+
 TEST_F(sql_commands, transactions_begin_commit_and_rollback) {
     sql_window* w = open("");
     auto_commit = true;
