@@ -17,6 +17,7 @@
 // UI thread only.
 #include <QPointer>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -157,7 +158,12 @@ class data_display_window : public QWidget,
     void grid_copy(const platform::grid_model& source);
     void refresh_data(int kind, bool save_in_history);
     void close_query();
+    // Get More Rows: the next rows under the row limit and append choice
+    // of the options.
     void get_more_rows();
+    // The next rows of the open result, at most row_limit of them (or
+    // every row left), added after the grid's rows or in their place.
+    void fetch_more_rows(std::int32_t row_limit, bool append);
     bool check_dbs_active();
     // True (after saying so) while the window's own fetch runs.
     bool refuse_while_fetching();

@@ -3,6 +3,7 @@
 // rows.
 #include <QComboBox>
 #include <filesystem>
+#include <vector>
 
 #include "core/conn_table.h"
 #include "core/dirs.h"
@@ -58,17 +59,7 @@ std::string export_grid_rows(data_display_window& w, const std::vector<export_co
 // short without a word. False when rows remain (the fetch was stopped).
 bool fetch_rest_for_export(data_display_window& w) {
     if (!w.more_rows) return true;
-    struct restore {
-        std::int32_t rows = max_rows;
-        bool append = get_more_append;
-        ~restore() {
-            max_rows = rows;
-            get_more_append = append;
-        }
-    } saved;
-    max_rows = no_row_limit;
-    get_more_append = true;
-    w.get_more_rows();
+    w.fetch_more_rows(no_row_limit, true);
     return !w.more_rows;
 }
 
@@ -79,24 +70,16 @@ void data_display_window::menu_export() {
         if (refuse_while_fetching()) return;
         grid_model& g = grid();
         const std::vector<export_column> described = describe_grid_columns(g, col_info);
-        // The Export Options window reads the visible columns as the result's.
-        result_cols.assign(1, result_col{});
-        for (std::int32_t c = 1; c <= g.col_count(); ++c) {
-            if (g.column(c).hidden) continue;
-            const export_column& e = described[static_cast<std::size_t>(c - 1)];
-            result_col r;
-            r.name = e.name;
-            r.sql_type = e.sql_type;
-            r.col_size = e.col_size;
-            r.digits = e.digits;
-            result_cols.push_back(r);
-        }
-        result_col_count = static_cast<int>(result_cols.size()) - 1;
+        // The Export Options window offers the visible columns.
+        std::vector<std::string> visible;
+        for (std::int32_t c = 1; c <= g.col_count(); ++c)
+            if (!g.column(c).hidden)
+                visible.push_back(described[static_cast<std::size_t>(c - 1)].name);
         export_confirmed = false;
         const auto& window = exec_hooks().export_options_window;
         if (!window ||
             !window(data_display_window_dbnum, query.sql_text, query.qi.first_table_sql,
-                    query_caption) ||
+                    query_caption, visible) ||
             !export_confirmed)
             return;
         const bool every_row = fetch_rest_for_export(*this);

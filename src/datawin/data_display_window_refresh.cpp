@@ -67,6 +67,10 @@ void data_display_window::menu_close_query() {
 }
 
 void data_display_window::get_more_rows() {
+    fetch_more_rows(max_rows, get_more_append);
+}
+
+void data_display_window::fetch_more_rows(std::int32_t row_limit, bool append) {
     if (refuse_while_fetching() || query_running) return;
     if (!more_rows || !inthstmt_ || !check_dbs_active()) return;
     const run_scope running(this);
@@ -75,7 +79,6 @@ void data_display_window::get_more_rows() {
     const bool rownum_hidden = g.column(0).hidden;
     const bool was_upd = upd_mode_;
     const std::int16_t keys = key_col_count;
-    const bool append = get_more_append;
     const std::int32_t old_rows = g.row_count();
     std::string button_caption;
     if (main_window* m = main_mdi())
@@ -88,7 +91,7 @@ void data_display_window::get_more_rows() {
     // Appended rows follow the grid's rows; replacing rows leave the columns
     // and take the place of the rows shown, whose long-value files go.
     sql_call c = new_sql_call(data_display_window_dbnum, query.sql_text, append ? "A" : "S",
-                              max_rows, fetch_rows);
+                              row_limit, fetch_rows);
     c.window = this;
     c.grid = append ? &g : nullptr;
     c.stmt = std::move(inthstmt_);

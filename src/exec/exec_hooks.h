@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/status_text.h"
 #include "exec/data_window.h"
@@ -48,11 +49,11 @@ struct exec_services {
     // dialog could be shown. Empty: false (no one can answer).
     std::function<bool(int dbnum, bool from_run)> parms_dialog;
 
-    // Result output: the Export Options window, which leaves the options
-    // the user chose in export_opts; true when the user ran the export.
-    // Empty: false.
+    // Result output: the Export Options window over the result's column
+    // names, which leaves the options the user chose in export_opts; true
+    // when the user ran the export. Empty: false.
     std::function<bool(int dbnum, const std::string& sql, const std::string& table,
-                       const std::string& query_name)>
+                       const std::string& query_name, const std::vector<std::string>& columns)>
         export_options_window;
 
     // Value viewers: the Extended Get Values dialog; it stores the request

@@ -1,6 +1,9 @@
 // The hand-off of a result set: its name, its destination, the fetch or the
 // export, and what the Data Display window is told.
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
+#include <vector>
 
 #include "core/conn_table.h"
 #include "core/history_entry.h"
@@ -73,8 +76,11 @@ void export_result(sql_run& r, const std::string& mode, const std::string& name)
     }
     if (ask_options) {
         cancel_hide();
-        confirmed =
-            exec_hooks().export_options_window(c.dbnum, c.sql, shared_qinfo.first_table_sql, name);
+        std::vector<std::string> columns;
+        for (int i = 1; i <= result_col_count && i < std::ssize(result_cols); ++i)
+            columns.push_back(result_cols[static_cast<std::size_t>(i)].name);
+        confirmed = exec_hooks().export_options_window(c.dbnum, c.sql, shared_qinfo.first_table_sql,
+                                                       name, columns);
         if (odbc_hooks().cancel_reshow)
             odbc_hooks().cancel_reshow(c.dbnum, c.stmt->target(), c.sql);
     }

@@ -345,9 +345,7 @@ std::string describe_result(int dbnum, statement& st, int& column_count, bool ev
             retry_busy([&] { return SQLNumResultCols(h, &n); }, std::chrono::milliseconds(100));
         if (!SQL_SUCCEEDED(rc)) return SqlErrMsg(dbnum, h, "SQLNumResultCols", true);
         if (debug_on) write_debug("SQLNumResultCols", std::to_string(n));
-        if (every_column) grow_fetch_buffers(n);
-        int limit = result_cols.empty() ? 0 : static_cast<int>(result_cols.size()) - 1;
-        if (!every_column && cache_size > 0) limit = std::min(limit, cache_size);
+        const int limit = every_column ? static_cast<int>(n) : most_result_columns();
         if (n > limit) {
             std::string note = "Only the first " + std::to_string(limit) + " of " +
                                std::to_string(n) +
@@ -358,6 +356,7 @@ std::string describe_result(int dbnum, statement& st, int& column_count, bool ev
             write_debug("SQLColInfo", note);
             n = static_cast<SQLSMALLINT>(limit);
         }
+        grow_fetch_buffers(n);
         for (int i = 1; i <= n; ++i) {
             std::u16string name(256, u'\0');
             SQLSMALLINT name_len = 0, type = 0, digits = 0, nullable = 0;

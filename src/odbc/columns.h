@@ -33,9 +33,11 @@ std::string declared_type_name(const statement& st, int i);
 
 // Describes the columns of st's current result into result_cols (1 to
 // column_count; 0 for a statement without a result). A result with more
-// columns than the result buffers hold is cut to them, and the status line
-// and the trace say so; with every_column (exports and loads, which write
-// each column somewhere) the buffers grow to hold them all instead.
+// columns than the most result columns option allows (most_result_columns)
+// is cut to them, and the status line and the trace say so; with
+// every_column (exports and loads, which write each column somewhere) every
+// column is described. The result buffers grow to hold the columns
+// described.
 // Returns "" or the error text.
 std::string describe_result(int dbnum, statement& st, int& column_count, bool every_column = false);
 

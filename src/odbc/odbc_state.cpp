@@ -47,6 +47,10 @@ void grow_fetch_buffers(int columns) {
     if (row_whole_values.size() < size) row_whole_values.resize(size);
 }
 
+int most_result_columns() {
+    return cache_size > 0 ? cache_size : 500;
+}
+
 void reset_odbc_state() {
     last_rc = 0;
     last_sqlstate.clear();

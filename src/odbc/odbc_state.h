@@ -104,6 +104,11 @@ void alloc_fetch_buffers();
 // Lets result_cols, row_values, row_kinds and row_whole_values hold at
 // least columns columns (keeping what they hold); never shrinks them.
 void grow_fetch_buffers(int columns);
+// The most columns of a result a query shows: the most result columns
+// option (cache_size), 500 while it holds none. It is the option's value
+// alone: what the result buffers hold at the moment (a window fills them
+// with the columns it hands on) never limits a later result.
+int most_result_columns();
 
 // Puts the layer's run-time values into their starting state (the result
 // buffers and henv stay).

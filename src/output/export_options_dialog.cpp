@@ -827,8 +827,13 @@ void export_options_dialog::fast_script() {
 bool open_export_options(QWidget* owner, int dbnum, const std::string& sql,
                          const std::string& tname, const std::string& queryname,
                          const std::vector<std::string>& col_names) {
+    // The window edits the export options in place; closed without Run it
+    // leaves them as they were, the names it proposed for this result and
+    // the user's edits alike.
+    const export_options kept = export_opts;
     export_options_dialog w(owner, dbnum, sql, tname, queryname, col_names);
     w.exec();
+    if (!export_confirmed) export_opts = kept;
     return export_confirmed;
 }
 

@@ -81,7 +81,8 @@ class export_options_dialog : public QDialog {
     int style_ = 0;
 };
 
-// Shows the window modally; true when Run confirmed the export.
+// Shows the window modally; true when Run confirmed the export (the options
+// are then in export_opts, which are otherwise left as they were).
 bool open_export_options(QWidget* owner, int dbnum, const std::string& sql,
                          const std::string& tname, const std::string& queryname,
                          const std::vector<std::string>& col_names);

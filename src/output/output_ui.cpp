@@ -1,9 +1,7 @@
 #include "output/output_ui.h"
 
-#include <cstddef>
 #include <vector>
 
-#include "odbc/odbc_state.h"
 #include "output/copy_options_dialog.h"
 #include "output/export_options_dialog.h"
 #include "output/print_data_window.h"
@@ -22,11 +20,9 @@ void register_output_windows() {
 }
 
 bool open_result_export_options(int dbnum, const std::string& sql, const std::string& table,
-                                const std::string& query_name) {
-    std::vector<std::string> names;
-    for (int i = 1; i <= result_col_count && i < static_cast<int>(result_cols.size()); ++i)
-        names.push_back(result_cols[static_cast<std::size_t>(i)].name);
-    return open_export_options(main_form(), dbnum, sql, table, query_name, names);
+                                const std::string& query_name,
+                                const std::vector<std::string>& columns) {
+    return open_export_options(main_form(), dbnum, sql, table, query_name, columns);
 }
 
 }  // namespace vyx

@@ -7,15 +7,17 @@
 //
 // UI thread only.
 #include <string>
+#include <vector>
 
 namespace vyx {
 
 void register_output_windows();
 
-// Export Options over the columns of the current result, owned by the main
-// window; true when the user ran the export (the options are then in
-// export_opts).
+// Export Options over the columns named (the result's, in its order),
+// owned by the main window; true when the user ran the export (the options
+// are then in export_opts).
 bool open_result_export_options(int dbnum, const std::string& sql, const std::string& table,
-                                const std::string& query_name);
+                                const std::string& query_name,
+                                const std::vector<std::string>& columns);
 
 }  // namespace vyx

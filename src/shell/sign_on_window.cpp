@@ -329,6 +329,7 @@ QWidget* sign_on_window::build_signon_frame() {
     comoptions = new QPushButton(tr("Advanced >>"), fpsign);
     for (QLineEdit* box : {txtuid, txtpass}) box->installEventFilter(this);
     connect(txtpass, &QLineEdit::textChanged, this, &sign_on_window::pass_changed);
+    connect(txtpass, &QLineEdit::textEdited, this, &sign_on_window::pass_edited);
     connect(comoptions, &QPushButton::clicked, this, [this] { showform(fpmore->isHidden()); });
     auto* grid = new QGridLayout(fpsign);
     grid->addWidget(new QLabel(tr("Database"), fpsign), 0, 0);
@@ -419,7 +420,24 @@ bool sign_on_window::eventFilter(QObject* watched, QEvent* event) {
 
 void sign_on_window::pass_changed() {
     if (txtpass->text().isEmpty()) chkshowpw->setEnabled(true);
-    if (from_q(txtpass->text()) != pwd_hidden_text) pass_tag.clear();
+    if (from_q(txtpass->text()) != pwd_hidden_text) {
+        pass_tag.clear();
+        pass_owner.clear();
+    }
+}
+
+void sign_on_window::pass_edited(const QString& text) {
+    if (!showing_saved_) return;
+    showing_saved_ = false;
+    // What the edit put in: the text between the parts the hidden text
+    // keeps at its start and its end.
+    const QString hidden = to_q(pwd_hidden_text);
+    qsizetype head = 0, tail = 0;
+    while (head < text.size() && head < hidden.size() && text[head] == hidden[head]) ++head;
+    while (head + tail < text.size() && head + tail < hidden.size() &&
+           text[text.size() - 1 - tail] == hidden[hidden.size() - 1 - tail])
+        ++tail;
+    txtpass->setText(text.mid(head, text.size() - head - tail));
 }
 
 void sign_on_window::load() {
@@ -627,6 +645,7 @@ void sign_on_window::do_filter(std::string filtername, std::string filterdriver)
         if (lvdbs->topLevelItemCount() > 0) {
             lvdbs->setCurrentItem(lvdbs->topLevelItem(0));
             txtsys->setText(lvdbs->topLevelItem(0)->text(0));
+            show_source_signon(from_q(txtsys->text()));
         }
     } catch (const std::exception& e) {
         report_error("do_filter", e);
@@ -666,6 +685,7 @@ void sign_on_window::optstype_click(int i) {
         if (i == 0 && lvdbs->topLevelItemCount() > 0) {
             if (!lvdbs->currentItem()) lvdbs->setCurrentItem(lvdbs->topLevelItem(0));
             txtsys->setText(lvdbs->currentItem()->text(0));
+            show_source_signon(from_q(txtsys->text()));
             lvdbs->scrollToItem(lvdbs->currentItem());
         } else if (i == 1 && lvrecent->topLevelItemCount() > 0) {
             if (!lvrecent->currentItem()) lvrecent->setCurrentItem(lvrecent->topLevelItem(0));
@@ -694,6 +714,7 @@ void sign_on_window::optstype_click(int i) {
 void sign_on_window::lvdbs_itemclick() {
     if (!lvdbs->currentItem()) return;
     txtsys->setText(lvdbs->currentItem()->text(0));
+    show_source_signon(from_q(txtsys->text()));
     txtconn->clear();
     txtname->clear();
     lbldirect->clear();

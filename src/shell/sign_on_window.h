@@ -110,8 +110,9 @@ class sign_on_window : public QDialog {
     QStatusBar* statmsg;
     QMenu* mendemo;
 
-    // The encrypted password behind "--Pwd hidden--" (the password box's tag).
-    std::string pass_tag;
+    // The encrypted password behind "--Pwd hidden--" (the password box's tag),
+    // and the name of the entry it was saved with.
+    std::string pass_tag, pass_owner;
     bool pwd_expired = false;
 
   protected:
@@ -140,6 +141,14 @@ class sign_on_window : public QDialog {
     // the screen's height, and moves the window up onto the screen.
     void fit_height(int wanted);
     void pass_changed();
+    // Typing into the box that shows a saved password replaces it: the box
+    // holds what was typed, without the hidden-password text.
+    void pass_edited(const QString& text);
+    // The user id, password, No Password and Save Password of the entry's
+    // saved sign-on.
+    void show_saved_signon(const recent_fields& f);
+    // The chosen data source's own saved sign-on (see fields_for_source).
+    void show_source_signon(const std::string& dsn);
 
     std::string flags_text;
     std::string default_db;
@@ -152,6 +161,8 @@ class sign_on_window : public QDialog {
     std::vector<std::string> ds_names, ds_drivers;
     bool loading_ = false;
     bool unloaded_ = false;
+    // The password box shows a saved password: the next edit replaces it.
+    bool showing_saved_ = false;
 };
 
 }  // namespace vyx

@@ -77,22 +77,13 @@ void sign_on_window::set_recent(int selected_item) {
     const recent_conn* e = entry_at(selected_item);
     if (selected_item <= 0 || !e) return;
     const recent_fields f = fields_for_recent(*e, passwords_disabled());
-    chkshowpw->setChecked(false);
-    chkshowpw->setEnabled(false);
-    txtpass->setEchoMode(QLineEdit::Password);
     txtsys->setText(to_q(f.txtsys));
-    txtuid->setText(to_q(f.txtuid));
+    show_saved_signon(f);
     txtdbs->setText(to_q(f.txtdbs));
     chkdbs->setChecked(f.default_db);
     txtdbs->setEnabled(!f.default_db);
     chkconn->setChecked(f.auto_connect);
     cmboracleuser->setCurrentText(to_q(f.connect_as));
-    txtpass->blockSignals(true);
-    txtpass->setText(to_q(f.txtpass));
-    txtpass->blockSignals(false);
-    pass_tag = f.pass_tag;
-    if (f.set_no_password) chkpass->setChecked(f.no_password);
-    if (txtpass->text().isEmpty()) chkshowpw->setEnabled(true);
     chkprompt->setChecked(f.prompted);
     chkprompt2->setChecked(f.prompt_missing);
     txtname->setText(to_q(f.txtname));
@@ -101,6 +92,26 @@ void sign_on_window::set_recent(int selected_item) {
     txtconn->setText(to_q(f.txtconn));
     comconfig[2]->setEnabled(f.configure_enabled);
     if (!fpmore->isHidden() || f.needs_advanced) showform(f.needs_advanced);
+}
+
+void sign_on_window::show_saved_signon(const recent_fields& f) {
+    chkshowpw->setChecked(false);
+    chkshowpw->setEnabled(false);
+    txtpass->setEchoMode(QLineEdit::Password);
+    txtuid->setText(to_q(f.txtuid));
+    txtpass->blockSignals(true);
+    txtpass->setText(to_q(f.txtpass));
+    txtpass->blockSignals(false);
+    pass_tag = f.pass_tag;
+    pass_owner = f.pass_owner;
+    showing_saved_ = !f.pass_tag.empty();
+    if (f.set_no_password) chkpass->setChecked(f.no_password);
+    if (!passwords_disabled()) chkrpass->setChecked(f.save_password);
+    if (txtpass->text().isEmpty()) chkshowpw->setEnabled(true);
+}
+
+void sign_on_window::show_source_signon(const std::string& dsn) {
+    show_saved_signon(fields_for_source(dsn, passwords_disabled()));
 }
 
 void sign_on_window::lvrecent_itemclick() {
@@ -187,6 +198,7 @@ signon_form sign_on_window::read_form() const {
     f.txtuid = from_q(txtuid->text());
     f.txtpass = from_q(txtpass->text());
     f.pass_tag = pass_tag;
+    f.pass_owner = pass_owner;
     f.txtdbs = from_q(txtdbs->text());
     f.connect_as = from_q(cmboracleuser->currentText());
     for (int i = 0; i < lvdbs->topLevelItemCount(); ++i)

@@ -61,11 +61,13 @@ recent_fields fields_for_recent(const recent_conn& e, bool passwords_disabled) {
     f.auto_connect = e.auto_connect;
     f.connect_as = e.connect_as;
     const std::string p = passwords_disabled ? "" : e.pwd;
+    f.save_password = !p.empty();
     if (!p.empty()) {
         const std::string d = decrypt_password(p).value_or("");
         if (!d.empty()) {
             f.txtpass = pwd_hidden_text;
             f.pass_tag = p;
+            f.pass_owner = e.name;
         }
         f.set_no_password = true;
         f.no_password = !e.uid.empty() && d.empty();
@@ -85,18 +87,45 @@ recent_fields fields_for_recent(const recent_conn& e, bool passwords_disabled) {
     return f;
 }
 
+recent_fields fields_for_source(const std::string& dsn, bool passwords_disabled) {
+    for (int j = 1; j <= recent_count && j < static_cast<int>(recent_conns.size()); ++j) {
+        const recent_conn& e = recent_conns[static_cast<size_t>(j)];
+        if (e.conn_str.empty() && !e.name.empty() && e.name == dsn)
+            return fields_for_recent(e, passwords_disabled);
+    }
+    recent_fields f;
+    f.txtsys = dsn;
+    return f;
+}
+
+namespace {
+
+// Whether the form signs on with its connection text (Direct Connect, or a
+// Direct Connect entry of the recent list), under the name in txtname;
+// otherwise it signs on to the data source named in txtsys.
+bool uses_conn_text(const signon_form& form) {
+    return !form.txtconn.empty() && (form.direct_visible || form.recent_visible);
+}
+
+}  // namespace
+
 std::string prepare_signon(const signon_form& form, int dbnum, do_conn_args& args) {
     std::string name = form.txtsys;
     const std::string conn_text = form.txtconn;
     if (conn_text.empty() && name.empty() && !form.direct_visible) return "Select a Database";
     if (conn_text.empty() && form.direct_visible) return "Select a Driver";
+    // The saved password behind the hidden text is this target's own, or
+    // nothing was typed.
+    const bool own_tag = !form.pass_tag.empty() &&
+                         form.pass_owner == (uses_conn_text(form) ? form.txtname : form.txtsys);
+    const std::string typed =
+        form.txtpass == pwd_hidden_text && !own_tag ? std::string() : form.txtpass;
     signon_uid = form.txtuid;
-    signon_pwd = form.txtpass;
+    signon_pwd = typed;
     signon_dsn = name;
-    std::string uid = form.txtuid, pwd = form.txtpass;
+    std::string uid = form.txtuid, pwd = typed;
     const std::string database = form.default_db ? "" : form.txtdbs;
-    if (!form.pass_tag.empty() && pwd == pwd_hidden_text)
-        pwd = decrypt_password(form.pass_tag).value_or("");
+    if (own_tag && pwd == pwd_hidden_text) pwd = decrypt_password(form.pass_tag).value_or("");
     if (form.no_password)
         pwd.clear();
     else if (signon_pwd.empty())
@@ -105,7 +134,7 @@ std::string prepare_signon(const signon_form& form, int dbnum, do_conn_args& arg
         return "For Informix you must specify a userid and password";
     std::int32_t prompt = form.prompted ? 2 : form.prompt_missing ? 1 : 0;
     std::string conn_str;
-    if (!conn_text.empty() && (form.direct_visible || form.recent_visible)) {
+    if (uses_conn_text(form)) {
         conn_str = conn_text;
         if (prompt == 0) prompt = 1;
         name = form.txtname;

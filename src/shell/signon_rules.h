@@ -39,8 +39,12 @@ struct recent_fields {
     std::string txtsys, txtuid, txtdbs, connect_as, txtname, txtconn, lbldirect;
     bool default_db = true;  // "Default" checked
     bool auto_connect = false;
-    std::string txtpass;           // "" or the hidden-password text
-    std::string pass_tag;          // the encrypted password behind the hidden text
+    std::string txtpass;   // "" or the hidden-password text
+    std::string pass_tag;  // the encrypted password behind the hidden text
+    // The name of the entry the password was saved with: the one data
+    // source (or Direct Connect name) it may be sent to.
+    std::string pass_owner;
+    bool save_password = false;    // "Save Password": the entry keeps a password
     bool set_no_password = false;  // "No Password" is set from the entry
     bool no_password = false;
     bool prompted = false, prompt_missing = false;
@@ -49,11 +53,17 @@ struct recent_fields {
 };
 // passwords_disabled: saving passwords is disabled by the options.
 recent_fields fields_for_recent(const recent_conn& entry, bool passwords_disabled);
+// What the sign-on fields show for the data source dsn chosen from the list
+// of all data sources: the saved sign-on of its most recent entry (user id,
+// password, Save Password), or none at all when it has no entry. Another
+// source's user id or password never shows with it.
+recent_fields fields_for_source(const std::string& dsn, bool passwords_disabled);
 
 // The sign-on window's fields as "Sign On" reads them.
 struct signon_form {
     std::string txtsys, txtconn, txtname, txtuid, txtpass, pass_tag, txtdbs, connect_as;
-    std::string driver;  // the "Driver" of the listed data source named txtsys
+    std::string pass_owner;  // whose saved password pass_tag holds
+    std::string driver;      // the "Driver" of the listed data source named txtsys
     bool direct_visible = false, recent_visible = false;
     bool default_db = true, no_password = false, prompted = false, prompt_missing = false;
     bool save_password = false, pwd_expired = false;
@@ -61,7 +71,9 @@ struct signon_form {
 
 // Builds the sign-on's arguments; returns the message that stops it ("Select
 // a Database", "Select a Driver", the Informix message) or "". Sets
-// signon_uid, signon_pwd and signon_dsn.
+// signon_uid, signon_pwd and signon_dsn. A saved password goes only to the
+// data source it was saved for: the hidden-password text signs on to any
+// other as an empty password box does.
 std::string prepare_signon(const signon_form& form, int dbnum, do_conn_args& args);
 
 // Empties the recent entries whose name no longer names a data source

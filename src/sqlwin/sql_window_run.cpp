@@ -124,7 +124,6 @@ void sql_window::select_current_statement() {
 
 void sql_window::export_to_sql_window() {
     smode = "W";
-    export_opts.delim = ",";
     const std::string text = editor_sel_or_all(*sv, sql_from_selection, 5, 0);
     bool ok = true;
     std::string result;
@@ -382,6 +381,12 @@ void sql_window::run_item(std::string item, const std::string& qname, const std:
     c.lob_files = !own;
     c.keep_open_allowed = !own;
     if (smode == "FP") c.export_request = run_export_;
+    // The rows go into the SQL window comma-delimited, under the user's
+    // other export options, which keep their own delimiter.
+    if (smode == "W") {
+        c.export_request = export_opts;
+        c.export_request->delim = ",";
+    }
     if (own) {
         if (!show_data_grid) {
             show_data_grid = true;

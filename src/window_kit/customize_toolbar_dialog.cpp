@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -39,7 +40,10 @@ std::string text_of(const QTreeWidgetItem* item, int role) {
 }  // namespace
 
 customize_toolbar_dialog& customize_toolbar_dialog::instance() {
-    static customize_toolbar_dialog* dlg = new customize_toolbar_dialog(main_form());
+    // The main window owns it and deletes it with itself: a main window
+    // made later (the tests make one each) gets one of its own.
+    static QPointer<customize_toolbar_dialog> dlg;
+    if (!dlg) dlg = new customize_toolbar_dialog(main_form());
     return *dlg;
 }
 

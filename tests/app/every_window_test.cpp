@@ -21,6 +21,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -40,6 +41,7 @@
 #include <QTreeWidgetItemIterator>
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -65,6 +67,8 @@
 #include "explorer/explorer_window.h"
 #include "monitor/monitor_window.h"
 #include "odbc/odbc_state.h"
+#include "options/option_table.h"
+#include "output/export_spec.h"
 #include "platform/grid_model.h"
 #include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
@@ -652,6 +656,114 @@ TEST_F(every_window_kind, the_main_window_is_deleted_safely_with_its_windows_ope
     delete mdi_.data();
     settle_events();
     for (const QPointer<QWidget>& w : opened) EXPECT_TRUE(w.isNull());
+}
+
+// What the session keeps of the user's settings: every option's running
+// value, the most result columns a query shows, the export options (as
+// their spec), and what the settings file holds under each option's key.
+struct kept_settings {
+    std::vector<std::string> running;
+    int most_columns = 0;
+    std::string export_spec;
+    std::vector<std::string> stored;
+    bool operator==(const kept_settings&) const = default;
+};
+
+kept_settings settings_now() {
+    kept_settings k;
+    k.running = running_option_values();
+    k.most_columns = most_result_columns();
+    k.export_spec = build_export_spec(0, true);
+    for (const option_entry& e : option_table())
+        if (!e.section.empty())
+            k.stored.push_back(e.section + "/" + e.key + "=" +
+                               Get_Setting(app_name, e.section, e.key, "(none)"));
+    return k;
+}
+
+// The lines that differ between two views of the settings.
+std::string settings_changed(const kept_settings& before, const kept_settings& after) {
+    std::string out;
+    const std::vector<option_entry>& table = option_table();
+    for (std::size_t i = 0; i < before.running.size() && i < after.running.size(); ++i)
+        if (before.running[i] != after.running[i])
+            out += " " + table[i].name + ": " + before.running[i] + " -> " + after.running[i];
+    if (before.most_columns != after.most_columns)
+        out += " most result columns: " + std::to_string(before.most_columns) + " -> " +
+               std::to_string(after.most_columns);
+    if (before.export_spec != after.export_spec)
+        out += " export options: " + before.export_spec + " -> " + after.export_spec;
+    for (std::size_t i = 0; i < before.stored.size() && i < after.stored.size(); ++i)
+        if (before.stored[i] != after.stored[i])
+            out += " stored " + before.stored[i] + " -> " + after.stored[i];
+    return out;
+}
+
+// The window's commands as the user reaches them: every enabled item of its
+// menus, toolbars and keys, named by its text (the commands that close the
+// window or the program are the close tests' own).
+std::vector<QString> commands_of(QWidget* form) {
+    std::vector<QString> out;
+    for (QAction* a : form->findChildren<QAction*>()) {
+        const QString text = QString(a->text()).remove('&');
+        if (a->menu() || a->isSeparator() || text.isEmpty() || !a->isEnabled() ||
+            is_close_text(text) || text.startsWith("Exit"))
+            continue;
+        if (std::find(out.begin(), out.end(), a->text()) == out.end()) out.push_back(a->text());
+    }
+    return out;
+}
+
+QAction* command_named(QWidget* form, const QString& text) {
+    for (QAction* a : form->findChildren<QAction*>())
+        if (a->text() == text && !a->menu() && a->isEnabled()) return a;
+    return nullptr;
+}
+
+// Every command of every window kind, each chosen once with the dialogs it
+// opens cancelled and its questions given their safe answers: afterwards
+// the options in force and the settings file are as they were. An export
+// of a narrow result once left every later query of the session cut to
+// that result's columns.
+TEST_F(every_window_kind, no_command_changes_a_setting_the_user_did_not_change) {
+    // A dialog or pop-up a command opens is cancelled as soon as it shows.
+    QTimer dismiss;
+    dismiss.setInterval(20);
+    QObject::connect(&dismiss, &QTimer::timeout, [] {
+        if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            else
+                modal->close();
+        }
+    });
+    dismiss.start();
+    const std::vector<window_kind> all = kinds();
+    for (const window_kind& k : all) {
+        SCOPED_TRACE(k.form);
+        // Each kind starts as the program does: the windows and switches
+        // the commands of the last kind left go with their session.
+        if (&k != &all.front()) {
+            TearDown();
+            SetUp();
+        }
+        QPointer<QWidget> w = open(k);
+        ASSERT_NE(w, nullptr) << "no window opened";
+        for (const QString& text : commands_of(w)) {
+            if (!w) w = open(k);
+            ASSERT_NE(w, nullptr) << "no window opened again";
+            QAction* command = command_named(w, text);
+            if (!command) continue;
+            mdi_->set_form_focus(form_handle(w));
+            settle_events();
+            const kept_settings before = settings_now();
+            command->trigger();
+            settle_events();
+            const std::string changed = settings_changed(before, settings_now());
+            EXPECT_TRUE(changed.empty()) << from_q(text) << " changed" << changed;
+        }
+    }
 }
 
 #ifndef VYX_EVERY_WINDOW_PG

@@ -11,6 +11,8 @@
 #include <QWidget>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "core/conn_table.h"
 #include "core/option_groups.h"
@@ -341,9 +343,9 @@ TEST_F(data_window_db, export_results_writes_the_visible_columns_in_grid_order) 
     const std::string out = dir_.file("out.csv");
     std::vector<std::string> offered;
     exec_hooks().export_options_window = [&](int, const std::string&, const std::string&,
-                                             const std::string&) {
-        for (int i = 1; i <= result_col_count; ++i)
-            offered.push_back(result_cols[static_cast<std::size_t>(i)].name);
+                                             const std::string&,
+                                             const std::vector<std::string>& columns) {
+        offered = columns;
         export_opts.file = out;
         export_opts.delim = ",";
         export_opts.header = true;
@@ -360,6 +362,34 @@ TEST_F(data_window_db, export_results_writes_the_visible_columns_in_grid_order) 
     EXPECT_NE(w->message_text().find("written to " + out), std::string::npos) << w->message_text();
 }
 
+// After an export of a result of three columns every later query of the
+// session showed only three ("Only the first 3 of 8 result columns are
+// shown (the most result columns option is 3)"), and every later export
+// wrote three. Each result keeps all its columns, whatever ran before.
+TEST_F(data_window_db, an_export_leaves_every_later_result_all_its_columns) {
+    export_defaults();
+    std::string out = dir_.file("narrow.csv");
+    exec_hooks().export_options_window = [&](int, const std::string&, const std::string&,
+                                             const std::string&, const std::vector<std::string>&) {
+        export_opts.file = out;
+        export_opts.delim = ",";
+        export_opts.header = true;
+        export_confirmed = true;
+        return true;
+    };
+    data_display_window* narrow = query("select 1 a, 2 b, 3 c");
+    ASSERT_NE(narrow, nullptr);
+    narrow->run_command("export");
+    data_display_window* wide = query("select 1 a, 2 b, 3 c, 4 d, 5 e, 6 f, 7 g, 8 h");
+    ASSERT_NE(wide, nullptr);
+    EXPECT_EQ(wide->grid().col_count(), 8);
+    out = dir_.file("wide.csv");
+    wide->run_command("export");
+    exec_hooks().export_options_window = nullptr;
+    const std::string text = read_file_bytes(out);
+    EXPECT_EQ(text.substr(0, text.find('\n') + 1), "a,b,c,d,e,f,g,h\r\n") << text;
+}
+
 // F7 on a result the display limit stopped at 50 of 4,000 rows, Max Rows
 // 0 "(0 for no limit)": "50 rows of data written", and the file held 50
 // rows. The window fetches the rest before it writes its grid.
@@ -374,7 +404,7 @@ TEST_F(data_window_db, export_results_writes_every_row_of_a_result_cut_by_the_di
     export_defaults();
     const std::string out = dir_.file("orders.csv");
     exec_hooks().export_options_window = [&](int, const std::string&, const std::string&,
-                                             const std::string&) {
+                                             const std::string&, const std::vector<std::string>&) {
         export_opts.file = out;
         export_opts.maxrows = 0;
         export_confirmed = true;

@@ -1,5 +1,6 @@
 // do_sql against a real database, one body for every driver.
 #include <cstdio>
+#include <vector>
 
 #include "connect/conn_actions.h"
 #include "connect/dbms_info.h"
@@ -459,7 +460,8 @@ TEST_F(exec_db, export_modes_hand_the_rows_to_the_writer) {
     EXPECT_EQ(c.msg, "The Export Options window is not available in this build");
     int asked = 0;
     exec_hooks().export_options_window = [&asked](int, const std::string&, const std::string&,
-                                                  const std::string&) {
+                                                  const std::string&,
+                                                  const std::vector<std::string>&) {
         ++asked;
         return false;
     };

@@ -173,7 +173,7 @@ class export_options_ui : public settings_test {
         settings_test::TearDown();
     }
     bool open() {
-        return exec_hooks().export_options_window(0, "select 1", "SALES.Order Items", "q1");
+        return exec_hooks().export_options_window(0, "select 1", "SALES.Order Items", "q1", {});
     }
     test_host host_;
     scoped_host installed_{host_};
@@ -207,7 +207,9 @@ TEST_F(export_options_ui, opening_derives_names_and_run_checks_its_input) {
 }
 
 // A format switch changes the extension and remembers the names of each.
+// Cancel leaves the export options as they were before the window opened.
 TEST_F(export_options_ui, formats_and_the_html_page) {
+    const export_options before = export_opts;
     on_modal<export_options_dialog>([](export_options_dialog& w) {
         w.nodeclick("excel");
         EXPECT_EQ(export_opts.delim, "X");
@@ -223,10 +225,13 @@ TEST_F(export_options_ui, formats_and_the_html_page) {
         w.optstyle[2]->click();
         EXPECT_TRUE(w.txthstyle->isEnabled());
         EXPECT_FALSE(w.frmstyles->isEnabled());
+        EXPECT_EQ(export_opts.styletype, 2);
         w.comcancel->click();
     });
     EXPECT_FALSE(open());
-    EXPECT_EQ(export_opts.styletype, 2);
+    EXPECT_EQ(export_opts.styletype, before.styletype);
+    EXPECT_EQ(export_opts.delim, before.delim);
+    EXPECT_EQ(export_opts.file, before.file);
 }
 
 // A file that is not an export spec is refused with its name; the options

@@ -108,12 +108,19 @@ TEST_F(signon_rules, signing_on_gathers_the_fields) {
     ASSERT_EQ(prepare_signon(pg, 3, a), "");
     EXPECT_EQ(a.uid, "ann");
     EXPECT_EQ(a.pwd, "");
-    // The hidden saved password is decrypted.
+    // The hidden saved password is decrypted for its own data source only;
+    // to another the hidden text is no password at all.
     pg.no_password = false;
     pg.txtpass = pwd_hidden_text;
     pg.pass_tag = encrypt_password("kept", 0);
+    pg.pass_owner = "pgsales";
     ASSERT_EQ(prepare_signon(pg, 3, a), "");
     EXPECT_EQ(a.pwd, "kept");
+    pg.pass_owner = "mariasales";
+    ASSERT_EQ(prepare_signon(pg, 3, a), "");
+    EXPECT_EQ(a.pwd, "");
+    EXPECT_EQ(a.uid, "");
+    EXPECT_EQ(signon_pwd, "");
 
     signon_form inf;
     inf.txtsys = "ifx";

@@ -17,13 +17,19 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTreeWidget>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "connect/dsn_lists.h"
+#include "connect/password_crypt.h"
 #include "connect/recent_list.h"
 #include "core/conn_table.h"
 #include "core/recent_conns.h"
 #include "core/settings.h"
+#include "shell/shell_state.h"
 #include "shell/sign_on_window.h"
+#include "shell/signon_rules.h"
 #include "ui_fixture.h"
 
 namespace vyx {
@@ -196,6 +202,67 @@ TEST_F(signon_ui, fields_stay_under_the_pointer_while_status_notes_come_and_go) 
     EXPECT_EQ(w.txtuid->text().toStdString(), "ann");
     EXPECT_EQ(w.txtpass->text().toStdString(), "s3cret");
     EXPECT_EQ(w.txtpass->displayText().indexOf("s3cret"), -1);
+}
+
+// Keys typed into the box that shows a saved password: the box holds what
+// was typed and nothing of the hidden-password text, which they were once
+// added to ("--Pwd hidden--new" went to the server: "Access denied").
+TEST_F(signon_ui, typing_over_a_saved_password_replaces_it) {
+    recent_conns[1].name = "salesdb";
+    recent_conns[1].uid = "ann";
+    recent_conns[1].pwd = encrypt_password("saved-pw", 2);
+    struct typing {
+        const char* what;
+        std::function<void(QLineEdit*)> keys;
+        std::string left;
+    };
+    const std::vector<typing> cases = {
+        {"after it",
+         [](QLineEdit* b) {
+             QTest::keyClick(b, Qt::Key_End);
+             QTest::keyClicks(b, "new");
+         },
+         "new"},
+        {"before it",
+         [](QLineEdit* b) {
+             QTest::keyClick(b, Qt::Key_Home);
+             QTest::keyClicks(b, "new");
+         },
+         "new"},
+        {"over it all",
+         [](QLineEdit* b) {
+             b->selectAll();
+             QTest::keyClicks(b, "new");
+         },
+         "new"},
+        {"a key taking a character",
+         [](QLineEdit* b) {
+             QTest::keyClick(b, Qt::Key_End);
+             QTest::keyClick(b, Qt::Key_Backspace);
+         },
+         ""},
+    };
+    sign_on_window w;
+    w.dbnum = 1;
+    w.load();
+    w.show();
+    for (const typing& t : cases) {
+        SCOPED_TRACE(t.what);
+        pick(w, "salesdb");
+        ASSERT_EQ(w.txtpass->text().toStdString(), pwd_hidden_text);
+        w.txtpass->setFocus();
+        w.txtpass->deselect();
+        t.keys(w.txtpass);
+        EXPECT_EQ(w.txtpass->text().toStdString(), t.left);
+        EXPECT_TRUE(w.pass_tag.empty());
+    }
+    // The last text typed is the password sent (SQLite takes any).
+    pick(w, "salesdb");
+    w.txtpass->selectAll();
+    QTest::keyClicks(w.txtpass, "typed");
+    w.signon();
+    EXPECT_TRUE(messages().empty()) << messages().front();
+    EXPECT_EQ(signon_pwd, "typed");
 }
 
 TEST_F(signon_ui, the_recent_list_is_edited_in_the_window) {

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "app/engine_links.h"
 #include "core/conn_table.h"
@@ -108,7 +109,8 @@ TEST_F(sql_commands, export_to_file_writes_nothing_without_a_file) {
 
     int shown = 0;
     exec_hooks().export_options_window = [&shown](int, const std::string&, const std::string&,
-                                                  const std::string&) {
+                                                  const std::string&,
+                                                  const std::vector<std::string>&) {
         // Run in the window: the options stand in export_opts.
         ++shown;
         export_confirmed = true;
@@ -123,6 +125,23 @@ TEST_F(sql_commands, export_to_file_writes_nothing_without_a_file) {
 
     export_defaults();
     exec_hooks().export_options_window = nullptr;
+}
+
+// Export to SQL Window writes the rows comma-delimited into a new SQL
+// window; it once did so by setting the user's export delimiter to a comma
+// for the rest of the session.
+TEST_F(sql_commands, export_to_sql_window_keeps_the_users_delimiter) {
+    install_engine_links();
+    export_defaults();
+    export_opts.delim = ";";
+    sql_window* w = open("select id, name from t order by id");
+    std::string shown;
+    exec_hooks().open_sql_window = [&shown](int, const std::string& text) { shown = text; };
+    w->menu_item("menwin")->trigger();
+    exec_hooks().open_sql_window = nullptr;
+    EXPECT_NE(shown.find("1,one\r\n2,two\r\n3,two"), std::string::npos) << shown;
+    EXPECT_EQ(export_opts.delim, ";");
+    export_defaults();
 }
 
 TEST_F(sql_commands, transactions_begin_commit_and_rollback) {
