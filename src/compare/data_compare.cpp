@@ -128,8 +128,12 @@ class side_reader {
         if (!call_.stmt) return "the statement gave no result";
         cols_ = result_col_count;
         types_.assign(static_cast<std::size_t>(cols_) + 1, 0);
-        for (int i = 1; i <= cols_; ++i)
-            types_[static_cast<std::size_t>(i)] = result_cols[static_cast<std::size_t>(i)].sql_type;
+        padded_.assign(static_cast<std::size_t>(cols_) + 1, 0);
+        for (int i = 1; i <= cols_; ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            types_[k] = result_cols[k].sql_type;
+            padded_[k] = text_rule_of(dbnum, types_[k]).padded ? 1 : 0;
+        }
         return "";
     }
 
@@ -158,6 +162,11 @@ class side_reader {
             v.file = kind == value_kind::file;
             v.text.swap(row_values[k]);
             if (v.null) v.text.clear();
+            // A CHAR's value is its text without the pad, whether or not
+            // its driver hands the pad over: so it is matched, compared and
+            // written into the script.
+            if (padded_[k] && !v.null && !v.file)
+                v.text.resize(without_trailing_blanks(v.text).size());
             if (v.file) {
                 if (v.text.rfind(file_value_marker, 0) == 0)
                     v.text.erase(0, file_value_marker.size());
@@ -192,6 +201,7 @@ class side_reader {
     fetch_options opts_;
     int cols_ = 0;
     std::vector<int> types_;
+    std::vector<char> padded_;  // per column: a CHAR, its pad dropped
     bool keep_files_ = false;
     bool hold_files_ = false;
     std::vector<std::string> files_;
@@ -356,6 +366,9 @@ class compare_engine {
     std::vector<dc_position> positions_;
     // Per key: the class both sides' values are ordered and matched by.
     std::vector<char> key_order_;
+    // Per key: whether trailing blanks count for nothing in its matching
+    // and order (the target's key column's rule).
+    std::vector<char> key_blanks_ignored_;
     // Said in the result and the report when a side was sorted by the
     // compare.
     std::string order_note_;
@@ -619,8 +632,13 @@ void compare_engine::open_side(side_state& s) {
 
 void compare_engine::set_key_order() {
     key_order_.clear();
-    for (std::size_t k = 0; k < side_[0].key_class.size(); ++k)
+    key_blanks_ignored_.clear();
+    const side_state& target = side_[static_cast<std::size_t>(rules_.target - 1)];
+    for (std::size_t k = 0; k < side_[0].key_class.size(); ++k) {
         key_order_.push_back(merge_key_class(side_[0].key_class[k], side_[1].key_class[k]));
+        const auto c = static_cast<std::size_t>(target.info.keys[k]);
+        key_blanks_ignored_.push_back(target.info.cols[c].blanks_ignored ? 1 : 0);
+    }
 }
 
 void compare_engine::read_sorted(side_state& s) {
@@ -695,8 +713,11 @@ void compare_engine::restart_merge(const key_disorder& d) {
 
 // The result's type code of each column, which the script's literals read.
 void compare_engine::note_types(side_state& s) {
-    for (std::size_t c = 1; c < s.info.cols.size() && static_cast<int>(c) <= s.reader.cols(); ++c)
-        s.info.cols[c].sql_type = s.reader.sql_type(static_cast<int>(c));
+    for (std::size_t c = 1; c < s.info.cols.size() && static_cast<int>(c) <= s.reader.cols(); ++c) {
+        dc_column& col = s.info.cols[c];
+        col.sql_type = s.reader.sql_type(static_cast<int>(c));
+        col.blanks_ignored = text_rule_of(s.info.dbnum, col.sql_type).blanks_ignored;
+    }
 }
 
 std::vector<dc_value> compare_engine::key_of(const side_state& s, const dc_row& row) const {
@@ -712,9 +733,9 @@ int compare_engine::compare_key_rows(const dc_row& r1, const dc_row& r2) const {
 int compare_engine::compare_key_lists(const dc_row& r1, const std::vector<int>& keys1,
                                       const dc_row& r2, const std::vector<int>& keys2) const {
     for (std::size_t k = 0; k < keys1.size(); ++k) {
-        const int c =
-            compare_keys(r1[static_cast<std::size_t>(keys1[k])],
-                         r2[static_cast<std::size_t>(keys2[k])], key_order_[k], rules_.mode);
+        const int c = compare_keys(r1[static_cast<std::size_t>(keys1[k])],
+                                   r2[static_cast<std::size_t>(keys2[k])], key_order_[k],
+                                   rules_.mode, key_blanks_ignored_[k] != 0);
         if (c != 0) return c;
     }
     return 0;
@@ -753,7 +774,7 @@ bool compare_engine::fetch(side_state& s) {
         int c = 0;
         for (std::size_t k = 0; k < keys.size() && c == 0; ++k)
             c = compare_keys(s.prev_key[k], s.row[static_cast<std::size_t>(keys[k])], key_order_[k],
-                             rules_.mode);
+                             rules_.mode, key_blanks_ignored_[k] != 0);
         if (c > 0)
             throw key_disorder{s.index, "The rows of " + s.desc +
                                             " do not come in the compare's key order (key " +
@@ -1038,6 +1059,7 @@ dc_outcome compare_engine::go() {
     rules_.mode = o_.case_sensitive ? dc_binary : dc_text;
     rules_.ignore_tstamp_scale = o_.ignore_tstamp_scale;
     rules_.nulls = o_.nulls;
+    rules_.target = o_.genscript == 1 ? 1 : 2;
     rules_.null_display = null_text.empty() ? "(null)" : null_text;
     std::string message;
     try {

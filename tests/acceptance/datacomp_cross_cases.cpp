@@ -7,7 +7,9 @@
 // client, and no row whose key the source holds is lost on the way.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "acceptance/acceptance_fixture.h"
@@ -94,12 +96,15 @@ class datacomp_cross_test : public cross_dbms_acceptance {
     }
 
     // Compares the source's table with the target's, the script making the
-    // target like the source: the result line, the log whole in failures.
-    std::string compare(const side_db& source, const side_db& target) {
+    // target like the source, with more options: the result line, the log
+    // whole in failures.
+    std::string compare(const side_db& source, const side_db& target,
+                        const std::string& table = "xdc", const std::string& options = "") {
         const int rc =
             run("--vyx connect,conn=" + source.conn + "\n--vyx connect,conn=" + target.conn +
-                "\n--vyx datacomp,dbs1=" + source.name + ",tab1=xdc,dbs2=" + target.name +
-                ",tab2=xdc,genscript=2,genfile={DIR}sync.sql,rptfile={DIR}report.txt\n");
+                "\n--vyx datacomp,dbs1=" + source.name + ",tab1=" + table + ",dbs2=" + target.name +
+                ",tab2=" + table + ",genscript=2,genfile={DIR}sync.sql,rptfile={DIR}report.txt" +
+                options + "\n");
         EXPECT_EQ(rc, 0) << log_text();
         for (const std::string& l : script_log())
             if (l.rfind("Compare ", 0) == 0) return l.substr(0, l.find(" Elapsed="));
@@ -156,6 +161,103 @@ TEST_P(datacomp_pair_test, equal_copies_compare_equal_and_a_difference_is_mended
     EXPECT_EQ(compare(source, target),
               "Compare completed. 5 rows compared. 0 differences found. Rows read=(5,5).")
         << bytes("report.txt");
+}
+
+// Texts whose trailing blanks a DBMS may not count. A CHAR(n) is its text
+// without the blanks that pad it (PostgreSQL's driver hands the pad over,
+// MariaDB's does not; both DBMSs compare CHARs without it), as a key and as
+// a value; trailing blanks of a VARCHAR count on PostgreSQL and SQLite and
+// not under MariaDB's PAD SPACE collations. Each case is one row of the
+// table, the target's copy differing from the source's in one column (or
+// in none): the compare judges by the target's own rules, and its script
+// makes the next compare find nothing without deleting a row, so that the
+// target's child rows (ON DELETE CASCADE) stay.
+struct blank_case {
+    const char* key;
+    const char* column;           // "" where both copies hold the row alike
+    const char *source, *target;  // the column's literal in each copy
+    const char* seen_by;          // the targets ('S', 'P', 'M') that hold the two different
+};
+
+const blank_case blank_cases[] = {
+    {"a", "", "", "", ""},
+    // An empty CHAR, which PostgreSQL's driver gives as 8 blanks.
+    {"b b", "c", "''", "''", ""},
+    {"c", "c", "'xy'", "'xy  '", "S"},
+    {"d", "v", "'xy'", "'xy '", "SP"},
+    {"e", "v", "'xy '", "'xy'", "SP"},
+    {"f", "v", "'xy'", "'xz'", "SPM"},
+    {"g", "c", "'x y'", "'x z'", "SPM"},
+    {"h", "n", "1.50", "1.5", ""},
+    {"i", "n", "2", "2.01", "SPM"},
+    {"j", "i", "7", "8", "SPM"},
+};
+
+// The row of a case in a copy: the case's column holds its literal there.
+std::string blank_row(const blank_case& c, bool target) {
+    const std::string_view col = c.column;
+    auto value = [&](std::string_view name, const char* usual) {
+        return col == name ? std::string(target ? c.target : c.source) : std::string(usual);
+    };
+    return std::string("('") + c.key + "', " + value("c", "'cc'") + ", " + value("v", "'vv'") +
+           ", " + value("n", "1") + ", " + value("i", "1") + ")";
+}
+
+TEST_P(datacomp_pair_test, trailing_blanks_count_as_the_target_counts_them) {
+    const side_db& source = sides[GetParam().source];
+    const side_db& target = sides[GetParam().target];
+    const char target_kind = native_kind(target.conn);
+    for (const side_db* db : {&source, &target}) {
+        native_query(db->conn, "drop table if exists xdbc");
+        native_query(db->conn, "drop table if exists xdb");
+        native_query(db->conn,
+                     std::string("create table xdb (k char(6) primary key, c char(8), "
+                                 "v varchar(10), n numeric(10,2), i integer)") +
+                         (native_kind(db->conn) == 'M' ? " default charset=utf8mb4" : ""));
+        std::string rows;
+        for (const blank_case& c : blank_cases)
+            rows += (rows.empty() ? "" : ", ") + blank_row(c, false);
+        native_query(db->conn, "insert into xdb values " + rows);
+    }
+    // Every row of the target has a child that goes with it; sqlite3 runs
+    // without foreign keys, so there a trigger cascades.
+    native_query(
+        target.conn,
+        std::string("create table xdbc (id integer primary key, k char(6), foreign key (k) "
+                    "references xdb(k) on delete cascade)") +
+            (target_kind == 'M' ? " default charset=utf8mb4" : ""));
+    if (target_kind == 'S')
+        native_query(target.conn,
+                     "create trigger xdbc_cascade after delete on xdb begin delete "
+                     "from xdbc where k = old.k; end");
+    native_query(target.conn, "insert into xdbc select row_number() over (order by k), k from xdb");
+    const std::string children = native_query(target.conn, "select count(*) from xdbc");
+    const std::string all = std::to_string(std::size(blank_cases));
+    const std::string equal = "Compare completed. " + all +
+                              " rows compared. 0 differences found. Rows read=(" + all + "," + all +
+                              ").";
+
+    EXPECT_EQ(compare(source, target, "xdb"), equal) << bytes("report.txt");
+    EXPECT_EQ(bytes("sync.sql"), "");
+
+    int seen = 0;
+    for (const blank_case& c : blank_cases) {
+        if (!*c.column) continue;
+        native_query(target.conn, std::string("update xdb set ") + c.column + " = " + c.target +
+                                      " where k = '" + c.key + "'");
+        if (std::string_view(c.seen_by).find(target_kind) != std::string_view::npos) ++seen;
+    }
+    // The pairs that differ are read again by their keys in a second pass.
+    EXPECT_EQ(compare(source, target, "xdb",
+                      ",twopass=y,twopass_delay=0,gendiff=y,diff_file={DIR}diff.txt"),
+              "Compare completed. " + all + " rows compared. " + std::to_string(seen) +
+                  " differences found. Rows read=(" + all + "," + all + ").")
+        << bytes("report.txt");
+    const std::string sync = bytes("sync.sql");
+    EXPECT_EQ(sync.find("delete"), std::string::npos) << sync;
+    native_apply(target.conn, file("sync.sql"));
+    EXPECT_EQ(compare(source, target, "xdb"), equal) << bytes("report.txt") << sync;
+    EXPECT_EQ(native_query(target.conn, "select count(*) from xdbc"), children);
 }
 
 const pair_case pair_cases[] = {{0, 1}, {1, 0}, {0, 2}, {2, 0}, {1, 2}, {2, 1}};
