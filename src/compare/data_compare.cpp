@@ -626,7 +626,8 @@ void compare_engine::open_side(side_state& s) {
              std::to_string(s.info.cols.size() - 1));
     note_types(s);
     s.key_class.clear();
-    for (int k : s.info.keys) s.key_class.push_back(get_type_class(s.reader.sql_type(k)));
+    for (int k : s.info.keys)
+        s.key_class.push_back(key_class_of(s.info.cols[static_cast<std::size_t>(k)]));
     if (s.sorted) read_sorted(s);
 }
 

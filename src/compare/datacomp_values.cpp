@@ -18,6 +18,7 @@
 #include "core/utf8.h"
 #include "odbc/parameters.h"
 #include "sqltext/sql_literals.h"
+#include "sqltext/sql_types.h"
 
 namespace vyx {
 
@@ -344,6 +345,12 @@ std::string_view without_trailing_blanks(std::string_view text) {
 int compare_keys(const dc_value& a, const dc_value& b, char key_class, int mode,
                  bool blanks_ignored) {
     if (a.null || b.null) return a.null == b.null ? 0 : (a.null ? -1 : 1);
+    if (key_class == 'S') {
+        thread_local std::string one, two;
+        int length = 0;
+        return compare_texts(canonical_text(a.text, datetime_form, length, false, one),
+                             canonical_text(b.text, datetime_form, length, false, two), mode);
+    }
     if (key_class != 'N' && blanks_ignored)
         return compare_texts(without_trailing_blanks(a.text), without_trailing_blanks(b.text),
                              mode);
@@ -356,7 +363,12 @@ int compare_keys(const dc_value& a, const dc_value& b, char key_class, int mode,
 }
 
 char merge_key_class(char class1, char class2) {
-    return class1 == 'N' && class2 == 'N' ? 'N' : 'C';
+    if (class1 == class2 && (class1 == 'N' || class1 == 'S')) return class1;
+    return 'C';
+}
+
+char key_class_of(const dc_column& column) {
+    return class_of(column) == value_class::moment ? 'S' : get_type_class(column.sql_type);
 }
 
 std::string normalise_value(const std::string& value, const std::string& type_name, int& length,

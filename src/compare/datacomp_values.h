@@ -79,16 +79,24 @@ int compare_decimals(const std::string& a, const std::string& b, bool& ok);
 
 // Orders two key values: NULL before every value; class 'N' exactly as
 // decimals (a text that is not a number after every number, such texts
-// among themselves as texts); any other class as texts in the mode, with
-// blanks_ignored without their trailing blanks.
+// among themselves as texts); class 'S' (dates and times) in the one form
+// compare_rows gives them, so that 2024-01-01 and 2024-01-01 00:00:00,
+// .5 and .500000 are one key, in time order; any other class as texts in
+// the mode, with blanks_ignored without their trailing blanks.
 int compare_keys(const dc_value& a, const dc_value& b, char key_class, int mode,
                  bool blanks_ignored = false);
 
 // The one class by which a key column's values of both sides are ordered
-// and matched, from the type classes of the two sides' columns: numbers
-// ('N') only when both are numbers; else texts, since a number on one side
-// and a text on the other match as the text the number is written as.
+// and matched, from the key classes of the two sides' columns: numbers
+// ('N') only when both are numbers, dates and times ('S') only when both
+// are; else texts, since a number on one side and a text on the other
+// match as the text the number is written as.
 char merge_key_class(char class1, char class2);
+
+// The key class of one side's column once its result type is known: 'S'
+// for a date, a time or a timestamp (whatever code its driver gives it),
+// else get_type_class of the result type.
+char key_class_of(const dc_column& column);
 
 // The canonical text of a value of the named type: trailing decimal zeros
 // of numeric types dropped, date and timestamp separators made one form and
