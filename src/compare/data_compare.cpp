@@ -351,6 +351,9 @@ class compare_engine {
                       const std::vector<char>& columns);
     std::string handle_step(bool has1, bool has2, const std::vector<dc_value>& key,
                             std::int32_t id1, std::int32_t id2, bool second_pass);
+    // A line of the difference file; fails the run when it cannot be
+    // written. The first pass of a two-pass compare keeps side 2's key.
+    void write_diff(const std::string& line, bool has2, bool second_pass);
     void merge();
     void wait_before_second_pass();
     void second_pass(const std::string& input, std::int32_t expected);
@@ -381,6 +384,10 @@ class compare_engine {
     // Pairs of the first pass of a two-pass compare that only the script
     // takes for different (case_only_status).
     std::int32_t case_only_ = 0;
+    // Side 2's own key of each pair of the first pass's difference file,
+    // line by line (empty where side 2 had no row): its driver may write
+    // the key in another form than side 1's, which the file holds.
+    std::vector<std::vector<dc_value>> first_pass_keys2_;
     run_timing timing_;
     bool timing_on_ = false;
     double* timed(double& total) { return timing_on_ ? &total : nullptr; }
@@ -689,6 +696,7 @@ void compare_engine::restart_merge(const key_disorder& d) {
         x.next_held = 0;
     }
     compared_ = diffs_ = case_only_ = 0;
+    first_pass_keys2_.clear();
     script_.insert_cols = {};
     for (dc_output& f : script_.files) f.discard();
     script_.discard_held();
@@ -821,11 +829,7 @@ std::string compare_engine::handle_step(bool has1, bool has2, const std::vector<
             write_script(r, r1, r2, r.case_only);
         } else if (diff_.is_open()) {
             ++case_only_;
-            const std::string err = diff_.write(diff_line(key, id1, id2, case_only_status));
-            if (!err.empty()) {
-                report_error("write_script", err);
-                fail(err);
-            }
+            write_diff(diff_line(key, id1, id2, case_only_status), has2, second_pass);
         }
     }
     if (!ok) {
@@ -843,14 +847,20 @@ std::string compare_engine::handle_step(bool has1, bool has2, const std::vector<
         }
         if (diff_.is_open()) {
             phase_timer t(timed(timing_.events));
-            const std::string err = diff_.write(diff_line(key, id1, id2, r.status_text));
-            if (!err.empty()) {
-                report_error("write_script", err);
-                fail(err);
-            }
+            write_diff(diff_line(key, id1, id2, r.status_text), has2, second_pass);
         }
     }
     return r.code;
+}
+
+void compare_engine::write_diff(const std::string& line, bool has2, bool second_pass) {
+    const std::string err = diff_.write(line);
+    if (!err.empty()) {
+        report_error("write_script", err);
+        fail(err);
+    }
+    if (o_.twopass && !second_pass)
+        first_pass_keys2_.push_back(has2 ? side_[1].prev_key : std::vector<dc_value>{});
 }
 
 void compare_engine::write_script(const dc_row_result& r, const dc_row& r1, const dc_row& r2,
@@ -977,11 +987,20 @@ void compare_engine::second_pass(const std::string& input, std::int32_t expected
                 break;
             }
             bool has[2] = {false, false};
+            // Each side is read again by its own key where the first pass
+            // had its row: 2024-01-01 on one side is 2024-01-01 00:00:00
+            // on another.
+            const auto line_no = static_cast<std::size_t>(read - 1);
+            const bool own2 =
+                line_no < first_pass_keys2_.size() && !first_pass_keys2_[line_no].empty();
             for (side_state& s : side_) {
                 // Every failure of the re-read is an error: a row is missing
                 // only when the SELECT finds none.
                 const std::string label = s.index == 0 ? "table1" : "table2";
-                std::string e = s.reader.open(s.info.dbnum, s.reselect, 0, o_.blobs, run_, key);
+                const std::vector<dc_value>& side_key =
+                    s.index == 1 && own2 ? first_pass_keys2_[line_no] : key;
+                std::string e =
+                    s.reader.open(s.info.dbnum, s.reselect, 0, o_.blobs, run_, side_key);
                 if (!e.empty()) fail("Error reading " + label + ": " + e);
                 note_types(s);
                 const int st = s.reader.next(s.row, e);

@@ -138,13 +138,15 @@ class datacomp_cross_test : public cross_dbms_acceptance {
     }
 
     // The target's table of rows parent rows and their children differs
-    // from the source's in that many rows; the compare (with more options)
-    // finds them, its script deletes no row, and run by the target's client
-    // it leaves nothing to find, every child still there.
+    // from the source's in that many rows; the compare finds them (in two
+    // passes: the second reads each differing pair again by its keys), its
+    // script deletes no row, and run by the target's client it leaves
+    // nothing to find, every child still there.
     void expect_mended_in_place(const side_db& source, const side_db& target,
-                                const std::string& parent, int rows, int differences,
-                                const std::string& options = "") {
-        EXPECT_EQ(compare(source, target, parent, options), result_line(rows, differences))
+                                const std::string& parent, int rows, int differences) {
+        EXPECT_EQ(compare(source, target, parent,
+                          ",twopass=y,twopass_delay=0,gendiff=y,diff_file={DIR}diff.txt"),
+                  result_line(rows, differences))
             << bytes("report.txt");
         const std::string sync = bytes("sync.sql");
         EXPECT_EQ(sync.find("delete"), std::string::npos) << sync;
@@ -280,16 +282,15 @@ TEST_P(datacomp_pair_test, trailing_blanks_count_as_the_target_counts_them) {
                                       " where k = '" + c.key + "'");
         if (std::string_view(c.seen_by).find(target_kind) != std::string_view::npos) ++seen;
     }
-    // The pairs that differ are read again by their keys in a second pass.
-    expect_mended_in_place(source, target, "xdb", all, seen,
-                           ",twopass=y,twopass_delay=0,gendiff=y,diff_file={DIR}diff.txt");
+    expect_mended_in_place(source, target, "xdb", all, seen);
 }
 
 // Keys of each kind, which the drivers write each their own way (a
 // midnight as its date alone or with its time, a fraction with or without
 // its trailing zeros, a CHAR with or without its pad, -90 or -90.0): equal
-// copies pair every row, and a changed value is mended by an UPDATE, so
-// that the target's children stay.
+// copies pair every row, a changed value is found again when each side is
+// read again by its own key, and an UPDATE mends it, so that the target's
+// children stay.
 struct key_case {
     const char* name;
     const char *sqlite, *pg, *mariadb;  // the key column's type on each
