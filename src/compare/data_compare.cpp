@@ -128,8 +128,12 @@ class side_reader {
         if (!call_.stmt) return "the statement gave no result";
         cols_ = result_col_count;
         types_.assign(static_cast<std::size_t>(cols_) + 1, 0);
-        for (int i = 1; i <= cols_; ++i)
-            types_[static_cast<std::size_t>(i)] = result_cols[static_cast<std::size_t>(i)].sql_type;
+        padded_.assign(static_cast<std::size_t>(cols_) + 1, 0);
+        for (int i = 1; i <= cols_; ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            types_[k] = result_cols[k].sql_type;
+            padded_[k] = text_rule_of(dbnum, types_[k]).padded ? 1 : 0;
+        }
         return "";
     }
 
@@ -158,6 +162,11 @@ class side_reader {
             v.file = kind == value_kind::file;
             v.text.swap(row_values[k]);
             if (v.null) v.text.clear();
+            // A CHAR's value is its text without the pad, whether or not
+            // its driver hands the pad over: so it is matched, compared and
+            // written into the script.
+            if (padded_[k] && !v.null && !v.file)
+                v.text.resize(without_trailing_blanks(v.text).size());
             if (v.file) {
                 if (v.text.rfind(file_value_marker, 0) == 0)
                     v.text.erase(0, file_value_marker.size());
@@ -192,6 +201,7 @@ class side_reader {
     fetch_options opts_;
     int cols_ = 0;
     std::vector<int> types_;
+    std::vector<char> padded_;  // per column: a CHAR, its pad dropped
     bool keep_files_ = false;
     bool hold_files_ = false;
     std::vector<std::string> files_;
@@ -341,6 +351,9 @@ class compare_engine {
                       const std::vector<char>& columns);
     std::string handle_step(bool has1, bool has2, const std::vector<dc_value>& key,
                             std::int32_t id1, std::int32_t id2, bool second_pass);
+    // A line of the difference file; fails the run when it cannot be
+    // written. The first pass of a two-pass compare keeps side 2's key.
+    void write_diff(const std::string& line, bool has2, bool second_pass);
     void merge();
     void wait_before_second_pass();
     void second_pass(const std::string& input, std::int32_t expected);
@@ -356,6 +369,9 @@ class compare_engine {
     std::vector<dc_position> positions_;
     // Per key: the class both sides' values are ordered and matched by.
     std::vector<char> key_order_;
+    // Per key: whether trailing blanks count for nothing in its matching
+    // and order (the target's key column's rule).
+    std::vector<char> key_blanks_ignored_;
     // Said in the result and the report when a side was sorted by the
     // compare.
     std::string order_note_;
@@ -368,6 +384,10 @@ class compare_engine {
     // Pairs of the first pass of a two-pass compare that only the script
     // takes for different (case_only_status).
     std::int32_t case_only_ = 0;
+    // Side 2's own key of each pair of the first pass's difference file,
+    // line by line (empty where side 2 had no row): its driver may write
+    // the key in another form than side 1's, which the file holds.
+    std::vector<std::vector<dc_value>> first_pass_keys2_;
     run_timing timing_;
     bool timing_on_ = false;
     double* timed(double& total) { return timing_on_ ? &total : nullptr; }
@@ -613,14 +633,20 @@ void compare_engine::open_side(side_state& s) {
              std::to_string(s.info.cols.size() - 1));
     note_types(s);
     s.key_class.clear();
-    for (int k : s.info.keys) s.key_class.push_back(get_type_class(s.reader.sql_type(k)));
+    for (int k : s.info.keys)
+        s.key_class.push_back(key_class_of(s.info.cols[static_cast<std::size_t>(k)]));
     if (s.sorted) read_sorted(s);
 }
 
 void compare_engine::set_key_order() {
     key_order_.clear();
-    for (std::size_t k = 0; k < side_[0].key_class.size(); ++k)
+    key_blanks_ignored_.clear();
+    const side_state& target = side_[static_cast<std::size_t>(rules_.target - 1)];
+    for (std::size_t k = 0; k < side_[0].key_class.size(); ++k) {
         key_order_.push_back(merge_key_class(side_[0].key_class[k], side_[1].key_class[k]));
+        const auto c = static_cast<std::size_t>(target.info.keys[k]);
+        key_blanks_ignored_.push_back(target.info.cols[c].blanks_ignored ? 1 : 0);
+    }
 }
 
 void compare_engine::read_sorted(side_state& s) {
@@ -670,6 +696,7 @@ void compare_engine::restart_merge(const key_disorder& d) {
         x.next_held = 0;
     }
     compared_ = diffs_ = case_only_ = 0;
+    first_pass_keys2_.clear();
     script_.insert_cols = {};
     for (dc_output& f : script_.files) f.discard();
     script_.discard_held();
@@ -695,8 +722,11 @@ void compare_engine::restart_merge(const key_disorder& d) {
 
 // The result's type code of each column, which the script's literals read.
 void compare_engine::note_types(side_state& s) {
-    for (std::size_t c = 1; c < s.info.cols.size() && static_cast<int>(c) <= s.reader.cols(); ++c)
-        s.info.cols[c].sql_type = s.reader.sql_type(static_cast<int>(c));
+    for (std::size_t c = 1; c < s.info.cols.size() && static_cast<int>(c) <= s.reader.cols(); ++c) {
+        dc_column& col = s.info.cols[c];
+        col.sql_type = s.reader.sql_type(static_cast<int>(c));
+        col.blanks_ignored = text_rule_of(s.info.dbnum, col.sql_type).blanks_ignored;
+    }
 }
 
 std::vector<dc_value> compare_engine::key_of(const side_state& s, const dc_row& row) const {
@@ -712,9 +742,9 @@ int compare_engine::compare_key_rows(const dc_row& r1, const dc_row& r2) const {
 int compare_engine::compare_key_lists(const dc_row& r1, const std::vector<int>& keys1,
                                       const dc_row& r2, const std::vector<int>& keys2) const {
     for (std::size_t k = 0; k < keys1.size(); ++k) {
-        const int c =
-            compare_keys(r1[static_cast<std::size_t>(keys1[k])],
-                         r2[static_cast<std::size_t>(keys2[k])], key_order_[k], rules_.mode);
+        const int c = compare_keys(r1[static_cast<std::size_t>(keys1[k])],
+                                   r2[static_cast<std::size_t>(keys2[k])], key_order_[k],
+                                   rules_.mode, key_blanks_ignored_[k] != 0);
         if (c != 0) return c;
     }
     return 0;
@@ -753,7 +783,7 @@ bool compare_engine::fetch(side_state& s) {
         int c = 0;
         for (std::size_t k = 0; k < keys.size() && c == 0; ++k)
             c = compare_keys(s.prev_key[k], s.row[static_cast<std::size_t>(keys[k])], key_order_[k],
-                             rules_.mode);
+                             rules_.mode, key_blanks_ignored_[k] != 0);
         if (c > 0)
             throw key_disorder{s.index, "The rows of " + s.desc +
                                             " do not come in the compare's key order (key " +
@@ -799,11 +829,7 @@ std::string compare_engine::handle_step(bool has1, bool has2, const std::vector<
             write_script(r, r1, r2, r.case_only);
         } else if (diff_.is_open()) {
             ++case_only_;
-            const std::string err = diff_.write(diff_line(key, id1, id2, case_only_status));
-            if (!err.empty()) {
-                report_error("write_script", err);
-                fail(err);
-            }
+            write_diff(diff_line(key, id1, id2, case_only_status), has2, second_pass);
         }
     }
     if (!ok) {
@@ -821,14 +847,20 @@ std::string compare_engine::handle_step(bool has1, bool has2, const std::vector<
         }
         if (diff_.is_open()) {
             phase_timer t(timed(timing_.events));
-            const std::string err = diff_.write(diff_line(key, id1, id2, r.status_text));
-            if (!err.empty()) {
-                report_error("write_script", err);
-                fail(err);
-            }
+            write_diff(diff_line(key, id1, id2, r.status_text), has2, second_pass);
         }
     }
     return r.code;
+}
+
+void compare_engine::write_diff(const std::string& line, bool has2, bool second_pass) {
+    const std::string err = diff_.write(line);
+    if (!err.empty()) {
+        report_error("write_script", err);
+        fail(err);
+    }
+    if (o_.twopass && !second_pass)
+        first_pass_keys2_.push_back(has2 ? side_[1].prev_key : std::vector<dc_value>{});
 }
 
 void compare_engine::write_script(const dc_row_result& r, const dc_row& r1, const dc_row& r2,
@@ -955,11 +987,20 @@ void compare_engine::second_pass(const std::string& input, std::int32_t expected
                 break;
             }
             bool has[2] = {false, false};
+            // Each side is read again by its own key where the first pass
+            // had its row: 2024-01-01 on one side is 2024-01-01 00:00:00
+            // on another.
+            const auto line_no = static_cast<std::size_t>(read - 1);
+            const bool own2 =
+                line_no < first_pass_keys2_.size() && !first_pass_keys2_[line_no].empty();
             for (side_state& s : side_) {
                 // Every failure of the re-read is an error: a row is missing
                 // only when the SELECT finds none.
                 const std::string label = s.index == 0 ? "table1" : "table2";
-                std::string e = s.reader.open(s.info.dbnum, s.reselect, 0, o_.blobs, run_, key);
+                const std::vector<dc_value>& side_key =
+                    s.index == 1 && own2 ? first_pass_keys2_[line_no] : key;
+                std::string e =
+                    s.reader.open(s.info.dbnum, s.reselect, 0, o_.blobs, run_, side_key);
                 if (!e.empty()) fail("Error reading " + label + ": " + e);
                 note_types(s);
                 const int st = s.reader.next(s.row, e);
@@ -1038,6 +1079,7 @@ dc_outcome compare_engine::go() {
     rules_.mode = o_.case_sensitive ? dc_binary : dc_text;
     rules_.ignore_tstamp_scale = o_.ignore_tstamp_scale;
     rules_.nulls = o_.nulls;
+    rules_.target = o_.genscript == 1 ? 1 : 2;
     rules_.null_display = null_text.empty() ? "(null)" : null_text;
     std::string message;
     try {

@@ -8,12 +8,17 @@
 #include <string_view>
 #include <vector>
 
+#include <sqlext.h>
+
+#include "core/conn_table.h"
 #include "core/date_time.h"
 #include "core/files.h"
 #include "core/text_basics.h"
 #include "core/text_helpers.h"
 #include "core/utf8.h"
 #include "odbc/parameters.h"
+#include "sqltext/sql_literals.h"
+#include "sqltext/sql_types.h"
 
 namespace vyx {
 
@@ -318,8 +323,37 @@ int compare_decimals(const std::string& a, const std::string& b, bool& ok) {
     return ok ? compare_exact(x, y) : 0;
 }
 
-int compare_keys(const dc_value& a, const dc_value& b, char key_class, int mode) {
+dc_text_rule text_rule_of(int dbnum, int sql_type) {
+    const bool fixed = sql_type == SQL_CHAR || sql_type == SQL_WCHAR;
+    const bool text = fixed || sql_type == SQL_VARCHAR || sql_type == SQL_LONGVARCHAR ||
+                      sql_type == SQL_WVARCHAR || sql_type == SQL_WLONGVARCHAR;
+    const literal_syntax dbms = literal_syntax_of(dbnum);
+    // A char(n) column of SQLite holds any text as given (its driver
+    // describes it as VARCHAR), compared byte by byte.
+    if (dbms == literal_syntax::sqlite) return {};
+    const conn_info* c = conn_of(dbnum);
+    if (dbms == literal_syntax::mysql && c && ifind(c->dbms_name, "mariadb") != std::string::npos)
+        return {fixed, text};
+    return {fixed, fixed};
+}
+
+std::string_view without_trailing_blanks(std::string_view text) {
+    const std::size_t last = text.find_last_not_of(' ');
+    return text.substr(0, last == std::string_view::npos ? 0 : last + 1);
+}
+
+int compare_keys(const dc_value& a, const dc_value& b, char key_class, int mode,
+                 bool blanks_ignored) {
     if (a.null || b.null) return a.null == b.null ? 0 : (a.null ? -1 : 1);
+    if (key_class == 'S') {
+        thread_local std::string one, two;
+        int length = 0;
+        return compare_texts(canonical_text(a.text, datetime_form, length, false, one),
+                             canonical_text(b.text, datetime_form, length, false, two), mode);
+    }
+    if (key_class != 'N' && blanks_ignored)
+        return compare_texts(without_trailing_blanks(a.text), without_trailing_blanks(b.text),
+                             mode);
     if (key_class != 'N') return compare_texts(a.text, b.text, mode);
     exact_number x, y;
     const bool na = parse_exact(a.text, x), nb = parse_exact(b.text, y);
@@ -329,7 +363,12 @@ int compare_keys(const dc_value& a, const dc_value& b, char key_class, int mode)
 }
 
 char merge_key_class(char class1, char class2) {
-    return class1 == 'N' && class2 == 'N' ? 'N' : 'C';
+    if (class1 == class2 && (class1 == 'N' || class1 == 'S')) return class1;
+    return 'C';
+}
+
+char key_class_of(const dc_column& column) {
+    return class_of(column) == value_class::moment ? 'S' : get_type_class(column.sql_type);
 }
 
 std::string normalise_value(const std::string& value, const std::string& type_name, int& length,
@@ -437,6 +476,10 @@ bool same_values(const dc_value& v1, const dc_value& v2, const dc_column& c1, co
         shown2 = shown2.substr(0, n);
     }
     textual = k1 == value_class::text && k2 == value_class::text;
+    if (textual && (rules.target == 1 ? c1 : c2).blanks_ignored) {
+        shown1 = without_trailing_blanks(shown1);
+        shown2 = without_trailing_blanks(shown2);
+    }
     return compare_texts(shown1, shown2, rules.mode) == 0;
 }
 

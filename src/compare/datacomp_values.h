@@ -39,7 +39,32 @@ struct dc_column {
     // What the values are (a number, a truth value, a date ...), worked out
     // from sql_type and type once sql_type is known (-1 until then).
     mutable std::int8_t value_class = -1;
+    // Trailing blanks count for nothing when the column's own DBMS compares
+    // its texts (text_rule_of); set with sql_type.
+    bool blanks_ignored = false;
 };
+
+// How a DBMS treats the trailing blanks of a column's texts.
+struct dc_text_rule {
+    // A CHAR(n): its value is its text without the blanks that pad it to n
+    // (the value the DBMS compares, and casts to other text types). The
+    // drivers differ in whether they hand the pad over: PostgreSQL's pads,
+    // MariaDB's does not.
+    bool padded = false;
+    // Its comparisons ignore trailing blanks: a CHAR's everywhere, and on
+    // MariaDB every text, whose PAD SPACE collations (all its default ones)
+    // compare 'ab' and 'ab ' alike. SQLite compares texts byte by byte;
+    // PostgreSQL counts them in every other text, and so does MySQL, whose
+    // default collations are NO PAD since 8.0.
+    bool blanks_ignored = false;
+};
+
+// The rule of a result column of the ODBC type code sql_type on the
+// connection's DBMS.
+dc_text_rule text_rule_of(int dbnum, int sql_type);
+
+// The text without its trailing blanks (U+0020).
+std::string_view without_trailing_blanks(std::string_view text);
 
 // Compare modes: 0 by character codes (case counts), 1 without regard to case.
 enum dc_mode : int { dc_binary = 0, dc_text = 1 };
@@ -54,14 +79,24 @@ int compare_decimals(const std::string& a, const std::string& b, bool& ok);
 
 // Orders two key values: NULL before every value; class 'N' exactly as
 // decimals (a text that is not a number after every number, such texts
-// among themselves as texts); any other class as texts in the mode.
-int compare_keys(const dc_value& a, const dc_value& b, char key_class, int mode);
+// among themselves as texts); class 'S' (dates and times) in the one form
+// compare_rows gives them, so that 2024-01-01 and 2024-01-01 00:00:00,
+// .5 and .500000 are one key, in time order; any other class as texts in
+// the mode, with blanks_ignored without their trailing blanks.
+int compare_keys(const dc_value& a, const dc_value& b, char key_class, int mode,
+                 bool blanks_ignored = false);
 
 // The one class by which a key column's values of both sides are ordered
-// and matched, from the type classes of the two sides' columns: numbers
-// ('N') only when both are numbers; else texts, since a number on one side
-// and a text on the other match as the text the number is written as.
+// and matched, from the key classes of the two sides' columns: numbers
+// ('N') only when both are numbers, dates and times ('S') only when both
+// are; else texts, since a number on one side and a text on the other
+// match as the text the number is written as.
 char merge_key_class(char class1, char class2);
+
+// The key class of one side's column once its result type is known: 'S'
+// for a date, a time or a timestamp (whatever code its driver gives it),
+// else get_type_class of the result type.
+char key_class_of(const dc_column& column);
 
 // The canonical text of a value of the named type: trailing decimal zeros
 // of numeric types dropped, date and timestamp separators made one form and
@@ -104,6 +139,10 @@ struct dc_row_rules {
     bool ignore_tstamp_scale = false;
     bool nulls = false;  // NULL and the empty text count as the same
     int genscript = 0;
+    // The side (1 or 2) whose DBMS's rules decide whether two texts are the
+    // same (trailing blanks): the side the script changes, side 2 without
+    // a script. What that DBMS holds equal needs no change there.
+    int target = 2;
     std::string null_display = "(null)";  // how a NULL is shown in the detail text
 };
 
@@ -120,7 +159,8 @@ bool is_timestamp_column(const dc_column& column);
 // the floating-point values they are, -0 apart from 0), truth values as
 // truth values (1, t, true and True alike), dates and times in one form
 // (a fraction of a second without its trailing zeros), other values as
-// texts in the rules' mode. differs gets one flag per
+// texts in the rules' mode, without their trailing blanks where the target
+// column's DBMS ignores them (dc_column::blanks_ignored). differs gets one flag per
 // position (positions a side does not map stay false).
 dc_row_result compare_rows(bool has1, bool has2, const dc_row& r1, const dc_row& r2,
                            const std::vector<dc_position>& positions,

@@ -7,7 +7,9 @@
 // client, and no row whose key the source holds is lost on the way.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "acceptance/acceptance_fixture.h"
@@ -94,16 +96,75 @@ class datacomp_cross_test : public cross_dbms_acceptance {
     }
 
     // Compares the source's table with the target's, the script making the
-    // target like the source: the result line, the log whole in failures.
-    std::string compare(const side_db& source, const side_db& target) {
+    // target like the source, with more options: the result line, the log
+    // whole in failures.
+    std::string compare(const side_db& source, const side_db& target,
+                        const std::string& table = "xdc", const std::string& options = "") {
         const int rc =
             run("--vyx connect,conn=" + source.conn + "\n--vyx connect,conn=" + target.conn +
-                "\n--vyx datacomp,dbs1=" + source.name + ",tab1=xdc,dbs2=" + target.name +
-                ",tab2=xdc,genscript=2,genfile={DIR}sync.sql,rptfile={DIR}report.txt\n");
+                "\n--vyx datacomp,dbs1=" + source.name + ",tab1=" + table + ",dbs2=" + target.name +
+                ",tab2=" + table + ",genscript=2,genfile={DIR}sync.sql,rptfile={DIR}report.txt" +
+                options + "\n");
         EXPECT_EQ(rc, 0) << log_text();
         for (const std::string& l : script_log())
             if (l.rfind("Compare ", 0) == 0) return l.substr(0, l.find(" Elapsed="));
         return "no result: " + log_text();
+    }
+
+    // A table of children on the target, one for each row of the parent,
+    // deleted with it (ON DELETE CASCADE; sqlite3 runs without foreign
+    // keys, so there a trigger cascades).
+    static void add_children(const side_db& target, const std::string& parent,
+                             const std::string& key_type) {
+        const char kind = native_kind(target.conn);
+        const std::string child = parent + "c";
+        native_query(target.conn, "create table " + child + " (id integer primary key, k " +
+                                      key_type + ", foreign key (k) references " + parent +
+                                      "(k) on delete cascade)" +
+                                      (kind == 'M' ? " default charset=utf8mb4" : ""));
+        if (kind == 'S')
+            native_query(target.conn, "create trigger " + child + "_cascade after delete on " +
+                                          parent + " begin delete from " + child +
+                                          " where k = old.k; end");
+        native_query(target.conn, "insert into " + child +
+                                      " select row_number() over (order by k), k from " + parent);
+    }
+
+    static std::string result_line(int rows, int differences) {
+        const std::string n = std::to_string(rows);
+        return "Compare completed. " + n + " rows compared. " + std::to_string(differences) +
+               (differences == 1 ? " difference" : " differences") + " found. Rows read=(" + n +
+               "," + n + ").";
+    }
+
+    // The target's table of rows parent rows and their children differs
+    // from the source's in that many rows; the compare finds them (in two
+    // passes: the second reads each differing pair again by its keys), its
+    // script deletes no row, and run by the target's client it leaves
+    // nothing to find, every child still there.
+    void expect_mended_in_place(const side_db& source, const side_db& target,
+                                const std::string& parent, int rows, int differences) {
+        EXPECT_EQ(compare(source, target, parent,
+                          ",twopass=y,twopass_delay=0,gendiff=y,diff_file={DIR}diff.txt"),
+                  result_line(rows, differences))
+            << bytes("report.txt");
+        const std::string sync = bytes("sync.sql");
+        EXPECT_EQ(sync.find("delete"), std::string::npos) << sync;
+        native_apply(target.conn, file("sync.sql"));
+        EXPECT_EQ(compare(source, target, parent), result_line(rows, 0))
+            << bytes("report.txt") << sync;
+        EXPECT_EQ(native_query(target.conn, "select count(*) from " + parent + "c"),
+                  std::to_string(rows) + "\n");
+    }
+
+    // A parent table made anew by the side's client, its children first.
+    static void make_parent(const side_db& db, const std::string& table, const std::string& columns,
+                            const std::string& rows) {
+        native_query(db.conn, "drop table if exists " + table + "c");
+        native_query(db.conn, "drop table if exists " + table);
+        native_query(db.conn, "create table " + table + " (" + columns + ")" +
+                                  (native_kind(db.conn) == 'M' ? " default charset=utf8mb4" : ""));
+        native_query(db.conn, "insert into " + table + " values " + rows);
     }
 
     std::vector<side_db> sides;
@@ -156,6 +217,125 @@ TEST_P(datacomp_pair_test, equal_copies_compare_equal_and_a_difference_is_mended
     EXPECT_EQ(compare(source, target),
               "Compare completed. 5 rows compared. 0 differences found. Rows read=(5,5).")
         << bytes("report.txt");
+}
+
+// Texts whose trailing blanks a DBMS may not count. A CHAR(n) is its text
+// without the blanks that pad it (PostgreSQL's driver hands the pad over,
+// MariaDB's does not; both DBMSs compare CHARs without it), as a key and as
+// a value; trailing blanks of a VARCHAR count on PostgreSQL and SQLite and
+// not under MariaDB's PAD SPACE collations. Each case is one row of the
+// table, the target's copy differing from the source's in one column (or
+// in none): the compare judges by the target's own rules, and its script
+// makes the next compare find nothing without deleting a row, so that the
+// target's child rows (ON DELETE CASCADE) stay.
+struct blank_case {
+    const char* key;
+    const char* column;           // "" where both copies hold the row alike
+    const char *source, *target;  // the column's literal in each copy
+    const char* seen_by;          // the targets ('S', 'P', 'M') that hold the two different
+};
+
+const blank_case blank_cases[] = {
+    {"a", "", "", "", ""},
+    // An empty CHAR, which PostgreSQL's driver gives as 8 blanks.
+    {"b b", "c", "''", "''", ""},
+    {"c", "c", "'xy'", "'xy  '", "S"},
+    {"d", "v", "'xy'", "'xy '", "SP"},
+    {"e", "v", "'xy '", "'xy'", "SP"},
+    {"f", "v", "'xy'", "'xz'", "SPM"},
+    {"g", "c", "'x y'", "'x z'", "SPM"},
+    {"h", "n", "1.50", "1.5", ""},
+    {"i", "n", "2", "2.01", "SPM"},
+    {"j", "i", "7", "8", "SPM"},
+};
+
+// The row of a case in a copy: the case's column holds its literal there.
+std::string blank_row(const blank_case& c, bool target) {
+    const std::string_view col = c.column;
+    auto value = [&](std::string_view name, const char* usual) {
+        return col == name ? std::string(target ? c.target : c.source) : std::string(usual);
+    };
+    return std::string("('") + c.key + "', " + value("c", "'cc'") + ", " + value("v", "'vv'") +
+           ", " + value("n", "1") + ", " + value("i", "1") + ")";
+}
+
+TEST_P(datacomp_pair_test, trailing_blanks_count_as_the_target_counts_them) {
+    const side_db& source = sides[GetParam().source];
+    const side_db& target = sides[GetParam().target];
+    const char target_kind = native_kind(target.conn);
+    std::string rows;
+    for (const blank_case& c : blank_cases)
+        rows += (rows.empty() ? "" : ", ") + blank_row(c, false);
+    for (const side_db* db : {&source, &target})
+        make_parent(*db, "xdb",
+                    "k char(6) primary key, c char(8), v varchar(10), n numeric(10,2), i integer",
+                    rows);
+    add_children(target, "xdb", "char(6)");
+    const int all = static_cast<int>(std::size(blank_cases));
+    EXPECT_EQ(compare(source, target, "xdb"), result_line(all, 0)) << bytes("report.txt");
+    EXPECT_EQ(bytes("sync.sql"), "");
+
+    int seen = 0;
+    for (const blank_case& c : blank_cases) {
+        if (!*c.column) continue;
+        native_query(target.conn, std::string("update xdb set ") + c.column + " = " + c.target +
+                                      " where k = '" + c.key + "'");
+        if (std::string_view(c.seen_by).find(target_kind) != std::string_view::npos) ++seen;
+    }
+    expect_mended_in_place(source, target, "xdb", all, seen);
+}
+
+// Keys of each kind, which the drivers write each their own way (a
+// midnight as its date alone or with its time, a fraction with or without
+// its trailing zeros, a CHAR with or without its pad, -90 or -90.0): equal
+// copies pair every row, a changed value is found again when each side is
+// read again by its own key, and an UPDATE mends it, so that the target's
+// children stay.
+struct key_case {
+    const char* name;
+    const char *sqlite, *pg, *mariadb;  // the key column's type on each
+    const char* keys[3];
+};
+
+const key_case key_cases[] = {
+    {"char", "char(6)", "char(6)", "char(6)", {"'a'", "'b b'", "'Zed'"}},
+    {"varchar", "varchar(10)", "varchar(10)", "varchar(10)", {"'a'", "'B'", "'c d'"}},
+    {"integer", "integer", "integer", "integer", {"-5", "9", "10"}},
+    {"decimal", "numeric(10,2)", "numeric(10,2)", "decimal(10,2)", {"-1.5", "1.50", "10"}},
+    {"double", "FLOAT", "double precision", "double", {"-90", "0.5", "1e10"}},
+    {"date", "DATE", "date", "date", {"'1999-12-31'", "'2024-01-01'", "'2024-02-29'"}},
+    {"time", "TIME", "time(6)", "time(6)", {"'00:00:00'", "'12:34:56.5'", "'23:59:59.999999'"}},
+    {"timestamp",
+     "TIMESTAMP",
+     "timestamp(6)",
+     "datetime(6)",
+     {"'2024-01-01 00:00:00'", "'2024-02-29 13:45:00.5'", "'2024-02-29 13:45:00.123456'"}},
+};
+
+const char* key_type_on(const key_case& c, char kind) {
+    return kind == 'S' ? c.sqlite : kind == 'P' ? c.pg : c.mariadb;
+}
+
+TEST_P(datacomp_pair_test, keys_of_every_kind_pair_equal_rows) {
+    const side_db& source = sides[GetParam().source];
+    const side_db& target = sides[GetParam().target];
+    for (const key_case& c : key_cases) {
+        SCOPED_TRACE(c.name);
+        std::string rows;
+        for (int r = 0; r < 3; ++r)
+            rows += std::string(r ? ", " : "") + "(" + c.keys[r] + ", " + std::to_string(r) + ")";
+        for (const side_db* db : {&source, &target})
+            make_parent(*db, "xdk",
+                        std::string("k ") + key_type_on(c, native_kind(db->conn)) +
+                            " primary key, x integer",
+                        rows);
+        add_children(target, "xdk", key_type_on(c, native_kind(target.conn)));
+        EXPECT_EQ(compare(source, target, "xdk"), result_line(3, 0)) << bytes("report.txt");
+        EXPECT_EQ(bytes("sync.sql"), "");
+
+        native_query(target.conn, std::string("update xdk set x = 7 where k = ") + c.keys[1]);
+        expect_mended_in_place(source, target, "xdk", 3, 1);
+    }
 }
 
 const pair_case pair_cases[] = {{0, 1}, {1, 0}, {0, 2}, {2, 0}, {1, 2}, {2, 1}};

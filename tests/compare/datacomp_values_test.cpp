@@ -49,6 +49,13 @@ TEST(datacomp_values, keys_order_exactly) {
         {text("ab"), text("ABC"), 'C', 1, -1},
         {text("Zeta"), text("alpha"), 'C', 1, 1},
         {text("\xc3\xa9"), text("e"), 'C', 1, 1},
+        // Dates and times by their value, in time order, however a driver
+        // writes them.
+        {text("2024-01-01"), text("2024-01-01 00:00:00"), 'S', 1, 0},
+        {text("2024-02-29 13:45:00.5"), text("2024-02-29T13:45:00.500000"), 'S', 1, 0},
+        {text("2024-02-29 13:45:00.25"), text("2024-02-29 13:45:00.5"), 'S', 1, -1},
+        {text("2024-01-01"), text("2024-01-01 00:00:00.5"), 'S', 1, -1},
+        {text("00:00:00.000000"), text("00:00:00"), 'S', 1, 0},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.a.text + " / " + r.b.text);
