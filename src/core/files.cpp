@@ -1,7 +1,6 @@
 #include "core/files.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +23,7 @@
 #include "core/text_basics.h"
 #include "core/text_helpers.h"
 #include "core/utf8.h"
+#include "platform/file_replace.h"
 #include "platform/system.h"
 
 namespace vyx {
@@ -449,17 +449,7 @@ int lock_existing_file(const std::string& path) {
 }
 
 std::string unique_beside(const std::string& path, const std::string& suffix) {
-    static std::atomic<unsigned> counter{0};
-    const fs::path target(path);
-    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    const std::string name = target.filename().string();
-    // Such files of runs that were killed go when the next run writes here.
-    platform::remove_stale_part_files(dir.string(), name, suffix);
-    const std::string beside = (dir / ("." + name + "." + std::to_string(::getpid()) + "." +
-                                       std::to_string(counter++) + suffix))
-                                   .string();
-    platform::note_part_file(beside);
-    return beside;
+    return platform::part_file_beside(path, suffix);
 }
 
 int open_private_fd(const std::string& path, bool append) {

@@ -1,9 +1,17 @@
 // Faults of the files a job reads and writes, on every driver: an INSERT
 // script names its table as the loader does (read back by the database's
-// own client), and a workbook cell whose shared string is missing is an
-// error row with its reason.
+// own client), a workbook cell whose shared string is missing is an
+// error row with its reason, and a file that meets the file size limit or
+// a full disk is an error of the run, not its end.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -96,6 +104,142 @@ TEST_F(file_faults, a_load_that_fails_before_its_first_row_leaves_the_table_as_i
                   c.exit_status)
             << log_text();
         EXPECT_EQ(rows(select_all("order")), c.emptied ? "" : sample_rows) << log_text();
+    }
+}
+
+// A folder on a disk of one megabyte (a tmpfs mounted for the scope).
+class small_disk {
+  public:
+    explicit small_disk(const std::string& path) : path_(path) {
+        std::filesystem::create_directories(path);
+        if (::mount("tmpfs", path.c_str(), "tmpfs", 0, "size=1m") == 0)
+            mounted_ = true;
+        else
+            why_ = std::strerror(errno);
+    }
+    ~small_disk() {
+        if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
+    }
+    small_disk(const small_disk&) = delete;
+    small_disk& operator=(const small_disk&) = delete;
+    bool mounted() const { return mounted_; }
+    const std::string& why_not() const { return why_; }
+
+  private:
+    std::string path_, why_;
+    bool mounted_ = false;
+};
+
+// The file size limit (ulimit -f 1000: 1,024,000 bytes) for the programs
+// started in its scope.
+class file_size_limit {
+  public:
+    file_size_limit() {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit small = saved_;
+        small.rlim_cur = 1000 * 1024;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~file_size_limit() { ::setrlimit(RLIMIT_FSIZE, &saved_); }
+    file_size_limit(const file_size_limit&) = delete;
+    file_size_limit& operator=(const file_size_limit&) = delete;
+
+  private:
+    rlimit saved_{};
+};
+
+std::vector<std::string> part_files_in(const std::string& dir) {
+    std::vector<std::string> parts;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        if (e.path().filename().string().rfind(".", 0) == 0) parts.push_back(e.path().string());
+    return parts;
+}
+
+// Under the file size limit an export, a compare's script or a load into a
+// SQLite database was killed by SIGXFSZ (exit 153): the log stopped at the
+// statement, a part file stayed. A full disk is the same fault in the
+// disk's words.
+TEST_F(file_faults, a_file_past_the_size_limit_or_a_full_disk_is_an_error_of_the_run) {
+    // 8,000 rows of 190 bytes: over a megabyte in any form.
+    exec({drop("big"), drop("big copy"),
+          "create table big (id integer primary key, body varchar(200))" + table_options(),
+          "create table " + q("big copy") + " (id integer primary key, body varchar(200))" +
+              table_options()});
+    const std::string body(190, 'v');
+    std::string csv;
+    for (int r = 0; r < 8000; r += 200) {
+        std::string insert = "insert into big values ";
+        for (int i = r; i < r + 200; ++i) {
+            insert += (i > r ? ", (" : "(") + std::to_string(i) + ", '" + body + "')";
+            csv += std::to_string(i) + "," + body + "\r\n";
+        }
+        exec({insert});
+    }
+    write_file_bytes(file("big.csv"), csv);
+    const std::string exporting =
+        "{CONNECT}--vyx export,filemode=replace,file={OUT}out.txt\nselect * from big;\n";
+    const std::string comparing =
+        "{CONNECT}--vyx datacomp,dbs1={NAME},tab1=big,dbs2={NAME},tab2=big copy,genscript=2,"
+        "genfile={OUT}out.txt\n";
+    const std::string loading =
+        "--vyx connect,conn=Driver=SQLite3;Database={OUT}load.db;StepAPI=1\n"
+        "create table big (id integer primary key, body varchar(200));\n"
+        "--vyx load,dbs=SQLite3,tab=big,filename={DIR}big.csv\n";
+    const std::string limit = "the file size limit (ulimit -f) does not let the file grow larger",
+                      full = "No space left on device";
+    struct fault_case {
+        const char* what;
+        std::string script;  // writes {OUT}out.txt or, on SQLite, {OUT}load.db
+        bool disk_full;      // else the file size limit
+        std::string said;    // in the log
+    };
+    const fault_case cases[] = {
+        {"export, file size limit", exporting, false,
+         "Export file {OUT}out.txt cannot be written: " + limit},
+        {"export, full disk", exporting, true, "Export file {OUT}out.txt cannot be written: " + full},
+        // The compare holds its inserts in a work file until the end.
+        {"compare script, file size limit", comparing, false,
+         "Error writing change data Unable to write a work file\r\n" + limit},
+        {"compare script, full disk", comparing, true,
+         "Error writing change data Script file {OUT}out.txt cannot be written: " + full},
+        {"load into a SQLite database, file size limit", loading, false, "***ERROR"},
+        {"load into a SQLite database, full disk", loading, true, "***ERROR"},
+    };
+    for (const fault_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.script == loading && db != dbms::sqlite) continue;
+        const std::string out = file(c.disk_full ? "small" : "limited");
+        std::optional<small_disk> disk;
+        if (c.disk_full && !disk.emplace(out).mounted())
+            GTEST_SKIP() << "no tmpfs: " << disk->why_not();
+        std::filesystem::create_directories(out);
+        write_file_bytes(out + "/out.txt", "old\r\n");
+        auto put = [&out, this](std::string text) {
+            for (const auto& [key, value] :
+                 {std::pair<std::string, std::string>{"{CONNECT}", connect_line()},
+                  {"{OUT}", out + "/"}})
+                for (std::size_t at; (at = text.find(key)) != std::string::npos;)
+                    text.replace(at, key.size(), value);
+            return text;
+        };
+        int status = 0;
+        if (c.disk_full) {
+            status = run(put(c.script));
+        } else {
+            const file_size_limit limited;
+            status = run(put(c.script));
+        }
+        EXPECT_EQ(status, 8) << log_text();
+        EXPECT_NE(log_text().find(put(c.said)), std::string::npos) << log_text();
+        EXPECT_NE(log_text().find("-----VYX terminating code 8"), std::string::npos)
+            << log_text();
+        EXPECT_EQ(read_file_bytes(out + "/out.txt"), "old\r\n");
+        EXPECT_EQ(part_files_in(out), std::vector<std::string>{});
+        if (c.script == loading)
+            EXPECT_EQ(native_query("Driver=SQLite3;Database=" + out + "/load.db",
+                                   "pragma integrity_check"),
+                      "ok\n");
+        std::filesystem::remove(out + "/load.db");
     }
 }
 
