@@ -163,7 +163,8 @@ void data_display_window::menu_export_excel() {
         abort_flag = false;
         const std::string message = export_grid_rows(*this, described, call);
         std::error_code ec;
-        if (call.success) ec.assign(platform::put_part_in_place(temp, path), std::generic_category());
+        if (call.success)
+            ec.assign(platform::put_part_in_place(temp, path), std::generic_category());
         if (!call.success || ec) {
             std::filesystem::remove(temp, ec);
             status_bar().set_text(call.success ? "Unable to write " + path : message);

@@ -24,8 +24,8 @@
 #include "core/state.h"
 #include "odbc/diag.h"
 #include "odbc/odbc_state.h"
-#include "sqlwin/sqlwin_state.h"
 #include "platform/system.h"
+#include "sqlwin/sqlwin_state.h"
 
 namespace vyx {
 

@@ -50,7 +50,8 @@ int copy_into(const std::string& from, const std::string& to) {
         ::close(in);
         return err;
     }
-    struct stat src {}, old{};
+    struct stat src {
+    }, old{};
     int err = ::fstat(in, &src) == 0 && ::fstat(out, &old) == 0 ? 0 : errno;
     if (err == 0 && src.st_size > old.st_size) {
         err = ::posix_fallocate(out, 0, src.st_size);
@@ -93,7 +94,8 @@ std::string part_file_beside(const std::string& target, const std::string& suffi
 
 int put_part_in_place(const std::string& part, const std::string& target) {
     const std::string file = final_file(target);
-    struct stat old {}, now{};
+    struct stat old {
+    }, now{};
     int err = 0;
     bool in_place = false;
     if (::stat(file.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&

@@ -196,7 +196,8 @@ TEST_F(file_faults, a_file_past_the_size_limit_or_a_full_disk_is_an_error_of_the
     const fault_case cases[] = {
         {"export, file size limit", exporting, false,
          "Export file {OUT}out.txt cannot be written: " + limit},
-        {"export, full disk", exporting, true, "Export file {OUT}out.txt cannot be written: " + full},
+        {"export, full disk", exporting, true,
+         "Export file {OUT}out.txt cannot be written: " + full},
         // The compare holds its inserts in a work file until the end.
         {"compare script, file size limit", comparing, false,
          "Error writing change data Unable to write a work file\r\n" + limit},
@@ -231,8 +232,7 @@ TEST_F(file_faults, a_file_past_the_size_limit_or_a_full_disk_is_an_error_of_the
         }
         EXPECT_EQ(status, 8) << log_text();
         EXPECT_NE(log_text().find(put(c.said)), std::string::npos) << log_text();
-        EXPECT_NE(log_text().find("-----VYX terminating code 8"), std::string::npos)
-            << log_text();
+        EXPECT_NE(log_text().find("-----VYX terminating code 8"), std::string::npos) << log_text();
         EXPECT_EQ(read_file_bytes(out + "/out.txt"), "old\r\n");
         EXPECT_EQ(part_files_in(out), std::vector<std::string>{});
         if (c.script == loading)
