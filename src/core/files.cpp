@@ -316,6 +316,11 @@ read_outcome read_file(const std::string& path, std::int64_t max_bytes, bool con
     if (max_bytes > 0 && static_cast<std::size_t>(max_bytes) < chunk)
         chunk = static_cast<std::size_t>(max_bytes);
     std::string bytes;
+    // Room for the whole file at once: grown by doubling, a script of a
+    // hundred megabytes held a quarter more than its size.
+    bytes.reserve(max_bytes > 0 ? std::min<std::size_t>(static_cast<std::size_t>(st.st_size),
+                                                        static_cast<std::size_t>(max_bytes))
+                                : static_cast<std::size_t>(st.st_size));
     std::vector<char> buf(chunk);
     while (!abort_flag) {
         ssize_t n = ::read(fd.get(), buf.data(), chunk);

@@ -197,13 +197,13 @@ bool ini_file::load(const std::string& path, std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         if (errno == ENOENT || !std::filesystem::exists(path)) return true;
-        error = errno_text(errno);
+        error = std::strerror(errno);
         return false;
     }
     std::ostringstream bytes;
     bytes << in.rdbuf();
     if (in.bad()) {
-        error = errno_text(errno);
+        error = std::strerror(errno);
         return false;
     }
     parse(bytes.view());
@@ -281,7 +281,7 @@ bool ini_file::save_text(const std::string& path, const std::string& data, std::
     tmpl.push_back('\0');
     int fd = ::mkstemp(tmpl.data());
     if (fd < 0) {
-        error = errno_text(errno);
+        error = std::strerror(errno);
         return false;
     }
     const char* p = data.data();
@@ -290,7 +290,7 @@ bool ini_file::save_text(const std::string& path, const std::string& data, std::
         ssize_t n = ::write(fd, p, left);
         if (n < 0) {
             if (errno == EINTR) continue;
-            error = errno_text(errno);
+            error = std::strerror(errno);
             ::close(fd);
             ::unlink(tmpl.data());
             return false;
@@ -299,12 +299,12 @@ bool ini_file::save_text(const std::string& path, const std::string& data, std::
         left -= static_cast<size_t>(n);
     }
     if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        error = errno_text(errno);
+        error = std::strerror(errno);
         ::unlink(tmpl.data());
         return false;
     }
     if (::rename(tmpl.data(), target.c_str()) != 0) {
-        error = errno_text(errno);
+        error = std::strerror(errno);
         ::unlink(tmpl.data());
         return false;
     }

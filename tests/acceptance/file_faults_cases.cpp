@@ -107,6 +107,78 @@ TEST_F(file_faults, a_load_that_fails_before_its_first_row_leaves_the_table_as_i
     }
 }
 
+// A load refused for what its file holds named another cause: a UTF-16
+// big-endian file (its mark FE FF) was "not valid UTF-8 ... read as UTF-8,
+// or as UTF-16 with its byte order mark", and a file of 1,001 fields to a
+// new table (tabcreate=y) sent an empty CREATE TABLE: "HY090 Invalid string
+// or buffer length".
+TEST_F(file_faults, a_refused_load_names_what_its_file_holds) {
+    std::string big_endian = "\xFE\xFF";
+    for (const char ch : std::string("id,body\r\n1,one\r\n")) big_endian += {'\0', ch};
+    std::string header, row;
+    for (int k = 1; k <= 1001; ++k) {
+        header += (k > 1 ? ",c" : "c") + std::to_string(k);
+        row += (k > 1 ? "," : "") + std::to_string(k);
+    }
+    struct refusal_case {
+        const char* what;
+        std::string bytes;    // of the file
+        const char* options;  // after the file name
+        std::string said;
+    };
+    const refusal_case cases[] = {
+        {"UTF-16 big-endian", big_endian, ",fileheader=y",
+         "is UTF-16 big-endian (its byte order mark is FE FF), which is not read: save it as "
+         "UTF-8, or as UTF-16 little-endian with its byte order mark"},
+        {"1,001 fields into a new table", header + "\r\n" + row + "\r\n",
+         ",fileheader=y,tabcreate=y",
+         "has 1001 fields: a line may have fewer than 500 (Maximum Query Columns in the "
+         "options)"},
+    };
+    exec({drop("loaded"),
+          "create table loaded (id integer primary key, body varchar(20))" + table_options()});
+    for (const refusal_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file_bytes(file("in.csv"), c.bytes);
+        EXPECT_EQ(run(connect_line() + "--vyx load,dbs={NAME},tab=" +
+                      (std::string(c.options).find("tabcreate") != std::string::npos ? "fresh"
+                                                                                     : "loaded") +
+                      ",filename={DIR}in.csv" + c.options + "\n"),
+                  8);
+        EXPECT_NE(log_text().find(c.said), std::string::npos) << log_text();
+        EXPECT_EQ(log_text().find("HY090"), std::string::npos) << log_text();
+    }
+    EXPECT_EQ(rows("select count(*) from loaded"), "0\n");
+}
+
+// A script whose connection the server dropped before the end (a server
+// that stopped, a session ended) said "Rollback at end of script failed:
+// changes not committed", as if the rollback had gone wrong. Here a second
+// connection ends the first one's session while its transaction is open.
+TEST_F(file_faults, a_connection_the_server_dropped_is_named_at_the_end_of_the_script) {
+    if (db == dbms::sqlite) GTEST_SKIP() << "a SQLite database has no server to drop it";
+    exec({drop("loaded"),
+          "create table loaded (id integer primary key, body varchar(20))" + table_options()});
+    const std::string end_the_first =
+        db == dbms::pg
+            ? "select pg_terminate_backend(pid) from pg_stat_activity where pid <> "
+              "pg_backend_pid() and state like 'idle in transaction%';\n"
+            : "set @ended = (select trx_mysql_thread_id from information_schema.innodb_trx "
+              "where trx_mysql_thread_id <> connection_id() limit 1);\n"
+              "execute immediate concat('kill ', @ended);\n";
+    EXPECT_EQ(run(connect_line() + "--vyx tran,mode=on\ninsert into loaded values (1, 'one');\n" +
+                  "--vyx connect,conn={CONN2}\n" + end_the_first),
+              8);
+    EXPECT_NE(log_text().find("Connection " + name +
+                              " was lost before the end of the script: the server rolled back "
+                              "its transaction, so its changes are not committed; run the "
+                              "script again once the server answers"),
+              std::string::npos)
+        << log_text();
+    EXPECT_EQ(log_text().find("Rollback at end of script failed"), std::string::npos) << log_text();
+    EXPECT_EQ(rows("select count(*) from loaded"), "0\n");
+}
+
 // A folder on a disk of one megabyte (a tmpfs mounted for the scope).
 class small_disk {
   public:
