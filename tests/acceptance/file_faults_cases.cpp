@@ -307,10 +307,11 @@ TEST_F(file_faults, a_file_past_the_size_limit_or_a_full_disk_is_an_error_of_the
         EXPECT_NE(log_text().find("-----VYX terminating code 8"), std::string::npos) << log_text();
         EXPECT_EQ(read_file_bytes(out + "/out.txt"), "old\r\n");
         EXPECT_EQ(part_files_in(out), std::vector<std::string>{});
-        if (c.script == loading)
+        if (c.script == loading) {
             EXPECT_EQ(native_query("Driver=SQLite3;Database=" + out + "/load.db",
                                    "pragma integrity_check"),
                       "ok\n");
+        }
         std::filesystem::remove(out + "/load.db");
     }
 }

@@ -137,7 +137,9 @@ TEST_F(output_files, a_replaced_file_keeps_its_owner) {
     };
     // The other account reaches the test's folder and its database.
     ASSERT_EQ(::chmod(dir_.path().c_str(), 0777), 0);
-    if (db == dbms::sqlite) ASSERT_EQ(::chmod(file("lite.db").c_str(), 0666), 0);
+    if (db == dbms::sqlite) {
+        ASSERT_EQ(::chmod(file("lite.db").c_str(), 0666), 0);
+    }
     for (const owner_case& c : cases) {
         for (const char* kind : {"export", "excel", "load", "datacomp"}) {
             SCOPED_TRACE(std::string(c.what) + ", " + kind);
@@ -146,17 +148,20 @@ TEST_F(output_files, a_replaced_file_keeps_its_owner) {
                               named = c.via_link ? std::string(kind) + "-link" + ext : name;
             // A workbook is replaced by one of the same sheets: the old one
             // holds the first row alone.
-            if (ext == std::string(".xlsx"))
+            if (ext == std::string(".xlsx")) {
                 ASSERT_EQ(run(connect_line() + "--vyx export,type=excel,file={DIR}" + name + "\n" +
                               "select * from " + q("order") + " where id = 1;\n"),
                           0)
                     << log_text();
-            else
+            } else {
                 write_file_bytes(file(name), "old\r\n");
+            }
             const std::string old = bytes(name);
             ASSERT_EQ(::chown(file(name).c_str(), c.owner, c.owner), 0);
             ASSERT_EQ(::chmod(file(name).c_str(), 0666), 0);
-            if (c.via_link) ASSERT_EQ(::symlink(file(name).c_str(), file(named).c_str()), 0);
+            if (c.via_link) {
+                ASSERT_EQ(::symlink(file(name).c_str(), file(named).c_str()), 0);
+            }
             // The program's own folders are the account's that runs it.
             const uid_t runner = c.as_other ? other : 0;
             for (const char* own : {"config", "home", "data"}) {
