@@ -11,7 +11,15 @@
 // each says "skipped" otherwise. The SQLite file lies in the temporary
 // folder (TMPDIR=/dev/shm keeps file syncs out of the figures).
 //
-// Usage: exec_script_bench [statements]   (100,000 unless given)
+// Then one statement of many megabytes (an INSERT of one long text, as a
+// dump holds one) runs the same two ways, on SQLite and PostgreSQL
+// (MariaDB's server refuses a statement past its packet limit): the peak
+// resident memory of each whole process is printed as a multiple of the
+// statement's size, the program's beside the client's (goal: the
+// program's near 2-3, the drivers' own copies of the text included).
+//
+// Usage: exec_script_bench [statements] [megabytes]   (100,000 and 100
+// unless given)
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -44,6 +52,7 @@ struct target {
 
 struct process_time {
     double wall = 0, cpu = 0;
+    long peak_kb = 0;  // the child's peak resident memory
     bool ok = false;
 };
 
@@ -71,6 +80,7 @@ process_time run(const std::vector<std::string>& args, const std::string& in_fil
     t.wall = seconds(start);
     t.cpu = static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
             static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    t.peak_kb = u.ru_maxrss;
     t.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return t;
 }
@@ -149,11 +159,56 @@ void bench_target(const target& t, const std::string& dir, long statements) {
         ow / cw, oc / cc, oc / ow);
 }
 
+void bench_long_statement(const target& t, const std::string& dir, long megabytes) {
+    const std::string plain = dir + "/long.sql", script = dir + "/long_script.sql",
+                      log = dir + "/long.log";
+    const std::string long_table = "vyx_long_bench";
+    const std::size_t size = static_cast<std::size_t>(megabytes) * 1000000;
+    {
+        const std::string statement =
+            "insert into " + long_table + " values (1, '" + std::string(size, 'x') + "');\n";
+        std::ofstream(plain, std::ios::binary) << statement;
+        std::ofstream(script, std::ios::binary) << "--vyx connect,conn=" << t.conn << "\n"
+                                                << statement;
+    }
+    const std::map<std::string, std::string> own_env = {
+        {"HOME", dir + "/home"},
+        {"VYX_CONFIG_HOME", dir + "/config"},
+        {"VYX_MACHINE_CONFIG", dir + "/machine/settings.ini"},
+        {"XDG_DATA_HOME", dir + "/data"}};
+    auto fresh = [&] {
+        if (!t.db_file.empty()) std::filesystem::remove(t.db_file);
+        client_text(t, dir,
+                    "drop table if exists " + long_table + ";\ncreate table " + long_table +
+                        " (id integer, body text);");
+    };
+    fresh();
+    std::filesystem::remove(log);
+    const process_time own = run({VYX_PROGRAM, script, log}, "", own_env, dir + "/own.out");
+    if (!own.ok) die(t.label + ": the program failed on the long statement; its log is " + log);
+    fresh();
+    const process_time client = run(t.client, plain, t.env, dir + "/client.out");
+    if (!client.ok) die(t.label + ": the client failed on the long statement");
+    const double mb = static_cast<double>(size) / 1e6;
+    std::printf("%s, one INSERT of %.0f MB\n", t.label.c_str(), mb);
+    std::printf("  program: peak resident memory %.0f MB, %.1f times the statement\n",
+                static_cast<double>(own.peak_kb) / 1000,
+                static_cast<double>(own.peak_kb) / 1000 / mb);
+    std::printf("  %s: peak resident memory %.0f MB, %.1f times the statement\n",
+                t.client[0].c_str(), static_cast<double>(client.peak_kb) / 1000,
+                static_cast<double>(client.peak_kb) / 1000 / mb);
+    std::filesystem::remove(plain);
+    std::filesystem::remove(script);
+    fresh();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const long statements = argc > 1 ? std::atol(argv[1]) : 100000;
     if (statements <= 0) die("the number of statements must be above 0");
+    const long megabytes = argc > 2 ? std::atol(argv[2]) : 100;
+    if (megabytes <= 0) die("the size of the long statement must be above 0");
     const std::string dir = std::filesystem::temp_directory_path().string() + "/vyx-script-bench-" +
                             std::to_string(getpid());
     std::filesystem::create_directories(dir);
@@ -187,6 +242,12 @@ int main(int argc, char** argv) {
         std::printf("MariaDB: skipped (VYX_TEST_MARIADB is not set)\n");
     }
     for (const target& t : targets) bench_target(t, dir, statements);
+    for (const target& t : targets) {
+        if (t.label == "MariaDB")
+            std::printf("MariaDB, one long INSERT: skipped (the server's packet limit)\n");
+        else
+            bench_long_statement(t, dir, megabytes);
+    }
     std::filesystem::remove_all(dir);
     return 0;
 }

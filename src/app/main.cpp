@@ -13,6 +13,7 @@
 #include "app/window_wiring.h"
 #include "app/wiring.h"
 #include "core/dirs.h"
+#include "platform/file_replace.h"
 #include "platform/system.h"
 #include "script/batch_run.h"
 #include "shell/app_main.h"
@@ -100,6 +101,9 @@ class interactive_program {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // A write past the file size limit fails with its error, which every
+    // writer reports, rather than ending the program without a word.
+    vyx::platform::file_size_limit_as_error();
     std::vector<std::string> args(argv + 1, argv + argc);
     if (const std::optional<int> status = answer_option(args)) return *status;
     const bool batch_run = !args.empty() && !vyx::is_data_file_arg(args[0]);

@@ -28,6 +28,7 @@ namespace fs = std::filesystem;
 std::string dc_output::open(const std::string& role, const std::string& path, bool append,
                             bool unicode) {
     discard();
+    role_ = role;
     path_ = path;
     const output_place place = place_output({role, path});
     if (!place.error.empty()) return place.error;
@@ -75,9 +76,11 @@ void dc_output::release_lock() {
 std::string dc_output::write(const std::string& text) {
     if (!headed_ && !heading_.empty()) {
         headed_ = true;
-        if (std::string err = file_write_text(rec_, heading_, false); !err.empty()) return err;
+        if (std::string err = file_write_text(rec_, heading_, false); !err.empty())
+            return write_failure({role_, path_}, err);
     }
-    return file_write_text(rec_, text, false);
+    const std::string err = file_write_text(rec_, text, false);
+    return err.empty() ? "" : write_failure({role_, path_}, err);
 }
 
 std::string dc_output::commit() {
@@ -85,7 +88,7 @@ std::string dc_output::commit() {
     rec_.handle = nullptr;
     const int err = out_.commit();
     release_lock();
-    return err == 0 ? "" : "Unable to create file " + path_ + "\r\n" + platform::errno_text(err);
+    return err == 0 ? "" : write_failure({role_, path_}, err);
 }
 
 std::string dc_output::read_back(std::string& text) {

@@ -33,7 +33,8 @@ class dc_output {
     // names it ("report file").
     std::string open(const std::string& role, const std::string& path, bool append, bool unicode);
     bool is_open() const { return out_.is_open(); }
-    // One line: CR LF before every line but the file's first.
+    // One line: CR LF before every line but the file's first. "" or the
+    // failure, naming the file (write_failure).
     std::string write(const std::string& text);
     // A line written before the first line this run writes (none when
     // nothing is written): a script's statement that sets its session up.
@@ -50,7 +51,7 @@ class dc_output {
 
     output_file out_;
     outfile_rec rec_;  // writes to out_'s stream
-    std::string path_;
+    std::string role_, path_;
     int lock_fd_ = -1;  // the lock on the target an append holds
     std::string heading_;
     bool headed_ = false;

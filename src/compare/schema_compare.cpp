@@ -32,6 +32,7 @@
 #include "odbc/fetch.h"
 #include "odbc/odbc_state.h"
 #include "odbc/wait.h"
+#include "platform/system.h"
 
 namespace vyx {
 namespace {
@@ -281,7 +282,7 @@ std::string check_report_file(const std::string& path) {
              (fs::exists(path, ec) && access(path.c_str(), W_OK) != 0))
         err = EACCES;
     if (err == 0) return "";
-    return "Unable to create file " + path + crlf + std::strerror(err);
+    return "Unable to create file " + path + crlf + platform::errno_text(err);
 }
 
 class tablist_run {

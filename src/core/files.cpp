@@ -1,7 +1,6 @@
 #include "core/files.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +23,7 @@
 #include "core/text_basics.h"
 #include "core/text_helpers.h"
 #include "core/utf8.h"
+#include "platform/file_replace.h"
 #include "platform/system.h"
 
 namespace vyx {
@@ -316,6 +316,11 @@ read_outcome read_file(const std::string& path, std::int64_t max_bytes, bool con
     if (max_bytes > 0 && static_cast<std::size_t>(max_bytes) < chunk)
         chunk = static_cast<std::size_t>(max_bytes);
     std::string bytes;
+    // Room for the whole file at once: grown by doubling, a script of a
+    // hundred megabytes held a quarter more than its size.
+    bytes.reserve(max_bytes > 0 ? std::min<std::size_t>(static_cast<std::size_t>(st.st_size),
+                                                        static_cast<std::size_t>(max_bytes))
+                                : static_cast<std::size_t>(st.st_size));
     std::vector<char> buf(chunk);
     while (!abort_flag) {
         ssize_t n = ::read(fd.get(), buf.data(), chunk);
@@ -449,17 +454,7 @@ int lock_existing_file(const std::string& path) {
 }
 
 std::string unique_beside(const std::string& path, const std::string& suffix) {
-    static std::atomic<unsigned> counter{0};
-    const fs::path target(path);
-    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    const std::string name = target.filename().string();
-    // Such files of runs that were killed go when the next run writes here.
-    platform::remove_stale_part_files(dir.string(), name, suffix);
-    const std::string beside = (dir / ("." + name + "." + std::to_string(::getpid()) + "." +
-                                       std::to_string(counter++) + suffix))
-                                   .string();
-    platform::note_part_file(beside);
-    return beside;
+    return platform::part_file_beside(path, suffix);
 }
 
 int open_private_fd(const std::string& path, bool append) {

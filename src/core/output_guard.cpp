@@ -13,6 +13,7 @@
 #include "core/conn_table.h"
 #include "core/files.h"
 #include "core/state.h"
+#include "platform/file_replace.h"
 #include "platform/system.h"
 
 namespace vyx {
@@ -88,6 +89,14 @@ std::string clash_text(const run_file& out, const run_file& other) {
 }
 
 }  // namespace
+
+std::string write_failure(const run_file& output, const std::string& reason) {
+    return sentence_start(output.role) + " " + output.path + " cannot be written: " + reason;
+}
+
+std::string write_failure(const run_file& output, int err) {
+    return write_failure(output, platform::errno_text(err));
+}
 
 bool read_only_file(const std::string& path, mode_t mode) {
     if (::geteuid() == 0) return (mode & 0222) == 0;
@@ -167,8 +176,7 @@ std::vector<run_file> open_database_files() {
 
 output_place place_output(const run_file& output) {
     output_place place;
-    const std::string head =
-        sentence_start(output.role) + " " + output.path + " cannot be written: ";
+    const std::string head = write_failure(output, "");
     fs::path final_name;
     place.in_place = written_in_place(output.path, &final_name);
     struct stat st {};
@@ -210,8 +218,7 @@ std::string output_unwritable(const run_file& output) {
     const std::string probe = unique_beside(place.file, ".part");
     const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
-        error = sentence_start(output.role) + " " + output.path +
-                " cannot be written: " + platform::errno_text(errno);
+        error = write_failure(output, errno);
     } else {
         ::close(fd);
         ::unlink(probe.c_str());
@@ -232,8 +239,7 @@ std::string output_file::open(const run_file& output, int& errno_value, new_file
     if (!place.error.empty()) return place.error;
     file_ = place.file;
     in_place_ = place.in_place;
-    const std::string head =
-        sentence_start(output.role) + " " + output.path + " cannot be written: ";
+    const std::string head = write_failure(output, "");
     int fd = -1;
     if (in_place_) {
         // A fifo without a reader would hold the run for ever: opened
@@ -274,9 +280,8 @@ int output_file::commit() {
     int err = std::fflush(f_) == 0 ? 0 : errno;
     if (std::fclose(f_) != 0 && err == 0) err = errno;
     f_ = nullptr;
-    if (err == 0 && !part_.empty() && std::rename(part_.c_str(), file_.c_str()) != 0) err = errno;
     if (err == 0 && !part_.empty()) {
-        platform::part_file_done(part_);
+        err = platform::put_part_in_place(part_, file_);
         part_.clear();
     }
     discard();
@@ -287,9 +292,12 @@ int output_file::settle_now(bool keep) {
     if (!f_) return EBADF;
     int err = std::fflush(f_) == 0 ? 0 : errno;
     if (part_.empty()) return err;
-    if (keep && err == 0 && std::rename(part_.c_str(), file_.c_str()) != 0) err = errno;
-    if (!keep || err != 0) ::unlink(part_.c_str());
-    platform::part_file_done(part_);
+    if (keep && err == 0) {
+        err = platform::put_part_in_place(part_, file_);
+    } else {
+        ::unlink(part_.c_str());
+        platform::part_file_done(part_);
+    }
     part_.clear();
     return err;
 }

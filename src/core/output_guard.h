@@ -36,6 +36,12 @@ struct run_file {
     std::string path;
 };
 
+// How every writer names an output it cannot write, whatever stopped it (a
+// refusal by the rule, a full disk, the file size limit): "<Role> <path>
+// cannot be written: " and the reason, or the system's text for err.
+std::string write_failure(const run_file& output, const std::string& reason);
+std::string write_failure(const run_file& output, int err);
+
 // True when the two paths name one file: the same file on disk when both
 // exist (symbolic links followed, relative names and "./" resolved, letter
 // case as the file system takes it, hard links included); otherwise the

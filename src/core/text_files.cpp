@@ -18,6 +18,7 @@
 #include "core/state.h"
 #include "core/text_basics.h"
 #include "core/utf8.h"
+#include "platform/file_replace.h"
 #include "platform/system.h"
 
 namespace vyx {
@@ -29,16 +30,17 @@ namespace {
 // leaves dst as it was; "" or the reason.
 std::string copy_over(const std::string& src, const std::string& dst) {
     std::error_code ec;
-    const fs::path tmp = fs::path(dst).parent_path() / ("." + fs::path(dst).filename().string() +
-                                                        "." + std::to_string(::getpid()) + ".tmp");
-    fs::copy_file(src, tmp, fs::copy_options::overwrite_existing, ec);
-    if (!ec) fs::rename(tmp, dst, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(tmp, ignored);
-        return ec.message();
+    const std::string part = platform::part_file_beside(dst, ".part");
+    fs::copy_file(src, part, fs::copy_options::overwrite_existing, ec);
+    if (!ec) {
+        if (const int err = platform::put_part_in_place(part, dst); err != 0)
+            return platform::errno_text(err);
+        return "";
     }
-    return "";
+    std::error_code ignored;
+    fs::remove(part, ignored);
+    platform::part_file_done(part);
+    return ec.message();
 }
 
 // The modification time of a file, to the nanosecond; nothing when missing.

@@ -3,6 +3,7 @@
 // rows.
 #include <QComboBox>
 #include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "core/conn_table.h"
@@ -24,6 +25,7 @@
 #include "output/export_done.h"
 #include "output/export_options.h"
 #include "output/grid_source.h"
+#include "platform/file_replace.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
 #include "window_kit/forms.h"
@@ -144,7 +146,8 @@ void data_display_window::menu_export_excel() {
         abort_flag = false;
         const std::string message = export_grid_rows(*this, described, call);
         std::error_code ec;
-        if (call.success) std::filesystem::rename(temp, target, ec);
+        if (call.success)
+            ec.assign(platform::put_part_in_place(temp, path), std::generic_category());
         if (!call.success || ec) {
             std::filesystem::remove(temp, ec);
             status_bar().set_text(call.success ? "Unable to write " + path : message);

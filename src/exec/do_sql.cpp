@@ -123,12 +123,14 @@ void parse_statement(sql_run& r) {
     splitsql_queryinfo(c.dbnum, c.sql, shared_qinfo, false);
     if (!c.proc_call && shared_qinfo.is_call) proc_title_name = shared_qinfo.proc_name;
     const with_parts parts = split_with_statement(c.dbnum, c.sql);
-    r.parsed_sql = c.sql;
     r.whole_kind = statement_kind_of(c.dbnum, shared_qinfo.stmt_kind, parts);
     // A WITH statement is what its main statement is.
     if (!parts.main.empty()) shared_qinfo.stmt_kind = r.whole_kind;
     r.kind = shared_qinfo.stmt_kind;
-    if (conns[c.dbnum].dbms_type == "C" && r.kind == "EXP") c.sql = flatten_text(c.sql, 0);
+    if (conns[c.dbnum].dbms_type == "C" && r.kind == "EXP") {
+        c.sql = flatten_text(c.sql, 0);
+        r.text_as_parsed = false;
+    }
 }
 
 void trace_call(const sql_call& c) {
@@ -497,8 +499,14 @@ bool new_statement(sql_run& r, bool& keep_for_caller) {
     if (runs_as_its_client_runs_it(r)) c.exec_direct = true;
     // Nor does the server cut a result that may stay open for Get More Rows.
     const bool open_later = may_stay_open(r);
-    if (!open_later)
-        c.sql = add_row_limit_clause(c.dbnum, c.sql, c.row_limit, c.internal, r.export_mode);
+    if (!open_later) {
+        std::string limited =
+            add_row_limit_clause(c.dbnum, c.sql, c.row_limit, c.internal, r.export_mode);
+        if (limited != c.sql) {
+            c.sql = std::move(limited);
+            r.text_as_parsed = false;
+        }
+    }
     apply_rowcount(c.dbnum, open_later ? no_row_limit : c.row_limit, c.internal, r.export_mode);
     if (debug_on) trace_call(c);
     if (!c.internal && audit_on && (r.kind != "SEL" || audit_select)) {
@@ -513,7 +521,7 @@ bool new_statement(sql_run& r, bool& keep_for_caller) {
     if (!c.internal) {
         // Every statement of the text counts, and a WITH by what it does.
         const std::vector<std::string> kinds =
-            statement_kinds(c.dbnum, c.sql, c.sql == r.parsed_sql ? r.whole_kind : std::string());
+            statement_kinds(c.dbnum, c.sql, r.text_as_parsed ? r.whole_kind : std::string());
         std::string refusal = check_stmt_permission(c.dbnum, strictest_of(kinds));
         if (!refusal.empty()) {
             fail(r, refusal);
@@ -580,11 +588,11 @@ void do_sql(sql_call& c) {
     }
 }
 
-sql_call new_sql_call(int dbnum, const std::string& sql, const std::string& mode,
-                      std::int32_t row_limit, std::int32_t fetch_rows) {
+sql_call new_sql_call(int dbnum, std::string sql, const std::string& mode, std::int32_t row_limit,
+                      std::int32_t fetch_rows) {
     sql_call c;
     c.dbnum = dbnum;
-    c.sql = sql;
+    c.sql = std::move(sql);
     c.mode = mode;
     c.row_limit = row_limit;
     c.fetch_rows = fetch_rows;

@@ -125,7 +125,7 @@ void do_sql(sql_call& call);
 
 // A call record for connection dbnum with the text, the mode, the row limit
 // and the long-column limit given; every other argument at its default.
-sql_call new_sql_call(int dbnum, const std::string& sql, const std::string& mode,
+sql_call new_sql_call(int dbnum, std::string sql, const std::string& mode,
                       std::int32_t row_limit = 0, std::int32_t fetch_rows = 0);
 
 }  // namespace vyx

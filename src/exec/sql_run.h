@@ -22,9 +22,11 @@ struct sql_run {
     bool lock_window = false;  // mode "T"
     int group = 0;             // the connection's profile group
     std::string kind;          // the statement kind
-    // The text as parsed for its kind, and the kind of the whole text
-    // (WITH judged by what it does; empty for internal calls).
-    std::string parsed_sql, whole_kind;
+    // The kind of the whole text (WITH judged by what it does; empty for
+    // internal calls), and whether the call's text is still the one parsed
+    // for it (no row limit or flattening put to it since).
+    std::string whole_kind;
+    bool text_as_parsed = true;
     int set_no = 1;          // the result set in hand
     bool set_shown = false;  // a result set was handed off
     bool limit_hit = false;  // the last fetch stopped at the row limit

@@ -98,6 +98,12 @@ std::string parms_write() {
     return err;
 }
 
+bool user_parms_defined() {
+    for (int i = 1; i <= user_parm_count && static_cast<size_t>(i) < user_parms.size(); ++i)
+        if (!user_parms[static_cast<size_t>(i)].name.empty()) return true;
+    return false;
+}
+
 std::string subst_user_parms(const std::string& text) {
     if (parm_char != ":" && parm_char != "$") parm_char = "$";
     std::vector<const user_parm*> order;
@@ -112,6 +118,7 @@ std::string subst_user_parms(const std::string& text) {
         return a->name.size() > b->name.size();
     });
     std::string out = text;
+    if (order.empty()) return out;
     for (int pass = 0; pass < 2; ++pass)
         for (const user_parm* p : order) out = replace_refs(out, parm_char + p->name, p->value);
     return out;

@@ -39,5 +39,8 @@ std::string parms_write();
 // indicator and the name followed by a character that cannot continue a
 // name; longer names are replaced first, so "$ab" is never "$a" and "b".
 std::string subst_user_parms(const std::string& text);
+// True when a parameter is defined, so that subst_user_parms may change a
+// text; without one a text runs as it stands.
+bool user_parms_defined();
 
 }  // namespace vyx

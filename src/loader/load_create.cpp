@@ -119,9 +119,9 @@ std::string tablespace_clause(const std::string& dbms, const std::string& space)
 }  // namespace
 
 std::vector<std::string> get_file_datatypes(const load_options& o, int target_dbnum,
-                                            status_text* status) {
+                                            status_text* status, std::string& err) {
     std::vector<std::string> types(1);
-    std::string err;
+    err.clear();
     bool fatal = false;
     std::unique_ptr<load_source> src = open_load_source(o, 0, 0, 0, status, {}, err, fatal);
     if (!src) return types;
@@ -129,7 +129,11 @@ std::vector<std::string> get_file_datatypes(const load_options& o, int target_db
     std::vector<scan_col> cols;
     abort_flag = false;
     for (int row = 1; row <= limit && !abort_flag; ++row) {
-        if (src->next(err) != read_status::row) break;
+        const read_status got = src->next(err);
+        if (got != read_status::row) {
+            if (got != read_status::failed) err.clear();
+            break;
+        }
         if (row % 10 == 0 && status)
             status->set_text("Scanning file for information on data types. " + std::to_string(row) +
                              " rows processed so far");
@@ -167,7 +171,11 @@ std::string gen_create(const load_options& o, const std::string& table, int src_
         std::string err;
         if (!describe_source(o, src_dbnum, target_dbnum, status, src, err)) return err;
     } else {
-        std::vector<std::string> types = get_file_datatypes(o, target_dbnum, status);
+        std::string err;
+        std::vector<std::string> types = get_file_datatypes(o, target_dbnum, status, err);
+        // With no line read there are no columns, and the CREATE TABLE
+        // would be empty: the source's own reason instead.
+        if (!err.empty() && types.size() <= 1) return "Error: " + err;
         for (size_t k = 1; k < types.size(); ++k)
             src.push_back(source_col{"Column" + std::to_string(k), types[k], true});
     }

@@ -21,8 +21,9 @@ std::string gen_create(const load_options& options, const std::string& table, in
                        int target_dbnum, status_text* status);
 
 // Type texts (1-based) of the columns of the file or sheet the options name,
-// from its first 1000 lines or 100 rows.
+// from its first 1000 lines or 100 rows. err: "" or why the source could
+// not be read (then the types are those of the lines read before).
 std::vector<std::string> get_file_datatypes(const load_options& options, int target_dbnum,
-                                            status_text* status);
+                                            status_text* status, std::string& err);
 
 }  // namespace vyx

@@ -19,7 +19,7 @@ namespace vyx {
 namespace {
 
 std::string system_error(const std::string& what, const std::string& path) {
-    return what + path + "\r\n" + std::strerror(errno);
+    return what + path + "\r\n" + platform::errno_text(errno);
 }
 
 // Holds a stream's lock (flockfile) for its scope.
@@ -63,7 +63,7 @@ std::string load_out_file::write_line(const std::string_view* pieces, std::size_
             failed_ = true;
     if (::fwrite_unlocked(brk.data(), 1, brk.size(), f) != brk.size()) failed_ = true;
     if (failed_) {
-        error_ = system_error("Unable to write to file ", path_);
+        error_ = write_failure({role_, path_}, errno);
         return error_;
     }
     ++lines_;
@@ -87,8 +87,7 @@ std::string load_out_file::finish() {
         return "";
     }
     if (const int err = out_.commit(); err != 0) {
-        errno = err;
-        return system_error("Unable to write to file ", path_);
+        return write_failure({role_, path_}, err);
     }
     return "";
 }
@@ -117,8 +116,7 @@ load_out_file::kept_file load_out_file::keep_as_it_stands() {
     const std::int64_t lines = lines_;
     ::funlockfile(f);
     if (why.empty() && err != 0) {
-        errno = err;
-        why = system_error("Unable to write to file ", path_);
+        why = write_failure({role_, path_}, err);
     }
     if (!why.empty()) {
         out.text = name + " was not kept: " + flatten_text(why, 200);

@@ -42,6 +42,7 @@
 #include "loader/load_run.h"
 #include "loader/load_source.h"
 #include "loader/load_value_forms.h"
+#include "odbc/diag.h"
 #include "odbc/parameters.h"
 #include "odbc/prepare.h"
 #include "odbc/session_zone.h"
@@ -89,23 +90,6 @@ inline bool is_null_value(const std::string& v) {
     for (size_t k = 0; k < 4; ++k)
         if ((v[k] | 0x20) != word[k]) return false;
     return true;
-}
-
-// The statement failed because the connection is gone: a SQLSTATE of class
-// 08 or an ended server session, or the drivers' own words for it.
-inline bool connection_lost(const std::string& state, const std::string& text) {
-    if (state.rfind("08", 0) == 0 || state == "57P01" || state == "57P02" || state == "57P03")
-        return true;
-    static const char* const words[] = {
-        "terminating connection",        "server closed the connection",
-        "could not send data to server", "no connection to the server",
-        "connection to server was lost", "communication link failure",
-        "the connection has been lost",  "lost connection to server",
-        "server has gone away"};
-    const std::string lower = to_lower(text);
-    for (const char* w : words)
-        if (lower.find(w) != std::string::npos) return true;
-    return false;
 }
 
 // The most parameter markers one multi-row INSERT of a load holds on

@@ -313,6 +313,13 @@ class file_source : public load_source {
             if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE') {
                 utf16_ = true;
                 bytes.erase(0, 2);
+            } else if (bytes.size() >= 2 && bytes[0] == '\xFE' && bytes[1] == '\xFF') {
+                // Read as UTF-8, its every other byte a NUL, it failed on its
+                // first line with the note that UTF-16 files are read.
+                err = "File " + name_ +
+                      " is UTF-16 big-endian (its byte order mark is FE FF), which is not read: "
+                      "save it as UTF-8, or as UTF-16 little-endian with its byte order mark";
+                return false;
             }
         }
         if (!utf16_) {

@@ -15,6 +15,22 @@
 #include "odbc/wide_text.h"
 
 namespace vyx {
+
+bool connection_lost(const std::string& state, const std::string& text) {
+    if (state.rfind("08", 0) == 0 || state == "57P01" || state == "57P02" || state == "57P03")
+        return true;
+    static const char* const words[] = {
+        "terminating connection",        "server closed the connection",
+        "could not send data to server", "no connection to the server",
+        "connection to server was lost", "communication link failure",
+        "the connection has been lost",  "lost connection to server",
+        "server has gone away"};
+    const std::string lower = to_lower(text);
+    for (const char* w : words)
+        if (lower.find(w) != std::string::npos) return true;
+    return false;
+}
+
 namespace {
 
 // The message cut at its first zero character and trimmed.

@@ -19,6 +19,11 @@ struct diag_record {
 };
 using diag_list = std::vector<diag_record>;
 
+// The call failed because the connection is gone (a server that stopped or
+// dropped the session): a SQLSTATE of class 08 or an ended server session,
+// or the drivers' own words for it in text. Thread-safe.
+bool connection_lost(const std::string& state, const std::string& text);
+
 // All diagnostic records of a handle (SQL_HANDLE_ENV/DBC/STMT), at most
 // max_records of them.
 diag_list read_diags(short handle_type, void* handle, int max_records = 1001);

@@ -95,17 +95,25 @@ namespace {
 // marker count incorrect" at a prepare, "unbound parameters in query" at a
 // direct execution). A comment holds no data and SQLite passes over it: its
 // "?" goes as a blank.
-std::string sqlite_driver_text(const std::string& sql) {
-    std::string out = sql;
-    if (sql.find('?') == std::string::npos) return out;
+// The text itself when it has no "?" in a comment (a statement of a hundred
+// megabytes is not copied for nothing), else the copy made in scratch.
+const std::string& sqlite_driver_text(const std::string& sql, std::string& scratch) {
+    if (sql.find('?') == std::string::npos) return sql;
     sql_scanner scanner(sql, sql_dialect{});
     sql_token_span t;
+    const std::string* out = &sql;
     while (scanner.next(t)) {
         if (t.kind != sql_token::line_comment && t.kind != sql_token::block_comment) continue;
-        for (std::size_t i = t.begin; i < t.end; ++i)
-            if (out[i] == '?') out[i] = ' ';
+        for (std::size_t i = t.begin; i < t.end; ++i) {
+            if (sql[i] != '?') continue;
+            if (out == &sql) {
+                scratch = sql;
+                out = &scratch;
+            }
+            scratch[i] = ' ';
+        }
     }
-    return out;
+    return *out;
 }
 
 }  // namespace
@@ -113,8 +121,10 @@ std::string sqlite_driver_text(const std::string& sql) {
 SQLRETURN send_sql(const statement& st, const std::string& given, bool direct) {
     SQLHSTMT h = st.handle();
     if (st.sqlite_driver) {
-        std::string sql = sqlite_driver_text(given);
-        auto* text = reinterpret_cast<SQLCHAR*>(sql.data());
+        std::string scratch;
+        const std::string& sql = sqlite_driver_text(given, scratch);
+        // The drivers take the text as input only.
+        auto* text = reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.data()));
         auto len = static_cast<SQLINTEGER>(sql.size());
         return direct ? SQLExecDirect(h, text, len) : SQLPrepare(h, text, len);
     }

@@ -24,6 +24,7 @@
 #include "core/state.h"
 #include "odbc/diag.h"
 #include "odbc/odbc_state.h"
+#include "platform/system.h"
 #include "sqlwin/sqlwin_state.h"
 
 namespace vyx {
@@ -43,13 +44,13 @@ std::string trace_error(SQLRETURN rc, const std::string& label) {
 std::string make_trace_file_private(const std::string& path) {
     if (path.empty()) return "";
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    if (fd < 0) return "Unable to create file " + path + "\r\n" + std::strerror(errno);
+    if (fd < 0) return "Unable to create file " + path + "\r\n" + platform::errno_text(errno);
     struct stat st {};
     int err = 0;
     if (::fstat(fd, &st) != 0 || ((st.st_mode & 077) != 0 && ::fchmod(fd, st.st_mode & 0700) != 0))
         err = errno;
     ::close(fd);
-    if (err != 0) return "Unable to make file " + path + " private\r\n" + std::strerror(err);
+    if (err != 0) return "Unable to make file " + path + " private\r\n" + platform::errno_text(err);
     return "";
 }
 

@@ -51,7 +51,7 @@ bool make_one(const std::string& folder, std::string& error, bool& parent_missin
     parent_missing = false;
     if (::mkdir(folder.c_str(), 0700) == 0 || direxists(folder)) return true;
     parent_missing = errno == ENOENT;
-    error = std::strerror(errno);
+    error = platform::errno_text(errno);
     return false;
 }
 

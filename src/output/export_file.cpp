@@ -23,7 +23,7 @@ constexpr size_t buffer_size = 1 << 20;
 }  // namespace
 
 void throw_write_error(const std::string& path, int err) {
-    throw export_write_error("Error writing to " + path + "\r\n" + platform::errno_text(err));
+    throw export_write_error(write_failure({"export file", path}, err));
 }
 
 export_file::~export_file() {

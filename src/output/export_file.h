@@ -13,8 +13,8 @@
 // it was. Lines are UTF-8 (no byte-order mark, whatever the Unicode
 // option says), each ended by CR LF.
 //
-// Failures throw export_write_error ("Error writing to " + the file + CR LF
-// + the system's text). UI thread only; one object per export.
+// Failures throw export_write_error ("Export file " + the file + " cannot
+// be written: " + the system's text). UI thread only; one object per export.
 #include <cstdio>
 #include <stdexcept>
 #include <string>

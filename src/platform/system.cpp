@@ -269,6 +269,8 @@ std::string host_name() {
 }
 
 std::string errno_text(int err) {
+    // The system's "File too large" names neither the limit nor its remedy.
+    if (err == EFBIG) return "the file size limit (ulimit -f) does not let the file grow larger";
     return std::strerror(err);
 }
 

@@ -3,11 +3,11 @@
 #include <unistd.h>
 #include <xlsxwriter.h>
 
-#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
 
+#include "platform/file_replace.h"
 #include "platform/system.h"
 
 namespace vyx::platform {
@@ -127,26 +127,28 @@ std::string write_sheets(lxw_workbook* wb, const xlsx_book& book) {
 
 std::string write_xlsx(const xlsx_book& book, const std::string& path) {
     if (book.sheets.empty()) return "A workbook needs at least one worksheet";
-    static std::atomic<unsigned> counter{0};
-    std::filesystem::path target(path);
-    std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : ".";
-    std::string tmp = (dir / ("." + target.filename().string() + "." + std::to_string(::getpid()) +
-                              "." + std::to_string(counter++) + ".part"))
-                          .string();
+    const std::string tmp = part_file_beside(path, ".part");
     std::string tmpdir = private_temp_dir();
     lxw_workbook_options options{};
     options.constant_memory = LXW_FALSE;
     options.tmpdir = tmpdir.data();
     options.use_zip64 = LXW_TRUE;
     lxw_workbook* wb = workbook_new_opt(tmp.c_str(), &options);
-    if (!wb) return "Unable to create workbook " + path;
+    if (!wb) {
+        part_file_done(tmp);
+        return "Unable to create workbook " + path;
+    }
     std::string err = write_sheets(wb, book);
     lxw_error closed = workbook_close(wb);
     if (err.empty() && closed != LXW_NO_ERROR)
         err = "Unable to write workbook " + path + ": " + lxw_strerror(closed);
-    if (err.empty() && std::rename(tmp.c_str(), path.c_str()) != 0)
-        err = "Unable to write workbook " + path + ": " + errno_text(errno);
-    if (!err.empty()) std::remove(tmp.c_str());
+    if (err.empty()) {
+        if (const int put = put_part_in_place(tmp, path); put != 0)
+            err = "Unable to write workbook " + path + ": " + errno_text(put);
+        return err;
+    }
+    std::remove(tmp.c_str());
+    part_file_done(tmp);
     return err;
 }
 

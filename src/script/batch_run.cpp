@@ -16,6 +16,7 @@
 #include "core/startup.h"
 #include "core/state.h"
 #include "exec/exec_hooks.h"
+#include "odbc/diag.h"
 #include "odbc/odbc_state.h"
 #include "odbc/transactions.h"
 #include "odbc/wait.h"
@@ -82,6 +83,15 @@ void roll_back_pending_work() {
         if (err.empty() && !pending) continue;
         if (err.empty()) {
             write_batch_log("Transaction rolled back at end of script: changes not committed", "");
+        } else if (connection_lost(last_sqlstate, err)) {
+            // Nothing failed to roll back: the server ended the session, and
+            // its transaction with it.
+            write_batch_log("Connection " + conns[d].conn_name +
+                                " was lost before the end of the script: the server rolled back "
+                                "its transaction, so its changes are not committed; run the "
+                                "script again once the server answers",
+                            "");
+            write_batch_log(err, "");
         } else {
             write_batch_log("Rollback at end of script failed: changes not committed", "");
             write_batch_log(err, "");

@@ -177,7 +177,7 @@ bool run_interactive(script_run& run, int dbnum, const std::string& sql) {
     std::string result;
     bool ok = true;
     if (std::exchange(run.export_next, false) && run.export_request) {
-        sql_call c = new_sql_call(dbnum, sql, "F", max_rows, fetch_rows);
+        sql_call c = new_sql_call(dbnum, std::move(sql), "F", max_rows, fetch_rows);
         c.script_dbnum = dbnum;
         c.export_request = run.export_request;
         c.export_seq = &run.exports;
@@ -197,12 +197,15 @@ bool run_interactive(script_run& run, int dbnum, const std::string& sql) {
     return c.ok;
 }
 
-bool run_statement(script_run& run, int& dbnum, const std::string& stmt, bool directive) {
+bool run_statement(script_run& run, int& dbnum, std::string stmt, bool directive) {
     // A password parameter's value given in the directive is masked in its
     // own "Running : " line.
     if (directive) note_directive_secrets(stmt);
-    std::string sql = subst_user_parms(stmt);
-    write_batch_log("Running : " + batch_log_statement(stmt), "");
+    // Without user parameters the text runs as it stands, not copied (a
+    // statement may be a hundred megabytes).
+    const bool substituted = user_parms_defined();
+    std::string sql = substituted ? subst_user_parms(stmt) : std::move(stmt);
+    write_batch_log("Running : " + batch_log_statement(substituted ? stmt : sql), "");
     if (directive) return run_directive(run, dbnum, sql);
     if (!batch_mode) return run_interactive(run, dbnum, sql);
     if (dbnum <= 0) {
@@ -210,7 +213,7 @@ bool run_statement(script_run& run, int& dbnum, const std::string& stmt, bool di
             "Cannot run an SQL command, as no current database connection. Use --vyx connect", "");
         return false;
     }
-    sql_call c = new_sql_call(dbnum, sql, "F", max_rows, fetch_rows);
+    sql_call c = new_sql_call(dbnum, std::move(sql), "F", max_rows, fetch_rows);
     c.script_dbnum = dbnum;
     c.export_request = run.export_request;
     c.export_seq = &run.exports;
@@ -397,7 +400,7 @@ bool run_statements(script_run& run, int& dbnum, const std::string& text, const 
         if (!refusal.empty()) {
             write_batch_log("Running : " + batch_log_statement(stmt), "");
             log_finished(refusal);
-        } else if (run_statement(run, dbnum, stmt, cursor.is_directive)) {
+        } else if (run_statement(run, dbnum, std::move(stmt), cursor.is_directive)) {
             continue;
         }
         set_failed_exit_code();

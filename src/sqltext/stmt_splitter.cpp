@@ -351,6 +351,9 @@ class stmt_reader {
         // Blanks at its end may belong to a literal that runs on.
         while (start < line.size() && line[start] == ' ') ++start;
         c_.carried_off_ = start;
+        // A line read whole (a statement of a hundred megabytes on one line)
+        // is not held while its statement runs.
+        if (start == line.size()) c_.set_carried_line("");
     }
 
     void append(std::string_view text) {

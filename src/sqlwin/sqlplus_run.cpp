@@ -13,6 +13,7 @@
 #include "core/state.h"
 #include "core/text_basics.h"
 #include "core/utf8.h"
+#include "platform/system.h"
 
 namespace vyx {
 namespace {
@@ -22,19 +23,19 @@ std::string write_private(const std::string& path, const std::string& text) {
     ::unlink(path.c_str());
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                           S_IRUSR | S_IWUSR);
-    if (fd < 0) return std::strerror(errno);
+    if (fd < 0) return platform::errno_text(errno);
     std::size_t done = 0;
     std::string err;
     while (done < text.size()) {
         const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
-            err = std::strerror(errno);
+            err = platform::errno_text(errno);
             break;
         }
         done += static_cast<std::size_t>(n);
     }
-    if (::close(fd) != 0 && err.empty()) err = std::strerror(errno);
+    if (::close(fd) != 0 && err.empty()) err = platform::errno_text(errno);
     if (!err.empty()) ::unlink(path.c_str());
     return err;
 }

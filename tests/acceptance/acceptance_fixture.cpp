@@ -100,8 +100,15 @@ pid_t acceptance::start(const std::string& script_text) {
                                               {"XDG_DATA_HOME", file("data")}};
     // The user's own data sources, when the test wrote them.
     if (std::filesystem::exists(file("odbc.ini"))) env["ODBCINI"] = file("odbc.ini");
-    return start_program(program_under_test(VYX_PROGRAM), {last_script_, last_log_}, env,
-                         {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+    const std::vector<std::string> unset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+    if (run_as_id >= 0) {
+        const std::string id = std::to_string(run_as_id);
+        return start_program("/usr/bin/setpriv",
+                             {"--reuid=" + id, "--regid=" + id, "--clear-groups", "--",
+                              program_under_test(VYX_PROGRAM), last_script_, last_log_},
+                             env, unset);
+    }
+    return start_program(program_under_test(VYX_PROGRAM), {last_script_, last_log_}, env, unset);
 }
 
 std::string acceptance::log_text() const {

@@ -100,6 +100,9 @@ class acceptance : public ::testing::Test {
     // SQLite file.
     std::string conn2;
     int runs_ = 0;
+    // The account (user and group id) the program runs as, through
+    // setpriv; -1: the test's own.
+    int run_as_id = -1;
     // "DSN_LINES": the connection string as the lines of a data source
     // without user and password; "UID", "PWD": those two.
     std::string data_source_part(const std::string& part) const;

@@ -1,9 +1,17 @@
 // Faults of the files a job reads and writes, on every driver: an INSERT
 // script names its table as the loader does (read back by the database's
-// own client), and a workbook cell whose shared string is missing is an
-// error row with its reason.
+// own client), a workbook cell whose shared string is missing is an
+// error row with its reason, and a file that meets the file size limit or
+// a full disk is an error of the run, not its end.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -96,6 +104,215 @@ TEST_F(file_faults, a_load_that_fails_before_its_first_row_leaves_the_table_as_i
                   c.exit_status)
             << log_text();
         EXPECT_EQ(rows(select_all("order")), c.emptied ? "" : sample_rows) << log_text();
+    }
+}
+
+// A load refused for what its file holds named another cause: a UTF-16
+// big-endian file (its mark FE FF) was "not valid UTF-8 ... read as UTF-8,
+// or as UTF-16 with its byte order mark", and a file of 1,001 fields to a
+// new table (tabcreate=y) sent an empty CREATE TABLE: "HY090 Invalid string
+// or buffer length".
+TEST_F(file_faults, a_refused_load_names_what_its_file_holds) {
+    std::string big_endian = "\xFE\xFF";
+    for (const char ch : std::string("id,body\r\n1,one\r\n")) big_endian += {'\0', ch};
+    std::string header, row;
+    for (int k = 1; k <= 1001; ++k) {
+        header += (k > 1 ? ",c" : "c") + std::to_string(k);
+        row += (k > 1 ? "," : "") + std::to_string(k);
+    }
+    struct refusal_case {
+        const char* what;
+        std::string bytes;    // of the file
+        const char* options;  // after the file name
+        std::string said;
+    };
+    const refusal_case cases[] = {
+        {"UTF-16 big-endian", big_endian, ",fileheader=y",
+         "is UTF-16 big-endian (its byte order mark is FE FF), which is not read: save it as "
+         "UTF-8, or as UTF-16 little-endian with its byte order mark"},
+        {"1,001 fields into a new table", header + "\r\n" + row + "\r\n",
+         ",fileheader=y,tabcreate=y",
+         "has 1001 fields: a line may have fewer than 500 (Maximum Query Columns in the "
+         "options)"},
+    };
+    exec({drop("loaded"),
+          "create table loaded (id integer primary key, body varchar(20))" + table_options()});
+    for (const refusal_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file_bytes(file("in.csv"), c.bytes);
+        EXPECT_EQ(run(connect_line() + "--vyx load,dbs={NAME},tab=" +
+                      (std::string(c.options).find("tabcreate") != std::string::npos ? "fresh"
+                                                                                     : "loaded") +
+                      ",filename={DIR}in.csv" + c.options + "\n"),
+                  8);
+        EXPECT_NE(log_text().find(c.said), std::string::npos) << log_text();
+        EXPECT_EQ(log_text().find("HY090"), std::string::npos) << log_text();
+    }
+    EXPECT_EQ(rows("select count(*) from loaded"), "0\n");
+}
+
+// A script whose connection the server dropped before the end (a server
+// that stopped, a session ended) said "Rollback at end of script failed:
+// changes not committed", as if the rollback had gone wrong. Here a second
+// connection ends the first one's session while its transaction is open.
+TEST_F(file_faults, a_connection_the_server_dropped_is_named_at_the_end_of_the_script) {
+    if (db == dbms::sqlite) GTEST_SKIP() << "a SQLite database has no server to drop it";
+    exec({drop("loaded"),
+          "create table loaded (id integer primary key, body varchar(20))" + table_options()});
+    const std::string end_the_first =
+        db == dbms::pg
+            ? "select pg_terminate_backend(pid) from pg_stat_activity where pid <> "
+              "pg_backend_pid() and state like 'idle in transaction%';\n"
+            : "set @ended = (select trx_mysql_thread_id from information_schema.innodb_trx "
+              "where trx_mysql_thread_id <> connection_id() limit 1);\n"
+              "execute immediate concat('kill ', @ended);\n";
+    EXPECT_EQ(run(connect_line() + "--vyx tran,mode=on\ninsert into loaded values (1, 'one');\n" +
+                  "--vyx connect,conn={CONN2}\n" + end_the_first),
+              8);
+    EXPECT_NE(log_text().find("Connection " + name +
+                              " was lost before the end of the script: the server rolled back "
+                              "its transaction, so its changes are not committed; run the "
+                              "script again once the server answers"),
+              std::string::npos)
+        << log_text();
+    EXPECT_EQ(log_text().find("Rollback at end of script failed"), std::string::npos) << log_text();
+    EXPECT_EQ(rows("select count(*) from loaded"), "0\n");
+}
+
+// A folder on a disk of one megabyte (a tmpfs mounted for the scope).
+class small_disk {
+  public:
+    explicit small_disk(const std::string& path) : path_(path) {
+        std::filesystem::create_directories(path);
+        if (::mount("tmpfs", path.c_str(), "tmpfs", 0, "size=1m") == 0)
+            mounted_ = true;
+        else
+            why_ = std::strerror(errno);
+    }
+    ~small_disk() {
+        if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
+    }
+    small_disk(const small_disk&) = delete;
+    small_disk& operator=(const small_disk&) = delete;
+    bool mounted() const { return mounted_; }
+    const std::string& why_not() const { return why_; }
+
+  private:
+    std::string path_, why_;
+    bool mounted_ = false;
+};
+
+// The file size limit (ulimit -f 1000: 1,024,000 bytes) for the programs
+// started in its scope.
+class file_size_limit {
+  public:
+    file_size_limit() {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit small = saved_;
+        small.rlim_cur = 1000 * 1024;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~file_size_limit() { ::setrlimit(RLIMIT_FSIZE, &saved_); }
+    file_size_limit(const file_size_limit&) = delete;
+    file_size_limit& operator=(const file_size_limit&) = delete;
+
+  private:
+    rlimit saved_{};
+};
+
+std::vector<std::string> part_files_in(const std::string& dir) {
+    std::vector<std::string> parts;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        if (e.path().filename().string().rfind(".", 0) == 0) parts.push_back(e.path().string());
+    return parts;
+}
+
+// Under the file size limit an export, a compare's script or a load into a
+// SQLite database was killed by SIGXFSZ (exit 153): the log stopped at the
+// statement, a part file stayed. A full disk is the same fault in the
+// disk's words.
+TEST_F(file_faults, a_file_past_the_size_limit_or_a_full_disk_is_an_error_of_the_run) {
+    // 8,000 rows of 190 bytes: over a megabyte in any form.
+    exec({drop("big"), drop("big copy"),
+          "create table big (id integer primary key, body varchar(200))" + table_options(),
+          "create table " + q("big copy") + " (id integer primary key, body varchar(200))" +
+              table_options()});
+    const std::string body(190, 'v');
+    std::string csv;
+    for (int r = 0; r < 8000; r += 200) {
+        std::string insert = "insert into big values ";
+        for (int i = r; i < r + 200; ++i) {
+            insert += (i > r ? ", (" : "(") + std::to_string(i) + ", '" + body + "')";
+            csv += std::to_string(i) + "," + body + "\r\n";
+        }
+        exec({insert});
+    }
+    write_file_bytes(file("big.csv"), csv);
+    const std::string exporting =
+        "{CONNECT}--vyx export,filemode=replace,file={OUT}out.txt\nselect * from big;\n";
+    const std::string comparing =
+        "{CONNECT}--vyx datacomp,dbs1={NAME},tab1=big,dbs2={NAME},tab2=big copy,genscript=2,"
+        "genfile={OUT}out.txt\n";
+    const std::string loading =
+        "--vyx connect,conn=Driver=SQLite3;Database={OUT}load.db;StepAPI=1\n"
+        "create table big (id integer primary key, body varchar(200));\n"
+        "--vyx load,dbs=SQLite3,tab=big,filename={DIR}big.csv\n";
+    const std::string limit = "the file size limit (ulimit -f) does not let the file grow larger",
+                      full = "No space left on device";
+    struct fault_case {
+        const char* what;
+        std::string script;  // writes {OUT}out.txt or, on SQLite, {OUT}load.db
+        bool disk_full;      // else the file size limit
+        std::string said;    // in the log
+    };
+    const fault_case cases[] = {
+        {"export, file size limit", exporting, false,
+         "Export file {OUT}out.txt cannot be written: " + limit},
+        {"export, full disk", exporting, true,
+         "Export file {OUT}out.txt cannot be written: " + full},
+        // The compare holds its inserts in a work file until the end.
+        {"compare script, file size limit", comparing, false,
+         "Error writing change data Unable to write a work file\r\n" + limit},
+        {"compare script, full disk", comparing, true,
+         "Error writing change data Script file {OUT}out.txt cannot be written: " + full},
+        {"load into a SQLite database, file size limit", loading, false, "***ERROR"},
+        {"load into a SQLite database, full disk", loading, true, "***ERROR"},
+    };
+    for (const fault_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.script == loading && db != dbms::sqlite) continue;
+        const std::string out = file(c.disk_full ? "small" : "limited");
+        std::optional<small_disk> disk;
+        if (c.disk_full && !disk.emplace(out).mounted())
+            GTEST_SKIP() << "no tmpfs: " << disk->why_not();
+        std::filesystem::create_directories(out);
+        write_file_bytes(out + "/out.txt", "old\r\n");
+        auto put = [&out, this](std::string text) {
+            for (const auto& [key, value] :
+                 {std::pair<std::string, std::string>{"{CONNECT}", connect_line()},
+                  {"{OUT}", out + "/"}})
+                for (std::size_t at; (at = text.find(key)) != std::string::npos;)
+                    text.replace(at, key.size(), value);
+            return text;
+        };
+        int status = 0;
+        if (c.disk_full) {
+            status = run(put(c.script));
+        } else {
+            const file_size_limit limited;
+            status = run(put(c.script));
+        }
+        EXPECT_EQ(status, 8) << log_text();
+        EXPECT_NE(log_text().find(put(c.said)), std::string::npos) << log_text();
+        EXPECT_NE(log_text().find("-----VYX terminating code 8"), std::string::npos) << log_text();
+        EXPECT_EQ(read_file_bytes(out + "/out.txt"), "old\r\n");
+        EXPECT_EQ(part_files_in(out), std::vector<std::string>{});
+        if (c.script == loading) {
+            EXPECT_EQ(native_query("Driver=SQLite3;Database=" + out + "/load.db",
+                                   "pragma integrity_check"),
+                      "ok\n");
+        }
+        std::filesystem::remove(out + "/load.db");
     }
 }
 
