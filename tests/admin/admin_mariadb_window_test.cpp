@@ -424,7 +424,8 @@ class admin_mariadb_typed : public test::admin_typed_windows {
         if (conn_in_use(1))
             for (const char* s : {"drop table if exists adm_typed", "drop table if exists adm_t",
                                   "drop table if exists adm_k3", "drop table if exists adm_k1",
-                                  "drop table if exists adm_k2", "drop user if exists 'adm_u'@'%'"})
+                                  "drop table if exists adm_k2", "drop table if exists `adm k4`",
+                                  "drop user if exists 'adm_u'@'%'"})
                 execute_direct(1, s, false, false, false);
         admin_typed_windows::TearDown();
     }
@@ -501,6 +502,14 @@ TEST_F(admin_mariadb_typed, create_table_makes_its_keys_and_constraints) {
          "information_schema.key_column_usage where table_schema = database() and table_name = "
          "'adm_k3' and referenced_table_name is not null",
          "adm_k3_k1 k1 adm_k1 id"},
+        // A name that needs quoting.
+        {{"adm k4",
+          {{"id", {{"Type", "int"}, {"Nulls", "N"}, {"Auto increment", "Y"}}}},
+          columns_of("adm k4"),
+          "id int(11) NO PRI auto_increment"},
+         {{3, {}, {"id"}, ""}},
+         constraints_of("adm k4"),
+         "PRIMARY PRIMARY KEY"},
     };
     for (const keyed_table_case& c : cases) create_keyed_table(c);
 }
