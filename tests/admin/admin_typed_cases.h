@@ -202,6 +202,12 @@ class admin_typed_windows : public admin_user_windows {
         // never there without them.
         EXPECT_EQ(to_lower(previewed).find("alter table"), std::string::npos) << previewed;
         w->run();
+        // One statement runs in the window itself, several in the Run window.
+        std::size_t statements = 0;
+        for (std::size_t at = previewed.find(";\r\n"); at != std::string::npos;
+             at = previewed.find(";\r\n", at + 1))
+            ++statements;
+        EXPECT_EQ(run_window::instance(false) != nullptr, statements > 1) << previewed;
         if (run_window::instance(false)) finish_run();
         std::string said;
         for (const std::string& m : messages()) said += m + "\n";

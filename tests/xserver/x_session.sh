@@ -500,8 +500,7 @@ run_create_table_case() {
   local got
   got=$(typed_columns 2>&1)
   [ "$got" = "$expected" ] || fail "the table made holds \"$got\", not one column \"$expected\""
-  # A run of the window's statements in the Run window (PostgreSQL's)
-  # closes first.
+  # The Run window, where several statements ran, closes first.
   title | grep -q "Run Multiple SQL Statements" && key ctrl+F4
   wait_title "Create Table" "after the run"
   key ctrl+F4
