@@ -1,6 +1,7 @@
 #include "admin/admin_table.h"
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "exec/query_runners.h"
 #include "platform/grid_model.h"
 #include "sqltext/ident_quote.h"
+#include "sqltext/sql_scanner.h"
 #include "sqltext/type_list.h"
 
 namespace vyx {
@@ -689,6 +691,87 @@ bool adm_read_values(int dbgroup, int dbnum, int src_dbnum, admobj* adm, const s
 
 namespace {
 
+// Blanks run together and letters in lower case, for comparing the head of
+// two generated statements.
+std::string statement_head(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            if (!out.empty() && out.back() != ' ') out += ' ';
+        } else {
+            out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+    }
+    return out;
+}
+
+// The text after head and " add " when text begins so (blanks and case
+// aside); "" otherwise.
+std::string added_element(const std::string& text, const std::string& head) {
+    const std::string want = statement_head(head) + " add";
+    const auto is_blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    std::size_t at = 0, matched = 0;
+    while (at < text.size() && is_blank(text[at])) ++at;
+    while (matched < want.size() && at < text.size()) {
+        if (want[matched] == ' ') {
+            if (!is_blank(text[at])) return "";
+            while (at < text.size() && is_blank(text[at])) ++at;
+        } else {
+            if (want[matched] !=
+                static_cast<char>(std::tolower(static_cast<unsigned char>(text[at]))))
+                return "";
+            ++at;
+        }
+        ++matched;
+    }
+    if (matched < want.size() || at >= text.size() || !is_blank(text[at])) return "";
+    std::string element = trim_blanks(text.substr(at));
+    // "add column" adds a column, which a related object never does.
+    if (statement_head(element).rfind("column ", 0) == 0) return "";
+    return element;
+}
+
+// A table made together with its keys and constraints: each statement of a
+// related object that adds an element to the table being created ("alter
+// table T add primary key (...)", "... add constraint ... foreign key ...")
+// becomes an element of the table's CREATE, so that the table is never
+// without them (MariaDB refuses an auto_increment column that is no key).
+// Statements of other forms keep their place after the CREATE.
+void fold_elements_into_create(int dbnum, admobj* adm, std::vector<genned_sql>& stmts) {
+    if (!adm || adm->AltSQL.empty()) return;
+    const std::string head = adm_gen(dbnum, adm->AltSQL, adm);
+    if (trim_blanks(head).empty()) return;
+    const sql_dialect dialect = dialect_of(dbnum);
+    std::size_t create = stmts.size(), close = std::string::npos;
+    for (std::size_t i = 0; i < stmts.size(); ++i) {
+        const std::string& text = stmts[i].text;
+        if (stmts[i].kind != "p") continue;
+        if (statement_head(text).rfind("create table ", 0) != 0) break;
+        const std::size_t open = sql_find(text, "(", 0, dialect);
+        if (open == std::string::npos) break;
+        close = sql_find(text, ")", open + 1, dialect, {.parens = true});
+        if (close != std::string::npos) create = i;
+        break;
+    }
+    if (create == stmts.size()) return;
+    std::vector<bool> folded(stmts.size(), false);
+    for (std::size_t i = create + 1; i < stmts.size(); ++i) {
+        if (stmts[i].kind != "r") continue;
+        const std::string element = added_element(stmts[i].text, head);
+        if (element.empty()) continue;
+        const std::string piece = ", " + element;
+        stmts[create].text.insert(close, piece);
+        close += piece.size();
+        folded[i] = true;
+        // The title block of the folded statement goes with it.
+        if (stmts[i - 1].kind == "c" && i - 1 > create) folded[i - 1] = true;
+    }
+    std::vector<genned_sql> kept;
+    for (std::size_t i = 0; i < stmts.size(); ++i)
+        if (!folded[i]) kept.push_back(std::move(stmts[i]));
+    stmts = std::move(kept);
+}
+
 // Takes the program-wide list the generators append to, so that the
 // caller owns what was generated.
 adm_generation generate(int dbnum, int dbgroup, admobj* adm, const std::string& mode,
@@ -729,6 +812,7 @@ adm_generation generate(int dbnum, int dbgroup, admobj* adm, const std::string& 
     else
         adm_gen_ddl_fg_alt(dbnum, dbgroup, adm, include_title, true, status);
     out.stmts = take_list();
+    if (mode == "new" || mode == "redef") fold_elements_into_create(dbnum, adm, out.stmts);
     if (out.stmts.empty())
         out.message = mode == "alt" ? "You haven't made any changes" : "There is no SQL to run";
     return out;

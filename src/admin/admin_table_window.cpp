@@ -1,5 +1,6 @@
 #include "admin/admin_table_window.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -20,6 +21,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <map>
+#include <vector>
 
 #include "admin/admin_definitions.h"
 #include "admin/admin_lookup.h"
@@ -152,6 +154,9 @@ struct admin_table_window::impl : adm_window_core {
 
     void build();
     void tab_into_grid();
+    // The first box of the title row, which has the focus when the window
+    // opens.
+    QPointer<QWidget> first_box;
     void setup_sections();
     void layout_params(admobj* o, int sectiono, const std::string& mode, bool ignore, bool noparent,
                        QFormLayout* form, std::map<int, QWidget*>& into, bool own);
@@ -191,18 +196,42 @@ struct admin_table_window::impl : adm_window_core {
 };
 
 void admin_table_window::impl::tab_into_grid() {
-    // Tab from the title row's last box goes on to the column grid; the
-    // page tabs come after the grid, where no typed value can land.
-    QWidget* last = nullptr;
+    // The title row's boxes (schema, name) in the order they stand, then the
+    // column grid: Tab from the table's name enters the grid's first cell.
+    // The controls of the parameters are made after the grid and the page
+    // tabs, so that without this order Tab from the name went round to the
+    // page tabs, where the typed values were lost. The row's "..." button
+    // comes after the grid, where no typed value lands.
+    std::vector<QWidget*> boxes, buttons;
     for (int k = 0; k < title_row->count(); ++k) {
         QWidget* item = title_row->itemAt(k)->widget();
         if (!item || !item->isVisibleTo(w)) continue;
-        QList<QWidget*> parts = item->findChildren<QWidget*>();
-        parts.prepend(item);
-        for (QWidget* part : parts)
-            if ((part->focusPolicy() & Qt::TabFocus) && part->isEnabled()) last = part;
+        QWidget* part = nullptr;
+        if (item->focusPolicy() & Qt::TabFocus) {
+            part = item;
+        } else {
+            for (QWidget* child : item->findChildren<QWidget*>())
+                if ((child->focusPolicy() & Qt::TabFocus) && child->isVisibleTo(w)) {
+                    part = child;
+                    break;
+                }
+        }
+        if (!part || !part->isEnabled()) continue;
+        (qobject_cast<QAbstractButton*>(part) ? buttons : boxes).push_back(part);
     }
-    if (last) QWidget::setTabOrder(last, sgcol[0]->table());
+    QWidget* prev = nullptr;
+    for (QWidget* box : boxes) {
+        if (prev) QWidget::setTabOrder(prev, box);
+        prev = box;
+    }
+    QWidget* grid = sgcol[0]->table();
+    if (prev) QWidget::setTabOrder(prev, grid);
+    prev = grid;
+    for (QWidget* button : buttons) {
+        QWidget::setTabOrder(prev, button);
+        prev = button;
+    }
+    first_box = boxes.empty() ? nullptr : boxes.front();
 }
 
 void admin_table_window::impl::build() {
@@ -923,6 +952,7 @@ bool admin_table_window::setvars(int dbg, int dbn, int action_number, const adm_
         d->tab_into_grid();
         if (QWidget* f = form_frame(this)) f->show();
         show();
+        if (d->first_box) d->first_box->setFocus();
         d->populate_window_data(false, false, true);
         d->setmode();
     } catch (const std::exception& e) {

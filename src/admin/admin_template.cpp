@@ -541,9 +541,13 @@ void adm_sqlline(const std::string& text, const std::string& kind, long ref_no, 
         return;
     int n = 0;
     const auto pieces = adm_split(text, std::string(1, c4), 1000, adm_guard::none, true, &n);
-    for (int i = 1; i <= n; ++i)
-        genned_sql_list.push_back(
-            {rtrim_blanks(pieces[static_cast<size_t>(i)]), kind, ref_no, row_no, col_no, ""});
+    for (int i = 1; i <= n; ++i) {
+        std::string piece = rtrim_blanks(pieces[static_cast<size_t>(i)]);
+        // An optional part left out of a template leaves an empty piece,
+        // which is no statement.
+        if (trim_blanks(piece).empty()) continue;
+        genned_sql_list.push_back({std::move(piece), kind, ref_no, row_no, col_no, ""});
+    }
 }
 
 std::string adm_genned_sql_text(bool remove_db2) {

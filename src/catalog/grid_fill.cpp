@@ -12,7 +12,12 @@ void grid_autosize_cols(platform::grid_model& grid, double factor) {
     grid.autosize_columns(factor);
 }
 
+void set_list_col_limit(platform::grid_model& grid) {
+    grid.edit_appearance().max_col_width = list_max_col_width;
+}
+
 void finish_list_grid(platform::grid_model& grid, double factor) {
+    set_list_col_limit(grid);
     grid_autosize_cols(grid, factor);
     grid_set_db_rowheight(grid);
     if (grid.row_count() > 0 && grid.col_count() > 0) grid.set_current(1, 1);

@@ -13,8 +13,16 @@ namespace vyx {
 // rows or columns.
 void grid_autosize_cols(platform::grid_model& grid, double factor);
 
-// The end of a list display: columns sized (factor), explorer row heights,
-// the first row current, painting on.
+// The widest a list's column becomes when it is sized to its contents
+// (twips). The set-up of a system query's grid narrows the automatic widths
+// for its own layout; every list display that sizes its columns lifts the
+// limit to this first, whichever road (system tables or ODBC catalog calls)
+// filled it.
+inline constexpr platform::twips list_max_col_width = 5000;
+void set_list_col_limit(platform::grid_model& grid);
+
+// The end of a list display: the list's width limit, columns sized
+// (factor), explorer row heights, the first row current, painting on.
 void finish_list_grid(platform::grid_model& grid, double factor);
 
 // Sets cell (row, col) when the grid has that column (columns from 1).

@@ -134,7 +134,7 @@ void end_colinfo_grid(platform::grid_model& grid, std::int32_t rows, int mode,
     std::int32_t shown = 0;
     if (!filter.empty()) do_filter(filter, grid, ui.stat, -1, shown);
     grid.edit_appearance().tag = filter.empty() ? "0" : std::to_string(shown);
-    grid.edit_appearance().max_col_width = 5000;
+    set_list_col_limit(grid);
     // The explorer sizes the columns of a list it shows after its own filter
     // (mode 2); a list that failed is sized here.
     if (mode != 2 || !last_sql_error.empty()) grid_autosize_cols(grid, 1.2);

@@ -241,7 +241,7 @@ explorer_session::list_outcome explorer_session::fill_list(platform::grid_model&
         }
         apply_filter(grid, filter);
         // Set up afresh with narrow columns: sized to what they now hold.
-        grid.edit_appearance().max_col_width = 5000;
+        set_list_col_limit(grid);
         grid_autosize_cols(grid, 1.4);
         history.touch(slot);
         out.caption = e.caption;
@@ -263,6 +263,7 @@ explorer_session::list_outcome explorer_session::fill_list(platform::grid_model&
     }
     out.status = apply_filter(grid, filter);
     // Room for the pictures before the names.
+    set_list_col_limit(grid);
     grid_autosize_cols(grid, 1.4);
     if (switchdb.empty()) {
         hist_entry e;
@@ -418,7 +419,7 @@ explorer_session::detail_outcome explorer_session::fill_detail(platform::grid_mo
     note_use();
     if (!out.text) {
         // Set up with narrow columns: sized to what they now hold.
-        grid.edit_appearance().max_col_width = 5000;
+        set_list_col_limit(grid);
         grid_autosize_cols(grid, 1.4);
     }
     if (!error.empty()) {

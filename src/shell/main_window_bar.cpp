@@ -489,7 +489,15 @@ void main_window::set_form_focus(int form_hwnd) {
             f->raise();
             f->activateWindow();
         }
-        f->setFocus();
+        // The keys go to the control the window has its focus in (the one
+        // it chose when it opened, or the one the user left), not to the
+        // window itself, from where Tab went to the window's first
+        // control whatever that was.
+        QWidget* inner = f->focusWidget();
+        if (inner && inner != f && inner->isVisible() && inner->isEnabled())
+            inner->setFocus();
+        else
+            f->setFocus();
     } catch (const std::exception& e) {
         trace_error("set_form_focus", e.what());
     }

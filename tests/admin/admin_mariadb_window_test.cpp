@@ -423,6 +423,8 @@ class admin_mariadb_typed : public test::admin_typed_windows {
     void TearDown() override {
         if (conn_in_use(1))
             for (const char* s : {"drop table if exists adm_typed", "drop table if exists adm_t",
+                                  "drop table if exists adm_k3", "drop table if exists adm_k1",
+                                  "drop table if exists adm_k2", "drop table if exists `adm k4`",
                                   "drop user if exists 'adm_u'@'%'"})
                 execute_direct(1, s, false, false, false);
         admin_typed_windows::TearDown();
@@ -444,6 +446,72 @@ TEST_F(admin_mariadb_typed, create_table_typed_by_keys_makes_the_typed_columns) 
          "ordinal_position) from information_schema.columns where table_schema = database() and "
          "table_name = 'adm_typed'",
          "id int(11) NO,name varchar(40) YES,price decimal(10,2) YES"});
+}
+
+// Create Table with its keys set on the Primary Key tab and a check on the
+// Constraints tab, a unique index and a foreign key on theirs: an
+// auto_increment key (refused by the server when the key came after the
+// CREATE), a composite key, a default and a comment typed in the grid, each
+// read back from the server's catalog.
+TEST_F(admin_mariadb_typed, create_table_makes_its_keys_and_constraints) {
+    VYX_REQUIRE_MARIADB(conn);
+    sign_on_as_user(conn, "mariadbadmin");
+    const auto columns_of = [](const char* table) {
+        return std::string(
+                   "select group_concat(concat_ws(' ', column_name, column_type, "
+                   "is_nullable, nullif(column_key, ''), nullif(extra, ''), column_default, "
+                   "nullif(column_comment, '')) order by ordinal_position) from "
+                   "information_schema.columns where table_schema = database() and "
+                   "table_name = '") +
+               table + "'";
+    };
+    const auto constraints_of = [](const char* table) {
+        return std::string(
+                   "select group_concat(concat_ws(' ', constraint_name, constraint_type) "
+                   "order by constraint_name) from information_schema.table_constraints "
+                   "where constraint_schema = database() and table_name = '") +
+               table + "'";
+    };
+    const keyed_table_case cases[] = {
+        {{"adm_k1",
+          {{"id", {{"Type", "int"}, {"Nulls", "N"}, {"Auto increment", "Y"}}},
+           {"name", {{"Type", "varchar(20)"}, {"Default", "'none'"}, {"Comment", "who"}}}},
+          columns_of("adm_k1"),
+          "id int(11) NO PRI auto_increment,name varchar(20) YES 'none' who"},
+         {{3, {}, {"id"}, ""}, {6, {{"name", "adm_k1_name"}}, {}, "name <> ''"}},
+         constraints_of("adm_k1"),
+         "adm_k1_name CHECK,PRIMARY PRIMARY KEY"},
+        {{"adm_k2",
+          {{"a", {{"Type", "int"}, {"Nulls", "N"}}},
+           {"b", {{"Type", "int"}, {"Nulls", "N"}}},
+           {"note", {{"Type", "varchar(10)"}}}},
+          columns_of("adm_k2"),
+          "a int(11) NO PRI,b int(11) NO PRI,note varchar(10) YES UNI NULL"},
+         {{3, {}, {"a", "b"}, ""}, {4, {{"name", "adm_k2_note"}, {"uniq", "Y"}}, {"note"}, ""}},
+         "select group_concat(concat(constraint_name, ':', column_name) order by constraint_name, "
+         "ordinal_position) from information_schema.key_column_usage where table_schema = "
+         "database() and table_name = 'adm_k2'",
+         "adm_k2_note:note,PRIMARY:a,PRIMARY:b"},
+        {{"adm_k3",
+          {{"id", {{"Type", "int"}, {"Nulls", "N"}}}, {"k1", {{"Type", "int"}}}},
+          columns_of("adm_k3"),
+          "id int(11) NO PRI,k1 int(11) YES MUL NULL"},
+         {{3, {}, {"id"}, ""}, {5, {{"name", "adm_k3_k1"}, {"reftable", "adm_k1"}}, {"k1"}, ""}},
+         "select group_concat(concat_ws(' ', constraint_name, column_name, "
+         "referenced_table_name, referenced_column_name)) from "
+         "information_schema.key_column_usage where table_schema = database() and table_name = "
+         "'adm_k3' and referenced_table_name is not null",
+         "adm_k3_k1 k1 adm_k1 id"},
+        // A name that needs quoting.
+        {{"adm k4",
+          {{"id", {{"Type", "int"}, {"Nulls", "N"}, {"Auto increment", "Y"}}}},
+          columns_of("adm k4"),
+          "id int(11) NO PRI auto_increment"},
+         {{3, {}, {"id"}, ""}},
+         constraints_of("adm k4"),
+         "PRIMARY PRIMARY KEY"},
+    };
+    for (const keyed_table_case& c : cases) create_keyed_table(c);
 }
 
 // The Type cell's drop-down shows each type name whole.

@@ -638,6 +638,67 @@ TEST_F(admin_pg_typed, create_table_typed_by_keys_makes_the_typed_columns) {
          "adm_g"});
 }
 
+// Create Table with its keys set on the Primary Key tab, a check on the
+// Constraints tab, a unique index and a foreign key on theirs: a serial
+// key, a composite key, a default and a comment typed in the grid, each
+// read back from the server's catalog.
+TEST_F(admin_pg_typed, create_table_makes_its_keys_and_constraints) {
+    VYX_REQUIRE_PG(pg);
+    sign_on_as_user(pg, "pgadmin");
+    run(1, "create schema adm_g");
+    const auto columns_of = [](const char* table) {
+        return std::string(
+                   "select string_agg(concat_ws(' ', attname, format_type(atttypid, "
+                   "atttypmod), case when attnotnull then 'NO' else 'YES' end, "
+                   "pg_get_expr(adbin, adrelid), col_description(attrelid, attnum)), ',' "
+                   "order by attnum) from pg_attribute left join pg_attrdef on adrelid = "
+                   "attrelid and adnum = attnum where attrelid = 'adm_g.") +
+               table + "'::regclass and attnum > 0 and not attisdropped";
+    };
+    const auto constraints_of = [](const char* table) {
+        return std::string(
+                   "select string_agg(conname || ' ' || pg_get_constraintdef(oid), ',' "
+                   "order by conname) from pg_constraint where conrelid = 'adm_g.") +
+               table + "'::regclass";
+    };
+    const keyed_table_case cases[] = {
+        {{"adm_k1",
+          {{"id", {{"Type", "serial"}}},
+           {"name", {{"Type", "varchar(20)"}, {"Default", "'none'"}, {"Comment", "who"}}}},
+          columns_of("adm_k1"),
+          "id integer NO nextval('adm_g.adm_k1_id_seq'::regclass),name character varying(20) "
+          "YES 'none'::character varying who",
+          "adm_g"},
+         {{3, {{"name", "adm_k1_pk"}}, {"id"}, ""},
+          {6, {{"name", "adm_k1_name"}}, {}, "CHECK (name <> '')"}},
+         constraints_of("adm_k1"),
+         "adm_k1_name CHECK (((name)::text <> ''::text)),adm_k1_pk PRIMARY KEY (id)"},
+        {{"adm_k2",
+          {{"a", {{"Type", "integer"}, {"Nulls", "N"}}},
+           {"b", {{"Type", "integer"}, {"Nulls", "N"}}},
+           {"note", {{"Type", "varchar(10)"}}}},
+          columns_of("adm_k2"),
+          "a integer NO,b integer NO,note character varying(10) YES",
+          "adm_g"},
+         {{3, {{"name", "adm_k2_pk"}}, {"a", "b"}, ""},
+          {4, {{"name", "adm_k2_note"}, {"uniq", "Y"}}, {"note"}, ""}},
+         "select string_agg(indexrelid::regclass || ' ' || indisunique || ' ' || indisprimary, ',' "
+         "order by indexrelid::regclass::text) from pg_index where indrelid = "
+         "'adm_g.adm_k2'::regclass",
+         "adm_g.adm_k2_note true false,adm_g.adm_k2_pk true true"},
+        {{"adm_k3",
+          {{"id", {{"Type", "integer"}, {"Nulls", "N"}}}, {"k1", {{"Type", "integer"}}}},
+          columns_of("adm_k3"),
+          "id integer NO,k1 integer YES",
+          "adm_g"},
+         {{3, {{"name", "adm_k3_pk"}}, {"id"}, ""},
+          {5, {{"name", "adm_k3_k1"}, {"refschema", "adm_g"}, {"reftable", "adm_k1"}}, {"k1"}, ""}},
+         constraints_of("adm_k3"),
+         "adm_k3_k1 FOREIGN KEY (k1) REFERENCES adm_g.adm_k1(id),adm_k3_pk PRIMARY KEY (id)"},
+    };
+    for (const keyed_table_case& c : cases) create_keyed_table(c);
+}
+
 // Y typed into the Select cell, then Tab: the Insert cell holds nothing,
 // and the server grants SELECT alone.
 TEST_F(admin_pg_typed, a_grant_typed_then_tab_grants_only_what_was_typed) {

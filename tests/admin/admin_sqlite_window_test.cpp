@@ -412,6 +412,50 @@ TEST_F(admin_sqlite_typed, create_table_typed_by_keys_makes_the_typed_columns) {
          "id INTEGER NO,name varchar(40) YES,price numeric(10,2) YES"});
 }
 
+// Create Table with its key, a composite key, a default, a check and a
+// foreign key, which SQLite takes only inside CREATE TABLE: the key and the
+// default typed in the column grid, the check and the foreign key on the
+// Constraints tab; SQLite's own catalog reads them back (an integer primary
+// key is the table's auto-numbered row id).
+TEST_F(admin_sqlite_typed, create_table_makes_its_keys_and_constraints) {
+    const auto columns_of = [](const char* table) {
+        return std::string(
+                   "select group_concat(name || ' ' || type || ' ' || pk || "
+                   "coalesce(' ' || dflt_value, ''), ',') from pragma_table_info('") +
+               table + "')";
+    };
+    const keyed_table_case cases[] = {
+        {{"adm_k1",
+          {{"id", {{"Type", "integer"}, {"Primary key", "Y"}}},
+           {"name", {{"Type", "varchar(20)"}, {"Default", "'none'"}}}},
+          columns_of("adm_k1"),
+          "id INTEGER 1,name varchar(20) 0 'none'"},
+         {},
+         "insert into adm_k1 (name) values ('a'); select id || ' ' || name from adm_k1",
+         "1 a",
+         {{2, {{"Check condition", "name <> ''"}}}}},
+        {{"adm_k2",
+          {{"a", {{"Type", "integer"}, {"Nulls", "N"}, {"Primary key", "Y"}}},
+           {"b", {{"Type", "integer"}, {"Nulls", "N"}, {"Primary key", "Y"}}}},
+          columns_of("adm_k2"),
+          "a INTEGER 1,b INTEGER 2"},
+         {},
+         "select group_concat(\"from\" || ' ' || \"table\" || ' ' || \"to\", ',') from "
+         "pragma_foreign_key_list('adm_k2')",
+         "a adm_k1 id",
+         {{1, {{"Columns", "a"}, {"Referenced table", "adm_k1"}, {"Referenced columns", "id"}}}}},
+    };
+    for (const keyed_table_case& c : cases) create_keyed_table(c);
+    // The check is the table's: SQLite refuses the row it does not let in.
+    try {
+        native("insert into adm_k1 (name) values ('')");
+        ADD_FAILURE() << "the check let an empty name in";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("CHECK constraint failed"), std::string::npos)
+            << e.what();
+    }
+}
+
 // The Type cell's drop-down shows each type name whole.
 TEST_F(admin_sqlite_typed, the_type_list_shows_whole_names) {
     type_list_shows_whole_names();

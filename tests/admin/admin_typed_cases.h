@@ -12,18 +12,24 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QStyle>
+#include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "admin/admin_list_window.h"
+#include "admin/admin_object_window.h"
+#include "admin/admin_table.h"
 #include "admin/admin_table_window.h"
 #include "admin_table_ui_fixture.h"
 #include "admin_window_user_fixture.h"
 #include "core/host.h"
 #include "core/state.h"
+#include "core/text_basics.h"
 #include "platform/grid_model.h"
 #include "platform/grid_widget.h"
 
@@ -116,6 +122,101 @@ class admin_typed_windows : public admin_user_windows {
         QApplication::processEvents();
         EXPECT_TRUE(messages().empty()) << messages().front();
         EXPECT_FALSE(kept && kept->isVisible());
+    }
+
+    // A related object added on its tab of Create Table as a user adds it:
+    // the tab chosen, New, and in the object window that opens over it its
+    // values typed (by parameter id), the key columns moved over from the
+    // table's columns one by one (Add), the text of its editor typed, then
+    // OK.
+    struct related_entry {
+        int tab = 0;  // 3 Primary Key, 4 Indexes, 5 Foreign Keys, 6 Constraints
+        std::map<std::string, std::string> values;
+        std::vector<std::string> key_columns;
+        std::string text;
+    };
+    void add_related(admin_table_window* w, const related_entry& e) {
+        w->tabs()->setCurrentIndex(e.tab);
+        QApplication::processEvents();
+        QPushButton* add = w->button("New");
+        ASSERT_TRUE(add) << "no New on tab " << e.tab;
+        bool seen = false;
+        QTimer::singleShot(0, w, [&] {
+            auto* d = qobject_cast<admin_object_window*>(QApplication::activeModalWidget());
+            if (!d) return;
+            seen = true;
+            for (const auto& [id, value] : e.values) enter(d, id, value);
+            for (const std::string& col : e.key_columns) {
+                platform::grid_widget* from = d->available_grid();
+                if (!from) break;
+                platform::grid_model& m = from->model();
+                for (std::int32_t r = 1; r <= m.row_count(); ++r)
+                    if (trim_blanks(std::string(m.cell(r, 1))) == col) m.set_current(r, 1);
+                d->key_add();
+            }
+            if (!e.text.empty()) set_text(d, e.text);
+            d->run();
+        });
+        add->click();
+        QApplication::processEvents();
+        EXPECT_TRUE(seen) << "New on tab " << e.tab << " opened no object window";
+        EXPECT_GE(w->list_grid(e.tab)->model().row_count(), 1)
+            << "nothing was added on tab " << e.tab;
+    }
+
+    // Create Table typed by keys with its keys and constraints added on
+    // their tabs, then run: the database's own client reads back what the
+    // table holds (keys, auto increment, checks, defaults, comments).
+    // A DBMS that takes foreign keys and checks only inside CREATE TABLE
+    // (SQLite) has them typed as rows of the Constraints tab's grids: 1
+    // foreign keys, 2 checks; cells by caption.
+    struct constraint_row {
+        int grid = 0;
+        std::map<std::string, std::string> cells;
+    };
+    struct keyed_table_case {
+        typed_table_case table;
+        std::vector<related_entry> related;
+        std::string catalog_sql;  // one line the client prints
+        std::string expected;
+        std::vector<constraint_row> constraint_rows = {};
+    };
+    void create_keyed_table(const keyed_table_case& c) {
+        SCOPED_TRACE(c.table.table);
+        admin_table_window* w = type_create_table(c.table);
+        for (const related_entry& e : c.related) add_related(w, e);
+        for (const constraint_row& r : c.constraint_rows) {
+            w->tabs()->setCurrentIndex(2);
+            platform::grid_widget* g = w->column_grid(r.grid);
+            const int row = adm_used_rows(g->model()) + 1;
+            for (const auto& [caption, value] : r.cells) {
+                const int col = col_of(g, caption);
+                ASSERT_GT(col, 0) << caption;
+                edit_cell(g, row, col, value);
+            }
+        }
+        host_.transcript.clear();
+        w->preview();
+        const std::string previewed = last_shown();
+        // Every key and constraint is made inside the CREATE: the table is
+        // never there without them.
+        EXPECT_EQ(to_lower(previewed).find("alter table"), std::string::npos) << previewed;
+        w->run();
+        // One statement runs in the window itself, several in the Run window.
+        std::size_t statements = 0;
+        for (std::size_t at = previewed.find(";\r\n"); at != std::string::npos;
+             at = previewed.find(";\r\n", at + 1))
+            ++statements;
+        EXPECT_EQ(run_window::instance(false) != nullptr, statements > 1) << previewed;
+        if (run_window::instance(false)) finish_run();
+        std::string said;
+        for (const std::string& m : messages()) said += m + "\n";
+        EXPECT_EQ(native(c.table.columns_sql), c.table.expected + "\n") << previewed << said;
+        EXPECT_EQ(native(c.catalog_sql), c.expected + "\n") << previewed << said;
+        host_.transcript.clear();
+        w->close();
+        QApplication::processEvents();
+        close_windows();
     }
 
     // The Type cell's drop-down opened in Create Table: every type name of

@@ -20,6 +20,7 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -274,6 +275,51 @@ TEST_F(explorer_ui, a_short_name_alone_in_the_list_is_shown_whole_beside_its_pic
     const QAbstractItemView* view = v;
     EXPECT_GE(v->columnWidth(name_col), view->sizeHintForColumn(name_col))
         << "the name is cut beside its picture";
+}
+
+// The object list is as wide as the names it holds whichever way it is
+// read: through the profile's system queries or through ODBC catalog calls
+// (Options > Table Information > "ODBC functions"), when first shown and
+// after F5 (before, the catalog calls left every column about 32 pixels
+// wide, the set-up's narrow limit, and F5 changed nothing).
+TEST_F(explorer_ui, the_object_list_is_sized_to_its_names_on_either_road) {
+    const struct {
+        const char* road;
+        const char* catalog_option;
+    } cases[] = {{"system tables", "N"}, {"ODBC functions", "Y"}};
+    int dbnum = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.road);
+        ++dbnum;
+        auto_commit = true;
+        catalog_via_odbc = c.catalog_option;
+        set_default_inifiles(false);
+        do_conn_args a;
+        a.dbnum = dbnum;
+        a.conn_str = test::sqlite_conn_str(dir_.file("wide.db"));
+        a.dsn = "wide";
+        ASSERT_EQ(do_conn(a).message(), "");
+        ASSERT_EQ(conns[dbnum].use_odbc_catalog, std::string(c.catalog_option) == "Y");
+        if (dbnum == 1)
+            exec(1,
+                 "create table customer_addresses_by_region (a integer); "
+                 "create table orders_awaiting_shipment (b integer)");
+        open(dbnum);
+        const auto names_whole = [&](const char* when) {
+            ASSERT_GT(row_of("customer_addresses_by_region"), 0) << when;
+            QTableView* v = w_->sgtab->table();
+            const int name_col = v->horizontalHeader()->logicalIndex(0);
+            const QAbstractItemView* view = v;
+            EXPECT_GE(v->columnWidth(name_col), view->sizeHintForColumn(name_col))
+                << "the names are cut " << when;
+        };
+        names_whole("when first shown");
+        QTest::keyClick(w_->sgtab->table(), Qt::Key_F5);
+        QApplication::processEvents();
+        names_whole("after F5");
+        w_->close();
+        QApplication::processEvents();
+    }
 }
 
 // The arrow keys move through the tree as clicks do: the list follows the

@@ -27,6 +27,11 @@
 #                  VYX_TEST_PG or VYX_TEST_MARIADB (status 77, skipped,
 #                  without one unless VYX_PG_REQUIRED or VYX_MARIADB_REQUIRED
 #                  is set).
+#   create-table   Create > Create Table in the demo database's explorer
+#   create-table-pg (or on the PostgreSQL or MariaDB test server's, as the
+#   create-table-mariadb front cases sign on), the table's name, one Tab and
+#                  its first column typed by keys, F5: the database's own
+#                  client finds the typed column
 # Each exit case checks that the program ends with status 0, that the
 # sanitizers (in the instrumented build) said nothing, and that the places
 # of the windows were saved at the exit. Everything the script started is
@@ -173,13 +178,15 @@ first_start() {
   : >"$work/vyx.out"
 }
 
+# The places checked: the main window's, the explorer's and, unless others
+# are named after the case, the Query Builder's.
 check_clean_end() {
   [ "$status" -eq 0 ] || fail "the program ended with status $status ($1)"
   if grep -E "ERROR: AddressSanitizer|runtime error:|LeakSanitizer|malloc\(\)|free\(\)" "$work/vyx.out" >&2; then
     fail "the sanitizers or the C library reported a fault ($1)"
   fi
   local key
-  for key in mdimax tabmax guimax; do
+  for key in mdimax tabmax ${2:-guimax}; do
     sed -n '/^\[Brenlow\\Screen Positions\]/,/^$/p' "$work/config/settings.ini" | grep -q "^$key=" ||
       fail "the session was not saved: no $key among the window places ($1)"
   done
@@ -338,9 +345,12 @@ close_way() {
   esac
 }
 
-run_front_case() {
-  dbms=${case_name#front-}
-  local server required
+# The program started with the server's explorer in front of the demo
+# database's: the server of VYX_TEST_PG or VYX_TEST_MARIADB ($dbms), with
+# the table $front_table made anew (PostgreSQL: in a database of its own);
+# status 77 (skipped) without a server unless the test command requires one.
+start_on_server() {
+  local required
   case $dbms in
     pg) server=${VYX_TEST_PG:-} required=${VYX_PG_REQUIRED:-} conn_name=pgserver ;;
     mariadb) server=${VYX_TEST_MARIADB:-} required=${VYX_MARIADB_REQUIRED:-} conn_name=myserver ;;
@@ -359,6 +369,11 @@ run_front_case() {
   line="$conn_name;;;;;;Test server;\"$server\";Y;" awk '{ print } /^\[Brenlow\\Signon\]$/ { print "dbs2=" ENVIRON["line"] }' \
     "$work/config/settings.ini" >"$work/settings.new" && mv "$work/settings.new" "$work/config/settings.ini"
   start_vyx "within .* - $conn_name]"
+}
+
+run_front_case() {
+  dbms=${case_name#front-}
+  start_on_server
   local filter_x=260
   [ "$dbms" = mariadb ] && filter_x=421
   click "$filter_x" 89
@@ -395,10 +410,112 @@ run_front_case() {
   check_clean_end "$case_name"
 }
 
+# --- Create Table typed by keys ---------------------------------------------
+# A screenshot of the display into the work folder, for looking at.
+shot() { command -v import >/dev/null && import -window root "$work/$1.png" 2>/dev/null; }
+
+# The columns of the typed table as the database's own client prints them:
+# "name type" each, joined by ",".
+typed_table=x_typed_cols
+typed_columns() {
+  case $dbms in
+    sqlite)
+      sqlite3 "$home/.local/share/Brenlow/VYX/vyxdemo.db" \
+        "select group_concat(name || ' ' || lower(type), ',') from pragma_table_info('$typed_table')"
+      ;;
+    pg)
+      PGPASSWORD=$(conn_attr Pwd "$server") psql -X -A -t -h "$(conn_attr Server "$server")" \
+        -p "$(conn_attr Port "$server")" -U "$(conn_attr Uid "$server")" -d "$front_database" \
+        -c "select string_agg(attname || ' ' || format_type(atttypid, atttypmod), ',' order by attnum) from pg_attribute where attrelid = (select oid from pg_class where relname = '$typed_table' and relkind = 'r') and attnum > 0 and not attisdropped"
+      ;;
+    mariadb)
+      MYSQL_PWD=$(conn_attr Pwd "$server") mariadb -N -B -h "$(conn_attr Server "$server")" \
+        -P "$(conn_attr Port "$server")" -u "$(conn_attr Uid "$server")" "$(conn_attr Database "$server")" \
+        -e "select group_concat(concat(column_name, ' ', data_type) order by ordinal_position) from information_schema.columns where table_schema = database() and table_name = '$typed_table'; drop table if exists $typed_table"
+      ;;
+  esac
+}
+
+# Create > Create Table from the explorer's menu bar: the window opens with
+# the focus in its first box (the table's name on SQLite, the schema or
+# database the explorer passed on the servers, then Tab to the name), the
+# name typed, one Tab into the column grid's first cell, the first column's
+# name, Tab, its type, Tab, then F5 runs it (OK on the statement shown,
+# Yes to the question). The database's own client reads
+# the table back: one column with the typed name and type (before, the first
+# Tab went to the page tabs: the name was lost and the type became the
+# column's name). Each row: the DBMS, the Tabs from the window's first box
+# to the name box, the column as the client reads it back.
+create_menu=(626 10)
+create_table_rows=(
+  "sqlite|0|id integer"
+  "pg|1|id integer"
+  "mariadb|1|id int"
+)
+run_create_table_case() {
+  dbms=${case_name#create-table}
+  dbms=${dbms#-}
+  dbms=${dbms:-sqlite}
+  local row tabs_to_name= expected explorer_title
+  for row in "${create_table_rows[@]}"; do
+    [ "${row%%|*}" = "$dbms" ] && IFS='|' read -r _ tabs_to_name expected <<<"$row"
+  done
+  [ -n "$tabs_to_name" ] || fail "no case $case_name"
+  if [ "$dbms" = sqlite ]; then
+    first_start
+    start_vyx
+    explorer_title="within Database - "
+  else
+    start_on_server
+    explorer_title="within .* - $conn_name]"
+  fi
+  click "${create_menu[@]}" 1
+  shot create-menu
+  # The menu's first item.
+  key Down
+  key Return
+  wait_title "Create Table" "after Create > Create Table"
+  sleep 1
+  shot create-window
+  for ((i = 0; i < tabs_to_name; i++)); do key Tab; done
+  xdotool type --delay 60 "$typed_table"
+  wait_title "Create Table .*$typed_table" "after the table's name typed"
+  key Tab
+  xdotool type --delay 60 id
+  key Tab
+  xdotool type --delay 60 integer
+  key Tab
+  shot create-typed
+  # F5 shows what it runs and asks first: OK, then Yes.
+  key F5
+  wait_window "^Generated SQL$" 20 >/dev/null || fail "F5 showed no generated SQL"
+  sleep 0.5
+  shot create-run
+  key Return
+  wait_window "^VYX$" 20 >/dev/null || fail "F5 asked nothing before it ran"
+  sleep 0.5
+  key alt+y
+  sleep 2
+  shot create-ran
+  local got
+  got=$(typed_columns 2>&1)
+  [ "$got" = "$expected" ] || fail "the table made holds \"$got\", not one column \"$expected\""
+  # The Run window, where several statements ran, closes first.
+  title | grep -q "Run Multiple SQL Statements" && key ctrl+F4
+  wait_title "Create Table" "after the run"
+  key ctrl+F4
+  wait_title "$explorer_title" "after Ctrl+F4 on Create Table"
+  explorer_file_exit
+  answer_yes
+  wait_exit "$case_name"
+  check_clean_end "$case_name" admtabmax
+}
+
 case $case_name in
   exit-menu | exit-alt-f4 | exit-close-box) run_exit_case ;;
   ctrl-f4) run_ctrl_f4_case ;;
   front-*) run_front_case ;;
+  create-table*) run_create_table_case ;;
   *) fail "no case $case_name" ;;
 esac
 echo "x_session [$case_name]: passed"
