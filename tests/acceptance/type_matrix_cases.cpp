@@ -40,6 +40,7 @@ enum class kind {
     text,     // the bytes of a text
     uuid,     // a uuid in either case
     bytes,    // the bytes of a binary value
+    bits,     // a bit string by its binary digits, the first bit first
 };
 
 // Marks the NUL character inside a value of the table below.
@@ -73,12 +74,52 @@ const matrix_column matrix_columns[] = {
      "bigint",
      kind::integer,
      {"9223372036854775807", "-9223372036854775808", null, "0", null}},
+    // MariaDB's unsigned integers at their limits and past the signed
+    // ones; a SQLite INTEGER holds no number past 2^63 - 1, its TEXT keeps
+    // the digits.
+    {"u1",
+     "INTEGER",
+     "smallint",
+     "tinyint unsigned",
+     kind::integer,
+     {"255", "0", null, "128", null}},
+    {"u2",
+     "INTEGER",
+     "integer",
+     "smallint unsigned",
+     kind::integer,
+     {"65535", "0", null, "32768", null}},
+    {"u3",
+     "INTEGER",
+     "integer",
+     "mediumint unsigned",
+     kind::integer,
+     {"16777215", "0", null, "8388608", null}},
+    {"u4",
+     "INTEGER",
+     "bigint",
+     "int unsigned",
+     kind::integer,
+     {"4294967295", "0", null, "3232235777", null}},
+    {"u8",
+     "TEXT",
+     "numeric(20)",
+     "bigint unsigned",
+     kind::decimal,
+     {"18446744073709551615", "0", null, "9223372036854775808", null}},
     {"dc",
      "NUMERIC(12,2)",
      "numeric(12,2)",
      "decimal(12,2)",
      kind::decimal,
      {"9999999999.99", "-9999999999.99", null, "1.5", null}},
+    // PostgreSQL's money at its limits, past the digits a double keeps.
+    {"mo",
+     "TEXT",
+     "money",
+     "decimal(19,2)",
+     kind::decimal,
+     {"92233720368547758.07", "-92233720368547758.08", null, "1234567890123456.78", null}},
     {"nb",
      "TEXT",
      "numeric(38,10)",
@@ -167,6 +208,18 @@ const matrix_column matrix_columns[] = {
      "longblob",
      kind::bytes,
      {"00FF80DEADBEEF0D0A", "", null, "4E554C4C", null}},
+    // Bit strings, which MariaDB's BIT(n) holds as a number of n bits; a
+    // SQLite TEXT keeps the digits.
+    {"b1", "TEXT", "bit(1)", "bit(1)", kind::bits, {"1", "0", null, "1", null}},
+    {"b5", "TEXT", "bit(5)", "bit(5)", kind::bits, {"11111", "00000", null, "10101", null}},
+    {"b64",
+     "TEXT",
+     "bit(64)",
+     "bit(64)",
+     kind::bits,
+     {"1111111111111111111111111111111111111111111111111111111111111111",
+      "0000000000000000000000000000000000000000000000000000000000000000", null,
+      "1000000000000000000000000000000000000000000000000000000000000000", null}},
     {"tx", "TEXT", "text", "text", kind::text, {"line 1\r\nline 2\r\n", "", null, "NULL", null}},
     {"t4",
      "VARCHAR(40)",
@@ -212,6 +265,10 @@ const named_loss named_losses[] = {
      "the export option remlf, on by default, makes line breaks blanks (the log says so)"},
     {"nb", "12", load_created, "PM", "S",
      "TABCREATE makes numeric(38,10) a SQLite NUMERIC column, which keeps 15 digits"},
+    {"mo", "124", load_created, "M", "S",
+     "TABCREATE makes decimal(19,2) a SQLite NUMERIC column, which keeps 15 digits"},
+    {"u8", "14", load_created, "P", "S",
+     "TABCREATE makes numeric(20) a SQLite NUMERIC column, which keeps 15 digits"},
     {"tt", "124", load_created, "P", "M",
      "TABCREATE makes a timestamptz a MariaDB text (a DATETIME holds no zone): the text keeps "
      "PostgreSQL's offset, which MariaDB's date functions do not read"},
@@ -233,6 +290,8 @@ const named_refusal named_refusals[] = {
      "the INSERT form writes a boolean as 1 or 0, which PostgreSQL refuses for a boolean"},
     {"124", insert_form, "P", "S",
      "the PostgreSQL INSERT form writes bytes as decode(), which SQLite has not"},
+    {"124", insert_form, "M", "S",
+     "the MariaDB INSERT form writes a bit string as B'..', which SQLite does not read"},
     {"1", insert_form, "S", "M",
      "the SQLite INSERT form writes a text holding a line break as CAST(X'..' AS TEXT), which "
      "MariaDB does not read"},
@@ -308,6 +367,8 @@ std::string literal(const matrix_column& c, int row, char dbms, char like) {
             return dbms == 'P' ? (value == "1" ? "true" : "false") : value;
         case kind::bytes:
             return dbms == 'P' ? "decode('" + value + "', 'hex')" : "X'" + value + "'";
+        case kind::bits:
+            return dbms == 'S' ? "'" + value + "'" : "B'" + value + "'";
         case kind::instant:
             // MariaDB's client reads it in UTC (the statement sets its zone).
             return "'" + value + (dbms == 'P' ? "+00" : dbms == 'S' ? "+00:00" : "") + "'";
@@ -365,6 +426,22 @@ std::string shown_expression(const matrix_column& c, char dbms) {
         case kind::uuid:
             // MariaDB's own type takes no text in coalesce.
             e = dbms == 'P' ? col + "::text" : dbms == 'M' ? "cast(" + col + " as char)" : col;
+            break;
+        case kind::bits: {
+            // MariaDB's bin() leaves out the leading zeros of the number; a
+            // text column (TABCREATE's copy from SQLite) holds the digits.
+            const std::string type = c.mariadb;
+            const std::string n = type.substr(4, type.size() - 5);
+            e = dbms == 'S'   ? col
+                : dbms == 'P' ? col + "::text"
+                              : "if(length(" + col + ") = " + n + " and concat('', " + col +
+                                    ") regexp '^[01]+$', " + col + ", lpad(bin(" + col + "), " + n +
+                                    ", '0'))";
+            break;
+        }
+        case kind::decimal:
+            // PostgreSQL writes money with the locale's signs and separators.
+            e = dbms == 'P' ? col + "::numeric::text" : col;
             break;
         default:
             e = dbms == 'P' ? col + "::text" : col;
@@ -710,12 +787,14 @@ TEST_P(type_matrix_test, each_value_arrives_as_the_same_value) {
             expect_arrived(before, "mx_to", errors + "\n--- sync.sql:\n" + bytes("sync.sql"),
                            &copy);
 
-            // A lost row, a changed one and one the source has not: the
-            // script makes the copy equal.
+            // A lost row, a changed one and one the source has not, and
+            // amounts and unsigned numbers a double or a signed integer
+            // would not tell apart: the script makes the copy equal.
             native_query(to.conn,
                          "delete from mx_to where id = 2; update mx_to set i4 = 7, tx = "
                          "'changed', bn = NULL where id = 1; insert into mx_to (id) "
-                         "values (9);");
+                         "values (9); update mx_to set mo = '1234567890123456.79', u4 = "
+                         "4294967294 where id = 4;");
             EXPECT_EQ(run(datacomp), 0) << log_text();
             copy = read_rows(to, "mx_to");
             errors = native_script(to.conn, file("sync.sql"));
