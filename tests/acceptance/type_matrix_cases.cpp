@@ -22,6 +22,7 @@
 
 #include "acceptance/acceptance_fixture.h"
 #include "support/native_client.h"
+#include "support/odbc_raw.h"
 
 namespace vyx::test {
 namespace {
@@ -910,6 +911,196 @@ INSTANTIATE_TEST_SUITE_P(every_pair, script_text_test,
                                            std::make_pair(1, 0), std::make_pair(1, 2),
                                            std::make_pair(2, 0), std::make_pair(2, 1)),
                          text_pair_name);
+
+// Every type each server offers, by the name its own list gives it
+// (PostgreSQL's catalog of base, range and multirange types; the
+// SQLGetTypeInfo of MariaDB's and SQLite's drivers, which MariaDB's server
+// has no catalog of types beside): the matrix column that holds one, or
+// why the matrix holds none.
+struct offered_type {
+    char dbms;
+    const char* name;    // as the list writes it, in lower case
+    const char* column;  // the matrix column, or nullptr
+    const char* why;     // without a column
+};
+
+constexpr const char* system_type = "a type of the server's own catalogs, not of user data";
+constexpr const char* not_yet = "not in the matrix yet: no type of the other DBMSs is like it";
+
+const offered_type offered_types[] = {
+    {'S', "bit", "bo", nullptr},
+    {'S', "tinyint", "i2", nullptr},
+    {'S', "bigint", "i8", nullptr},
+    {'S', "longvarbinary", "bn", nullptr},
+    {'S', "varbinary", "bn", nullptr},
+    {'S', "text", "tx", nullptr},
+    {'S', "longvarchar", "tx", nullptr},
+    {'S', "char", "t4", nullptr},
+    {'S', "integer", "i4", nullptr},
+    {'S', "smallint", "i2", nullptr},
+    {'S', "float", "f8", nullptr},
+    {'S', "double", "f8", nullptr},
+    {'S', "numeric", "dc", nullptr},
+    {'S', "varchar", "t4", nullptr},
+    {'S', "date", "dt", nullptr},
+    {'S', "time", "tm", nullptr},
+    {'S', "timestamp", "ts", nullptr},
+    {'M', "bit", "b64", nullptr},
+    {'M', "bool", "bo", nullptr},
+    {'M', "tinyint", nullptr, "not in the matrix yet: its range is that of smallint's values"},
+    {'M', "tinyint unsigned", "u1", nullptr},
+    {'M', "bigint", "i8", nullptr},
+    {'M', "bigint unsigned", "u8", nullptr},
+    {'M', "long varbinary", "bn", nullptr},
+    {'M', "mediumblob", "bn", nullptr},
+    {'M', "longblob", "bn", nullptr},
+    {'M', "blob", "bn", nullptr},
+    {'M', "tinyblob", "bn", nullptr},
+    {'M', "varbinary", "bn", nullptr},
+    {'M', "binary", nullptr, "not in the matrix yet: a fixed length pads bytes with zeros"},
+    {'M', "long varchar", "tx", nullptr},
+    {'M', "mediumtext", "tx", nullptr},
+    {'M', "longtext", "tx", nullptr},
+    {'M', "text", "tx", nullptr},
+    {'M', "tinytext", "tx", nullptr},
+    {'M', "char", nullptr, "not in the matrix yet: CHAR(n) comes padded from one driver alone"},
+    {'M', "numeric", "dc", nullptr},
+    {'M', "decimal", "dc", nullptr},
+    {'M', "integer", "i4", nullptr},
+    {'M', "integer unsigned", "u4", nullptr},
+    {'M', "int", "i4", nullptr},
+    {'M', "int unsigned", "u4", nullptr},
+    {'M', "mediumint", nullptr, "not in the matrix yet: its range lies inside integer's"},
+    {'M', "mediumint unsigned", "u3", nullptr},
+    {'M', "smallint", "i2", nullptr},
+    {'M', "smallint unsigned", "u2", nullptr},
+    {'M', "float", "f4", nullptr},
+    {'M', "double", "f8", nullptr},
+    {'M', "double precision", "f8", nullptr},
+    {'M', "real", "f8", nullptr},
+    {'M', "varchar", "t4", nullptr},
+    {'M', "enum", nullptr, not_yet},
+    {'M', "set", nullptr, not_yet},
+    {'M', "date", "dt", nullptr},
+    {'M', "time", "tm", nullptr},
+    {'M', "datetime", "ts", nullptr},
+    {'M', "timestamp", "tt", nullptr},
+    {'P', "bool", "bo", nullptr},
+    {'P', "int2", "i2", nullptr},
+    {'P', "int4", "i4", nullptr},
+    {'P', "int8", "i8", nullptr},
+    {'P', "numeric", "nb", nullptr},
+    {'P', "float4", "f4", nullptr},
+    {'P', "float8", "f8", nullptr},
+    {'P', "money", "mo", nullptr},
+    {'P', "date", "dt", nullptr},
+    {'P', "time", "tm", nullptr},
+    {'P', "timetz", "tz", nullptr},
+    {'P', "timestamp", "ts", nullptr},
+    {'P', "timestamptz", "tt", nullptr},
+    {'P', "interval", "iv", nullptr},
+    {'P', "uuid", "uu", nullptr},
+    {'P', "json", "js", nullptr},
+    {'P', "jsonb", "jb", nullptr},
+    {'P', "bytea", "bn", nullptr},
+    {'P', "text", "tx", nullptr},
+    {'P', "varchar", "t4", nullptr},
+    {'P', "bit", "b5", nullptr},
+    {'P', "bpchar", nullptr, "not in the matrix yet: CHAR(n) comes padded from one driver alone"},
+    {'P', "varbit", nullptr, not_yet},
+    {'P', "xml", nullptr, not_yet},
+    {'P', "jsonpath", nullptr, not_yet},
+    {'P', "inet", nullptr, not_yet},
+    {'P', "cidr", nullptr, not_yet},
+    {'P', "macaddr", nullptr, not_yet},
+    {'P', "macaddr8", nullptr, not_yet},
+    {'P', "point", nullptr, not_yet},
+    {'P', "line", nullptr, not_yet},
+    {'P', "lseg", nullptr, not_yet},
+    {'P', "box", nullptr, not_yet},
+    {'P', "path", nullptr, not_yet},
+    {'P', "polygon", nullptr, not_yet},
+    {'P', "circle", nullptr, not_yet},
+    {'P', "tsvector", nullptr, not_yet},
+    {'P', "tsquery", nullptr, not_yet},
+    {'P', "pg_lsn", nullptr, not_yet},
+    {'P', "int4range", nullptr, not_yet},
+    {'P', "int8range", nullptr, not_yet},
+    {'P', "numrange", nullptr, not_yet},
+    {'P', "daterange", nullptr, not_yet},
+    {'P', "tsrange", nullptr, not_yet},
+    {'P', "tstzrange", nullptr, not_yet},
+    {'P', "int4multirange", nullptr, not_yet},
+    {'P', "int8multirange", nullptr, not_yet},
+    {'P', "nummultirange", nullptr, not_yet},
+    {'P', "datemultirange", nullptr, not_yet},
+    {'P', "tsmultirange", nullptr, not_yet},
+    {'P', "tstzmultirange", nullptr, not_yet},
+    {'P', "char", nullptr, system_type},
+    {'P', "name", nullptr, system_type},
+    {'P', "oid", nullptr, system_type},
+    {'P', "tid", nullptr, system_type},
+    {'P', "xid", nullptr, system_type},
+    {'P', "xid8", nullptr, system_type},
+    {'P', "cid", nullptr, system_type},
+    {'P', "aclitem", nullptr, system_type},
+    {'P', "refcursor", nullptr, system_type},
+    {'P', "gtsvector", nullptr, system_type},
+    {'P', "txid_snapshot", nullptr, system_type},
+    {'P', "pg_snapshot", nullptr, system_type},
+    {'P', "pg_node_tree", nullptr, system_type},
+    {'P', "pg_ndistinct", nullptr, system_type},
+    {'P', "pg_dependencies", nullptr, system_type},
+    {'P', "pg_mcv_list", nullptr, system_type},
+    {'P', "pg_brin_bloom_summary", nullptr, system_type},
+    {'P', "pg_brin_minmax_multi_summary", nullptr, system_type},
+    {'P', "regclass", nullptr, system_type},
+    {'P', "regcollation", nullptr, system_type},
+    {'P', "regconfig", nullptr, system_type},
+    {'P', "regdictionary", nullptr, system_type},
+    {'P', "regnamespace", nullptr, system_type},
+    {'P', "regoper", nullptr, system_type},
+    {'P', "regoperator", nullptr, system_type},
+    {'P', "regproc", nullptr, system_type},
+    {'P', "regprocedure", nullptr, system_type},
+    {'P', "regrole", nullptr, system_type},
+    {'P', "regtype", nullptr, system_type},
+};
+
+std::string lower_case(std::string s) {
+    for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return s;
+}
+
+TEST_F(cross_dbms_acceptance, every_type_a_server_offers_has_a_column_or_a_reason) {
+    const std::map<char, std::vector<std::string>> offered = {
+        {'S', raw_connection(conn).type_names()},
+        {'M', raw_connection(my).type_names()},
+        {'P', lines_of(native_query(pg,
+                                    "select typname from pg_type where typnamespace = "
+                                    "'pg_catalog'::regnamespace and typtype in ('b', 'r', 'm') "
+                                    "and typcategory <> 'A' and typisdefined order by typname"))}};
+    for (const auto& [dbms, names] : offered) {
+        ASSERT_FALSE(names.empty()) << dbms;
+        for (const std::string& listed : names) {
+            const std::string name = lower_case(listed);
+            const offered_type* known = nullptr;
+            for (const offered_type& t : offered_types)
+                if (t.dbms == dbms && name == t.name) known = &t;
+            if (!known) {
+                ADD_FAILURE() << dbms << ": the server offers the type " << name
+                              << ", which the matrix neither holds nor names a reason for";
+                continue;
+            }
+            if (!known->column) continue;
+            bool held = false;
+            for (const matrix_column& c : matrix_columns)
+                held = held || known->column == std::string(c.name);
+            EXPECT_TRUE(held) << dbms << ": " << name << " names no matrix column "
+                              << known->column;
+        }
+    }
+}
 
 // MariaDB answers a time of day given to a decimal column with a warning
 // and stores no row: the row is refused and counted, the others stored.
