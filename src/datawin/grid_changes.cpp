@@ -5,6 +5,7 @@
 #include "core/sql_lines.h"
 #include "core/text_basics.h"
 #include "core/text_helpers.h"
+#include "odbc/exact_values.h"
 #include "odbc/value_text.h"
 #include "sqltext/ident_quote.h"
 #include "sqltext/sql_literals.h"
@@ -48,6 +49,8 @@ std::string edit_literal(const edit_source& src, std::int32_t grid_col, const st
     const int len = rc ? rc->col_size : 0;
     // A value that only looks like a null text is a value.
     if (typed_null(text)) return quote_literal(dbnum, text);
+    // A bit string shows its digits, which a quoted text is not.
+    if (rc && rc->read == exact_read::bits) return bit_string_literal(dbnum, text);
     if (dbms_of(dbnum) == "O" && (type == sql_timestamp_odbc2 || type == sql_type_timestamp)) {
         if (iequals(text.substr(0, 3), "sys")) return text;
         return gen_to_date(dbnum, text, true);

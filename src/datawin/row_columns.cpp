@@ -62,6 +62,7 @@ row_column describe_row_column(int dbnum, int group, const std::string& table,
     if (n >= 1 && static_cast<std::size_t>(n) < cols.size()) {
         const result_col& rc = cols[static_cast<std::size_t>(n)];
         c.sql_type = odbc2_type(rc.sql_type);
+        c.read = rc.read;
         c.length = static_cast<std::int32_t>(rc.col_size);
         c.scale = static_cast<std::int16_t>(rc.digits);
     }

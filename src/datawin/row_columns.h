@@ -10,15 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "odbc/exact_values.h"
 #include "odbc/odbc_state.h"
 
 namespace vyx {
 
 struct row_column {
-    std::int32_t grid_col = 0;  // the Data Display grid column (1-based)
-    std::string caption;        // the grid column's caption
-    std::string table_col;      // the table column behind it (alias stripped)
-    int sql_type = 0;           // result column's ODBC type (0: none)
+    std::int32_t grid_col = 0;              // the Data Display grid column (1-based)
+    std::string caption;                    // the grid column's caption
+    std::string table_col;                  // the table column behind it (alias stripped)
+    int sql_type = 0;                       // result column's ODBC type (0: none)
+    exact_read read = exact_read::as_type;  // the form its values were read in
     std::int32_t length = 0;
     std::int16_t scale = 0;
     std::string type_name;     // the profile's type name for the type

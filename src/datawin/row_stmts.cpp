@@ -31,6 +31,7 @@
 #include "exec/exec_state.h"
 #include "exec/parm_lists.h"
 #include "exec/query_runners.h"
+#include "odbc/exact_values.h"
 #include "odbc/parameters.h"
 #include "odbc/value_text.h"
 #include "sqltext/ident_quote.h"
@@ -49,6 +50,8 @@ std::string column_name(const row_context& ctx, const row_item& item) {
 // The literal of the text an item was loaded with: a fetched text is never
 // a NULL, whatever it reads.
 std::string fetched_text_literal(const row_context& ctx, const row_item& item) {
+    // A bit string shows its digits, which a quoted text is not.
+    if (item.col.read == exact_read::bits) return bit_string_literal(ctx.dbnum, item.fetched);
     // A text that reads as the words for NULL or the empty string (the JSON
     // null, a name "Null") is that text.
     if (typed_null(item.fetched) || item.fetched == "(blank)")
@@ -84,6 +87,8 @@ std::string value_expr(const row_context& ctx, const row_item& item, int& parmno
     // text that reads "NULL" or "(blank)" stays that text.
     if (!item.fetched_null && item.file.empty() && item.value == item.fetched)
         return fetched_text_literal(ctx, item);
+    if (item.col.read == exact_read::bits && !typed_null(item.value))
+        return bit_string_literal(ctx.dbnum, item.value);
     return row_literal(ctx.dbnum, item.value, item.col.sql_type);
 }
 

@@ -357,10 +357,11 @@ void load_mapper::read_byte_columns() {
         result_col_count != x_.col_count_)
         return;
     for (int i = 1; i <= x_.col_count_; ++i) {
-        const int type = result_cols[static_cast<size_t>(i)].sql_type;
+        const result_col& rc = result_cols[static_cast<size_t>(i)];
+        const int type = rc.sql_type;
         bytes_[static_cast<size_t>(i)] = is_binary_type(type);
         target_form& form = forms_[static_cast<size_t>(i)];
-        form = form_of_sql_type(type);
+        form = form_of_column(type, rc.read);
         // A timestamp is reworked only on its way from a zone-keeping source,
         // into SQLite, which keeps the text it is given, or into MariaDB,
         // which refuses one with a zone.

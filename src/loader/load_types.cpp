@@ -163,6 +163,7 @@ enum class value_class {
     timestamp_zone,
     json,
     uuid,
+    bit_string,
     other
 };
 
@@ -212,8 +213,10 @@ classified classify(const std::string& dbms, const type_parts& t) {
     if (one_of(b, {"character varying", "varchar"}))
         return {t.params.empty() ? value_class::long_text : value_class::var_text,
                 t.params.empty() ? 0 : t.params[0]};
+    // A bit string of n bits (a number of n bits on MariaDB).
+    if (b == "bit") return {value_class::bit_string, t.params.empty() ? 1 : t.params[0]};
     if (one_of(b, {"text", "tinytext", "mediumtext", "longtext", "enum", "set", "citext", "xml",
-                   "interval", "money", "inet", "cidr", "macaddr", "bit", "bit varying", "year"}))
+                   "interval", "money", "inet", "cidr", "macaddr", "bit varying", "year"}))
         return {value_class::long_text};
     if (one_of(b, {"bytea", "binary", "varbinary", "tinyblob", "blob", "mediumblob", "longblob"}))
         return {value_class::bytes};
@@ -278,6 +281,8 @@ std::string postgresql_type(const classified& c) {
             return "jsonb";
         case value_class::uuid:
             return "uuid";
+        case value_class::bit_string:
+            return "bit(" + len + ")";
         case value_class::other:
             break;
     }
@@ -333,6 +338,9 @@ std::string mariadb_type(const classified& c, std::string& why) {
             return "json";
         case value_class::uuid:
             return "char(36)";
+        // MariaDB's BIT holds at most 64 bits; a longer string its digits.
+        case value_class::bit_string:
+            return c.length <= 64 ? "bit(" + len + ")" : "longtext";
         case value_class::other:
             break;
     }
@@ -348,7 +356,10 @@ std::string sqlite_type(const classified& c) {
         case value_class::real32:
         case value_class::real64:
             return "REAL";
+        // SQLite's INTEGER ends at 2^63 - 1, and a NUMERIC column makes a
+        // larger integer a REAL of 15 digits: the text keeps its digits.
         case value_class::unsigned64:
+            return "TEXT";
         case value_class::exact:
         case value_class::exact_any:
             return "NUMERIC";

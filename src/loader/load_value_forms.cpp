@@ -55,7 +55,8 @@ bool is_date_alone(const std::string& text) {
 
 }  // namespace
 
-target_form form_of_sql_type(int sql_type) {
+target_form form_of_column(int sql_type, exact_read read) {
+    if (read == exact_read::bits) return target_form::bit_digits;
     if (is_binary_type(sql_type)) return target_form::bytes;
     if (sql_type == SQL_BIT) return target_form::bit;
     if (sql_type == SQL_TYPE_TIMESTAMP || sql_type == SQL_TIMESTAMP) return target_form::timestamp;
@@ -92,6 +93,17 @@ std::string fit_value(parm_value& v, const value_target& t) {
                 v.text = bit ? "1" : "0";
                 v.binary = false;
             }
+            return {};
+        }
+        case target_form::bit_digits: {
+            // MariaDB's BIT(n) takes a text as its bytes ('101' as 0x313031):
+            // the digits of a bit string go as the bytes of the number.
+            if (v.binary || !t.dbms || *t.dbms != "Y") return {};
+            std::string bytes;
+            if (!bytes_of_bit_digits(trim_blanks(v.text), bytes))
+                return "is not a bit string written as binary digits";
+            v.text = std::move(bytes);
+            v.binary = true;
             return {};
         }
         case target_form::floating: {

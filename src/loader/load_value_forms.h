@@ -5,15 +5,17 @@
 #include <functional>
 #include <string>
 
+#include "odbc/exact_values.h"
 #include "odbc/parameters.h"
 
 namespace vyx::load_engine {
 
 // What a target column takes, as the driver describes it.
-enum class target_form { plain, bytes, bit, floating, timestamp };
+enum class target_form { plain, bytes, bit, bit_digits, floating, timestamp };
 
-// The form of a column the driver describes as sql_type.
-target_form form_of_sql_type(int sql_type);
+// The form of a column the driver describes as sql_type, read in the form
+// read (see exact_read_of).
+target_form form_of_column(int sql_type, exact_read read);
 
 // Where the value is going: its column's form and name, the target's DBMS
 // type code, and whether it was read from a data file or a workbook.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 
@@ -19,6 +20,7 @@
 #include "core/text_basics.h"
 #include "core/utf8.h"
 #include "odbc/diag.h"
+#include "odbc/exact_values.h"
 #include "odbc/odbc_hooks.h"
 #include "odbc/odbc_state.h"
 #include "odbc/type_codes.h"
@@ -309,6 +311,36 @@ void set_kind(column_binding& col) {
         if (cls == name) col.kind = kind;
 }
 
+// Whether the driver describes result column i as an unsigned number.
+bool column_unsigned(SQLHSTMT h, int i) {
+    SQLLEN flag = SQL_FALSE;
+    return SQL_SUCCEEDED(SQLColAttributeW(h, static_cast<SQLUSMALLINT>(i), SQL_DESC_UNSIGNED,
+                                          nullptr, 0, nullptr, &flag)) &&
+           flag == SQL_TRUE;
+}
+
+// How the server of connection dbnum writes money now (PostgreSQL takes the
+// layout from the session's lc_monetary, which a statement may change):
+// read from its text of one unit. False when it cannot be read.
+bool read_money_layout(int dbnum, money_layout& layout) {
+    std::string err;
+    const std::unique_ptr<statement> st = statement::allocate(dbnum, "read_money_layout", err);
+    if (!st) return false;
+    std::u16string sql = u"select cast(cast(1 as money) as text)";
+    if (!SQL_SUCCEEDED(SQLExecDirectW(st->handle(), reinterpret_cast<SQLWCHAR*>(sql.data()),
+                                      static_cast<SQLINTEGER>(sql.size()))) ||
+        !SQL_SUCCEEDED(SQLFetch(st->handle())))
+        return false;
+    std::u16string one(64, u'\0');
+    SQLLEN ind = 0;
+    if (!SQL_SUCCEEDED(SQLGetData(st->handle(), 1, SQL_C_WCHAR, one.data(),
+                                  static_cast<SQLLEN>(one.size() * 2), &ind)) ||
+        ind <= 0)
+        return false;
+    one.resize(std::min<size_t>(static_cast<size_t>(ind) / 2, one.size() - 1));
+    return money_layout_of(odbc_detail::from_utf16(one), layout);
+}
+
 void trace_binding(int group, const statement& st, int count) {
     std::string line = "Group=1;";
     for (int i = 1; i <= count; ++i) {
@@ -387,6 +419,9 @@ std::string describe_result(int dbnum, statement& st, int& column_count, bool ev
                 col.sql_type = SQL_LONGVARBINARY;
                 size = 0;
             }
+            col.is_unsigned = column_unsigned(h, i);
+            col.read = exact_read_of(conns[dbnum].dbms_type, col.sql_type, col.is_unsigned,
+                                     declared_type_name(st, i));
             col.name_len = name_len;
             col.col_size = static_cast<std::int32_t>(std::min<SQLULEN>(size, int32_max));
             col.digits = digits;
@@ -394,6 +429,13 @@ std::string describe_result(int dbnum, statement& st, int& column_count, bool ev
                                      (col.sql_type == SQL_NUMERIC || col.sql_type == SQL_DECIMAL);
             col.display_scale = scaled_text ? std::int16_t{0} : col.digits;
             col.nullable = nullable == SQL_NULLABLE;
+            col.sql_type = static_cast<std::int16_t>(exact_sql_type(col.read, col.sql_type));
+            // Money runs to 19 digits; the driver gives the size of its
+            // float.
+            if (col.read == exact_read::money) {
+                col.col_size = 19;
+                col.digits = 2;
+            }
             col.remark.clear();
         }
         column_count = n;
@@ -419,11 +461,28 @@ std::string bind_columns(int dbnum, int group, statement& st, int& column_count,
     int char_bufs = 0;
     int i = 0;
     std::string label;
+    money_layout money;
+    bool money_read = false;
     try {
         for (i = 1; i <= column_count; ++i) {
             result_col& rc = result_cols[static_cast<size_t>(i)];
             column_binding& col = st.cols[static_cast<size_t>(i)];
             int t = rc.sql_type;
+            col.read = rc.read;
+            if (rc.read == exact_read::money) {
+                if (!money_read && !read_money_layout(dbnum, money))
+                    return "Column " + rc.name +
+                           " is of type money, and the server's form of money could not be read";
+                money_read = true;
+                col.money = money;
+                rc.digits = static_cast<std::int16_t>(money.decimals);
+            }
+            // MariaDB's BIT(n) is read as its bytes, which the fetch writes
+            // as the n binary digits.
+            if (rc.read == exact_read::bits && st.mariadb_driver) {
+                t = SQL_BINARY;
+                col.bit_count = rc.col_size;
+            }
             // Fetched as text: the value keeps the digits the database has.
             if ((t == SQL_FLOAT || t == SQL_DOUBLE || t == SQL_REAL) && declared_exact(h, i)) {
                 t = SQL_DECIMAL;
@@ -440,6 +499,9 @@ std::string bind_columns(int dbnum, int group, statement& st, int& column_count,
             if (s > max_len)
                 len = conn.dbms_type == "O" && t == SQL_LONGVARCHAR ? std::min(s, 32000) : max_len;
             if (export_mode && (t == -1 || t == -4 || t == -10 || t == -98 || t == -99)) len = s;
+            // The server's text of an amount, with its signs and separators.
+            if (rc.read == exact_read::money) len = std::max(len, 64);
+            if (rc.read == exact_read::bits && t == SQL_BINARY) len = (s + 7) / 8;
             if (len == int32_max) --len;
             col.buf_len = static_cast<SQLLEN>(len) + 1;
             col.bound_type = static_cast<std::int16_t>(t);
@@ -472,6 +534,10 @@ std::string bind_columns(int dbnum, int group, statement& st, int& column_count,
             // only write out as text again.
             col_kind text_of = st.sqlite_driver ? sqlite_text_kind(c) : col_kind::unbound;
             if (time_as_text(c, rc, conn.dbms_type)) text_of = col_kind::time;
+            // An unsigned integer as the driver's digits: the signed records
+            // would read the upper half of its range as negative numbers.
+            if (rc.read == exact_read::digits && (c == SQL_INTEGER || c == SQL_SMALLINT))
+                text_of = col_kind::i32;
             if (text_of == col_kind::unbound) text_of = datetime_as_text(c, conn.dbms_type);
             if (text_of == col_kind::timestamp && !st.sqlite_driver)
                 ts_fraction_layout(len, col.frac_digits, col.cut_chars);

@@ -3,6 +3,7 @@
 #include <sqlext.h>
 #include <sqlucode.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <optional>
@@ -19,6 +20,7 @@
 #include "core/state.h"
 #include "core/utf8.h"
 #include "odbc/diag.h"
+#include "odbc/exact_values.h"
 #include "odbc/long_data.h"
 #include "odbc/odbc_hooks.h"
 #include "odbc/odbc_state.h"
@@ -250,6 +252,8 @@ int convert_row(int dbnum, statement& st, int column_count, std::string& err_tex
             if (kind == value_kind::text && static_cast<size_t>(i) < st.reals_in_full.size() &&
                 st.reals_in_full[static_cast<size_t>(i)])
                 sqlite_exact_real_text(v);
+            if (kind == value_kind::text && col.read == exact_read::money)
+                plain_money_text(v, col.money);
             continue;
         }
         if (col.record_or_text && !record_holds_value(col)) {
@@ -280,6 +284,7 @@ int convert_row(int dbnum, statement& st, int column_count, std::string& err_tex
                                          col.frac_digits, col.cut_chars, dbnum,
                                          conn.ts_style == "A", o.keep_zones);
                 if (o.display && col.shown_scale > 0) pad_to_scale(v, col.shown_scale);
+                if (col.read == exact_read::money) plain_money_text(v, col.money);
                 char_value = col.text_of == col_kind::unbound;
                 break;
             case col_kind::i32:
@@ -312,6 +317,12 @@ int convert_row(int dbnum, statement& st, int column_count, std::string& err_tex
                 break;
             }
             case col_kind::binary: {
+                if (col.read == exact_read::bits) {
+                    const SQLLEN n = std::min<SQLLEN>(col.ind, static_cast<SQLLEN>(col.buf.size()));
+                    v = bit_digits(std::string_view(col.buf.data(), static_cast<size_t>(n)),
+                                   col.bit_count);
+                    break;
+                }
                 bool cut = false;
                 std::string& whole = row_whole_values[static_cast<size_t>(i)];
                 whole.clear();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/phase_timer.h"
+#include "odbc/exact_values.h"
 
 namespace vyx {
 
@@ -76,6 +77,11 @@ struct result_col {
     // declared scale of an SQLite NUMERIC(p,s) column.
     std::int16_t display_scale = 0;
     bool nullable = false;
+    // The driver's SQL_DESC_UNSIGNED of a number, and the form its values
+    // are read in (see exact_read_of); sql_type is then the type they are
+    // read as (exact_sql_type).
+    bool is_unsigned = false;
+    exact_read read = exact_read::as_type;
     std::string remark;
     std::string type_class;  // not written by the ODBC layer
 };

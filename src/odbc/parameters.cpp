@@ -317,8 +317,14 @@ SQLRETURN bind_one(int dbnum, statement& st, int i, const parm_desc_rec& desc,
         {SQL_FLOAT, parm_class::f64, SQL_C_DOUBLE, 8},
         {SQL_DOUBLE, parm_class::f64, SQL_C_DOUBLE, 8},
     };
+    // psqlODBC describes a money parameter as FLOAT, as it does a double: a
+    // double keeps 15 or 16 digits of an amount's 19. Its text goes to the
+    // server as it stands, which reads it by the column's own type (a
+    // double's shortest text as the same double).
+    const bool floats_as_text = dbms_of(dbnum) == "P";
     for (const numeric_class& nc : numeric_classes) {
         if (nc.sql_type != t) continue;
+        if (floats_as_text && is_float_class(nc.cls)) break;
         p.cls = nc.cls;
         p.ctype = nc.ctype;
         if (prec < 2) prec = nc.min_prec;

@@ -16,6 +16,7 @@
 
 #include "odbc/cancel_target.h"
 #include "odbc/diag.h"
+#include "odbc/exact_values.h"
 
 namespace vyx {
 
@@ -133,6 +134,11 @@ struct column_binding {
     // streaming driver describes only as VARCHAR (count(*), 7, id*2): its
     // type comes from the first row's value (peek_first_row).
     bool typed_by_value = false;
+    // The form the value is read in (result_col::read); for money the
+    // layout of the server's text of it, for a bit string its bits.
+    exact_read read = exact_read::as_type;
+    money_layout money;
+    std::int32_t bit_count = 0;
 };
 
 class statement {

@@ -10,6 +10,7 @@
 #include "core/text_basics.h"
 #include "core/text_helpers.h"
 #include "core/utf8.h"
+#include "odbc/exact_values.h"
 #include "odbc/session_zone.h"
 #include "output/export_forms.h"
 #include "output/markup_text.h"
@@ -116,6 +117,7 @@ class insert_form : public export_form {
         if (cls == 'N') value = replace_all(value, ",", ".");
         bool oracle = valid_dbnum(job.dbnum) && conns[job.dbnum].dbms_type == "O";
         const bool to_date = oracle && o.todate && c.sql_type == 11;
+        if (c.read == exact_read::bits) return bit_string_literal(job.dbnum, value);
         // The script may be run by another DBMS's client.
         if (job.from_query) return script_literal(job.dbnum, value, c.sql_type, to_date);
         if (cls == 'C' && (is_null_text(value) || value == "(blank)")) return "'" + value + "'";

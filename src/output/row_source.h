@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "odbc/exact_values.h"
+
 namespace vyx {
 
 // One export column, as the result or the grid describes it.
@@ -21,6 +23,8 @@ struct export_column {
     bool nullable = true;
     // The DBMS profile's name of the type ("" when the source has none).
     std::string type_name;
+    // The form the values were read in (a bit string as its digits).
+    exact_read read = exact_read::as_type;
 };
 
 // One value of a row: its text, or NULL.

@@ -28,6 +28,7 @@ stmt_source::stmt_source(int dbnum, statement& st, int column_count, const wait_
         c.col_size = rc.col_size;
         c.digits = rc.digits;
         c.nullable = rc.nullable;
+        c.read = rc.read;
         bool prefix = false;
         if (group > 0) c.type_name = col_type_name(group, rc.sql_type, prefix);
         cols_.push_back(std::move(c));

@@ -220,8 +220,23 @@ bool is_date_alone(const std::string& text) {
                        [](char c) { return c == '-' || (c >= '0' && c <= '9'); });
 }
 
+// An integer written in digits alone that a signed 64-bit integer does not
+// hold (an unsigned BIGINT's upper half): SQLite reads such a literal as a
+// REAL of 15 digits.
+bool past_int64(const std::string& text) {
+    const std::string t = trim_blanks(text);
+    const bool minus = !t.empty() && (t[0] == '-' || t[0] == '+');
+    std::string digits = t.substr(minus ? 1 : 0);
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+    digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size() - 1));
+    const std::string limit = t[0] == '-' ? "9223372036854775808" : "9223372036854775807";
+    return digits.size() > limit.size() || (digits.size() == limit.size() && digits > limit);
+}
+
 std::string number_literal(int dbnum, const std::string& value, bool integer) {
     const bool valid = integer ? is_integer_text(value) : is_numeric_text(value);
+    // Quoted, each DBMS reads the digits by the column's own type.
+    if (valid && past_int64(value)) return quote_literal(dbnum, trim_blanks(value));
     if (valid) return trim_blanks(value);
     if (!integer && literal_syntax_of(dbnum) == literal_syntax::sqlite) {
         std::string inf = sqlite_infinity(value);
@@ -251,6 +266,11 @@ fetched_kind kind_of(int code, const std::string& name, const std::string& dbms,
         if (name.rfind("BOOL", 0) == 0) return fetched_kind::boolean;
         if (d == literal_syntax::postgres &&
             (name == "BIT" || name == "VARBIT" || name.rfind("BIT VARYING", 0) == 0))
+            return fetched_kind::bit_string;
+        // MariaDB's BIT(n), fetched as its binary digits, is a number of n
+        // bits: a quoted text would be taken as its bytes. Fetched as a
+        // truth value (code BIT) it is one.
+        if (d == literal_syntax::mysql && name == "BIT" && code != -7)
             return fetched_kind::bit_string;
         if (name.rfind("INTERV", 0) != 0 && is_numeric_type_name(name, dbms))
             return fetched_kind::number;
@@ -286,6 +306,17 @@ std::string escape_string_literal(const std::string& value) {
 
 }  // namespace
 
+std::string bit_string_literal(int dbnum, const std::string& digits) {
+    const bool bits = !digits.empty() && digits.find_first_not_of("01") == std::string::npos;
+    switch (bits ? literal_syntax_of(dbnum) : literal_syntax::other) {
+        case literal_syntax::postgres:
+        case literal_syntax::mysql:
+            return "B'" + digits + "'";
+        default:
+            return quote_literal(dbnum, digits);
+    }
+}
+
 std::string fetched_literal(int dbnum, const std::string& value, int type_code,
                             const std::string& type_name, bool use_to_date) {
     const std::string name = to_upper(trim_blanks(type_name));
@@ -306,7 +337,7 @@ std::string fetched_literal(int dbnum, const std::string& value, int type_code,
         case fetched_kind::boolean:
             return bool_literal(dbnum, value);
         case fetched_kind::bit_string:
-            return quote_literal(dbnum, value);
+            return bit_string_literal(dbnum, value);
         case fetched_kind::number:
             return number_literal(dbnum, value, false);
         case fetched_kind::text:

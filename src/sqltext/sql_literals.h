@@ -42,6 +42,11 @@ literal_syntax literal_syntax_of(int dbnum);
 // text. Never a NULL (the caller writes NULL for one): an empty value, or
 // one that reads "NULL" or "(blank)", is that text. use_to_date: Oracle
 // dates and timestamps as TO_DATE expressions.
+// A bit string given as its binary digits ("10101") as the literal of
+// connection dbnum: B'10101' where the syntax has it (PostgreSQL, MariaDB),
+// else the quoted digits; any other text quoted as it stands.
+std::string bit_string_literal(int dbnum, const std::string& digits);
+
 std::string fetched_literal(int dbnum, const std::string& value, int type_code,
                             const std::string& type_name, bool use_to_date);
 

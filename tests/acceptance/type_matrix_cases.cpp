@@ -22,6 +22,7 @@
 
 #include "acceptance/acceptance_fixture.h"
 #include "support/native_client.h"
+#include "support/odbc_raw.h"
 
 namespace vyx::test {
 namespace {
@@ -40,6 +41,7 @@ enum class kind {
     text,     // the bytes of a text
     uuid,     // a uuid in either case
     bytes,    // the bytes of a binary value
+    bits,     // a bit string by its binary digits, the first bit first
 };
 
 // Marks the NUL character inside a value of the table below.
@@ -73,12 +75,52 @@ const matrix_column matrix_columns[] = {
      "bigint",
      kind::integer,
      {"9223372036854775807", "-9223372036854775808", null, "0", null}},
+    // MariaDB's unsigned integers at their limits and past the signed
+    // ones; a SQLite INTEGER holds no number past 2^63 - 1, its TEXT keeps
+    // the digits.
+    {"u1",
+     "INTEGER",
+     "smallint",
+     "tinyint unsigned",
+     kind::integer,
+     {"255", "0", null, "128", null}},
+    {"u2",
+     "INTEGER",
+     "integer",
+     "smallint unsigned",
+     kind::integer,
+     {"65535", "0", null, "32768", null}},
+    {"u3",
+     "INTEGER",
+     "integer",
+     "mediumint unsigned",
+     kind::integer,
+     {"16777215", "0", null, "8388608", null}},
+    {"u4",
+     "INTEGER",
+     "bigint",
+     "int unsigned",
+     kind::integer,
+     {"4294967295", "0", null, "3232235777", null}},
+    {"u8",
+     "TEXT",
+     "numeric(20)",
+     "bigint unsigned",
+     kind::decimal,
+     {"18446744073709551615", "0", null, "9223372036854775808", null}},
     {"dc",
      "NUMERIC(12,2)",
      "numeric(12,2)",
      "decimal(12,2)",
      kind::decimal,
      {"9999999999.99", "-9999999999.99", null, "1.5", null}},
+    // PostgreSQL's money at its limits, past the digits a double keeps.
+    {"mo",
+     "TEXT",
+     "money",
+     "decimal(19,2)",
+     kind::decimal,
+     {"92233720368547758.07", "-92233720368547758.08", null, "1234567890123456.78", null}},
     {"nb",
      "TEXT",
      "numeric(38,10)",
@@ -167,6 +209,18 @@ const matrix_column matrix_columns[] = {
      "longblob",
      kind::bytes,
      {"00FF80DEADBEEF0D0A", "", null, "4E554C4C", null}},
+    // Bit strings, which MariaDB's BIT(n) holds as a number of n bits; a
+    // SQLite TEXT keeps the digits.
+    {"b1", "TEXT", "bit(1)", "bit(1)", kind::bits, {"1", "0", null, "1", null}},
+    {"b5", "TEXT", "bit(5)", "bit(5)", kind::bits, {"11111", "00000", null, "10101", null}},
+    {"b64",
+     "TEXT",
+     "bit(64)",
+     "bit(64)",
+     kind::bits,
+     {"1111111111111111111111111111111111111111111111111111111111111111",
+      "0000000000000000000000000000000000000000000000000000000000000000", null,
+      "1000000000000000000000000000000000000000000000000000000000000000", null}},
     {"tx", "TEXT", "text", "text", kind::text, {"line 1\r\nline 2\r\n", "", null, "NULL", null}},
     {"t4",
      "VARCHAR(40)",
@@ -212,6 +266,10 @@ const named_loss named_losses[] = {
      "the export option remlf, on by default, makes line breaks blanks (the log says so)"},
     {"nb", "12", load_created, "PM", "S",
      "TABCREATE makes numeric(38,10) a SQLite NUMERIC column, which keeps 15 digits"},
+    {"mo", "124", load_created, "M", "S",
+     "TABCREATE makes decimal(19,2) a SQLite NUMERIC column, which keeps 15 digits"},
+    {"u8", "14", load_created, "P", "S",
+     "TABCREATE makes numeric(20) a SQLite NUMERIC column, which keeps 15 digits"},
     {"tt", "124", load_created, "P", "M",
      "TABCREATE makes a timestamptz a MariaDB text (a DATETIME holds no zone): the text keeps "
      "PostgreSQL's offset, which MariaDB's date functions do not read"},
@@ -233,6 +291,8 @@ const named_refusal named_refusals[] = {
      "the INSERT form writes a boolean as 1 or 0, which PostgreSQL refuses for a boolean"},
     {"124", insert_form, "P", "S",
      "the PostgreSQL INSERT form writes bytes as decode(), which SQLite has not"},
+    {"124", insert_form, "M", "S",
+     "the MariaDB INSERT form writes a bit string as B'..', which SQLite does not read"},
     {"1", insert_form, "S", "M",
      "the SQLite INSERT form writes a text holding a line break as CAST(X'..' AS TEXT), which "
      "MariaDB does not read"},
@@ -308,6 +368,8 @@ std::string literal(const matrix_column& c, int row, char dbms, char like) {
             return dbms == 'P' ? (value == "1" ? "true" : "false") : value;
         case kind::bytes:
             return dbms == 'P' ? "decode('" + value + "', 'hex')" : "X'" + value + "'";
+        case kind::bits:
+            return dbms == 'S' ? "'" + value + "'" : "B'" + value + "'";
         case kind::instant:
             // MariaDB's client reads it in UTC (the statement sets its zone).
             return "'" + value + (dbms == 'P' ? "+00" : dbms == 'S' ? "+00:00" : "") + "'";
@@ -365,6 +427,22 @@ std::string shown_expression(const matrix_column& c, char dbms) {
         case kind::uuid:
             // MariaDB's own type takes no text in coalesce.
             e = dbms == 'P' ? col + "::text" : dbms == 'M' ? "cast(" + col + " as char)" : col;
+            break;
+        case kind::bits: {
+            // MariaDB's bin() leaves out the leading zeros of the number; a
+            // text column (TABCREATE's copy from SQLite) holds the digits.
+            const std::string type = c.mariadb;
+            const std::string n = type.substr(4, type.size() - 5);
+            e = dbms == 'S'   ? col
+                : dbms == 'P' ? col + "::text"
+                              : "if(length(" + col + ") = " + n + " and concat('', " + col +
+                                    ") regexp '^[01]+$', " + col + ", lpad(bin(" + col + "), " + n +
+                                    ", '0'))";
+            break;
+        }
+        case kind::decimal:
+            // PostgreSQL writes money with the locale's signs and separators.
+            e = dbms == 'P' ? col + "::numeric::text" : col;
             break;
         default:
             e = dbms == 'P' ? col + "::text" : col;
@@ -710,12 +788,14 @@ TEST_P(type_matrix_test, each_value_arrives_as_the_same_value) {
             expect_arrived(before, "mx_to", errors + "\n--- sync.sql:\n" + bytes("sync.sql"),
                            &copy);
 
-            // A lost row, a changed one and one the source has not: the
-            // script makes the copy equal.
+            // A lost row, a changed one and one the source has not, and
+            // amounts and unsigned numbers a double or a signed integer
+            // would not tell apart: the script makes the copy equal.
             native_query(to.conn,
                          "delete from mx_to where id = 2; update mx_to set i4 = 7, tx = "
                          "'changed', bn = NULL where id = 1; insert into mx_to (id) "
-                         "values (9);");
+                         "values (9); update mx_to set mo = '1234567890123456.79', u4 = "
+                         "4294967294 where id = 4;");
             EXPECT_EQ(run(datacomp), 0) << log_text();
             copy = read_rows(to, "mx_to");
             errors = native_script(to.conn, file("sync.sql"));
@@ -831,6 +911,196 @@ INSTANTIATE_TEST_SUITE_P(every_pair, script_text_test,
                                            std::make_pair(1, 0), std::make_pair(1, 2),
                                            std::make_pair(2, 0), std::make_pair(2, 1)),
                          text_pair_name);
+
+// Every type each server offers, by the name its own list gives it
+// (PostgreSQL's catalog of base, range and multirange types; the
+// SQLGetTypeInfo of MariaDB's and SQLite's drivers, which MariaDB's server
+// has no catalog of types beside): the matrix column that holds one, or
+// why the matrix holds none.
+struct offered_type {
+    char dbms;
+    const char* name;    // as the list writes it, in lower case
+    const char* column;  // the matrix column, or nullptr
+    const char* why;     // without a column
+};
+
+constexpr const char* system_type = "a type of the server's own catalogs, not of user data";
+constexpr const char* not_yet = "not in the matrix yet: no type of the other DBMSs is like it";
+
+const offered_type offered_types[] = {
+    {'S', "bit", "bo", nullptr},
+    {'S', "tinyint", "i2", nullptr},
+    {'S', "bigint", "i8", nullptr},
+    {'S', "longvarbinary", "bn", nullptr},
+    {'S', "varbinary", "bn", nullptr},
+    {'S', "text", "tx", nullptr},
+    {'S', "longvarchar", "tx", nullptr},
+    {'S', "char", "t4", nullptr},
+    {'S', "integer", "i4", nullptr},
+    {'S', "smallint", "i2", nullptr},
+    {'S', "float", "f8", nullptr},
+    {'S', "double", "f8", nullptr},
+    {'S', "numeric", "dc", nullptr},
+    {'S', "varchar", "t4", nullptr},
+    {'S', "date", "dt", nullptr},
+    {'S', "time", "tm", nullptr},
+    {'S', "timestamp", "ts", nullptr},
+    {'M', "bit", "b64", nullptr},
+    {'M', "bool", "bo", nullptr},
+    {'M', "tinyint", nullptr, "not in the matrix yet: its range is that of smallint's values"},
+    {'M', "tinyint unsigned", "u1", nullptr},
+    {'M', "bigint", "i8", nullptr},
+    {'M', "bigint unsigned", "u8", nullptr},
+    {'M', "long varbinary", "bn", nullptr},
+    {'M', "mediumblob", "bn", nullptr},
+    {'M', "longblob", "bn", nullptr},
+    {'M', "blob", "bn", nullptr},
+    {'M', "tinyblob", "bn", nullptr},
+    {'M', "varbinary", "bn", nullptr},
+    {'M', "binary", nullptr, "not in the matrix yet: a fixed length pads bytes with zeros"},
+    {'M', "long varchar", "tx", nullptr},
+    {'M', "mediumtext", "tx", nullptr},
+    {'M', "longtext", "tx", nullptr},
+    {'M', "text", "tx", nullptr},
+    {'M', "tinytext", "tx", nullptr},
+    {'M', "char", nullptr, "not in the matrix yet: CHAR(n) comes padded from one driver alone"},
+    {'M', "numeric", "dc", nullptr},
+    {'M', "decimal", "dc", nullptr},
+    {'M', "integer", "i4", nullptr},
+    {'M', "integer unsigned", "u4", nullptr},
+    {'M', "int", "i4", nullptr},
+    {'M', "int unsigned", "u4", nullptr},
+    {'M', "mediumint", nullptr, "not in the matrix yet: its range lies inside integer's"},
+    {'M', "mediumint unsigned", "u3", nullptr},
+    {'M', "smallint", "i2", nullptr},
+    {'M', "smallint unsigned", "u2", nullptr},
+    {'M', "float", "f4", nullptr},
+    {'M', "double", "f8", nullptr},
+    {'M', "double precision", "f8", nullptr},
+    {'M', "real", "f8", nullptr},
+    {'M', "varchar", "t4", nullptr},
+    {'M', "enum", nullptr, not_yet},
+    {'M', "set", nullptr, not_yet},
+    {'M', "date", "dt", nullptr},
+    {'M', "time", "tm", nullptr},
+    {'M', "datetime", "ts", nullptr},
+    {'M', "timestamp", "tt", nullptr},
+    {'P', "bool", "bo", nullptr},
+    {'P', "int2", "i2", nullptr},
+    {'P', "int4", "i4", nullptr},
+    {'P', "int8", "i8", nullptr},
+    {'P', "numeric", "nb", nullptr},
+    {'P', "float4", "f4", nullptr},
+    {'P', "float8", "f8", nullptr},
+    {'P', "money", "mo", nullptr},
+    {'P', "date", "dt", nullptr},
+    {'P', "time", "tm", nullptr},
+    {'P', "timetz", "tz", nullptr},
+    {'P', "timestamp", "ts", nullptr},
+    {'P', "timestamptz", "tt", nullptr},
+    {'P', "interval", "iv", nullptr},
+    {'P', "uuid", "uu", nullptr},
+    {'P', "json", "js", nullptr},
+    {'P', "jsonb", "jb", nullptr},
+    {'P', "bytea", "bn", nullptr},
+    {'P', "text", "tx", nullptr},
+    {'P', "varchar", "t4", nullptr},
+    {'P', "bit", "b5", nullptr},
+    {'P', "bpchar", nullptr, "not in the matrix yet: CHAR(n) comes padded from one driver alone"},
+    {'P', "varbit", nullptr, not_yet},
+    {'P', "xml", nullptr, not_yet},
+    {'P', "jsonpath", nullptr, not_yet},
+    {'P', "inet", nullptr, not_yet},
+    {'P', "cidr", nullptr, not_yet},
+    {'P', "macaddr", nullptr, not_yet},
+    {'P', "macaddr8", nullptr, not_yet},
+    {'P', "point", nullptr, not_yet},
+    {'P', "line", nullptr, not_yet},
+    {'P', "lseg", nullptr, not_yet},
+    {'P', "box", nullptr, not_yet},
+    {'P', "path", nullptr, not_yet},
+    {'P', "polygon", nullptr, not_yet},
+    {'P', "circle", nullptr, not_yet},
+    {'P', "tsvector", nullptr, not_yet},
+    {'P', "tsquery", nullptr, not_yet},
+    {'P', "pg_lsn", nullptr, not_yet},
+    {'P', "int4range", nullptr, not_yet},
+    {'P', "int8range", nullptr, not_yet},
+    {'P', "numrange", nullptr, not_yet},
+    {'P', "daterange", nullptr, not_yet},
+    {'P', "tsrange", nullptr, not_yet},
+    {'P', "tstzrange", nullptr, not_yet},
+    {'P', "int4multirange", nullptr, not_yet},
+    {'P', "int8multirange", nullptr, not_yet},
+    {'P', "nummultirange", nullptr, not_yet},
+    {'P', "datemultirange", nullptr, not_yet},
+    {'P', "tsmultirange", nullptr, not_yet},
+    {'P', "tstzmultirange", nullptr, not_yet},
+    {'P', "char", nullptr, system_type},
+    {'P', "name", nullptr, system_type},
+    {'P', "oid", nullptr, system_type},
+    {'P', "tid", nullptr, system_type},
+    {'P', "xid", nullptr, system_type},
+    {'P', "xid8", nullptr, system_type},
+    {'P', "cid", nullptr, system_type},
+    {'P', "aclitem", nullptr, system_type},
+    {'P', "refcursor", nullptr, system_type},
+    {'P', "gtsvector", nullptr, system_type},
+    {'P', "txid_snapshot", nullptr, system_type},
+    {'P', "pg_snapshot", nullptr, system_type},
+    {'P', "pg_node_tree", nullptr, system_type},
+    {'P', "pg_ndistinct", nullptr, system_type},
+    {'P', "pg_dependencies", nullptr, system_type},
+    {'P', "pg_mcv_list", nullptr, system_type},
+    {'P', "pg_brin_bloom_summary", nullptr, system_type},
+    {'P', "pg_brin_minmax_multi_summary", nullptr, system_type},
+    {'P', "regclass", nullptr, system_type},
+    {'P', "regcollation", nullptr, system_type},
+    {'P', "regconfig", nullptr, system_type},
+    {'P', "regdictionary", nullptr, system_type},
+    {'P', "regnamespace", nullptr, system_type},
+    {'P', "regoper", nullptr, system_type},
+    {'P', "regoperator", nullptr, system_type},
+    {'P', "regproc", nullptr, system_type},
+    {'P', "regprocedure", nullptr, system_type},
+    {'P', "regrole", nullptr, system_type},
+    {'P', "regtype", nullptr, system_type},
+};
+
+std::string lower_case(std::string s) {
+    for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return s;
+}
+
+TEST_F(cross_dbms_acceptance, every_type_a_server_offers_has_a_column_or_a_reason) {
+    const std::map<char, std::vector<std::string>> offered = {
+        {'S', raw_connection(conn).type_names()},
+        {'M', raw_connection(my).type_names()},
+        {'P', lines_of(native_query(pg,
+                                    "select typname from pg_type where typnamespace = "
+                                    "'pg_catalog'::regnamespace and typtype in ('b', 'r', 'm') "
+                                    "and typcategory <> 'A' and typisdefined order by typname"))}};
+    for (const auto& [dbms, names] : offered) {
+        ASSERT_FALSE(names.empty()) << dbms;
+        for (const std::string& listed : names) {
+            const std::string name = lower_case(listed);
+            const offered_type* known = nullptr;
+            for (const offered_type& t : offered_types)
+                if (t.dbms == dbms && name == t.name) known = &t;
+            if (!known) {
+                ADD_FAILURE() << dbms << ": the server offers the type " << name
+                              << ", which the matrix neither holds nor names a reason for";
+                continue;
+            }
+            if (!known->column) continue;
+            bool held = false;
+            for (const matrix_column& c : matrix_columns)
+                held = held || known->column == std::string(c.name);
+            EXPECT_TRUE(held) << dbms << ": " << name << " names no matrix column "
+                              << known->column;
+        }
+    }
+}
 
 // MariaDB answers a time of day given to a decimal column with a warning
 // and stores no row: the row is refused and counted, the others stored.

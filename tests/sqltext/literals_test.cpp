@@ -193,9 +193,11 @@ TEST_F(literals_test, fetched_values_take_the_targets_own_literals) {
         {sqlite, "True", -7, "boolean", "1"},
         {mysql, "False", -7, "bit", "0"},
         {mysql, "1", -6, "tinyint", "1"},
-        // PostgreSQL bit strings take no number
-        {pg, "101", 12, "bit", "'101'"},
-        {pg, "1", 12, "varbit", "'1'"},
+        // bit strings take no number: their own literal, which PostgreSQL
+        // and MariaDB both read
+        {pg, "101", 12, "bit", "B'101'"},
+        {pg, "1", 12, "varbit", "B'1'"},
+        {mysql, "101", 12, "bit", "B'101'"},
         // numbers and the floating-point specials
         {pg, "123456789012345678901234567890.123456789", 2, "numeric",
          "123456789012345678901234567890.123456789"},

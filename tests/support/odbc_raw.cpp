@@ -3,6 +3,7 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace vyx::test {
@@ -112,6 +113,26 @@ std::string raw_connection::rows(const std::string& sql) {
             out += null ? "(null)" : value;
         }
         out += '\n';
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, st);
+    return out;
+}
+
+std::vector<std::string> raw_connection::type_names() {
+    SQLHSTMT st = nullptr;
+    SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &st);
+    if (!SQL_SUCCEEDED(SQLGetTypeInfo(st, SQL_ALL_TYPES))) {
+        std::string err = diag(SQL_HANDLE_STMT, st);
+        SQLFreeHandle(SQL_HANDLE_STMT, st);
+        throw std::runtime_error("SQLGetTypeInfo failed: " + err);
+    }
+    std::vector<std::string> out;
+    while (SQL_SUCCEEDED(SQLFetch(st))) {
+        char buf[256];
+        SQLLEN ind = 0;
+        if (SQL_SUCCEEDED(SQLGetData(st, 1, SQL_C_CHAR, buf, sizeof buf, &ind)) && ind >= 0)
+            out.emplace_back(buf,
+                             std::min<std::size_t>(static_cast<std::size_t>(ind), sizeof buf - 1));
     }
     SQLFreeHandle(SQL_HANDLE_STMT, st);
     return out;

@@ -2,6 +2,7 @@
 // A few raw unixODBC calls for tests that set up or inspect a database
 // without going through the program's own layers.
 #include <string>
+#include <vector>
 
 namespace vyx::test {
 
@@ -20,6 +21,8 @@ class raw_connection {
     // Every row of the query, its fields joined by "|" (NULL as "(null)"),
     // each row ended by "\n".
     std::string rows(const std::string& sql);
+    // The TYPE_NAME of each row of the driver's SQLGetTypeInfo, in order.
+    std::vector<std::string> type_names();
 
   private:
     void* env_ = nullptr;
