@@ -363,9 +363,9 @@ void mysql_auto_cols(int dbnum, const std::string& tname, int slot, const sysq_u
     if (!conn_in_use(dbnum) || slot < 1 || slot > colinfo_slots) return;
     std::string owner, object, catalog;
     split_qualified_name(dbnum, tname, owner, object, true, catalog);
-    const std::string name = qualify_name(dbnum, owner, object, true, catalog);
+    const std::string name_sql = qualify_name(dbnum, owner, object, true, catalog);
     sysq_rows rows;
-    if (!sysq_to_array(dbnum, "show columns from " + name, {}, ui, true, "", rows)) return;
+    if (!sysq_to_array(dbnum, "show columns from " + name_sql, {}, ui, true, "", rows)) return;
     auto& cols = slot_cols(slot);
     const int n = colinfo_count[static_cast<size_t>(slot)];
     for (std::int32_t r = 1; r <= rows.row_count(); ++r) {

@@ -991,7 +991,7 @@ void install_row_details() {
             gc.caption, gc.key, w.col_info, w.get_actual_colname(col));
         rowcol_request q;
         q.dbnum = w.data_display_window_dbnum;
-        q.tabname = w.query.edit_table;
+        q.tabname = sql_object_name(q.dbnum, w.query.edit_object);
         q.colname = c.table_col;
         q.coltypef = c.type_text;
         q.coldesc = c.description;
@@ -1023,3 +1023,4 @@ void install_row_details() {
 }  // namespace vyx
 
 #include "moc_row_details_window.cpp"
+#include "sqltext/ident_quote.h"
