@@ -123,6 +123,10 @@ class object_names_window : public data_window_db {
         w_->Form_Load();
         w_->show();
         QApplication::processEvents();
+        show_tables();
+    }
+    // The tables of the connection's schema (or database) in the list.
+    void show_tables() {
         QTreeWidgetItem* tables = nullptr;
         for (QTreeWidgetItemIterator it(w_->tv); *it && !tables; ++it)
             if (from_q((*it)->text(0)).rfind("Tables", 0) == 0) tables = *it;
@@ -316,6 +320,7 @@ TEST_F(object_names_window, every_command_names_the_chosen_table_and_no_other) {
                            s.switchdb);
              w.show_objects_view();
              QApplication::processEvents();
+             t.show_tables();
              t.select(name);
          }},
         {"Refresh of the result window",
