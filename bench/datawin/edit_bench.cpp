@@ -44,7 +44,7 @@ double edit_path(long rows) {
     std::vector<vyx::result_col> cols(vyx::result_cols.begin(), vyx::result_cols.begin() + 3);
     vyx::edit_key key;
     key.dbnum = 1;
-    key.upd_table = "vyx_edit_bench";
+    key.upd_table = {"", "", "vyx_edit_bench"};
     key.key_count = 1;
     key.key_col_names[1] = "id";
     key.key_is_db = true;

@@ -41,6 +41,7 @@ struct lookup {
     std::string select;      // the SELECT described, without parentheses
     bool has_lob = false;
     bool every_column = false;  // no cut at cache_size
+    bool raw_parts = false;     // creator and tab as the database holds them, no typed name
 };
 
 std::vector<col_info>& slot_cols(int slot) {
@@ -227,7 +228,9 @@ int finish(lookup& l, bool sortcols) {
         colinfo_qualname[s] = l.tname;
         colinfo_selsql[s] = l.select;
     } else {
-        colinfo_qualname[s] = qualify_name(l.dbnum, l.creator, l.tab, true, l.catalog);
+        colinfo_qualname[s] = l.raw_parts
+                                  ? sql_object_name(l.dbnum, {l.catalog, l.creator, l.tab})
+                                  : qualify_name(l.dbnum, l.creator, l.tab, true, l.catalog);
         colinfo_selsql[s] = gen_tabsql(l.dbnum, l.slot, colinfo_qualname[s], l.has_lob, "T");
     }
     if (debug_on)
@@ -269,7 +272,7 @@ void read_columns(lookup& l, bool built_name) {
     if (c.dbms_type == "O" && l.creator == "PUBLIC")
         name = quote_name(l.dbnum, l.tab);
     else if (built_name)
-        name = qualify_name(l.dbnum, l.creator, l.tab, true, l.catalog, true);
+        name = sql_object_name(l.dbnum, {l.catalog, l.creator, l.tab});
     set_subquery_select(l, "(select * from " + name + ")");
     describe_select(l);
     if (c.dbms_type == "P" && colinfo_count[static_cast<size_t>(l.slot)] > 0)
@@ -306,6 +309,7 @@ int get_colinfo(int dbnum, const std::string& tname, const std::string& creator,
         }
         const bool is_query = !l.tname.empty() && l.tname[0] == '(';
         const bool built_name = l.tname.empty();
+        l.raw_parts = built_name;
         if (built_name) l.tname = qualify_name(dbnum, l.creator, l.tab, false, l.catalog, true);
         if (l.tname.empty()) {
             colinfo_clear_slot(1);
@@ -361,9 +365,9 @@ void mysql_auto_cols(int dbnum, const std::string& tname, int slot, const sysq_u
     if (!conn_in_use(dbnum) || slot < 1 || slot > colinfo_slots) return;
     std::string owner, object, catalog;
     split_qualified_name(dbnum, tname, owner, object, true, catalog);
-    const std::string name = qualify_name(dbnum, owner, object, true, catalog);
+    const std::string name_sql = qualify_name(dbnum, owner, object, true, catalog);
     sysq_rows rows;
-    if (!sysq_to_array(dbnum, "show columns from " + name, {}, ui, true, "", rows)) return;
+    if (!sysq_to_array(dbnum, "show columns from " + name_sql, {}, ui, true, "", rows)) return;
     auto& cols = slot_cols(slot);
     const int n = colinfo_count[static_cast<size_t>(slot)];
     for (std::int32_t r = 1; r <= rows.row_count(); ++r) {

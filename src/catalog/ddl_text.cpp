@@ -111,11 +111,10 @@ std::string gen_ddl_comm(int dbnum, int slot, const std::string& table_name) {
     }
 }
 
-std::string get_tabsql(int dbnum, const std::string& tname, const std::string& creator,
-                       const std::string& name, const std::string& dbname,
+std::string get_tabsql(int dbnum, const object_name& table, const std::string& dbname,
                        const std::string& creator_id, const std::string& name_id,
                        const sysq_ui& ui) {
-    std::string out = "Select * from " + tname;
+    std::string out = select_all_sql(dbnum, table);
     if (!valid_dbnum(dbnum)) return out;
     try {
         const conn_info& c = conns[dbnum];
@@ -124,9 +123,9 @@ std::string get_tabsql(int dbnum, const std::string& tname, const std::string& c
                             c.dbms_type == "L" || (show_rowid && !c.rowid_name.empty()) ||
                             c.dbms_type == "O" || c.dbms_type == "H" || exclude_lobs;
         if (!needed) return out;
-        std::string catalog = dbname;
-        int slot = get_colinfo(dbnum, tname, creator, name, catalog, creator_id, name_id, ui, false,
-                               false, false, "get_tabsql");
+        std::string catalog = table.catalog.empty() ? dbname : table.catalog;
+        int slot = get_colinfo(dbnum, "", table.schema, table.name, catalog, creator_id, name_id,
+                               ui, false, false, false, "get_tabsql");
         if (slot > 0 && colinfo_count[static_cast<size_t>(slot)] > 0)
             out = colinfo_selsql[static_cast<size_t>(slot)];
     } catch (const std::exception& e) {

@@ -11,6 +11,7 @@
 
 #include "catalog/catalog_state.h"
 #include "catalog/sysq_run.h"
+#include "sqltext/ident_quote.h"
 
 namespace vyx {
 
@@ -38,11 +39,10 @@ std::string target_column_type(int source_dbnum, int target_dbnum, const col_inf
 // quotes in the remarks doubled); "" when none.
 std::string gen_ddl_comm(int dbnum, int slot, const std::string& table_name);
 
-// The SELECT that shows the table's contents: "Select * from " + name, or
-// the slot's SELECT when the connection needs an explicit column list (the
-// columns are then read with get_colinfo).
-std::string get_tabsql(int dbnum, const std::string& tname, const std::string& creator,
-                       const std::string& name, const std::string& dbname,
+// The SELECT that shows the table's contents: select_all_sql of the
+// table, or the slot's SELECT when the connection needs an explicit column
+// list (the columns are then read with get_colinfo, in database dbname).
+std::string get_tabsql(int dbnum, const object_name& table, const std::string& dbname,
                        const std::string& creator_id, const std::string& name_id,
                        const sysq_ui& ui);
 

@@ -48,7 +48,7 @@ std::string tablespace_word(const std::string& dbms) {
 
 }  // namespace
 
-std::string gen_create(const std::string& select_text, const std::string& table_name,
+std::string gen_create(const std::string& select_text, const std::string& table_sql,
                        const std::string& tablespace, int source_dbnum, int target_dbnum,
                        const sysq_ui& ui) {
     std::string result;
@@ -69,7 +69,7 @@ std::string gen_create(const std::string& select_text, const std::string& table_
         const int tgt_group = conns[target_dbnum].profile_group;
         result.clear();
         std::vector<std::string> names;
-        std::string text = "create table " + table_name + " (";
+        std::string text = "create table " + table_sql + " (";
         for (int i = 1; i <= n; ++i) {
             const col_info& c = colinfo[static_cast<size_t>(slot)][static_cast<size_t>(i)];
             const std::string type = get_type_text(

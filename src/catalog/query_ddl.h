@@ -8,7 +8,8 @@
 
 namespace vyx {
 
-// "create table " + table + " (" with one line per result column of the
+// "create table " + table_sql (the table as SQL text) + " (" with one line
+// per result column of the
 // SELECT (names made unique by a number suffix, types translated from the
 // source connection's profile to the target's, "varchar(255)" for an
 // unknown type) and ")", then the target's tablespace clause when a
@@ -16,7 +17,7 @@ namespace vyx {
 // no rows; callers pass only a query (the caller decides what is one). When
 // the query cannot be described: "Error: unable
 // to obtain information on query columns", a line break and the error.
-std::string gen_create(const std::string& select_text, const std::string& table_name,
+std::string gen_create(const std::string& select_text, const std::string& table_sql,
                        const std::string& tablespace, int source_dbnum, int target_dbnum,
                        const sysq_ui& ui);
 

@@ -226,10 +226,10 @@ void catalog_road(run_state& s, std::string& status) {
 // Type F on Oracle that listed nothing: the object's columns instead.
 void columns_instead(run_state& s, std::string& status) {
     const sysinfo_request& r = s.r;
-    const std::string object =
-        s.v1 == "PUBLIC" ? quote_name(r.dbnum, s.v2) : qualify_name(r.dbnum, s.v1, s.v2, true);
+    const std::string object_sql = s.v1 == "PUBLIC" ? quote_raw_name(r.dbnum, s.v2)
+                                                    : sql_object_name(r.dbnum, {"", s.v1, s.v2});
     std::string cat;
-    int slot = get_colinfo(r.dbnum, "(select * from " + object + ")", "", "", cat, "", "", r.ui,
+    int slot = get_colinfo(r.dbnum, "(select * from " + object_sql + ")", "", "", cat, "", "", r.ui,
                            false, false, false, "");
     if (slot > 0 && colinfo_error.empty())
         s.caption = disp_column_info(r.dbnum, *r.grid, slot, s.v1, s.v2);

@@ -18,20 +18,18 @@
 namespace vyx {
 
 std::string get_tab_cont(platform::grid_model* grid, int dbnum, const std::string& mode,
-                         std::string fullname, const std::string& creator, const std::string& name,
-                         const std::string& dbname, std::string& out_text, std::int32_t row_limit,
-                         const sysq_ui& ui, const std::string& creator_id,
+                         const object_name& table, const std::string& dbname, std::string& out_text,
+                         std::int32_t row_limit, const sysq_ui& ui, const std::string& creator_id,
                          const std::string& name_id) {
-    if (debug_on) write_debug("get_tab_cont", creator, name, dbname, mode);
+    if (debug_on) write_debug("get_tab_cont", table.schema, table.name, dbname, mode);
     std::string caption;
-    if (name.empty()) return caption;
+    if (table.name.empty()) return caption;
     try {
         abort_flag = false;
         out_text.clear();
-        if (fullname.empty()) fullname = qualify_name(dbnum, creator, name, true, dbname);
-        const std::string sql =
-            get_tabsql(dbnum, fullname, creator, name, dbname, creator_id, name_id, ui);
-        caption = (row_limit == 30 ? "Sample contents of " : "Contents of ") + fullname;
+        const std::string sql = get_tabsql(dbnum, table, dbname, creator_id, name_id, ui);
+        caption = (row_limit == 30 ? "Sample contents of " : "Contents of ") +
+                  shown_object_name(dbnum, table);
         if (grid) {
             grid_set_font(*grid, data_font_name, static_cast<std::int16_t>(data_font_size), false,
                           true);

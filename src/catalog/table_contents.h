@@ -9,18 +9,19 @@
 
 #include "catalog/sysq_run.h"
 #include "platform/grid_model.h"
+#include "sqltext/ident_quote.h"
 
 namespace vyx {
 
 // Runs the table's contents SELECT into the grid (mode: the statement
-// runner's mode) and returns the caption: "Sample contents of " + name for
-// row limit 30, else "Contents of " + name; the error text instead when the
-// statement failed (also shown in the status). "" and nothing run for an
-// empty name. out_text is cleared.
+// runner's mode) and returns the caption: "Sample contents of " and the
+// table's shown name for row limit 30, else "Contents of " and the name;
+// the error text instead when the statement failed (also shown in the
+// status). "" and nothing run for a table without a name. out_text is
+// cleared; dbname is the database the columns are looked up in.
 std::string get_tab_cont(platform::grid_model* grid, int dbnum, const std::string& mode,
-                         std::string fullname, const std::string& creator, const std::string& name,
-                         const std::string& dbname, std::string& out_text, std::int32_t row_limit,
-                         const sysq_ui& ui, const std::string& creator_id,
+                         const object_name& table, const std::string& dbname, std::string& out_text,
+                         std::int32_t row_limit, const sysq_ui& ui, const std::string& creator_id,
                          const std::string& name_id);
 
 // Five rows of a saved results file's header: Database, Query or Table,

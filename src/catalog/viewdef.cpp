@@ -22,11 +22,11 @@ struct view_parts {
     std::string with_part;  // "WITH CHECK OPTION" or ""
 };
 
-view_parts view_text_of(int dbnum, const sysq_rows& rows, const std::string& qualified) {
+view_parts view_text_of(int dbnum, const sysq_rows& rows, const std::string& view_sql) {
     std::string text;
     for (std::int32_t r = 1; r <= rows.row_count(); ++r) text += rtrim_blanks(rows.at(r, 1));
     if (!text.empty() && text.back() == ';') text.pop_back();
-    text = prep_view_text(dbnum, text, qualified, true, true, true);
+    text = prep_view_text(dbnum, text, view_sql, true, true, true);
     view_parts v{text, ""};
     const size_t w = to_lower(text).rfind(" with ");
     if (w != std::string::npos && w + 1 + 25 >= text.size()) {
@@ -124,8 +124,7 @@ void get_viewdef(int dbnum, platform::grid_model& grid, int mode, const std::str
         grid.edit_column(2).caption = "Column Definition";
         grid.edit_column(1).width = 2500;
         grid.edit_column(2).width = 5000;
-        const std::string qualified = qualify_name(dbnum, creator, name, false);
-        view_parts v = view_text_of(dbnum, text_rows, qualified);
+        view_parts v = view_text_of(dbnum, text_rows, sql_object_name(dbnum, {"", creator, name}));
         query_info qi;
         splitsql_queryinfo(dbnum, v.text, qi, false);
         bool one_cell = true;

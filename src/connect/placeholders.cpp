@@ -10,6 +10,7 @@
 #include "core/conn_table.h"
 #include "core/errors.h"
 #include "core/general.h"
+#include "core/hooks.h"
 #include "core/host.h"
 #include "core/state.h"
 #include "core/text_basics.h"
@@ -78,8 +79,11 @@ void sqlmx_nodecat(int dbnum, const std::string& server_name) {
         node = *answer;
     }
     c.sqlmx_node_cat = "NONSTOP_SQLMX_" + node;
+    // The catalog's name holds the node name the user typed.
+    const std::string node_cat_sql =
+        hooks().quote_name ? hooks().quote_name(dbnum, c.sqlmx_node_cat) : c.sqlmx_node_cat;
     std::vector<std::string> row = query_first_row(
-        dbnum, "SELECT DISTINCT SCHEMA_NAME FROM " + c.sqlmx_node_cat +
+        dbnum, "SELECT DISTINCT SCHEMA_NAME FROM " + node_cat_sql +
                    ".SYSTEM_SCHEMA.SCHEMATA WHERE SCHEMA_NAME LIKE 'DEFINITION_SCHEMA_VERSION%'");
     if (!row.empty()) c.sqlmx_def_schema = row[0];
     write_debug("sqlmx_nodecat", server_name, c.sqlmx_node_cat, c.sqlmx_def_schema);

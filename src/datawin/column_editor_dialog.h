@@ -31,7 +31,7 @@ inline int rowcol_height = 0, rowcol_width = 0;
 
 struct rowcol_request {
     int dbnum = 0;
-    std::string tabname;  // empty or "(...)": no value lists
+    std::string tabname;  // the table as SQL text; empty or "(...)": no value lists
     std::string colname, coltypef, coldesc;
     int coltype = 0;
     char coltypec = 'C';

@@ -176,6 +176,7 @@ void data_display_window::Form_Activate() {
                 if (query.layout_table.empty()) {
                     query.layout_table = kept.layout_table;
                     query.edit_table = kept.edit_table;
+                    query.edit_object = kept.edit_object;
                 }
                 data_display_window_dbgroup = conns[static_cast<std::size_t>(found)].profile_group;
                 sql_split_done_ = false;

@@ -151,7 +151,10 @@ void data_display_window::show_related_table(int index) {
                 colinfo[static_cast<std::size_t>(slot)][static_cast<std::size_t>(i)];
             src.cols.push_back({c.col_name, c.col_type, c.col_len});
         }
-        src.head = get_tabsql(data_display_window_dbnum, src.table_name, "", "", "", "", "", ui);
+        const auto at = static_cast<std::size_t>(slot);
+        src.head =
+            get_tabsql(data_display_window_dbnum,
+                       {colinfo_catalog[at], colinfo_creator[at], colinfo_tab[at]}, "", "", "", ui);
         src.col_in_query = [this](const std::string& name) {
             return get_col_number_in_query(name);
         };

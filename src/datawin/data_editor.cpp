@@ -165,14 +165,14 @@ bool data_editor::find_key() {
             }
     // The same table on the same connection keeps the key found before.
     if (!rowid && !key_slot_holds(dbnum, table)) {
-        read_table_key(dbnum, table);
+        read_table_key(dbnum, w_.query.edit_object);
         if (key_count[3] == 0 && !specify_key()) return false;
     }
     for (;;) {
         if (key_count[3] == 0) return false;
         key_ = edit_key{};
         key_.dbnum = dbnum;
-        key_.upd_table = table;
+        key_.upd_table = w_.query.edit_object;
         key_.key_is_db = key_found[3];
         key_.key_count = key_count[3];
         for (int i = 1; i <= key_.key_count; ++i)

@@ -13,7 +13,10 @@ data_query make_data_query(const query_info& qi) {
     q.not_editable = q.not_select || qi.is_complex;
     const bool one_table =
         qi.table_count == 1 && !qi.first_table_sql.empty() && qi.first_table_sql.front() != '(';
-    if (!q.not_select && one_table) q.layout_table = q.edit_table = qi.first_table;
+    if (!q.not_select && one_table) {
+        q.layout_table = q.edit_table = qi.first_table;
+        q.edit_object = qi.first_table_parts;
+    }
     return q;
 }
 

@@ -16,7 +16,8 @@ struct data_query {
     bool not_editable = true;  // not one plain table, or a GROUP BY
     bool has_group_by = false;
     std::string layout_table;  // the single table (layout file names, related rows)
-    std::string edit_table;    // the table edits apply to
+    std::string edit_table;    // the table edits apply to, as the user reads it
+    object_name edit_object;   // the same table by its parts: what edit statements name
 };
 
 // The facts of a parsed statement.

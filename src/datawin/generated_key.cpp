@@ -14,8 +14,9 @@ std::string text_literal(const std::string& text) {
 
 }  // namespace
 
-std::string generated_key_sql(int dbnum, const std::string& table, const std::string& column) {
-    if (!conn_in_use(dbnum) || table.empty() || column.empty()) return "";
+std::string generated_key_sql(int dbnum, const object_name& object, const std::string& column) {
+    if (!conn_in_use(dbnum) || object.name.empty() || column.empty()) return "";
+    const std::string table = sql_object_name(dbnum, object);
     const conn_info& c = conns[dbnum];
     // SQLite: the row inserted last on the connection is found by its row
     // id (an INTEGER PRIMARY KEY is that id; any other key is read from

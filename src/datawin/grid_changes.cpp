@@ -69,7 +69,7 @@ std::string gen_where(const edit_source& src, std::int32_t row) {
         const bool null = src.grid.cell_null(row, col);
         if (!where.empty()) where += " AND ";
         const std::string name =
-            quote_name(src.key.dbnum, src.key.key_col_names[static_cast<std::size_t>(i)]);
+            quote_raw_name(src.key.dbnum, src.key.key_col_names[static_cast<std::size_t>(i)]);
         where += null ? name + " is null " : name + " = " + edit_literal(src, col, text, false);
     }
     return where;
@@ -77,7 +77,7 @@ std::string gen_where(const edit_source& src, std::int32_t row) {
 
 std::string gen_upd(const edit_source& src, std::int32_t grid_col, const std::string& text,
                     bool null) {
-    return quote_name(src.key.dbnum, src.grid.column(grid_col).caption) + "=" +
+    return quote_raw_name(src.key.dbnum, src.grid.column(grid_col).caption) + "=" +
            edit_literal(src, grid_col, text, null);
 }
 
@@ -91,14 +91,16 @@ std::string gen_update(const edit_source& src, std::int32_t row,
             items,
             gen_upd(src, col, std::string(src.grid.cell(row, col)), src.grid.cell_null(row, col)),
             ", ");
-    count_sql = "select count(*) from " + src.key.upd_table + " WHERE " + where;
-    return "UPDATE " + src.key.upd_table + " SET " + items + " WHERE " + where;
+    const std::string table = sql_object_name(src.key.dbnum, src.key.upd_table);
+    count_sql = "select count(*) from " + table + " WHERE " + where;
+    return "UPDATE " + table + " SET " + items + " WHERE " + where;
 }
 
 std::string gen_delete(const edit_source& src, const std::string& where, std::string& count_sql) {
     if (where.empty()) return "";
-    count_sql = "select count(*) from " + src.key.upd_table + " WHERE " + where;
-    return "DELETE FROM " + src.key.upd_table + " WHERE " + where;
+    const std::string table = sql_object_name(src.key.dbnum, src.key.upd_table);
+    count_sql = "select count(*) from " + table + " WHERE " + where;
+    return "DELETE FROM " + table + " WHERE " + where;
 }
 
 std::string gen_insert(const edit_source& src, std::int32_t row) {
@@ -107,11 +109,13 @@ std::string gen_insert(const edit_source& src, std::int32_t row) {
         const std::string text{src.grid.cell(row, col)};
         const bool null = src.grid.cell_null(row, col);
         if (!null && (text.empty() || text == auto_marker)) continue;
-        names = append_sep(names, quote_name(src.key.dbnum, src.grid.column(col).caption), ", ");
+        names =
+            append_sep(names, quote_raw_name(src.key.dbnum, src.grid.column(col).caption), ", ");
         values = append_sep(values, edit_literal(src, col, text, null), ", ");
     }
     if (names.empty()) return "";
-    return "INSERT INTO " + src.key.upd_table + "(" + names + ") VALUES (" + values + ")";
+    return "INSERT INTO " + sql_object_name(src.key.dbnum, src.key.upd_table) + "(" + names +
+           ") VALUES (" + values + ")";
 }
 
 bool find_key_columns(edit_key& key, const platform::grid_model& grid, std::string& missing) {

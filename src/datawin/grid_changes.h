@@ -16,13 +16,14 @@
 #include "catalog/catalog_state.h"
 #include "odbc/odbc_state.h"
 #include "platform/grid_model.h"
+#include "sqltext/ident_quote.h"
 
 namespace vyx {
 
 // The unique key of a window's table and where the grid shows it.
 struct edit_key {
     int dbnum = 0;
-    std::string upd_table;  // placed into statements as it stands
+    object_name upd_table;  // the table the statements name
     std::int16_t key_count = 0;
     std::array<std::string, max_key_cols + 1> key_col_names;  // 1..key_count
     std::array<std::string, max_key_cols + 1> key_cols;       // grid column keys

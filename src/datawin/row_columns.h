@@ -12,6 +12,7 @@
 
 #include "odbc/exact_values.h"
 #include "odbc/odbc_state.h"
+#include "sqltext/ident_quote.h"
 
 namespace vyx {
 
@@ -48,12 +49,13 @@ bool is_auto_column(const std::string& type_name, const std::string& default_val
 // The columns of the table's unique key (user key file, profile query or
 // ODBC catalog), looked up through key slot 3 and copied out at once: the
 // slot is shared with every other window, the copy is the caller's own.
-std::vector<std::string> find_table_key(int dbnum, const std::string& table);
+std::vector<std::string> find_table_key(int dbnum, const object_name& table);
 
-// Key slot 3 already holds the unique key of table on connection dbnum.
+// Key slot 3 already holds the unique key of the table (by its shown name)
+// on connection dbnum.
 bool key_slot_holds(int dbnum, const std::string& table);
 // Reads table's unique key into key slot 3 (the profile's key queries, or
 // the ODBC catalog for an unqualified name); none found leaves it empty.
-void read_table_key(int dbnum, const std::string& table);
+void read_table_key(int dbnum, const object_name& table);
 
 }  // namespace vyx

@@ -379,7 +379,7 @@ void row_details_window::load_columns() {
 row_context row_details_window::context() const {
     row_context c = ctx_;
     c.dbnum = w_.data_display_window_dbnum;
-    c.table = w_.query.edit_table;
+    c.table = w_.query.edit_object;
     // The box counts while the mode shows it, also when the side panel
     // around it is hidden (delete mode).
     c.to_date = tdate_shown_ && chktdate_->isChecked();
@@ -637,7 +637,7 @@ void row_details_window::get_pks() {
     keys_loaded_ = true;
     const std::string table = w_.query.edit_table;
     if (table.empty()) return;
-    key_ = find_table_key(w_.data_display_window_dbnum, table);
+    key_ = find_table_key(w_.data_display_window_dbnum, w_.query.edit_object);
     if (key_.empty()) set_status("Could not find the Primary Key for " + table);
 }
 
@@ -991,7 +991,7 @@ void install_row_details() {
             gc.caption, gc.key, w.col_info, w.get_actual_colname(col));
         rowcol_request q;
         q.dbnum = w.data_display_window_dbnum;
-        q.tabname = w.query.edit_table;
+        q.tabname = sql_object_name(q.dbnum, w.query.edit_object);
         q.colname = c.table_col;
         q.coltypef = c.type_text;
         q.coldesc = c.description;
@@ -1023,3 +1023,4 @@ void install_row_details() {
 }  // namespace vyx
 
 #include "moc_row_details_window.cpp"
+#include "sqltext/ident_quote.h"

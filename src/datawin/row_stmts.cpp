@@ -44,7 +44,7 @@ namespace {
 constexpr int sql_date = 9, sql_time = 10, sql_timestamp = 11, sql_bit = -7, sql_varbinary = -3;
 
 std::string column_name(const row_context& ctx, const row_item& item) {
-    return quote_name(ctx.dbnum, item.col.table_col);
+    return quote_raw_name(ctx.dbnum, item.col.table_col);
 }
 
 // The literal of the text an item was loaded with: a fetched text is never
@@ -216,7 +216,8 @@ bool build_row_insert(const row_context& ctx, const std::vector<row_item>& items
         out = row_statement{};
         return false;
     }
-    out.sql = "Insert into " + ctx.table + " (" + names + ") VALUES(" + values + ")";
+    out.sql = "Insert into " + sql_object_name(ctx.dbnum, ctx.table) + " (" + names + ") VALUES(" +
+              values + ")";
     return true;
 }
 
@@ -240,7 +241,7 @@ bool build_row_update(const row_context& ctx, const std::vector<row_item>& items
         out = row_statement{};
         return false;
     }
-    out.sql = "Update " + ctx.table + " Set " + sets + where;
+    out.sql = "Update " + sql_object_name(ctx.dbnum, ctx.table) + " Set " + sets + where;
     return true;
 }
 
@@ -249,7 +250,7 @@ bool build_row_delete(const row_context& ctx, const std::vector<row_item>& items
     out = row_statement{};
     const std::string where = build_row_where(ctx, items, err);
     if (where.empty()) return false;
-    out.sql = "Delete from " + ctx.table + where;
+    out.sql = "Delete from " + sql_object_name(ctx.dbnum, ctx.table) + where;
     return true;
 }
 
@@ -446,12 +447,14 @@ row_run_result run_row_statement(int dbnum, const row_statement& stmt, row_mode 
 
 std::string row_count_check(const row_context& ctx, const std::vector<row_item>& items,
                             status_text* status, const abort_button& abort) {
-    if (ctx.table.empty())
+    if (ctx.table.name.empty())
         return "Sorry, unable to determine the name of the table you are changing.";
     std::string err;
     const std::string where = build_row_where(ctx, items, err);
     if (where.empty()) return err;
-    disp_colinfo_array(ctx.dbnum, "Select count(*) from " + ctx.table + where, status, abort, true);
+    disp_colinfo_array(ctx.dbnum,
+                       "Select count(*) from " + sql_object_name(ctx.dbnum, ctx.table) + where,
+                       status, abort, true);
     if (colinfo_rows < 1 || colinfo_cols < 1) return "Error processing query";
     const std::int64_t n = std::atoll(colinfo_data[1][1].c_str());
     return std::to_string(n) + (n == 1 ? " row" : " rows") + " will be affected by this statement";

@@ -20,6 +20,7 @@
 #include "datawin/row_columns.h"
 #include "exec/data_window.h"
 #include "platform/grid_model.h"
+#include "sqltext/ident_quote.h"
 
 namespace vyx {
 
@@ -60,7 +61,7 @@ struct row_snapshot {
 // What the builders need beside the items.
 struct row_context {
     int dbnum = 0;
-    std::string table;         // placed into statements as it stands
+    object_name table;         // the table the statements name
     bool show_quotes = false;  // the Value cells hold SQL literals (this window's own flag)
     bool to_date = false;      // "Add to_date" shown and ticked
 };

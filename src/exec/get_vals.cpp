@@ -74,11 +74,12 @@ void fill_values(int dbnum, const std::string& column, const list_target& list, 
 
 }  // namespace
 
-std::string get_vals_sql(int dbnum, const std::string& column, const std::string& table,
+std::string get_vals_sql(int dbnum, const std::string& column, const std::string& table_sql,
                          const std::string& where, const std::string& type_name) {
     std::string col = wrap_to_char(dbnum, quote_name(dbnum, column), type_name);
-    std::string from = !table.empty() && table[0] == '(' ? table + " a" : table;
-    return "SELECT DISTINCT " + col + " FROM " + from + " " + where + " ORDER BY 1";
+    const std::string from_sql =
+        !table_sql.empty() && table_sql[0] == '(' ? table_sql + " a" : table_sql;
+    return "SELECT DISTINCT " + col + " FROM " + from_sql + " " + where + " ORDER BY 1";
 }
 
 std::string get_vals_where(int dbnum, const std::string& column, const std::string& type_name,

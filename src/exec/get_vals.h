@@ -27,7 +27,7 @@ inline int vals_opt = 0;
 // "SELECT DISTINCT " column " FROM " table " " where " ORDER BY 1": the
 // column quoted for the connection (Oracle TIMESTAMP and INTERVAL columns
 // through TO_CHAR), a sub-select table followed by " a".
-std::string get_vals_sql(int dbnum, const std::string& column, const std::string& table,
+std::string get_vals_sql(int dbnum, const std::string& column, const std::string& table_sql,
                          const std::string& where, const std::string& type_name);
 
 // The WHERE text of a request: "WHERE " + quoted column + " LIKE " a
@@ -40,22 +40,24 @@ std::string get_vals_where(int dbnum, const std::string& column, const std::stri
                            bool to_date);
 
 // Fills the list with the distinct values (at most max_values): "(blank)"
-// for a text of blanks; the status line tells how many.
+// for a text of blanks; the status line tells how many. table_sql is the
+// table as SQL text (sql_object_name, quote_typed_table, or a statement's
+// own FROM entry), never a name as the user reads it.
 void get_vals(int dbnum, const std::string& column, const list_target& list, status_text* status,
-              const abort_button& abort, const std::string& table, const std::string& where,
+              const abort_button& abort, const std::string& table_sql, const std::string& where,
               std::int32_t max_values, const std::string& type_name);
 
 // The same for a grid column's drop-down value list (at most 500 values;
 // max_values is the query's row limit).
 void get_vals_grid(int dbnum, const std::string& column, const list_target& list,
-                   status_text* status, const abort_button& abort, const std::string& table,
+                   status_text* status, const abort_button& abort, const std::string& table_sql,
                    const std::string& where, std::int32_t max_values, const std::string& type_name);
 
 // Asks the Extended Get Values dialog (starting with the last request's
 // condition and values for the same column and table), then runs get_vals
 // on list, or get_vals_grid with grid_list.
 void get_vals_ext(int dbnum, const std::string& column, const list_target& list,
-                  status_text* status, const abort_button& abort, const std::string& table,
+                  status_text* status, const abort_button& abort, const std::string& table_sql,
                   const list_target* grid_list, const std::string& type_name);
 
 }  // namespace vyx

@@ -395,8 +395,8 @@ explorer_session::detail_outcome explorer_session::fill_detail(platform::grid_mo
         grid.set_row_count(0);
         grid.set_col_count(0);
         std::string text;
-        out.caption = get_tab_cont(&grid, dbnum, "S", fullname, creator, Tname, switchdb, text, 30,
-                                   ui, creator_id, tname_id);
+        out.caption = get_tab_cont(&grid, dbnum, "S", table_object(), switchdb, text, 30, ui,
+                                   creator_id, tname_id);
         note_use();
         out.contents = true;
         if (out.caption.rfind("Sample contents of ", 0) != 0) {
@@ -490,8 +490,8 @@ explorer_session::detail_outcome explorer_session::fill_detail_window(
         grid.set_col_count(0);
         std::string text;
         out.contents = true;
-        out.caption = get_tab_cont(&grid, dbnum, "S", "", obj.creator, obj.name, switchdb, text, 30,
-                                   ui, obj.id1, obj.id2);
+        out.caption = get_tab_cont(&grid, dbnum, "S", {switchdb, obj.creator, obj.name}, switchdb,
+                                   text, 30, ui, obj.id1, obj.id2);
         out.failed = out.caption.rfind("Sample contents of ", 0) != 0;
         note_use();
         return out;

@@ -22,6 +22,7 @@
 #include "explorer/display_history.h"
 #include "explorer/explorer_profile.h"
 #include "platform/grid_model.h"
+#include "sqltext/ident_quote.h"
 
 namespace vyx {
 
@@ -45,8 +46,12 @@ class explorer_session {
     // The chosen node's schema, which its lists are read for; creator is
     // the selected object's, which a row (a MariaDB user) may change.
     std::string list_creator, list_creator_id;
+    // fullname is the selected object's name as the user reads it (titles,
+    // status texts, favourites); statements name it by table_object().
     std::string Tname, tname_id, tname_id2, fullname;
     std::string switchdb;
+    // The selected object by its parts, for statements.
+    object_name table_object() const { return {"", creator, Tname}; }
     std::string node_objtype, list_objtype, sel_objtype;
     std::map<int, int> menu2_sel_by_entry, menu3_sel_by_set;
     display_history history;

@@ -137,8 +137,8 @@ void explorer_window::mendisp() {
         return;
     } else {
         const std::string sql =
-            get_tabsql(session_.dbnum, session_.fullname, session_.creator, session_.Tname,
-                       session_.switchdb, session_.creator_id, session_.tname_id, ui());
+            get_tabsql(session_.dbnum, session_.table_object(), session_.switchdb,
+                       session_.creator_id, session_.tname_id, ui());
         const sql_call call = run_statement(sql, "S");
         message =
             call.ok ? (max_rows == 30 ? "Sample contents of " : "Contents of ") + session_.fullname
@@ -154,16 +154,16 @@ void explorer_window::mentabfilt() {
             msgbox("Select a table first");
             return;
         }
-        if (!sqlwin_hooks().search_table) return;
+        if (!sqlwin_hooks().search_object) return;
         const std::string kept = status_text();
         const std::string waiting = "Waiting for the Search Table dialog to close";
         set_status(waiting);
-        const std::string answer = sqlwin_hooks().search_table(session_.dbnum, session_.fullname);
+        const std::string answer =
+            sqlwin_hooks().search_object(session_.dbnum, session_.table_object());
         if (status_text() == waiting) set_status(kept);
         if (answer.empty()) return;
-        std::string sql =
-            get_tabsql(session_.dbnum, session_.fullname, session_.creator, session_.Tname,
-                       session_.switchdb, session_.creator_id, session_.tname_id, ui());
+        std::string sql = get_tabsql(session_.dbnum, session_.table_object(), session_.switchdb,
+                                     session_.creator_id, session_.tname_id, ui());
         if (answer != "*") sql += " where " + answer;
         set_status("Fetching data");
         run_scope running(this);
@@ -188,7 +188,7 @@ void explorer_window::mendispr() {
     const std::string creator = trim_blanks(std::string(g.cell(row, 1)));
     const std::string name = std::string(g.cell(row, 2));
     const std::string sql =
-        get_tabsql(session_.dbnum, "", creator, name, session_.switchdb, "", "", ui());
+        get_tabsql(session_.dbnum, {"", creator, name}, session_.switchdb, "", "", ui());
     run_scope running(this);
     const sql_call call = run_statement(sql, "S");
     set_status(call.ok ? "Contents of " + name : call.msg);
@@ -636,7 +636,7 @@ void explorer_window::adm_do_action(int number, bool pass_fullname) {
     const bool pass_name = pass_fullname && !s.fullname.empty();
     const adm_pass_list pass{
         s.creator,    s.Tname,    pass_name ? s.fullname : "",
-        s.creator_id, s.tname_id, pass_name ? "Select * from " + s.fullname : "",
+        s.creator_id, s.tname_id, pass_name ? select_all_sql(s.dbnum, s.table_object()) : "",
         s.switchdb,   s.tname_id2};
     open_admin_action(s.dbgroup, s.dbnum, pass, number, admin_action_mode(s.dbgroup, number),
                       from_q(txtfilter->text()));

@@ -233,7 +233,8 @@ const char* const gen_delimiter_words[5] = {"newline", "comma plus newline", "co
 
 std::vector<gen_example> gen_examples(int dbnum) {
     const conn_info* c = conn_in_use(dbnum) ? &conns[dbnum] : nullptr;
-    const std::string n = c && !c->schema_term.empty() ? "$1.$2" : "$2";
+    // The example texts name each object by its markers ($1 schema, $2 name).
+    const std::string n_sql = c && !c->schema_term.empty() ? "$1.$2" : "$2";
     const std::string conn_name = c ? c->conn_name : "";
     const std::string type = c ? c->dbms_type : "";
     const std::string crlf = "\r\n";
@@ -251,14 +252,14 @@ std::vector<gen_example> gen_examples(int dbnum) {
         stats = "update statistics $1.$2;";
     }
     return {
-        {"Table names", n},
-        {"Table row counts", "Select '" + n + "', count(*) from " + n + ";"},
+        {"Table names", n_sql},
+        {"Table row counts", "Select '" + n_sql + "', count(*) from " + n_sql + ";"},
         {"Export Tables", "--vyx export,file=<table>.csv,type=csv,filemode=replace,prompt=yes" +
-                              crlf + "Select * from " + n + ";"},
-        {"Load Tables", "--vyx load,tab=" + n + ",dbs=" + conn_name + ",source=table,fromtab=" + n +
-                            ",fromdbs=SOURCE_DATABASE"},
-        {"Compare Tables", "--vyx datacomp,tab1=" + n + ",dbs1=" + conn_name + ",tab2=" + n +
-                               ",dbs2=COMPARE_TO_DATABASE,genscript=1,append=y,rpt=y"},
+                              crlf + "Select * from " + n_sql + ";"},
+        {"Load Tables", "--vyx load,tab=" + n_sql + ",dbs=" + conn_name +
+                            ",source=table,fromtab=" + n_sql + ",fromdbs=SOURCE_DATABASE"},
+        {"Compare Tables", "--vyx datacomp,tab1=" + n_sql + ",dbs1=" + conn_name + ",tab2=" +
+                               n_sql + ",dbs2=COMPARE_TO_DATABASE,genscript=1,append=y,rpt=y"},
         {stats_caption, stats},
         {"Column list for Select", "Select" + crlf + "$fn(scase,$3)" + crlf + "From $1.$2", 2},
         {"Insert new row",

@@ -411,6 +411,12 @@ std::string describe_result(int dbnum, statement& st, int& column_count, bool ev
                 collect_statement_warnings(dbnum, h, "SQLDescribeCol:" + std::to_string(i - 1));
             result_col& col = result_cols[static_cast<size_t>(i)];
             size_t len = name_len > 0 ? std::min(static_cast<size_t>(name_len), name.size()) : 0;
+            // SQLite's driver counts a name's UTF-8 bytes as its length even
+            // where it hands the characters as UTF-16 ("Ünïcode" comes with
+            // two NULs after it): a name ends at its first NUL.
+            len = static_cast<size_t>(
+                std::find(name.begin(), name.begin() + static_cast<std::ptrdiff_t>(len), u'\0') -
+                name.begin());
             col.name = st.sqlite_driver ? sqlite_column_name(name.data(), len)
                                         : odbc_detail::from_utf16(name.data(), len);
             if (col.name.empty()) col.name = "Column " + std::to_string(i);

@@ -381,7 +381,10 @@ void picker_session::set_filter(const std::string& text) {
 }
 
 std::string picker_session::qualified(const std::string& name, bool quoted) const {
-    return qualify_name(dbnum_, creator, name, quoted, dbs_sel);
+    // A listed name is the name as the database holds it: quoted, each part
+    // is quoted as such (a quote in it is part of the name).
+    return quoted ? sql_object_name(dbnum_, {dbs_sel, creator, name})
+                  : qualify_name(dbnum_, creator, name, false, dbs_sel);
 }
 
 void picker_session::mark_in_query() {

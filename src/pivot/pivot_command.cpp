@@ -17,6 +17,7 @@
 #include "pivot/pivot_columns_dialog.h"
 #include "pivot/pivot_sql.h"
 #include "shell/main_window.h"
+#include "sqltext/ident_quote.h"
 #include "sqltext/query_info.h"
 #include "window_kit/form_kinds.h"
 #include "window_kit/forms.h"
@@ -97,8 +98,11 @@ void run_pivot(data_display_window& w) {
         return;
     }
     {
-        pivot_columns_dialog dialog(w, pivot_source_table(w.query.layout_table, w.query.sql_text),
-                                    main_form());
+        pivot_columns_dialog dialog(
+            w,
+            pivot_source_table(sql_object_name(w.data_display_window_dbnum, w.query.edit_object),
+                               w.query.sql_text),
+            main_form());
         dialog.exec();
     }
     const pivot_options& o = pivot_opts;

@@ -90,7 +90,7 @@ std::string other_column(const sql_parts& s) {
            " end as other";
 }
 
-std::string statement(const sql_parts& s, const std::string& table) {
+std::string statement(const sql_parts& s, const std::string& table_sql) {
     const std::size_t n = s.values.size();
     auto sep = [&](std::size_t j) { return j < n || !s.slot_mode ? ", " : ""; };
     std::string sql = "--Note: this SQL may not work against all databases" + crlf;
@@ -114,7 +114,7 @@ std::string statement(const sql_parts& s, const std::string& table) {
         sql += sep(k) + crlf;
     }
     if (!s.slot_mode) sql += other_column(s) + crlf;
-    sql += "from " + table + ") A " + crlf;
+    sql += "from " + table_sql + ") A " + crlf;
     sql += "group by " + s.groups + crlf;
     sql += "order by " + s.groups;
     return sql;
@@ -122,8 +122,8 @@ std::string statement(const sql_parts& s, const std::string& table) {
 
 }  // namespace
 
-std::string pivot_source_table(const std::string& table, const std::string& sql) {
-    if (!table.empty()) return table;
+std::string pivot_source_table(const std::string& table_sql, const std::string& sql) {
+    if (!table_sql.empty()) return table_sql;
     std::string body = sql;
     while (!body.empty() &&
            (std::isspace(static_cast<unsigned char>(body.back())) || body.back() == ';'))
@@ -131,7 +131,7 @@ std::string pivot_source_table(const std::string& table, const std::string& sql)
     return body.empty() ? "" : "(" + body + ") Q";
 }
 
-std::string gen_pivot_sql(platform::grid_model& source, const std::string& table, int dbnum,
+std::string gen_pivot_sql(platform::grid_model& source, const std::string& table_sql, int dbnum,
                           bool numeric_values) {
     try {
         const pivot_options& o = pivot_opts;
@@ -161,7 +161,7 @@ std::string gen_pivot_sql(platform::grid_model& source, const std::string& table
         s.access = get_dbms_code(dbnum) == "A";
         for (std::size_t j = 1; j <= s.values.size(); ++j)
             s.aliases.push_back(alias_of(s.values[j - 1], j, s.access));
-        return statement(s, table);
+        return statement(s, table_sql);
     } catch (const std::exception& e) {
         report_error("comsql", e);
         return "";

@@ -18,11 +18,12 @@ namespace vyx {
 // number is written bare; every other value is a quoted literal. Column
 // aliases are the values (at most 30 characters) in double quotes, inner
 // double quotes doubled. Hidden rows give no value.
-std::string gen_pivot_sql(platform::grid_model& source, const std::string& table, int dbnum,
+std::string gen_pivot_sql(platform::grid_model& source, const std::string& table_sql, int dbnum,
                           bool numeric_values);
 
-// What the pivot SQL reads from: the window's single table, or, for a query
-// of several tables, its statement as a derived table ("(select ...) Q").
-std::string pivot_source_table(const std::string& table, const std::string& sql);
+// What the pivot SQL reads from: the window's single table (as SQL text,
+// sql_object_name), or, for a query of several tables, its statement as a
+// derived table ("(select ...) Q").
+std::string pivot_source_table(const std::string& table_sql, const std::string& sql);
 
 }  // namespace vyx

@@ -155,7 +155,9 @@ std::string format_select_one(int dbnum, const std::string& text, const sql_dial
         out += case_item(items[i], i == 0 ? 0 : 9, d);
         if (i + 1 < items.size()) out += ",";
     }
-    if (!qi.into_text.empty()) out += crlf + "INTO     " + qi.into_text;
+    // The statement's own INTO target, as it was written.
+    const std::string& into_sql = qi.into_text;
+    if (!into_sql.empty()) out += crlf + "INTO     " + into_sql;
     std::vector<std::string> pieces;
     if (!splitsql_table_list(qi.from_text, sqltext::max_from_pieces, pieces)) {
         throw format_refusal{"the FROM clause has more than " +

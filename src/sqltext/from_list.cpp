@@ -192,11 +192,13 @@ void split_table_entry(int dbnum, std::string& entry, std::string& database, std
 }
 
 void splitsql_tablist_simple(int dbnum, const std::string& from_text, std::int16_t& count,
-                             std::string& first, std::string& first_sql, std::string& list) {
+                             std::string& first, std::string& first_sql, std::string& list,
+                             object_name* first_parts) {
     count = 0;
     if (dbnum == 0) return;
     first.clear();
     first_sql.clear();
+    if (first_parts) *first_parts = {};
     list.clear();
     try {
         for (const std::string& item : sql_split_list(from_text, dialect_of(dbnum))) {
@@ -215,6 +217,7 @@ void splitsql_tablist_simple(int dbnum, const std::string& from_text, std::int16
                 if (count == 1) {
                     first = qualified;
                     first_sql = sql_name;
+                    if (first_parts) *first_parts = {database, schema, bare};
                 }
             }
         }

@@ -8,16 +8,21 @@
 #include <string>
 #include <vector>
 
+#include "sqltext/ident_quote.h"
+
 namespace vyx {
 
 // The FROM clause's entries (joins included, join conditions dropped).
 // count: the number of entries, never above max_query_tables (when that is
 // set); list: per entry its SQL name, chr(1), its correlation name, chr(1);
 // first / first_sql: the first entry's qualified name without quotes and its
-// SQL name. dbnum 0: count 0 and nothing else changes. Errors are reported
-// as "splitsql_tablist_simple".
+// SQL name; first_parts (when given) the first entry by its parts as the
+// database holds them (a bare part in the case the DBMS folds it to).
+// dbnum 0: count 0 and nothing else changes. Errors are reported as
+// "splitsql_tablist_simple".
 void splitsql_tablist_simple(int dbnum, const std::string& from_text, std::int16_t& count,
-                             std::string& first, std::string& first_sql, std::string& list);
+                             std::string& first, std::string& first_sql, std::string& list,
+                             object_name* first_parts = nullptr);
 
 // One table entry: an optional database, schema, the table and a
 // correlation name (with or without AS), or a subquery in parentheses with

@@ -199,6 +199,30 @@ std::string qualify_name(int dbnum, const std::string& schema, const std::string
     return quote_name(dbnum, catalog) + (keep_schema_place ? ".." : ".") + result;
 }
 
+std::string quote_raw_name(int dbnum, const std::string& name) {
+    const conn_info* c = conn_of(dbnum);
+    if (c && c->dbms_type == "L" && !name.empty() && name.back() == '$')
+        return enclose(name, '[', ']');
+    return quote_bare(dbnum, c, quotes_of(c, false), name, false);
+}
+
+std::string sql_object_name(int dbnum, const object_name& object) {
+    if (object.name.empty()) return "";
+    // Each part is quoted here, as the database holds it; qualify_name only
+    // joins them (an enclosed catalog passes its quote_name unchanged).
+    return qualify_name(dbnum, quote_raw_name(dbnum, object.schema),
+                        quote_raw_name(dbnum, object.name), false,
+                        quote_raw_name(dbnum, object.catalog));
+}
+
+std::string shown_object_name(int dbnum, const object_name& object) {
+    return qualify_name(dbnum, object.schema, object.name, false, object.catalog);
+}
+
+std::string select_all_sql(int dbnum, const object_name& object) {
+    return "Select * from " + sql_object_name(dbnum, object);
+}
+
 std::vector<typed_name_part> split_typed_name(int dbnum, const std::string& typed) {
     const conn_info* c = conn_of(dbnum);
     const char open = c && !c->quote_open.empty() ? c->quote_open[0] : '"';

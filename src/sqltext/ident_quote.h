@@ -40,6 +40,34 @@ std::string qualify_name(int dbnum, const std::string& schema, const std::string
                          bool quote_parts, const std::string& catalog = "",
                          bool keep_public = false, bool ignore_case = false);
 
+// A database object by the names of its parts as the database holds them
+// (from its catalog, a list, a saved favourite): never quoted, a quote in a
+// part is a character of that part's name. Empty catalog or schema: the
+// part is not named.
+struct object_name {
+    std::string catalog;
+    std::string schema;
+    std::string name;
+};
+
+// One part as the database holds it, quoted for the connection where it
+// needs it. Quotes in it are never read as quoting: a table named "a"
+// with its quotes comes back as """a""", not as the table a.
+std::string quote_raw_name(int dbnum, const std::string& name);
+
+// The object as SQL text for the connection: each part through
+// quote_raw_name, the parts joined as qualify_name joins them. This is how
+// an object from a list or a file becomes part of a statement; "" for an
+// object without a name.
+std::string sql_object_name(int dbnum, const object_name& object);
+
+// The object as a user reads it (window titles, status texts): the parts
+// joined without quotes. Never for SQL.
+std::string shown_object_name(int dbnum, const object_name& object);
+
+// "Select * from " and the object as SQL text.
+std::string select_all_sql(int dbnum, const object_name& object);
+
 // The parts of a name typed as in a statement ([catalog.][schema.]name),
 // cut at the dots outside identifier quotes (the connection's and double
 // quotes); a quoted part loses its quotes and its doubled closing quotes, a

@@ -252,7 +252,7 @@ void parse(int dbnum, const std::string& stmt, query_info& qi, bool show_union_m
         qi.stmt_kind = "INS";
     }
     splitsql_tablist_simple(dbnum, qi.from_text, qi.table_count, qi.first_table, qi.first_table_sql,
-                            qi.table_list);
+                            qi.table_list, &qi.first_table_parts);
     if (qi.table_count != 1 || (!qi.first_table_sql.empty() && qi.first_table_sql[0] == '('))
         qi.is_complex = true;
 }

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string>
 
+#include "sqltext/ident_quote.h"
+
 namespace vyx {
 
 // The parse of one statement. Positions are 1-based byte positions in
@@ -29,17 +31,18 @@ struct query_info {
     std::int16_t spare_flag = 0;  // not set by the parser
     bool has_group_by = false;
     bool is_distinct = false;
-    std::string into_text;         // SELECT ... INTO target
-    std::string from_text;         // the FROM clause without FROM, joins included
-    std::string select_list;       // without SELECT and DISTINCT
-    std::string where_clause;      // the WHERE clause with its keyword
-    std::string group_by_list;     // without GROUP BY
-    std::string having_text;       // without HAVING
-    std::string order_by_list;     // without ORDER BY
-    std::int16_t table_count = 0;  // FROM entries
-    bool is_complex = false;       // anything but a SELECT over one plain table without GROUP BY
-    std::string first_table;       // first FROM entry, qualified, without quotes
-    std::string first_table_sql;   // first FROM entry as SQL ("(" subquery ")" for one)
+    std::string into_text;          // SELECT ... INTO target
+    std::string from_text;          // the FROM clause without FROM, joins included
+    std::string select_list;        // without SELECT and DISTINCT
+    std::string where_clause;       // the WHERE clause with its keyword
+    std::string group_by_list;      // without GROUP BY
+    std::string having_text;        // without HAVING
+    std::string order_by_list;      // without ORDER BY
+    std::int16_t table_count = 0;   // FROM entries
+    bool is_complex = false;        // anything but a SELECT over one plain table without GROUP BY
+    std::string first_table;        // first FROM entry, qualified, without quotes
+    std::string first_table_sql;    // first FROM entry as SQL ("(" subquery ")" for one)
+    object_name first_table_parts;  // first FROM entry by its parts (a plain table)
     std::int32_t select_pos = 0;
     std::int32_t from_pos = 0;  // the blank before FROM; without FROM the search text's length
     std::int32_t having_pos = 0;

@@ -45,10 +45,10 @@ std::string next_word(const std::string& text, size_t& pos) {
 
 }  // namespace
 
-std::string prep_view_text(int dbnum, const std::string& text, const std::string& view_name,
+std::string prep_view_text(int dbnum, const std::string& text, const std::string& view_sql,
                            bool remove_comments, bool flatten, bool add_create) {
     std::string out = text;
-    if (add_create && keeps_query_only(dbnum)) out = "Create View " + view_name + " As " + out;
+    if (add_create && keeps_query_only(dbnum)) out = "Create View " + view_sql + " As " + out;
     if (remove_comments) out = remove_block_comments(strip_dash_comments(out));
     if (flatten) out = blanks_for_breaks(out);
     return out;

@@ -9,12 +9,13 @@
 
 namespace vyx {
 
-// The view text for display: "Create View " + name + " As " in front for
+// The view text for display: "Create View " + view_sql (the view as SQL
+// text) + " As " in front for
 // SQLBase, Oracle and DB2 iSeries when add_create; "--" comments, then up
 // to 100 block comments (outside quotes) removed when remove_comments (an
 // unterminated "/*" cuts the rest); CR, LF, TAB and NUL made blanks when
 // flatten.
-std::string prep_view_text(int dbnum, const std::string& text, const std::string& view_name,
+std::string prep_view_text(int dbnum, const std::string& text, const std::string& view_sql,
                            bool remove_comments, bool flatten, bool add_create);
 
 // The query of a view definition: the text after the first " as " (or

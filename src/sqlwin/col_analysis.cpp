@@ -5,7 +5,7 @@
 
 namespace vyx {
 
-std::string analysis_sql(analysis_kind kind, int dbnum, const std::string& table,
+std::string analysis_sql(analysis_kind kind, int dbnum, const std::string& table_sql,
                          const std::string& cols, int selected) {
     const conn_info* c = conn_in_use(dbnum) ? &conns[dbnum] : nullptr;
     const std::string q1 = c ? c->quote_open : "", q2 = c ? c->quote_close : "";
@@ -15,19 +15,20 @@ std::string analysis_sql(analysis_kind kind, int dbnum, const std::string& table
     const std::string count_alias = q1 + "count" + q2;
     switch (kind) {
         case analysis_kind::rows:
-            return "Select count(*) as Number_of_rows from " + table + ur;
+            return "Select count(*) as Number_of_rows from " + table_sql + ur;
         case analysis_kind::analyse:
-            return "Select " + cols + ", count(*) as " + count_alias + " from " + table +
+            return "Select " + cols + ", count(*) as " + count_alias + " from " + table_sql +
                    " Group by " + cols + " order by " + cols + ur;
         case analysis_kind::distinct: {
             const std::string alias = dbms == "I" ? "Distinct_values" : "\"Distinct values\"";
             if (dbms != "A" && selected == 1)
-                return "Select count(distinct " + cols + ") as " + alias + " from " + table + ur;
+                return "Select count(distinct " + cols + ") as " + alias + " from " + table_sql +
+                       ur;
             return "select count(*) as " + alias + " from (select distinct " + cols + " from " +
-                   table + " ) a" + ur;
+                   table_sql + " ) a" + ur;
         }
         case analysis_kind::duplicates:
-            return "Select " + cols + ", count(*) as " + count_alias + " from " + table +
+            return "Select " + cols + ", count(*) as " + count_alias + " from " + table_sql +
                    " Group by " + cols + " Having count(*) > 1 order by " +
                    std::to_string(selected + 1) + " desc" + ur;
     }

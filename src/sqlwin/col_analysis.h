@@ -16,7 +16,7 @@ enum class analysis_kind { rows, analyse, distinct, duplicates };
 // when the kind needs columns and cols is empty: the caller then says
 // "Select a column first". On DB2 under Uncommitted Read every statement
 // ends " with UR".
-std::string analysis_sql(analysis_kind kind, int dbnum, const std::string& table,
+std::string analysis_sql(analysis_kind kind, int dbnum, const std::string& table_sql,
                          const std::string& cols, int selected);
 
 }  // namespace vyx

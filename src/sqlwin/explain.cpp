@@ -24,6 +24,7 @@
 #include "odbc/odbc_state.h"
 #include "odbc/parameters.h"
 #include "odbc/prepare.h"
+#include "sqltext/ident_quote.h"
 #include "sqlwin/sqlwin_state.h"
 
 namespace vyx {
@@ -204,8 +205,9 @@ std::string do_expl(int dbnum, std::string& sql, status_text* status, const abor
                 sqlwin_hooks().open_options_window(dbnum, "explain");
             return "";
         }
-        const std::string top =
-            first_cell(dbnum, "select max(SECTION) from " + idms_plan_table, status, abort);
+        const std::string top = first_cell(
+            dbnum, "select max(SECTION) from " + quote_typed_table(dbnum, idms_plan_table), status,
+            abort);
         const double highest = is_numeric_text(top) ? numeric_value(top) : -1;
         const int number = highest == 32767 ? 0 : static_cast<int>(highest) + 1;
         explain_id = std::to_string(number);

@@ -11,6 +11,7 @@
 
 #include "catalog/colinfo.h"
 #include "catalog/ddl_text.h"
+#include "catalog/name_schema.h"
 #include "core/conn_table.h"
 #include "core/errors.h"
 #include "core/host.h"
@@ -239,9 +240,8 @@ void sql_window::display_tab(const std::string& tname) {
         if (tname[0] == '(') {
             sql = strip_parens(tname);
         } else {
-            std::string owner, name, catalog;
-            split_qualified_name(sql_window_dbnum, tname, owner, name, false, catalog);
-            sql = get_tabsql(sql_window_dbnum, tname, owner, name, "", "", "", ui);
+            const table_name_parts t = resolve_typed_table(sql_window_dbnum, tname);
+            sql = get_tabsql(sql_window_dbnum, {t.catalog, t.schema, t.name}, "", "", "", ui);
         }
         if (trim(sql).empty()) {
             statsql().set_text("Could not find table " + tname);

@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 
+#include "sqltext/ident_quote.h"
+
 namespace vyx {
 
 class text_editor;
@@ -61,6 +63,8 @@ struct sqlwin_services {
     // for all rows, else the where condition. Empty: the command is not
     // available.
     std::function<std::string(int dbnum, const std::string& table)> search_table;
+    // The same for an object chosen from a list, named by its parts.
+    std::function<std::string(int dbnum, const object_name& table)> search_object;
     // The Where Clause dialog for the statement in editor, modal: the
     // statement's tables as table_list (per table: name, chr(1),
     // correlation name, chr(1), number, chr(1)); each condition the user

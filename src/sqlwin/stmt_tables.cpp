@@ -27,7 +27,9 @@ std::string table_query_text(const std::string& text) {
         if (!k.prefix.empty() && first.compare(0, k.prefix.size(), k.prefix) == 0) return t;
     for (const char* word : {"CALL", "EXEC", "EXECUTE", "SHOW", "SET", "BEGIN", "GRANT", "REVOKE"})
         if (first == word) return t;
-    return "select * from " + t;
+    // The typed words are the user's own statement text.
+    const std::string& typed_sql = t;
+    return "select * from " + typed_sql;
 }
 
 stmt_tables analyse_tables(int dbnum, const std::string& sql, const std::string& query_table,

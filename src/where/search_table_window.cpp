@@ -29,6 +29,7 @@
 #include "platform/grid_model.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
+#include "sqltext/ident_quote.h"
 #include "sqltext/sql_literals.h"
 #include "sqltext/sql_types.h"
 #include "sqltext/type_list.h"
@@ -193,7 +194,12 @@ void search_table_window::load_cols() {
     label_status status(lblstatus_);
     sysq_ui ui{&status, nullptr};
     std::string catalog;
-    colinfo_slot_ = get_colinfo(dbnum, Tname, "", "", catalog, "", "", ui, false, false, false, "");
+    catalog = table_parts.catalog;
+    colinfo_slot_ =
+        table_parts.name.empty()
+            ? get_colinfo(dbnum, Tname, "", "", catalog, "", "", ui, false, false, false, "")
+            : get_colinfo(dbnum, "", table_parts.schema, table_parts.name, catalog, "", "", ui,
+                          false, false, false, "");
     if (colinfo_slot_ == 0) return;
     const auto slot = static_cast<std::size_t>(colinfo_slot_);
     const int n = colinfo_count[slot];
@@ -425,7 +431,9 @@ void search_table_window::get_values() {
                      [this](const std::string& v) { lstvals_->addItem(to_q(v)); }};
     get_vals(
         dbnum, cell_text(row, 0), list, &status, [this](bool on) { comabort_->setEnabled(on); },
-        Tname, "", 500, type);
+        table_parts.name.empty() ? quote_typed_table(dbnum, Tname)
+                                 : sql_object_name(dbnum, table_parts),
+        "", 500, type);
     filling_ = false;
     comabort_->hide();
 }
@@ -500,7 +508,9 @@ search_table_window* current_search_window() {
     return the_window;
 }
 
-std::string search_table_handback(int dbnum, const std::string& table) {
+namespace {
+
+std::string hand_back(int dbnum, const std::string& table, const object_name& parts) {
     search_table_window* q = search_window();
     // The window cannot be shown modally while it is open for a Data
     // Display window: that use ends first.
@@ -513,10 +523,21 @@ std::string search_table_handback(int dbnum, const std::string& table) {
     q->comefrom = "E";
     q->detach_window();
     q->Tname = table;
+    q->table_parts = parts;
     q->rowno = 0;
     q->setvars();
     q->exec();
     return search_result;
+}
+
+}  // namespace
+
+std::string search_table_handback(int dbnum, const std::string& table) {
+    return hand_back(dbnum, table, {});
+}
+
+std::string search_object_handback(int dbnum, const object_name& table) {
+    return hand_back(dbnum, shown_object_name(dbnum, table), table);
 }
 
 }  // namespace vyx

@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include "sqltext/ident_quote.h"
+
 class QLabel;
 class QListWidget;
 class QPlainTextEdit;
@@ -37,8 +39,11 @@ class search_table_window : public QDialog {
     explicit search_table_window(QWidget* parent = nullptr);
     ~search_table_window() override;
 
-    // Set by the opener before setvars.
+    // Set by the opener before setvars: the table as typed or shown, and
+    // when it was chosen from a list, the table by its parts (the columns
+    // are then looked up by them).
     std::string Tname;
+    object_name table_parts;
     int dbnum = 0;
     QPointer<data_display_window> f;  // attached mode: the Data Display window
     int rowno = 0;                    // the row (1-based) to make current; 0 for none
@@ -121,5 +126,6 @@ search_table_window* current_search_window();
 // Hand-back use: the window for a table, modal; "" cancelled, "*" all
 // rows, else the condition.
 std::string search_table_handback(int dbnum, const std::string& table);
+std::string search_object_handback(int dbnum, const object_name& table);
 
 }  // namespace vyx

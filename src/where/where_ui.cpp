@@ -47,6 +47,7 @@ void open_attached(data_display_window& w) {
     q->dbnum = w.data_display_window_dbnum;
     q->detach_window();
     q->Tname = table;
+    q->table_parts = {};
     q->rowno = w.datacolno;
     q->comefrom = "";
     q->f = &w;
@@ -73,6 +74,7 @@ void register_where_windows() {
         if (q && q->f == &w) q->close();
     });
     sqlwin_hooks().search_table = search_table_handback;
+    sqlwin_hooks().search_object = search_object_handback;
     sqlwin_hooks().where_dialog = where_dialog_for_editor;
     install_where_dialog();
 }

@@ -63,7 +63,7 @@ std::vector<slot> every_slot() {
     static_assert(member_count<qbuilder_window_services>() == 1,
                   "list every slot of qbuilder_window_services");
     static_assert(member_count<script_services>() == 4, "list every slot of script_services");
-    static_assert(member_count<sqlwin_services>() == 6, "list every slot of sqlwin_services");
+    static_assert(member_count<sqlwin_services>() == 7, "list every slot of sqlwin_services");
     static_assert(member_count<admin_services>() == 1, "list every slot of admin_services");
     return {
         VYX_SLOT(hooks(), set_default_inifiles),
@@ -120,6 +120,7 @@ std::vector<slot> every_slot() {
         VYX_SLOT(sqlwin_hooks(), run_window_show),
         VYX_SLOT(sqlwin_hooks(), explain_window),
         VYX_SLOT(sqlwin_hooks(), search_table),
+        VYX_SLOT(sqlwin_hooks(), search_object),
         VYX_SLOT(sqlwin_hooks(), where_dialog),
         VYX_SLOT(sqlwin_hooks(), open_options_window),
         VYX_SLOT(admin_hooks(), objects_changed),

@@ -118,16 +118,16 @@ TEST_F(catalog_text, statement_parts_expand_stars_into_columns) {
 TEST_F(catalog_text, contents_selects_and_captions) {
     platform::grid_model grid;
     std::string out;
-    EXPECT_EQ(get_tab_cont(&grid, 1, "S", "", "", "emp", "", out, 30, {}, "", ""),
+    EXPECT_EQ(get_tab_cont(&grid, 1, "S", {"", "", "emp"}, "", out, 30, {}, "", ""),
               "Sample contents of emp");
     ASSERT_EQ(grid.row_count(), 1);
     EXPECT_EQ(grid.column(4).caption, "ename");
     EXPECT_EQ(grid.cell(1, 4), "Ann");
-    EXPECT_EQ(get_tab_cont(&grid, 1, "S", "", "", "emp", "", out, 500, {}, "", ""),
+    EXPECT_EQ(get_tab_cont(&grid, 1, "S", {"", "", "emp"}, "", out, 500, {}, "", ""),
               "Contents of emp");
-    EXPECT_EQ(get_tab_cont(&grid, 1, "S", "", "", "", "", out, 30, {}, "", ""), "");
+    EXPECT_EQ(get_tab_cont(&grid, 1, "S", {}, "", out, 30, {}, "", ""), "");
     // No display expressions on this connection: no column list.
-    EXPECT_EQ(get_tabsql(1, "emp", "", "emp", "", "", "", {}), "Select * from emp");
+    EXPECT_EQ(get_tabsql(1, {"", "", "emp"}, "", "", "", {}), "Select * from emp");
 }
 
 TEST_F(catalog_text, a_view_shows_each_column_beside_its_expression) {

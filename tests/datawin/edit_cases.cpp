@@ -45,7 +45,7 @@ class grid_edits : public data_window_db {
     void use_key(const std::string& table, std::vector<std::string> names, bool from_db) {
         key_ = edit_key{};
         key_.dbnum = 1;
-        key_.upd_table = table;
+        key_.upd_table = {"", "", table};
         key_.key_is_db = from_db;
         for (const auto& n : names)
             key_.key_col_names[static_cast<std::size_t>(++key_.key_count)] = n;
@@ -163,7 +163,7 @@ TEST_F(grid_edits, a_row_of_a_table_whose_columns_are_reserved_words_is_updated)
         "integer)");
     run("insert into rw values (1, 'a', 2)");
     fetch("select * from rw");
-    const std::vector<std::string> key = find_table_key(1, "rw");
+    const std::vector<std::string> key = find_table_key(1, {"", "", "rw"});
     ASSERT_EQ(key, std::vector<std::string>{"user"});
     use_key("rw", key, true);
     grid_->set_cell(1, 2, "b");

@@ -55,7 +55,7 @@ class row_statements : public data_window_db {
         }
         ctx_ = row_context{};
         ctx_.dbnum = 1;
-        ctx_.table = table;
+        ctx_.table = {"", "", table};
     }
     row_snapshot load(std::int32_t row, row_mode mode) {
         row_snapshot s = load_row_items(1, *grid_, row, columns_, mode, ctx_);
@@ -335,7 +335,7 @@ TEST(row_values, oracle_rows_take_to_date_and_the_raw_hint) {
     // "Add to_date": the typed and the fetched timestamp go into TO_DATE.
     row_context ctx;
     ctx.dbnum = 5;
-    ctx.table = "T";
+    ctx.table = {"", "", "T"};
     ctx.to_date = true;
     ts.value = "2024-03-01 10:00:00";
     ts.fetched = "2024-02-01 09:00:00";

@@ -148,7 +148,7 @@ TEST_F(row_editor_fidelity, a_row_inserted_from_a_shown_row_holds_its_values) {
     std::vector<row_column> columns;
     fetch(select_all("tf"), "tf", grid, columns);
     ctx_.dbnum = 1;
-    ctx_.table = "tf_copy";
+    ctx_.table = {"", "", "tf_copy"};
     ASSERT_EQ(grid->row_count(), static_cast<std::int32_t>(table_.rows.size()));
     for (std::int32_t row = 1; row <= grid->row_count(); ++row) {
         row_snapshot s = load_row_items(1, *grid, row, columns, row_mode::insert_dup, ctx_);
@@ -180,7 +180,7 @@ TEST_F(row_editor_fidelity, a_row_updated_to_a_shown_rows_values_holds_them) {
     fetch(select_all("tf"), "tf", source, source_cols);
     fetch(select_all("tf_copy"), "tf_copy", target, target_cols);
     ctx_.dbnum = 1;
-    ctx_.table = "tf_copy";
+    ctx_.table = {"", "", "tf_copy"};
     // The row editor reads a typed NULL or (null) as NULL and (blank) as
     // the empty text: a source text that reads so is not typed.
     std::vector<std::string> masked;

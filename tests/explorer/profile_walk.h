@@ -120,7 +120,7 @@ inline profile_walk walk_profile(int dbnum, const std::string& schema,
                     if (prof_queries[group][detail.queryno].kind == "D") {
                         std::string out;
                         const std::string caption =
-                            get_tab_cont(&right, dbnum, "S", "", creator, name, "", out, 30, {},
+                            get_tab_cont(&right, dbnum, "S", {"", creator, name}, "", out, 30, {},
                                          creator_id, name_id);
                         first = caption;
                         if (caption.rfind("Sample contents of ", 0) != 0)

@@ -32,6 +32,9 @@
 #   create-table-mariadb front cases sign on), the table's name, one Tab and
 #                  its first column typed by keys, F5: the database's own
 #                  client finds the typed column
+#   names-pg       a PostgreSQL table named as SQL ("t; drop table victim;
+#                  --") shown by the toolbar's Display Table and by F9, a
+#                  row deleted in edit mode: psql finds victim's row kept.
 # Each exit case checks that the program ends with status 0, that the
 # sanitizers (in the instrumented build) said nothing, and that the places
 # of the windows were saved at the exit. Everything the script started is
@@ -186,7 +189,8 @@ check_clean_end() {
     fail "the sanitizers or the C library reported a fault ($1)"
   fi
   local key
-  for key in mdimax tabmax ${2:-guimax}; do
+  # The windows whose places the session saves: those the case opened.
+  for key in ${2:-mdimax tabmax guimax}; do
     sed -n '/^\[Brenlow\\Screen Positions\]/,/^$/p' "$work/config/settings.ini" | grep -q "^$key=" ||
       fail "the session was not saved: no $key among the window places ($1)"
   done
@@ -271,9 +275,10 @@ run_ctrl_f4_case() {
 # The value of an attribute of an ODBC connection string.
 conn_attr() { grep -oiP "(^|;)$1=\K[^;]*" <<<"$2" | head -n 1; }
 
-# The server's table, made anew with the server's own client.
+# The server's table, made anew with the server's own client (or the
+# statements given).
 make_server_table() {
-  local conn=$1 sql="drop table if exists $front_table; create table $front_table (id integer primary key, name varchar(20)); insert into $front_table values (1, 'one')"
+  local conn=$1 sql=${2:-"drop table if exists $front_table; create table $front_table (id integer primary key, name varchar(20)); insert into $front_table values (1, 'one')"}
   case $dbms in
     pg)
       # A database of its own, whose only schema the explorer opens at once
@@ -508,7 +513,72 @@ run_create_table_case() {
   explorer_file_exit
   answer_yes
   wait_exit "$case_name"
-  check_clean_end "$case_name" admtabmax
+  check_clean_end "$case_name" "mdimax tabmax admtabmax"
+}
+
+# Runs a statement through psql on the case's server database; prints the rows.
+server_query() {
+  PGPASSWORD=$(conn_attr Pwd "$server") psql -X -q -A -t -v ON_ERROR_STOP=1 \
+    -h "$(conn_attr Server "$server")" -p "$(conn_attr Port "$server")" \
+    -U "$(conn_attr Uid "$server")" -d "$front_database" -c "$1"
+}
+
+expect_victim_whole() {
+  [ "$(server_query "select count(*) from victim")" = 1 ] || fail "victim lost its row ($1)"
+}
+
+# A table whose name reads as SQL, and victim beside it: Display Table from
+# the toolbar and by F9, then Delete Row in the Data Display window's edit
+# mode; psql reads back that victim keeps its row and the row went.
+run_names_case() {
+  dbms=pg conn_name=pgserver
+  server=${VYX_TEST_PG:-}
+  if [ -z "$server" ]; then
+    [ -n "${VYX_PG_REQUIRED:-}" ] && fail "no test server, but the test command requires one"
+    echo "x_session [$case_name]: skipped, no test server"
+    exit 77
+  fi
+  local hostile='t; drop table victim; --'
+  make_server_table "$server" "create table victim (id integer); insert into victim values (1); create table \"$hostile\" (id integer primary key, name varchar(20)); insert into \"$hostile\" values (1, 'one'), (2, 'two')" ||
+    fail "the tables could not be made on the server"
+  server=$(sed -E "s/(^|;)Database=[^;]*/\1Database=$front_database/I" <<<"$server")
+  first_start
+  line="$conn_name;;;;;;Test server;\"$server\";Y;" awk '{ print } /^\[Brenlow\\Signon\]$/ { print "dbs2=" ENVIRON["line"] }' \
+    "$work/config/settings.ini" >"$work/settings.new" && mv "$work/settings.new" "$work/config/settings.ini"
+  start_vyx "within .* - $conn_name]"
+  click 260 89
+  xdotool type "drop table"
+  key Return
+  click "${first_row[@]}"
+  click 413 46 0
+  wait_title "Results - " "after the toolbar's Display Table"
+  sleep 1
+  expect_victim_whole "the toolbar's Display Table"
+  key ctrl+F4
+  expect_explorer_in_front "the Data Display window closed"
+  click "${first_row[@]}"
+  key F9
+  wait_title "Results - " "after F9"
+  sleep 1
+  expect_victim_whole "F9"
+  key ctrl+e
+  wait_title "Editing - " "after Edit Mode"
+  key ctrl+d
+  # Asked first when "Confirm deletes" is ticked.
+  if wait_window "^VYX$" 5 >/dev/null; then
+    sleep 0.5
+    key Return
+  fi
+  sleep 1
+  expect_victim_whole "Delete Row"
+  [ "$(server_query "select count(*) from \"$hostile\"")" = 1 ] || fail "Delete Row did not delete one row"
+  key ctrl+F4
+  if wait_window "^VYX$" 3 >/dev/null; then key Return; fi
+  expect_explorer_in_front "the edited Data Display window closed"
+  explorer_file_exit
+  answer_yes
+  wait_exit "$case_name"
+  check_clean_end "$case_name" "mdimax tabmax"
 }
 
 case $case_name in
@@ -516,6 +586,7 @@ case $case_name in
   ctrl-f4) run_ctrl_f4_case ;;
   front-*) run_front_case ;;
   create-table*) run_create_table_case ;;
+  names-pg) run_names_case ;;
   *) fail "no case $case_name" ;;
 esac
 echo "x_session [$case_name]: passed"

@@ -1,0 +1,413 @@
+// Tables whose names need quoting (or could be read as SQL) through every
+// window command that makes a statement from an object's name: the
+// explorer's Display Table (toolbar, menu, double click), its Contents
+// details, Search Table, Display of a favourite, the result window's
+// Refresh and its row edits (cell edit, delete, Row Details update, insert
+// and delete). Each table is made, and each action read back, by the
+// database's own client; a table victim must keep its row throughout.
+// One body for SQLite, PostgreSQL and MariaDB (the program's data_window_db).
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QTableWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "connect/profile_tables.h"
+#include "core/conn_table.h"
+#include "core/option_groups.h"
+#include "core/options.h"
+#include "core/text_basics.h"
+#include "datawin/data_display_window.h"
+#include "datawin/data_editor.h"
+#include "datawin/row_details_window.h"
+#include "datawin/window_fixture.h"
+#include "explorer/explorer_window.h"
+#include "favorites/favorites_store.h"
+#include "platform/grid_widget.h"
+#include "platform/qt_text.h"
+#include "support/native_client.h"
+#include "where/search_table_window.h"
+#include "where/where_ui.h"
+#include "window_kit/forms.h"
+
+namespace vyx::test {
+namespace {
+
+enum class dbms_kind { sqlite, pg, mariadb };
+
+// The names of the table of cases; each is also the name of the table's
+// text column. The longest is the most the DBMS takes (SQLite: the most
+// its driver reports).
+std::vector<std::string> object_names(dbms_kind d) {
+    std::vector<std::string> names = {
+        "a;b",     "O'Brien",    "x\"y",       "select",      "--c",   "t; drop table victim; --",
+        "Ünïcode", "Mixed Case", "with space", "back\\slash", "order",
+    };
+    // MariaDB holds no character beyond the Basic Multilingual Plane in a
+    // name ("Invalid utf8mb4 character string").
+    if (d != dbms_kind::mariadb) names.push_back("smile\xF0\x9F\x98\x80");
+    const std::size_t longest = d == dbms_kind::pg ? 63 : d == dbms_kind::mariadb ? 64 : 255;
+    names.push_back(std::string(longest, 'l'));
+    return names;
+}
+
+std::string quoted(dbms_kind d, const std::string& name) {
+    const char q = d == dbms_kind::mariadb ? '`' : '"';
+    std::string out(1, q);
+    for (char c : name) {
+        out += c;
+        if (c == q) out += q;
+    }
+    return out + q;
+}
+
+class object_names_window : public data_window_db {
+  protected:
+    void SetUp() override {
+        data_window_db::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        const std::string& type = conns[1].dbms_type;
+        db_ = type == "P" ? dbms_kind::pg : type == "Y" ? dbms_kind::mariadb : dbms_kind::sqlite;
+        conn_ = db_ == dbms_kind::pg        ? pg_connection_string()
+                : db_ == dbms_kind::mariadb ? mariadb_connection_string()
+                                            : "Driver=SQLite3;Database=" + dir_.file("test1.db");
+        register_explorer_windows();
+        register_where_windows();
+        confirm_delete = confirm_update = confirm_insert = false;
+        key_conn[3].clear();
+        conns[1].fav_file = dir_.file("favs.txt");
+    }
+    void TearDown() override {
+        close_results();
+        if (w_) {
+            w_->close();
+            QApplication::processEvents();
+        }
+        data_window_db::TearDown();
+    }
+
+  public:
+    std::string native(const std::string& sql) { return native_query(conn_, sql); }
+
+    // Every table of the cases (two rows each) and victim, made by the
+    // database's own client.
+    void make_tables() {
+        std::string sql =
+            "drop table if exists victim; create table victim (id integer); "
+            "insert into victim values (1);";
+        for (const std::string& n : object_names(db_)) sql += table_statements(n);
+        native(sql);
+    }
+    std::string table_statements(const std::string& name) const {
+        const std::string t = quoted(db_, name);
+        return "drop table if exists " + t + "; create table " + t + " (id integer primary key, " +
+               quoted(db_, name) + " varchar(20)); insert into " + t +
+               " values (1, 'v1'); insert into " + t + " values (2, 'v2');";
+    }
+    std::string rows_of(const std::string& name) {
+        return native("select id, " + quoted(db_, name) + " from " + quoted(db_, name) +
+                      " order by id");
+    }
+    void expect_victim_whole(const std::string& after) {
+        EXPECT_EQ(native("select count(*) from victim"), "1\n") << after;
+    }
+
+    // The explorer on connection 1, its tables listed.
+    void open_explorer() {
+        w_ = new explorer_window(1);
+        w_->resize(1200, 700);
+        w_->Form_Load();
+        w_->show();
+        QApplication::processEvents();
+        show_tables();
+    }
+    // The tables of the connection's schema (or database) in the list.
+    void show_tables() {
+        QTreeWidgetItem* tables = nullptr;
+        for (QTreeWidgetItemIterator it(w_->tv); *it && !tables; ++it)
+            if (from_q((*it)->text(0)).rfind("Tables", 0) == 0) tables = *it;
+        ASSERT_NE(tables, nullptr);
+        // A DBMS with schemas or databases lists them under the node.
+        const std::string holder = db_ == dbms_kind::pg        ? "public"
+                                   : db_ == dbms_kind::mariadb ? conns[1].database
+                                                               : "";
+        QTreeWidgetItem* list = tables;
+        for (int i = 0; i < tables->childCount(); ++i)
+            if (from_q(tables->child(i)->text(0)) == holder) list = tables->child(i);
+        w_->click_node(list);
+        QApplication::processEvents();
+    }
+    std::int32_t row_of(const std::string& name) const {
+        const platform::grid_model& g = w_->sgtab->model();
+        for (std::int32_t r = 1; r <= g.row_count(); ++r)
+            if (trim_blanks(std::string(g.cell(r, 1))) == name) return r;
+        return 0;
+    }
+    void select(const std::string& name) {
+        const std::int32_t r = row_of(name);
+        ASSERT_GT(r, 0) << name << " is not listed";
+        w_->sgtab->model().set_current(r, 1);
+        QApplication::processEvents();
+    }
+
+    std::vector<data_display_window*> results() const {
+        std::vector<data_display_window*> out;
+        for (QWidget* f : loaded_forms())
+            if (auto* d = qobject_cast<data_display_window*>(f)) out.push_back(d);
+        return out;
+    }
+    void close_results() {
+        for (data_display_window* d : results()) {
+            d->close();
+            QApplication::processEvents();
+        }
+        QApplication::processEvents();
+    }
+    // The one result window a command opened.
+    data_display_window* result() const {
+        const auto all = results();
+        return all.size() == 1 ? all.front() : nullptr;
+    }
+    // The result window shows the table's two rows.
+    void expect_shown(const std::string& what) {
+        data_display_window* d = result();
+        ASSERT_NE(d, nullptr) << what << ": no result window; " << w_->status_text();
+        EXPECT_EQ(d->grid().row_count(), 2) << what;
+        EXPECT_EQ(std::string(d->grid().cell(1, 2)), "v1") << what;
+    }
+
+    // The Contents entries of the object's details, as the profile lists them.
+    std::vector<int> contents_entries() {
+        std::vector<int> out;
+        const int group = conns[1].profile_group;
+        explorer_session s = w_->session();
+        const std::vector<explorer_menu_item> items = s.details(s.sel_objtype);
+        for (int i = 0; i < w_->cmbdata->count(); ++i)
+            for (const explorer_menu_item& item : items)
+                if (replace_all(from_q(w_->cmbdata->itemText(i)), "&", "") ==
+                        replace_all(item.caption, "&", "") &&
+                    prof_queries[group][item.queryno].kind == "D")
+                    out.push_back(i);
+        if (out.empty())
+            for (const explorer_menu_item& item : items)
+                ADD_FAILURE() << item.caption << " " << prof_queries[group][item.queryno].kind;
+        return out;
+    }
+
+    static void when_modal(std::function<void(QWidget*)> step) {
+        QTimer::singleShot(0, [step] {
+            QWidget* m = QApplication::activeModalWidget();
+            ASSERT_NE(m, nullptr);
+            step(m);
+            if (m->isVisible()) m->close();
+        });
+    }
+
+    // A Data Display window in edit mode on the table, opened by Display.
+    data_display_window* displayed_for_edit(const std::string& name) {
+        close_results();
+        select(name);
+        w_->mendisp();
+        QApplication::processEvents();
+        data_display_window* d = result();
+        if (!d) return nullptr;
+        d->grid().set_current(1, 1);
+        return d;
+    }
+    static void type_cell(data_display_window* d, std::int32_t row, std::int32_t col,
+                          const std::string& text) {
+        platform::grid_widget* g = d->grid_view();
+        bool cancel = false;
+        emit g->before_edit(row, col, cancel);
+        emit g->before_update(row, col, text, cancel);
+        g->model().set_cell(row, col, text);
+        emit g->after_edit(row, col);
+    }
+    static void move_to(data_display_window* d, std::int32_t row) {
+        const std::int32_t last = d->grid().current_row();
+        d->grid().set_current(row, 1);
+        emit d->grid_view()->row_col_change(last, 1);
+    }
+    static void type_value(row_details_window& r, const std::string& caption,
+                           const std::string& text) {
+        r.grid()->item(r.row_of(caption), 4)->setText(to_q(text));
+    }
+
+    dbms_kind db_ = dbms_kind::sqlite;
+    std::string conn_;
+    QPointer<explorer_window> w_;
+};
+
+// A command that reads the selected table; check: what the user sees.
+struct read_command {
+    const char* what;
+    std::function<void(object_names_window&, explorer_window&, const std::string&)> run;
+};
+
+// A command that writes through a result window of the table; expected:
+// the rows the database's own client reads back afterwards.
+struct write_command {
+    const char* what;
+    std::function<void(object_names_window&, data_display_window&)> run;
+    std::string rows_after;
+};
+
+TEST_F(object_names_window, every_command_names_the_chosen_table_and_no_other) {
+    make_tables();
+    open_explorer();
+    if (HasFatalFailure()) return;
+
+    const std::vector<read_command> reads = {
+        {"Display Table (toolbar)",
+         [](object_names_window& t, explorer_window& w, const std::string&) {
+             w.toolbar_click("table");
+             t.expect_shown("toolbar");
+         }},
+        {"Display Table (menu)",
+         [](object_names_window& t, explorer_window& w, const std::string&) {
+             for (QAction* a : w.findChildren<QAction*>())
+                 if (a->text() == "&Display Table") a->trigger();
+             t.expect_shown("menu");
+         }},
+        {"Display Table (double click)",
+         [](object_names_window& t, explorer_window& w, const std::string&) {
+             emit w.sgtab->double_click();
+             t.expect_shown("double click");
+         }},
+        {"Contents",
+         [](object_names_window& t, explorer_window& w, const std::string&) {
+             const std::vector<int> entries = t.contents_entries();
+             ASSERT_FALSE(entries.empty());
+             for (int entry : entries) {
+                 w.sgdata->model().set_row_count(0);
+                 w.choose_detail(entry);
+                 EXPECT_EQ(w.sgdata->model().row_count(), 2) << w.status_text();
+             }
+         }},
+        {"Search Table",
+         [](object_names_window& t, explorer_window& w, const std::string&) {
+             when_modal([](QWidget* m) {
+                 auto* q = qobject_cast<search_table_window*>(m);
+                 ASSERT_NE(q, nullptr);
+                 q->show_all_rows();
+             });
+             w.toolbar_click("search");
+             t.expect_shown("search");
+         }},
+        {"Favorites > Display",
+         [](object_names_window& t, explorer_window& w, const std::string& name) {
+             // What Add to Favorites keeps of the selected table.
+             const explorer_session s = w.session();
+             ASSERT_EQ(fav_add_entry(conns[1].fav_file, fav_root_key, s.switchdb, s.fullname,
+                                     s.sel_objtype, "", s.creator_id, s.tname_id, s.tname_id2),
+                       "");
+             w.show_favorites_view();
+             w.click_fav_folder(w.tvfav->topLevelItem(0));
+             const platform::grid_model& g = w.sgtab->model();
+             std::int32_t row = 0;
+             for (std::int32_t r = 1; r <= g.row_count(); ++r)
+                 if (trim_blanks(std::string(g.cell(r, 1))) == s.fullname) row = r;
+             ASSERT_GT(row, 0);
+             w.sgtab->model().set_current(row, 1);
+             QApplication::processEvents();
+             w.mendisp();
+             t.expect_shown("favourite");
+             fav_del_entry(conns[1].fav_file, "obj", fav_root_key, s.fullname, s.sel_objtype,
+                           s.switchdb);
+             w.show_objects_view();
+             QApplication::processEvents();
+             t.show_tables();
+             t.select(name);
+         }},
+        {"Refresh of the result window",
+         [](object_names_window& t, explorer_window& w, const std::string&) {
+             w.mendisp();
+             data_display_window* d = t.result();
+             ASSERT_NE(d, nullptr);
+             EXPECT_TRUE(d->run_command("refresh"));
+             QApplication::processEvents();
+             t.expect_shown("refresh");
+         }},
+    };
+    const std::vector<write_command> writes = {
+        {"cell edit",
+         [](object_names_window&, data_display_window& d) {
+             ASSERT_TRUE(d.run_command("edit"));
+             ASSERT_TRUE(d.upd_mode());
+             move_to(&d, 1);
+             type_cell(&d, 1, 2, "e1");
+             move_to(&d, 2);
+             EXPECT_EQ(d.status_bar().text(), "Row updated OK");
+         },
+         "1|e1\n2|v2\n"},
+        {"Delete Row",
+         [](object_names_window&, data_display_window& d) {
+             ASSERT_TRUE(d.run_command("edit"));
+             ASSERT_TRUE(d.upd_mode());
+             d.grid().set_current(2, 1);
+             EXPECT_TRUE(d.run_command("menerdel"));
+         },
+         "1|v1\n"},
+        {"Row Details update",
+         [](object_names_window&, data_display_window& d) {
+             ASSERT_TRUE(d.run_command("rowupd"));
+             row_details_window* r = row_details_window::find(d);
+             ASSERT_NE(r, nullptr);
+             type_value(*r, std::string(d.grid().column(2).caption), "u1");
+             r->comupd();
+             r->close();
+         },
+         "1|u1\n2|v2\n"},
+        {"Row Details insert",
+         [](object_names_window&, data_display_window& d) {
+             ASSERT_TRUE(d.run_command("rowdup"));
+             row_details_window* r = row_details_window::find(d);
+             ASSERT_NE(r, nullptr);
+             type_value(*r, "id", "3");
+             r->comupd();
+             r->close();
+         },
+         "1|v1\n2|v2\n3|v1\n"},
+        {"Row Details delete",
+         [](object_names_window&, data_display_window& d) {
+             ASSERT_TRUE(d.run_command("rowdel"));
+             row_details_window* r = row_details_window::find(d);
+             ASSERT_NE(r, nullptr);
+             r->comupd();
+             r->close();
+         },
+         "2|v2\n"},
+    };
+
+    for (const std::string& name : object_names(db_)) {
+        SCOPED_TRACE("table " + name);
+        select(name);
+        if (HasFatalFailure()) return;
+        for (const read_command& c : reads) {
+            SCOPED_TRACE(c.what);
+            close_results();
+            c.run(*this, *w_, name);
+            expect_victim_whole(c.what);
+            EXPECT_EQ(rows_of(name), "1|v1\n2|v2\n");
+        }
+        for (const write_command& c : writes) {
+            SCOPED_TRACE(c.what);
+            data_display_window* d = displayed_for_edit(name);
+            ASSERT_NE(d, nullptr) << w_->status_text();
+            c.run(*this, *d);
+            QApplication::processEvents();
+            expect_victim_whole(c.what);
+            EXPECT_EQ(rows_of(name), c.rows_after) << testing::PrintToString(host_.messages());
+            host_.transcript.clear();
+            close_results();
+            native(table_statements(name));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vyx::test
