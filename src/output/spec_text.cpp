@@ -95,6 +95,15 @@ void add_number(std::string& out, const std::string& key, long long n) {
     add_raw(out, key, std::to_string(n));
 }
 
+void add_name(std::string& out, const std::string& key, const std::string& value) {
+    const std::vector<std::string> pieces = comma_pieces(value);
+    if (pieces.size() == 1 && pieces[0] == value) {
+        add_raw(out, key, value);
+        return;
+    }
+    add_raw(out, key, "\"" + replace_all(value, "\"", "\"\"") + "\"");
+}
+
 double leading_number(const std::string& text) {
     size_t pos = text.find_first_not_of(' ');
     if (pos == std::string::npos) return 0;
