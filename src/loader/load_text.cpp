@@ -278,10 +278,17 @@ std::string file_col_type(const std::string& dbms_type, const std::string& cls, 
 std::vector<std::string> split_load_list(const std::string& text, char sep) {
     std::vector<std::string> items;
     std::string cur;
-    bool quoted = false;
+    // The quote that opened the quoted part: a double quote, or a backquote
+    // (MariaDB's and SQLite's identifier quote); the other kind inside is
+    // part of the name.
+    char open = 0;
     int depth = 0;
     for (char c : text) {
-        if (c == '"') quoted = !quoted;
+        if (open == 0 && (c == '"' || c == '`'))
+            open = c;
+        else if (c == open)
+            open = 0;
+        const bool quoted = open != 0;
         if (!quoted && c == '(') ++depth;
         if (!quoted && c == ')' && depth > 0) --depth;
         if (c == sep && !quoted && depth == 0) {

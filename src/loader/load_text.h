@@ -73,7 +73,8 @@ std::string file_col_type(const std::string& dbms_type, const std::string& cls, 
                           int scale);
 
 // Comma-separated names or types (or items cut at sep): trimmed, separators
-// inside double quotes or parentheses kept, an empty last item dropped.
+// inside double quotes, backquotes or parentheses kept, an empty last item
+// dropped.
 std::vector<std::string> split_load_list(const std::string& text, char sep = ',');
 
 }  // namespace vyx

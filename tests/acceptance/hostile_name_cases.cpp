@@ -224,7 +224,7 @@ const name_option_case name_option_cases[] = {
     {"load_tabcols_of_a_new_table_with_odd_columns",
      "--vyx load,dbs={NAME},tab=made,tabcreate=y,tabdrop=y,tabcols=({H},\"O'Brien\",select)" +
          odd_files,
-     {"\"x\"\"y\""},
+     {"\"x\"\"y\"", "{Q:x\"y}"},
      "",
      true,
      "select {Q:x\"y}, {Q:O'Brien}, {Q:select} from made order by 1",

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRect>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
@@ -37,6 +38,7 @@
 #include "core/text_basics.h"
 #include "detail/more_information_window.h"
 #include "loader/data_loader_window.h"
+#include "loader/load_mapping.h"
 #include "loader/load_options.h"
 #include "loader/load_run.h"
 #include "loader/load_spec.h"
@@ -333,6 +335,26 @@ TEST_F(load_window, the_window_opens_again_where_it_was_closed) {
     const QRect now = again->geometry();
     EXPECT_NEAR(now.y(), left.y(), 2);
     EXPECT_NEAR(now.height(), left.height(), 2);
+}
+
+// A load refused with a long message (a driver's text naming every column,
+// a long path) made the window as wide as the message, its right part off
+// the screen.
+TEST_F(load_window, a_long_message_leaves_the_window_as_wide_as_it_was) {
+    const std::string missing = dir_.file(std::string(200, 'x') + "/in.csv");
+    data_loader_window* w = window_on_csv(missing);
+    w->show();
+    QApplication::processEvents();
+    const QRect area = w->screen()->availableGeometry();
+    const QRect before = w->frameGeometry();
+    w->run_load(false);
+    QApplication::processEvents();
+    EXPECT_NE(status(w).find(missing), std::string::npos) << status(w);
+    const QRect after = w->frameGeometry();
+    EXPECT_LE(after.width(), before.width()) << status(w);
+    if (area.contains(before)) {
+        EXPECT_TRUE(area.contains(after)) << after.width() << " wide on " << area.width();
+    }
 }
 
 TEST_F(load_window, show_script_after_a_literal_mode_run) {
