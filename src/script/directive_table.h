@@ -90,7 +90,10 @@ std::string invalid_choice(const std::string& what, const std::string& value,
 // list, and its value (enclosing double quotes removed).
 struct directive_pair {
     int parm = 0;
+    // Without one enclosing pair of double quotes.
     std::string value;
+    // As the line holds it, quotes and all (for the keys that take names).
+    std::string written;
 };
 
 // One directive on its way to its handler. The handler reads the pairs in

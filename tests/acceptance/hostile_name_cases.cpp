@@ -119,6 +119,11 @@ class hostile_name_test : public acceptance,
                 side.exec("delete from " + q(t));
             }
             side.exec(drop(odd_columns_table));
+            if (db == dbms::pg) {
+                side.exec("drop schema if exists " + q(quoted_table) + " cascade");
+                side.exec("create schema " + q(quoted_table));
+                side.exec("create table " + q(quoted_table) + ".t (id integer primary key)");
+            }
             side.exec("create table " + q(odd_columns_table) + " (" + q("x\"y") +
                       " integer primary key, " + q("O'Brien") + " varchar(40), " + q("select") +
                       " varchar(40))" + table_options());
@@ -260,7 +265,9 @@ const name_option_case name_option_cases[] = {
     {"compschema_schemas",
      "--vyx compschema,dbs1={NAME},schema1={H},dbs2={NAME} (2),schema2={H},"
      "object1=Tables and Views,file={DIR}cs{N}.txt",
-     {"public"}},
+     // A schema of that name is made on PostgreSQL, the one DBMS here
+     // with schemas.
+     {"public", quoted_table_option}},
     {"export_insert_tab",
      "--vyx export,file={DIR}ins{N}.sql,type=insert,insert_tab={H}\n"
      "select * from ok_t;\n"
