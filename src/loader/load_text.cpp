@@ -14,6 +14,7 @@
 #include "core/sql_lines.h"
 #include "core/text_basics.h"
 #include "loader/load_options.h"
+#include "output/spec_text.h"
 #include "sqltext/sql_literals.h"
 #include "sqltext/type_list.h"
 
@@ -276,30 +277,7 @@ std::string file_col_type(const std::string& dbms_type, const std::string& cls, 
 }
 
 std::vector<std::string> split_load_list(const std::string& text, char sep) {
-    std::vector<std::string> items;
-    std::string cur;
-    // The quote that opened the quoted part: a double quote, or a backquote
-    // (MariaDB's and SQLite's identifier quote); the other kind inside is
-    // part of the name.
-    char open = 0;
-    int depth = 0;
-    for (char c : text) {
-        if (open == 0 && (c == '"' || c == '`'))
-            open = c;
-        else if (c == open)
-            open = 0;
-        const bool quoted = open != 0;
-        if (!quoted && c == '(') ++depth;
-        if (!quoted && c == ')' && depth > 0) --depth;
-        if (c == sep && !quoted && depth == 0) {
-            items.push_back(trim_blanks(cur));
-            cur.clear();
-        } else {
-            cur += c;
-        }
-    }
-    if (!trim_blanks(cur).empty()) items.push_back(trim_blanks(cur));
-    return items;
+    return spec_text::name_items(text, sep);
 }
 
 void load_end_msg(const std::string& text, msg_icon icon, const std::string& report) {

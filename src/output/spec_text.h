@@ -34,6 +34,13 @@ std::vector<std::string> spec_items(const std::string& text, bool parens);
 // trimmed items; an empty last item is not counted.
 std::vector<std::string> list_items(const std::string& text, int max_items);
 
+// The names of a list of names (see key_rule), or items cut at sep: cut
+// outside double quotes, backquotes (MariaDB's and SQLite's identifier
+// quote) and parentheses, each trimmed, an empty last item dropped. A quote
+// of the other kind inside quotes, or a lone single quote (O'Brien), is
+// part of its name.
+std::vector<std::string> name_items(const std::string& text, char sep = ',');
+
 // The value as it must be written so that the spec readers give it back:
 // unchanged, or enclosed in double quotes when it holds a comma, a quote or
 // a parenthesis, or begins or ends with a blank. (A value with an
