@@ -398,8 +398,7 @@ void load_mapper::find_key_positions() {
         const std::string key = unquote_ident(x_.target_, key_cols[3][static_cast<size_t>(k)]);
         int at = 0;
         for (int i = 1; i <= x_.col_count_ && at == 0; ++i)
-            if (iequals(unquote_ident(x_.target_, x_.names_[static_cast<size_t>(i)]), key))
-                at = i;
+            if (iequals(unquote_ident(x_.target_, x_.names_[static_cast<size_t>(i)]), key)) at = i;
         if (at == 0)
             throw run_end{"Cannot find PK column " + key_cols[3][static_cast<size_t>(k)] +
                           " in column list for table " + x_.qual_};
