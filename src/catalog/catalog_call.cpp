@@ -9,6 +9,7 @@
 
 #include "core/conn_table.h"
 #include "core/state.h"
+#include "core/text_basics.h"
 #include "odbc/diag.h"
 #include "odbc/wait.h"
 #include "odbc/wide_text.h"
@@ -47,8 +48,8 @@ fetch_outcome catalog_stmt::fetch() {
 catalog_arg::catalog_arg(const std::string& text)
     : present_(!text.empty()), text_(odbc_detail::to_utf16(text)) {}
 
-catalog_arg::catalog_arg(const std::string& text, const std::string& pattern_escape)
-    : catalog_arg(escape_pattern(text, pattern_escape)) {}
+catalog_arg::catalog_arg(const std::string& text, const pattern_escape& escape)
+    : catalog_arg(escape_pattern(text, escape)) {}
 
 SQLWCHAR* catalog_arg::ptr() {
     return present_ ? reinterpret_cast<SQLWCHAR*>(text_.data()) : nullptr;
@@ -58,24 +59,31 @@ SQLSMALLINT catalog_arg::len() const {
     return present_ ? static_cast<SQLSMALLINT>(text_.size()) : 0;
 }
 
-std::string search_escape(int dbnum) {
-    if (!valid_dbnum(dbnum) || !conns[dbnum].hdbc) return "";
+pattern_escape search_escape(int dbnum) {
+    if (!valid_dbnum(dbnum) || !conns[dbnum].hdbc) return {};
     SQLWCHAR buf[8] = {};
     SQLSMALLINT len = 0;
     if (!SQL_SUCCEEDED(
             SQLGetInfoW(conns[dbnum].hdbc, SQL_SEARCH_PATTERN_ESCAPE, buf, sizeof buf, &len)))
-        return "";
+        return {};
     size_t units = std::min<size_t>(static_cast<size_t>(std::max<SQLSMALLINT>(len, 0)) / 2, 7);
-    return odbc_detail::from_utf16(reinterpret_cast<const char16_t*>(buf), units);
+    // psqlODBC 13 reports "\" but writes a pattern's backslash into its
+    // LIKE text doubled unless a "%" or "_" follows it: "a\\b" matches the
+    // name a\\b, and "a\b" the name a\b (measured on SQLTables).
+    const bool doubled_is_one =
+        to_lower(conns[dbnum].driver_name).find("psqlodbc") == std::string::npos;
+    return {odbc_detail::from_utf16(reinterpret_cast<const char16_t*>(buf), units), doubled_is_one};
 }
 
-std::string escape_pattern(const std::string& name, const std::string& escape) {
-    if (escape.empty()) return name;
+std::string escape_pattern(const std::string& name, const pattern_escape& escape) {
+    const std::string& e = escape.text;
+    if (e.empty()) return name;
     std::string out;
     out.reserve(name.size() + 4);
     for (size_t i = 0; i < name.size(); ++i) {
-        if (name[i] == '%' || name[i] == '_' || name.compare(i, escape.size(), escape) == 0)
-            out += escape;
+        if (name[i] == '%' || name[i] == '_' ||
+            (escape.escapes_itself && name.compare(i, e.size(), e) == 0))
+            out += e;
         out += name[i];
     }
     return out;

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "odbc/statement.h"
 
@@ -51,13 +52,25 @@ class catalog_stmt {
     std::string alloc_error_;
 };
 
+// How a connection's driver reads a search pattern argument: its escape
+// character (empty: none), and whether the escape character itself is
+// escaped to stand for itself.
+struct pattern_escape {
+    std::string text;
+    bool escapes_itself = true;
+    pattern_escape() = default;
+    pattern_escape(std::string escape, bool itself = true)
+        : text(std::move(escape)), escapes_itself(itself) {}
+    pattern_escape(const char* escape) : text(escape) {}
+};
+
 // A text argument of a catalog function: a null pointer with length 0 when
 // the text is empty (never an empty string); as a search pattern, "%", "_"
-// and the escape character are escaped.
+// and (where the driver reads it so) the escape character are escaped.
 class catalog_arg {
   public:
     explicit catalog_arg(const std::string& text);
-    catalog_arg(const std::string& text, const std::string& pattern_escape);
+    catalog_arg(const std::string& text, const pattern_escape& escape);
     SQLWCHAR* ptr();
     SQLSMALLINT len() const;
 
@@ -66,11 +79,15 @@ class catalog_arg {
     std::u16string text_;
 };
 
-// The search pattern escape character of connection dbnum's driver ("" when
-// it has none).
-std::string search_escape(int dbnum);
-// The name with "%", "_" and the escape character escaped.
-std::string escape_pattern(const std::string& name, const std::string& escape);
+// How connection dbnum's driver reads search patterns: the escape character
+// it reports (SQL_SEARCH_PATTERN_ESCAPE; "" when it has none), and whether
+// it reads that character doubled as one (psqlODBC does not: there a
+// backslash escapes only "%" and "_", and any other backslash is the
+// name's own, so that a doubled one matches two).
+pattern_escape search_escape(int dbnum);
+// The name with "%", "_" and (when the driver reads it so) the escape
+// character escaped: a pattern that matches the name alone.
+std::string escape_pattern(const std::string& name, const pattern_escape& escape);
 
 // Column col of the current row as text, whatever its length; "" for NULL
 // (is_null then set) or when the column cannot be read.

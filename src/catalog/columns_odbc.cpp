@@ -28,7 +28,7 @@ namespace {
 SQLRETURN call_columns(int dbnum, SQLHSTMT h, const std::string& schema, const std::string& table,
                        const std::string& catalog, bool table_pattern = false) {
     const conn_info& c = conns[dbnum];
-    const std::string esc = search_escape(dbnum);
+    const pattern_escape esc = search_escape(dbnum);
     const bool pass_schema = !catalog.empty() || (!c.schema_term.empty() && !schema.empty());
     catalog_arg a_cat(catalog);
     catalog_arg a_schema(pass_schema ? schema : std::string(), esc);

@@ -32,7 +32,7 @@ SQLRETURN call_tables(int dbnum, SQLHSTMT h, const std::string& schema, const st
     catalog_arg a_types(types);
     if (!schema.empty() && use_schema) {
         // "%" is the one deliberate pattern: every schema.
-        catalog_arg a_schema(schema, schema == "%" ? std::string() : search_escape(dbnum));
+        catalog_arg a_schema(schema, schema == "%" ? pattern_escape{} : search_escape(dbnum));
         return SQLTablesW(h, nullptr, 0, a_schema.ptr(), a_schema.len(), nullptr, 0, a_types.ptr(),
                           a_types.len());
     }

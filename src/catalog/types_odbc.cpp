@@ -91,7 +91,7 @@ void get_odbc_tabacc(int dbnum, platform::grid_model& grid, const std::string& s
     std::int32_t rows = 0;
     try {
         catalog_stmt st(dbnum, "get_odbc_tabacc");
-        const std::string esc = search_escape(dbnum);
+        const pattern_escape esc = search_escape(dbnum);
         catalog_arg a_schema(use_schema ? schema : std::string(), esc);
         catalog_arg a_table(table, esc);
         if (!st.ok() ||

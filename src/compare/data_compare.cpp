@@ -534,7 +534,7 @@ void compare_engine::read_columns(side_state& s) {
             if (iequals(s.info.cols[c].name, name)) return static_cast<int>(c);
         return 0;
     };
-    s.key_items = spec_text::list_items(d.pk, 1000);
+    s.key_items = spec_text::name_items(d.pk);
     if (s.key_items.empty()) fail("Primary key columns not specified for table " + s.desc);
     if (s.index == 1 && s.key_items.size() != side_[0].key_items.size())
         fail("The tables have a different number of primary key columns specified");
@@ -567,7 +567,7 @@ void compare_engine::read_columns(side_state& s) {
     }
     std::vector<int> map;
     if (!trim_blanks(d.cols).empty()) {
-        for (const std::string& item : spec_text::list_items(d.cols, 1000)) {
+        for (const std::string& item : spec_text::name_items(d.cols)) {
             if (!item.empty() && item[0] == '*') {
                 map.push_back(0);
                 continue;

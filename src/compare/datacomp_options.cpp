@@ -48,16 +48,16 @@ void set_genscript(D& o, const std::string& v) {
 }
 
 const key_rule<D> key_rules[] = {
-    {"tab1", side_text<0, &S::tab>},
-    {"tab2", side_text<1, &S::tab>},
+    {"tab1", side_text<0, &S::tab>, true},
+    {"tab2", side_text<1, &S::tab>, true},
     {"dbs1", side_text<0, &S::dbs>},
     {"dbs2", side_text<1, &S::dbs>},
     {"orderby1", side_text<0, &S::orderby>},
     {"orderby2", side_text<1, &S::orderby>},
-    {"pk1", side_list<0, &S::pk>},
-    {"pk2", side_list<1, &S::pk>},
-    {"cols1", side_list<0, &S::cols>},
-    {"cols2", side_list<1, &S::cols>},
+    {"pk1", side_list<0, &S::pk>, true},
+    {"pk2", side_list<1, &S::pk>, true},
+    {"cols1", side_list<0, &S::cols>, true},
+    {"cols2", side_list<1, &S::cols>, true},
     {"filter1", side_list<0, &S::filter>},
     {"filter2", side_list<1, &S::filter>},
     {"query1", side_query<0>},

@@ -8,11 +8,12 @@ namespace vyx {
 namespace {
 
 using spec_text::add_enclosed;
+using spec_text::add_name;
 using spec_text::add_value;
 
 void add_side(std::string& out, const datacomp_side& s, const std::string& n) {
     if (s.is_table)
-        add_value(out, "tab" + n, s.tab);
+        add_name(out, "tab" + n, s.tab);
     else
         add_enclosed(out, "query" + n, s.query);
     add_value(out, "dbs" + n, s.dbs);

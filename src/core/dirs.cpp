@@ -2,9 +2,8 @@
 
 #include <filesystem>
 
-#include <fnmatch.h>
-
 #include "core/errors.h"
+#include "core/file_names.h"
 #include "core/files.h"
 #include "core/settings.h"
 #include "core/state.h"
@@ -94,7 +93,7 @@ bool fileexists(const std::string& path) {
         for (const auto& e : fs::directory_iterator(dir, ec)) {
             std::string n = e.path().filename().string();
             if (n.empty() || n[0] == '.' || !e.is_regular_file(ec)) continue;
-            if (::fnmatch(pattern.c_str(), n.c_str(), 0) == 0) {
+            if (name_matches(pattern, n)) {
                 found = true;
                 break;
             }

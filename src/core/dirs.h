@@ -28,7 +28,7 @@ void relocate_dirs();
 // True for an existing file or folder.
 bool direxists(const std::string& path);
 // True when an ordinary, not hidden file matches the path (which may hold
-// wildcards in its last part).
+// the wildcards "*" and "?" in its last part; see name_matches).
 bool fileexists(const std::string& path);
 
 // Makes the work, history and query folders (with their parents) that do

@@ -42,4 +42,41 @@ std::string query_name_from_file(const std::string& path) {
     return name;
 }
 
+namespace {
+
+// The byte after the UTF-8 character that starts at i.
+std::size_t next_char(const std::string& text, std::size_t i) {
+    ++i;
+    while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
+    return i;
+}
+
+}  // namespace
+
+bool name_matches(const std::string& pattern, const std::string& name) {
+    // Greedy with one step back to the last "*": linear for the patterns
+    // file names hold.
+    std::size_t p = 0, n = 0;
+    std::size_t star = std::string::npos, star_n = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            star = ++p;
+            star_n = n;
+        } else if (p < pattern.size() && pattern[p] == '?') {
+            ++p;
+            n = next_char(name, n);
+        } else if (p < pattern.size() && pattern[p] == name[n]) {
+            ++p;
+            ++n;
+        } else if (star != std::string::npos) {
+            p = star;
+            n = star_n = next_char(name, star_n);
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    return p == pattern.size();
+}
+
 }  // namespace vyx

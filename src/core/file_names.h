@@ -21,5 +21,10 @@ void split_path(const std::string& path, std::string& file, std::string& dir);
 std::string insert_before_ext(const std::string& file_name, const std::string& text);
 // The file name of a query path without a final ".sql"; empty for "".
 std::string query_name_from_file(const std::string& path);
+// True when the file name matches the wildcard pattern: "*" stands for any
+// run of characters, "?" for any one character, and every other character
+// (a backslash, brackets) for itself, so that a name without wildcards
+// matches only itself.
+bool name_matches(const std::string& pattern, const std::string& name);
 
 }  // namespace vyx

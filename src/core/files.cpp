@@ -8,7 +8,6 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <fnmatch.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -559,7 +558,7 @@ bool move_files(const std::string& pattern, const std::string& source_dir,
             if (!e.is_regular_file(ec)) continue;
             std::string n = e.path().filename().string();
             if (n.empty() || n[0] == '.') continue;
-            if (::fnmatch(pattern.c_str(), n.c_str(), 0) == 0) names.push_back(n);
+            if (name_matches(pattern, n)) names.push_back(n);
         }
         // In name order, whatever order the file system lists them in: a
         // move that stops at a file it cannot move has then moved the same

@@ -164,7 +164,16 @@ std::string unquote_ident(int dbnum, const std::string& name) {
     const std::string close = c ? c->quote_close : "\"";
     const bool opens = starts_with(name, open) || name.front() == '"';
     const bool closes = ends_with(name, close) || name.back() == '"';
-    return opens && closes ? name.substr(1, name.size() - 2) : name;
+    if (!opens || !closes) return name;
+    // Inside the quotes a doubled closing quote stands for one: "x""y" is
+    // the name x"y, as the DBMS reads it.
+    const char quote = name.back();
+    std::string out;
+    for (std::size_t i = 1; i + 1 < name.size(); ++i) {
+        out += name[i];
+        if (name[i] == quote && i + 2 < name.size() && name[i + 1] == quote) ++i;
+    }
+    return out;
 }
 
 std::size_t find_name_dot(int dbnum, const std::string& name) {

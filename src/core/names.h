@@ -29,7 +29,8 @@ std::string make_page_name(const std::string& text);
 // double quote), each taken off on its own.
 std::string strip_ident_quotes(int dbnum, const std::string& text);
 // Without one enclosing pair of identifier quotes (double quotes without a
-// connection); texts of one character stay.
+// connection), each doubled closing quote inside made one; texts of one
+// character stay.
 std::string unquote_ident(int dbnum, const std::string& name);
 // 1-based position of the "." that separates a name's parts, outside
 // identifier quotes; 0 when none.

@@ -7,6 +7,12 @@
 
 namespace vyx {
 
+label_status::label_status(QLabel* label) : label_(label) {
+    // A label's least width is its whole text unless one is set: a long
+    // text would then make the window that holds it that wide.
+    label_->setMinimumWidth(1);
+}
+
 void label_status::set_text(const std::string& text) {
     label_->setText(to_q(text));
 }

@@ -11,9 +11,12 @@ class QStatusBar;
 
 namespace vyx {
 
+// The label shows as much of a text as its window gives it room for: no
+// text, however long (a driver's message naming every column), widens the
+// window past the screen.
 class label_status : public status_text {
   public:
-    explicit label_status(QLabel* label) : label_(label) {}
+    explicit label_status(QLabel* label);
     void set_text(const std::string& text) override;
     std::string text() const override;
 

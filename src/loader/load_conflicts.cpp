@@ -314,10 +314,10 @@ size_t load_conflicts::named_failed_row(const std::vector<load_row>& rows, size_
     if (vals.size() != cols.size()) return to;
     std::vector<size_t> at;
     for (const std::string& c : cols) {
-        const std::string name = strip_ident_quotes(x_.target_, c);
+        const std::string name = unquote_ident(x_.target_, c);
         size_t found = 0;
         for (size_t i = 1; i < x_.names_.size() && found == 0; ++i)
-            if (strip_ident_quotes(x_.target_, x_.names_[i]) == name) found = i;
+            if (unquote_ident(x_.target_, x_.names_[i]) == name) found = i;
         if (found == 0) return to;
         at.push_back(found);
     }

@@ -182,7 +182,7 @@ std::string gen_create(const load_options& o, const std::string& table, int src_
     std::vector<std::string> names;
     if (!o.tabcols.empty()) {
         for (const std::string& n : split_load_list(o.tabcols))
-            names.push_back(strip_ident_quotes(target_dbnum, n));
+            names.push_back(unquote_ident(target_dbnum, n));
     } else {
         for (const source_col& c : src) names.push_back(c.name);
     }

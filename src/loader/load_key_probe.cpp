@@ -445,7 +445,7 @@ std::vector<size_t> load_conflicts::index_columns(const std::string& index) {
             if (row_values[3] != index && row_values[3] != bare) continue;
             size_t at = 0;
             for (size_t i = 1; i < x_.names_.size() && at == 0; ++i)
-                if (iequals(strip_ident_quotes(x_.target_, x_.names_[i]), row_values[5])) at = i;
+                if (iequals(unquote_ident(x_.target_, x_.names_[i]), row_values[5])) at = i;
             whole = at != 0;
             cols.push_back(at);
         }
@@ -490,7 +490,7 @@ void load_conflicts::learn_dup_key(const std::string& error) {
             name = name.substr(name.rfind('.') + 1);
         size_t found = 0;
         for (size_t i = 1; i < x_.names_.size() && found == 0; ++i)
-            if (iequals(strip_ident_quotes(x_.target_, x_.names_[i]), name)) found = i;
+            if (iequals(unquote_ident(x_.target_, x_.names_[i]), name)) found = i;
         if (found == 0) return;
         cols.push_back(found);
         if (comma == std::string::npos) break;

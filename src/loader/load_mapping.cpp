@@ -254,7 +254,11 @@ std::string gather_mapping(const grid_model& tab, const grid_model& map, int dbn
             ++included;
             std::string name = cell(tab, j, tgt_col::name);
             if (name.empty()) name = "Col" + std::to_string(j);
-            name = quote_name(dbnum, name);
+            // The list is read back by the load spec's rule for names, which
+            // takes double quotes whatever the DBMS quotes names with (a
+            // MariaDB `x"y` would read as a quote that swallows the columns
+            // after it).
+            name = quote_name(dbnum, name, false, true);
             o.tabcols += name + ",";
             const std::string type = cell(tab, j, tgt_col::type);
             const auto len = static_cast<std::int32_t>(val_long(cell(tab, j, tgt_col::len)));

@@ -309,9 +309,8 @@ void load_runner::start_preview() {
     platform::grid_style& bad = g->edit_style("badval");
     bad.back = platform::colour_yellow;
     for (int i = 1; i <= x_.col_count_; ++i) {
-        const std::int32_t c =
-            g->add_column("c" + std::to_string(i),
-                          strip_ident_quotes(x_.target_, x_.names_[static_cast<size_t>(i)]));
+        const std::int32_t c = g->add_column(
+            "c" + std::to_string(i), unquote_ident(x_.target_, x_.names_[static_cast<size_t>(i)]));
         g->edit_column(c).tag = x_.types_[static_cast<size_t>(i)];
     }
 }

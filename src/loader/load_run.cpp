@@ -396,11 +396,10 @@ std::function<bool(const std::string&, std::string&)> load_mapper::mariadb_sessi
 
 void load_mapper::find_key_positions() {
     for (int k = 1; k <= key_count[3]; ++k) {
-        const std::string key = strip_ident_quotes(x_.target_, key_cols[3][static_cast<size_t>(k)]);
+        const std::string key = unquote_ident(x_.target_, key_cols[3][static_cast<size_t>(k)]);
         int at = 0;
         for (int i = 1; i <= x_.col_count_ && at == 0; ++i)
-            if (iequals(strip_ident_quotes(x_.target_, x_.names_[static_cast<size_t>(i)]), key))
-                at = i;
+            if (iequals(unquote_ident(x_.target_, x_.names_[static_cast<size_t>(i)]), key)) at = i;
         if (at == 0)
             throw run_end{"Cannot find PK column " + key_cols[3][static_cast<size_t>(k)] +
                           " in column list for table " + x_.qual_};

@@ -63,8 +63,8 @@ void set_mode(L& o, const std::string& v) {
 
 const key_rule<L> key_rules[] = {
     {"dbs", set_text<&L::dbs>},
-    {"tab", set_text<&L::tab>},
-    {"tabcols", set_list<&L::tabcols>},
+    {"tab", set_text<&L::tab>, true},
+    {"tabcols", set_list<&L::tabcols>, true},
     {"tabcols_types", set_list<&L::tabcols_types>},
     {"tabcols_lens", set_list<&L::tabcols_lens>},
     {"nullifblank", set_unless_n<&L::nullifblank>},
@@ -77,7 +77,7 @@ const key_rule<L> key_rules[] = {
     {"fileheader", set_y_only<&L::fileheader>},
     {"ignoreblank", set_y_only<&L::ignoreblank>},
     {"sdelim", set_delim_word<&L::sdelim>},
-    {"fromtab", set_text<&L::fromtab>},
+    {"fromtab", set_text<&L::fromtab>, true},
     {"fromdbs", set_text<&L::fromdbs>},
     {"sheet", set_text<&L::sheet>},
     {"startrow", set_number<&L::startrow>},
@@ -107,7 +107,7 @@ const key_rule<L> key_rules[] = {
     {"script", set_y_only<&L::script>},
     {"del", set_y_only<&L::del>},
     {"mode", set_mode},
-    {"pk", set_list<&L::pk>},
+    {"pk", set_list<&L::pk>, true},
     {"ident", set_starts_y<&L::ident>},
 };
 

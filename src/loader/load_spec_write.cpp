@@ -12,6 +12,7 @@ namespace vyx {
 namespace {
 
 using spec_text::add_enclosed;
+using spec_text::add_name;
 using spec_text::add_number;
 using spec_text::add_value;
 
@@ -47,7 +48,7 @@ void add_source(std::string& out, const load_options& o) {
     } else if (o.source == "T") {
         out += ",source=table";
         add_value(out, "fromdbs", o.fromdbs);
-        add_value(out, "fromtab", o.fromtab);
+        add_name(out, "fromtab", o.fromtab);
     } else if (o.source == "Q") {
         out += ",source=query,querytext=\"" + flat_query(o.querytext) + "\"";
         add_value(out, "fromdbs", o.fromdbs);
@@ -71,7 +72,7 @@ void add_error_handling(std::string& out, const load_options& o) {
 std::string build_load_spec(const load_options& o) {
     std::string out = "--vyx load";
     add_value(out, "dbs", o.dbs);
-    add_value(out, "tab", o.tab);
+    add_name(out, "tab", o.tab);
     add_list(out, "tabcols", o.tabcols);
     add_list(out, "tabcols_types", o.tabcols_types);
     add_list(out, "tabcols_lens", o.tabcols_lens);

@@ -14,6 +14,7 @@
 #include "core/sql_lines.h"
 #include "core/text_basics.h"
 #include "loader/load_options.h"
+#include "output/spec_text.h"
 #include "sqltext/sql_literals.h"
 #include "sqltext/type_list.h"
 
@@ -276,23 +277,7 @@ std::string file_col_type(const std::string& dbms_type, const std::string& cls, 
 }
 
 std::vector<std::string> split_load_list(const std::string& text, char sep) {
-    std::vector<std::string> items;
-    std::string cur;
-    bool quoted = false;
-    int depth = 0;
-    for (char c : text) {
-        if (c == '"') quoted = !quoted;
-        if (!quoted && c == '(') ++depth;
-        if (!quoted && c == ')' && depth > 0) --depth;
-        if (c == sep && !quoted && depth == 0) {
-            items.push_back(trim_blanks(cur));
-            cur.clear();
-        } else {
-            cur += c;
-        }
-    }
-    if (!trim_blanks(cur).empty()) items.push_back(trim_blanks(cur));
-    return items;
+    return spec_text::name_items(text, sep);
 }
 
 void load_end_msg(const std::string& text, msg_icon icon, const std::string& report) {

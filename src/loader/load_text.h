@@ -72,8 +72,8 @@ void classify_value(std::string& value, std::string& cls, int& width, int& scale
 std::string file_col_type(const std::string& dbms_type, const std::string& cls, int width,
                           int scale);
 
-// Comma-separated names or types (or items cut at sep): trimmed, separators
-// inside double quotes or parentheses kept, an empty last item dropped.
+// Comma-separated names or types (or items cut at sep), as the spec reads a
+// list of names (spec_text::name_items).
 std::vector<std::string> split_load_list(const std::string& text, char sep = ',');
 
 }  // namespace vyx

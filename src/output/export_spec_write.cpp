@@ -12,6 +12,7 @@ namespace vyx {
 
 namespace {
 
+using spec_text::add_name;
 using spec_text::add_number;
 using spec_text::add_raw;
 using spec_text::add_value;
@@ -59,7 +60,7 @@ void add_fixed_keys(std::string& out, const export_options& o) {
 // todate is on by default, so its off state is written too; "yes" only
 // matters for an Oracle connection.
 void add_insert_keys(std::string& out, const export_options& o, int dbnum) {
-    add_value(out, "insert_tab", o.insert_tab);
+    add_name(out, "insert_tab", o.insert_tab);
     bool oracle = valid_dbnum(dbnum) && conns[dbnum].dbms_type == "O";
     if (!o.todate)
         out += ",todate=no";

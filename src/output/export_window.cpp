@@ -5,6 +5,7 @@
 #include "core/splitters.h"
 #include "core/state.h"
 #include "core/text_basics.h"
+#include "sqltext/ident_quote.h"
 
 namespace vyx {
 
@@ -36,9 +37,9 @@ std::string export_format_key(const std::string& delim) {
 
 std::string export_base_name(int dbnum, const std::string& table) {
     if (!table.empty() && table[0] == '(') return "subselect";
-    const size_t dot = table.rfind('.');
-    std::string base = dot == std::string::npos ? table : table.substr(dot + 1);
-    return trim_blanks(unquote_ident(dbnum, to_lower(base)));
+    // The name's last part as the DBMS reads it: a "." or a quote inside
+    // identifier quotes belongs to the name.
+    return trim_blanks(to_lower(split_typed_name(dbnum, table).back().text));
 }
 
 std::string export_window_open(int dbnum, const std::string& sql, const std::string& table,

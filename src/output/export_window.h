@@ -26,8 +26,9 @@ const export_format* find_export_format(const std::string& key);
 // The tree key of export_opts.delim.
 std::string export_format_key(const std::string& delim);
 
-// The table's base name: the part after the last ".", lower case, without
-// identifier quotes, trimmed; "subselect" for a subselect.
+// The table's base name: its last part as the DBMS reads it (a "." inside
+// identifier quotes is the name's own), lower case, without its quotes,
+// trimmed; "subselect" for a subselect.
 std::string export_base_name(int dbnum, const std::string& table);
 
 // The opening: title, column signature (a different statement or column

@@ -35,7 +35,7 @@ class insert_form : public export_form {
             // The user's column names are names: each quoted where it
             // needs it, the letter case left to the DBMS.
             std::string list;
-            for (const std::string& n : spec_text::list_items(o.colnames, 1000))
+            for (const std::string& n : spec_text::name_items(o.colnames))
                 list = append_sep(list, quote_name(job.dbnum, n, true), ", ");
             if (o.colnames.empty())
                 for (size_t j = 0; j < job.cols.size(); ++j)

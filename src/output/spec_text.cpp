@@ -62,6 +62,33 @@ std::vector<std::string> list_items(const std::string& text, int max_items) {
     return std::vector<std::string>(list.begin() + 1, list.begin() + 1 + n);
 }
 
+std::vector<std::string> name_items(const std::string& text, char sep) {
+    std::vector<std::string> items;
+    std::string cur;
+    // The quote that opened the quoted part: a double quote, or a backquote
+    // (MariaDB's and SQLite's identifier quote); the other kind inside is
+    // part of the name.
+    char open = 0;
+    int depth = 0;
+    for (char c : text) {
+        if (open == 0 && (c == '"' || c == '`'))
+            open = c;
+        else if (c == open)
+            open = 0;
+        const bool quoted = open != 0;
+        if (!quoted && c == '(') ++depth;
+        if (!quoted && c == ')' && depth > 0) --depth;
+        if (c == sep && !quoted && depth == 0) {
+            items.push_back(trim_blanks(cur));
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    if (!trim_blanks(cur).empty()) items.push_back(trim_blanks(cur));
+    return items;
+}
+
 std::string quote_value(const std::string& value) {
     bool needs = value.find_first_of(",'\"()") != std::string::npos ||
                  (!value.empty() && (value.front() == ' ' || value.back() == ' '));
@@ -93,6 +120,15 @@ void add_enclosed(std::string& out, const std::string& key, const std::string& v
 
 void add_number(std::string& out, const std::string& key, long long n) {
     add_raw(out, key, std::to_string(n));
+}
+
+void add_name(std::string& out, const std::string& key, const std::string& value) {
+    const std::vector<std::string> pieces = comma_pieces(value);
+    if (pieces.size() == 1 && pieces[0] == value) {
+        add_raw(out, key, value);
+        return;
+    }
+    add_raw(out, key, "\"" + replace_all(value, "\"", "\"\"") + "\"");
 }
 
 double leading_number(const std::string& text) {

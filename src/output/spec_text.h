@@ -34,6 +34,13 @@ std::vector<std::string> spec_items(const std::string& text, bool parens);
 // trimmed items; an empty last item is not counted.
 std::vector<std::string> list_items(const std::string& text, int max_items);
 
+// The names of a list of names (see key_rule), or items cut at sep: cut
+// outside double quotes, backquotes (MariaDB's and SQLite's identifier
+// quote) and parentheses, each trimmed, an empty last item dropped. A quote
+// of the other kind inside quotes, or a lone single quote (O'Brien), is
+// part of its name.
+std::vector<std::string> name_items(const std::string& text, char sep = ',');
+
 // The value as it must be written so that the spec readers give it back:
 // unchanged, or enclosed in double quotes when it holds a comma, a quote or
 // a parenthesis, or begins or ends with a blank. (A value with an
@@ -49,6 +56,10 @@ void add_value(std::string& out, const std::string& key, const std::string& valu
 void add_enclosed(std::string& out, const std::string& key, const std::string& value);
 void add_raw(std::string& out, const std::string& key, const std::string& text);
 void add_number(std::string& out, const std::string& key, long long n);
+// Writing a key that takes names (see key_rule): the value as it stands
+// when the readers get it back whole, else enclosed in double quotes with
+// each quote inside doubled (then one exact name).
+void add_name(std::string& out, const std::string& key, const std::string& value);
 
 // A value that does not fit its field, or text that is not a number where
 // one is required: the specs report these as run-time errors and stop.
@@ -79,10 +90,20 @@ struct spec_stop : std::runtime_error {
 };
 
 // One key of a spec and how its value goes into record type R.
+//
+// A key whose value names a table, a column, a schema or a list of them
+// (names) takes the value as it stands: a name in double quotes is that
+// name exactly (its case kept, a "." or "," in it its own, each doubled
+// quote inside one quote), as both the spec and SQL read double quotes;
+// a name without them is read as a statement reads it ([schema.]table, the
+// letter case left to the DBMS). The enclosing quotes stay on the value
+// for quote_typed_table and quote_name (sqltext/ident_quote.h), which turn
+// it into the identifier for the connection's DBMS.
 template <class R>
 struct key_rule {
     const char* key;
     void (*apply)(R&, const std::string&);
+    bool names = false;
 };
 
 struct read_rules {
@@ -93,7 +114,8 @@ struct read_rules {
 };
 
 // Applies each item ("key=value"; the value loses one enclosing pair of
-// double quotes) through the rule of its key. Returns "" or "Unknown
+// double quotes unless its key's rule takes names) through the rule of its
+// key. Returns "" or "Unknown
 // parameter: " + the last unknown key as written (the other items are
 // applied all the same). Any other failure of a rule is reported under proc
 // and ends the reading, with the message reached so far; a spec_stop passes
@@ -109,6 +131,8 @@ std::string read_items(const std::vector<std::string>& items, const key_rule<R> 
         for (const std::string& item : items) {
             std::string key, value;
             split_keyval(item, "=", key, value, how.plain_equals);
+            const std::string as_written =
+                key.size() < item.size() ? item.substr(key.size() + 1) : std::string();
             if (how.trim_key) key = trim_blanks(key);
             if (how.unquote_twice) value = strip_enclosing(value, '"');
             std::string wanted = how.any_case ? to_lower(key) : key;
@@ -116,7 +140,7 @@ std::string read_items(const std::vector<std::string>& items, const key_rule<R> 
             for (const key_rule<R>& r : rules)
                 if (wanted == r.key) rule = &r;
             if (rule)
-                rule->apply(record, value);
+                rule->apply(record, rule->names ? as_written : value);
             else
                 msg = "Unknown parameter: " + key;
         }

@@ -11,6 +11,7 @@
 #include "core/conn_lookup.h"
 #include "core/conn_table.h"
 #include "core/files.h"
+#include "core/names.h"
 #include "core/output_guard.h"
 #include "core/splitters.h"
 #include "core/state.h"
@@ -52,14 +53,17 @@ std::vector<std::string> split_list(const std::string& text, bool skip_parens) {
 
 using compare_request = schema_compare_request;
 
-// COMPSCHEMA pairs that are stored as written.
+// COMPSCHEMA pairs that are stored as written. A schema is a name (see
+// directive_table.h): in double quotes it is the name exactly, each doubled
+// quote inside one quote.
 struct text_key {
     int parm;
     std::string& (*field)(compare_request& q);
+    bool names = false;
 };
 const text_key text_keys[] = {
-    {c_schema1, [](compare_request& q) -> std::string& { return q.side1.schema; }},
-    {c_schema2, [](compare_request& q) -> std::string& { return q.side2.schema; }},
+    {c_schema1, [](compare_request& q) -> std::string& { return q.side1.schema; }, true},
+    {c_schema2, [](compare_request& q) -> std::string& { return q.side2.schema; }, true},
     {c_object1, [](compare_request& q) -> std::string& { return q.side1.object; }},
     {c_object2, [](compare_request& q) -> std::string& { return q.side2.object; }},
     {c_dbname2, [](compare_request& q) -> std::string& { return q.side2.database; }},
@@ -163,7 +167,8 @@ std::string read_compschema_request(const directive_call& call, schema_compare_r
             (p.parm == c_dbs1 ? q.side1 : q.side2).dbnum = dbnum;
         }
         for (const text_key& k : text_keys)
-            if (k.parm == p.parm) k.field(q) = p.value;
+            if (k.parm == p.parm)
+                k.field(q) = k.names ? unquote_ident(0, trim(p.written)) : p.value;
         for (const choice_key& k : choice_keys) {
             if (k.parm != p.parm) continue;
             const int pos = list_index(k.list, p.value);

@@ -75,13 +75,14 @@ std::string read_directive_pairs(directive_fn fn, const std::string& name,
                                              items, true, false, true, true);
     for (int i = 1; i <= n; ++i) {
         std::string key, value;
-        split_keyval(unmark_lone_quotes(items[static_cast<size_t>(i)]), "=", key, value, true);
+        const std::string item = unmark_lone_quotes(items[static_cast<size_t>(i)]);
+        split_keyval(item, "=", key, value, true);
         int parm = list_index(list, key);
         if (parm == 0)
             return "Parameter " + to_upper(key) + " of function " + name +
                    " is invalid. Specify one of: " + list;
         mask[static_cast<size_t>(parm) - 1] = 'N';
-        pairs.push_back({parm, value});
+        pairs.push_back({parm, value, key.size() < item.size() ? item.substr(key.size() + 1) : ""});
     }
     std::vector<std::string> names = list_items(list);
     for (std::size_t i = 0; i < names.size(); ++i)

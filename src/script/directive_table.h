@@ -7,6 +7,14 @@
 // comma and comma-separated key=value pairs. Names, keys and keyword values
 // are looked up with list_index: any case, but not trimmed.
 //
+// A key that names a table or columns (LOAD's TAB, FROMTAB, TABCOLS and PK,
+// DATACOMP's TAB1, TAB2, PK1, PK2, COLS1 and COLS2, EXPORT's INSERT_TAB and
+// COLNAMES) takes each name either in double quotes, the name exactly with
+// each quote inside doubled, or as a statement writes it ([schema.]name,
+// the letter case left to the DBMS, parts also in its identifier quotes).
+// The value keeps its quotes until quote_typed_table or quote_name makes it
+// the identifier (output/spec_text.h, key_rule; data/help/batch.html).
+//
 // UI thread only: reading the pairs uses the shared splitter, which lets
 // window events run.
 #include <array>
@@ -82,7 +90,10 @@ std::string invalid_choice(const std::string& what, const std::string& value,
 // list, and its value (enclosing double quotes removed).
 struct directive_pair {
     int parm = 0;
+    // Without one enclosing pair of double quotes.
     std::string value;
+    // As the line holds it, quotes and all (for the keys that take names).
+    std::string written;
 };
 
 // One directive on its way to its handler. The handler reads the pairs in

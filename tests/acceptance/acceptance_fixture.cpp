@@ -144,7 +144,13 @@ std::string acceptance::rows(const std::string& query) {
 }
 
 std::string acceptance::q(const std::string& name) const {
-    return db == dbms::mariadb ? "`" + name + "`" : "\"" + name + "\"";
+    const char quote = db == dbms::mariadb ? '`' : '"';
+    std::string out(1, quote);
+    for (char c : name) {
+        out += c;
+        if (c == quote) out += c;
+    }
+    return out + quote;
 }
 
 void acceptance::make_sample(const std::string& table, const std::string& connection) {

@@ -65,7 +65,8 @@ class acceptance : public ::testing::Test {
     // Every row of the query, fields joined by "|", NULL as "(null)", each
     // row ended by "\n".
     std::string rows(const std::string& query);
-    // The name quoted as the DBMS under test quotes identifiers.
+    // The name quoted as the DBMS under test quotes identifiers (a quote
+    // inside doubled).
     std::string q(const std::string& name) const;
     // What follows "create table t (...)" so that a table holds any text:
     // on MariaDB the character set, whose server default is narrower.

@@ -5,7 +5,10 @@
 // each is the one name it spells or is refused, never a statement of its
 // own. A table "victim" on both databases keeps its row, as the database's
 // own client reads it back; the odd names of real tables and columns (a
-// reserved word, a blank, mixed case) still work in the same options.
+// reserved word, a blank, mixed case, quotes of both kinds, a backslash),
+// written as the directives name things (a name in double quotes is that
+// name exactly, a doubled quote in it one quote), still work in the same
+// options, and the database's own client reads back what they wrote.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -46,20 +49,37 @@ const std::vector<std::string> hostile_names = {
     long_table + "_and_more",
 };
 
+// Real tables with odd names, on both databases: a table whose name holds
+// quotes and blanks, one whose name holds a backslash (a search pattern's
+// escape character), both with a key and the sample's columns, and one
+// whose key and columns are named with quotes of each kind.
+const std::string quoted_table = "My \"Q\" T";
+const std::string backslash_table = "a\\b";
+// The two as the directives name them.
+const std::string quoted_table_option = "\"My \"\"Q\"\" T\"";
+const std::string odd_columns_table = "odd_cols";
+
 struct name_option_case {
     std::string name;
     // The script's lines after the two connections; "{H}" stands for the
     // name under test, "{N}" for its number.
     std::string lines;
-    // A real table's, column's or schema's odd name the same lines take:
-    // their run ends with status 0.
-    std::string legit;
+    // Real tables', columns' or schemas' odd names the same lines take, in
+    // one run: it ends with status 0.
+    std::vector<std::string> legit;
     // What the log says of the first name; empty: not checked.
     std::string said = {};
     // The table of the long name's first 63 bytes is left empty. Not for
     // an export: it writes the name into a script for whichever database
     // runs it.
     bool long_name_refused = true;
+    // After the odd names' run: a query ("{Q:name}" for a quoted name) the
+    // database's own client runs, and the rows it prints; empty: not asked.
+    // It reads the first connection, or with read_back_second the second
+    // (the script's current one, where its statements run).
+    std::string read_back = {};
+    std::string read_back_rows = {};
+    bool read_back_second = false;
     pending_mark pending = {};
     friend void PrintTo(const name_option_case& c, std::ostream* os) { *os << c.name; }
 };
@@ -94,12 +114,29 @@ class hostile_name_test : public acceptance,
             side.exec("delete from " + q("order"));
             make_sample(long_table, side);
             side.exec("delete from " + q(long_table));
+            for (const std::string& t : {quoted_table, backslash_table}) {
+                make_sample(t, side);
+                side.exec("delete from " + q(t));
+            }
+            side.exec(drop(odd_columns_table));
+            if (db == dbms::pg) {
+                side.exec("drop schema if exists " + q(quoted_table) + " cascade");
+                side.exec("create schema " + q(quoted_table));
+                side.exec("create table " + q(quoted_table) + ".t (id integer primary key)");
+            }
+            side.exec("create table " + q(odd_columns_table) + " (" + q("x\"y") +
+                      " integer primary key, " + q("O'Brien") + " varchar(40), " + q("select") +
+                      " varchar(40))" + table_options());
         }
         write_file_bytes(file("in.csv"),
                          "id,select,User Name\r\n"
                          "1,it's,\"a,b\"\r\n"
                          "2,\"two\nlines\",\r\n"
                          "3,M\xC3\xBCller,\"say \"\"hi\"\"\"\r\n");
+        write_file_bytes(file("odd.csv"),
+                         "\"x\"\"y\",O'Brien,select\r\n"
+                         "1,it's,a\r\n"
+                         "2,O'Brien,\"x\"\"y\"\r\n");
     }
     std::string script(const std::string& lines, const std::vector<std::string>& names) const {
         std::string out = connect_line() + "--vyx connect,conn={CONN2}\n";
@@ -138,56 +175,142 @@ TEST_P(hostile_name_test, an_odd_real_name_still_works) {
     const name_option_case& c = GetParam();
     VYX_SKIP_IF_PENDING(c.pending);
     make_tables();
-    EXPECT_EQ(run(script(c.lines, {c.legit})), 0) << log_text();
+    EXPECT_EQ(run(script(c.lines, c.legit)), 0) << log_text();
+    if (!c.read_back.empty()) {
+        EXPECT_EQ(native_query(c.read_back_second ? conn2 : conn, expand(c.read_back)),
+                  c.read_back_rows)
+            << log_text();
+    }
     expect_victims_kept();
 }
 
 const std::string datacomp_head = "--vyx datacomp,dbs1={NAME},dbs2={NAME} (2)";
+const std::string odd_files =
+    ",filename={DIR}odd.csv,fileheader=y,errorfile={DIR}err{N}.csv,"
+    "reportfile={DIR}rep{N}.csv";
+// The rows of the sample loaded into the odd tables, counted.
+const std::string sample_counts =
+    "select (select count(*) from {Q:My \"Q\" T}), (select count(*) from {Q:a\\b})";
 
 const name_option_case name_option_cases[] = {
-    {"load_tab", "--vyx load,dbs={NAME},tab={H}" + load_files, "order", not_found},
+    {"load_tab",
+     "--vyx load,dbs={NAME},tab={H}" + load_files,
+     {"order", quoted_table_option, backslash_table},
+     not_found,
+     true,
+     sample_counts,
+     "3|3\n"},
     {"load_fromtab",
      "--vyx load,dbs={NAME},tab=order,source=table,fromtab={H},fromdbs={NAME},"
      "errorfile={DIR}err{N}.csv,reportfile={DIR}rep{N}.csv",
-     "Price List"},
-    {"load_pk", "--vyx load,dbs={NAME},tab=ok_t,mode=update,pk=({H})" + load_files, "id"},
-    {"load_tabcols", "--vyx load,dbs={NAME},tab=order,tabcols=(id,select,{H})" + load_files,
-     "User Name"},
+     {"Price List"}},
+    {"load_fromtab_of_odd_tables",
+     "--vyx load,dbs={NAME},tab={H},source=table,fromtab=Price List,fromdbs={NAME},"
+     "errorfile={DIR}err{N}.csv,reportfile={DIR}rep{N}.csv",
+     {quoted_table_option, backslash_table},
+     "",
+     true,
+     sample_counts,
+     "3|3\n"},
+    {"load_pk", "--vyx load,dbs={NAME},tab=ok_t,mode=update,pk=({H})" + load_files, {"id"}},
+    {"load_pk_of_odd_columns",
+     "--vyx load,dbs={NAME},tab=odd_cols,mode=load-update,pk=({H})" + odd_files,
+     {"\"x\"\"y\""},
+     "",
+     true,
+     "select {Q:x\"y}, {Q:O'Brien}, {Q:select} from odd_cols order by 1",
+     "1|it's|a\n2|O'Brien|x\"y\n"},
+    {"load_tabcols",
+     "--vyx load,dbs={NAME},tab=order,tabcols=(id,select,{H})" + load_files,
+     {"User Name"}},
     {"load_tabcols_of_a_new_table",
      "--vyx load,dbs={NAME},tab=made,tabcreate=y,tabdrop=y,tabcols=(id,select,{H})" + load_files,
-     "User Name"},
-    {"datacomp_tab1", datacomp_head + ",tab1={H},tab2=ok_t,pk1=id,pk2=id" + datacomp_files,
-     "Price List", not_found},
-    {"datacomp_tab2", datacomp_head + ",tab1=ok_t,tab2={H},pk1=id,pk2=id" + datacomp_files,
-     "Price List"},
-    {"datacomp_pk1", datacomp_head + ",tab1=ok_t,tab2=ok_t,pk1={H},pk2=id" + datacomp_files, "id"},
-    {"datacomp_pk2", datacomp_head + ",tab1=ok_t,tab2=ok_t,pk1=id,pk2={H}" + datacomp_files, "id"},
+     {"User Name"}},
+    {"load_tabcols_of_a_new_table_with_odd_columns",
+     "--vyx load,dbs={NAME},tab=made,tabcreate=y,tabdrop=y,tabcols=({H},\"O'Brien\",select)" +
+         odd_files,
+     {"\"x\"\"y\"", "{Q:x\"y}"},
+     "",
+     true,
+     "select {Q:x\"y}, {Q:O'Brien}, {Q:select} from made order by 1",
+     "1|it's|a\n2|O'Brien|x\"y\n"},
+    {"datacomp_tab1",
+     datacomp_head + ",tab1={H},tab2=ok_t,pk1=id,pk2=id" + datacomp_files,
+     {"Price List"},
+     not_found},
+    {"datacomp_tab2",
+     datacomp_head + ",tab1=ok_t,tab2={H},pk1=id,pk2=id" + datacomp_files,
+     {"Price List"}},
+    // No keys given: each table's own key is read.
+    {"datacomp_tabs_with_their_keys",
+     datacomp_head + ",tab1={H},tab2={H}" + datacomp_files,
+     {"Price List", quoted_table_option, backslash_table, odd_columns_table}},
+    {"datacomp_pk1",
+     datacomp_head + ",tab1=ok_t,tab2=ok_t,pk1={H},pk2=id" + datacomp_files,
+     {"id"}},
+    {"datacomp_pk2",
+     datacomp_head + ",tab1=ok_t,tab2=ok_t,pk1=id,pk2={H}" + datacomp_files,
+     {"id"}},
     {"datacomp_cols1",
      datacomp_head + ",tab1=ok_t,tab2=ok_t,pk1=id,pk2=id,cols1={H},cols2=User Name" +
          datacomp_files,
-     "User Name"},
+     {"User Name"}},
     {"datacomp_cols2",
      datacomp_head + ",tab1=ok_t,tab2=ok_t,pk1=id,pk2=id,cols1=select,cols2={H}" + datacomp_files,
-     "select"},
+     {"select"}},
+    {"datacomp_odd_columns",
+     datacomp_head + ",tab1=odd_cols,tab2=odd_cols,pk1={H},pk2={H},cols1={H},cols2={H}" +
+         datacomp_files,
+     {"\"x\"\"y\"", "\"O'Brien\""}},
     {"compschema_schemas",
      "--vyx compschema,dbs1={NAME},schema1={H},dbs2={NAME} (2),schema2={H},"
      "object1=Tables and Views,file={DIR}cs{N}.txt",
-     "public"},
+     // A schema of that name is made on PostgreSQL, the one DBMS here
+     // with schemas.
+     {"public", quoted_table_option}},
     {"export_insert_tab",
      "--vyx export,file={DIR}ins{N}.sql,type=insert,insert_tab={H}\n"
      "select * from ok_t;\n"
      "--vyx include,file={DIR}ins{N}.sql",
-     "order", "", false},
+     {"order", quoted_table_option, backslash_table},
+     "",
+     false,
+     sample_counts,
+     "3|3\n",
+     true},
     {"export_insert_colnames",
      "--vyx export,file={DIR}ins{N}.sql,type=insert,insert_tab=order,isrtcols=y,"
      "colnames=(id,select,{H})\n"
      "select * from ok_t;\n"
      "--vyx include,file={DIR}ins{N}.sql",
-     "User Name", "", false},
+     {"User Name"},
+     "",
+     false},
 };
 
 INSTANTIATE_TEST_SUITE_P(options, hostile_name_test, ::testing::ValuesIn(name_option_cases),
                          case_name<name_option_case>);
+
+// A file is named as it stands: characters that are wildcards or escapes
+// elsewhere (a backslash, brackets, a star, a question mark) are the
+// file's own. EXPORT writes each file and LOAD reads it back.
+TEST_F(acceptance, files_named_with_wildcard_and_escape_characters_load_back) {
+    const std::vector<std::string> names = {"e\\f.csv", "a[1].csv", "s*t.csv", "q?.csv"};
+    // Without a key: each file loads the same rows again.
+    exec({drop("loaded"),
+          "create table loaded (id integer, a varchar(40), b varchar(40))" + table_options()});
+    make_sample("ok_t");
+    std::string lines = connect_line();
+    for (const std::string& n : names)
+        lines += "--vyx export,file={DIR}" + n +
+                 "\nselect * from ok_t;\n"
+                 "--vyx load,dbs={NAME},tab=loaded,filename={DIR}" +
+                 n + ",fileheader=y,errorfile={DIR}err.csv,reportfile={DIR}rep.csv\n";
+    EXPECT_EQ(run(lines), 0) << log_text();
+    EXPECT_EQ(native_query(conn, "select count(*) from loaded"),
+              std::to_string(3 * names.size()) + "\n")
+        << log_text();
+}
 
 }  // namespace
 }  // namespace vyx::test

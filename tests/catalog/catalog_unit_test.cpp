@@ -119,6 +119,8 @@ TEST_F(catalog_unit, search_patterns_escape_their_wildcards) {
     EXPECT_EQ(escape_pattern("my_tab", "\\"), "my\\_tab");
     EXPECT_EQ(escape_pattern("100%\\x", "\\"), "100\\%\\\\x");
     EXPECT_EQ(escape_pattern("my_tab", ""), "my_tab");
+    // A driver that reads a backslash as an escape only before "%" and "_".
+    EXPECT_EQ(escape_pattern("a\\b_c", pattern_escape{"\\", false}), "a\\b\\_c");
 }
 
 TEST_F(catalog_unit, captions_name_the_object_or_the_connection) {

@@ -273,12 +273,13 @@ TEST_P(datacomp_window, the_column_grids_pair_the_columns_of_the_two_sides) {
 
 TEST_P(datacomp_window, a_stored_column_list_keeps_quoted_names_whole) {
     data_compare_window* w = show_data_compare_window();
-    w->set_column_grid(0, "a, *b, \"c,d\"");
+    // A doubled quote in a quoted name is one quote of the column's name.
+    w->set_column_grid(0, "a, *b, \"c,d\", \"x\"\"y\"");
     const platform::grid_model& c1 = w->sgcols[0]->model();
-    EXPECT_EQ(column_texts(c1, 3), (std::vector<std::string>{"a", "b", "c,d"}));
-    EXPECT_EQ(column_texts(c1, 2), (std::vector<std::string>{"1", "0", "1"}));
-    w->set_pks_in_column_grid(0, "(\"c,d\", a)");
-    EXPECT_EQ(column_texts(c1, 1), (std::vector<std::string>{"1", "0", "1"}));
+    EXPECT_EQ(column_texts(c1, 3), (std::vector<std::string>{"a", "b", "c,d", "x\"y"}));
+    EXPECT_EQ(column_texts(c1, 2), (std::vector<std::string>{"1", "0", "1", "1"}));
+    w->set_pks_in_column_grid(0, "(\"c,d\", a, \"x\"\"y\")");
+    EXPECT_EQ(column_texts(c1, 1), (std::vector<std::string>{"1", "0", "1", "1"}));
 }
 
 // Which boxes each option enables.

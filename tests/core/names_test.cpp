@@ -73,6 +73,9 @@ TEST_F(names, identifier_quotes) {
     EXPECT_EQ(unquote_ident(0, "\""), "\"");
     EXPECT_EQ(unquote_ident(0, "\"x\""), "x");
     EXPECT_EQ(unquote_ident(0, "[x]"), "[x]");
+    // A doubled closing quote inside is one quote of the name.
+    EXPECT_EQ(unquote_ident(0, "\"x\"\"y\""), "x\"y");
+    EXPECT_EQ(unquote_ident(1, "[a]]b]"), "a]b");
     EXPECT_EQ(find_name_dot(1, "[ab].c"), 5u);
     EXPECT_EQ(find_name_dot(1, "[a.b].c"), 0u);  // the first "." decides
     EXPECT_EQ(find_name_dot(1, "\"a.b\""), 0u);

@@ -1,6 +1,6 @@
 #pragma once
 // One body of pipeline tests for every driver: each test binary defines
-// exec_db::SetUp for its driver (SQLite, PostgreSQL).
+// exec_db::SetUp for its driver (SQLite, PostgreSQL, MariaDB).
 #include "exec_fixture.h"
 
 namespace vyx::test {

@@ -89,6 +89,7 @@ class exec_test : public settings_test {
     status_recorder status_;
     sql_call last_call;
     bool pg = false;
+    bool maria = false;
 
   private:
     scoped_host* installed_ = nullptr;
