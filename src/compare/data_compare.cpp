@@ -440,7 +440,7 @@ void compare_engine::describe_sides() {
                             : "\"" + flatten_text(d.query, 200) + "\" against " + conn;
         // The resync script names the table as typed, quoted where it
         // needs it.
-        s.info.table = d.is_table ? quote_typed_table(s.info.dbnum, d.tab) : d.tab;
+        s.info.table_sql = d.is_table ? quote_typed_table(s.info.dbnum, d.tab) : "";
     }
 }
 

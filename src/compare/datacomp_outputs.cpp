@@ -307,7 +307,7 @@ std::string compare_data_sql(dc_script& script, const dc_row_result& r, const dc
     std::string sql;
     int kind = 0;
     if (r.remove) {
-        sql = "delete from " + t.table + " where " + key_condition(t, trow);
+        sql = "delete from " + t.table_sql + " where " + key_condition(t, trow);
         kind = 3;
     } else if (r.insert) {
         std::string& names = script.insert_cols[static_cast<std::size_t>(ti)];
@@ -321,7 +321,7 @@ std::string compare_data_sql(dc_script& script, const dc_row_result& r, const dc
                     ", ");
             values = append_sep(values, value(p), ", ");
         }
-        sql = "insert into " + t.table + "(" + names + ") values(" + values + ")";
+        sql = "insert into " + t.table_sql + "(" + names + ") values(" + values + ")";
         kind = 2;
     } else {
         std::string sets;
@@ -330,7 +330,7 @@ std::string compare_data_sql(dc_script& script, const dc_row_result& r, const dc
             const dc_column& c = t.cols[static_cast<std::size_t>(tcol(positions[p]))];
             sets = append_sep(sets, quote_name(t.dbnum, c.name) + "=" + value(positions[p]), ", ");
         }
-        sql = "update " + t.table + " set " + sets + " where " + key_condition(t, trow);
+        sql = "update " + t.table_sql + " set " + sets + " where " + key_condition(t, trow);
         kind = 1;
     }
     if (!err.empty()) return err;

@@ -60,7 +60,7 @@ class dc_output {
 // One side as the writers see it.
 struct dc_side_info {
     int dbnum = 0;
-    std::string table;            // as the user gave it, quoted where it needs it
+    std::string table_sql;        // the table as SQL text, its name quoted where it needs it
     std::vector<dc_column> cols;  // 1-based
     std::vector<int> keys;        // key column numbers, in key order
 };

@@ -164,7 +164,7 @@ std::vector<std::string> get_file_datatypes(const load_options& o, int target_db
     return types;
 }
 
-std::string gen_create(const load_options& o, const std::string& table, int src_dbnum,
+std::string gen_create(const load_options& o, const std::string& table_sql, int src_dbnum,
                        int target_dbnum, status_text* status) {
     std::vector<source_col> src;
     if (o.source == "T" || o.source == "Q") {
@@ -200,7 +200,7 @@ std::string gen_create(const load_options& o, const std::string& table, int src_
         }
     }
     make_unique_names(names);
-    std::string sql = "create table " + table + "(";
+    std::string sql = "create table " + table_sql + "(";
     for (size_t j = 0; j < names.size(); ++j) {
         const int n = o.loadcols.empty()
                           ? static_cast<int>(j + 1)

@@ -17,7 +17,7 @@ namespace vyx {
 // The CREATE TABLE text; "" when there is nothing to create; for a table or
 // query source that cannot be described, "Error: unable to obtain
 // information on load source" and the reason.
-std::string gen_create(const load_options& options, const std::string& table, int src_dbnum,
+std::string gen_create(const load_options& options, const std::string& table_sql, int src_dbnum,
                        int target_dbnum, status_text* status);
 
 // Type texts (1-based) of the columns of the file or sheet the options name,

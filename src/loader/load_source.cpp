@@ -550,8 +550,8 @@ class query_source : public load_source {
     // The rows of an SQLite table in pieces: the query of a piece is head +
     // the lowest rowid not read yet + middle + ... (see piece_sql).
     struct pieces {
-        std::string table, rowid;
-        std::int64_t last = 0;  // the highest rowid when reading began
+        std::string table_sql, rowid;  // the table as SQL text, and its rowid
+        std::int64_t last = 0;         // the highest rowid when reading began
     };
     query_source(int dbnum, const std::string& sql, std::int32_t row_limit, status_text* status,
                  const abort_button& abort, const pieces* paged = nullptr)
@@ -607,7 +607,7 @@ class query_source : public load_source {
         if (row_limit_ > 0 && read_ >= row_limit_) return read_status::end;
         int status = fetch_next_row(call_.dbnum, *call_.stmt, cols_, err, &ui_, opts_);
         // A whole piece read: the next one starts after its last rowid.
-        while (status == fetch_end && !pieces_.table.empty() && in_piece_ == piece_rows_ &&
+        while (status == fetch_end && !pieces_.table_sql.empty() && in_piece_ == piece_rows_ &&
                last_read_ < pieces_.last) {
             const int cols = cols_;
             finish_statement(call_.dbnum, call_.stmt, "Load_read", false);
@@ -628,7 +628,7 @@ class query_source : public load_source {
             return read_status::failed;
         }
         ++read_;
-        if (!pieces_.table.empty()) {
+        if (!pieces_.table_sql.empty()) {
             ++in_piece_;
             last_read_ = std::strtoll(row_values[static_cast<size_t>(cols_)].c_str(), nullptr, 10);
             any_read_ = true;
@@ -698,13 +698,13 @@ class query_source : public load_source {
                            [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
     }
     // The columns handed on: all but the rowid of a piece.
-    int values_cols() const { return pieces_.table.empty() ? cols_ : std::max(cols_ - 1, 0); }
+    int values_cols() const { return pieces_.table_sql.empty() ? cols_ : std::max(cols_ - 1, 0); }
     // The rows after the last one read up to the highest rowid when reading
     // began (rows the load adds to the same table are not read). The bounds
     // are numbers this reader made.
     std::string piece_sql() const {
         const std::string& id = pieces_.rowid;
-        return "select *, " + id + " from " + pieces_.table + " where " +
+        return "select *, " + id + " from " + pieces_.table_sql + " where " +
                (any_read_ ? id + " > " + std::to_string(last_read_) + " and " : std::string()) +
                id + " <= " + std::to_string(pieces_.last) + " order by " + id + " limit " +
                std::to_string(piece_rows_);
@@ -744,23 +744,23 @@ class query_source : public load_source {
 // that no column takes. False (the table is read in one query) for a view, a
 // table without rowid, an empty table or one whose every name for the
 // rowid is a column's.
-bool sqlite_pieces(int dbnum, const std::string& table, query_source::pieces& p) {
+bool sqlite_pieces(int dbnum, const std::string& table_sql, query_source::pieces& p) {
     std::set<std::string> names;
     {
-        internal_query q(dbnum, "select * from " + table + " limit 0", 0, 0, nullptr, {});
+        internal_query q(dbnum, "select * from " + table_sql + " limit 0", 0, 0, nullptr, {});
         if (!q.ok() || q.cols() < 1) return false;
         for (int i = 1; i <= q.cols() && static_cast<size_t>(i) < result_cols.size(); ++i)
             names.insert(to_lower(result_cols[static_cast<size_t>(i)].name));
     }
     for (const char* id : {"rowid", "_rowid_", "oid"}) {
         if (names.count(id)) continue;
-        internal_query q(dbnum, std::string("select max(") + id + ") from " + table, 0, 0, nullptr,
-                         {});
+        internal_query q(dbnum, std::string("select max(") + id + ") from " + table_sql, 0, 0,
+                         nullptr, {});
         std::string err;
         if (!q.ok() || q.cols() != 1 || q.next(err) != fetch_row || row_kinds.size() < 2 ||
             row_kinds[1] == value_kind::null)
             return false;
-        p.table = table;
+        p.table_sql = table_sql;
         p.rowid = id;
         p.last = std::strtoll(row_values[1].c_str(), nullptr, 10);
         return true;
@@ -770,8 +770,8 @@ bool sqlite_pieces(int dbnum, const std::string& table, query_source::pieces& p)
 
 }  // namespace
 
-std::int64_t sqlite_texts_holding_nul(int dbnum, const std::string& table) {
-    if (!sysq_describe(dbnum, "select * from " + table + " limit 0", true).empty()) return 0;
+std::int64_t sqlite_texts_holding_nul(int dbnum, const std::string& table_sql) {
+    if (!sysq_describe(dbnum, "select * from " + table_sql + " limit 0", true).empty()) return 0;
     std::vector<std::string> names;
     for (int i = 1; i <= result_col_count && static_cast<size_t>(i) < result_cols.size(); ++i)
         names.push_back(quote_name(dbnum, result_cols[static_cast<size_t>(i)].name));
@@ -787,7 +787,7 @@ std::int64_t sqlite_texts_holding_nul(int dbnum, const std::string& table) {
                                            names[j] + " as blob), x'00') > 0)");
         sql += (i == 0 ? "select total(" : ", total(") + sum + ")";
     }
-    internal_query q(dbnum, sql + " from " + table, 1, 0, nullptr, {});
+    internal_query q(dbnum, sql + " from " + table_sql, 1, 0, nullptr, {});
     std::string err;
     if (!q.ok() || q.cols() < 1 || q.next(err) != fetch_row) return 0;
     double count = 0;
@@ -803,9 +803,10 @@ namespace {
 // columns (1-based) of the table that the driver reads as text and that
 // hold a blob. Such a value cannot be told from a text spelled so; its row
 // is refused with the reason rather than load the bytes as that text.
-std::vector<bool> sqlite_blobs_in_texts(int dbnum, const std::string& table) {
+std::vector<bool> sqlite_blobs_in_texts(int dbnum, const std::string& table_sql) {
     std::vector<bool> found;
-    if (!sysq_describe(dbnum, "select * from " + table + " limit 0", true).empty()) return found;
+    if (!sysq_describe(dbnum, "select * from " + table_sql + " limit 0", true).empty())
+        return found;
     std::vector<int> text_cols;
     std::vector<std::string> names;
     for (int i = 1; i <= result_col_count && static_cast<size_t>(i) < result_cols.size(); ++i) {
@@ -821,7 +822,7 @@ std::vector<bool> sqlite_blobs_in_texts(int dbnum, const std::string& table) {
         std::string sql;
         for (size_t j = from; j < to; ++j)
             sql += (j > from ? ", " : "select ") + ("total(typeof(" + names[j] + ") = 'blob')");
-        internal_query q(dbnum, sql + " from " + table, 1, 100, nullptr, {});
+        internal_query q(dbnum, sql + " from " + table_sql, 1, 100, nullptr, {});
         std::string err;
         if (!q.ok() || q.cols() != static_cast<int>(to - from) || q.next(err) != fetch_row)
             continue;

@@ -41,7 +41,7 @@ struct delimited_format {
 // character: the SQLite driver reads a text only up to its first NUL, so
 // each of them is read cut there. 0 when none or when they cannot be
 // counted. Reads the whole table once.
-std::int64_t sqlite_texts_holding_nul(int dbnum, const std::string& table);
+std::int64_t sqlite_texts_holding_nul(int dbnum, const std::string& table_sql);
 
 // Why a line of a data file cannot be loaded as text ("" when it can): it
 // is not valid UTF-8 (CESU-8's surrogate pairs are not).

@@ -156,7 +156,7 @@ std::string load_param_marker(int dbnum, const std::string& type_text, bool toda
     return "?";
 }
 
-std::string load_gen_insert_sql(int dbnum, const std::string& table, const std::string& columns,
+std::string load_gen_insert_sql(int dbnum, const std::string& table_sql, const std::string& columns,
                                 int col_count, const std::vector<std::string>& types, int rows,
                                 bool todate) {
     std::string group = "(";
@@ -166,14 +166,14 @@ std::string load_gen_insert_sql(int dbnum, const std::string& table, const std::
                                                        : "?";
     }
     group += ")";
-    std::string sql = "insert into " + table + " (" + columns + ") values";
+    std::string sql = "insert into " + table_sql + " (" + columns + ") values";
     if (rows == 0) return sql + "(";
     sql.reserve(sql.size() + (group.size() + 1) * static_cast<size_t>(rows));
     for (int r = 0; r < rows; ++r) sql += (r ? "," : "") + group;
     return sql;
 }
 
-std::string load_gen_upd_sql(int dbnum, const std::string& table,
+std::string load_gen_upd_sql(int dbnum, const std::string& table_sql,
                              const std::vector<std::string>& names, const std::vector<int>& keys,
                              const std::vector<std::string>& types, std::vector<int>& order,
                              bool todate) {
@@ -200,7 +200,7 @@ std::string load_gen_upd_sql(int dbnum, const std::string& table,
         return "";
     }
     order.insert(order.end(), key_order.begin(), key_order.end());
-    return "update " + table + " set " + set_list + " where " + where_list;
+    return "update " + table_sql + " set " + set_list + " where " + where_list;
 }
 
 std::string load_identity_sql(const std::string& table, const std::string& word) {

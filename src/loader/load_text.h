@@ -38,17 +38,17 @@ void load_end_msg(const std::string& text, msg_icon icon, const std::string& rep
 // DATE column) or a Sybase convert for a type written without quotes.
 std::string load_param_marker(int dbnum, const std::string& type_text, bool todate);
 
-// "insert into " + table + " (" + columns + ") values" and rows groups of
+// "insert into " + table_sql + " (" + columns + ") values" and rows groups of
 // markers "(?,?)" separated by ","; with rows 0 the text ends after
 // "values(" for literal values. types: 1-based type texts (may be short).
-std::string load_gen_insert_sql(int dbnum, const std::string& table, const std::string& columns,
+std::string load_gen_insert_sql(int dbnum, const std::string& table_sql, const std::string& columns,
                                 int col_count, const std::vector<std::string>& types, int rows,
                                 bool todate);
 
 // "update T set A=?, C=? where B=?" with the markers in order: the set
 // columns then the key columns (order gets their positions, 1-based). ""
 // without keys or without a column to set.
-std::string load_gen_upd_sql(int dbnum, const std::string& table,
+std::string load_gen_upd_sql(int dbnum, const std::string& table_sql,
                              const std::vector<std::string>& names, const std::vector<int>& keys,
                              const std::vector<std::string>& types, std::vector<int>& order,
                              bool todate);

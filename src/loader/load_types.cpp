@@ -20,8 +20,8 @@ namespace vyx {
 namespace {
 
 // A scratch object for describing a query, in the session's own temporary
-// space.
-constexpr const char* scratch = "vyx_load_cols";
+// space: a plain name, written as SQL as it stands.
+const std::string scratch_sql = "vyx_load_cols";
 
 // One declared column per row of sql: every row (a table may have more
 // columns than an array run keeps rows). Names and types trimmed.
@@ -56,15 +56,14 @@ bool read_postgresql(const load_options& o, int src, std::vector<declared_col>& 
         return rows_into(src, of_relation, {quote_typed_table(src, o.fromtab)}, 1, 2, 3, "N", cols);
     // A query is described through a temporary view of it: the types of
     // its columns with their modifiers (a view's columns are nullable).
-    const std::string view = std::string("pg_temp.") + scratch;
-    if (!execute_direct(
-             src,
-             "create temporary view " + std::string(scratch) + " as " + trim_blanks(o.querytext),
-             false, false, false)
+    const std::string view_sql = "pg_temp." + scratch_sql;
+    if (!execute_direct(src,
+                        "create temporary view " + scratch_sql + " as " + trim_blanks(o.querytext),
+                        false, false, false)
              .empty())
         return false;
-    const bool ok = rows_into(src, of_relation, {view}, 1, 2, 0, "", cols);
-    (void)execute_direct(src, "drop view " + view, false, false, false);
+    const bool ok = rows_into(src, of_relation, {view_sql}, 1, 2, 0, "", cols);
+    (void)execute_direct(src, "drop view " + view_sql, false, false, false);
     return ok;
 }
 
@@ -77,14 +76,13 @@ bool read_mariadb(const load_options& o, int src, std::vector<declared_col>& col
     std::string query = trim_blanks(o.querytext);
     while (!query.empty() && query.back() == ';') query.pop_back();
     if (!execute_direct(src,
-                        "create temporary table " + std::string(scratch) + " as select * from (" +
-                            query + ") vyx_q limit 0",
+                        "create temporary table " + scratch_sql + " as select * from (" + query +
+                            ") vyx_q limit 0",
                         false, false, false)
              .empty())
         return false;
-    const bool ok =
-        rows_into(src, std::string("show columns from ") + scratch, {}, 1, 2, 0, "", cols);
-    (void)execute_direct(src, std::string("drop temporary table ") + scratch, false, false, false);
+    const bool ok = rows_into(src, "show columns from " + scratch_sql, {}, 1, 2, 0, "", cols);
+    (void)execute_direct(src, "drop temporary table " + scratch_sql, false, false, false);
     return ok;
 }
 

@@ -232,13 +232,8 @@ TEST(name_joins, no_source_file_pastes_a_name_into_sql_text) {
     const std::map<std::string, std::string> files = read_tree(src);
     member_values members(files);
     std::vector<std::string> found;
-    // The loader's and the compare's statements take their names from the
-    // batch directives' and windows' own name syntax, which is being
-    // reworked apart from this check; they join it once that lands.
-    const std::set<std::string> reworked = {"loader/", "compare/"};
     for (const auto& [path, text] : files) {
         if (path.size() < 4 || path.compare(path.size() - 4, 4, ".cpp") != 0) continue;
-        if (reworked.count(path.substr(0, path.find('/') + 1))) continue;
         for (const std::string& f : pasted_names(text, members)) found.push_back(path + ":" + f);
     }
     EXPECT_TRUE(found.empty()) << "SQL text joined with a name that is not quoted for the "
