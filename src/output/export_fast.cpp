@@ -4,9 +4,13 @@
 #include <sqlext.h>
 
 #include <chrono>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/errors.h"
 #include "core/host.h"
+#include "core/options.h"
 #include "core/phase_timer.h"
 #include "core/plural_text.h"
 #include "core/state.h"
@@ -128,20 +132,29 @@ class fast_export {
     }
 
     void write_row() {
+        std::string_view value;
         if (fetched_ahead_) {
-            file_.write(long_value_);
+            value = long_value_;
         } else if (ind_ > 0 && (ind_ == SQL_NO_TOTAL || ind_ > fast_buffer_chars)) {
             if (read_whole(long_value_)) {
-                file_.write(long_value_);
+                value = long_value_;
             } else {
-                file_.write({buf_.data(), static_cast<size_t>(fast_buffer_chars)});
+                value = {buf_.data(), static_cast<size_t>(fast_buffer_chars)};
                 ++cut_rows_;
             }
         } else if (ind_ > 0) {
-            file_.write({buf_.data(), static_cast<size_t>(ind_)});
+            value = {buf_.data(), static_cast<size_t>(ind_)};
         }
+        file_.write(value);
         file_.write("\r\n");
         ++rows_;
+        if (std::vector<std::string>* last = src_.last_row()) {
+            last->resize(2);
+            if (ind_ == SQL_NULL_DATA && !fetched_ahead_)
+                (*last)[1] = null_text;
+            else
+                (*last)[1].assign(value);
+        }
     }
 
     void progress() {

@@ -34,6 +34,15 @@ class stmt_source : public row_source {
     void give_instants_zone() override;
     source_status next(std::vector<export_cell>& cells, std::string& message) override;
 
+    // Keeps the values of the last row fetched (1 to the column count,
+    // NULL as null_text) in *to: emptied now, and left empty when no row
+    // comes. The export writer's fast path keeps its rows there too.
+    void keep_last_row(std::vector<std::string>* to) {
+        last_row_ = to;
+        if (to) to->clear();
+    }
+    std::vector<std::string>* last_row() const { return last_row_; }
+
     int dbnum() const { return dbnum_; }
     statement& stmt() { return st_; }
     const wait_ui* ui() const { return ui_; }
@@ -47,6 +56,7 @@ class stmt_source : public row_source {
     std::vector<export_column> cols_;
     // The columns whose values are given their zone (utc_instant_columns).
     std::vector<bool> instants_;
+    std::vector<std::string>* last_row_ = nullptr;
 };
 
 }  // namespace vyx

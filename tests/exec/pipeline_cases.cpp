@@ -373,6 +373,32 @@ TEST_F(exec_db, marker_values_from_presets_or_the_dialog) {
     EXPECT_EQ(last_call.msg, "SQL cancelled");
 }
 
+// What the user types in the Enter Query Parameters dialog: a NULL word
+// binds NULL, any other text is the text.
+TEST_F(exec_db, null_words_typed_in_the_dialog_bind_null) {
+    run("drop table if exists t4");
+    run("create table t4 (id integer, name varchar(10))");
+    const std::vector<std::pair<std::string, std::string>> typed = {
+        {"NULL", "<null>"}, {"nul", "nul"},       {"null", "<null>"}, {"(null)", "<null>"},
+        {"NULLS", "NULLS"}, {"(NULL)", "<null>"}, {"Null", "<null>"}, {"", ""},
+    };
+    std::size_t k = 0;
+    exec_hooks().parms_dialog = [&](int, bool) {
+        parm_dlg_values[1] = std::to_string(k + 1);
+        parm_dlg_values[2] = typed[k].first;
+        parms_dialog_answer = "y";
+        return true;
+    };
+    rows_t expected;
+    for (k = 0; k < typed.size(); ++k) {
+        select_rows("insert into t4 values (?, ?)");
+        EXPECT_TRUE(last_call.ok) << typed[k].first << ": " << last_call.msg;
+        expected.push_back({std::to_string(k + 1), typed[k].second});
+    }
+    exec_hooks().parms_dialog = nullptr;
+    EXPECT_EQ(select_rows("select id, coalesce(name, '<null>') from t4 order by id"), expected);
+}
+
 // A value that reads "NULL" or "(null)" used to be bound as NULL.
 TEST_F(exec_db, only_values_marked_null_are_bound_as_null) {
     run("drop table if exists t2");
