@@ -653,7 +653,7 @@ void load_runner::identity_insert(const std::string& word) {
 }  // namespace load_engine
 
 std::string load_script_path() {
-    return def_dir + "/load_script.sql";
+    return def_dir + "/loadscript.sql";
 }
 
 load_result run_load(const load_options& options, status_text* status, const abort_button& abort,

@@ -49,7 +49,7 @@ struct load_call {
 
 std::string load_data(const load_options& options, load_call& call);
 
-// The script file the Data Loader's runs write: load_script.sql in def_dir.
+// The script file the Data Loader's runs write: loadscript.sql in def_dir.
 std::string load_script_path();
 
 // A run of the options as the program's windows and LOAD start it: the

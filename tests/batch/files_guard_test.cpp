@@ -290,7 +290,7 @@ TEST_F(files_guard, every_text_file_a_job_writes_ends_its_last_line) {
                       "tab2=u,pk1=(id),pk2=(id),rpt=y,rptfile=dc.txt,genscript=2,"
                       "genfile=dc.sql,gendiff=y,diff_file=dc.diff\n"),
               0);
-    const std::string script_file = dir_.file("data/Brenlow/VYX/workfiles/load_script.sql");
+    const std::string script_file = dir_.file("data/Brenlow/VYX/workfiles/loadscript.sql");
     for (const std::string& f :
          {dir_.file("dups.csv"), dir_.file("errors.csv"), dir_.file("report.csv"), script_file,
           dir_.file("out.csv"), dir_.file("dc.txt"), dir_.file("dc.sql"), dir_.file("dc.diff"),

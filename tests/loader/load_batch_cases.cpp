@@ -386,7 +386,7 @@ TEST_F(load_test, literal_script_reproduces_the_loaded_rows) {
                            "--vyx load,dbs=" + name + ",tab=lt_i,filename=" + file("in.csv") +
                                ",imode=y,script=y" + files_spec()});
     EXPECT_EQ(r.exit_status, 0) << log_text();
-    const std::string script = read_or_empty(def_dir + "/load_script.sql");
+    const std::string script = read_or_empty(def_dir + "/loadscript.sql");
     EXPECT_NE(script.find("'it''s'"), std::string::npos) << script;
     EXPECT_NE(script.find("'now()'"), std::string::npos) << script;
     // The script into an empty copy of the table gives the same rows.
@@ -484,7 +484,7 @@ TEST_F(load_test, literal_statements_send_a_value_held_in_a_file_as_a_marker) {
         EXPECT_EQ(native_query(conn_str, "select id, length(body) from lt_to order by id"),
                   "1|300000\n2|5\n");
         const std::vector<std::string> script =
-            crlf_lines(read_or_empty(def_dir + "/load_script.sql"));
+            crlf_lines(read_or_empty(def_dir + "/loadscript.sql"));
         ASSERT_GE(script.size(), 2u);
         EXPECT_EQ(script[0].rfind("--vyx parms,parmno=1,value=<vyxfile>", 0), 0u) << script[0];
         EXPECT_EQ(script[1], c.statement + ";");
