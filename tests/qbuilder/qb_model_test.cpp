@@ -207,7 +207,7 @@ TEST_F(qb_model, queryinfo_line_keeps_the_box_positions) {
     query_model& m = fresh();
     EXPECT_EQ(get_tabpos(m), "") << "option off";
     m.opt.optsql_savepos = true;
-    EXPECT_EQ(get_tabpos(m), "--vyx queryinfo\n");
+    EXPECT_EQ(get_tabpos(m), "--vyx queryinfo\r\n");
     m.opt.optsql_newcols = false;
     for (const char* t : {"emp", "dept", "proj"}) m.sql_addtable(t);
     for (int k = 1; k <= 3; ++k) {
@@ -218,12 +218,12 @@ TEST_F(qb_model, queryinfo_line_keeps_the_box_positions) {
     }
     m.sql_delete_table(2);
     const std::string line = get_tabpos(m);
-    EXPECT_EQ(line, "--vyx queryinfo,100:2500:2000:2401,100:5000:2000:2402,100:7500:2000:2403\n");
+    EXPECT_EQ(line, "--vyx queryinfo,100:2500:2000:2401,100:5000:2000:2402,100:7500:2000:2403\r\n");
     // Read back, with CR LF or LF, behind the query's parameter lines.
     const std::string sql = gensql_db(m);
     for (const std::string eol : {"\n", "\r\n"}) {
         SCOPED_TRACE(eol.size());
-        std::string text = line.substr(0, line.size() - 1) + eol + sql;
+        std::string text = line.substr(0, line.size() - 2) + eol + sql;
         parm_dlg_count = 1;
         parm_dlg_captions.assign(2, "");
         parm_dlg_values.assign(2, "");
@@ -270,7 +270,7 @@ TEST_F(qb_model, saving_a_query_and_the_question_before_changes_are_lost) {
     EXPECT_EQ(f.query_sql, "select * from dept");
     EXPECT_TRUE(messages().empty()) << "the saved message is an option";
     query_read(path, false);
-    EXPECT_EQ(query_text, "--vyx queryinfo,7:0:0:0\nselect * from dept");
+    EXPECT_EQ(query_text, "--vyx queryinfo,7:0:0:0\r\nselect * from dept");
     // Unnamed or unchanged: no question.
     f.sql_modified = true;
     EXPECT_FALSE(check_file_save(m, f, "select 1"));
@@ -287,7 +287,7 @@ TEST_F(qb_model, saving_a_query_and_the_question_before_changes_are_lost) {
     EXPECT_FALSE(check_file_save(m, f, "select 2"));
     EXPECT_FALSE(f.sql_modified);
     query_read(path, false);
-    EXPECT_EQ(query_text, "--vyx queryinfo,7:0:0:0\nselect 2");
+    EXPECT_EQ(query_text, "--vyx queryinfo,7:0:0:0\r\nselect 2");
 }
 
 TEST_F(qb_model, queryinfo_items_that_do_not_fit) {
