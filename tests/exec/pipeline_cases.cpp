@@ -1,4 +1,5 @@
 // do_sql against a real database, one body for every driver.
+#include <chrono>
 #include <cstdio>
 
 #include "connect/conn_actions.h"
@@ -8,6 +9,7 @@
 #include "core/files.h"
 #include "core/option_groups.h"
 #include "core/options.h"
+#include "core/phase_timer.h"
 #include "core/startup.h"
 #include "core/state.h"
 #include "core/text_basics.h"
@@ -371,6 +373,18 @@ TEST_F(exec_db, marker_values_from_presets_or_the_dialog) {
     select_rows("select id from t1 where id = ?");
     EXPECT_FALSE(last_call.ok);
     EXPECT_EQ(last_call.msg, "SQL cancelled");
+}
+
+// The time a query is reported to have taken covers its work, also where
+// the driver does that work at the first fetch (SQLite's streaming driver).
+TEST_F(exec_db, a_query_reports_the_time_its_work_took) {
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(select_rows("with recursive c(x) as (select 1 union all select x + 1 from c "
+                          "where x < 1000000) select count(*) from c"),
+              (rows_t{{"1000000"}}));
+    const double wall = secs_since(start);
+    const double reported = exec_secs + fetch_secs + fetch_loop_secs;
+    EXPECT_GE(reported, wall / 2) << "reported " << reported << " of " << wall << " secs";
 }
 
 // What the user types in the Enter Query Parameters dialog: a NULL word
