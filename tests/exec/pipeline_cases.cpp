@@ -1,6 +1,7 @@
 // do_sql against a real database, one body for every driver.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 #include "connect/conn_actions.h"
 #include "connect/dbms_info.h"
@@ -377,14 +378,30 @@ TEST_F(exec_db, marker_values_from_presets_or_the_dialog) {
 
 // The time a query is reported to have taken covers its work, also where
 // the driver does that work at the first fetch (SQLite's streaming driver).
+// An export's rate counts that time too.
 TEST_F(exec_db, a_query_reports_the_time_its_work_took) {
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(select_rows("with recursive c(x) as (select 1 union all select x + 1 from c "
-                          "where x < 1000000) select count(*) from c"),
-              (rows_t{{"1000000"}}));
-    const double wall = secs_since(start);
-    const double reported = exec_secs + fetch_secs + fetch_loop_secs;
-    EXPECT_GE(reported, wall / 2) << "reported " << reported << " of " << wall << " secs";
+    const std::string sql =
+        "with recursive c(x) as (select 1 union all select x + 1 from c where x < 1000000) "
+        "select count(*) from c";
+    export_defaults();
+    for (const char* path : {"grid", "export", "fast_export"}) {
+        SCOPED_TRACE(path);
+        export_opts.file = dir_.file(std::string(path) + ".csv");
+        export_opts.fastmode = std::string(path) == "fast_export";
+        const auto start = std::chrono::steady_clock::now();
+        const sql_call c = user_call(sql, std::string(path) == "grid" ? "S" : "F");
+        const double wall = secs_since(start);
+        ASSERT_TRUE(c.ok) << c.msg;
+        const double reported = exec_secs + fetch_secs + fetch_loop_secs;
+        EXPECT_GE(reported, wall / 2) << "reported " << reported << " of " << wall << " secs";
+        // PostgreSQL's driver does the work at execute, before the export
+        // asks for rows: its rate is of the writing alone.
+        if (std::string(path) == "grid" || pg) continue;
+        // The row took more than half a second: at most 2 rows a second.
+        const std::size_t at = c.msg.rfind(" (");
+        ASSERT_NE(at, std::string::npos) << c.msg;
+        EXPECT_LE(std::atof(c.msg.c_str() + at + 2), 2.0) << c.msg;
+    }
 }
 
 // What the user types in the Enter Query Parameters dialog: a NULL word
