@@ -3,6 +3,7 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -16,11 +17,15 @@ rename_dialog::rename_dialog(QWidget* parent)
     : QDialog(parent),
       txtold(new QLineEdit(this)),
       txtnew(new QLineEdit(this)),
-      Label1_0(new QLabel(tr("Old name"), this)),
-      Label1_1(new QLabel(tr("New name"), this)) {
+      Label1_0(new QLabel(tr("Old File Name"), this)),
+      Label1_1(new QLabel(tr("New File Name"), this)) {
     form_init(this, "dbarename");
-    setWindowTitle(tr("Rename"));
+    setWindowTitle(tr("Rename File"));
     txtold->setReadOnly(true);
+    // The old name cannot be edited, and looks so: the button face.
+    QPalette face = txtold->palette();
+    face.setColor(QPalette::Base, face.color(QPalette::Button));
+    txtold->setPalette(face);
     txtold->setText(to_q(rename_text));
     txtnew->setText(to_q(rename_text));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

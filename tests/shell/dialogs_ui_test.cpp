@@ -142,8 +142,13 @@ TEST(viewer_text, bare_line_feeds_become_crlf_and_nul_characters_carets) {
 TEST_F(dialogs_ui, rename_needs_a_new_name) {
     rename_text = "Query";
     rename_dialog dlg;
+    EXPECT_EQ(dlg.windowTitle(), "Rename File");
+    QStringList labels;
+    for (const QLabel* l : dlg.findChildren<QLabel*>()) labels << l->text();
+    EXPECT_EQ(labels, (QStringList{"Old File Name", "New File Name"}));
     EXPECT_EQ(dlg.txtold->text(), "Query");
     EXPECT_TRUE(dlg.txtold->isReadOnly());
+    EXPECT_EQ(dlg.txtold->palette().color(QPalette::Base), dlg.palette().color(QPalette::Button));
     dlg.txtnew->clear();
     EXPECT_FALSE(dlg.comok->isEnabled());
     dlg.txtnew->setText("Orders");
