@@ -162,6 +162,8 @@ void object_picker_window::build_controls() {
     comcopy = new QPushButton(tr("Copy Table Name"), this);
     comok->setDefault(true);
     layout->addLayout(button_row(this, {comok, comcancel, comabort, comcopy, row_stretch}));
+    lblctrl = new QLabel(tr("Use Ctrl to select multiple tables"), this);
+    layout->addWidget(lblctrl);
     statmsg = new QStatusBar(this);
     statmsg->setSizeGripEnabled(false);
     statmsg->installEventFilter(this);
@@ -251,6 +253,7 @@ void object_picker_window::load() {
         updating_ = true;
         sstable->setCurrentIndex(0);
         sstable->setTabVisible(1, mode == picker_session::mode::multi);
+        lblctrl->setVisible(mode == picker_session::mode::multi);
         sgjoins->table()->setSelectionBehavior(QAbstractItemView::SelectRows);
         sgjoins->apply_appearance();
         updating_ = false;

@@ -64,6 +64,8 @@ class object_picker_window : public QDialog, public picker_form_state {
     QPushButton* comcancel = nullptr;
     QPushButton* comcopy = nullptr;
     QPushButton* comabort = nullptr;
+    // Under the buttons in multi-object mode: several tables may be chosen.
+    QLabel* lblctrl = nullptr;
     // The related-tables tab (multi-object mode).
     QWidget* related_page = nullptr;
     platform::grid_widget* sgjoins = nullptr;

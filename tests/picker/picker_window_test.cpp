@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -130,6 +131,7 @@ TEST_F(picker_window, keeps_its_place_shows_long_status_texts_and_opens_the_rela
     EXPECT_EQ(shown, long_text);
     set_msgbox_viewer(nullptr);
     EXPECT_FALSE(w.sstable->isTabVisible(1)) << "single mode has no related tables";
+    EXPECT_FALSE(w.lblctrl->isVisibleTo(&w));
     w.reject();
     EXPECT_TRUE(win_positions[32].changed);
     EXPECT_EQ(win_positions[32].key, "dbanewtab");
@@ -141,6 +143,8 @@ TEST_F(picker_window, keeps_its_place_shows_long_status_texts_and_opens_the_rela
     w.fgui = &q;
     w.load();
     ASSERT_TRUE(w.sstable->isTabVisible(1));
+    EXPECT_TRUE(w.lblctrl->isVisibleTo(&w));
+    EXPECT_EQ(w.lblctrl->text(), "Use Ctrl to select multiple tables");
     w.sstable->setCurrentIndex(1);
     EXPECT_EQ(w.statmsg->currentMessage().toStdString(), "No relationships found");
     bool opened = false;
