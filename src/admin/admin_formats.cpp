@@ -1,6 +1,9 @@
 // The value formats and template functions of the admin templates.
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <set>
 #include <sstream>
 
 #include "admin/admin_definitions.h"
@@ -8,9 +11,13 @@
 #include "admin/admin_query.h"
 #include "admin/admin_template.h"
 #include "admin/admin_text.h"
+#include "core/batch_log.h"
 #include "core/conn_table.h"
+#include "core/date_time.h"
+#include "core/encodings.h"
 #include "core/errors.h"
 #include "core/sql_lines.h"
+#include "core/state.h"
 #include "core/text_basics.h"
 #include "core/text_scan.h"
 #include "odbc/value_text.h"
@@ -80,6 +87,145 @@ std::string between_words(const std::string& value, const std::string& a, const 
     return trim_blanks(value.substr(from - 1, p2 - from + 1));
 }
 
+// One CR and then one LF taken off the start.
+std::string drop_leading_break(std::string s) {
+    if (!s.empty() && s[0] == '\r') s.erase(0, 1);
+    if (!s.empty() && s[0] == '\n') s.erase(0, 1);
+    return s;
+}
+
+// The text from the first of the characters in stops on ("" stops: the
+// text itself when it holds none), trimmed; with drop_stop the character
+// found goes too.
+std::string from_first_of(const std::string& s, const char* stops, bool drop_stop) {
+    const std::size_t p = s.find_first_of(stops);
+    if (p == std::string::npos) return s;
+    return trim_blanks(s.substr(drop_stop ? p + 1 : p));
+}
+
+// The head of a routine's definition without its kind and name: the first
+// `words` words dropped, then the name up to its first blank, "(" or LF;
+// with body, one more word (a package body's name).
+std::string routine_after_name(const std::string& value, int words, bool body) {
+    std::string s = trim_blanks(value);
+    for (int k = 0; k < words; ++k) s = from_first_of(s, " \n", true);
+    if (s.find_first_of(" (\n") != std::string::npos) s = from_first_of(s, " (\n", false);
+    if (body && s.find_first_of(" \n") != std::string::npos) s = from_first_of(s, " \n", false);
+    return drop_leading_break(s);
+}
+
+// A routine's body after its IS or AS (whichever comes later).
+std::string routine_body(const std::string& value) {
+    const std::string f = " " + flattened(value);
+    const std::size_t is = find_unquoted(f, 1, " IS ", true, false, true);
+    const std::size_t as = find_unquoted(f, 1, " AS ", true, false, true);
+    const std::size_t at = std::max(is, as);
+    // f is one blank longer than the value: the word's leading blank, at
+    // f's 1-based position at, is the value's 0-based at - 2, and what
+    // follows its closing blank starts 4 further on.
+    return at == 0 ? value : value.substr(at + 2);
+}
+
+bool starts_ci(const std::string& s, const std::string& prefix) {
+    return s.size() >= prefix.size() && iequals(s.substr(0, prefix.size()), prefix);
+}
+
+// A trigger's body after its FOR EACH ROW (or STATEMENT) clause.
+std::string trigger_body(const std::string& value) {
+    std::string s = trim_blanks(value);
+    for (;;) {
+        const std::size_t p = adm_ifind(s, "for ");
+        if (p == std::string::npos) return value;
+        s = trim_blanks(s.substr(p + 4));
+        if (starts_ci(s, "each ")) break;
+    }
+    s = trim_blanks(s.substr(5));
+    if (starts_ci(s, "row"))
+        s = trim_blanks(s.substr(3));
+    else if (starts_ci(s, "statement"))
+        s = trim_blanks(s.substr(9));
+    return trim_blanks(drop_leading_break(s));
+}
+
+bool white(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// A procedure's body from its BEGIN, the BEGIN's label with it.
+std::string labelled_begin(const std::string& value) {
+    const std::size_t at = find_unquoted(value, 1, "Begin", true, false, true);
+    if (at == 0) return value;
+    std::size_t k = at - 1;  // the BEGIN's 0-based position
+    while (k > 0 && white(value[k - 1])) --k;
+    if (k == 0 || value[k - 1] != ':') return value.substr(at - 1);
+    std::size_t e = k - 1;  // the colon
+    while (e > 0 && white(value[e - 1])) --e;
+    if (e == 0) return value;
+    const std::size_t before = value.find_last_of(" \n", e - 1);
+    return before == std::string::npos ? value : value.substr(before + 1);
+}
+
+// The column list of a trigger's UPDATE OF ... ON clause.
+std::string trigger_columns(const std::string& value) {
+    const std::string f = flattened(value);
+    std::size_t of = find_outside_quotes(f, " of ");
+    if (of != std::string::npos) {
+        const std::string head = f.substr(0, of);
+        const std::size_t b = head.rfind(' ');
+        if (iequals(b == std::string::npos ? head : head.substr(b + 1), "instead"))
+            of = find_outside_quotes(f, " of ", of + 1);
+    }
+    const std::size_t on = find_outside_quotes(f, " on ");
+    if (of == std::string::npos || on == std::string::npos || on <= of) return "";
+    return trim_blanks(value.substr(of + 4, on > of + 4 ? on - of - 4 : 0));
+}
+
+int two_digits(const std::string& s, std::size_t at) {
+    if (at + 2 > s.size() || !std::isdigit(static_cast<unsigned char>(s[at])) ||
+        !std::isdigit(static_cast<unsigned char>(s[at + 1])))
+        return -1;
+    return (s[at] - '0') * 10 + (s[at + 1] - '0');
+}
+
+// A timestamp ("yyyy-mm-dd hh:mm:ss", a DB2 "yyyy-mm-dd-hh.mm.ss.ffffff"
+// too) as its time of day, with its day and month when it is not of
+// today's day of the month.
+std::string timestamp_to_time(const std::string& value) {
+    std::string s = replace_all(value, ".", ":");
+    if (s.size() > 10 && s[10] == '-') s[10] = ' ';
+    s = s.substr(0, 19);
+    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    if (s.size() != 19 || s[4] != '-' || s[7] != '-' || s[10] != ' ' || s[13] != ':' ||
+        s[16] != ':')
+        return value;
+    for (std::size_t k : {0u, 1u, 2u, 3u})
+        if (!std::isdigit(static_cast<unsigned char>(s[k]))) return value;
+    const int year = std::stoi(s.substr(0, 4)), month = two_digits(s, 5), day = two_digits(s, 8),
+              h = two_digits(s, 11), m = two_digits(s, 14), sec = two_digits(s, 17);
+    static const int month_days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    if (year < 1 || month < 1 || month > 12 || day < 1 ||
+        day > (month == 2 && !leap ? 28 : month_days[month - 1]) || h < 0 || h > 23 || m < 0 ||
+        m > 59 || sec < 0 || sec > 59)
+        return value;
+    std::string out = s.substr(11, 8);
+    if (day != to_local_date(now()).day)
+        out += " (" + s.substr(8, 2) + " " + months[month - 1] + ")";
+    return out;
+}
+
+// Says once per run and name that a definition names a format that does
+// not exist (the value is used unchanged).
+void note_unknown_format(const std::string& format) {
+    write_debug("adm_format", "invalid function " + format);
+    std::set<std::string>& told = adm_unknown_formats_told;
+    if (!told.insert(format).second) return;
+    const std::string line = "Note: the admin definitions name the value format \"" + format +
+                             "\", which does not exist; the value is used unchanged";
+    if (batch_mode) write_batch_log(line, "");
+}
+
 }  // namespace
 
 std::string adm_format(int dbnum, const std::string& value, const std::string& format,
@@ -96,6 +242,7 @@ std::string adm_format(int dbnum, const std::string& value, const std::string& f
         if (name == "repc") return replace_all(value, ",", "*");
         if (name == "dec") return replace_all(value, ",", ".");
         if (name == "as400text") return replace_all(value, "\t", "\r\n");
+        if (name == "ascii") return ebcdic_convert(value, true);
         if (name == "perc") return value.empty() ? value : value + "%";
         if (name == "todate") {
             if (value.size() >= 4 && is_number(value.substr(0, 4)))
@@ -120,6 +267,7 @@ std::string adm_format(int dbnum, const std::string& value, const std::string& f
             return "[" + std::to_string(n / 256) + "," + std::to_string(n % 256) + "]";
         }
         if (name == "secstotime") return secs_to_time(value);
+        if (name == "tstotime") return timestamp_to_time(value);
         if (name == "bool")
             return iequals(value, "y") || iequals(value, "yes") || value == "1" ? "1" : "0";
         if (name == "nb") return value.empty() ? "0" : "1";
@@ -277,7 +425,16 @@ std::string adm_format(int dbnum, const std::string& value, const std::string& f
             const std::size_t p = adm_ifind(value, "create ");
             return p == std::string::npos ? value : "alter " + value.substr(p + 7);
         }
-        write_debug("adm_format", "invalid function " + format);
+        if (name == "oraproc") return routine_after_name(value, 1, argtext == "body");
+        if (name == "proctext") return routine_after_name(value, 2, false);
+        if (name == "oraproc2") return routine_body(value);
+        if (name == "trigtext") return trigger_body(value);
+        if (name == "db2proc") return labelled_begin(value);
+        if (name == "db2trigcols") {
+            result.clear();
+            return trigger_columns(value);
+        }
+        note_unknown_format(format);
         return value;
     } catch (const std::exception& e) {
         report_error("adm_format", e.what(), value + ";" + format);

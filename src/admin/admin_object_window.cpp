@@ -895,6 +895,10 @@ void admin_object_window::select_or_copy() {
     }
     d->settingup = true;
     d->populate_window_data(create, true);
+    // An Oracle routine copied from another keeps its body, after its IS or AS.
+    if (d->sv && d->adm->CopyFrom == "B" && valid_dbnum(d->dbnum) &&
+        conns[d->dbnum].dbms_type == "O")
+        d->sv->set_text(adm_format(d->dbnum, d->sv->text(), "oraproc2", nullptr));
     d->settingup = false;
     if (create) {
         if (d->adm->Schema_Parmno > 0) d->change_value(d->adm->Schema_Parmno, keep_schema);

@@ -9,6 +9,7 @@
 // run a function or a query.
 //
 // UI thread only.
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,7 +53,11 @@ std::string adm_gen(int dbnum, const std::string& tmpl, admobj* obj,
 
 bool adm_check_cond(const std::string& cond);
 
-// A value in the named format; an unknown format leaves it unchanged.
+// The format names adm_format has told of as not existing (each is told
+// once: the batch log, and the trace while debugging).
+inline std::set<std::string> adm_unknown_formats_told;
+// A value in the named format; an unknown format leaves it unchanged and
+// is told of (adm_unknown_formats_told).
 std::string adm_format(int dbnum, const std::string& value, const std::string& format,
                        const admparm* parm);
 // A template function: args[0] is the name, the rest its arguments.

@@ -25,6 +25,10 @@ struct col_info {
     std::string col_name;
     std::string col_type;
     std::int32_t col_len = 0;
+    // The column has no length (a numeric declared without precision, or
+    // none in the profile query's row): the list shows none, where a
+    // length of 0 is shown as 0.
+    bool no_length = false;
     std::int16_t col_scale = 0;
     std::string col_nulls;    // "Y" or "N" (a profile query's own value)
     std::string col_remarks;  // SQL Server and Sybase profiles: the user type

@@ -68,7 +68,9 @@ col_info profile_record(const lookup& l, int cols, const prof_query& q) {
     col.col_name = value(1);
     col.col_type = trim(null_to_empty(value(2)));
     if (dbms == "H") col.col_type = move_sign_word(col.col_type);
-    const double len = numeric_value(value(3));
+    const std::string len_text = value(3);
+    col.no_length = trim(len_text).empty() || is_null_text(len_text);
+    const double len = numeric_value(len_text);
     col.col_len = len > std::numeric_limits<std::int32_t>::max()
                       ? std::numeric_limits<std::int32_t>::max()
                       : static_cast<std::int32_t>(std::max(len, 0.0));

@@ -39,9 +39,9 @@ std::string disp_column_info(int dbnum, platform::grid_model& grid, int slot,
             const col_info& col = cols[static_cast<size_t>(r)];
             set_cell_if(grid, r, 1, col.col_name);
             set_cell_if(grid, r, 2, col.col_type);
-            // The length always shows, 0 included (a date, a numeric
-            // declared without precision); a scale of 0 shows empty.
-            set_cell_if(grid, r, 3, std::to_string(col.col_len));
+            // A length of 0 is shown; no length (a numeric declared
+            // without precision) is empty, as scale 0 is.
+            set_cell_if(grid, r, 3, col.no_length ? "" : std::to_string(col.col_len));
             set_cell_if(grid, r, 4, col.col_scale == 0 ? "" : std::to_string(col.col_scale));
             set_cell_if(grid, r, 5, col.col_nulls);
             if (grid.col_count() > 5) grid.set_cell(r, 6, col.col_remarks);

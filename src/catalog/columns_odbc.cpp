@@ -95,6 +95,7 @@ col_info read_column(int dbnum, SQLHSTMT h, bool& has_lob, int typmod) {
         const std::optional<std::int16_t> type = col_short(h, 5);
         if (type == SQL_NUMERIC || type == SQL_DECIMAL) {
             col.col_len = 0;
+            col.no_length = true;
             col.col_scale = 0;
         }
     }

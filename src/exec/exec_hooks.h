@@ -45,7 +45,7 @@ struct exec_services {
     // Statement tools: the Enter Query Parameters dialog for the markers of
     // the current statement (parm_dlg_* lists), owned by the Run window with
     // from_run; sets parms_dialog_answer and leaves the values in
-    // parm_dlg_values (and NULL choices in query_parm_nulls). False when no
+    // parm_dlg_values (a NULL word there binds NULL). False when no
     // dialog could be shown. Empty: false (no one can answer).
     std::function<bool(int dbnum, bool from_run)> parms_dialog;
 

@@ -7,6 +7,7 @@ void reset_exec_state() {
     fetch_loop_secs = 0;
     init_queryinfo_rec(shared_qinfo);
     out_parms_text.clear();
+    last_result_row.clear();
     lob_files_made = false;
     include_file.clear();
     current_data_window = nullptr;

@@ -8,6 +8,7 @@
 // UI thread only.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "sqltext/query_info.h"
 
@@ -24,6 +25,12 @@ inline double fetch_loop_secs = 0;
 
 // The parse of the statement do_sql runs (splitsql_queryinfo fills it).
 inline query_info shared_qinfo;
+
+// The values of the last row of the last result that a statement of the
+// user's (a script's, a window's; never the program's own queries) fetched,
+// 1 to its column count, NULL as null_text; empty when that result had no
+// row. A script reads them as $result(n).
+inline std::vector<std::string> last_result_row;
 
 // Output parameters the current statement returned: lines "parmno=" n
 // " value=" v joined by CR LF.

@@ -237,6 +237,11 @@ std::string fill_rows(grid_fetch& f, fill_state& s, status_text* progress,
         }
         rc = fetch_next_row(f.dbnum, *f.st, n, err, &ui, opts);
     }
+    if (f.last_row) {
+        f.last_row->clear();
+        const auto kept = std::min(static_cast<size_t>(n) + 1, row_values.size());
+        if (s.j > 0) f.last_row->assign(row_values.begin(), row_values.begin() + kept);
+    }
     if (aborted) {
         abort_flag = false;
         return "Query aborted after " + std::to_string(s.i) + " rows";

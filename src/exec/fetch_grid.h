@@ -8,6 +8,7 @@
 // caller's business.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/status_text.h"
 #include "exec/data_window.h"
@@ -31,7 +32,10 @@ struct grid_fetch {
     abort_button abort;             // the caller's Abort button
     // The row shown at the end; 2 or more also keeps the grid's columns.
     std::int32_t start_row = 1;
-    bool append = false;     // the rows go after the grid's rows
+    bool append = false;  // the rows go after the grid's rows
+    // out when given: the values of the last row this call fetched (1 to
+    // col_count), empty when none came.
+    std::vector<std::string>* last_row = nullptr;
     bool fetch_ok = false;   // out: no error and no abort
     bool limit_hit = false;  // out: exactly row_limit rows came (more may follow)
 };

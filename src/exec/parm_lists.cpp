@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/startup.h"
+#include "core/text_basics.h"
 
 namespace vyx {
 
@@ -41,6 +42,16 @@ void preset_file_parm(int n, const std::string& path) {
     query_parm_nulls[i] = 0;
     query_parm_files[i] = 1;
     parm_given[i] = -1;
+}
+
+bool typed_parm_is_null(const std::string& value) {
+    return iequals(value, "NULL") || iequals(value, "(null)");
+}
+
+void set_typed_parm_value(int n, const std::string& value) {
+    const auto i = static_cast<std::size_t>(n);
+    query_parm_values[i] = value;
+    query_parm_nulls[i] = typed_parm_is_null(value) ? 1 : 0;
 }
 
 void clear_parm_file_marks() {

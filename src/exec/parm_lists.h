@@ -26,11 +26,20 @@ inline std::vector<std::string> parm_dlg_captions, parm_dlg_values, parm_dlg_kin
     parm_dlg_selects;
 inline std::vector<std::int32_t> parm_dlg_flags;
 
-// The value bound to marker n, and whether it is NULL. Only a caller's own
-// choice makes a value NULL (the dialog's null choice, a PARMS directive):
-// no text does.
+// The value bound to marker n, and whether it is NULL. A value the user
+// typed (a PARMS directive, the Enter Query Parameters dialog, Run
+// Procedure) is NULL when it is a NULL word (typed_parm_is_null); a value
+// the program itself puts here (a compared row, an admin query) is NULL
+// only by its own mark.
 inline std::vector<std::string> query_parm_values;
 inline std::vector<char> query_parm_nulls;
+
+// The words a user types for a NULL parameter: "NULL" and "(null)" in any
+// letter case. Any other text ("nul", "NULLS", "" ) is sent as it stands.
+bool typed_parm_is_null(const std::string& value);
+// Marker n (from 1, within parm_capacity) takes the value the user typed:
+// NULL for a NULL word, else the text.
+void set_typed_parm_value(int n, const std::string& value);
 
 // PARMS presets for the next statement: direction of marker n (unknown when
 // not given), data type text, and -1 when a value or a direction was given.

@@ -58,6 +58,7 @@ std::string write_export(sql_run& r, const std::string& mode, const std::string&
     call.abort_button = c.abort;
     call.sequence = c.export_seq;
     stmt_source source(c.dbnum, *c.stmt, result_col_count);
+    if (!c.internal) source.keep_last_row(&last_result_row);
     return export_data(call, source);
 }
 
@@ -212,6 +213,7 @@ void hand_off_result(sql_run& r) {
     f.abort = c.abort;
     f.start_row = c.start_row;
     f.append = appended;
+    if (!c.internal) f.last_row = &last_result_row;
     std::string message = get_data_odbc(f);
     c.ok = f.fetch_ok;
     r.limit_hit = f.limit_hit;

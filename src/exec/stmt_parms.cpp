@@ -65,7 +65,7 @@ bool ask_for_values(sql_run& r) {
     if (odbc_hooks().cancel_reshow) odbc_hooks().cancel_reshow(c.dbnum, c.stmt->target(), c.sql);
     c.parms_given = true;
     for (int n = 1; n <= num_parms; ++n)
-        query_parm_values[static_cast<size_t>(n)] = parm_dlg_values[static_cast<size_t>(n)];
+        set_typed_parm_value(n, parm_dlg_values[static_cast<size_t>(n)]);
     return true;
 }
 

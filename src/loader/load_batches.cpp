@@ -23,6 +23,7 @@
 #include "core/names.h"
 #include "core/options.h"
 #include "core/phase_timer.h"
+#include "core/sql_lines.h"
 #include "core/state.h"
 #include "core/text_basics.h"
 #include "core/text_helpers.h"
@@ -525,24 +526,38 @@ row_result load_batcher::execute_row(load_row& r) {
     return res;
 }
 
-std::string literal_of(int dbnum, const parm_value& v, int code, bool todate) {
-    if (!v.from_file) return load_literal(dbnum, v.text, v.is_null, code, todate);
-    read_outcome in = read_file(v.text);
-    return load_literal(dbnum, in.text, false, code, todate);
-}
+// A row's statement of literal values. A value held in a file is no
+// literal: it is a marker whose value the file gives, as the script's
+// "--vyx parms" line before the statement gives it.
+struct literal_statement {
+    std::string sql;
+    std::string parms_lines;                         // each ended by CR LF
+    std::vector<std::pair<int, std::string>> files;  // marker number, path
+
+    std::string value(int dbnum, const parm_value& v, int code, bool todate) {
+        if (!v.from_file || v.is_null) return load_literal(dbnum, v.text, v.is_null, code, todate);
+        const int n = static_cast<int>(files.size()) + 1;
+        files.emplace_back(n, v.text);
+        parms_lines += gen_parms_line(n, file_value_marker + v.text, "", "") + crlf;
+        return "?";
+    }
+    // The text the script gets: the parms lines, then the statement.
+    std::string script_text() const { return parms_lines + sql; }
+};
 
 row_result load_batcher::insert_row(load_row& r) {
     phase_timer t(x_.timed(x_.load_secs_));
     row_result res;
     if (o_.imode) {
-        std::string sql = insert_sql_;
+        literal_statement st;
+        st.sql = insert_sql_;
         for (int i = 1; i <= x_.col_count_; ++i)
-            sql +=
-                (i > 1 ? ", " : "") + literal_of(x_.target_, r.values[static_cast<size_t>(i)],
-                                                 x_.type_codes_[static_cast<size_t>(i)], o_.todate);
-        sql += ")";
-        res = x_.run_literal(sql);
-        if (o_.script && res.ok) out_.add_script(sql);
+            st.sql +=
+                (i > 1 ? ", " : "") + st.value(x_.target_, r.values[static_cast<size_t>(i)],
+                                               x_.type_codes_[static_cast<size_t>(i)], o_.todate);
+        st.sql += ")";
+        res = x_.run_literal(st.sql, st.files);
+        if (o_.script && res.ok) out_.add_script(st.script_text());
     } else {
         bool file_failed = false;
         last_sqlstate.clear();
@@ -587,24 +602,27 @@ row_result load_batcher::update_row(load_row& r, bool after_dup) {
     res.word = "Update ";
     std::int32_t affected = -1;
     if (o_.umode) {
+        literal_statement st;
         std::string set_list, where_list;
         for (int i = 1; i <= x_.col_count_; ++i) {
             const parm_value& v = r.values[static_cast<size_t>(i)];
             const std::string& name = x_.names_[static_cast<size_t>(i)];
             const bool key = std::find(x_.keys_.begin(), x_.keys_.end(), i) != x_.keys_.end();
-            const std::string lit =
-                literal_of(x_.target_, v, x_.type_codes_[static_cast<size_t>(i)], o_.todate);
+            // A NULL key is "=Null", which matches no row, as the bound
+            // statement's "=?" with a NULL does.
+            const std::string item =
+                name + "=" +
+                st.value(x_.target_, v, x_.type_codes_[static_cast<size_t>(i)], o_.todate);
             if (key)
-                where_list += (where_list.empty() ? "" : " and ") +
-                              (v.is_null ? name + " IS NULL" : name + "=" + lit);
+                where_list += (where_list.empty() ? "" : " and ") + item;
             else
-                set_list += (set_list.empty() ? "" : ", ") + name + "=" + lit;
+                set_list += (set_list.empty() ? "" : ", ") + item;
         }
-        const std::string sql = "update " + x_.qual_ + " set " + set_list + " where " + where_list;
-        res = x_.run_literal(sql);
+        st.sql = "update " + x_.qual_ + " set " + set_list + " where " + where_list;
+        res = x_.run_literal(st.sql, st.files);
         res.word = "Update ";
         affected = rows_affected;
-        if (o_.script && res.ok) out_.add_script(sql);
+        if (o_.script && res.ok) out_.add_script(st.script_text());
     } else {
         std::vector<parm_value> vals(1);
         for (int p : upd_order_) vals.push_back(r.values[static_cast<size_t>(p)]);

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "core/conn_table.h"
+#include "core/startup.h"
 #include "core/state.h"
 #include "exec/do_sql.h"
 #include "exec/exec_state.h"
+#include "exec/parm_lists.h"
 #include "exec/reexec.h"
 #include "loader/load_runner.h"
 #include "odbc/columns.h"
@@ -67,14 +69,21 @@ stmt_ptr load_context::prepare_insert(const std::string& sql) {
     return prepare(sql);
 }
 
-row_result load_context::run_literal(const std::string& sql) {
+row_result load_context::run_literal(const std::string& sql,
+                                     const std::vector<std::pair<int, std::string>>& files) {
     row_result res;
     sql_call call = target_call(sql, "N");
     rows_affected = -1;
     // The state a failure is judged by is this statement's: one that a stop
     // cancelled sets none, and the last duplicate's must not make it one.
     forget_last_diag();
+    for (const auto& [parmno, path] : files) preset_file_parm(parmno, path);
     do_sql(call);
+    if (!files.empty()) {
+        // Presets the statement did not take go with it.
+        clear_parm_file_marks();
+        parms_preset = false;
+    }
     // As with the bound statements (run_reex): an abort or an exit signal
     // stops the run, and a statement that ran to its end before the cancel
     // reached it stands and counts (rows_affected holds its count).

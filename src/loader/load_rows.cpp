@@ -136,6 +136,24 @@ std::string source_text(const load_source& s, size_t k) {
     return bytes && !s.nulls[k] ? str_to_hex(text) : text;
 }
 
+namespace {
+
+// A line's fields are followed by one empty value, as a line that ends
+// with the delimiter has one: the line "a,b" gives what "a,b," gives, so a
+// line with fewer fields than the target's columns gives the first missing
+// column that empty value (NULL with nullifblank). A line whose last field
+// is empty (and not enclosed in string delimiters) has it already.
+void add_value_after_last_field(load_source& s, bool nullifblank) {
+    const auto last = static_cast<size_t>(s.count());
+    if (last >= 1 && s.values[last].empty() && !(last < s.texts.size() && s.texts[last])) return;
+    s.values.emplace_back();
+    s.nulls.resize(s.values.size(), nullifblank);
+    s.texts.resize(s.values.size(), false);
+    s.files.resize(s.values.size(), false);
+}
+
+}  // namespace
+
 bool load_mapper::map_row(load_row& r, std::string& refused) {
     load_source& s = *read_.src_;
     if (o_.source == "F" && s.raw_from_values) {
@@ -173,6 +191,7 @@ bool load_mapper::map_row(load_row& r, std::string& refused) {
     ++processed_;
     const bool file_like = o_.source == "F" || o_.source == "X";
     if (file_like && fields_taken_ > 0 && s.count() > fields_taken_) ++rows_with_more_fields_;
+    if (o_.source == "F") add_value_after_last_field(s, o_.nullifblank);
     if (!s.bad.empty() && !c_.preview) return refuse(refused, s.bad);
     for (int i = 1; i <= x_.col_count_; ++i) {
         parm_value& v = r.values[static_cast<size_t>(i)];

@@ -133,7 +133,10 @@ class load_context {
     std::vector<row_exec> run_reex_rows(statement& st,
                                         const std::vector<const std::vector<parm_value>*>& rows,
                                         bool past_failures = false);
-    row_result run_literal(const std::string& sql);
+    // A statement of literal values on the target; files: the markers whose
+    // values the files give (number, path), none for most.
+    row_result run_literal(const std::string& sql,
+                           const std::vector<std::pair<int, std::string>>& files = {});
     int open_query(statement& st, const std::vector<parm_value>& markers);
     std::vector<std::string> query_row(const std::string& sql, size_t columns);
     std::vector<std::string> pg_types_of(const std::vector<size_t>& cols);

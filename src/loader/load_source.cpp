@@ -20,6 +20,7 @@
 #include "core/startup.h"
 #include "core/state.h"
 #include "core/text_basics.h"
+#include "core/text_helpers.h"
 #include "core/utf8.h"
 #include "exec/do_sql.h"
 #include "exec/internal_query.h"
@@ -978,7 +979,8 @@ std::unique_ptr<load_source> open_load_source(const load_options& o, int src_dbn
                                                 paged ? &pieces : nullptr);
         if (!q->ok()) {
             fatal = true;
-            err = "Error reading table " + o.fromtab + " " + q->error();
+            // Without the driver's bracketed tags ("[unixODBC][SQLite]").
+            err = "Error reading table " + o.fromtab + " " + strip_brackets(q->error());
             return nullptr;
         }
         q->refuse_blob_texts(std::move(blob_texts));

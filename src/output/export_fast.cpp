@@ -4,9 +4,13 @@
 #include <sqlext.h>
 
 #include <chrono>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/errors.h"
 #include "core/host.h"
+#include "core/options.h"
 #include "core/phase_timer.h"
 #include "core/plural_text.h"
 #include "core/state.h"
@@ -27,7 +31,11 @@ using steady = std::chrono::steady_clock;
 class fast_export {
   public:
     fast_export(export_call& call, stmt_source& src)
-        : call_(call), src_(src), dbnum_(src.dbnum()), h_(src.stmt().handle()) {}
+        : call_(call),
+          src_(src),
+          dbnum_(src.dbnum()),
+          h_(src.stmt().handle()),
+          secs_before_(src.secs_before()) {}
 
     std::string run() {
         const export_options& o = call_.options;
@@ -128,20 +136,29 @@ class fast_export {
     }
 
     void write_row() {
+        std::string_view value;
         if (fetched_ahead_) {
-            file_.write(long_value_);
+            value = long_value_;
         } else if (ind_ > 0 && (ind_ == SQL_NO_TOTAL || ind_ > fast_buffer_chars)) {
             if (read_whole(long_value_)) {
-                file_.write(long_value_);
+                value = long_value_;
             } else {
-                file_.write({buf_.data(), static_cast<size_t>(fast_buffer_chars)});
+                value = {buf_.data(), static_cast<size_t>(fast_buffer_chars)};
                 ++cut_rows_;
             }
         } else if (ind_ > 0) {
-            file_.write({buf_.data(), static_cast<size_t>(ind_)});
+            value = {buf_.data(), static_cast<size_t>(ind_)};
         }
+        file_.write(value);
         file_.write("\r\n");
         ++rows_;
+        if (std::vector<std::string>* last = src_.last_row()) {
+            last->resize(2);
+            if (ind_ == SQL_NULL_DATA && !fetched_ahead_)
+                (*last)[1] = null_text;
+            else
+                (*last)[1].assign(value);
+        }
     }
 
     void progress() {
@@ -222,7 +239,8 @@ class fast_export {
         }
         export_secs = secs_since(start_);
         if (rows_ > 0) {
-            double secs = export_secs <= 0 ? 0.1 : export_secs;
+            const double taken = export_secs + secs_before_;
+            double secs = taken <= 0 ? 0.1 : taken;
             msg_ += " (" + std::to_string(static_cast<std::int64_t>(rows_ / secs)) + " rows/sec)";
         }
         if (cut_rows_ > 0)
@@ -245,6 +263,8 @@ class fast_export {
     stmt_source& src_;
     int dbnum_;
     SQLHSTMT h_;
+    // The source's time on the rows before the export began (its rate's).
+    double secs_before_ = 0;
     std::vector<char> buf_ = std::vector<char>(fast_buffer_chars + 1, '\0');
     SQLLEN ind_ = 0;
     std::string long_value_;

@@ -72,6 +72,12 @@ source_status stmt_source::next(std::vector<export_cell>& cells, std::string& me
         return source_status::failed;
     }
     if (status != fetch_row) return source_status::failed;
+    if (last_row_) {
+        // Copied before the writer takes the values (it formats them in place).
+        last_row_->resize(static_cast<size_t>(count_) + 1);
+        for (int i = 1; i <= count_; ++i)
+            (*last_row_)[static_cast<size_t>(i)].assign(row_values[static_cast<size_t>(i)]);
+    }
     cells.resize(static_cast<size_t>(count_));
     for (int i = 1; i <= count_; ++i) {
         export_cell& c = cells[static_cast<size_t>(i - 1)];

@@ -31,8 +31,18 @@ class stmt_source : public row_source {
     void set_display_dates(bool on) override { opts_.sql_form = !on; }
     void set_binary_hex(bool on) override { opts_.binary_hex = on; }
     std::string read_time_zone() const override { return st_.read_time_zone; }
+    double secs_before() const override { return st_.row_pending ? st_.pending_secs : 0; }
     void give_instants_zone() override;
     source_status next(std::vector<export_cell>& cells, std::string& message) override;
+
+    // Keeps the values of the last row fetched (1 to the column count,
+    // NULL as null_text) in *to: emptied now, and left empty when no row
+    // comes. The export writer's fast path keeps its rows there too.
+    void keep_last_row(std::vector<std::string>* to) {
+        last_row_ = to;
+        if (to) to->clear();
+    }
+    std::vector<std::string>* last_row() const { return last_row_; }
 
     int dbnum() const { return dbnum_; }
     statement& stmt() { return st_; }
@@ -47,6 +57,7 @@ class stmt_source : public row_source {
     std::vector<export_column> cols_;
     // The columns whose values are given their zone (utc_instant_columns).
     std::vector<bool> instants_;
+    std::vector<std::string>* last_row_ = nullptr;
 };
 
 }  // namespace vyx

@@ -156,7 +156,7 @@ proc_call_form routine_call_form(int dbnum, const std::string& schema, const std
 // A value the directive reader takes as it stands, or written so that it
 // reads back exactly.
 std::string script_value(const std::string& text) {
-    if (is_null_text(text)) return "Null";
+    if (typed_parm_is_null(text)) return "Null";
     if (text.empty()) return "\"\"";
     const bool only_commas = text.find_first_of("'\"();\r\n\t%") == std::string::npos &&
                              text.front() != ' ' && text.back() != ' ';
@@ -246,7 +246,8 @@ std::string gen_proc_script(int dbnum, const std::string& call_name,
 
 value_look check_parm_value(const proc_parm_rec& p, const std::string& text, std::string& warning) {
     warning.clear();
-    if (text.empty() || is_null_text(text) || p.io_type == parm_dir::out) return value_look::normal;
+    if (text.empty() || typed_parm_is_null(text) || p.io_type == parm_dir::out)
+        return value_look::normal;
     switch (get_type_class(normalize_sql_type(p.sql_type))) {
         case 'C':
             if (p.col_size != 0 && char_count(text) > static_cast<std::size_t>(p.col_size)) {
@@ -266,7 +267,7 @@ value_look check_parm_value(const proc_parm_rec& p, const std::string& text, std
 }
 
 std::string parm_value_comment(const std::string& text) {
-    if (is_null_text(text)) return "Parameter is NULL";
+    if (typed_parm_is_null(text)) return "Parameter is NULL";
     std::string c = "Text length: " +
                     plural_text("character", static_cast<std::int64_t>(char_count(text)), true);
     if (text.empty()) c += " . Note: to pass a NULL value, enter NULL";
@@ -327,7 +328,7 @@ std::string run_procedure(int dbnum, const std::string& schema, const std::strin
                           status_text* status, const abort_button& abort) {
     for (int i = 1; i <= proc_parm_count; ++i) {
         proc_parm_rec& p = parm(i);
-        p.is_null = p.io_type != parm_dir::out && is_null_text(p.value);
+        p.is_null = p.io_type != parm_dir::out && typed_parm_is_null(p.value);
         if (p.io_type == parm_dir::out) p.value.clear();
     }
     // The pending history entry: the same run as the last one keeps it.

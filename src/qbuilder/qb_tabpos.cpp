@@ -51,7 +51,7 @@ std::string get_tabpos(const query_model& m) {
         line += "," + std::to_string(t.box_top) + ":" + std::to_string(t.box_left) + ":" +
                 std::to_string(t.box_width) + ":" + std::to_string(t.box_height);
     }
-    return line + "\r\n";
+    return line + crlf;
 }
 
 void set_tabpos(query_model& m, const std::string& text) {

@@ -2,9 +2,9 @@
 // The queryinfo line: the first line of a saved query that keeps where each
 // table box stood. "--vyx queryinfo", then per table slot 1..tabs_count
 // ",top:left:width:height" (twips; a removed slot keeps its place and its
-// box's last geometry), then a line end. The builder writes it ending in
-// LF like the rest of its text; the reader takes LF or CR LF. A script run
-// passes the line over as a comment.
+// box's last geometry), then CR LF, as the query file's parameter lines
+// end; the reader takes LF or CR LF. A script run passes the line over as
+// a comment.
 //
 // Also the builder's saving of query files: the queryinfo line (when the
 // option is on) and the SQL, behind the query's parameter lines.

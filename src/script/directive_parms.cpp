@@ -271,8 +271,7 @@ std::string directive_parms(directive_call& call) {
                     preset_file_parm(marker, get_vyxfile_name(value));
                     break;
                 }
-                query_parm_values[i] = value;
-                query_parm_nulls[i] = 0;
+                set_typed_parm_value(marker, value);
                 if (batch_mode && replaced)
                     log_value_set(std::to_string(marker), query_parm_values[i], false);
                 parm_given[i] = -1;

@@ -11,8 +11,8 @@
 #include "core/text_basics.h"
 #include "core/text_helpers.h"
 #include "core/utf8.h"
+#include "exec/exec_state.h"
 #include "exec/query_runners.h"
-#include "odbc/odbc_state.h"
 #include "odbc/parameters.h"
 #include "script/batch_state.h"
 
@@ -43,8 +43,8 @@ bool replace_call(std::string& text, const std::string& prefix, Fn value_of) {
 
 std::string result_value(const std::string& arg) {
     const long n = std::strtol(trim(arg).c_str(), nullptr, 10);
-    if (n < 1 || n > cache_size || static_cast<std::size_t>(n) >= row_values.size()) return "";
-    return row_values[static_cast<std::size_t>(n)];
+    if (n < 1 || n > cache_size || static_cast<std::size_t>(n) >= last_result_row.size()) return "";
+    return last_result_row[static_cast<std::size_t>(n)];
 }
 
 std::string proc_parm_value(const std::string& arg) {

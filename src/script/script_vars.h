@@ -9,8 +9,11 @@ namespace vyx {
 
 // The text with, in this order, the first of each kind of reference
 // replaced in place:
-//   "$result(n)"  column n of the current row of the last result ("" when
-//                 n is outside 1 to the result buffers' size);
+//   "$result(n)"  column n of the last row of the last result of a
+//                 statement of the user's (last_result_row: the program's
+//                 own queries leave it); "" when n is outside 1 to the
+//                 result buffers' size or that row's columns, or the result
+//                 had no row;
 //   "$parm(n)"    the returned value of parameter n of the last procedure
 //                 call, right-trimmed ("" outside 1 to proc_parm_count);
 //   "$env(name)"  the environment variable (at most 254 characters);

@@ -80,6 +80,7 @@ std::string refuse_values(int count) {
         if (get_type_class(parm_desc[i].sql_type) != 'N') continue;
         const std::string v = trim(parm_dlg_values[i]);
         if (v.compare(0, file_value_marker.size(), file_value_marker) == 0) continue;
+        if (typed_parm_is_null(v)) continue;
         if (!is_numeric_text(v))
             return "The value of parameter " + std::to_string(n) + " must be a number (" +
                    parm_desc[i].type_text + "): \"" + parm_dlg_values[i] + "\"";

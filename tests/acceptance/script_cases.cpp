@@ -84,6 +84,7 @@ const script_case connect_cases[] = {
 INSTANTIATE_TEST_SUITE_P(connect, script_test, ::testing::ValuesIn(connect_cases),
                          case_name<script_case>);
 
+const std::string insert_v = "insert into {Q:order} values (4, '$v', NULL);\n";
 const std::string key_out =
     "--vyx export,file={DIR}out.csv,sdelim=none,header=n\n"
     "select {Q:User Name} from {Q:order} where id = $k;\n";
@@ -130,6 +131,44 @@ const script_case parm_cases[] = {
      "",
      "",
      "Finished: ***ERROR: Parameter k has no value, and batch mode cannot ask for one"},
+    // $result(n): value n of the last row of the script's last query; the
+    // program's own queries (the sign-on's, a "(select ...)" value) leave it.
+    {"result_before_any_query_is_empty",
+     {},
+     connect + "--vyx setparm,parm=v,value=x$result(1)\n" + insert_v,
+     0,
+     sample_rows + "4|x|(null)\n",
+     ""},
+    {"result_is_a_value_of_the_last_row_of_the_last_query",
+     {},
+     connect +
+         "select {Q:select}, id from {Q:order} order by id;\n"
+         "--vyx setparm,parm=w,value=(select 7)\n"
+         "--vyx setparm,parm=v,value=$result(2)\n" +
+         insert_v,
+     0,
+     sample_rows + "4|3|(null)\n",
+     ""},
+    {"result_of_a_query_exported_to_a_file",
+     {},
+     connect +
+         "--vyx export,file={DIR}out.csv,sdelim=none,header=n\n"
+         "select id, {Q:select} from {Q:order} where id < 3 order by id;\n"
+         "--vyx setparm,parm=v,value=$result(1)\n" +
+         insert_v,
+     0,
+     sample_rows + "4|2|(null)\n",
+     ""},
+    {"result_of_a_query_without_rows_is_empty",
+     {},
+     connect +
+         "select id from {Q:order} order by id;\n"
+         "select id from {Q:order} where id > 5;\n"
+         "--vyx setparm,parm=v,value=x$result(1)\n" +
+         insert_v,
+     0,
+     sample_rows + "4|x|(null)\n",
+     ""},
 };
 INSTANTIATE_TEST_SUITE_P(parms, script_test, ::testing::ValuesIn(parm_cases),
                          case_name<script_case>);
@@ -251,6 +290,11 @@ INSTANTIATE_TEST_SUITE_P(include, script_test, ::testing::ValuesIn(include_cases
 
 // The directives that steer the run itself rather than a statement's data.
 const std::string no_table = "select * from no_such_table;\n";
+std::string parms_insert(const std::string& value) {
+    return connect + "--vyx parms,parmno=1,value=" + value +
+           "\ninsert into {Q:order} values (4, ?, NULL);\n";
+}
+const std::string rows_and_null = sample_rows + "4|(null)|(null)\n";
 const script_case run_directive_cases[] = {
     {"options_stoponerror_ends_the_run_at_the_error",
      {},
@@ -280,6 +324,13 @@ const script_case run_directive_cases[] = {
      0,
      "",
      "say \"hi\"\r\n"},
+    // A NULL word given to a marker sends NULL; any other text is the text.
+    {"parms_null_word_sends_null", {}, parms_insert("NULL"), 0, rows_and_null, ""},
+    {"parms_null_word_in_lower_case_sends_null", {}, parms_insert("null"), 0, rows_and_null, ""},
+    {"parms_null_mark_sends_null", {}, parms_insert("(null)"), 0, rows_and_null, ""},
+    {"parms_null_mark_in_capitals_sends_null", {}, parms_insert("(NULL)"), 0, rows_and_null, ""},
+    {"parms_nul_is_a_text", {}, parms_insert("nul"), 0, sample_rows + "4|nul|(null)\n", ""},
+    {"parms_nulls_is_a_text", {}, parms_insert("NULLS"), 0, sample_rows + "4|NULLS|(null)\n", ""},
     // Both connections have the driver's name; the first keeps it.
     {"use_turns_back_to_the_first_connection",
      {},

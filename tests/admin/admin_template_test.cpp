@@ -10,7 +10,10 @@
 #include "admin/admin_window_open.h"
 #include "admin_unit_fixture.h"
 #include "connect/profile_tables.h"
+#include "core/batch_log.h"
 #include "core/conn_table.h"
+#include "core/date_time.h"
+#include "core/state.h"
 #include "odbc/odbc_state.h"
 
 namespace vyx {
@@ -240,9 +243,68 @@ TEST_F(adm_tmpl, formats) {
         {"abc", "foo", "abc"},
         {"x;  ", "trimsemi", "x"},
         {"a,b", "repc", "a*b"},
+        {"\xC1\xC2\x40\xF1", "ascii", "AB 1"},
+        {"PROCEDURE p(a NUMBER) IS BEGIN NULL; END;", "oraproc", "(a NUMBER) IS BEGIN NULL; END;"},
+        {"PACKAGE BODY pk IS x", "oraproc(body)", "IS x"},
+        {"PACKAGE pk\r\nIS x", "oraproc", "IS x"},
+        {"CREATE PROCEDURE p(a INT) BEGIN END", "proctext", "(a INT) BEGIN END"},
+        {"PROCEDURE p(a NUMBER) IS BEGIN NULL; END;", "oraproc2", "BEGIN NULL; END;"},
+        {"FUNCTION f RETURN NUMBER\r\nAS\r\nx NUMBER; BEGIN RETURN x; END;", "oraproc2",
+         "\nx NUMBER; BEGIN RETURN x; END;"},
+        {"PROCEDURE p (s VARCHAR2 DEFAULT ' IS ') IS BEGIN NULL; END;", "oraproc2",
+         "BEGIN NULL; END;"},
+        {"BEGIN NULL; END;", "oraproc2", "BEGIN NULL; END;"},
+        {"CREATE TRIGGER t AFTER INSERT ON x FOR EACH ROW BEGIN NULL; END", "trigtext",
+         "BEGIN NULL; END"},
+        {"CREATE TRIGGER t AFTER INSERT ON x FOR EACH STATEMENT BEGIN NULL; END", "trigtext",
+         "BEGIN NULL; END"},
+        {"CREATE TRIGGER t AFTER INSERT ON x BEGIN NULL; END", "trigtext",
+         "CREATE TRIGGER t AFTER INSERT ON x BEGIN NULL; END"},
+        {"CREATE PROCEDURE p () LANGUAGE SQL P1: BEGIN ... END P1", "db2proc",
+         "P1: BEGIN ... END P1"},
+        {"CREATE PROCEDURE p () LANGUAGE SQL BEGIN END", "db2proc", "BEGIN END"},
+        {"CREATE PROCEDURE p () LANGUAGE SQL", "db2proc", "CREATE PROCEDURE p () LANGUAGE SQL"},
+        {"CREATE TRIGGER t INSTEAD OF UPDATE ON v", "db2trigcols", ""},
+        {"CREATE TRIGGER t AFTER UPDATE OF c1, c2 ON tab", "db2trigcols", "c1, c2"},
+        {"CREATE TRIGGER t AFTER UPDATE\r\nOF c1, c2 ON tab", "db2trigcols", "c1, c2"},
+        {"CREATE TRIGGER t AFTER INSERT ON tab", "db2trigcols", ""},
+        {"2024-02-30 10:30:45", "tstotime", "2024-02-30 10:30:45"},
+        {"not a time", "tstotime", "not a time"},
     };
     for (const row& r : rows)
         EXPECT_EQ(adm_format(1, r.value, r.format, nullptr), r.out) << r.value << " " << r.format;
+}
+
+// A timestamp as its time of day, with its day and month when the day of
+// the month is not today's.
+TEST_F(adm_tmpl, timestamp_to_time_of_day) {
+    const int today = to_local_date(now()).day;
+    const std::string dd = (today < 10 ? "0" : "") + std::to_string(today);
+    const std::string other = today == 5 ? "06" : "05";
+    const std::string rows[][2] = {
+        {"2024-03-" + dd + "-10.30.45.000000", "10:30:45"},
+        {"2024-03-" + dd + " 10:30:45", "10:30:45"},
+        {"2024-03-" + other + "-10.30.45.000000", "10:30:45 (" + other + " Mar)"},
+        {"2023-12-" + other + " 23:59:59.5", "23:59:59 (" + other + " Dec)"},
+    };
+    for (const auto& [value, out] : rows) EXPECT_EQ(adm_format(1, value, "tstotime", nullptr), out);
+}
+
+// A definition that names a format that does not exist gets the value
+// unchanged, and the log says so once.
+TEST_F(adm_tmpl, a_format_that_does_not_exist_is_told_in_the_log) {
+    batch_mode = true;
+    batch_log_file = dir_.file("batch.log");
+    EXPECT_EQ(adm_format(1, "abc", "foo(1)", nullptr), "abc");
+    EXPECT_EQ(adm_format(1, "def", "foo(1)", nullptr), "def");
+    close_batch_log();
+    batch_mode = false;
+    const std::string log = test::read_file_bytes(batch_log_file);
+    const std::string line =
+        "Note: the admin definitions name the value format \"foo(1)\", which "
+        "does not exist; the value is used unchanged";
+    EXPECT_NE(log.find(line), std::string::npos) << log;
+    EXPECT_EQ(log.find(line), log.rfind(line)) << log;
 }
 
 TEST_F(adm_tmpl, query_references) {

@@ -490,10 +490,9 @@ TEST_F(directive_test, script_variables) {
     const std::string year = subst_script_vars(0, "<date(yyyy)>", replaced);
     EXPECT_EQ(year.size(), 4u);
     EXPECT_EQ(subst_script_vars(0, "<DATE(yyyy)>", replaced), "<DATE(yyyy)>");
-    result_cols.resize(3);
-    row_values.assign(3, "");
+    last_result_row.assign(3, "");
     cache_size = 2;
-    row_values[2] = "second";
+    last_result_row[2] = "second";
     EXPECT_EQ(subst_script_vars(0, "$result(2)/$result(3)", replaced), "second/$result(3)");
     EXPECT_EQ(subst_script_vars(0, "$result(3)", replaced), "");
     // Without a connection a select cannot run: the text stays.

@@ -102,9 +102,9 @@ TEST_F(catalog_lists, the_column_list_describes_the_table) {
     EXPECT_EQ(row(grid_, 4)[2], "40");
     EXPECT_EQ(row(grid_, 4)[3], "");  // scale 0 shows empty
     EXPECT_EQ(row(grid_, 5)[3], "2");
-    // A length of 0 shows as 0.
-    exec(1, "create table when_t (d date)");
-    EXPECT_EQ(run(3, "when_t"), "Column list for when_t");
+    // A length of 0 (the driver's for a DATE column) is shown as 0.
+    exec(1, "create table dated (d date)");
+    EXPECT_EQ(run(3, "dated"), "Column list for dated");
     ASSERT_EQ(grid_.row_count(), 1);
     EXPECT_EQ(row(grid_, 1)[1], "DATE");
     EXPECT_EQ(row(grid_, 1)[2], "0");

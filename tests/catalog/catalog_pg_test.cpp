@@ -186,8 +186,8 @@ TEST_F(catalog_pg, an_unconstrained_numeric_keeps_no_precision_in_the_list_and_t
     EXPECT_EQ(run(3, "shop", "amounts"), "Column list for shop.amounts");
     ASSERT_EQ(grid_.row_count(), 5);
     const std::vector<std::vector<std::string>> listed = {
-        {"free", "NUMERIC", "0", ""},    {"wide", "NUMERIC", "28", "6"},
-        {"money", "NUMERIC", "10", "2"}, {"plain", "NUMERIC", "0", ""},
+        {"free", "NUMERIC", "", ""},     {"wide", "NUMERIC", "28", "6"},
+        {"money", "NUMERIC", "10", "2"}, {"plain", "NUMERIC", "", ""},
         {"whole", "NUMERIC", "12", ""},
     };
     for (std::int32_t r = 1; r <= 5; ++r) {

@@ -1,5 +1,7 @@
 // do_sql against a real database, one body for every driver.
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "connect/conn_actions.h"
@@ -9,6 +11,7 @@
 #include "core/files.h"
 #include "core/option_groups.h"
 #include "core/options.h"
+#include "core/phase_timer.h"
 #include "core/startup.h"
 #include "core/state.h"
 #include "core/text_basics.h"
@@ -372,6 +375,60 @@ TEST_F(exec_db, marker_values_from_presets_or_the_dialog) {
     select_rows("select id from t1 where id = ?");
     EXPECT_FALSE(last_call.ok);
     EXPECT_EQ(last_call.msg, "SQL cancelled");
+}
+
+// The time a query is reported to have taken covers its work, also where
+// the driver does that work at the first fetch (SQLite's streaming driver).
+// An export's rate counts that time too.
+TEST_F(exec_db, a_query_reports_the_time_its_work_took) {
+    const std::string sql =
+        "with recursive c(x) as (select 1 union all select x + 1 from c where x < 1000000) "
+        "select count(*) from c";
+    export_defaults();
+    for (const char* path : {"grid", "export", "fast_export"}) {
+        SCOPED_TRACE(path);
+        export_opts.file = dir_.file(std::string(path) + ".csv");
+        export_opts.fastmode = std::string(path) == "fast_export";
+        const auto start = std::chrono::steady_clock::now();
+        const sql_call c = user_call(sql, std::string(path) == "grid" ? "S" : "F");
+        const double wall = secs_since(start);
+        ASSERT_TRUE(c.ok) << c.msg;
+        const double reported = exec_secs + fetch_secs + fetch_loop_secs;
+        EXPECT_GE(reported, wall / 2) << "reported " << reported << " of " << wall << " secs";
+        // PostgreSQL's driver does the work at execute, before the export
+        // asks for rows: its rate is of the writing alone.
+        if (std::string(path) == "grid" || pg) continue;
+        // The row took more than half a second: at most 2 rows a second.
+        const std::size_t at = c.msg.rfind(" (");
+        ASSERT_NE(at, std::string::npos) << c.msg;
+        EXPECT_LE(std::atof(c.msg.c_str() + at + 2), 2.0) << c.msg;
+    }
+}
+
+// What the user types in the Enter Query Parameters dialog: a NULL word
+// binds NULL, any other text is the text.
+TEST_F(exec_db, null_words_typed_in_the_dialog_bind_null) {
+    run("drop table if exists t4");
+    run("create table t4 (id integer, name varchar(10))");
+    const std::vector<std::pair<std::string, std::string>> typed = {
+        {"NULL", "<null>"}, {"nul", "nul"},       {"null", "<null>"}, {"(null)", "<null>"},
+        {"NULLS", "NULLS"}, {"(NULL)", "<null>"}, {"Null", "<null>"}, {"", ""},
+    };
+    std::size_t k = 0;
+    exec_hooks().parms_dialog = [&](int, bool) {
+        parm_dlg_values[1] = std::to_string(k + 1);
+        parm_dlg_values[2] = typed[k].first;
+        parms_dialog_answer = "y";
+        return true;
+    };
+    rows_t expected;
+    for (k = 0; k < typed.size(); ++k) {
+        select_rows("insert into t4 values (?, ?)");
+        EXPECT_TRUE(last_call.ok) << typed[k].first << ": " << last_call.msg;
+        expected.push_back({std::to_string(k + 1), typed[k].second});
+    }
+    exec_hooks().parms_dialog = nullptr;
+    EXPECT_EQ(select_rows("select id, coalesce(name, '<null>') from t4 order by id"), expected);
 }
 
 // A value that reads "NULL" or "(null)" used to be bound as NULL.

@@ -411,8 +411,8 @@ TEST_F(load_test, table_source_row_window_null_keys_and_a_key_that_is_not_unique
     EXPECT_EQ(r.exit_status, 0) << log_text();
     EXPECT_EQ(scalar("select count(*) from lt_t"), "10");
     EXPECT_EQ(scalar("select min(id) from lt_t"), "11");
-    // A NULL key finds its row; a key matching two rows is rolled back, with
-    // commitrows 1 too, and stops the load.
+    // A NULL key matches no row; a key matching two rows is rolled back,
+    // with commitrows 1 too, and stops the load.
     write_file_bytes(file("upd.csv"), ",was null\r\n7,twice\r\n");
     r = run({"delete from lt_t", "insert into lt_t values (null, 'x')",
              "insert into lt_t values (7, 'a')", "insert into lt_t values (7, 'b')",
@@ -421,9 +421,108 @@ TEST_F(load_test, table_source_row_window_null_keys_and_a_key_that_is_not_unique
     EXPECT_EQ(r.exit_status, 8);
     EXPECT_NE(log_text().find("Load terminated at row 2 due to severe error."), std::string::npos)
         << log_text();
-    EXPECT_EQ(scalar("select name from lt_t where id is null"), "was null");
+    EXPECT_EQ(scalar("select name from lt_t where id is null"), "x");
     EXPECT_EQ(scalar("select count(*) from lt_t where name = 'twice'"), "0");
-    EXPECT_EQ(read_or_empty(file("errors.csv")), "7,twice\r\n");
+    EXPECT_EQ(read_or_empty(file("errors.csv")), ",was null\r\n7,twice\r\n");
+}
+
+// Update by literal statements and by the bound statement change the same
+// rows: a NULL key matches no row in either.
+TEST_F(load_test, both_update_modes_find_no_row_for_a_null_key) {
+    write_file_bytes(file("upd.csv"), ",was null\r\n7,seven\r\n");
+    for (const char* umode : {"y", "n"}) {
+        SCOPED_TRACE(std::string("umode=") + umode);
+        std::remove(file("errors.csv").c_str());
+        batch_outcome r =
+            run({"drop table if exists lt_k", "create table lt_k (id integer, name varchar(10))",
+                 "insert into lt_k values (null, 'x')", "insert into lt_k values (7, 'a')",
+                 "--vyx load,dbs=" + name + ",tab=lt_k,filename=" + file("upd.csv") +
+                     ",mode=update,pk=(id),umode=" + umode + files_spec()});
+        EXPECT_EQ(r.exit_status, 0) << log_text();
+        EXPECT_NE(log_text().find("Rows read=2. Updated OK=1. Rows not found=1."),
+                  std::string::npos)
+            << log_text();
+        EXPECT_EQ(native_query(conn_str, "select name from lt_k where id = 7"), "seven\n");
+        EXPECT_EQ(native_query(conn_str, "select name from lt_k where id is null"), "x\n");
+        EXPECT_EQ(read_or_empty(file("errors.csv")), ",was null\r\n");
+    }
+}
+
+// A long value the table source keeps in a file is no literal in the
+// statements of imode and umode: it is a marker, and the script gets the
+// "--vyx parms" line that gives it.
+TEST_F(load_test, literal_statements_send_a_value_held_in_a_file_as_a_marker) {
+    const std::string text_type = kind == 'M' ? "mediumtext" : "text";
+    const std::string big(300000, 'x');
+    raw_connection(conn_str).exec("drop table if exists lt_big");
+    raw_connection(conn_str).exec("create table lt_big (id integer, body " + text_type + ")");
+    raw_connection(conn_str).exec("insert into lt_big values (1, '" + big + "')");
+    raw_connection(conn_str).exec("insert into lt_big values (2, 'short')");
+    struct literal_case {
+        const char* name;
+        std::vector<std::string> setup;
+        std::string options;
+        std::string statement;
+    };
+    const std::vector<literal_case> cases = {
+        {"insert", {}, ",imode=y", "insert into lt_to (id,body) values(1, ?)"},
+        {"update",
+         {"insert into lt_to values (1, 'old')", "insert into lt_to values (2, 'old')"},
+         ",mode=update,pk=(id),umode=y",
+         "update lt_to set body=? where id=1"},
+    };
+    for (const literal_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> lines = {
+            "drop table if exists lt_to",
+            "create table lt_to (id integer, body " + text_type + ")"};
+        lines.insert(lines.end(), c.setup.begin(), c.setup.end());
+        lines.push_back("--vyx load,dbs=" + name + ",tab=lt_to,source=table,fromdbs=" + name +
+                        ",fromtab=lt_big,script=y" + c.options + files_spec());
+        batch_outcome r = run(lines);
+        EXPECT_EQ(r.exit_status, 0) << log_text();
+        EXPECT_EQ(native_query(conn_str, "select id, length(body) from lt_to order by id"),
+                  "1|300000\n2|5\n");
+        const std::vector<std::string> script =
+            crlf_lines(read_or_empty(def_dir + "/loadscript.sql"));
+        ASSERT_GE(script.size(), 2u);
+        EXPECT_EQ(script[0].rfind("--vyx parms,parmno=1,value=<vyxfile>", 0), 0u) << script[0];
+        EXPECT_EQ(script[1], c.statement + ";");
+    }
+}
+
+// A line with fewer fields than the table's columns gives its first
+// missing column the empty value a line ending with the delimiter gives
+// (NULL: nullifblank is on by default), in UTF-8 and UTF-16 files alike.
+TEST_F(load_test, a_short_line_ends_as_a_line_ending_with_the_delimiter) {
+    const std::string lines = "1,a\r\n2,a,\r\n3,a,b\r\n4\r\n";
+    const std::string rows = "1|a|<N>|\n2|a|<N>|\n3|a|b|<N>\n4|<N>||\n";
+    for (const std::string& bytes : {lines, "\xFF\xFE" + utf8_to_utf16le(lines)}) {
+        SCOPED_TRACE(bytes.size());
+        write_file_bytes(file("in.csv"), bytes);
+        batch_outcome r = run(
+            {"drop table if exists lt_sl",
+             "create table lt_sl (id integer, b varchar(5), c varchar(5), d varchar(5))",
+             "--vyx load,dbs=" + name + ",tab=lt_sl,filename=" + file("in.csv") + files_spec()});
+        EXPECT_EQ(r.exit_status, 0) << log_text();
+        EXPECT_EQ(native_query(conn_str,
+                               "select id, coalesce(b, '<N>'), coalesce(c, '<N>'), "
+                               "coalesce(d, '<N>') from lt_sl order by id"),
+                  rows);
+    }
+}
+
+// The reader's error names the table, without the driver's bracketed tags.
+TEST_F(load_test, a_table_source_that_cannot_be_read_is_told_without_tags) {
+    batch_outcome r = run({"drop table if exists lt_nt", "create table lt_nt (id integer)",
+                           "--vyx load,dbs=" + name + ",tab=lt_nt,source=table,fromdbs=" + name +
+                               ",fromtab=no_such_source" + files_spec()});
+    EXPECT_EQ(r.exit_status, 8);
+    const std::string log = log_text();
+    const std::size_t at = log.find("Error reading table no_such_source ");
+    ASSERT_NE(at, std::string::npos) << log;
+    const std::string line = log.substr(at, log.find('\n', at) - at);
+    EXPECT_EQ(line.find('['), std::string::npos) << line;
 }
 
 TEST_F(load_test, sheet_and_cell_area_of_a_workbook) {

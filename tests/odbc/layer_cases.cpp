@@ -443,6 +443,32 @@ TEST_F(driver_layer, an_unwritable_audit_folder_is_reported_once) {
     EXPECT_EQ(set_tran_mode(1, "OFF", false), "");
 }
 
+// The seconds Safe Update Mode's question stands open are the user's, not
+// the statement's run time.
+TEST_F(driver_layer, safe_update_question_time_is_no_run_time) {
+    fresh_table("safe_t", "id integer, v integer");
+    insert_series("safe_t", 5);
+    safe_rows = 2;
+    struct slow_answer : test_host {
+        msg_answer show_msgbox(const msg_request& request) override {
+            std::this_thread::sleep_for(std::chrono::milliseconds(600));
+            return test_host::show_msgbox(request);
+        }
+    } slow;
+    slow.answers.push_back(msg_answer::yes);
+    scoped_host use(slow);
+    stmt_ptr st;
+    std::string sql = "update safe_t set v = 1 where id >= 2";
+    std::string err = prepare_sql(1, 0, st, sql, 0, false, nullptr, false, false, false, false);
+    std::int32_t rows = 0;
+    bool file_failed = false;
+    if (err.empty()) err = execute_prepared(1, *st, rows, nullptr, true, false, false, file_failed);
+    finish_statement(1, st, "test", false);
+    EXPECT_EQ(err, "");
+    ASSERT_EQ(slow.messages().size(), 1u);
+    EXPECT_LT(fetch_secs, 0.3) << "the question stood open 0.6 secs";
+}
+
 TEST_F(driver_layer, safe_update_mode_commits_small_changes_and_asks_above) {
     fresh_table("safe", "id integer, v integer");
     insert_series("safe", 5);

@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 #include <cstdlib>
 
 #include "cancel/cancel_component.h"
@@ -47,6 +48,10 @@ TEST_F(dialogs_ui, the_password_utility_never_shows_passwords_in_clear) {
     EXPECT_EQ(anyone.substr(0, 1), "$");
     EXPECT_EQ(dlg.txtdec->text(), "tiger");
     EXPECT_EQ(dlg.lblmatch->text(), "Matches the password");
+    const QList<QLabel*> labels = dlg.findChildren<QLabel*>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](const QLabel* l) {
+        return l->text() == "(this should be the same as Password)";
+    }));
     dlg.optwho->button(2)->click();
     const std::string mine = dlg.txtepass->text().toStdString();
     EXPECT_EQ(mine.substr(0, 1), "#");
