@@ -4,7 +4,6 @@
 #include <sql.h>
 #include <sqlext.h>
 
-#include <chrono>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -18,7 +17,6 @@
 #include "core/host.h"
 #include "core/option_groups.h"
 #include "core/options.h"
-#include "core/phase_timer.h"
 #include "core/splitters.h"
 #include "core/sql_lines.h"
 #include "core/startup.h"
@@ -250,7 +248,6 @@ bool handle_results(sql_run& r, std::int32_t first_count, bool& keep_for_caller)
     sql_call& c = r.c;
     statement& st = *c.stmt;
     for (;;) {
-        const auto described_at = std::chrono::steady_clock::now();
         int cols = 0;
         std::string err = describe_result(c.dbnum, st, cols, r.export_mode || c.every_column);
         result_col_count = cols;
@@ -278,10 +275,6 @@ bool handle_results(sql_run& r, std::int32_t first_count, bool& keep_for_caller)
                            if (c.abort) c.abort(true);
                        }};
             peek_first_row(c.dbnum, st, &ui);
-            // The first fetch may do the query's work (SQLite's streaming
-            // driver runs it there): describing, binding and the row
-            // fetched ahead count as the statement's time.
-            fetch_secs += secs_since(described_at);
             if (r.mode == "P") {
                 keep_for_caller = true;
                 return false;

@@ -1,7 +1,6 @@
 // Executing a prepared statement, with data at execution and Safe Update Mode.
 #include <sqlext.h>
 
-#include <chrono>
 #include <stdexcept>
 
 #include "core/conn_table.h"
@@ -163,12 +162,7 @@ std::string execute_prepared(int dbnum, statement& st, std::int32_t& rows_affect
             rows_affected = static_cast<std::int32_t>(count);
             if (trace) write_debug("SQLRowCount", std::to_string(rows_affected));
             if (!no_prompt && safe) {
-                // The time the question stands open is the user's, not the
-                // statement's.
-                const auto asked = std::chrono::steady_clock::now();
                 result = safe_update_check(dbnum, rows_affected);
-                if (rows_affected > safe_rows)
-                    stmt_start_time += std::chrono::steady_clock::now() - asked;
                 if (odbc_hooks().cancel_reshow && rows_affected > safe_rows)
                     odbc_hooks().cancel_reshow(dbnum, st.target(), "");
             }

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <chrono>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
@@ -17,7 +16,6 @@
 #include "core/files.h"
 #include "core/host.h"
 #include "core/options.h"
-#include "core/phase_timer.h"
 #include "core/startup.h"
 #include "core/state.h"
 #include "core/utf8.h"
@@ -494,10 +492,8 @@ void peek_first_row(int dbnum, statement& st, const wait_ui* ui) {
     (void)dbnum;
     if (!st.value_typed || st.first_fetch_done || st.row_pending) return;
     SQLHSTMT h = st.handle();
-    const auto started = std::chrono::steady_clock::now();
     call_result r =
         run_blocking(st, ui, "fetching first row", abort_mode::cancel, [h] { return SQLFetch(h); });
-    st.pending_secs = secs_since(started);
     st.first_fetch_done = true;
     st.row_pending = true;
     st.pending_rc = r.rc;

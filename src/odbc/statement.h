@@ -170,9 +170,6 @@ class statement {
     bool row_pending = false;
     SQLRETURN pending_rc = SQL_SUCCESS;
     diag_list pending_diags;
-    // Seconds that fetch ahead took (on SQLite's streaming driver the
-    // query's work): time of the rows, though no reader of them timed it.
-    double pending_secs = 0;
     // The connection runs on SQLite's driver: its first fetch does the work
     // of the query and may be cancelled (StepAPI=1 steps there), and SQL
     // text goes to it through the narrow calls (see send_sql).

@@ -81,8 +81,7 @@ std::string next_free_name(const std::string& file) {
 
 class export_driver {
   public:
-    export_driver(export_call& call, row_source& source)
-        : call_(call), src_(source), secs_before_(source.secs_before()) {}
+    export_driver(export_call& call, row_source& source) : call_(call), src_(source) {}
 
     std::string run();
 
@@ -105,8 +104,6 @@ class export_driver {
 
     export_call& call_;
     row_source& src_;
-    // The source's time on the rows before the export began (its rate's).
-    double secs_before_ = 0;
     export_job job_;
     std::unique_ptr<export_form> form_;
     export_file file_;
@@ -388,7 +385,7 @@ void export_driver::progress(std::int64_t rows_read, std::int64_t& since_report)
 }
 
 std::string export_driver::rate_text(std::int64_t rows) const {
-    double secs = secs_since(start_) + secs_before_;
+    double secs = secs_since(start_);
     if (secs <= 0) secs = 0.1;
     return " (" + std::to_string(static_cast<std::int64_t>(rows / secs)) + " rows/sec)";
 }

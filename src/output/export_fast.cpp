@@ -31,11 +31,7 @@ using steady = std::chrono::steady_clock;
 class fast_export {
   public:
     fast_export(export_call& call, stmt_source& src)
-        : call_(call),
-          src_(src),
-          dbnum_(src.dbnum()),
-          h_(src.stmt().handle()),
-          secs_before_(src.secs_before()) {}
+        : call_(call), src_(src), dbnum_(src.dbnum()), h_(src.stmt().handle()) {}
 
     std::string run() {
         const export_options& o = call_.options;
@@ -239,8 +235,7 @@ class fast_export {
         }
         export_secs = secs_since(start_);
         if (rows_ > 0) {
-            const double taken = export_secs + secs_before_;
-            double secs = taken <= 0 ? 0.1 : taken;
+            double secs = export_secs <= 0 ? 0.1 : export_secs;
             msg_ += " (" + std::to_string(static_cast<std::int64_t>(rows_ / secs)) + " rows/sec)";
         }
         if (cut_rows_ > 0)
@@ -263,8 +258,6 @@ class fast_export {
     stmt_source& src_;
     int dbnum_;
     SQLHSTMT h_;
-    // The source's time on the rows before the export began (its rate's).
-    double secs_before_ = 0;
     std::vector<char> buf_ = std::vector<char>(fast_buffer_chars + 1, '\0');
     SQLLEN ind_ = 0;
     std::string long_value_;

@@ -78,9 +78,6 @@ class row_source {
     // The time zone the rows' timestamps were read in when the session was
     // set to one for them ("+00:00"); "" for the session's own zone.
     virtual std::string read_time_zone() const { return ""; }
-    // Seconds the source spent on its rows before the export asked for
-    // them (a row fetched ahead): part of the export's rate.
-    virtual double secs_before() const { return 0; }
     // Values of MariaDB TIMESTAMPs read at UTC (read_time_zone) come with
     // that zone ("+00:00"), as a file that is not SQL needs them.
     virtual void give_instants_zone() {}

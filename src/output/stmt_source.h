@@ -31,7 +31,6 @@ class stmt_source : public row_source {
     void set_display_dates(bool on) override { opts_.sql_form = !on; }
     void set_binary_hex(bool on) override { opts_.binary_hex = on; }
     std::string read_time_zone() const override { return st_.read_time_zone; }
-    double secs_before() const override { return st_.row_pending ? st_.pending_secs : 0; }
     void give_instants_zone() override;
     source_status next(std::vector<export_cell>& cells, std::string& message) override;
 

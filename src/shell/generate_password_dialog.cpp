@@ -72,9 +72,7 @@ generate_password_dialog::generate_password_dialog(QWidget* parent)
     fields->addWidget(txtepass, 1, 1);
     fields->addWidget(new QLabel(tr("Decrypt Check"), this), 2, 0);
     fields->addWidget(txtdec, 2, 1);
-    fields->addWidget(new QLabel(tr("(this should be the same as Password)"), this), 3, 1);
-    // The check box is masked: whether it holds the password is said too.
-    fields->addWidget(lblmatch, 4, 1);
+    fields->addWidget(lblmatch, 3, 1);
     fields->setColumnStretch(1, 1);
 
     QHBoxLayout* buttons =
