@@ -268,7 +268,7 @@ std::string get_data_odbc(grid_fetch& f) {
         current_host().pump_events();
     }
     abort_flag = false;
-    const auto start = steady::now();
+    const auto start = f.st ? fetch_clock_start(*f.st) : steady::now();
     if (abort) abort(true);
     fill_state s;
     std::string text;
