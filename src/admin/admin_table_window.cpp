@@ -679,6 +679,8 @@ void admin_table_window::impl::set_grid_value(admobj* o, const std::map<int, QWi
 void admin_table_window::impl::populate_data(admobj* o, const std::map<int, QWidget*>& ctls,
                                              bool do_not_change_name) {
     if (!o) return;
+    // Filling the drop-downs may read from the database.
+    statmsg->set_text("Retrieving data");
     for (int n = 1; n <= o->parm_count(); ++n) {
         if (do_not_change_name && (n == o->Schema_Parmno || n == o->Name_Parmno)) continue;
         set_grid_value(o, ctls, n, o->parm(n).value);

@@ -711,7 +711,7 @@ void compare_engine::restart_merge(const key_disorder& d) {
     open_outputs();
     if (run_.grids)
         run_.grids->begin(side_[0].info.cols, side_[1].info.cols, positions_, side_[0].info.keys,
-                          side_[1].info.keys);
+                          side_[1].info.keys, side_[0].desc, side_[1].desc);
     for (side_state& x : side_) {
         open_side(x);
         if (aborted_) return;
@@ -1094,7 +1094,8 @@ dc_outcome compare_engine::go() {
         for (side_state& s : side_) read_columns(s);
         if (run_.grids) {
             std::vector<int> k1 = side_[0].info.keys, k2 = side_[1].info.keys;
-            run_.grids->begin(side_[0].info.cols, side_[1].info.cols, positions_, k1, k2);
+            run_.grids->begin(side_[0].info.cols, side_[1].info.cols, positions_, k1, k2,
+                              side_[0].desc, side_[1].desc);
         }
         if (!batch_mode && side_[0].info.dbnum == side_[1].info.dbnum &&
             side_[0].select == side_[1].select &&

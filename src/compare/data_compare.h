@@ -39,10 +39,12 @@ class dc_grid_sink {
   public:
     virtual ~dc_grid_sink() = default;
     // Before the first step: the columns of both sides, the compared-column
-    // positions and the key columns of each side (1-based column numbers).
+    // positions, the key columns of each side (1-based column numbers) and
+    // each side's description ("t in database d", or the query's).
     virtual void begin(const std::vector<dc_column>& cols1, const std::vector<dc_column>& cols2,
                        const std::vector<dc_position>& positions, const std::vector<int>& keys1,
-                       const std::vector<int>& keys2) = 0;
+                       const std::vector<int>& keys2, const std::string& desc1,
+                       const std::string& desc2) = 0;
     // Shows a step; the identifier by which the pair is found again (> 0).
     virtual std::int32_t add_step(const dc_step& step) = 0;
     // The second pass: the pair with that identifier compared again. A pair

@@ -6,6 +6,7 @@ namespace vyx {
 
 using platform::grid_colour;
 using platform::grid_model;
+using platform::grid_style;
 
 void define_compare_styles(grid_model& grid) {
     auto back = [&](const char* name, int r, int g, int b) {
@@ -18,11 +19,14 @@ void define_compare_styles(grid_model& grid) {
     back("notcomp", 230, 230, 230);
     grid.edit_style("celldiff").back = grid_colour::rgb(255, 153, 153);
     grid.edit_style("celldiff").font.bold = true;
+    grid_style& frozen = grid.edit_style(platform::style_name::frozen);
+    if (!frozen.back.is_set()) frozen.back = grid_colour::sys(platform::system_colour::button_face);
 }
 
 void datacomp_grids::begin(const std::vector<dc_column>& cols1, const std::vector<dc_column>& cols2,
                            const std::vector<dc_position>& positions, const std::vector<int>& keys1,
-                           const std::vector<int>& keys2) {
+                           const std::vector<int>& keys2, const std::string& desc1,
+                           const std::string& desc2) {
     positions_ = positions;
     for (grid_model* g : {&g1_, &g2_}) {
         g->set_redraw(false);
@@ -31,7 +35,7 @@ void datacomp_grids::begin(const std::vector<dc_column>& cols1, const std::vecto
         define_compare_styles(*g);
     }
     // Wide enough for its longest text, "Row not in table 2".
-    g1_.edit_column(g1_.add_column("status", "Status")).width = 1900;
+    g1_.edit_column(g1_.add_column("status", "OK?")).width = 1900;
     auto add_cols = [&](grid_model& g, const std::vector<dc_column>& cols,
                         const std::vector<int>& keys, int side) {
         for (std::size_t c = 1; c < cols.size(); ++c) {
@@ -47,18 +51,18 @@ void datacomp_grids::begin(const std::vector<dc_column>& cols1, const std::vecto
             platform::grid_column& gc = g.edit_column(col);
             gc.tag = tag;
             if (tag.empty()) gc.style.back = grid_colour::rgb(230, 230, 230);
+            // Key columns keep their place (grid 1's status column stays
+            // first, so both grids' columns line up) and take the look of
+            // frozen columns.
             for (int k : keys)
-                if (k == static_cast<int>(c)) {
-                    // Key columns keep their place (grid 1's status column
-                    // stays first, so both grids' columns line up) and
-                    // stand out by their header-like colour.
-                    gc.style.back = grid_colour::rgb(240, 240, 240);
-                    gc.style.font.bold = true;
-                }
+                if (k == static_cast<int>(c))
+                    gc.style.merge_from(*g.style(platform::style_name::frozen));
         }
     };
     add_cols(g1_, cols1, keys1, 1);
     add_cols(g2_, cols2, keys2, 2);
+    g1_.edit_appearance().caption = desc1;
+    g2_.edit_appearance().caption = desc2;
 }
 
 void datacomp_grids::fill(std::int32_t row1, std::int32_t row2, const dc_step& step,

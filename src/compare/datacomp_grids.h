@@ -1,10 +1,11 @@
 #pragma once
 // The data compare's two result grids on the display-free grid model: grid
 // 1 shows side 1 behind a status column, grid 2 shows side 2; row r of both
-// holds the same merge step. Row styles carry the step's status ("ok",
-// "notok", "tab1", "tab2"), changed cells the style "celldiff", columns
-// that are not compared "notcomp", key columns are frozen. The windows show
-// the models; tests read them headless.
+// holds the same merge step; each grid's caption names its side. Row styles
+// carry the step's status ("ok", "notok", "tab1", "tab2"), changed cells the
+// style "celldiff", columns that are not compared "notcomp", key columns the
+// grid's "Frozen" style. The windows show the models; tests read them
+// headless.
 //
 // UI thread only.
 #include <cstdint>
@@ -22,7 +23,8 @@ class datacomp_grids : public dc_grid_sink {
 
     void begin(const std::vector<dc_column>& cols1, const std::vector<dc_column>& cols2,
                const std::vector<dc_position>& positions, const std::vector<int>& keys1,
-               const std::vector<int>& keys2) override;
+               const std::vector<int>& keys2, const std::string& desc1,
+               const std::string& desc2) override;
     std::int32_t add_step(const dc_step& step) override;
     void update_step(std::int32_t id, const dc_step& step) override;
     void end() override;
@@ -36,7 +38,8 @@ class datacomp_grids : public dc_grid_sink {
     std::vector<dc_position> positions_;
 };
 
-// Defines the compare's styles on a grid (colours of the statuses).
+// Defines the compare's styles on a grid (colours of the statuses, and the
+// "Frozen" look of key columns).
 void define_compare_styles(platform::grid_model& grid);
 
 // The first row after from_row whose status is not "ok" (0 when none).

@@ -182,7 +182,7 @@ void data_display_window::show_related_table(int index) {
                 std::min<std::size_t>(result_cols.size(),
                                       static_cast<std::size_t>(std::max(result_col_count, 0)) + 1));
         rel_qinfo_ = shared_qinfo;
-        float secs = static_cast<float>(exec_secs + fetch_secs + fetch_loop_secs);
+        float secs = static_cast<float>(statement_secs());
         rel_time_text_ = format_secs(secs);
         rel_lobs_ = std::make_shared<lob_folder>();
         rel_lobs_->claim(sgrel_->model(), 1, false);

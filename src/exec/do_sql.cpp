@@ -53,7 +53,7 @@ void fail(sql_run& r, const std::string& text) {
 }
 
 std::string total_secs_text() {
-    float secs = static_cast<float>(exec_secs + fetch_secs + fetch_loop_secs);
+    float secs = static_cast<float>(statement_secs());
     return format_secs(secs);
 }
 

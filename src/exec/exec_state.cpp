@@ -1,6 +1,12 @@
 #include "exec/exec_state.h"
 
+#include "odbc/odbc_state.h"
+
 namespace vyx {
+
+double statement_secs() {
+    return exec_secs + fetch_secs + fetch_loop_secs;
+}
 
 void reset_exec_state() {
     rows_affected = 0;

@@ -23,6 +23,11 @@ inline std::int32_t rows_affected = 0;
 // elapsed time.
 inline double fetch_loop_secs = 0;
 
+// The seconds the statement just run took: preparing, executing and
+// fetching its rows (exec_secs + fetch_secs + fetch_loop_secs), the time
+// every result text, history entry and audit line shows.
+double statement_secs();
+
 // The parse of the statement do_sql runs (splitsql_queryinfo fills it).
 inline query_info shared_qinfo;
 

@@ -70,7 +70,7 @@ std::string done_text(std::int32_t entry_count, std::int32_t added, bool limit_h
 
 void trace_timing(const loop_timing& t) {
     auto s = [](double v) { return std::to_string(v); };
-    float total = static_cast<float>(exec_secs + fetch_secs + fetch_loop_secs);
+    float total = static_cast<float>(statement_secs());
     write_debug("Timing info: Elapsed=" + format_secs(total) + " Prepare=" + s(exec_secs) +
                 " Execute=" + s(fetch_secs) + " Total Data Fetch=" + s(fetch_loop_secs) +
                 " SQLFetch (fetching data from database)=" + s(fetch_call_secs) +
@@ -273,7 +273,7 @@ std::string get_data_odbc(grid_fetch& f) {
         current_host().pump_events();
     }
     abort_flag = false;
-    const auto start = steady::now();
+    const auto start = f.st ? fetch_clock_start(*f.st) : steady::now();
     if (abort) abort(true);
     fill_state s;
     std::string text;

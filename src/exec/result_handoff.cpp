@@ -28,7 +28,7 @@ namespace vyx {
 namespace {
 
 std::string secs_text() {
-    float secs = static_cast<float>(exec_secs + fetch_secs + fetch_loop_secs);
+    float secs = static_cast<float>(statement_secs());
     return format_secs(secs);
 }
 

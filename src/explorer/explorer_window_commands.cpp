@@ -76,6 +76,7 @@
 #include "window_kit/kit_state.h"
 #include "window_kit/rename_dialog.h"
 #include "window_kit/run_scope.h"
+#include "window_kit/window_helpers.h"
 #include "window_kit/window_utils.h"
 
 namespace vyx {

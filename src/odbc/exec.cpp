@@ -1,6 +1,7 @@
 // Executing a prepared statement, with data at execution and Safe Update Mode.
 #include <sqlext.h>
 
+#include <chrono>
 #include <stdexcept>
 
 #include "core/conn_table.h"
@@ -77,6 +78,9 @@ std::string safe_update_check(int dbnum, std::int32_t rows) {
         return "";
     }
     hide_cancel_window();
+    // The statement's time ends where the question begins: the seconds the
+    // user takes to answer are no run time of it.
+    const auto asked = std::chrono::steady_clock::now();
     std::string msg = "You have affected " + std::to_string(rows) + " rows. ";
     bool roll_back = false;
     if (c.txn_mode) {
@@ -100,6 +104,7 @@ std::string safe_update_check(int dbnum, std::int32_t rows) {
         else
             roll_back = true;
     }
+    stmt_start_time += std::chrono::steady_clock::now() - asked;
     std::string result;
     if (roll_back) {
         do_rollback(dbnum, false, false);

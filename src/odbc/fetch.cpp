@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
@@ -492,8 +493,10 @@ void peek_first_row(int dbnum, statement& st, const wait_ui* ui) {
     (void)dbnum;
     if (!st.value_typed || st.first_fetch_done || st.row_pending) return;
     SQLHSTMT h = st.handle();
+    const auto started = std::chrono::steady_clock::now();
     call_result r =
         run_blocking(st, ui, "fetching first row", abort_mode::cancel, [h] { return SQLFetch(h); });
+    st.pending_fetch_time = std::chrono::steady_clock::now() - started;
     st.first_fetch_done = true;
     st.row_pending = true;
     st.pending_rc = r.rc;
@@ -516,6 +519,11 @@ void peek_first_row(int dbnum, statement& st, const wait_ui* ui) {
             col.text_of = col_kind::f64;
         }
     }
+}
+
+std::chrono::steady_clock::time_point fetch_clock_start(const statement& st) {
+    const auto now = std::chrono::steady_clock::now();
+    return st.row_pending ? now - st.pending_fetch_time : now;
 }
 
 bool get_more_results(int dbnum, statement& st) {

@@ -5,6 +5,7 @@
 // UI thread only. Abort (Esc, Abort buttons) works through abort_flag,
 // checked before each fetch; only the first fetch of a result runs on a
 // worker thread.
+#include <chrono>
 #include <string>
 
 #include "odbc/statement.h"
@@ -66,6 +67,12 @@ int fetch_next_row(int dbnum, statement& st, int column_count, std::string& err_
 // current row for the next fetch_next_row. Does nothing for any other
 // statement or once the first fetch is made. Call after bind_columns.
 void peek_first_row(int dbnum, statement& st, const wait_ui* ui);
+
+// The moment a fetch of st's rows that starts now is timed from: now, less
+// the time of a first row fetched ahead and not yet taken. Every fetch loop
+// and export writer starts its clock here, so that the work a driver does at
+// its first fetch is in the elapsed time and the rate.
+std::chrono::steady_clock::time_point fetch_clock_start(const statement& st);
 
 // True when another result of st follows (it is then current). Not asked
 // of the driver after a statement that has its first result only

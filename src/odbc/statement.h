@@ -9,6 +9,7 @@
 #include <sql.h>
 #include <sqltypes.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -170,6 +171,10 @@ class statement {
     bool row_pending = false;
     SQLRETURN pending_rc = SQL_SUCCESS;
     diag_list pending_diags;
+    // How long that fetch took: on SQLite's streaming driver it is where the
+    // query does its work, so whoever fetches the rows counts it as theirs
+    // (fetch_clock_start).
+    std::chrono::steady_clock::duration pending_fetch_time{};
     // The connection runs on SQLite's driver: its first fetch does the work
     // of the query and may be cancelled (StepAPI=1 steps there), and SQL
     // text goes to it through the narrow calls (see send_sql).

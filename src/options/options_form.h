@@ -14,6 +14,7 @@
 // UI thread only.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -180,7 +181,8 @@ std::vector<config_row> load_config_rows();
 void load_default_config();
 
 // Reset of all settings (the Defaults button): asks first; false when the
-// user said No. The caller refills the pages.
-bool reset_all_settings();
+// user said No. refill shows the default values on the caller's pages; it
+// runs before the closing message, so that the message stands over them.
+bool reset_all_settings(const std::function<void()>& refill);
 
 }  // namespace vyx

@@ -12,7 +12,7 @@
 
 namespace vyx {
 
-bool reset_all_settings() {
+bool reset_all_settings(const std::function<void()>& refill) {
     if (ask("This will reset most of VYX's settings. Do you want to proceed?", msg_buttons::yes_no,
             msg_answer::no, msg_icon::warning) != msg_answer::yes)
         return false;
@@ -39,6 +39,7 @@ bool reset_all_settings() {
     max_rows = rows;
     fetch_rows = col_len_limit = len;
     step([&max_width] { Save_Setting(app_name, "Options", "MaxWidth", max_width); });
+    if (refill) step(refill);
     msgbox(
         "Settings have been reset to default values. It is recommended that you restart VYX to "
         "bring these settings into effect.",

@@ -326,12 +326,13 @@ bool options_window::comsave() {
 }
 
 void options_window::comreset() {
-    if (!reset_all_settings()) return;
-    const bool chg_syntax = form_.chg_syntax;
-    form_ = loaded_ = load_options_form(form_.dbnum);
-    form_.chg_syntax = chg_syntax;
-    fill();
-    nodeclick(page_);
+    reset_all_settings([this] {
+        const bool chg_syntax = form_.chg_syntax;
+        form_ = loaded_ = load_options_form(form_.dbnum);
+        form_.chg_syntax = chg_syntax;
+        fill();
+        nodeclick(page_);
+    });
 }
 
 void options_window::tell_windows(const options_change& what) {

@@ -19,6 +19,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <tuple>
 
@@ -37,6 +38,7 @@
 #include "core/startup.h"
 #include "core/state.h"
 #include "core/text_basics.h"
+#include "core/warn_pending.h"
 #include "options/options_actions.h"
 #include "options/options_page_kit.h"
 #include "options/options_window.h"
@@ -319,6 +321,11 @@ void options_window::build_technical() {
     auto* grid = new QGridLayout;
     auto* txtdisc = text(p, "disc_int");
     number_box(txtdisc);
+    // Left with a value outside 0 to 1440 minutes, the box holds the nearest.
+    connect(txtdisc, &QLineEdit::editingFinished, this, [txtdisc] {
+        const double minutes = std::round(numeric_value(from_q(txtdisc->text())));
+        txtdisc->setText(QString::number(std::clamp(minutes, 0.0, 1440.0), 'f', 0));
+    });
     grid->addLayout(
         labelled(p, "Disconnect if idle for more than", txtdisc, "minutes (0 for no disconnect)"),
         0, 0, 1, 2);
@@ -347,6 +354,14 @@ void options_window::build_technical() {
     auto* maxcol = text(p, "max_cols");
     number_box(maxcol);
     connect(maxcol, &QLineEdit::textEdited, this, [this] { form_.chg_maxcols = true; });
+    on_focus_in(maxcol, [] {
+        if (!warn_pending[warn_max_columns]) return;
+        warn_pending[warn_max_columns] = false;
+        msgbox(
+            "Note: this option can have a significant effect on the memory used by VYX. Do not "
+            "change without good reason.",
+            msg_icon::information);
+    });
     grid->addLayout(labelled(p, "Maximum Query Columns", maxcol), 3, 0);
     auto* maxtabs = text(p, "max_tabs");
     number_box(maxtabs);

@@ -111,7 +111,7 @@ class export_driver {
     std::vector<std::string> removals_;
     std::vector<export_cell> cells_;
     std::vector<std::string> temp_lob_files_;
-    steady::time_point start_ = steady::now();
+    steady::time_point start_ = src_.timed_from();
     std::string label_;
     int step_ = 0;
     std::int64_t rows_read_ = 0, rows_written_ = 0;

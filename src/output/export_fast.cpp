@@ -264,7 +264,7 @@ class fast_export {
     // The current row is the one fetched ahead; its value is long_value_.
     bool fetched_ahead_ = false;
     export_file file_;
-    steady::time_point start_ = steady::now();
+    steady::time_point start_ = src_.timed_from();
     std::string file_name_;  // the file written: the option's, or the run's own
     std::int64_t rows_ = 0, cut_rows_ = 0;
     bool opened_ = false, aborted_ = false;

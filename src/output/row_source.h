@@ -6,6 +6,7 @@
 // than what is here.
 //
 // UI thread only. A source is used by one export at a time and outlives it.
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -82,6 +83,11 @@ class row_source {
     // that zone ("+00:00"), as a file that is not SQL needs them.
     virtual void give_instants_zone() {}
 
+    // The moment the export's clock starts from when it starts now: a
+    // source that has already read ahead counts that time in.
+    virtual std::chrono::steady_clock::time_point timed_from() const {
+        return std::chrono::steady_clock::now();
+    }
     // The next row into cells (resized to the column count). On failed,
     // message holds the error or abort text.
     virtual source_status next(std::vector<export_cell>& cells, std::string& message) = 0;

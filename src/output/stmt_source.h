@@ -6,6 +6,7 @@
 //
 // UI thread only. The statement stays the caller's; the source must not
 // outlive it.
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ class stmt_source : public row_source {
     void set_binary_hex(bool on) override { opts_.binary_hex = on; }
     std::string read_time_zone() const override { return st_.read_time_zone; }
     void give_instants_zone() override;
+    std::chrono::steady_clock::time_point timed_from() const override {
+        return fetch_clock_start(st_);
+    }
     source_status next(std::vector<export_cell>& cells, std::string& message) override;
 
     // Keeps the values of the last row fetched (1 to the column count,

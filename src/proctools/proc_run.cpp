@@ -352,7 +352,7 @@ std::string run_procedure(int dbnum, const std::string& schema, const std::strin
         if (p.io_type == parm_dir::in) continue;
         if (hex0_as_space) std::replace(p.value.begin(), p.value.end(), '\0', ' ');
     }
-    float secs = static_cast<float>(exec_secs + fetch_secs);
+    float secs = static_cast<float>(statement_secs());
     const std::string shown_secs = format_secs(secs);
     if (last_err_msg != e.result || !same) {
         e.result = last_err_msg;

@@ -4,11 +4,13 @@
 #include <QPointer>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <algorithm>
 
 #include "core/text_basics.h"
 #include "platform/qt_text.h"
 #include "qbuilder/qb_diagram.h"
 #include "qbuilder/qb_edit.h"
+#include "window_kit/forms.h"
 
 namespace vyx {
 
@@ -16,8 +18,12 @@ namespace {
 
 class query_assistant_tip : public QWidget {
   public:
+    // A tool window of the main window: above it, not in the task bar, and
+    // no higher than the dialogs and messages over it; a fixed border with
+    // a close button only.
     query_assistant_tip()
-        : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint) {
+        : QWidget(main_form(), Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                   Qt::WindowCloseButtonHint) {
         setWindowTitle("Query Assistant");
         setAttribute(Qt::WA_ShowWithoutActivating);
         auto* l = new QVBoxLayout(this);
@@ -71,7 +77,12 @@ void show_query_tip(const std::string& text, QWidget* builder, int width, int li
     }
     tip.lblmsg->setText(to_q(text));
     const tip_size s = query_tip_size(width, lines);
-    tip.resize(static_cast<int>(s.width / twips_per_px), static_cast<int>(s.height / twips_per_px));
+    const int w = static_cast<int>(s.width / twips_per_px);
+    // Never lower than the text needs at that width: a wrapped line or a
+    // larger font must not lose the last line.
+    const int h =
+        std::max(static_cast<int>(s.height / twips_per_px), tip.layout()->totalHeightForWidth(w));
+    tip.setFixedSize(w, h);
     tip.raise();
     tip_owner = owner;
 }

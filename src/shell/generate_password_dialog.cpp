@@ -28,7 +28,7 @@ generate_password_dialog::generate_password_dialog(QWidget* parent)
       txtpass(new QLineEdit(this)),
       txtepass(new QLineEdit(this)),
       txtdec(new QLineEdit(this)),
-      lblmatch(new QLabel(this)),
+      lbldecnote(new QLabel(tr("(this should be the same as Password)"), this)),
       statmsg(new QStatusBar(this)) {
     form_init(this, "dbap");
     setWindowTitle(tr("Generate Encrypted Password"));
@@ -72,7 +72,7 @@ generate_password_dialog::generate_password_dialog(QWidget* parent)
     fields->addWidget(txtepass, 1, 1);
     fields->addWidget(new QLabel(tr("Decrypt Check"), this), 2, 0);
     fields->addWidget(txtdec, 2, 1);
-    fields->addWidget(lblmatch, 3, 1);
+    fields->addWidget(lbldecnote, 3, 1);
     fields->setColumnStretch(1, 1);
 
     QHBoxLayout* buttons =
@@ -96,12 +96,6 @@ void generate_password_dialog::refresh() {
     txtepass->setText(to_q(encrypted));
     const std::string back = encrypted.empty() ? "" : decrypt_password(encrypted).value_or("");
     txtdec->setText(to_q(back));
-    if (password.empty())
-        lblmatch->clear();
-    else if (!encrypted.empty() && back == password)
-        lblmatch->setText(tr("Matches the password"));
-    else
-        lblmatch->setText(tr("Does not match the password"));
 }
 
 void generate_password_dialog::copy() {

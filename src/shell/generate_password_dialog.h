@@ -28,7 +28,7 @@ class generate_password_dialog : public QDialog {
     QLineEdit* txtpass;
     QLineEdit* txtepass;
     QLineEdit* txtdec;
-    QLabel* lblmatch;
+    QLabel* lbldecnote;  // the note under the check box
     QStatusBar* statmsg;
     std::int16_t scope = 0;
 };

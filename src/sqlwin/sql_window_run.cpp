@@ -65,7 +65,7 @@ bool blank_text(const std::string& s) {
 }
 
 std::string elapsed_now() {
-    float secs = static_cast<float>(exec_secs + fetch_secs + fetch_loop_secs + export_secs);
+    float secs = static_cast<float>(statement_secs() + export_secs);
     return format_secs(secs);
 }
 

@@ -52,7 +52,7 @@ outcome run_statement(run_script& s, const std::string& text, const std::string&
                       bool& parms_given, status_text* status, const abort_button& abort) {
     if (trim(text).empty()) {
         rows_affected = 0;
-        exec_secs = fetch_secs = 0;
+        exec_secs = fetch_secs = fetch_loop_secs = 0;
         return {true, "No SQL statement"};
     }
     sql_call c = new_sql_call(s.dbnum, text, s.smode, max_rows, fetch_rows);
@@ -94,7 +94,7 @@ bool record_outcome(run_script& s, run_view& view, std::int32_t r, const std::st
                     const outcome& o, std::string& suffix) {
     platform::grid_model& g = s.sglog;
     ++s.stmts_done;
-    float secs = static_cast<float>(exec_secs + fetch_secs);
+    float secs = static_cast<float>(statement_secs());
     g.set_cell(r, col_result, o.msg);
     g.set_cell(r, col_sqlstate, last_sqlstate);
     g.set_cell(r, col_status, o.ok ? "Y" : "N");

@@ -283,6 +283,19 @@ class click_viewer : public QObject {
     bool can_save_;
 };
 
+class focus_in_filter : public QObject {
+  public:
+    focus_in_filter(QWidget* widget, std::function<void()> action)
+        : QObject(widget), action_(std::move(action)) {}
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::FocusIn) action_();
+        return QObject::eventFilter(watched, e);
+    }
+
+  private:
+    std::function<void()> action_;
+};
+
 class status_click_filter : public QObject {
   public:
     using QObject::QObject;
@@ -302,6 +315,10 @@ void view_text_on_click(QWidget* widget, QWidget* owner, std::function<std::stri
                         int longer_than, bool can_save) {
     widget->installEventFilter(
         new click_viewer(widget, owner, std::move(text), longer_than, can_save));
+}
+
+void on_focus_in(QWidget* widget, std::function<void()> action) {
+    widget->installEventFilter(new focus_in_filter(widget, std::move(action)));
 }
 
 void view_long_status_on_click(QStatusBar* bar) {

@@ -131,6 +131,9 @@ bool window_may_unload(QWidget* form, QCloseEvent* event, const std::function<bo
 // once the work has returned). True when the window may close.
 bool stop_run_before_close(bool running, QCloseEvent* event);
 
+// Runs action each time the widget takes the focus.
+void on_focus_in(QWidget* widget, std::function<void()> action);
+
 // A click on the widget shows text() in the value viewer, owned by owner,
 // when it is longer than longer_than characters; shorter texts do nothing.
 void view_text_on_click(QWidget* widget, QWidget* owner, std::function<std::string()> text,

@@ -215,6 +215,20 @@ TEST_F(admin_table_ui, alter_marks_runs_and_accepts) {
     EXPECT_EQ(messages().back(), "You haven't made any changes");
 }
 
+// The status bar says the window is reading while it fills, and is empty
+// once it has read.
+TEST_F(admin_table_ui, reading_the_values_is_told_in_the_status_bar) {
+    admin_table_window* w = open_window("Alter Table", "alt", "emp");
+    QStatusBar* bar = w->findChild<QStatusBar*>();
+    ASSERT_NE(bar, nullptr);
+    std::vector<std::string> seen;
+    QObject::connect(bar, &QStatusBar::messageChanged,
+                     [&seen](const QString& text) { seen.push_back(from_q(text)); });
+    w->refresh();
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "Retrieving data"), seen.end());
+    EXPECT_EQ(from_q(bar->currentMessage()), "");
+}
+
 TEST_F(admin_table_ui, several_statements_go_through_the_run_window) {
     admin_table_window* w = open_window("Alter Table", "alt", "emp");
     platform::grid_widget* cols = w->column_grid(0);

@@ -59,6 +59,26 @@ TEST_F(batch_db, a_refused_export_leaves_its_file_and_its_statements_write_nothi
     EXPECT_EQ(read_file_bytes(next), "n\r\n3\r\n");
 }
 
+// The rate in the log counts the time the query's rows took to come: on
+// SQLite's streaming driver its work is done at the first fetch. (PostgreSQL
+// does it at execute, which the rate of the export leaves out.)
+TEST_F(batch_db, the_export_rate_counts_the_work_of_the_first_row) {
+    if (pg) GTEST_SKIP() << "the server works at execute";
+    const std::string out = dir_.file("count.csv");
+    const std::string script = write_script(
+        "count.sql", "--vyx connect,conn=" + conn_str + "\n--vyx export,file=" + out +
+                         "\nwith recursive c(x) as (select 1 union all select x + 1 from c "
+                         "where x < 300000) select count(*) as n from c;\n");
+    EXPECT_EQ(run_script(script).exit_status, 0) << log_text();
+    const std::string log = log_text();
+    const std::string written = "1 row written to " + out + " (";
+    const std::size_t at = log.find(written);
+    ASSERT_NE(at, std::string::npos) << log;
+    // One row after a query that takes a while: a few rows a second, where
+    // the time of the export alone gives many thousands.
+    EXPECT_LT(std::stoll(log.substr(at + written.size())), 100) << log.substr(at);
+}
+
 // Each EXPORT's statements are written under that directive's options
 // alone: nothing of the one before carries over to the next.
 TEST_F(batch_db, each_export_directive_brings_its_own_options) {

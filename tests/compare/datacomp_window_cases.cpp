@@ -133,6 +133,25 @@ TEST_P(datacomp_window, a_spec_fills_the_controls_and_compare_fills_both_grids) 
     EXPECT_EQ(g2.cell_style(2, 2), "celldiff");
     EXPECT_EQ(g1.cell_style(2, 2), "");
     EXPECT_EQ(g2.cell(3, 1), "");
+    // Each grid names its side; the status column is headed "OK?"; the key
+    // columns (id) take the grid's frozen look, the others the plain one.
+    EXPECT_EQ(g1.appearance().caption, tab(1, "w") + " in database " + db.dbs1);
+    EXPECT_EQ(g2.appearance().caption, tab(2, "w") + " in database " + db.dbs2);
+    EXPECT_EQ(g1.column(1).caption, "OK?");
+    const platform::grid_style* frozen = g1.style(platform::style_name::frozen);
+    ASSERT_NE(frozen, nullptr);
+    struct key_case {
+        const platform::grid_model* grid;
+        std::int32_t col;
+        bool key;
+    };
+    for (const key_case& k : {key_case{&g1, 2, true}, key_case{&g1, 3, false},
+                              key_case{&g2, 1, true}, key_case{&g2, 2, false}}) {
+        const platform::grid_column& c = k.grid->column(k.col);
+        SCOPED_TRACE(c.caption);
+        EXPECT_FALSE(c.style.font.bold.value_or(false));
+        EXPECT_EQ(c.style.back == frozen->back, k.key);
+    }
 
     // Find Next goes from one difference to the next.
     std::vector<std::int32_t> visited;

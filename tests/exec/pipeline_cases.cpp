@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include "connect/conn_actions.h"
@@ -257,6 +258,77 @@ TEST_F(exec_db, abort_stops_the_fetch_within_a_hundred_rows) {
     EXPECT_FALSE(query_running);
 }
 
+// Sets abort_flag once the windows have run for a while, as the Abort
+// button would; answers every question only after a pause.
+class slow_user_host : public test_host {
+  public:
+    double abort_after = 1e9;
+    std::chrono::milliseconds answer_after{0};
+    void pump_events() override {
+        test_host::pump_events();
+        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count() >
+            abort_after)
+            abort_flag = true;
+    }
+    msg_answer show_msgbox(const msg_request& request) override {
+        std::this_thread::sleep_for(answer_after);
+        return test_host::show_msgbox(request);
+    }
+
+  private:
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+// The seconds a run reports count the work of the statement wherever the
+// driver does it (SQLite's streaming driver at the first fetch), a
+// cancelled statement included, and never the time a question stood open.
+TEST_F(exec_db, elapsed_time_counts_the_statements_work_and_not_the_users_answer) {
+    make_rows("t1", 3);
+    safe_mode = true;
+    safe_rows = 0;
+    const std::string slow_count =
+        pg ? "select count(*) from generate_series(1, 3000000) g"
+           : "with recursive c(x) as (select 1 union all select x + 1 from c where x < 300000) "
+             "select count(*) from c";
+    const std::string endless =
+        pg ? "select pg_sleep(30)"
+           : "with recursive c(x) as (select 1 union all select x + 1 from c where x < "
+             "500000000) select count(*) from c";
+    struct run_case {
+        std::string name, sql;
+        double abort_after;
+        int answer_ms;
+        bool ok;
+        bool at_least_half_a_second;  // else: less than the answer's pause
+    };
+    const std::vector<run_case> cases = {
+        {"slow query", slow_count, 1e9, 0, true, false},
+        {"cancelled", endless, 0.6, 0, false, true},
+        {"safe update", "update t1 set name = 'x'", 1e9, 1500, true, false},
+    };
+    for (const run_case& rc : cases) {
+        SCOPED_TRACE(rc.name);
+        slow_user_host h;
+        h.abort_after = rc.abort_after;
+        h.answer_after = std::chrono::milliseconds(rc.answer_ms);
+        h.answers.push_back(msg_answer::yes);
+        scoped_host installed(h);
+        status_.set_text("");
+        sql_call c = user_call(rc.sql);
+        EXPECT_EQ(c.ok, rc.ok) << c.msg;
+        const double secs = std::stod(cur_hist_entry.elapsed);
+        if (rc.at_least_half_a_second) {
+            EXPECT_GE(secs, 0.5) << cur_hist_entry.elapsed;
+        } else if (rc.answer_ms > 0) {
+            EXPECT_LT(secs, rc.answer_ms / 1000.0) << cur_hist_entry.elapsed;
+        } else {
+            EXPECT_NE(cur_hist_entry.elapsed, "0.00");
+            EXPECT_EQ(status_.text().find("(0.00 secs)"), std::string::npos) << status_.text();
+        }
+    }
+    EXPECT_EQ(select_rows("select distinct name from t1"), (rows_t{{"x"}}));
+}
+
 TEST_F(exec_db, history_records_each_statement_once) {
     run("drop table if exists t1");
     run("create table t1 (id integer)");
@@ -393,11 +465,16 @@ TEST_F(exec_db, a_query_reports_the_time_its_work_took) {
         const sql_call c = user_call(sql, std::string(path) == "grid" ? "S" : "F");
         const double wall = secs_since(start);
         ASSERT_TRUE(c.ok) << c.msg;
-        const double reported = exec_secs + fetch_secs + fetch_loop_secs;
-        EXPECT_GE(reported, wall / 2) << "reported " << reported << " of " << wall << " secs";
+        // A query shown in a grid reports its statement's seconds; an export
+        // reports its rate, timed by the writer from the fetch it counts.
+        if (std::string(path) == "grid") {
+            const double reported = statement_secs();
+            EXPECT_GE(reported, wall / 2) << "reported " << reported << " of " << wall << " secs";
+            continue;
+        }
         // PostgreSQL's driver does the work at execute, before the export
         // asks for rows: its rate is of the writing alone.
-        if (std::string(path) == "grid" || pg) continue;
+        if (pg) continue;
         // The row took more than half a second: at most 2 rows a second.
         const std::size_t at = c.msg.rfind(" (");
         ASSERT_NE(at, std::string::npos) << c.msg;

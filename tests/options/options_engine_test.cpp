@@ -398,12 +398,12 @@ TEST_F(options_engine, defaults_ask_first_then_reset_the_sections_and_keep_the_r
     max_rows = 1000;
     fetch_rows = col_len_limit = 10000;
     host_.answers = {msg_answer::no};
-    EXPECT_FALSE(reset_all_settings());
+    EXPECT_FALSE(reset_all_settings({}));
     EXPECT_EQ(setting("Options", "DateFormat"), "dd.mm.yyyy");
 
     host_.answers = {msg_answer::yes};
     host_.transcript.clear();
-    EXPECT_TRUE(reset_all_settings());
+    EXPECT_TRUE(reset_all_settings({}));
     EXPECT_EQ(host_.transcript.front().text,
               "This will reset most of VYX's settings. Do you want to proceed?");
     EXPECT_EQ(

@@ -3,9 +3,11 @@
 // Defaults, syntax styles, locks and the driver list.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,9 +17,12 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QTest>
+#include <cstddef>
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/files.h"
@@ -182,20 +187,72 @@ TEST_F(options_ui, a_folder_typed_on_file_locations_is_made_and_saved) {
     EXPECT_TRUE(QDir(QString::fromStdString(query_dir)).exists());
 }
 
+// Notes what a box shows at the moment each message appears.
+class box_watching_host : public test_host {
+  public:
+    QLineEdit* box = nullptr;
+    std::vector<std::string> shown_with;
+    msg_answer show_msgbox(const msg_request& request) override {
+        shown_with.push_back(box ? box->text().toStdString() : "");
+        return test_host::show_msgbox(request);
+    }
+};
+
 TEST_F(options_ui, defaults_refill_the_pages_and_cancel_does_not_bring_old_settings_back) {
     Save_Setting(app_name, "Options", "DateFormat", "dd.mm.yyyy");
     init();
     {
         options_window w("data", 0);
         EXPECT_EQ(find<QLineEdit>(w, "date_format")->text(), "dd.mm.yyyy");
-        host_.answers = {msg_answer::yes};
-        w.comreset();
+        box_watching_host watching;
+        watching.box = find<QLineEdit>(w, "date_format");
+        watching.answers = {msg_answer::yes};
+        {
+            scoped_host use(watching);
+            w.comreset();
+        }
+        // The closing message stands over the default values.
+        ASSERT_EQ(watching.shown_with.size(), 2u);
+        EXPECT_EQ(watching.shown_with[1], "yyyy-mm-dd");
         EXPECT_EQ(w.current_page(), "data");
         EXPECT_EQ(find<QLineEdit>(w, "date_format")->text(), "yyyy-mm-dd");
         w.reject();
     }
     EXPECT_EQ(Get_Setting(app_name, "Options", "DateFormat", "<none>"), "<none>");
     EXPECT_EQ(Get_Setting(app_name, "Options", "List1", ""), build_default_option_string());
+}
+
+// Boxes of the Technical Parameters page that act as they take the focus or
+// are left.
+TEST_F(options_ui, technical_boxes_note_their_cost_once_and_hold_the_idle_limit) {
+    const std::string memory_note =
+        "Note: this option can have a significant effect on the memory used by VYX. Do not "
+        "change without good reason.";
+    for (int window = 0; window < 2; ++window) {
+        options_window w("stmt", 0);
+        auto* maxcol = find<QLineEdit>(w, "max_cols");
+        const std::size_t before = host_.messages().size();
+        for (int focus = 0; focus < 2; ++focus) {
+            QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+            QApplication::sendEvent(maxcol, &in);
+        }
+        const std::vector<std::string> all = host_.messages();
+        const std::vector<std::string> shown(all.begin() + static_cast<std::ptrdiff_t>(before),
+                                             all.end());
+        // Once in a run of the program, the first time the box is entered.
+        EXPECT_EQ(shown,
+                  window == 0 ? std::vector<std::string>{memory_note} : std::vector<std::string>{});
+        auto* disc = find<QLineEdit>(w, "disc_int");
+        const std::vector<std::pair<std::string, std::string>> left = {
+            {"2000", "1440"}, {"-5", "0"}, {"abc", "0"}, {"30", "30"}, {"12.6", "13"}};
+        for (const auto& [typed, kept] : left) {
+            disc->setText(QString::fromStdString(typed));
+            disc->setFocus();
+            QTest::keyClick(disc, Qt::Key_Return);
+            EXPECT_EQ(disc->text().toStdString(), kept) << typed;
+        }
+        w.reject();
+    }
 }
 
 TEST_F(options_ui, syntax_styles_are_stored_as_they_change_and_revert_to_default) {

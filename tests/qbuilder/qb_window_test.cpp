@@ -621,6 +621,19 @@ TEST_F(qb_window, the_where_tab_tip_and_the_primary_key_status) {
     for (QLabel* l : query_tip_window()->findChildren<QLabel*>()) shown << l->text();
     EXPECT_TRUE(shown.join("|").contains("To add a new Where Clause, click on NEW"))
         << shown.join("|").toStdString();
+    // A fixed window with a close button only, that stays on top of nothing
+    // but its main window, and shows the whole text.
+    QWidget* tip = query_tip_window();
+    const Qt::WindowFlags flags = tip->windowFlags();
+    EXPECT_FALSE(flags & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(flags & Qt::CustomizeWindowHint);  // no buttons but those named
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(tip->minimumSize(), tip->maximumSize());
+    QApplication::processEvents();
+    for (QLabel* l : tip->findChildren<QLabel*>())
+        EXPECT_GE(l->height(), l->heightForWidth(l->width())) << l->text().toStdString();
     w->toggle_assistant();
     // The key button's status goes once the keys are read.
     w->set_status("before");

@@ -47,16 +47,12 @@ TEST_F(dialogs_ui, the_password_utility_never_shows_passwords_in_clear) {
     const std::string anyone = dlg.txtepass->text().toStdString();
     EXPECT_EQ(anyone.substr(0, 1), "$");
     EXPECT_EQ(dlg.txtdec->text(), "tiger");
-    EXPECT_EQ(dlg.lblmatch->text(), "Matches the password");
-    const QList<QLabel*> labels = dlg.findChildren<QLabel*>();
-    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](const QLabel* l) {
-        return l->text() == "(this should be the same as Password)";
-    }));
+    EXPECT_EQ(dlg.lbldecnote->text(), "(this should be the same as Password)");
     dlg.optwho->button(2)->click();
     const std::string mine = dlg.txtepass->text().toStdString();
     EXPECT_EQ(mine.substr(0, 1), "#");
     EXPECT_EQ(decrypt_password(mine).value_or(""), "tiger");
-    EXPECT_EQ(dlg.lblmatch->text(), "Matches the password");
+    EXPECT_EQ(dlg.txtdec->text(), "tiger");
 }
 
 TEST_F(dialogs_ui, selective_close_closes_the_picked_windows) {

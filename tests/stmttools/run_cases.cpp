@@ -171,6 +171,17 @@ TEST_F(run_loop_test, ExportRowExportsTheFollowingResults) {
     EXPECT_TRUE(windows.empty());
 }
 
+// A row's Elapsed counts the statement's work wherever the driver does it
+// (SQLite's streaming driver at the first fetch).
+TEST_F(run_loop_test, ElapsedCountsTheWorkOfASlowQuery) {
+    load(pg ? "select pg_sleep(0.3), 1"
+            : "with recursive c(x) as (select 1 union all select x + 1 from c where x < 300000) "
+              "select count(*) from c");
+    ASSERT_TRUE(run_click());
+    EXPECT_EQ(column(col_status), (std::vector<std::string>{"Y"}));
+    EXPECT_NE(cell(1, col_elapsed), "0.00");
+}
+
 TEST_F(run_loop_test, MultipleQueriesGatherInOneWindow) {
     multi_queries_one_window = true;
     run("insert into rl_t values (1)");
