@@ -36,6 +36,10 @@ std::string export_format_key(const std::string& delim) {
 
 std::string export_base_name(int dbnum, const std::string& table) {
     if (!table.empty() && table[0] == '(') return "subselect";
+    // A result of no table is named as its window is ("Results"): a file
+    // name made of an extension alone would be hidden and shared by every
+    // such export.
+    if (trim_blanks(table).empty()) return "results";
     const size_t dot = table.rfind('.');
     std::string base = dot == std::string::npos ? table : table.substr(dot + 1);
     return trim_blanks(unquote_ident(dbnum, to_lower(base)));
