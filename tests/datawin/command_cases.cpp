@@ -28,6 +28,7 @@
 #include "output/export_options.h"
 #include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
+#include "platform/qt_text.h"
 #include "platform/xlsx_book.h"
 #include "platform/xlsx_read.h"
 #include "sqltext/udr_lines.h"
