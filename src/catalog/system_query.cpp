@@ -77,7 +77,14 @@ void set_values(run_state& s) {
         if (s.v1.empty()) s.v1 = s.v2;
         s.v2.clear();
     }
-    s.caption = sysquery_title(r.dbgroup, r.dbnum, r.queryno, s.v1, s.v2);
+    // A MariaDB or MySQL account is a user at a host, named as the server
+    // writes it ('mariadb.sys'@'localhost'), not as a schema and an object.
+    if (r.objtype == "U" && conn_of(s).dbms_type == "Y" && !s.v1.empty() && !s.v2.empty())
+        s.caption =
+            sysquery_title(r.dbgroup, r.dbnum, r.queryno,
+                           quote_literal(r.dbnum, s.v1) + "@" + quote_literal(r.dbnum, s.v2), "");
+    else
+        s.caption = sysquery_title(r.dbgroup, r.dbnum, r.queryno, s.v1, s.v2);
     const std::string parm = trim(s.q.kind2);
     if (parm == "1") {
         s.v2.clear();

@@ -377,13 +377,9 @@ void data_display_window::take_result(const result_handoff& h, stmt_ptr open_sta
 }
 
 void data_display_window::show_and_focus() {
-    if (QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->show();
-    show();
+    show_form_in_front(this);
     sharpdata_->setVisible(true);
     grid().edit_appearance().visible = true;
-    if (main_window* m = main_mdi())
-        if (QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            m->mdi_area()->setActiveSubWindow(sub);
     activateWindow();
     sharpdata_->setFocus();
     Form_Activate();

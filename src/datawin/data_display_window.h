@@ -303,6 +303,9 @@ class data_display_window : public QWidget,
     void Form_Unload();
     void claim_lob_files(std::int32_t first_row, bool copy);
     void grid_popup(int button, int x, int y);
+    // Makes the cell at a point of the grid the current cell; false when
+    // there is no current cell.
+    bool move_to_cell_at(int x, int y);
     void heading_popup(const QPoint& pos);
     void on_row_change();
     void on_grid_focus(platform::grid_widget* g);
@@ -346,6 +349,7 @@ class data_display_window : public QWidget,
     void menu_comrel();
     void menu_columns();
     void menu_copy(bool related);
+    void menu_select_all();
     void menu_select_columns();
     void menu_select_rows();
     void menu_copy_column();

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontDialog>
-#include <QMdiSubWindow>
 
 #include "core/conn_table.h"
 #include "core/errors.h"
@@ -294,6 +293,12 @@ void data_display_window::menu_copy(bool related) {
     grid_copy_cells(g->model(), &status_bar(), main_form(), false, false);
 }
 
+void data_display_window::menu_select_all() {
+    grid_model& g = grid();
+    if (g.data_row_count() < 1 || g.col_count() < 1) return;
+    g.set_selection({grid_range{1, g.data_row_count(), 1, g.col_count()}});
+}
+
 void data_display_window::menu_select_columns() {
     grid().select_columns_of_selection();
 }
@@ -493,9 +498,7 @@ void data_display_window::menu_goto_owner() {
         msgbox("Window cannot be found - may have been closed");
         return;
     }
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(owner->parentWidget())) sub->show();
-    owner->show();
-    owner->setFocus();
+    show_form_in_front(owner);
 }
 
 void data_display_window::menu_compare(bool with_file) {

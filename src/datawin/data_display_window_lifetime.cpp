@@ -28,6 +28,7 @@
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
 #include "shell/main_window.h"
+#include "sqltext/sql_format.h"
 #include "window_kit/form_setup.h"
 #include "window_kit/forms.h"
 #include "window_kit/grid_helpers.h"
@@ -123,8 +124,27 @@ void data_display_window::grid_popup(int button, int x, int y) {
         freeze->setCheckable(true);
         freeze->setChecked(g.current_col() >= 1 && g.column(g.current_col()).frozen);
         menu = mene_;
+    } else if (!several) {
+        // The menu is about the cell under the pointer.
+        if (!move_to_cell_at(x, y)) return;
+        // Only a value kept in a file can be copied as one.
+        menu_item("mencopyfile")
+            ->setVisible(
+                !get_vyxfile_name(std::string(g.cell(g.current_row(), g.current_col()))).empty());
     }
     menu->popup(sharpdata_->mapToGlobal(QPoint(x, y)));
+}
+
+bool data_display_window::move_to_cell_at(int x, int y) {
+    grid_table_view* view = sharpdata_->table();
+    const QModelIndex at = view->indexAt(view->viewport()->mapFrom(sharpdata_, QPoint(x, y)));
+    grid_model& g = grid();
+    if (at.isValid()) {
+        const std::int32_t row = sharpdata_->adapter()->model_row(at.row());
+        const std::int32_t col = sharpdata_->adapter()->model_col(at.column());
+        if (row >= 1 && col >= 1) g.set_current(row, col);
+    }
+    return g.current_row() >= 1 && g.current_col() >= 1;
 }
 
 void data_display_window::heading_popup(const QPoint& pos) {

@@ -17,6 +17,7 @@
 #include "datawin/datawin_state.h"
 #include "datawin/find_rows.h"
 #include "datawin/totals.h"
+#include "exec/result_title.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
 #include "shell/about_window.h"
@@ -75,7 +76,7 @@ const std::vector<std::pair<std::string, std::string>> external_items = {
     {"menshowrow0", "rowdisp"}, {"menshowrow1", "rowupd"}, {"menshowrow2", "rowdel"},
     {"menshowrow3", "rowdup"},  {"menshowrow4", "rownew"}, {"menrowu0", "rowdisp"},
     {"menrowu1", "rowupd"},     {"menrowu2", "rowdel"},    {"menrowu3", "rowdup"},
-    {"menrowu4", "rownew"}};
+    {"menrowu4", "rownew"},     {"menrquery", "search"}};
 // The items of edit mode's cell pop-up, the multi-selection pop-up's Delete
 // Rows and Edit Data's Options, with the commands they run.
 const std::vector<std::pair<std::string, std::string>> edit_popup_items = {
@@ -285,6 +286,11 @@ void data_display_window::build_menus() {
               item("menhcol1", "Undo Last Hide Column", "", "", [](d& w) { w.menu_hide(1); }),
               item("menhcol2", "Undo All Hide Columns", "", "", [](d& w) { w.menu_hide(2); }),
               sep,
+              item("menrsel0", "Select All", "", "", &d::menu_select_all),
+              item("menrsel1", "Select Column", "", "", &d::menu_select_columns),
+              item("menrsel2", "Select Row", "", "", &d::menu_select_rows),
+              external("menrquery", "Search Table", "", "search"),
+              sep,
               item("menshowval0", "Only show rows with this value", "", "",
                    [](d& w) { w.menu_show_value(0); }),
               item("menshowval1", "Exclude rows with this value", "", "",
@@ -471,6 +477,7 @@ void data_display_window::apply_commands() {
     enable("menref1", s.refresh);
     tool("refresh", s.refresh, -1);
     enable("menquery", ext_on("search", s.search));
+    enable("menrquery", ext_on("search", s.search));
     tool("search", ext_on("search", s.search), -1);
     enable("mensql", ext_on("sqla", s.edit_sql));
     tool("sqla", ext_on("sqla", s.edit_sql), -1);
@@ -558,7 +565,7 @@ void data_display_window::set_caption() {
     // A result of no table (a select of expressions) has no name to show.
     const std::string shown = trim_blanks(query_caption);
     std::string caption = upd_mode_       ? "Editing - " + query.edit_table
-                          : shown.empty() ? std::string("Results")
+                          : shown.empty() ? std::string(unnamed_result)
                                           : "Results - " + shown;
     if (!data_display_window_dbname.empty()) caption += " - " + data_display_window_dbname;
     setWindowTitle(to_q(caption));

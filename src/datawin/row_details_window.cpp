@@ -124,7 +124,8 @@ const std::string row_toolbar_default =
 }  // namespace
 
 row_details_window::row_details_window(data_display_window& owner)
-    : QWidget(&owner, Qt::Window), w_(owner) {
+    // A tool window: it stays above the main window its owner lies in.
+    : QWidget(&owner, Qt::Tool), w_(owner) {
     setObjectName("dbarownew");
     setAttribute(Qt::WA_DeleteOnClose);
     build();

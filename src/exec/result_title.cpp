@@ -46,7 +46,9 @@ std::string result_window_title(int dbnum, const query_info& qi, const std::stri
     } else {
         title = table;
     }
-    if (short_name.empty()) short_name = title;
+    // A result of no table (a select of expressions) has no name of its
+    // own: its window bar button still needs a caption.
+    if (short_name.empty()) short_name = title.empty() ? std::string(unnamed_result) : title;
     return title;
 }
 

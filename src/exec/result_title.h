@@ -9,6 +9,9 @@
 
 namespace vyx {
 
+// What a result of no table and no query file is called.
+inline constexpr const char* unnamed_result = "Results";
+
 // The caption of result set set_no (1 for the first) of the parsed
 // statement; short_name receives the button caption. Procedure calls are
 // named by proc_title, statements with GROUP BY "Summary of ...", a

@@ -5,7 +5,6 @@
 #include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -234,8 +233,7 @@ void explorer_window::mensql() {
     } else {
         w->setvars("", d, "", "", "", "", "", false, true);
     }
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->show();
-    w->show();
+    show_form_in_front(w);
     w->sv->setFocus();
 }
 
@@ -278,9 +276,7 @@ void explorer_window::mengui() {
     g->viewowner.clear();
     g->setgui(false);
     auto* w = dynamic_cast<QWidget*>(g);
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->show();
-    w->show();
-    w->setFocus();
+    show_form_in_front(w);
 }
 
 void explorer_window::menexport() {

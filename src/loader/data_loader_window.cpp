@@ -341,6 +341,9 @@ void data_loader_window::setvars(int d, const std::string& c, const std::string&
     try {
         dbnum = d;
         in_setup_ = true;
+        // What the last run said belongs to that run.
+        status_->set_text("");
+        comscript->hide();
         if (d > 0) dbgroup = conns[d].profile_group;
         load_dbs_combo(cmbdbs[0], dbnum);
         cmbtable[0]->setEditText(t.empty() ? QString() : to_q(qualify_name(d, c, t, true)));

@@ -77,7 +77,8 @@ export_options_dialog::export_options_dialog(QWidget* parent, int dbnum, const s
       queryname_(queryname),
       cols_(std::move(col_names)) {
     form_init(this, "dbaoutput");
-    setWindowTitle(tr("Export Options") + " - " + to_q(queryname));
+    setWindowTitle(queryname.empty() ? tr("Export Options")
+                                     : tr("Export Options") + " - " + to_q(queryname));
     build();
     remembered_ = export_window_open(dbnum, sql, tname, queryname, cols_);
     set_options();

@@ -37,6 +37,10 @@ std::string export_format_key(const std::string& delim) {
 
 std::string export_base_name(int dbnum, const std::string& table) {
     if (!table.empty() && table[0] == '(') return "subselect";
+    // A result of no table is named as its window is ("Results"): a file
+    // name made of an extension alone would be hidden and shared by every
+    // such export.
+    if (trim_blanks(table).empty()) return "results";
     // The name's last part as the DBMS reads it: a "." or a quote inside
     // identifier quotes belongs to the name.
     return trim_blanks(to_lower(split_typed_name(dbnum, table).back().text));

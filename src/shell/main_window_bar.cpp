@@ -219,7 +219,7 @@ QString cut_label(const button_label& l, const QFontMetrics& fm, int room, int f
     if (fm.horizontalAdvance(whole) <= room) return whole;
     const QString ellipsis(QChar(0x2026));
     const QString suffix = to_q(l.suffix);
-    const QString text = to_q(l.head.empty() ? l.body : l.head + " - " + l.body);
+    const QString text = to_q(l.text());
     const int avail = room - fm.horizontalAdvance(suffix);
     QString cut;
     if (form <= 1 && !l.head.empty()) {
@@ -253,10 +253,7 @@ QString cut_label(const button_label& l, const QFontMetrics& fm, int room, int f
 // with the texts of the labels it reads alike with.
 qsizetype common_start(const std::vector<window_bar_button>& buttons,
                        const std::vector<QString>& shown, size_t i) {
-    const auto text = [&](size_t k) {
-        const button_label& l = buttons[k].label;
-        return to_q(l.head.empty() ? l.body : l.head + " - " + l.body);
-    };
+    const auto text = [&](size_t k) { return to_q(buttons[k].label.text()); };
     const QString mine = text(i);
     qsizetype common = -1;
     for (size_t j = 0; j < buttons.size(); ++j) {

@@ -223,9 +223,7 @@ void main_window::show_oracle_dbms(int dbnum) {
             if (auto* o = dynamic_cast<oraout_form_state*>(window)) o->setvars(dbnum);
         }
         if (!window) return;
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) sub->show();
-        window->show();
-        window->setFocus();
+        show_form_in_front(window);
     } catch (const std::exception& e) {
         report_error("show_oracle_dbms", e);
     }

@@ -91,8 +91,13 @@ int scaled_button_width(double natural, double ratio, double least) {
     return static_cast<int>(std::max(std::lround(natural * ratio), std::lround(least)));
 }
 
+std::string button_label::text() const {
+    if (head.empty()) return body;
+    return body.empty() ? head : head + " - " + body;
+}
+
 std::string button_label::whole() const {
-    return (head.empty() ? body : head + " - " + body) + suffix;
+    return text() + suffix;
 }
 
 std::vector<button_label> label_buttons(const std::vector<button_title>& buttons) {
@@ -104,6 +109,8 @@ std::vector<button_label> label_buttons(const std::vector<button_title>& buttons
         if (sep != std::string::npos && sep > 0) {
             l.head = b.caption.substr(0, sep);
             l.body = b.caption.substr(sep + 3);
+        } else if (!b.connection.empty() && b.caption == b.connection) {
+            l.head = b.caption;
         } else {
             l.body = b.caption;
         }

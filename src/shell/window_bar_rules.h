@@ -57,7 +57,9 @@ struct button_label {
     std::string head;    // the connection, where the text names it: its start is kept
     std::string body;    // the object: its end is kept
     std::string suffix;  // " (2)" for the second window of one title: kept whole
-    // head + " - " + body + suffix.
+    // head + " - " + body (either alone when the other is empty).
+    std::string text() const;
+    // text() + suffix.
     std::string whole() const;
 };
 
@@ -69,7 +71,9 @@ struct button_title {
 };
 
 // The labels of the window buttons, in the order the windows were opened. A
-// caption "connection - object" (the general windows' titles) has its head.
+// caption "connection - object" (the general windows' titles) has its head; a
+// caption that is its window's connection (an explorer's) is all head, so
+// that the start of the name stays.
 // Captions that read alike on several buttons are told apart: by the
 // connection (as head) where their windows work on different ones, and by a
 // number, " (2)", " (3)" ..., on the later windows of one connection, as the

@@ -730,8 +730,7 @@ sql_window* new_sql_form() {
 }
 
 void show_sql_form(sql_window* s) {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(s->parentWidget())) sub->show();
-    s->show();
+    show_form_in_front(s);
     s->sv->setFocus();
 }
 

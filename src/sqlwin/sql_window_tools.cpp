@@ -11,7 +11,6 @@
 #include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -39,6 +38,7 @@
 #include "sqlwin/tool_commands.h"
 #include "window_kit/edit_helpers.h"
 #include "window_kit/form_kinds.h"
+#include "window_kit/forms.h"
 #include "window_kit/window_utils.h"
 
 namespace vyx {
@@ -221,9 +221,7 @@ void sql_window::build_query_command() {
         g->query_source = sql_from_selection ? "P" : "S";
         g->viewowner.clear();
         g->setgui(false);
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->show();
-        w->show();
-        w->setFocus();
+        show_form_in_front(w);
     } catch (const std::exception& e) {
         report_error("mengui", e);
     }

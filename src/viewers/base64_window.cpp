@@ -25,7 +25,7 @@
 namespace vyx {
 
 base64_window::base64_window(QWidget* parent)
-    : QWidget(parent, Qt::Window), statmsg(new QStatusBar(this)) {
+    : QWidget(parent, parent ? Qt::Tool : Qt::Window), statmsg(new QStatusBar(this)) {
     form_init(this, "dbabase64");
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(tr("Encode / Decode Base64 and EBCDIC Text"));
@@ -151,7 +151,8 @@ void base64_window::comview_click(int index) {
 }
 
 QWidget* open_converter() {
-    return show_single_window<base64_window>("dbabase64");
+    // A tool window of the main window: it stays above it.
+    return show_single_window<base64_window>("dbabase64", main_form());
 }
 
 }  // namespace vyx

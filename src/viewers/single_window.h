@@ -1,6 +1,6 @@
 #pragma once
 // A modeless window of which the program keeps one: the open one, or a new
-// one, shown and brought to the front.
+// one (owned by owner when given), shown and brought to the front.
 //
 // UI thread only.
 #include <QWidget>
@@ -11,9 +11,9 @@
 namespace vyx {
 
 template <class Window>
-QWidget* show_single_window(const std::string& form_name) {
+QWidget* show_single_window(const std::string& form_name, QWidget* owner = nullptr) {
     QWidget* w = first_form(form_name);
-    if (!w) w = new Window;
+    if (!w) w = new Window(owner);
     w->show();
     w->raise();
     return w;

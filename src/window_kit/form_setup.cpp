@@ -86,12 +86,20 @@ void window_setpos(QWidget* form, int mode, int slot, const std::string& key, bo
         const setpos_result p = window_setpos(r);
         QPoint at(twips_to_px(f, p.left), twips_to_px(f, p.top));
         if (mode == 3 && slot == mdi_slot) at += screen.topLeft();
-        f->move(at);
+        QSize size = f->size();
         if (p.set_size) {
-            QSize size = f->size();
             if (p.width > 0) size.setWidth(twips_to_px(f, p.width));
             if (p.height > 0) size.setHeight(twips_to_px(f, p.height));
-            f->resize(size);
+        }
+        if (f->isWindow()) {
+            // A window's place is that of its inside, as it is saved: the
+            // window manager's frame is known only once the window shows,
+            // and a place taken with the frame and given back without it
+            // moved the window up by its title bar at every opening.
+            f->setGeometry(QRect(at, size));
+        } else {
+            f->move(at);
+            if (p.set_size) f->resize(size);
         }
         if (p.maximize)
             f->setWindowState(f->windowState() | Qt::WindowMaximized);
@@ -116,7 +124,8 @@ form_state state_of(QWidget* f, int mode, int slot) {
     form_state s;
     s.maximized = f->isMaximized();
     s.minimized = f->isMinimized();
-    QPoint at = f->pos();
+    // A window's inside, never its frame (see window_setpos).
+    QPoint at = f->isWindow() ? f->geometry().topLeft() : f->pos();
     if (mode == 3 && slot == mdi_slot) at -= screen_area(f).topLeft();
     s.left = px_to_twips(f, at.x());
     s.top = px_to_twips(f, at.y());

@@ -1,5 +1,6 @@
 #include "window_kit/forms.h"
 
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QWidget>
@@ -104,6 +105,21 @@ bool is_work_window(const std::string& name) {
 QWidget* form_frame(QWidget* form) {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget())) return sub;
     return form;
+}
+
+void show_form_in_front(QWidget* form) {
+    if (!form) return;
+    QWidget* frame = form_frame(form);
+    if (frame->isMinimized()) frame->showNormal();
+    frame->show();
+    form->show();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(frame)) {
+        if (QMdiArea* area = sub->mdiArea()) area->setActiveSubWindow(sub);
+    } else {
+        form->raise();
+        form->activateWindow();
+    }
+    form->setFocus();
 }
 
 void run_step(const std::string& proc, const std::string& what, const std::function<void()>& step) {

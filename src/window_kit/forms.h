@@ -44,6 +44,12 @@ void reposition_windows();
 // of the main window's workspace, else the window itself.
 QWidget* form_frame(QWidget* form);
 
+// Brings a window that was given new work to the front: its frame shown,
+// restored when it was minimised (a maximised one stays maximised), made the
+// active child window of the workspace (or raised and activated), and the
+// focus given to it.
+void show_form_in_front(QWidget* form);
+
 // Runs one step of a sequence whose steps go on when one fails: a failure
 // goes to the debug trace under the procedure's name.
 void run_step(const std::string& proc, const std::string& what, const std::function<void()>& step);

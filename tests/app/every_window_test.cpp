@@ -822,12 +822,13 @@ TEST_F(every_window_kind, a_crowded_window_bar_tells_every_window_apart) {
         if (t->key()[0] == 'W') {
             EXPECT_EQ(to_q(t->tooltip()), form->windowTitle());
         }
-        // An explorer's button names its connection: whole, or its end
-        // after the ellipsis.
+        // An explorer's button names its connection: whole, or its start
+        // before the ellipsis (the names' ends alike, "…Test", told none
+        // apart).
         if (t->key()[0] == 'T') {
             EXPECT_TRUE(text == to_q(t->caption()) ||
-                        (text.size() > 1 && text.startsWith(QChar(0x2026)) &&
-                         to_q(t->caption()).endsWith(text.mid(1))));
+                        (text.size() > 1 && text.endsWith(QChar(0x2026)) &&
+                         to_q(t->caption()).startsWith(text.chopped(1))));
         }
     }
     EXPECT_GE(buttons, 12);
@@ -990,6 +991,33 @@ TEST_F(every_window, typed_work_is_not_replaced_without_a_word) {
 #endif
 
 #ifndef VYX_EVERY_WINDOW_PG
+// A SQL window the explorer's Run SQL hands new text to comes to the front:
+// a minimised one stayed minimised, its new text out of sight.
+TEST_F(every_window, the_sql_window_given_new_text_comes_to_the_front) {
+    auto* editor = qobject_cast<sql_editor*>(sql_window_with(""));
+    ASSERT_NE(editor, nullptr);
+    QWidget* sql = find_form("dbasql");
+    QMdiSubWindow* frame = frame_of(sql);
+    ASSERT_NE(frame, nullptr);
+    const struct {
+        const char* table;
+        bool minimised;
+    } cases[] = {{"regions", true}, {"customers", false}, {"regions", true}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::string(k.table) + (k.minimised ? ", minimised" : ", behind"));
+        if (k.minimised) frame->showMinimized();
+        settle_events();
+        QAction* run_sql = menu_item(pick_table(k.table), "&Run SQL");
+        ASSERT_NE(run_sql, nullptr);
+        run_sql->trigger();
+        settle_events();
+        EXPECT_EQ(find_form("dbasql"), sql);
+        EXPECT_NE(editor->text().find(k.table), std::string::npos) << editor->text();
+        EXPECT_FALSE(frame->isMinimized());
+        EXPECT_EQ(mdi_->mdi_area()->activeSubWindow(), frame);
+    }
+}
+
 // The explorer's status counts the objects its list shows, not the rows of
 // the chosen object's details; after its own Drop and Rename windows ran,
 // its list and details show the database as it now is (before, the dropped

@@ -7,8 +7,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
+#include <QMenu>
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -26,6 +28,7 @@
 #include "output/export_options.h"
 #include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
+#include "platform/qt_text.h"
 #include "platform/xlsx_book.h"
 #include "platform/xlsx_read.h"
 #include "sqltext/udr_lines.h"
@@ -45,13 +48,7 @@ std::string lob_path(data_display_window& w, std::int32_t row, std::int32_t col)
 }
 
 TEST_F(data_window_db, get_more_rows_in_place_of_the_rows_shown) {
-    make_rows("orders", 250);
-    run("drop table if exists docs");
-    run("create table docs (id integer, body text)");
-    run("insert into docs select id, name from orders");
-    lob_mode = 1;
-    lob_files_text = true;
-    lob_temp_dir = dir_.file("lobs");
+    make_docs(250);
     max_rows = 100;
     get_more_rows = true;
     get_more_append = false;
@@ -220,6 +217,53 @@ TEST_F(data_window_db, select_columns_widens_a_range_drawn_either_way) {
         w->grid().set_selection({drawn});
         w->run_command("menselcol");
         EXPECT_EQ(w->grid().selection(), (std::vector<grid_range>{whole}));
+    }
+}
+
+// The pop-up of a cell is about the cell right-clicked: it becomes the
+// current cell, the select items and Search Table are offered, and "Copy LOB
+// File to ..." only on a value kept in a file.
+TEST_F(data_window_db, the_cell_popup_offers_the_commands_of_the_cell_under_the_pointer) {
+    make_docs(4);
+    data_display_window* w = query("select id, body from docs order by id");
+    ASSERT_NE(w, nullptr);
+    w->show();
+    QApplication::processEvents();
+    grid_table_view* v = w->grid_view()->table();
+    const struct {
+        std::int32_t row, col;
+        bool lob_item;
+        const char* item;
+        grid_range selected;
+    } cases[] = {{2, 1, false, "Select Row", {2, 2, 1, 2}},
+                 {3, 2, true, "Select Column", {1, 4, 2, 2}},
+                 {4, 1, false, "Select All", {1, 4, 1, 2}}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE("cell " + std::to_string(k.row) + "," + std::to_string(k.col));
+        w->grid().clear_selection();
+        w->grid().set_current(1, 1);
+        QTest::mouseClick(v->viewport(), Qt::RightButton, {},
+                          v->visualRect(v->index_of(k.row, k.col)).center());
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(w->grid().current_row(), k.row);
+        EXPECT_EQ(w->grid().current_col(), k.col);
+        std::vector<std::string> shown;
+        QAction* chosen = nullptr;
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator() && a->isVisible()) {
+                shown.push_back(from_q(a->text()));
+                if (a->text() == k.item) chosen = a;
+            }
+        for (const char* item : {"Select All", "Select Column", "Select Row", "Search Table"})
+            EXPECT_NE(std::find(shown.begin(), shown.end(), item), shown.end()) << item;
+        EXPECT_EQ(std::find(shown.begin(), shown.end(), "&Copy LOB File to ...") != shown.end(),
+                  k.lob_item);
+        menu->close();
+        QApplication::processEvents();
+        ASSERT_NE(chosen, nullptr);
+        chosen->trigger();
+        EXPECT_EQ(w->grid().selection(), (std::vector<grid_range>{k.selected}));
     }
 }
 

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 
+#include "core/option_groups.h"
 #include "core/options.h"
+#include "core/state.h"
 #include "datawin/datawin_ui.h"
 #include "odbc/statement.h"
 #include "window_kit/forms.h"
@@ -42,6 +44,16 @@ data_display_window* data_window_test::query(const std::string& sql, int dbnum) 
 
 int data_window_test::open_statements() const {
     return statement::open_handles() - base_handles_;
+}
+
+void data_window_db::make_docs(int n) {
+    make_rows("orders", n);
+    run("drop table if exists docs");
+    run("create table docs (id integer, body text)");
+    run("insert into docs select id, name from orders");
+    lob_mode = 1;
+    lob_files_text = true;
+    lob_temp_dir = dir_.file("lobs");
 }
 
 std::string counting_bytes_hex(int n) {

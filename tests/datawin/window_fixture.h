@@ -34,6 +34,9 @@ class data_window_db : public data_window_test {
     void SetUp() override;
     // Signs connection 1 on (again) to the binary's database.
     void sign_on_db();
+    // A table docs of n rows (orders' ids and names as bodies) whose text
+    // bodies the results keep in files, in the test's folder "lobs".
+    void make_docs(int n);
 };
 
 // A binary value of n bytes 01, 02, 03 ... as hexadecimal digits, and as a

@@ -182,6 +182,7 @@ TEST_F(pipeline_unit, result_titles) {
               "Explain plan for table join|Explain");
     EXPECT_EQ(title("explain select * from orders"), "Explain plan for orders|Explain");
     EXPECT_EQ(title("select * from orders"), "orders|orders");
+    EXPECT_EQ(title("select 1 a, 2 b"), "|Results");
     EXPECT_EQ(title("{call sales.report(?)}", 3),
               "Run Procedure sales.report (result set 3)|report");
     std::string short_name;

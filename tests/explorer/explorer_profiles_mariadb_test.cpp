@@ -174,5 +174,38 @@ TEST_F(mariadb_profile, the_column_list_shows_the_catalog_nulls_and_defaults) {
     exec(2, "drop table adm_cols");
 }
 
+// A privileges display names the account as the server writes it: a user at
+// a host, not a schema and an object ("Privileges of mariadb.sys.localhost").
+TEST_F(mariadb_profile, an_accounts_privileges_name_the_account) {
+    VYX_REQUIRE_MARIADB(test_server);
+    ASSERT_EQ(test::sign_on_with_profile(2, test_server, "mariadbprofile"), "");
+    const std::string account = test::native_query(test_server,
+                                                   "select concat(user, '|', host) from mysql.user "
+                                                   "where user like '%.%' or user = current_user() "
+                                                   "order by user like '%.%' desc, 1 limit 1");
+    const std::size_t bar = account.find('|');
+    ASSERT_NE(bar, std::string::npos) << account;
+    const std::string user = account.substr(0, bar);
+    std::string host = account.substr(bar + 1);
+    while (!host.empty() && (host.back() == '\n' || host.back() == '\r')) host.pop_back();
+    const int privileges_query = 29;
+    ASSERT_EQ(prof_queries[group(2)][privileges_query].title, "Privileges of");
+    platform::grid_model grid;
+    setup_system_grid(grid, privileges_query, group(2));
+    sysinfo_request r;
+    r.grid = &grid;
+    r.mode = sysq_mode::detail_window;
+    r.queryno = privileges_query;
+    r.dbnum = 2;
+    r.dbgroup = group(2);
+    r.creator = user;
+    r.name = host;
+    r.show_prefix = !conns[2].schema_term.empty();
+    r.objtype = "U";
+    std::string status;
+    EXPECT_EQ(GetSystemInfo(r, status), "Privileges of '" + user + "'@'" + host + "'");
+    EXPECT_FALSE(test::failed(status)) << status;
+}
+
 }  // namespace
 }  // namespace vyx

@@ -383,6 +383,26 @@ TEST_F(load_window, a_long_message_leaves_the_window_as_wide_as_it_was) {
     }
 }
 
+// Opened again for another table or connection, the window says nothing of
+// the run before: its message line and Show Script belong to that run.
+TEST_F(load_window, opened_again_the_window_forgets_the_last_runs_outcome) {
+    for (const bool failed : {true, false}) {
+        SCOPED_TRACE(failed ? "after a failed run" : "after a run with a script");
+        data_loader_window* w = window_on_csv(
+            failed ? dir_.file("missing.csv") : csv("in.csv", "id,name,price\r\n1,ok,2.5\r\n"));
+        w->ss->setCurrentIndex(2);
+        w->chkmode[0]->setChecked(!failed);
+        w->chkscript->setChecked(!failed);
+        host_.answers.push_back(msg_answer::no);
+        w->run_load(false);
+        ASSERT_FALSE(status(w).empty());
+        ASSERT_EQ(w->comscript->isHidden(), failed);
+        data_loader_window* again = open_data_loader(1, "", "");
+        EXPECT_EQ(status(again), "");
+        EXPECT_TRUE(again->comscript->isHidden());
+    }
+}
+
 TEST_F(load_window, show_script_after_a_literal_mode_run) {
     data_loader_window* w = window_on_csv(csv("in.csv", "id,name,price\r\n1,ok,2.5\r\n"));
     w->ss->setCurrentIndex(2);

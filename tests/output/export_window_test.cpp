@@ -27,6 +27,7 @@ TEST_F(export_window, an_opening_derives_the_names_from_the_table) {
     // The name as the DBMS reads it, not its quoted form.
     EXPECT_EQ(export_base_name(0, "\"x\"\"y\""), "x\"y");
     EXPECT_EQ(export_base_name(0, "s.\"a.B\""), "a.b");
+    EXPECT_EQ(export_base_name(0, ""), "results");
     export_opts.batchonly = true;
     export_window_open(0, "select 1", "other", "q1", {"a", "b"});
     EXPECT_EQ(export_opts.sheet, "order items");

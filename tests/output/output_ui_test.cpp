@@ -206,6 +206,27 @@ TEST_F(export_options_ui, opening_derives_names_and_run_checks_its_input) {
     EXPECT_FALSE(open());
 }
 
+// A result of no table (a select of expressions) is offered as "results",
+// and the caption names the query only when there is one.
+TEST_F(export_options_ui, a_result_of_no_table_proposes_a_named_file) {
+    const struct {
+        const char *table, *query, *title, *file, *sheet;
+    } cases[] = {{"", "", "Export Options", "results.csv", "results"},
+                 {"", "q1", "Export Options - q1", "results.csv", "results"},
+                 {"sales.items", "", "Export Options", "items.csv", "items"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::string("table \"") + k.table + "\", query \"" + k.query + "\"");
+        export_opts.file = dir_.file("output.txt");
+        on_modal<export_options_dialog>([&k, this](export_options_dialog& w) {
+            EXPECT_EQ(w.windowTitle().toStdString(), k.title);
+            EXPECT_EQ(w.txtfile->text().toStdString(), dir_.file(k.file));
+            EXPECT_EQ(w.txtsheet->text().toStdString(), k.sheet);
+            w.comcancel->click();
+        });
+        EXPECT_FALSE(exec_hooks().export_options_window(0, "select 1 a", k.table, k.query, {}));
+    }
+}
+
 // A format switch changes the extension and remembers the names of each.
 // Cancel leaves the export options as they were before the window opened.
 TEST_F(export_options_ui, formats_and_the_html_page) {

@@ -397,6 +397,50 @@ TEST_F(mdi_windows, narrow_buttons_tell_connections_and_objects_apart) {
     bar_shrink = false;
 }
 
+// Explorers on a crowded bar all showed "…st" (PGTest, MariaTest, LiteTest):
+// an explorer's button is its connection's name, whose start tells it apart.
+TEST_F(mdi_windows, narrow_explorer_buttons_keep_the_start_of_their_connection) {
+    bar_shrink = true;
+    mdi().resize(900, 760);
+    mdi().show();
+    const char* names[] = {"PGTest", "MariaTest", "LiteTest"};
+    std::vector<QMainWindow*> explorers;
+    for (int i = 0; i < 3; ++i) {
+        conns[static_cast<std::size_t>(i + 1)].conn_name = names[i];
+        QMainWindow* w = menu_window("dbs", names[i]);
+        mdi().add_child(w)->show();
+        mdi().add_button(form_handle(w), "dbs", names[i], "T", "T", w);
+        mdi().button_of(w)->tag = std::to_string(i + 1);
+        explorers.push_back(w);
+    }
+    std::vector<QMainWindow*> others;
+    for (const char* title :
+         {"PGTest - Create Table", "MariaTest - Create Index", "LiteTest - Create View",
+          "PGTest - Generate DDL", "MariaTest - Create Table", "LiteTest - Generate DDL",
+          "PGTest - Create Index"}) {
+        QMainWindow* w = menu_window("admsing", title);
+        mdi().add_child(w)->show();
+        others.push_back(w);
+    }
+    QTest::qWait(50);
+    mdi().check_toolbar_size();
+    QApplication::processEvents();
+    std::set<QString> shown;
+    for (QMainWindow* w : explorers) {
+        const QString name = w->windowTitle();
+        const QString text = mdi().button_of(w)->button()->text();
+        SCOPED_TRACE(name.toStdString() + " shows " + text.toStdString());
+        EXPECT_LT(text.size(), name.size() + 1);
+        EXPECT_TRUE(text.startsWith(name.left(2)));
+        shown.insert(text);
+    }
+    EXPECT_EQ(shown.size(), explorers.size());
+    for (QMainWindow* w : explorers) form_unloaded(w);
+    for (QMainWindow* w : others) form_unloaded(w);
+    bar_shrink = false;
+    for (int i = 1; i <= 3; ++i) conns[static_cast<std::size_t>(i)] = conn_info{};
+}
+
 // A window of a kind that does not put itself on the bar gets a button once
 // it has loaded, and an entry in the Window menu; when it closes itself (its
 // Exit) its frame goes with its button, and the window used before it comes

@@ -303,6 +303,10 @@ TEST(window_bar_rules, captions_that_read_alike_are_told_apart) {
     // A number another window's caption holds is passed over.
     EXPECT_EQ(wholes({{"SQL", "a"}, {"SQL (2)", "a"}, {"SQL", "a"}}),
               (std::vector<std::string>{"SQL", "SQL (2)", "SQL (3)"}));
+    // An explorer's caption is its connection: the start of it is kept.
+    const std::vector<button_label> explorer = label_buttons({{"PGTest", "PGTest"}});
+    EXPECT_EQ(explorer[0].head, "PGTest");
+    EXPECT_EQ(explorer[0].whole(), "PGTest");
     const std::vector<button_label> parts = label_buttons({{"PG - Create Table", "PG"}});
     EXPECT_EQ(parts[0].head, "PG");
     EXPECT_EQ(parts[0].body, "Create Table");

@@ -16,6 +16,11 @@
 #   exit-close-box the same windows, then the main window's close box and Yes
 #   ctrl-f4        Ctrl+F4 closes the window in front: a SQL window, a
 #                  Query Builder, a Data Display window, Data Compare
+#   reopen-place   the Query Builder's column dialog (New on its Columns
+#                  page) opened and closed by Esc three times: it opens where
+#                  it was left each time
+#   tool-above     Row Details (F2 on a Data Display window's row): a click
+#                  on the main window leaves it above the main window
 #   front-pg       with a server's explorer maximised in front of the demo
 #   front-mariadb  database's: a SQL window, a Data Display window, a Query
 #                  Builder, the System Monitor, Data Compare and Alter Table,
@@ -265,6 +270,82 @@ run_ctrl_f4_case() {
     key ctrl+F4
     wait_title "within Database - " "Ctrl+F4 on the window \"$kind\""
   done
+  explorer_file_exit
+  answer_yes
+  wait_exit "$case_name"
+  [ "$status" -eq 0 ] || fail "the program ended with status $status ($case_name)"
+}
+
+# The place of a window on the screen: "x y" of its inside.
+window_place() {
+  xwininfo -id "$1" | sed -n 's/.*Absolute upper-left [XY]: *//p' | tr '\n' ' '
+}
+
+# Places in the Query Builder: its Columns page, the page's New button.
+columns_page=(186 93)
+new_column_button=(312 574)
+
+run_reopen_place_case() {
+  first_start
+  start_vyx
+  click "${customers_row[@]}"
+  click "${query_builder_tool[@]}" 0
+  wait_title "Build Query" "after the toolbar's Query Builder"
+  sleep 1
+  click "${columns_page[@]}" 1
+  local first="" place dialog i
+  for i in 1 2 3; do
+    click "${new_column_button[@]}" 0
+    dialog=$(wait_window "^Query Column$" 20) || fail "New did not open the column dialog ($i)"
+    sleep 1
+    place=$(window_place "$dialog")
+    [ -z "$first" ] && first=$place
+    [ "$place" = "$first" ] || fail "the column dialog opened at $place, not at $first where it was left (opening $i)"
+    key Escape
+    sleep 0.5
+  done
+  click "${demo_bar_button[@]}" 1
+  wait_title "within Database - " "after the explorer's window-bar button"
+  explorer_file_exit
+  answer_yes
+  wait_exit "$case_name"
+  [ "$status" -eq 0 ] || fail "the program ended with status $status ($case_name)"
+}
+
+# The windows of the X server from the bottom of the stack to its top.
+stacking() { xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g'; }
+
+# Is window a above window b in the stack?
+stacked_above() {
+  local order pos_a=-1 pos_b=-1 i=0 w
+  order=$(stacking)
+  for w in $order; do
+    [ $((w)) -eq $(($1)) ] && pos_a=$i
+    [ $((w)) -eq $(($2)) ] && pos_b=$i
+    i=$((i + 1))
+  done
+  [ "$pos_a" -gt "$pos_b" ] && [ "$pos_b" -ge 0 ]
+}
+
+display_tool=(413 48)
+status_bar_spot=(700 748)
+
+run_tool_above_case() {
+  first_start
+  start_vyx
+  click "${customers_row[@]}"
+  click "${display_tool[@]}" 0
+  wait_title "customers" "after the toolbar's Display Table"
+  sleep 1
+  key F2
+  local details
+  details=$(wait_window "customers - .*Row" 20) || fail "F2 opened no Row Details window"
+  sleep 1
+  click "${status_bar_spot[@]}" 1
+  stacked_above "$details" "$main_window" ||
+    fail "Row Details went behind the main window after a click on it (stack: $(stacking))"
+  click "${demo_bar_button[@]}" 1
+  wait_title "within Database - " "after the explorer's window-bar button"
   explorer_file_exit
   answer_yes
   wait_exit "$case_name"
@@ -584,6 +665,8 @@ run_names_case() {
 case $case_name in
   exit-menu | exit-alt-f4 | exit-close-box) run_exit_case ;;
   ctrl-f4) run_ctrl_f4_case ;;
+  reopen-place) run_reopen_place_case ;;
+  tool-above) run_tool_above_case ;;
   front-*) run_front_case ;;
   create-table*) run_create_table_case ;;
   names-pg) run_names_case ;;
