@@ -189,25 +189,6 @@ void dc_script::discard_held() {
     for (dc_held_statements& h : held) h.clear();
 }
 
-namespace {
-
-// A floating-point zero with its sign set, as the drivers write one.
-bool is_negative_zero(const std::string& text) {
-    const std::string t = trim_blanks(text);
-    if (t.empty() || t[0] != '-') return false;
-    char* end = nullptr;
-    const double d = std::strtod(t.c_str(), &end);
-    return end == t.c_str() + t.size() && d == 0 && std::signbit(d);
-}
-
-bool is_floating_column(const dc_column& c) {
-    if (c.sql_type == 6 || c.sql_type == 7 || c.sql_type == 8) return true;
-    const std::string t = to_lower(c.type);
-    return t.rfind("float", 0) == 0 || t.rfind("double", 0) == 0 || t.rfind("real", 0) == 0;
-}
-
-}  // namespace
-
 dc_value value_for_target(const dc_value& v, int from_dbnum, const dc_column& from, int to_dbnum,
                           const dc_column& to) {
     if (v.null || v.file) return v;
@@ -230,18 +211,6 @@ dc_value value_for_target(const dc_value& v, int from_dbnum, const dc_column& fr
 
 std::string compare_literal(int dbnum, const dc_value& v, const dc_column& column) {
     if (v.null) return "NULL";
-    if (is_negative_zero(v.text) && is_floating_column(column)) {
-        // -0 written bare is the integer 0 negated, which is 0.
-        switch (literal_syntax_of(dbnum)) {
-            case literal_syntax::postgres:
-                return "'-0'";
-            case literal_syntax::mysql:
-                return "-0e0";
-            case literal_syntax::sqlite:
-            case literal_syntax::other:
-                break;
-        }
-    }
     return fetched_literal(dbnum, v.text, column.sql_type, column.type, true);
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -233,10 +235,42 @@ bool past_int64(const std::string& text) {
     return digits.size() > limit.size() || (digits.size() == limit.size() && digits > limit);
 }
 
+// A zero with its sign set ("-0", "-0.0", "-0e0"), as the drivers write a
+// floating-point negative zero.
+bool is_negative_zero(const std::string& text) {
+    const std::string t = trim_blanks(text);
+    if (t.empty() || t[0] != '-') return false;
+    char* end = nullptr;
+    const double d = std::strtod(t.c_str(), &end);
+    return end == t.c_str() + t.size() && d == 0 && std::signbit(d);
+}
+
+// A negative zero as a literal that keeps its sign: a bare -0 (or -0.0) is
+// the exact zero negated, which is 0. PostgreSQL reads a quoted '-0' by the
+// column's type, MariaDB reads -0e0 as a double; SQLite's -0.0 is already
+// a real. "" where the bare number serves.
+std::string negative_zero_literal(int dbnum, const std::string& value) {
+    if (!is_negative_zero(value)) return "";
+    switch (literal_syntax_of(dbnum)) {
+        case literal_syntax::postgres:
+            return "'-0'";
+        case literal_syntax::mysql:
+            return "-0e0";
+        case literal_syntax::sqlite:
+        case literal_syntax::other:
+            break;
+    }
+    return "";
+}
+
 std::string number_literal(int dbnum, const std::string& value, bool integer) {
     const bool valid = integer ? is_integer_text(value) : is_numeric_text(value);
     // Quoted, each DBMS reads the digits by the column's own type.
     if (valid && past_int64(value)) return quote_literal(dbnum, trim_blanks(value));
+    if (valid && !integer) {
+        std::string zero = negative_zero_literal(dbnum, value);
+        if (!zero.empty()) return zero;
+    }
     if (valid) return trim_blanks(value);
     if (!integer && literal_syntax_of(dbnum) == literal_syntax::sqlite) {
         std::string inf = sqlite_infinity(value);

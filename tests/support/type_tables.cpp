@@ -69,7 +69,10 @@ type_table pg_table() {
         "'{{1,2},{3,4}}', '{\"\"}', '\\x616263005c78ff00', NULL, NULL, NULL, 0, ' x', "
         "'\xC5\x81\xC3\x93"
         "d\xC5\xBA \"q\"', '" +
-            long_text + "'"};
+            long_text + "'",
+        // A float's negative zero, which a bare -0 would make 0.
+        "5, NULL, NULL, NULL, NULL, NULL, NULL, '-0', '-0', NULL, NULL, NULL, NULL, NULL, NULL, "
+        "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL"};
     return t;
 }
 
