@@ -131,7 +131,8 @@ INSTANTIATE_TEST_SUITE_P(targets, zone_load_test,
 // the target's client reads the source's instants, in a column with a zone
 // and (w) in one without, which holds the UTC wall-clock time. The
 // PostgreSQL target's session is in Tokyo; the MariaDB target is the
-// source's own session, which keeps its zone after the load.
+// source's own session, which keeps its zone after the load. A value at
+// midnight UTC keeps its time.
 struct mariadb_instants_case {
     const char* target;
     const char* path;
@@ -152,7 +153,8 @@ TEST_P(mariadb_instants_test, load_keeps_the_instant_of_a_mariadb_timestamp) {
     native_query(my,
                  "set time_zone = '+00:00'; insert into zs values (1, '2024-03-01 08:00:00.25', "
                  "'2024-03-01 08:00:00.25'), (2, '2000-01-01 03:29:59', '2000-01-01 03:29:59'), "
-                 "(3, '1970-01-01 00:00:01', '1970-01-01 00:00:01'), (4, NULL, NULL)");
+                 "(3, '1970-01-01 00:00:01', '1970-01-01 00:00:01'), (4, NULL, NULL), "
+                 "(5, '2026-03-29 00:00:00', '2026-03-29 00:00:00')");
     struct instant_target {
         std::string connects, dbs, conn, create, instants;
     };
