@@ -147,6 +147,7 @@ class mariadb_instants_test : public zone_travel_test,
 TEST_P(mariadb_instants_test, load_keeps_the_instant_of_a_mariadb_timestamp) {
     const std::string which = GetParam().target;
     const bool csv = std::string(GetParam().path) == "csv";
+    const bool via_sqlite = std::string(GetParam().path) == "sqlite";
     native_query(my, "drop table if exists zs");
     native_query(
         my, "create table zs (id integer primary key, t timestamp(3) null, w timestamp(3) null)");
@@ -180,11 +181,23 @@ TEST_P(mariadb_instants_test, load_keeps_the_instant_of_a_mariadb_timestamp) {
     native_query(t.conn, "drop table if exists zt");
     native_query(t.conn, t.create);
     native_query(my, "drop table if exists zone_after; create table zone_after (z text)");
-    const std::string load = "--vyx load,dbs=" + t.dbs + ",tab=zt,errorfile={DIR}err.csv," +
-                             (csv ? "filename={DIR}zs.csv,fileheader=y\n"
-                                  : "fromdbs=MariaDB Unicode,source=table,fromtab=zs\n");
+    // Through SQLite: loaded into a SQLite table, and from it into the target.
+    if (via_sqlite) {
+        native_query(conn, "drop table if exists zm");
+        native_query(conn, "create table zm (id integer primary key, t timestamp, w datetime)");
+    }
+    const std::string load =
+        via_sqlite ? "--vyx load,dbs=" + name +
+                         ",tab=zm,errorfile={DIR}err1.csv,fromdbs=MariaDB Unicode,source=table,"
+                         "fromtab=zs\n--vyx load,dbs=" +
+                         t.dbs + ",tab=zt,errorfile={DIR}err.csv,fromdbs=" + name +
+                         ",source=table,fromtab=zm\n"
+                   : "--vyx load,dbs=" + t.dbs + ",tab=zt,errorfile={DIR}err.csv," +
+                         (csv ? "filename={DIR}zs.csv,fileheader=y\n"
+                              : "fromdbs=MariaDB Unicode,source=table,fromtab=zs\n");
     // The MariaDB connection last: the exports run on it.
-    ASSERT_EQ(run(t.connects + mariadb_connect() +
+    ASSERT_EQ(run((via_sqlite ? "--vyx connect,conn=" + conn + "\n" : std::string()) + t.connects +
+                  mariadb_connect() +
                   (csv ? "--vyx export,file={DIR}zs.csv\nselect * from zs order by id;\n" : "") +
                   load + "insert into zone_after values (@@session.time_zone);\n"),
               0)
@@ -221,7 +234,8 @@ INSTANTIATE_TEST_SUITE_P(targets, mariadb_instants_test,
                                            mariadb_instants_case{"sqlite", "table"},
                                            mariadb_instants_case{"sqlite", "csv"},
                                            mariadb_instants_case{"mariadb", "table"},
-                                           mariadb_instants_case{"mariadb", "csv"}),
+                                           mariadb_instants_case{"mariadb", "csv"},
+                                           mariadb_instants_case{"mariadb", "sqlite"}),
                          [](const ::testing::TestParamInfo<mariadb_instants_case>& info) {
                              return std::string(info.param.target) + "_" + info.param.path;
                          });
