@@ -648,7 +648,7 @@ class query_source : public load_source {
                 v.erase(0, file_value_marker.size());
             values[k].swap(v);
             if (k < instants_.size() && instants_[k] && !nulls[k] && !files[k])
-                give_utc_zone(values[k]);
+                give_utc_zone(values[k], call_.dbnum);
             if (k < blob_texts_.size() && blob_texts_[k] && !nulls[k] && bad.empty()) {
                 // A long text is in a file (of UTF-16 with its mark).
                 const std::string text = files[k] ? read_file(values[k]).text : values[k];

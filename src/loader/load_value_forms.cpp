@@ -126,8 +126,13 @@ std::string fit_value(parm_value& v, const value_target& t) {
         case target_form::timestamp: {
             if (v.binary) return {};
             std::string utc;
+            // An instant goes in UTC: with that zone into PostgreSQL and
+            // into SQLite, which keeps the text as it is given, so that a
+            // later read in a session of another zone finds the same
+            // instant; MariaDB's session is at UTC for the load.
             if (t.zones_to_utc && utc_of_zoned(v.text, utc)) {
-                v.text = t.dbms && *t.dbms == "P" ? utc + "+00" : utc;
+                const std::string dbms = t.dbms ? *t.dbms : std::string();
+                v.text = dbms == "P" ? utc + "+00" : dbms == "?" ? utc + "+00:00" : utc;
                 return {};
             }
             if (t.session_clock && *t.session_clock && utc_of_zoned(v.text, utc)) {

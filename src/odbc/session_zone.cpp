@@ -4,6 +4,7 @@
 
 #include "odbc/columns.h"
 #include "odbc/prepare.h"
+#include "odbc/value_text.h"
 
 namespace vyx {
 
@@ -50,8 +51,10 @@ std::vector<bool> utc_instant_columns(const statement& st, int column_count) {
     return any ? columns : std::vector<bool>{};
 }
 
-void give_utc_zone(std::string& value) {
-    if (!value.empty() && value.rfind("0000-00-00", 0) != 0) value += utc_zone;
+void give_utc_zone(std::string& value, int dbnum) {
+    if (value.empty() || value.rfind("0000-00-00", 0) == 0) return;
+    give_midnight_time(value, dbnum);
+    value += utc_zone;
 }
 
 std::string set_time_zone_sql(const std::string& zone) {

@@ -42,7 +42,8 @@ std::vector<bool> utc_instant_columns(const statement& st, int column_count);
 // A TIMESTAMP's text read at UTC given that zone (utc_zone, which
 // PostgreSQL, SQLite's date functions and the loader read), so that it
 // keeps its instant in a session of any zone; the zero date stays as it is.
-void give_utc_zone(std::string& value);
+// The text is in connection dbnum's formats, and keeps its time at midnight.
+void give_utc_zone(std::string& value, int dbnum);
 
 // The statement (without its terminator) that makes a MariaDB session read
 // and write TIMESTAMP values in zone ("+00:00").

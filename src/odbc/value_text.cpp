@@ -531,6 +531,13 @@ std::string format_timestamp_rec(const SQL_TIMESTAMP_STRUCT& ts, bool sql_form, 
     return ts.year < 100 ? fix_short_year(text, date_fmt, ts.year) : text;
 }
 
+void give_midnight_time(std::string& value, int dbnum) {
+    const std::string& date_fmt = conn_date_fmt(dbnum);
+    if (value.size() != format_date_parts(date_fmt, 2000, 1, 1, 0, 0, 0).size()) return;
+    value += conn_datetime_sep(dbnum);
+    value += format_date_parts(conn_time_fmt(dbnum), 2000, 1, 1, 0, 0, 0);
+}
+
 std::string conv_date_text(const std::string& text, const std::string& format, bool sql_form,
                            bool& failed, SQL_DATE_STRUCT& rec, int dbnum) {
     failed = false;

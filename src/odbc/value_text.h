@@ -23,6 +23,11 @@ std::string format_time_rec(const SQL_TIME_STRUCT& t, bool sql_form, int dbnum);
 // for an impossible date.
 std::string format_timestamp_rec(const SQL_TIMESTAMP_STRUCT& ts, bool sql_form, int frac_digits,
                                  int cut_chars, int dbnum, bool style);
+// A timestamp's text in the connection's formats that format_timestamp_rec
+// made its date alone (a time of midnight) given that time, for a text that
+// must stand as a whole timestamp: with a zone after it, the date alone
+// would read as another value ("2026-03-29+00:00").
+void give_midnight_time(std::string& value, int dbnum);
 // A REAL or DATE value that SQLite's driver gave as its stored text, made
 // the text the bound type shows (format_general_to with 15 digits, or
 // format_date_rec): "2.0" becomes "2", "1.0e+20" becomes "1E+20". A text

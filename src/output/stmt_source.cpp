@@ -89,7 +89,7 @@ source_status stmt_source::next(std::vector<export_cell>& cells, std::string& me
         c.text.swap(v);
         if (!c.null && static_cast<size_t>(i) < instants_.size() &&
             instants_[static_cast<size_t>(i)])
-            give_utc_zone(c.text);
+            give_utc_zone(c.text, st_.dbnum());
         c.literal = !c.null && static_cast<size_t>(i) < st_.sqlite_literals.size() &&
                     st_.sqlite_literals[static_cast<size_t>(i)];
     }

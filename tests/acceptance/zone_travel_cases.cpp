@@ -131,7 +131,8 @@ INSTANTIATE_TEST_SUITE_P(targets, zone_load_test,
 // the target's client reads the source's instants, in a column with a zone
 // and (w) in one without, which holds the UTC wall-clock time. The
 // PostgreSQL target's session is in Tokyo; the MariaDB target is the
-// source's own session, which keeps its zone after the load.
+// source's own session, which keeps its zone after the load. A value at
+// midnight UTC keeps its time.
 struct mariadb_instants_case {
     const char* target;
     const char* path;
@@ -146,13 +147,15 @@ class mariadb_instants_test : public zone_travel_test,
 TEST_P(mariadb_instants_test, load_keeps_the_instant_of_a_mariadb_timestamp) {
     const std::string which = GetParam().target;
     const bool csv = std::string(GetParam().path) == "csv";
+    const bool via_sqlite = std::string(GetParam().path) == "sqlite";
     native_query(my, "drop table if exists zs");
     native_query(
         my, "create table zs (id integer primary key, t timestamp(3) null, w timestamp(3) null)");
     native_query(my,
                  "set time_zone = '+00:00'; insert into zs values (1, '2024-03-01 08:00:00.25', "
                  "'2024-03-01 08:00:00.25'), (2, '2000-01-01 03:29:59', '2000-01-01 03:29:59'), "
-                 "(3, '1970-01-01 00:00:01', '1970-01-01 00:00:01'), (4, NULL, NULL)");
+                 "(3, '1970-01-01 00:00:01', '1970-01-01 00:00:01'), (4, NULL, NULL), "
+                 "(5, '2026-03-29 00:00:00', '2026-03-29 00:00:00')");
     struct instant_target {
         std::string connects, dbs, conn, create, instants;
     };
@@ -178,11 +181,23 @@ TEST_P(mariadb_instants_test, load_keeps_the_instant_of_a_mariadb_timestamp) {
     native_query(t.conn, "drop table if exists zt");
     native_query(t.conn, t.create);
     native_query(my, "drop table if exists zone_after; create table zone_after (z text)");
-    const std::string load = "--vyx load,dbs=" + t.dbs + ",tab=zt,errorfile={DIR}err.csv," +
-                             (csv ? "filename={DIR}zs.csv,fileheader=y\n"
-                                  : "fromdbs=MariaDB Unicode,source=table,fromtab=zs\n");
+    // Through SQLite: loaded into a SQLite table, and from it into the target.
+    if (via_sqlite) {
+        native_query(conn, "drop table if exists zm");
+        native_query(conn, "create table zm (id integer primary key, t timestamp, w datetime)");
+    }
+    const std::string load =
+        via_sqlite ? "--vyx load,dbs=" + name +
+                         ",tab=zm,errorfile={DIR}err1.csv,fromdbs=MariaDB Unicode,source=table,"
+                         "fromtab=zs\n--vyx load,dbs=" +
+                         t.dbs + ",tab=zt,errorfile={DIR}err.csv,fromdbs=" + name +
+                         ",source=table,fromtab=zm\n"
+                   : "--vyx load,dbs=" + t.dbs + ",tab=zt,errorfile={DIR}err.csv," +
+                         (csv ? "filename={DIR}zs.csv,fileheader=y\n"
+                              : "fromdbs=MariaDB Unicode,source=table,fromtab=zs\n");
     // The MariaDB connection last: the exports run on it.
-    ASSERT_EQ(run(t.connects + mariadb_connect() +
+    ASSERT_EQ(run((via_sqlite ? "--vyx connect,conn=" + conn + "\n" : std::string()) + t.connects +
+                  mariadb_connect() +
                   (csv ? "--vyx export,file={DIR}zs.csv\nselect * from zs order by id;\n" : "") +
                   load + "insert into zone_after values (@@session.time_zone);\n"),
               0)
@@ -219,7 +234,8 @@ INSTANTIATE_TEST_SUITE_P(targets, mariadb_instants_test,
                                            mariadb_instants_case{"sqlite", "table"},
                                            mariadb_instants_case{"sqlite", "csv"},
                                            mariadb_instants_case{"mariadb", "table"},
-                                           mariadb_instants_case{"mariadb", "csv"}),
+                                           mariadb_instants_case{"mariadb", "csv"},
+                                           mariadb_instants_case{"mariadb", "sqlite"}),
                          [](const ::testing::TestParamInfo<mariadb_instants_case>& info) {
                              return std::string(info.param.target) + "_" + info.param.path;
                          });
