@@ -270,7 +270,7 @@ void generate_text_window::save_spec() {
         path,
         gen_file_text(delimiter_option(), repeat_option(), with_crlf(txtsource->toPlainText())),
         {});
-    msgbox(err.empty() ? "Source generation specification saved to file " + path
+    msgbox(err.empty() ? "Source generation spec saved to file " + path
                        : "Error writing to file " + path + "\r\n" + err);
 }
 

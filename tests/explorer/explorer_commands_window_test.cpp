@@ -557,7 +557,7 @@ TEST_F(explorer_commands_window, generate_text_row_counts_and_gen_files) {
     host_.file_choices.push_back(file_dialog_answer{spec, 2});
     g->save_spec();
     EXPECT_EQ(test::read_file_bytes(spec).substr(0, 4), "21\r\n");
-    EXPECT_EQ(messages().back(), "Source generation specification saved to file " + spec);
+    EXPECT_EQ(messages().back(), "Source generation spec saved to file " + spec);
     g->choose_example(0);
     host_.file_choices.push_back(file_dialog_answer{spec, 2});
     g->retrieve_spec();
