@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -214,15 +215,27 @@ TEST_F(acceptance, a_locked_sqlite_database_is_reported_as_locked) {
     std::fputs("begin exclusive;\ndelete from \"order\" where id = 1;\n", other);
     std::fflush(other);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    // The driver waits 100 seconds for a lock by default: here one.
-    const int status = run("--vyx connect,conn=" + conn + ";Timeout=1000\n" +
-                           "--vyx load,dbs={NAME},tab=order,filename={DIR}in.csv\n");
+    // The driver waits 100 seconds for a lock by default: here one. A
+    // compare without its keys named looks them up in the locked database.
+    const char* const commands[] = {
+        "--vyx load,dbs={NAME},tab=order,filename={DIR}in.csv\n",
+        "--vyx datacomp,dbs1={NAME},tab1=order,dbs2={NAME},tab2=order,genscript=2,"
+        "genfile={DIR}sync.sql\n",
+        "--vyx datacomp,dbs1={NAME},tab1=order,pk1=(id),dbs2={NAME},tab2=order,pk2=(id),"
+        "genscript=2,genfile={DIR}sync.sql\n",
+    };
+    for (const char* command : commands) {
+        SCOPED_TRACE(command);
+        const int status = run("--vyx connect,conn=" + conn + ";Timeout=1000\n" + command);
+        EXPECT_EQ(status, 8) << log_text();
+        const std::string log = log_text();
+        EXPECT_EQ(log.find("Cannot find table"), std::string::npos) << log;
+        EXPECT_EQ(log.find("Primary key columns not specified"), std::string::npos) << log;
+        EXPECT_NE(log.find("database is locked"), std::string::npos) << log;
+        EXPECT_FALSE(std::filesystem::exists(file("sync.sql")));
+    }
     std::fputs("rollback;\n", other);
     ::pclose(other);
-    EXPECT_EQ(status, 8) << log_text();
-    const std::string log = log_text();
-    EXPECT_EQ(log.find("Cannot find table"), std::string::npos) << log;
-    EXPECT_NE(log.find("database is locked"), std::string::npos) << log;
     EXPECT_EQ(rows(select_all("order")), sample_rows);
 }
 
