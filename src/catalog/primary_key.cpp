@@ -74,6 +74,8 @@ std::string user_key_name(int dbnum, const table_name_parts& table) {
 }
 
 std::string user_key_name(int dbnum, const std::string& table) {
+    // A query's key is kept under the query's text.
+    if (!table.empty() && table.front() == '(') return table;
     std::string owner, name, catalog;
     split_qualified_name(dbnum, table, owner, name, false, catalog);
     return user_key_name(dbnum, resolve_table_name(dbnum, owner, name, catalog));

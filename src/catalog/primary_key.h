@@ -24,7 +24,8 @@ void get_primary_key(int dbnum, int slot, std::string& creator, std::string& nam
 // DBMS holds them), the parts joined as the user reads them, without the
 // database when that is the connection's own.
 std::string user_key_name(int dbnum, const table_name_parts& table);
-// The same for a table named as the windows show it ([catalog.][schema.]name).
+// The same for a table named as the windows show it ([catalog.][schema.]name);
+// a query in parentheses is kept under its text.
 std::string user_key_name(int dbnum, const std::string& table);
 
 // Loads a comma list of key columns (at most 40; a name in double quotes
