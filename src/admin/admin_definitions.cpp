@@ -341,7 +341,7 @@ std::string adm_save_info(int dbgroup, const std::string& path, bool user) {
         std::filesystem::remove(path, ec);
         return "";
     }
-    const std::string err = write_file(path, out);
+    const std::string err = write_file(path, out, new_file_for::program);
     if (!err.empty()) {
         const std::string msg = "Error writing file " + path + crlf + err;
         msgbox(msg);
@@ -441,7 +441,7 @@ std::vector<std::string> adm_copy_shipped_files(const std::string& data_dir,
         if (std::filesystem::exists(to, ec)) continue;
         read_outcome r = read_file(e.path().string(), 0, false);
         if (!r.ok()) continue;
-        if (write_file(to.string(), r.text).empty()) copied.push_back(name);
+        if (write_file(to.string(), r.text, new_file_for::program).empty()) copied.push_back(name);
     }
     return copied;
 }

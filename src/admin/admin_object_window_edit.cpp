@@ -328,7 +328,7 @@ void admin_object_window::impl::save_text() {
     write_options o;
     o.detect_unicode = true;
     o.whole_text = true;
-    const std::string err = write_file(a->path, sv->text(), o);
+    const std::string err = write_file(a->path, sv->text(), new_file_for::user, o);
     if (!err.empty())
         msgbox("Error writing to file " + a->path + "\r\n" + err);
     else

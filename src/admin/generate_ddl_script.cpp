@@ -102,7 +102,7 @@ adm_ddl_script_result adm_ddl_script(const adm_ddl_script_request& in) {
 
 std::string adm_ddl_save(const std::string& path, const std::string& text) {
     if (trim_blanks(path).empty()) return "No file name given";
-    return write_file(path, text);
+    return write_file(path, text, new_file_for::user);
 }
 
 }  // namespace vyx

@@ -67,6 +67,20 @@ void from_unique_query(int dbnum, int slot, const std::string& creator, const st
 
 }  // namespace
 
+std::string user_key_name(int dbnum, const table_name_parts& table) {
+    std::string catalog = table.catalog;
+    if (valid_dbnum(dbnum) && catalog == conns[dbnum].database) catalog.clear();
+    return qualify_name(dbnum, table.schema, table.name, false, catalog);
+}
+
+std::string user_key_name(int dbnum, const std::string& table) {
+    // A query's key is kept under the query's text.
+    if (!table.empty() && table.front() == '(') return table;
+    std::string owner, name, catalog;
+    split_qualified_name(dbnum, table, owner, name, false, catalog);
+    return user_key_name(dbnum, resolve_table_name(dbnum, owner, name, catalog));
+}
+
 void pk_store_cols(const std::string& columns, int slot, int dbnum, const std::string& table) {
     if (slot < 1 || slot > key_slots) return;
     const auto s = static_cast<size_t>(slot);
@@ -88,11 +102,20 @@ void get_primary_key(int dbnum, int slot, std::string& creator, std::string& nam
     try {
         const conn_info& c = conns[dbnum];
         if (!fullname.empty()) split_qualified_name(dbnum, fullname, creator, name, false, dbname);
+        // The key file, the profile's queries and the catalog functions need
+        // the schema and name as the DBMS holds them: a typed name is found
+        // as a picked one.
+        const table_name_parts held = fullname.empty()
+                                          ? resolve_table_name(dbnum, creator, name, dbname)
+                                          : resolve_typed_table(dbnum, fullname);
         if (c.key_file_exists) {
             if (fullname.empty()) fullname = qualify_name(dbnum, creator, name, false);
+            // A file written before keys were kept under the held name may
+            // name the table as the statement did.
+            const auto& user_key = catalog_hooks().user_key;
             std::string columns;
-            if (catalog_hooks().user_key &&
-                catalog_hooks().user_key(dbnum, fullname, c.database, columns)) {
+            if (user_key && (user_key(dbnum, user_key_name(dbnum, held), c.database, columns) ||
+                             user_key(dbnum, fullname, c.database, columns))) {
                 pk_store_cols(columns, slot, dbnum, fullname);
                 key_found[s] = false;
                 return;
@@ -100,12 +123,6 @@ void get_primary_key(int dbnum, int slot, std::string& creator, std::string& nam
         }
         const int group = c.profile_group;
         const bool by_profile = valid_group(group) && prof_hdr[group].key_query > 0;
-        // The profile's queries and the catalog functions need the schema
-        // and name as the DBMS holds them: a typed name is found as a picked
-        // one.
-        const table_name_parts held = fullname.empty()
-                                          ? resolve_table_name(dbnum, creator, name, dbname)
-                                          : resolve_typed_table(dbnum, fullname);
         // The database's name as held, not as typed: the queries take it as
         // a literal (a MariaDB `shop`.items is read in database shop).
         const std::string database = held.found && !held.catalog.empty() ? held.catalog : dbname;

@@ -870,7 +870,8 @@ std::string data_compare_window::open_spec(const std::string& path) {
 std::string data_compare_window::save_spec(const std::string& path) {
     const std::string msg = controls_to_opts();
     if (!msg.empty()) return msg;
-    const std::string err = write_file(path, build_datacomp_spec(datacomp_opts));
+    const std::string err =
+        write_file(path, build_datacomp_spec(datacomp_opts), new_file_for::user);
     if (err.empty()) datacomp_spec_file = path;
     return err;
 }

@@ -169,7 +169,7 @@ void objcomp_report::section(const std::vector<admobj*>& list, const std::string
 
 std::string objcomp_report::save() const {
     if (path_.empty()) return "";
-    return write_file(path_, text_, {.made_for = new_file_for::user});
+    return write_file(path_, text_, new_file_for::user);
 }
 
 }  // namespace vyx

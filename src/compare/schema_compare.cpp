@@ -256,7 +256,7 @@ class report_writer {
             if (!old.ok()) return old.error;
             text = old.text + text;
         }
-        return write_file(q_.report_file, text, {.made_for = new_file_for::user});
+        return write_file(q_.report_file, text, new_file_for::user);
     }
 
   private:

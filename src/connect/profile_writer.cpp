@@ -235,7 +235,7 @@ std::string profile_text(int group) {
 }
 
 std::string write_profile(int group, const std::string& path) {
-    return write_file(path, profile_text(group));
+    return write_file(path, profile_text(group), new_file_for::user);
 }
 
 }  // namespace vyx

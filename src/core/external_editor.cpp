@@ -177,7 +177,7 @@ void edit_text_external(std::string& text) {
     write_options w;
     w.detect_unicode = true;
     w.whole_text = true;
-    if (std::string err = write_file(work, text, w); !err.empty()) {
+    if (std::string err = write_file(work, text, new_file_for::program, w); !err.empty()) {
         msgbox("Error during processing file " + work + crlf + err, msg_icon::warning);
         return;
     }

@@ -347,10 +347,11 @@ read_outcome read_file(const std::string& path, std::int64_t max_bytes, bool con
     return out;
 }
 
-std::string write_file(const std::string& path, const std::string& text, const write_options& o) {
+std::string write_file(const std::string& path, const std::string& text, new_file_for made_for,
+                       const write_options& o) {
     try {
         if (!o.append) {
-            const replace_error r = replace_file(path, without_mark(text), o.made_for);
+            const replace_error r = replace_file(path, without_mark(text), made_for);
             if (!r.refused.empty()) return write_failed(path, r.refused, o.show_message);
             if (r.err == 0) return "";
             if (r.opening) return open_failed(path, false, r.err, o.show_message);
@@ -359,7 +360,7 @@ std::string write_file(const std::string& path, const std::string& text, const w
         if (const output_place place = place_output({"file", path}); !place.error.empty())
             return write_failed(path, place.error, o.show_message);
         bool has_text = false, open_line = false;
-        unique_fd fd(open_locked_append(path, has_text, open_line, new_file_mode(o.made_for)));
+        unique_fd fd(open_locked_append(path, has_text, open_line, new_file_mode(made_for)));
         if (fd.get() < 0) return open_failed(path, true, errno, o.show_message);
         int err = write_all(fd.get(), appended(text, has_text, open_line));
         int close_err = fd.reset();

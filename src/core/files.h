@@ -77,11 +77,11 @@ struct write_options {
     bool unicode = false;
     bool assume_not_empty = false;
     bool show_message = false;  // show a failure in a message box
-    // Whom a new file is for (its permissions, output_guard.h).
-    new_file_for made_for = new_file_for::program;
 };
 
-// Writes text to the file. Replacing: the new content is written to a file
+// Writes text to the file. A file made anew gets the permissions made_for
+// names (output_guard.h): the caller says whether the user named the file
+// or the program keeps it in its own folders. Replacing: the new content is written to a file
 // beside it and renamed over it, so a failed write leaves the old file
 // whole; the new file keeps the old one's permissions. A file the user may
 // not write is refused (read_only_file), replaced or appended to alike, and
@@ -93,7 +93,7 @@ struct write_options {
 // to create file " + path + CR LF + the system's text; a failed write gives
 // the system's text; with show_message "Unable to write to " + path + CR LF
 // + the text is shown.
-std::string write_file(const std::string& path, const std::string& text,
+std::string write_file(const std::string& path, const std::string& text, new_file_for made_for,
                        const write_options& options = {});
 
 // Opens rec for writing: appending (the lock is held until file_close), or

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 
 #include <sys/stat.h>
@@ -27,20 +28,29 @@ namespace fs = std::filesystem;
 namespace {
 
 // Copies src over dst through a file beside dst, so that a failed copy
-// leaves dst as it was; "" or the reason.
+// leaves dst as it was; "" or the reason. dst is a file the user named: a
+// new one gets the permissions the umask gives, not those of src (a
+// long-value file of the program's own), and a replaced one keeps its own.
 std::string copy_over(const std::string& src, const std::string& dst) {
-    std::error_code ec;
     const std::string part = platform::part_file_beside(dst, ".part");
-    fs::copy_file(src, part, fs::copy_options::overwrite_existing, ec);
-    if (!ec) {
-        if (const int err = platform::put_part_in_place(part, dst); err != 0)
-            return platform::errno_text(err);
-        return "";
+    errno = 0;
+    int err = 0;
+    {
+        std::ifstream in(src, std::ios::binary);
+        if (!in) err = errno ? errno : ENOENT;
+        std::ofstream out;
+        if (err == 0) out.open(part, std::ios::binary | std::ios::trunc);
+        if (err == 0 && !out) err = errno ? errno : EIO;
+        if (err == 0 && in.peek() != std::ifstream::traits_type::eof() && !(out << in.rdbuf()))
+            err = errno ? errno : EIO;
+        if (err == 0 && !out.flush()) err = errno ? errno : EIO;
     }
+    if (err == 0) err = platform::put_part_in_place(part, dst);
+    if (err == 0) return "";
     std::error_code ignored;
     fs::remove(part, ignored);
     platform::part_file_done(part);
-    return ec.message();
+    return platform::errno_text(err);
 }
 
 // The modification time of a file, to the nanosecond; nothing when missing.
@@ -102,7 +112,7 @@ int save_text_file(const std::string& path, const std::string& text, bool ask_fi
         write_options w;
         w.append = append;
         w.detect_unicode = true;
-        const std::string err = write_file(path, text, w);
+        const std::string err = write_file(path, text, new_file_for::user, w);
         if (err.empty()) {
             if (show) msgbox("Saved to " + path);
             return 0;

@@ -123,6 +123,7 @@ void data_display_window::fetch_more_rows(std::int32_t row_limit, bool append) {
     for (QWidget* from : {sql_window_, gui_window_})
         if (auto* l = dynamic_cast<linked_window*>(from)) l->more_rows_fetched(status_bar().text());
     status_bar().set_text(status_bar().text() + open_cursor_msg());
+    run_external("rows_fetched");
     if (left < g.col_count() + 1) g.set_left_col(left);
     g.edit_column(0).hidden = rownum_hidden;
     if (was_upd) {

@@ -158,7 +158,7 @@ bool grd_write(const grid_model& grid, const grd_header& header, const std::stri
         write_options o;
         o.detect_unicode = true;
         o.whole_text = true;
-        result = write_file(path, out, o);
+        result = write_file(path, out, new_file_for::user, o);
         ok = result.empty();
         if (ok) result = "Query Results written to " + path;
     }

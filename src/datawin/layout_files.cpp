@@ -22,7 +22,7 @@ std::string save_layout_file(const grid_model& grid, const std::string& path) {
     write_options o;
     o.detect_unicode = true;
     o.whole_text = true;
-    return write_file(path, layout_text(grid), o);
+    return write_file(path, layout_text(grid), new_file_for::user, o);
 }
 
 layout_read read_layout_file(const std::string& path, layout_parts& parts) {

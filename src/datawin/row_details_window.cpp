@@ -425,6 +425,12 @@ std::string row_details_window::status_text() const {
     return status_->text();
 }
 
+void row_details_window::rows_fetched() {
+    if (position_text_.empty() || status_text() != position_text_) return;
+    position_text_ = row_position(w_, cur_row_);
+    set_status(position_text_);
+}
+
 void row_details_window::set_status(const std::string& text) {
     status_->set_text(text);
 }
@@ -580,7 +586,8 @@ bool row_details_window::get_row_new(bool set_where_check) {
         for (int i = 0; i <= 3; ++i) comex_[i]->setEnabled(false);
         comex_[4]->setVisible(false);
         set_caption();
-        set_status(mode_ == row_mode::insert_new ? "Insert new row" : row_position(w_, cur_row_));
+        position_text_ = mode_ == row_mode::insert_new ? "" : row_position(w_, cur_row_);
+        set_status(position_text_.empty() ? "Insert new row" : position_text_);
         set_move_mode();
         return true;
     } catch (const std::exception& e) {
@@ -976,6 +983,9 @@ void install_row_details() {
     for (const auto& [key, mode] : modes)
         set_data_command(
             key, [m = mode](data_display_window& w) { open_dbarow(w, static_cast<int>(m)); });
+    set_data_command("rows_fetched", [](data_display_window& w) {
+        if (row_details_window* r = row_details_window::find(w)) r->rows_fetched();
+    });
     // Edit Data > Extended Edit: the current cell of the result grid in the
     // column editor; a changed value goes into the cell as typed.
     set_data_command("extedit", [](data_display_window& w) {

@@ -45,6 +45,9 @@ class row_details_window : public QWidget {
 
     // Opens on the owner's current row in the mode.
     void setvars(row_mode mode);
+    // The owner's grid took further rows of its statement: the row's
+    // position, when shown, counts them.
+    void rows_fetched();
 
     // Commands.
     void menmode(row_mode mode);
@@ -198,6 +201,7 @@ class row_details_window : public QWidget {
     bool keys_loaded_ = false;
     std::vector<std::string> key_;  // this window's own copy of the table's key
     std::int32_t cur_row_ = 1;
+    std::string position_text_;  // the "Row n of m" last shown
     std::int32_t first_row_ = 0, last_row_ = 0;
 };
 

@@ -171,7 +171,7 @@ bool query_write(const std::string& path, std::string& file_time, const std::str
         std::string text = (with_parms ? header_lines() : "") + sql;
         write_options o;
         o.detect_unicode = true;
-        err = write_file(path, text, o);
+        err = write_file(path, text, new_file_for::user, o);
         if (!err.empty()) {
             if (err.find("denied") != std::string::npos)
                 err += crlf +

@@ -89,7 +89,7 @@ std::string parms_write() {
         o.detect_unicode = true;
         o.whole_text = true;
         o.show_message = true;
-        err = write_file(user_parms_file, text, o);
+        err = write_file(user_parms_file, text, new_file_for::program, o);
     } catch (const std::exception& e) {
         report_error("parms_write", e);
         err = e.what();

@@ -240,7 +240,7 @@ std::string generate_text_window::generate(const std::string& file) {
             show_msgbox(shown, this, "Text generation", true, true, false, false, nullptr, true,
                         dbnum_);
         } else {
-            const std::string err = write_file(file, out, {});
+            const std::string err = write_file(file, out, new_file_for::user);
             msgbox(err.empty() ? "Text saved to " + file
                                : "Failed to save text to " + file + "\r\n" + err);
         }
@@ -269,7 +269,7 @@ void generate_text_window::save_spec() {
     const std::string err = write_file(
         path,
         gen_file_text(delimiter_option(), repeat_option(), with_crlf(txtsource->toPlainText())),
-        {});
+        new_file_for::user);
     msgbox(err.empty() ? "Source generation spec saved to file " + path
                        : "Error writing to file " + path + "\r\n" + err);
 }

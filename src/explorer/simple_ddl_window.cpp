@@ -277,7 +277,7 @@ std::string simple_ddl_window::generate() {
         }
         write_options w;
         w.append = append;
-        const std::string err = write_file(ddl_file, text, w);
+        const std::string err = write_file(ddl_file, text, new_file_for::user, w);
         if (!err.empty()) {
             msgbox(err, msg_icon::error);
             return text;

@@ -261,7 +261,7 @@ std::vector<std::string> fav_organizer::save_lines() const {
 }
 
 bool fav_organizer::save() {
-    if (!fav_write_lines(file, save_lines()).empty()) return false;
+    if (!fav_write_lines(file, save_lines(), new_file_for::program).empty()) return false;
     if (changed) fav_tell_explorers(file);
     return true;
 }

@@ -649,7 +649,7 @@ void organize_favorites_window::export_favs() {
         choose_save_file(def_dir + "/favexport_" + uname + ".txt",
                          "Text Files (*.txt)|*.txt|All Files (*.*)|*.*", filter, "");
     if (path.empty()) return;
-    fav_write_lines(path, org_.export_lines(n));
+    fav_write_lines(path, org_.export_lines(n), new_file_for::user);
 }
 
 void organize_favorites_window::import_favs() {

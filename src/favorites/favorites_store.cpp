@@ -120,7 +120,7 @@ std::string append_lines(const std::string& file, const std::vector<std::string>
     for (const auto& l : lines) text += (text.empty() ? "" : crlf) + l;
     write_options opts;
     opts.append = true;
-    return report_write(file, write_file(file, text, opts));
+    return report_write(file, write_file(file, text, new_file_for::program, opts));
 }
 
 }  // namespace
@@ -357,10 +357,11 @@ std::string fav_add_folder(const std::string& file, const std::string& dbname,
     return append_lines(file, lines);
 }
 
-std::string fav_write_lines(const std::string& file, const std::vector<std::string>& lines) {
+std::string fav_write_lines(const std::string& file, const std::vector<std::string>& lines,
+                            new_file_for made_for) {
     std::string text;
     for (const auto& l : lines) text += l + crlf;
-    return report_write(file, write_file(file, text));
+    return report_write(file, write_file(file, text, made_for));
 }
 
 std::string fav_del_entry(const std::string& file, const std::string& type,
@@ -385,7 +386,7 @@ std::string fav_del_entry(const std::string& file, const std::string& type,
         }
         if (!drop) kept.push_back(line);
     }
-    return fav_write_lines(file, kept);
+    return fav_write_lines(file, kept, new_file_for::program);
 }
 
 std::string fav_rename_delete(const std::string& file, const std::string& old_objid,
@@ -407,7 +408,7 @@ std::string fav_rename_delete(const std::string& file, const std::string& old_ob
         rec.objid = new_objid;
         kept.push_back(fav_to_string(rec));
     }
-    return matched ? fav_write_lines(file, kept) : "";
+    return matched ? fav_write_lines(file, kept, new_file_for::program) : "";
 }
 
 std::string fav_new_folder(const std::string& file, const std::string& dbname,

@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+#include "core/output_guard.h"
+
 namespace vyx {
 
 struct fav_rec {
@@ -142,8 +144,10 @@ int fav_add_many(const std::string& file, const std::string& dbname, const std::
                  const std::vector<fav_rec>& entries);
 
 // Replaces the file with the lines (each followed by CR LF), reporting a
-// failure as "Unable to write to " + file.
-std::string fav_write_lines(const std::string& file, const std::vector<std::string>& lines);
+// failure as "Unable to write to " + file. made_for: the connection's own
+// favourites file, or a file the user chose.
+std::string fav_write_lines(const std::string& file, const std::vector<std::string>& lines,
+                            new_file_for made_for);
 
 // Tells the open explorers that the folders of a favourites file changed.
 // The window layer installs the listener; without one nothing happens.

@@ -132,7 +132,7 @@ std::string pk_write_file(const std::string& path, const std::vector<std::string
     std::string text;
     for (std::size_t i = 0; i < lines.size(); ++i) text += (i ? "\r\n" : "") + lines[i];
     if (end_each_line && !lines.empty()) text += "\r\n";
-    return write_file(path, text);
+    return write_file(path, text, new_file_for::program);
 }
 
 bool pk_get(int dbnum, const std::string& table, const std::string& database, std::string& cols) {

@@ -98,7 +98,8 @@ bool specify_key_dialog::comok() {
             (ask_to_save_ &&
              ask("Do you want VYX to remember these columns as the Unique Key of this table?",
                  msg_buttons::yes_no, msg_answer::no) == msg_answer::yes))
-            pk_replace(dbnum_, tname_, conns[static_cast<std::size_t>(dbnum_)].database, 3);
+            pk_replace(dbnum_, user_key_name(dbnum_, tname_),
+                       conns[static_cast<std::size_t>(dbnum_)].database, 3);
     } catch (const std::exception& e) {
         report_error("comok_Click", e);
     }

@@ -148,7 +148,7 @@ void user_keys_dialog::add_new() {
         p.title = "Select Table";
         p.single = true;
         if (!run_object_picker(p) || pick_name.empty()) return;
-        const std::string table = pick_name;
+        const std::string table = user_key_name(dbnum_, pick_name);
         const std::string db = conns[static_cast<std::size_t>(dbnum_)].database;
         for (int r = 0; r < sgpk_->rowCount(); ++r)
             if (from_q(sgpk_->item(r, 0)->text()) == table &&

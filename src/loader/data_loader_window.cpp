@@ -856,7 +856,7 @@ std::string data_loader_window::open_spec(const std::string& path) {
 std::string data_loader_window::save_spec(const std::string& path) {
     if (!set_options(true)) return "";
     load_spec_file = path;
-    return write_file(path, build_load_spec(load_opts) + "\r\n");
+    return write_file(path, build_load_spec(load_opts) + "\r\n", new_file_for::user);
 }
 
 void data_loader_window::view_spec() {

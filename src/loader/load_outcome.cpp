@@ -324,8 +324,8 @@ void load_outcome::add_script(const std::string& stmt) {
     write_options w;
     w.append = true;
     w.unicode = unicode_on;
-    w.made_for = new_file_for::user;
-    if (std::string e = write_file(c_.script_file, script_text_, w); !e.empty()) fatal(e);
+    if (std::string e = write_file(c_.script_file, script_text_, new_file_for::user, w); !e.empty())
+        fatal(e);
     script_text_.clear();
     script_started_ = true;
 }

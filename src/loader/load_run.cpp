@@ -612,8 +612,9 @@ void load_runner::cleanup() {
             write_options w;
             w.append = true;
             w.unicode = unicode_on;
-            w.made_for = new_file_for::user;
-            if (std::string e = write_file(c_.script_file, out_.script_text_, w); !e.empty())
+            if (std::string e =
+                    write_file(c_.script_file, out_.script_text_, new_file_for::user, w);
+                !e.empty())
                 out_.report(e);
         }
         // A row's line or the report lost makes the whole load fail.

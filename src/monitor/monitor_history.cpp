@@ -177,7 +177,7 @@ bool mon_parse_index_line(const std::string& line, mon_hist_fields& f) {
 std::string mon_append_index(const std::string& index_path, const mon_hist_fields& f) {
     write_options o;
     o.append = true;
-    return write_file(index_path, mon_index_line(f), o);
+    return write_file(index_path, mon_index_line(f), new_file_for::program, o);
 }
 
 std::vector<std::string> mon_index_lines(const std::string& index_path) {
@@ -223,7 +223,7 @@ std::string mon_delete_index_entry(const std::string& index_path, int num) {
         std::filesystem::remove(index_path, ec);
         return ec ? "Unable to delete " + index_path + "\r\n" + ec.message() : "";
     }
-    return write_file(index_path, text);
+    return write_file(index_path, text, new_file_for::program);
 }
 
 std::string mon_delete_all(const std::string& index_path) {

@@ -923,7 +923,7 @@ bool monitor_window::hist_export() {
         const std::string body =
             text ? "<txt>" + from_q(sv->toPlainText()) : mon_grid_file_text(g->model(), n);
         if (text) n.rows = 1;
-        const std::string e = write_file(file, body);
+        const std::string e = write_file(file, body, new_file_for::program);
         if (!e.empty()) errors += e + "\r\n";
         f[at] = file;
         f[at + 1] = std::to_string(n.rows);

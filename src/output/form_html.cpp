@@ -47,8 +47,7 @@ class html_form : public export_form {
             out.line("<link type=\"text/css\" rel=stylesheet href=\"" + escape_html(ref) + "\">");
         }
         if (o.styletype == 1) {
-            std::string err =
-                write_file(o.stylefile, build_css_text(o.styles), {.made_for = new_file_for::user});
+            std::string err = write_file(o.stylefile, build_css_text(o.styles), new_file_for::user);
             if (!err.empty()) report_error("Unable to create style file " + o.stylefile, err);
         }
         out.line("<title>" + escape_html(o.title) + "</title>");

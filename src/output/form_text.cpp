@@ -154,7 +154,7 @@ class fixed_form : public export_form {
             overwrite(line, 69, std::to_string(start_[j] + width_[j] - 1));
             text += trim_blanks(from_u32(line)) + "\r\n";
         }
-        std::string err = write_file(o.ctlfile, text, {.made_for = new_file_for::user});
+        std::string err = write_file(o.ctlfile, text, new_file_for::user);
         if (!err.empty()) throw export_write_error(err);
     }
 

@@ -119,8 +119,7 @@ class xml_form : public export_form {
                 add(names_[j] + " CDATA #" + (job.cols[j].nullable ? "IMPLIED" : "REQUIRED"));
             add(">");
         }
-        std::string err =
-            write_file(get_file_dir(o.file) + o.dtdname, text, {.made_for = new_file_for::user});
+        std::string err = write_file(get_file_dir(o.file) + o.dtdname, text, new_file_for::user);
         if (!err.empty()) write_debug("write_xml_dtd", err);
     }
 

@@ -135,7 +135,7 @@ std::string save_pivot_spec_file(const std::string& path) {
     w.detect_unicode = true;
     w.whole_text = true;
     w.show_message = true;
-    return write_file(path, build_pivot_spec(), w);
+    return write_file(path, build_pivot_spec(), new_file_for::user, w);
 }
 
 }  // namespace vyx

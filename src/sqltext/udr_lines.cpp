@@ -155,7 +155,7 @@ std::string udr_write_all(int dbnum, const std::vector<join_rec>& recs) {
     for (const join_rec& r : recs) text += udr_format_line(r) + "\r\n";
     write_options options;
     options.show_message = true;
-    return write_file(udr_path(dbnum), text, options);
+    return write_file(udr_path(dbnum), text, new_file_for::program, options);
 }
 
 bool join_matches_table(int dbnum, const std::string& table, const join_rec& rec, bool& is_from,

@@ -41,7 +41,7 @@ std::string lines_text(const std::vector<std::string>& words) {
 }
 
 void write_words(const std::string& path, const std::vector<std::string>& words) {
-    std::string err = write_file(path, lines_text(words));
+    std::string err = write_file(path, lines_text(words), new_file_for::program);
     if (!err.empty()) trace_error("sv_init_syntax", err);
 }
 

@@ -107,8 +107,9 @@ void history_window::build_menus() {
     QMenuBar* bar = qobject_cast<QMenuBar*>(layout()->menuBar());
     QMenu* file = bar->addMenu(tr("&File"));
     menu_set_picture(file->addAction(tr("&Open"), this, &history_window::open_file), "open");
-    mensave =
-        file->addAction(tr("&Save"), this, [this] { write_history(window_file, all_entries()); });
+    mensave = file->addAction(tr("&Save"), this, [this] {
+        write_history(window_file, all_entries(), new_file_for::program);
+    });
     mensave->setEnabled(false);
     menu_set_picture(file->addAction(tr("Save &As..."), this, &history_window::save_as), "save");
     file->addAction(tr("Purge SQL History"), this, &history_window::purge);
@@ -401,7 +402,8 @@ void history_window::retrieve_new() {
     }
 }
 
-void history_window::write_history(const std::string& fname, std::int64_t numentries) {
+void history_window::write_history(const std::string& fname, std::int64_t numentries,
+                                   new_file_for made_for) {
     try {
         const std::int64_t rows = sghist->model().row_count();
         const std::int64_t n = std::min(numentries, rows);
@@ -415,7 +417,8 @@ void history_window::write_history(const std::string& fname, std::int64_t nument
         const std::size_t kept = std::min(keep, unshown_.size());
         write_options o;
         o.unicode = true;
-        const std::string err = write_file(fname, history_file_text(unshown_, keep, records), o);
+        const std::string err =
+            write_file(fname, history_file_text(unshown_, keep, records), made_for, o);
         if (!err.empty()) {
             msgbox("Error writing query history to " + fname + crlf + err, msg_icon::warning);
             return;
@@ -439,7 +442,7 @@ void history_window::purge() {
         msgbox("You must enter a numeric value");
         return;
     }
-    write_history(window_file, *n);
+    write_history(window_file, *n, new_file_for::program);
 }
 
 void history_window::open_file() {
@@ -469,7 +472,7 @@ void history_window::save_as() {
     q.filter = hist_filter;
     q.file_name = window_file;
     std::optional<file_dialog_answer> a = current_host().choose_file(q);
-    if (a && !a->path.empty()) write_history(a->path, all_entries());
+    if (a && !a->path.empty()) write_history(a->path, all_entries(), new_file_for::user);
 }
 
 void history_window::delete_entry() {

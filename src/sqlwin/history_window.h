@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/history_entry.h"
+#include "core/output_guard.h"
 
 class QAction;
 class QLabel;
@@ -46,8 +47,9 @@ class history_window : public QDialog {
     void get_entry_sg(std::int32_t r);
     // Writes the first numentries rows (oldest first) and, as far as
     // numentries reaches past the rows, the file's entries the grid did not
-    // load; reports the outcome in a message box.
-    void write_history(const std::string& fname, std::int64_t numentries);
+    // load; reports the outcome in a message box. made_for: the history
+    // file itself, or a file the user chose to save it as.
+    void write_history(const std::string& fname, std::int64_t numentries, new_file_for made_for);
     void apply_filter();
     void set_caption();
     // The 14 columns with their headings, widths and keys.

@@ -176,7 +176,7 @@ void procedure_history_window::write_history(const std::string& fname, std::int6
         prochist_rec = held;
         write_options o;
         o.unicode = true;
-        const std::string err = write_file(fname, text, o);
+        const std::string err = write_file(fname, text, new_file_for::user, o);
         if (!err.empty()) {
             msgbox("Error writing query history to " + fname + crlf + err, msg_icon::warning);
             return;

@@ -829,7 +829,8 @@ void sql_window::extended_get_vals() {
 // ---- Link mode ----
 
 void sql_window::return_sql() {
-    const std::string error = write_file(link_out_file, editor_get_text(*sv, 0) + "\r\n");
+    const std::string error =
+        write_file(link_out_file, editor_get_text(*sv, 0) + "\r\n", new_file_for::user);
     if (!error.empty()) {
         report_error("Error writing to file", error);
         return;

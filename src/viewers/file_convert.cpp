@@ -68,7 +68,7 @@ std::string convert_file(file_conversion kind, const std::string& input, const s
             break;
     }
     say("writing file");
-    if (std::string err = write_file(output, out); !err.empty())
+    if (std::string err = write_file(output, out, new_file_for::user); !err.empty())
         return fail("Unable to write file " + output + crlf + err);
     say(status_word(kind) + "complete");
     return "";

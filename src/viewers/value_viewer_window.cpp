@@ -507,7 +507,7 @@ bool value_viewer_window::save_to_file(const std::string& path) {
     write_options o;
     o.detect_unicode = true;
     o.whole_text = true;
-    const std::string err = write_file(path, from_q(txtmsg->toPlainText()), o);
+    const std::string err = write_file(path, from_q(txtmsg->toPlainText()), new_file_for::user, o);
     if (!err.empty()) last_sql_error = err;
     return err.empty();
 }

@@ -47,7 +47,7 @@ view_as_target view_as_prepare(int entry, const std::string& value_file, const s
             t.error = "Unable to access file " + value_file + "\r\n" + r.error;
             return t;
         }
-        if (std::string err = write_file(path, r.text); !err.empty()) {
+        if (std::string err = write_file(path, r.text, new_file_for::program); !err.empty()) {
             t.error = "Saved failed\r\n" + err;
             return t;
         }
@@ -58,7 +58,7 @@ view_as_target view_as_prepare(int entry, const std::string& value_file, const s
     write_options o;
     o.detect_unicode = true;
     o.whole_text = true;
-    if (std::string err = write_file(path, text, o); !err.empty()) {
+    if (std::string err = write_file(path, text, new_file_for::program, o); !err.empty()) {
         t.error = "Saved failed";
         return t;
     }

@@ -105,12 +105,14 @@ TEST_F(dirs, the_programs_folders_and_files_are_private) {
         mode_t fresh = 0600;    // for a new one, under the umask 022
     };
     const maker makers[] = {
-        {"replaced", [](const std::string& p) { EXPECT_EQ(write_file(p, "x"), ""); }, 0644},
+        {"replaced",
+         [](const std::string& p) { EXPECT_EQ(write_file(p, "x", new_file_for::program), ""); },
+         0644},
         {"appended",
          [](const std::string& p) {
              write_options o;
              o.append = true;
-             EXPECT_EQ(write_file(p, "x", o), "");
+             EXPECT_EQ(write_file(p, "x", new_file_for::program, o), "");
          },
          0644},
         {"history", [](const std::string& p) { EXPECT_EQ(file_append_line(p, "x"), ""); }, 0644},
@@ -128,10 +130,8 @@ TEST_F(dirs, the_programs_folders_and_files_are_private) {
          0644},
         {"log", [](const std::string& p) { write_batch_log("probe", p); }, 0644, 0644},
         {"user's file",
-         [](const std::string& p) {
-             EXPECT_EQ(write_file(p, "x", {.made_for = new_file_for::user}), "");
-         },
-         0644, 0644},
+         [](const std::string& p) { EXPECT_EQ(write_file(p, "x", new_file_for::user), ""); }, 0644,
+         0644},
     };
     for (const maker& m : makers) {
         const std::string fresh = dir_.file(std::string("made/") + m.name + ".txt");

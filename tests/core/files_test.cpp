@@ -92,17 +92,17 @@ TEST_F(files, an_aborted_read_returns_no_text_and_says_so) {
 }
 
 TEST_F(files, writing_and_appending_byte_exact) {
-    EXPECT_EQ(write_file(path("a.txt"), "a"), "");
-    EXPECT_EQ(write_file(path("a.txt"), "b", {.append = true}), "");
+    EXPECT_EQ(write_file(path("a.txt"), "a", new_file_for::program), "");
+    EXPECT_EQ(write_file(path("a.txt"), "b", new_file_for::program, {.append = true}), "");
     EXPECT_EQ(read_file_bytes(path("a.txt")), "a\r\nb\r\n");
 
-    EXPECT_EQ(write_file(path("empty.txt"), ""), "");
+    EXPECT_EQ(write_file(path("empty.txt"), "", new_file_for::program), "");
     EXPECT_EQ(read_file_bytes(path("empty.txt")), "");
-    EXPECT_EQ(write_file(path("h.txt"), "x", {.append = true}), "");
+    EXPECT_EQ(write_file(path("h.txt"), "x", new_file_for::program, {.append = true}), "");
     EXPECT_EQ(read_file_bytes(path("h.txt")), "x\r\n");
     // A file that holds only a UTF-8 mark gets no line break before the text.
     write_file_bytes(path("m.txt"), "\xEF\xBB\xBF");
-    EXPECT_EQ(write_file(path("m.txt"), "c", {.append = true}), "");
+    EXPECT_EQ(write_file(path("m.txt"), "c", new_file_for::program, {.append = true}), "");
     EXPECT_EQ(read_file_bytes(path("m.txt")),
               "\xEF\xBB\xBF"
               "c\r\n");
@@ -123,7 +123,7 @@ TEST_F(files, every_file_is_written_as_utf8_without_a_mark) {
         for (const write_options& o : asks) {
             for (const std::string text : {"x € y", "x '€'", "\xEF\xBB\xBFmarked", ""}) {
                 SCOPED_TRACE(text);
-                ASSERT_EQ(write_file(path("w.txt"), text, o), "");
+                ASSERT_EQ(write_file(path("w.txt"), text, new_file_for::program, o), "");
                 EXPECT_EQ(read_file_bytes(path("w.txt")),
                           text.rfind("\xEF\xBB\xBF", 0) == 0 ? text.substr(3) : text);
             }
@@ -141,7 +141,9 @@ TEST_F(files, appending_to_an_older_utf16_file_turns_it_into_utf8) {
     read_outcome before = read_file(path("old.txt"));
     EXPECT_TRUE(before.is_unicode);
     EXPECT_EQ(before.text, "a\r\n\xC3\xA9");
-    EXPECT_EQ(write_file(path("old.txt"), "b", {.append = true, .unicode = true}), "");
+    EXPECT_EQ(
+        write_file(path("old.txt"), "b", new_file_for::program, {.append = true, .unicode = true}),
+        "");
     EXPECT_EQ(read_file_bytes(path("old.txt")), "a\r\n\xC3\xA9\r\nb\r\n");
 
     write_file_bytes(path("hist.txt"), mark + std::string("o\0n\0e\0", 6));
@@ -199,9 +201,9 @@ TEST_F(files, a_failed_replace_leaves_the_old_file_whole) {
     // left as it was (it was made writable and replaced).
     write_file_bytes(path("d/keep.txt"), "old content");
     ::chmod(path("d/keep.txt").c_str(), 0444);
-    EXPECT_EQ(write_file(path("d/keep.txt"), "new"),
+    EXPECT_EQ(write_file(path("d/keep.txt"), "new", new_file_for::program),
               "File " + path("d/keep.txt") + " cannot be written: it is read-only");
-    EXPECT_EQ(write_file(path("d/keep.txt"), "new", {.append = true}),
+    EXPECT_EQ(write_file(path("d/keep.txt"), "new", new_file_for::program, {.append = true}),
               "File " + path("d/keep.txt") + " cannot be written: it is read-only");
     EXPECT_EQ(read_file_bytes(path("d/keep.txt")), "old content");
     EXPECT_TRUE(is_readonly(path("d/keep.txt")));
@@ -214,8 +216,8 @@ TEST_F(files, a_failed_replace_leaves_the_old_file_whole) {
     struct rlimit small = saved;
     small.rlim_cur = 4096;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const std::string err =
-        write_file(path("d/keep.txt"), std::string(20000, 'n'), {.show_message = true});
+    const std::string err = write_file(path("d/keep.txt"), std::string(20000, 'n'),
+                                       new_file_for::program, {.show_message = true});
     ::setrlimit(RLIMIT_FSIZE, &saved);
     EXPECT_NE(err, "");
     EXPECT_EQ(read_file_bytes(path("d/keep.txt")), "old content");
@@ -224,10 +226,12 @@ TEST_F(files, a_failed_replace_leaves_the_old_file_whole) {
               0u);
     EXPECT_EQ(std::distance(fs::directory_iterator(path("d")), fs::directory_iterator()), 1);
 
-    EXPECT_EQ(write_file(path("nodir/x.txt"), "a").rfind("Unable to create file ", 0), 0u);
-    EXPECT_EQ(
-        write_file(path("nodir/x.txt"), "a", {.append = true}).rfind("Unable to open file ", 0),
-        0u);
+    EXPECT_EQ(write_file(path("nodir/x.txt"), "a", new_file_for::program)
+                  .rfind("Unable to create file ", 0),
+              0u);
+    EXPECT_EQ(write_file(path("nodir/x.txt"), "a", new_file_for::program, {.append = true})
+                  .rfind("Unable to open file ", 0),
+              0u);
 }
 
 TEST_F(files, a_file_under_dev_shm_is_an_ordinary_file) {
@@ -236,13 +240,13 @@ TEST_F(files, a_file_under_dev_shm_is_an_ordinary_file) {
     if (!fs::is_directory("/dev/shm")) GTEST_SKIP() << "no /dev/shm";
     const test::temp_dir shm_dir("/dev/shm");
     const std::string f = shm_dir.file("out.txt");
-    EXPECT_EQ(write_file(f, "one\n"), "");
-    EXPECT_EQ(write_file(f, "two\n", {.append = true}), "");
+    EXPECT_EQ(write_file(f, "one\n", new_file_for::program), "");
+    EXPECT_EQ(write_file(f, "two\n", new_file_for::program, {.append = true}), "");
     EXPECT_EQ(read_file_bytes(f), "one\ntwo\n");
-    EXPECT_EQ(write_file(f, "three\n"), "");
+    EXPECT_EQ(write_file(f, "three\n", new_file_for::program), "");
     EXPECT_EQ(read_file_bytes(f), "three\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(shm_dir.path()), fs::directory_iterator()), 1);
-    EXPECT_EQ(write_file("/dev/null", "gone"), "");
+    EXPECT_EQ(write_file("/dev/null", "gone", new_file_for::program), "");
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 

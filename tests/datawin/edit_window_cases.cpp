@@ -3,7 +3,12 @@
 // transaction menu, on SQLite and PostgreSQL alike.
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <filesystem>
 
 #include "catalog/catalog_hooks.h"
 #include "catalog/catalog_state.h"
@@ -12,6 +17,9 @@
 #include "core/option_groups.h"
 #include "core/options.h"
 #include "datawin/data_editor.h"
+#include "keys/key_store.h"
+#include "keys/keys_ui.h"
+#include "keys/specify_key_dialog.h"
 #include "odbc/statement.h"
 #include "platform/grid_table_adapter.h"
 #include "platform/grid_table_view.h"
@@ -612,6 +620,94 @@ TEST_F(edit_window, the_cell_pop_up_of_edit_mode) {
     w->run_command("meneo");
     EXPECT_EQ(options_asked.start_tab, "edit");
     EXPECT_EQ(options_asked.dbnum, w->data_display_window_dbnum);
+}
+
+// The key chooser as the user answers it: column a checked, OK, and Yes to
+// remembering it; each time it comes up is counted.
+class key_chooser_answerer {
+  public:
+    explicit key_chooser_answerer(test_host& host) : host_(host) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { answer(); });
+        timer_.start(5);
+    }
+    int shown = 0;
+
+  private:
+    void answer() {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* dlg = qobject_cast<specify_key_dialog*>(top);
+            if (!dlg || !dlg->isVisible()) continue;
+            ++shown;
+            for (int i = 0; i < dlg->column_list()->count(); ++i)
+                if (dlg->column_list()->item(i)->text() == "a")
+                    dlg->column_list()->item(i)->setCheckState(Qt::Checked);
+            host_.answers.push_back(msg_answer::yes);
+            dlg->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        }
+    }
+    test_host& host_;
+    QTimer timer_;
+};
+
+// A table without a key: the columns the user names as its key are asked
+// for once and remembered, whatever way the statements name the table; the
+// same key is found again in edit mode switched off and on, after Refresh,
+// in a new window, and after another table's key was used in between.
+TEST_F(edit_window, a_remembered_key_is_found_again_by_every_name_of_its_table) {
+    register_key_windows();
+    install_key_store();
+    new_data_window = true;
+    const std::string schema = pg ? "public." : "main.";
+    const struct {
+        std::string create;
+        std::vector<std::string> names;  // the first is edited first
+    } cases[] = {
+        {"create table kt(a integer, b varchar(5))", {"kt", "KT", schema + "kt", "\"kt\""}},
+        {"create table \"Odd Key\"(a integer, b varchar(5))",
+         {"\"Odd Key\"", schema + "\"Odd Key\""}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.names[0]);
+        std::filesystem::remove(conns[1].key_file);
+        conns[1].key_file_exists = false;
+        key_conn[3].clear();
+        run("drop table if exists kt");
+        run("drop table if exists \"Odd Key\"");
+        run(k.create);
+        run(std::string("insert into ") + k.names[0] + " values (1, 'x'), (2, 'y')");
+        key_chooser_answerer chooser(host_);
+        data_display_window* w = open_edit("select a, b from " + k.names[0] + " order by a");
+        ASSERT_TRUE(w);
+        ASSERT_TRUE(w->upd_mode());
+        EXPECT_EQ(chooser.shown, 1);
+        type(w, 1, 2, "z");
+        move_to(w, 2);
+        EXPECT_EQ(select_rows("select b from " + k.names[0] + " where a = 1")[0][0], "z");
+        // Edit mode off and on, and Refresh.
+        w->run_command("edit");
+        w->run_command("edit");
+        EXPECT_TRUE(w->upd_mode());
+        w->refresh_data(0, false);
+        type(w, 2, 2, "w");
+        move_to(w, 1);
+        EXPECT_EQ(select_rows("select b from " + k.names[0] + " where a = 2")[0][0], "w");
+        // Another table's key between, then a new window by each name.
+        for (const std::string& name : k.names) {
+            SCOPED_TRACE(name);
+            ASSERT_TRUE(open_edit("select id from emp"));
+            data_display_window* again = open_edit("select a, b from " + name + " order by a");
+            ASSERT_TRUE(again);
+            EXPECT_TRUE(again->upd_mode());
+            EXPECT_EQ(chooser.shown, 1);
+        }
+        EXPECT_EQ(chooser.shown, 1);
+        const key_file_lines file = pk_read_file(conns[1].key_file);
+        EXPECT_EQ(file.lines.size(), 1u);
+    }
+    new_data_window = false;
+    catalog_hooks().user_key = nullptr;
+    run("drop table if exists kt");
+    run("drop table if exists \"Odd Key\"");
 }
 
 }  // namespace

@@ -15,9 +15,12 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <functional>
+#include <string>
 
 #include "core/clipboard.h"
 #include "core/conn_table.h"
+#include "core/options.h"
 #include "core/settings.h"
 #include "datawin/column_editor_dialog.h"
 #include "datawin/datawin_state.h"
@@ -539,6 +542,49 @@ TEST_F(row_window, extended_get_values_builds_the_where_and_cancel_changes_nothi
     get_vals_ext(1, "name", target, &status_, {}, "rwin", nullptr, "");
     EXPECT_EQ(vals_dbnum, 0);
     EXPECT_EQ(list, std::vector<std::string>{"kept"});
+}
+
+// Every text that counts a result's rows follows the rows fetched by Get
+// More Rows and by fetching the rest (as an export of the grid does),
+// Row Details opened on the first rows included.
+TEST_F(row_window, the_texts_that_count_rows_follow_the_rows_fetched_later) {
+    make_rows("orders", 120);
+    max_rows = 50;
+    get_more_rows = true;
+    get_more_append = true;
+    const struct {
+        const char* command;
+        std::function<void(data_display_window&)> fetch;
+        int rows;
+    } commands[] = {
+        {"Get More Rows", [](data_display_window& w) { w.get_more_rows(); }, 100},
+        {"the rest of the rows",
+         [](data_display_window& w) { w.fetch_more_rows(no_row_limit, true); }, 120},
+    };
+    for (const auto& k : commands) {
+        SCOPED_TRACE(k.command);
+        data_display_window* w = query("select id, name from orders order by id");
+        ASSERT_TRUE(w && w->more_rows);
+        w->grid().set_current(1, 1);
+        ASSERT_TRUE(w->run_command("rowdisp"));
+        row_details_window* r = row_details_window::find(*w);
+        ASSERT_TRUE(r);
+        ASSERT_EQ(r->status_text(), "Row 1 of 50");
+        k.fetch(*w);
+        ASSERT_EQ(w->grid().row_count(), k.rows);
+        const std::string n = std::to_string(k.rows);
+        const struct {
+            const char* text;
+            std::string shown, expected;
+        } texts[] = {
+            {"the row count", w->status_panel(3), n + " rows"},
+            {"the message line", w->message_text(), "Rows 51 to " + n + " retrieved"},
+            {"Row Details", r->status_text(), "Row 1 of " + n},
+        };
+        for (const auto& t : texts)
+            EXPECT_EQ(t.shown.substr(0, t.expected.size()), t.expected) << t.text;
+        r->close();
+    }
 }
 
 }  // namespace

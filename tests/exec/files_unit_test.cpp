@@ -118,7 +118,7 @@ TEST_F(files_unit, long_history_file_shows_its_newest_entries) {
                 "\x03"
                 "SQL";
     text += "\r\nsave\x03k12000\x03/tmp/r.grd\r\nsave\x03k1\x03/tmp/old.grd";
-    write_file(hist_file, text, write_options{.unicode = true});
+    write_file(hist_file, text, new_file_for::program, write_options{.unicode = true});
     platform::grid_model grid;
     history_read_grid(hist_file, grid);
     ASSERT_EQ(grid.row_count(), history_rows_shown);

@@ -230,10 +230,10 @@ TEST_F(monitor_unit, saves_in_one_second_get_their_own_files) {
     const std::string dir = folder();
     const std::string first = mon_unique_base(dir, "20261214060000");
     EXPECT_EQ(first, dir + "mon20261214060000");
-    ASSERT_EQ(write_file(first + ".txt", "x"), "");
+    ASSERT_EQ(write_file(first + ".txt", "x", new_file_for::program), "");
     const std::string second = mon_unique_base(dir, "20261214060000");
     EXPECT_EQ(second, dir + "mon20261214060000_2");
-    ASSERT_EQ(write_file(second + "R.txt", "x"), "");
+    ASSERT_EQ(write_file(second + "R.txt", "x", new_file_for::program), "");
     EXPECT_EQ(mon_unique_base(dir, "20261214060000"), dir + "mon20261214060000_3");
 }
 
@@ -299,7 +299,7 @@ TEST_F(monitor_unit, delete_all_removes_only_the_history) {
     const std::string dir = folder();
     const std::string index = dir + "monhist.txt";
     for (const char* f : {"mon1.txt", "mon1R.txt", "notes.txt"})
-        ASSERT_EQ(write_file(dir + f, "x"), "");
+        ASSERT_EQ(write_file(dir + f, "x", new_file_for::program), "");
     mon_hist_fields e = entry("t", dir + "mon1.txt");
     e[8] = dir + "mon1R.txt";
     ASSERT_EQ(mon_append_index(index, e), "");

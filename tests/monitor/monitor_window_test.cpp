@@ -283,7 +283,7 @@ TEST_F(mon_window, saved_displays_list_newest_first_and_can_be_deleted) {
     ASSERT_EQ(g.row_count(), 2);
     EXPECT_EQ(g.cell(1, 1), "2");
     EXPECT_EQ(g.cell(1, 4), "Database Sizes");
-    ASSERT_EQ(write_file(mon_dir + "notes.txt", "mine"), "");
+    ASSERT_EQ(write_file(mon_dir + "notes.txt", "mine", new_file_for::program), "");
     host_.answers.push_back(msg_answer::yes);
     h.delete_all();
     EXPECT_EQ(g.row_count(), 0);

@@ -87,7 +87,7 @@ TEST_F(startup_ui, a_fresh_install_makes_the_folders_it_writes_into) {
         EXPECT_EQ(st.st_mode & 0777, 0700u) << *dir;
     }
     EXPECT_EQ(file_append_line(hist_dir + "/vyx_history.txt", "select 1"), "");
-    EXPECT_EQ(write_file(query_dir + "/first.sql", "select 1"), "");
+    EXPECT_EQ(write_file(query_dir + "/first.sql", "select 1", new_file_for::user), "");
     w->close();
 }
 

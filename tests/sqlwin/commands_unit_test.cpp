@@ -176,7 +176,7 @@ TEST_F(hist_files, entries_the_grid_leaves_out_are_kept) {
     }
     write_options o;
     o.unicode = true;
-    ASSERT_EQ(write_file(path, text, o), "");
+    ASSERT_EQ(write_file(path, text, new_file_for::user, o), "");
     const std::vector<std::string> unshown = history_unshown_entries(path);
     ASSERT_EQ(unshown.size(), static_cast<std::size_t>(extra));
     EXPECT_NE(unshown[0].find("select 1\x03"), std::string::npos);
