@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include <sql.h>
 #include <unistd.h>
 
 #include "core/date_time.h"
@@ -218,6 +219,8 @@ dc_value value_for_target(const dc_value& v, int from_dbnum, const dc_column& fr
 
 std::string compare_literal(int dbnum, const dc_value& v, const dc_column& column) {
     if (v.null) return "NULL";
+    // A blob goes as the target's literal of bytes, whatever column holds it.
+    if (v.bytes) return fetched_literal(dbnum, v.text, SQL_VARBINARY, "", true);
     return fetched_literal(dbnum, v.text, column.sql_type, column.type, true);
 }
 
