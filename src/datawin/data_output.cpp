@@ -24,6 +24,9 @@ std::vector<export_column> describe_grid_columns(const platform::grid_model& gri
             e.sql_type = r.sql_type;
             e.col_size = r.col_size;
             e.digits = r.digits;
+            // How the cells were read (a bit string as its digits), so that
+            // the grid's literals are a statement's.
+            e.read = r.read;
         }
         out.push_back(e);
     }

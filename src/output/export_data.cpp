@@ -332,7 +332,6 @@ void export_driver::export_row(std::vector<export_cell>& cells) {
         export_cell& c = cells[j];
         char cls = cell_class(job_, j, c);
         if (!job_.from_query) {
-            c.null = c.text == null_text;
             // Only a file the fetch wrote is copied; any other "<vyxfile>"
             // text (from the database or a saved results file) is text.
             std::string from = c.null || !o.showlobs ? "" : lob_value_path(c.text);

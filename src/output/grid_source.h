@@ -1,9 +1,9 @@
 #pragma once
 // The rows of a result grid as a row source, for the Data Display window's
 // export: the grid's columns in their order with the hidden ones left out,
-// each row's cell texts; group heading and total rows and hidden rows are
-// read but not exported. A cell equal to null_text is NULL (the export
-// writer decides that for grid sources).
+// each row's cell texts (a binary value the grid shows cut, whole); group
+// heading and total rows and hidden rows are read but not exported. A cell
+// is NULL where the grid says so: a text that reads like null_text is text.
 //
 // UI thread only. The grid must not change while the export reads it.
 #include <vector>
