@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include <sql.h>
+#include <sqlext.h>
 #include <unistd.h>
 
 #include "core/date_time.h"

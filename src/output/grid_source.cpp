@@ -1,10 +1,12 @@
 #include "output/grid_source.h"
 
+#include <utility>
+
 namespace vyx {
 
 grid_source::grid_source(const platform::grid_model& grid,
-                         const std::vector<export_column>& described)
-    : grid_(grid) {
+                         const std::vector<export_column>& described, std::string time_zone)
+    : grid_(grid), time_zone_(std::move(time_zone)) {
     for (std::int32_t c = 1; c <= grid.col_count(); ++c) {
         const platform::grid_column& gc = grid.column(c);
         if (gc.hidden) continue;

@@ -226,7 +226,9 @@ TEST_F(row_editor_fidelity, a_row_updated_to_a_shown_rows_values_holds_them) {
 // holds it, written by the literals of a statement's INSERT export (a word
 // in a date column stays that text, never the session's clock; exact
 // numbers quoted; a text with a backslash or a CR in the form every client
-// reads alike). The columns the grid shows in another form are hidden.
+// reads alike). The window's MariaDB session is five hours east of the
+// client's: its TIMESTAMPs, shown in its zone, keep their instants. The
+// columns the grid shows in another form are hidden.
 TEST_F(row_editor_fidelity, a_grids_insert_export_gives_back_its_shown_values) {
     // Words a date column holds, which a bare literal would make the
     // session's clock or refuse: SQLite keeps them as texts, PostgreSQL
@@ -238,6 +240,7 @@ TEST_F(row_editor_fidelity, a_grids_insert_export_gives_back_its_shown_values) {
         native_query(conn_, "insert into tf (id, " +
                                 std::string(db_ == dbms::pg ? "dt, ts, tstz" : "d, ts, dtm") +
                                 ") values " + words);
+    if (db_ == dbms::mariadb) run("set time_zone = '+05:00'");
     data_display_window* w = query(select_all("tf"));
     ASSERT_NE(w, nullptr);
     for (std::int32_t c = 1; c <= w->grid().col_count(); ++c)
