@@ -56,11 +56,14 @@ TEST_P(sqlite_blob_test, a_blob_of_a_column_of_no_type_arrives_as_its_bytes) {
                                  ? "insert into tt values (1, '\\x00'), (4, '\\x'), (9, '\\xff')"
                                  : "insert into tt values (1, 'X''00FF'''), (4, 'X''00FF'''), "
                                    "(5, x'58273030464627'), (6, 'a'), (9, x'ff')");
-        ASSERT_EQ(run(connects + "--vyx datacomp,dbs1=" + name + ",tab1=tb,dbs2=" + dbs +
-                      ",tab2=tt,genscript=2,genfile={DIR}sync.sql,rpt=n\n"),
-                  0)
-            << log_text();
+        const std::string compare = connects + "--vyx datacomp,dbs1=" + name +
+                                    ",tab1=tb,dbs2=" + dbs +
+                                    ",tab2=tt,genscript=2,genfile={DIR}sync.sql,rpt=n\n";
+        ASSERT_EQ(run(compare), 0) << log_text();
         native_apply(target, file("sync.sql"));
+        // The tables are the same now.
+        ASSERT_EQ(run(compare), 0) << log_text();
+        EXPECT_NE(log_text().find(" 0 differences found"), std::string::npos) << log_text();
     } else {
         const std::string load = "--vyx load,dbs=" + dbs + ",tab=tt,errorfile={DIR}err.csv,";
         ASSERT_EQ(run(connects + (path == "csv"

@@ -274,12 +274,14 @@ TEST_P(sqlite_zones_test, texts_with_their_zone_keep_their_instant_in_postgresql
                      "insert into zt values (1, '2026-03-29 10:00:00+00', '2026-03-29 10:00:00'), "
                      "(2, '1999-12-31 23:59:59.25-03:30', '1999-12-31 23:59:59.25'), "
                      "(5, NULL, NULL)");
-        ASSERT_EQ(run(connects + "--vyx datacomp,dbs1=" + name +
-                      ",tab1=zq,dbs2=PostgreSQL Unicode,tab2=zt,genscript=2,"
-                      "genfile={DIR}sync.sql,rpt=n\n"),
-                  0)
-            << log_text();
+        const std::string compare = connects + "--vyx datacomp,dbs1=" + name +
+                                    ",tab1=zq,dbs2=PostgreSQL Unicode,tab2=zt,genscript=2,"
+                                    "genfile={DIR}sync.sql,rpt=n\n";
+        ASSERT_EQ(run(compare), 0) << log_text();
         native_apply(pg, file("sync.sql"));
+        // The tables are the same now.
+        ASSERT_EQ(run(compare), 0) << log_text();
+        EXPECT_NE(log_text().find(" 0 differences found"), std::string::npos) << log_text();
     } else {
         const std::string load = "--vyx load,dbs=PostgreSQL Unicode,tab=zt,errorfile={DIR}err.csv,";
         ASSERT_EQ(run(connects + (path == "csv"
