@@ -160,6 +160,7 @@ class side_reader {
             dc_value& v = row[k];
             v.null = kind == value_kind::null;
             v.file = kind == value_kind::file;
+            v.bytes = kind == value_kind::bytes;
             v.text.swap(row_values[k]);
             if (v.null) v.text.clear();
             // A CHAR's value is its text without the pad, whether or not

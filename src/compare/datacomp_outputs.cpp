@@ -9,8 +9,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include <sqlext.h>
 #include <unistd.h>
 
+#include "core/date_time.h"
 #include "core/encodings.h"
 #include "core/sql_lines.h"
 #include "core/text_basics.h"
@@ -199,9 +201,15 @@ dc_value value_for_target(const dc_value& v, int from_dbnum, const dc_column& fr
         out.text = truth == 1 ? "1" : "0";
         return out;
     }
+    const literal_syntax target = literal_syntax_of(to_dbnum);
+    // A timestamp with its zone goes into PostgreSQL as the loader sends
+    // it, in UTC: a column without zone keeps the UTC wall-clock time, the
+    // value the compare finds equal, rather than the digits before the zone.
+    if (target == literal_syntax::postgres && is_timestamp_column(to) &&
+        give_postgres_utc(out.text))
+        return out;
     // SQLite keeps a timestamp as the text it is given: a midnight that
     // another DBMS's driver gives as its date alone keeps its time there.
-    const literal_syntax target = literal_syntax_of(to_dbnum);
     if (target == literal_syntax::sqlite && literal_syntax_of(from_dbnum) != target &&
         is_timestamp_column(to) && is_timestamp_column(from) && v.text.size() == 10 &&
         v.text[4] == '-' && v.text[7] == '-')
@@ -211,6 +219,8 @@ dc_value value_for_target(const dc_value& v, int from_dbnum, const dc_column& fr
 
 std::string compare_literal(int dbnum, const dc_value& v, const dc_column& column) {
     if (v.null) return "NULL";
+    // A blob goes as the target's literal of bytes, whatever column holds it.
+    if (v.bytes) return fetched_literal(dbnum, v.text, SQL_VARBINARY, "", true);
     return fetched_literal(dbnum, v.text, column.sql_type, column.type, true);
 }
 

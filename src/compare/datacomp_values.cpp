@@ -422,6 +422,11 @@ struct canonical_scratch {
     std::string one, two;
 };
 
+// The column's driver reads it as bytes.
+bool is_binary_column(const dc_column& c) {
+    return get_type_class(c.sql_type) == 'B';
+}
+
 // The text a value is compared in, and whether two values are the same.
 // The shown texts are views of the values, of the rules' NULL text or of
 // the scratch. textual: compared as two texts (where case may count).
@@ -444,6 +449,13 @@ bool same_values(const dc_value& v1, const dc_value& v2, const dc_column& c1, co
         if (v1.null && v2.null) return true;
         // With nulls, a NULL and an empty text are one.
         return rules.nulls && (v1.null ? v2.text : v1.text).empty();
+    }
+    // A blob and a text of columns read as text are two values, however
+    // alike their texts read.
+    if (v1.bytes != v2.bytes && !is_binary_column(c1) && !is_binary_column(c2)) {
+        shown1 = v1.text;
+        shown2 = v2.text;
+        return false;
     }
     // Values of two databases are compared by what they are, not by how
     // each driver writes them: -90.0 and -90, False, 0 and f.

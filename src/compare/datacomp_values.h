@@ -19,6 +19,9 @@ struct dc_value {
     std::string text;   // the driver's text; the file's path for a long value in a file
     bool null = false;  // SQL NULL
     bool file = false;  // a long value kept in the file named by text
+    // A blob of a column its driver reads as text (a SQLite column of no
+    // declared type): text holds its bytes' hexadecimal digits.
+    bool bytes = false;
 };
 
 // A row of one side, 1-based (element 0 unused).

@@ -103,4 +103,11 @@ bool utc_of_zoned(const std::string& text, std::string& utc) {
     return true;
 }
 
+bool give_postgres_utc(std::string& text) {
+    std::string utc;
+    if (!utc_of_zoned(text, utc)) return false;
+    text = utc + "+00";
+    return true;
+}
+
 }  // namespace vyx

@@ -26,4 +26,12 @@ local_date to_local_date(date_time t);
 // 9999.
 bool utc_of_zoned(const std::string& text, std::string& utc);
 
+// A timestamp text with its zone (as utc_of_zoned reads it) made the text
+// a PostgreSQL timestamp column takes for the same instant: its UTC time
+// followed by "+00". A timestamp with time zone reads that instant; one
+// without, which drops a zone it is given and keeps the digits before it,
+// holds the UTC wall-clock time, as it does for the instants of every
+// source. False, and the text left as it is, for any other text.
+bool give_postgres_utc(std::string& text);
+
 }  // namespace vyx

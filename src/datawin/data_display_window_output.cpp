@@ -41,7 +41,7 @@ namespace {
 // returns the writer's message, call tells whether it completed.
 std::string export_grid_rows(data_display_window& w, const std::vector<export_column>& described,
                              export_call& call) {
-    grid_source source(w.grid(), described);
+    grid_source source(w.grid(), described, grid_time_zone(w.data_display_window_dbnum, described));
     call.dbnum = w.data_display_window_dbnum;
     call.run_mode = "F";
     call.text = w.data_display_window_sql;

@@ -1,11 +1,17 @@
 #include "datawin/data_output.h"
 
 #include <sql.h>
+#include <sqlext.h>
 
+#include <algorithm>
+
+#include "core/conn_table.h"
 #include "core/sql_lines.h"
 #include "core/text_basics.h"
 #include "core/text_helpers.h"
 #include "core/utf8.h"
+#include "exec/internal_query.h"
+#include "odbc/fetch.h"
 #include "sqltext/sql_types.h"
 #include "window_kit/grid_helpers.h"
 
@@ -24,10 +30,28 @@ std::vector<export_column> describe_grid_columns(const platform::grid_model& gri
             e.sql_type = r.sql_type;
             e.col_size = r.col_size;
             e.digits = r.digits;
+            // How the cells were read (a bit string as its digits), so that
+            // the grid's literals are a statement's.
+            e.read = r.read;
         }
         out.push_back(e);
     }
     return out;
+}
+
+std::string grid_time_zone(int dbnum, const std::vector<export_column>& described) {
+    if (!valid_dbnum(dbnum) || conns[dbnum].dbms_type != "Y" ||
+        std::none_of(described.begin(), described.end(), [](const export_column& c) {
+            return c.sql_type == SQL_TYPE_TIMESTAMP || c.sql_type == SQL_TIMESTAMP;
+        }))
+        return "";
+    // The driver describes the variable as a long text: read up to 64 bytes.
+    internal_query q(dbnum, "select @@session.time_zone", 1, 64, nullptr, {});
+    std::string err;
+    if (!q.ok() || q.cols() != 1 || q.next(err) != fetch_row || row_kinds.size() < 2 ||
+        row_kinds[1] == value_kind::null || row_values[1].empty())
+        return "";
+    return row_values[1];
 }
 
 std::vector<export_column> excel_grid_columns(const platform::grid_model& grid,

@@ -19,6 +19,13 @@ namespace vyx {
 std::vector<export_column> describe_grid_columns(const platform::grid_model& grid,
                                                  const std::vector<result_col>& cols);
 
+// The time zone a MariaDB session of connection dbnum reads its TIMESTAMPs
+// in, when the described columns hold timestamps ("" otherwise, or when the
+// server does not say): a grid shows them as wall-clock times of that zone,
+// and a script of its rows sets the zone first, so that a client in any
+// zone stores the same instants (a DATETIME takes no zone).
+std::string grid_time_zone(int dbnum, const std::vector<export_column>& described);
+
 // The same for a workbook: a column whose type is not text but which holds
 // a cell that is no number (the null text, say) is described as text.
 std::vector<export_column> excel_grid_columns(const platform::grid_model& grid,

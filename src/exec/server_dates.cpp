@@ -95,18 +95,29 @@ std::string sqlite_literal_of(const std::string& c) {
            c + ") || ' AS TEXT)' else quote(" + c + ") end else quote(" + c + ")";
 }
 
+// The other values of column c read as text, with its blobs marked
+// (sqlite_marked_blob): a blob as the byte 1 and its hexadecimal digits, a
+// text that begins with that byte with one more before it.
+std::string sqlite_blob_marks_of(const std::string& c) {
+    return "when 'blob' then char(1) || hex(" + c + ") when 'text' then case when substr(" + c +
+           ", 1, 1) = char(1) then char(1) || " + c + " else " + c + " end else " + c;
+}
+
 // The query over sql that reads the REAL values of the columns marked in
 // whole as printf('%!.20e'), any other value of a column marked in literal
-// as SQLite's literal of it (sqlite_literal_of), and every column under its
+// as SQLite's literal of it (sqlite_literal_of), a blob of a column marked
+// in blobs with its mark (sqlite_blob_marks_of), and every column under its
 // label. The columns are named by a list of the common table expression,
 // which keeps the declared type and table of the columns read as they are.
 // A line comment at the end of sql ends with its line.
 std::string whole_reals_query(const std::string& sql, const std::vector<bool>& whole,
-                              const std::vector<bool>& literal) {
+                              const std::vector<bool>& literal, const std::vector<bool>& blobs) {
     const wrapped_columns w =
         wrap_columns(whole.size() - 1, [&](std::size_t i, const std::string& c) {
             if (!whole[i]) return c;
-            const std::string others = literal[i] ? sqlite_literal_of(c) : "else " + c;
+            const std::string others = literal[i] ? sqlite_literal_of(c)
+                                       : blobs[i] ? sqlite_blob_marks_of(c)
+                                                  : "else " + c;
             return "case typeof(" + c + ") when 'real' then printf('%!.20e', " + c + ") " + others +
                    " end";
         });
@@ -168,6 +179,7 @@ std::vector<described_column> read_sqlite_reals_whole(int dbnum, int group, stmt
     if (!describe_result(dbnum, *stmt, count).empty() || count <= 0) return kept;
     std::vector<bool> whole(static_cast<std::size_t>(count) + 1, false);
     std::vector<bool> literal(whole.size(), false);
+    std::vector<bool> blobs(whole.size(), false);
     std::vector<bool> expressions(whole.size(), false);
     for (int i = 1; i <= count; ++i) {
         const result_col& rc = result_cols[static_cast<std::size_t>(i)];
@@ -176,16 +188,18 @@ std::vector<described_column> read_sqlite_reals_whole(int dbnum, int group, stmt
         if (!may_hold_reals(rc.sql_type)) continue;
         whole[static_cast<std::size_t>(i)] = true;
         literal[static_cast<std::size_t>(i)] = literals && rc.sql_type == SQL_VARCHAR;
+        blobs[static_cast<std::size_t>(i)] = !literals && rc.sql_type == SQL_VARCHAR;
         kept.push_back({i, rc.name, rc.sql_type, rc.col_size, rc.digits});
     }
     if (kept.empty()) return kept;
-    if (!prepare_wrapped(dbnum, group, stmt, sql, whole_reals_query(sql, whole, literal), count,
-                         row_limit, ui, err)) {
+    if (!prepare_wrapped(dbnum, group, stmt, sql, whole_reals_query(sql, whole, literal, blobs),
+                         count, row_limit, ui, err)) {
         kept.clear();
         return kept;
     }
     stmt->reals_in_full = std::move(whole);
     stmt->sqlite_literals = std::move(literal);
+    stmt->blobs_marked = std::move(blobs);
     stmt->expressions = std::move(expressions);
     return kept;
 }

@@ -198,7 +198,9 @@ bool load_mapper::map_row(load_row& r, std::string& refused) {
         const int d = direct_[static_cast<size_t>(i)];
         const auto k = static_cast<size_t>(d);
         const bool bytes = d > 0 && k < s.binary.size() && s.binary[k];
-        if (d > 0 && d <= s.count() && (!bytes || bytes_[static_cast<size_t>(i)])) {
+        // SQLite keeps bytes as bytes in a column of any type.
+        if (d > 0 && d <= s.count() &&
+            (!bytes || bytes_[static_cast<size_t>(i)] || dbms_of(x_.target_) == "?")) {
             // A long value goes with the row rather than being copied.
             std::string& from = s.values[k];
             if (moves_[static_cast<size_t>(i)] && !s.files[k])

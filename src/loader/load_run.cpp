@@ -363,10 +363,13 @@ void load_mapper::read_byte_columns() {
         target_form& form = forms_[static_cast<size_t>(i)];
         form = form_of_column(type, rc.read);
         // A timestamp is reworked only on its way from a zone-keeping source,
-        // into SQLite, which keeps the text it is given, or into MariaDB,
-        // which refuses one with a zone.
-        if (form == target_form::timestamp && !zones_to_utc_ && dbms_of(x_.target_) != "?" &&
-            dbms_of(x_.target_) != "Y")
+        // into SQLite, which keeps the text it is given, into MariaDB,
+        // which refuses one with a zone, or into PostgreSQL, whose
+        // timestamp without time zone drops one (its driver describes both
+        // kinds alike).
+        const std::string& dbms = dbms_of(x_.target_);
+        if (form == target_form::timestamp && !zones_to_utc_ && dbms != "?" && dbms != "Y" &&
+            dbms != "P")
             form = target_form::plain;
     }
     if (dbms_of(x_.target_) == "Y" && !zones_to_utc_) session_clock_ = mariadb_session_clock();

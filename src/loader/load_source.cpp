@@ -583,10 +583,11 @@ class query_source : public load_source {
         // for every value made a copy of a table with a text column some
         // ninety times slower than one of a varchar column.
         opts_.short_texts_in_memory = true;
-        binary.assign(static_cast<size_t>(values_cols()) + 1, false);
+        binary_cols_.assign(static_cast<size_t>(values_cols()) + 1, false);
         for (int i = 1; i <= values_cols() && static_cast<size_t>(i) < result_cols.size(); ++i)
-            binary[static_cast<size_t>(i)] =
+            binary_cols_[static_cast<size_t>(i)] =
                 is_binary_type(result_cols[static_cast<size_t>(i)].sql_type);
+        binary = binary_cols_;
     }
     ~query_source() override {
         drop_files();
@@ -643,13 +644,18 @@ class query_source : public load_source {
             const value_kind kind = k < row_kinds.size() ? row_kinds[k] : value_kind::text;
             nulls[k] = kind == value_kind::null;
             files[k] = kind == value_kind::file;
+            // A blob of a column read as text is bytes too.
+            binary[k] = binary_cols_[k] || kind == value_kind::bytes;
             std::string& v = row_values[k];
             if (files[k] && v.rfind(file_value_marker, 0) == 0)
                 v.erase(0, file_value_marker.size());
             values[k].swap(v);
             if (k < instants_.size() && instants_[k] && !nulls[k] && !files[k])
                 give_utc_zone(values[k], call_.dbnum);
-            if (k < blob_texts_.size() && blob_texts_[k] && !nulls[k] && bad.empty()) {
+            // A column whose blobs come marked gives them as bytes, and its
+            // texts are texts.
+            const bool marked = k < blobs_marked_.size() && blobs_marked_[k];
+            if (k < blob_texts_.size() && blob_texts_[k] && !marked && !nulls[k] && bad.empty()) {
                 // A long text is in a file (of UTF-16 with its mark).
                 const std::string text = files[k] ? read_file(values[k]).text : values[k];
                 if (looks_like_blob_text(text))
@@ -683,6 +689,7 @@ class query_source : public load_source {
         do_sql(call_);
         cols_ = call_.stmt ? result_col_count : 0;
         instants_ = call_.stmt ? utc_instant_columns(*call_.stmt, cols_) : std::vector<bool>{};
+        blobs_marked_ = call_.stmt ? call_.stmt->blobs_marked : std::vector<bool>{};
         in_piece_ = 0;
         names_.assign(1, std::string());
         for (int i = 1; i <= cols_ && static_cast<size_t>(i) < result_cols.size(); ++i)
@@ -731,6 +738,10 @@ class query_source : public load_source {
     std::int64_t last_read_ = 0;
     bool any_read_ = false;
     std::vector<bool> blob_texts_;
+    // The columns that hold bytes by their type, and those whose blobs the
+    // fetch gives as bytes (statement::blobs_marked).
+    std::vector<bool> binary_cols_;
+    std::vector<bool> blobs_marked_;
     // The columns whose values are given their zone (utc_instant_columns).
     std::vector<bool> instants_;
     std::vector<std::string> names_;

@@ -125,14 +125,18 @@ std::string fit_value(parm_value& v, const value_target& t) {
         }
         case target_form::timestamp: {
             if (v.binary) return {};
+            const std::string dbms = t.dbms ? *t.dbms : std::string();
+            // A text with its zone, from any source, goes into PostgreSQL
+            // in UTC with that zone: a column without zone would drop the
+            // zone and keep the digits, another instant.
+            if (dbms == "P" && give_postgres_utc(v.text)) return {};
             std::string utc;
-            // An instant goes in UTC: with that zone into PostgreSQL and
-            // into SQLite, which keeps the text as it is given, so that a
-            // later read in a session of another zone finds the same
-            // instant; MariaDB's session is at UTC for the load.
+            // An instant goes in UTC: with that zone into SQLite, which
+            // keeps the text as it is given, so that a later read in a
+            // session of another zone finds the same instant; MariaDB's
+            // session is at UTC for the load.
             if (t.zones_to_utc && utc_of_zoned(v.text, utc)) {
-                const std::string dbms = t.dbms ? *t.dbms : std::string();
-                v.text = dbms == "P" ? utc + "+00" : dbms == "?" ? utc + "+00:00" : utc;
+                v.text = dbms == "?" ? utc + "+00:00" : utc;
                 return {};
             }
             if (t.session_clock && *t.session_clock && utc_of_zoned(v.text, utc)) {

@@ -232,6 +232,21 @@ int record_as_text(int dbnum, statement& st, int i, const fetch_options& o, std:
     return fetch_row;
 }
 
+// A value of a column whose blobs come marked (statement::blobs_marked):
+// true for a blob, made the text a binary column's value gets; a text is
+// left as it stands.
+bool marked_blob(const statement& st, int i, const fetch_options& o, std::string& v) {
+    if (static_cast<size_t>(i) >= st.blobs_marked.size() ||
+        !st.blobs_marked[static_cast<size_t>(i)])
+        return false;
+    if (!sqlite_marked_blob(v)) return false;
+    if (!(o.raw_bits || o.raw_bytes)) {
+        const std::string bytes = std::move(v);
+        v = col_bytes_to_text(bytes.data(), bytes.size(), binary_mode(o), false, o.ebcdic);
+    }
+    return true;
+}
+
 // Converts the bound and unbound columns of the fetched row into
 // row_values. Returns a fetch_status; err_text on failure.
 int convert_row(int dbnum, statement& st, int column_count, std::string& err_text,
@@ -250,6 +265,7 @@ int convert_row(int dbnum, statement& st, int column_count, std::string& err_tex
         if (col.kind == col_kind::unbound || col.kind == col_kind::file) {
             int status = get_unbound(dbnum, st, i, o, v, kind, err_text, wrote_file);
             if (status != fetch_row) return status;
+            if (kind == value_kind::text && marked_blob(st, i, o, v)) kind = value_kind::bytes;
             if (kind == value_kind::text && static_cast<size_t>(i) < st.reals_in_full.size() &&
                 st.reals_in_full[static_cast<size_t>(i)])
                 sqlite_exact_real_text(v);
@@ -273,6 +289,10 @@ int convert_row(int dbnum, statement& st, int column_count, std::string& err_tex
                 if (!(truncated(col, col.wide) && refetch_long_value(dbnum, st, i, col, col.wide, o,
                                                                      form, v, nullptr, nullptr)))
                     char_text(v, col, col.wide, flags);
+                if (marked_blob(st, i, o, v)) {
+                    kind = value_kind::bytes;
+                    break;
+                }
                 if (static_cast<size_t>(i) < st.reals_in_full.size() &&
                     st.reals_in_full[static_cast<size_t>(i)])
                     sqlite_exact_real_text(v);

@@ -96,7 +96,10 @@ inline std::vector<std::string> row_values;
 // Sized with row_values; written by fetch_next_row for columns 1 to the count.
 // cut: the display text of a binary value shows only its first bytes (the
 // whole value is read again from the driver, never taken from the text).
-enum class value_kind : std::uint8_t { text, null, file, cut };
+// bytes: a blob in a column the driver reads as text (a SQLite column of
+// no declared type), its text made as a binary column's value is (hex
+// digits, or the bytes themselves where the fetch keeps them raw).
+enum class value_kind : std::uint8_t { text, null, file, cut, bytes };
 inline std::vector<value_kind> row_kinds;
 // For a cut value of the current row: the text of the whole value (as far
 // as the long-column limit reaches), or "" when the cut text is all there

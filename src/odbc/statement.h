@@ -192,6 +192,10 @@ class statement {
     // of each (read_sqlite_reals_whole with literals), for SQL written from
     // the rows.
     std::vector<bool> sqlite_literals;
+    // With reals_in_full: the columns read as text whose blobs come marked
+    // (read_sqlite_reals_whole), so that the fetch gives each blob as
+    // bytes (value_kind::bytes) and a text as it stands.
+    std::vector<bool> blobs_marked;
     // The time zone the session was set to while the statement ran, so that
     // its TIMESTAMP values are read in it ("+00:00" on MariaDB for an
     // INSERT export, see read_in_utc); "" for the session's own zone.

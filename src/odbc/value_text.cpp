@@ -382,6 +382,16 @@ void sqlite_exact_real_text(std::string& value) {
     if (value.find_first_of(".e") == std::string::npos) value += ".0";
 }
 
+bool sqlite_marked_blob(std::string& value) {
+    if (value.empty() || value[0] != '\x01') return false;
+    if (value.size() > 1 && value[1] == '\x01') {
+        value.erase(0, 1);
+        return false;
+    }
+    value = hex_to_str(value.substr(1));
+    return true;
+}
+
 void sqlite_date_text(std::string& value, bool sql_form, int dbnum) {
     int parts[3] = {0, 0, 0};
     const char* p = value.data();

@@ -42,6 +42,11 @@ void sqlite_real_text(std::string& value, bool sql_form);
 // stays as it is.
 void sqlite_exact_real_text(std::string& value);
 void sqlite_date_text(std::string& value, bool sql_form, int dbnum);
+// A value of a SQLite column read with its blobs marked: a blob comes as
+// the byte 1 and its hexadecimal digits, a text that begins with the byte 1
+// with one more in front, any other text as it stands. True for a blob,
+// its bytes then in value; else value becomes the text.
+bool sqlite_marked_blob(std::string& value);
 // A date or timestamp that PostgreSQL's or MariaDB's driver gave as text
 // (a driver's record holds the years 1 to 9999 and nothing else): a date
 // of those years takes the text its record would show (format_date_rec,

@@ -330,9 +330,8 @@ void export_driver::export_row(std::vector<export_cell>& cells) {
     const export_options& o = call_.options;
     for (size_t j = 0; j < cells.size() && j < job_.classes.size(); ++j) {
         export_cell& c = cells[j];
-        char cls = job_.classes[j];
+        char cls = cell_class(job_, j, c);
         if (!job_.from_query) {
-            c.null = c.text == null_text;
             // Only a file the fetch wrote is copied; any other "<vyxfile>"
             // text (from the database or a saved results file) is text.
             std::string from = c.null || !o.showlobs ? "" : lob_value_path(c.text);

@@ -49,6 +49,12 @@ struct export_job {
     std::string sheet_shown;  // the worksheet named in the end message
 };
 
+// The class a cell's value is written by: its column's, or bytes ('B')
+// for a blob of a column read as text.
+inline char cell_class(const export_job& job, std::size_t j, const export_cell& cell) {
+    return cell.bytes ? 'B' : job.classes[j];
+}
+
 class export_form {
   public:
     virtual ~export_form() = default;

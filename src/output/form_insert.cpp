@@ -101,10 +101,12 @@ class insert_form : public export_form {
     }
 
     // The literal of a value. A statement's values come as the fetch gives
-    // them (binary values as hexadecimal digits) and take the target's own
-    // literal forms; a grid's cells are texts as the user sees them. A
-    // character value that reads like the words for NULL or an empty string
-    // is still that text.
+    // them (binary values as hexadecimal digits) and a grid's cells as the
+    // user sees them; both take the literals a script for any client takes
+    // (script_literal): a word in a date column is that text, never the
+    // session's clock. A grid's binary cell is in the display form (the
+    // connection's prefix), which the binary literal reads; one that reads
+    // like the words for NULL or an empty string is those characters.
     std::string literal(const export_job& job, size_t j, std::string value) const {
         const export_options& o = *job.opts;
         const export_column& c = job.cols[j];
@@ -118,10 +120,13 @@ class insert_form : public export_form {
         bool oracle = valid_dbnum(job.dbnum) && conns[job.dbnum].dbms_type == "O";
         const bool to_date = oracle && o.todate && c.sql_type == 11;
         if (c.read == exact_read::bits) return bit_string_literal(job.dbnum, value);
+        if (!job.from_query && cls == 'B') {
+            if (is_null_text(value) || value == "(blank)")
+                return fetched_literal(job.dbnum, value, c.sql_type, "", to_date);
+            return get_sql_literal(job.dbnum, value, c.sql_type, 0, to_date, false);
+        }
         // The script may be run by another DBMS's client.
-        if (job.from_query) return script_literal(job.dbnum, value, c.sql_type, to_date);
-        if (cls == 'C' && (is_null_text(value) || value == "(blank)")) return "'" + value + "'";
-        return get_sql_literal(job.dbnum, value, c.sql_type, 0, to_date, false);
+        return script_literal(job.dbnum, value, c.sql_type, to_date);
     }
 
     std::string terminator_;

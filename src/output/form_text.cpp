@@ -23,15 +23,18 @@ namespace {
 void append_value(export_job& job, size_t j, export_cell& cell, std::string& out) {
     const export_options& o = *job.opts;
     const size_t start = out.size();
-    const char cls = job.classes[j];
+    const char cls = cell_class(job, j, cell);
     std::string& v = cell.text;
     const bool plain_text = job.from_query ? (cls != 'N' && cls != 'B') : cls == 'C';
     if (cell.null || (job.from_query && cls == 'N')) {
         out += v;
     } else if (!plain_text) {
         const export_column& c = job.cols[j];
-        out += format_export_value(v, c.sql_type, static_cast<std::int32_t>(v.size()), false,
-                                   job.quoting, col_len_limit, rtrim_strings, o.sdelim);
+        if (cell.bytes)
+            out += v;
+        else
+            out += format_export_value(v, c.sql_type, static_cast<std::int32_t>(v.size()), false,
+                                       job.quoting, col_len_limit, rtrim_strings, o.sdelim);
         // An empty byte value is quoted, as an empty text is: an empty field
         // reads back as NULL.
         if (cls == 'B' && out.size() == start && job.quoting && !o.sdelim.empty())

@@ -67,7 +67,7 @@ class xml_form : public export_form {
                 if (dataset_) out.line("<null/>");
                 continue;
             }
-            std::string v = convert(job, j, cells[j].text);
+            std::string v = convert(job, j, cells[j]);
             if (dataset_)
                 out.line("<value>" + v + "</value>");
             else
@@ -83,8 +83,9 @@ class xml_form : public export_form {
     }
 
   private:
-    std::string convert(const export_job& job, size_t j, const std::string& value) {
-        bool binary = job.classes[j] == 'B';
+    std::string convert(const export_job& job, size_t j, const export_cell& cell) {
+        const std::string& value = cell.text;
+        bool binary = cell_class(job, j, cell) == 'B';
         if (is_file_marker(value)) {
             if (job.opts->showlobs) return escape_xml(file_marker_path(value), false);
             // Read only a file the fetch wrote; any other such text is text.

@@ -1,10 +1,12 @@
 #include "output/grid_source.h"
 
+#include <utility>
+
 namespace vyx {
 
 grid_source::grid_source(const platform::grid_model& grid,
-                         const std::vector<export_column>& described)
-    : grid_(grid) {
+                         const std::vector<export_column>& described, std::string time_zone)
+    : grid_(grid), time_zone_(std::move(time_zone)) {
     for (std::int32_t c = 1; c <= grid.col_count(); ++c) {
         const platform::grid_column& gc = grid.column(c);
         if (gc.hidden) continue;
@@ -23,8 +25,11 @@ source_status grid_source::next(std::vector<export_cell>& cells, std::string& me
     if (grid_.is_group_row(row_) || grid_.row_hidden(row_)) return source_status::skipped;
     cells.resize(map_.size());
     for (size_t j = 0; j < map_.size(); ++j) {
-        cells[j].text.assign(grid_.cell(row_, map_[j]));
-        cells[j].null = false;
+        // A binary value the grid shows cut is written whole; the grid
+        // knows its NULLs, so a text that reads like the null text is text.
+        const std::string_view whole = grid_.cell_whole_value(row_, map_[j]);
+        cells[j].text.assign(whole.empty() ? grid_.cell(row_, map_[j]) : whole);
+        cells[j].null = grid_.cell_null(row_, map_[j]);
     }
     return source_status::row;
 }

@@ -35,6 +35,9 @@ struct export_cell {
     // The text is the value's literal in the source's own SQL (SQLite's
     // quote() of a value whose storage class is its own).
     bool literal = false;
+    // A blob of a column read as text (value_kind::bytes): its text is a
+    // binary value's, and it is written as one.
+    bool bytes = false;
 };
 
 enum class source_status {

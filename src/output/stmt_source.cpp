@@ -83,9 +83,12 @@ source_status stmt_source::next(std::vector<export_cell>& cells, std::string& me
         export_cell& c = cells[static_cast<size_t>(i - 1)];
         std::string& v = row_values[static_cast<size_t>(i)];
         // The fetch says what is NULL: a text that reads "(null)" is a text.
-        c.null = static_cast<size_t>(i) < row_kinds.size()
-                     ? row_kinds[static_cast<size_t>(i)] == value_kind::null
-                     : v == null_text;
+        const value_kind kind = static_cast<size_t>(i) < row_kinds.size()
+                                    ? row_kinds[static_cast<size_t>(i)]
+                                    : value_kind::text;
+        c.null =
+            static_cast<size_t>(i) < row_kinds.size() ? kind == value_kind::null : v == null_text;
+        c.bytes = kind == value_kind::bytes;
         c.text.swap(v);
         if (!c.null && static_cast<size_t>(i) < instants_.size() &&
             instants_[static_cast<size_t>(i)])

@@ -240,6 +240,70 @@ INSTANTIATE_TEST_SUITE_P(targets, mariadb_instants_test,
                              return std::string(info.param.target) + "_" + info.param.path;
                          });
 
+// SQLite texts that end with their zone, moved into PostgreSQL by LOAD from
+// the table, by EXPORT CSV then LOAD, and by DATACOMP's resync script run
+// by psql on a copy of other values: the column with time zone holds the
+// same instants, the column without it (which drops a zone it is given)
+// their UTC wall-clock time, as sqlite3 reads each text.
+class sqlite_zones_test : public zone_travel_test,
+                          public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(sqlite_zones_test, texts_with_their_zone_keep_their_instant_in_postgresql) {
+    const std::string path = GetParam();
+    // sqlite3's seconds since 1970 of a column's text, with milliseconds.
+    const auto sqlite_epoch = [](const std::string& c) {
+        return "case when " + c + " is not null then printf('%.3f', strftime('%s', " + c +
+               ") + strftime('%f', " + c + ") - strftime('%S', " + c + ")) end";
+    };
+    native_query(conn, "drop table if exists zq");
+    native_query(conn, "create table zq (id integer primary key, t text, w text)");
+    native_query(conn,
+                 "insert into zq values (1, '2026-03-29 10:00:00+02:00', "
+                 "'2026-03-29 10:00:00+02:00'), (2, '1999-12-31 23:59:59.25-03:30', "
+                 "'1999-12-31 23:59:59.25-03:30'), (3, '2024-07-01 00:00:00+00:00', "
+                 "'2024-07-01 00:00:00+00:00'), (4, NULL, NULL)");
+    native_query(pg, "drop table if exists zt");
+    native_query(pg,
+                 "create table zt (id integer primary key, t timestamp(3) with time zone, "
+                 "w timestamp(3))");
+    // SQLite's connection last: the export runs on it.
+    const std::string connects = "--vyx connect,conn=" + pg + "\n--vyx connect,conn=" + conn + "\n";
+    if (path == "resync") {
+        // Another instant, a row the source has not, and a row missing.
+        native_query(pg,
+                     "insert into zt values (1, '2026-03-29 10:00:00+00', '2026-03-29 10:00:00'), "
+                     "(2, '1999-12-31 23:59:59.25-03:30', '1999-12-31 23:59:59.25'), "
+                     "(5, NULL, NULL)");
+        const std::string compare = connects + "--vyx datacomp,dbs1=" + name +
+                                    ",tab1=zq,dbs2=PostgreSQL Unicode,tab2=zt,genscript=2,"
+                                    "genfile={DIR}sync.sql,rpt=n\n";
+        ASSERT_EQ(run(compare), 0) << log_text();
+        native_apply(pg, file("sync.sql"));
+        // The tables are the same now.
+        ASSERT_EQ(run(compare), 0) << log_text();
+        EXPECT_NE(log_text().find(" 0 differences found"), std::string::npos) << log_text();
+    } else {
+        const std::string load = "--vyx load,dbs=PostgreSQL Unicode,tab=zt,errorfile={DIR}err.csv,";
+        ASSERT_EQ(run(connects + (path == "csv"
+                                      ? "--vyx export,file={DIR}zq.csv\nselect * from zq;\n" +
+                                            load + "filename={DIR}zq.csv,fileheader=y\n"
+                                      : load + "fromdbs=" + name + ",source=table,fromtab=zq\n")),
+                  0)
+            << log_text();
+    }
+    EXPECT_EQ(native_query(pg,
+                           "select id, extract(epoch from t)::numeric(20,3), "
+                           "extract(epoch from w)::numeric(20,3) from zt order by id"),
+              native_query(conn, "select id, " + sqlite_epoch("t") + ", " + sqlite_epoch("w") +
+                                     " from zq order by id"))
+        << log_text() << (path == "resync" ? "\n--- sync.sql:\n" + bytes("sync.sql") : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(paths, sqlite_zones_test, ::testing::Values("table", "csv", "resync"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
+
 // DATACOMP of MariaDB TIMESTAMPs read by a session at +05:00: the resync
 // script, run by the target's client in a session nine hours east of UTC,
 // leaves the target holding the source's instants, in MariaDB and in

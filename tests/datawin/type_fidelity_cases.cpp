@@ -13,11 +13,15 @@
 #include "core/conn_table.h"
 #include "core/options.h"
 #include "core/text_helpers.h"
+#include "datawin/data_display_window.h"
 #include "datawin/row_stmts.h"
 #include "exec/do_sql.h"
+#include "exec/exec_hooks.h"
 #include "odbc/odbc_state.h"
+#include "output/export_options.h"
 #include "support/native_client.h"
 #include "support/odbc_raw.h"
+#include "support/test_env.h"
 #include "support/type_tables.h"
 #include "window_fixture.h"
 
@@ -215,6 +219,55 @@ TEST_F(row_editor_fidelity, a_row_updated_to_a_shown_rows_values_holds_them) {
         EXPECT_TRUE(r.ok) << r.msg << "\n" << st.sql.substr(0, 2000);
     }
     expect_copy_holds_the_source(masked);
+}
+
+// The grid's INSERT export (Export, SQL INSERT form), run by the DBMS's
+// own client into the empty copy: each shown value arrives as the source
+// holds it, written by the literals of a statement's INSERT export (a word
+// in a date column stays that text, never the session's clock; exact
+// numbers quoted; a text with a backslash or a CR in the form every client
+// reads alike). The window's MariaDB session is five hours east of the
+// client's: its TIMESTAMPs, shown in its zone, keep their instants. The
+// columns the grid shows in another form are hidden.
+TEST_F(row_editor_fidelity, a_grids_insert_export_gives_back_its_shown_values) {
+    // Words a date column holds, which a bare literal would make the
+    // session's clock or refuse: SQLite keeps them as texts, PostgreSQL
+    // has its infinities.
+    const std::string words = db_ == dbms::sqlite ? "(7, 'CURRENT_TIMESTAMP', 'now', 'today')"
+                              : db_ == dbms::pg   ? "(7, 'infinity', '-infinity', 'infinity')"
+                                                  : "";
+    if (!words.empty())
+        native_query(conn_, "insert into tf (id, " +
+                                std::string(db_ == dbms::pg ? "dt, ts, tstz" : "d, ts, dtm") +
+                                ") values " + words);
+    if (db_ == dbms::mariadb) run("set time_zone = '+05:00'");
+    data_display_window* w = query(select_all("tf"));
+    ASSERT_NE(w, nullptr);
+    for (std::int32_t c = 1; c <= w->grid().col_count(); ++c)
+        if (left_out(w->grid().column(c).caption)) w->grid().edit_column(c).hidden = true;
+    export_defaults();
+    const std::string out = dir_.file("tf.sql");
+    exec_hooks().export_options_window = [&](int, const std::string&, const std::string&,
+                                             const std::string&, const std::vector<std::string>&) {
+        export_opts.file = out;
+        export_opts.delim = "I";
+        export_opts.insert_tab = "tf_copy";
+        export_opts.isrtcols = true;
+        export_confirmed = true;
+        return true;
+    };
+    w->run_command("export");
+    exec_hooks().export_options_window = nullptr;
+    ASSERT_NE(w->message_text().find("written to " + out), std::string::npos) << w->message_text();
+    try {
+        native_apply(conn_, out);
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what() << "\n" << read_file_bytes(out).substr(0, 4000);
+    }
+    // SQLite's blob of the single byte 00 is shown as a blank, which the
+    // grid's trimming cuts: the cell no longer holds the byte.
+    expect_copy_holds_the_source(db_ == dbms::sqlite ? std::vector<std::string>{"4|b"}
+                                                     : std::vector<std::string>{});
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ source_status list_source::next(std::vector<export_cell>& cells, std::string& me
     const row& r = rows_[next_++];
     cells.resize(r.size());
     for (size_t i = 0; i < r.size(); ++i) {
-        cells[i].null = !r[i].has_value() && !grid_;
+        cells[i].null = !r[i].has_value();
         cells[i].text = r[i].value_or(null_text);
     }
     return source_status::row;

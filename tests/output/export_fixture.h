@@ -16,8 +16,8 @@
 
 namespace vyx::test {
 
-// Rows of texts; std::nullopt is NULL. A query source unless grid is set
-// (then NULL is the null text).
+// Rows of texts; std::nullopt is NULL (as a grid's cell, shown as the null
+// text). A query source unless grid is set.
 class list_source : public row_source {
   public:
     using row = std::vector<std::optional<std::string>>;

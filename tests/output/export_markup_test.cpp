@@ -103,7 +103,7 @@ TEST_F(export_markup, html_grid_files_are_copied_beside_the_page) {
     make_directory(lob_owner_dir(5));
     test::write_file_bytes(cell1, "image bytes");
     std::vector<export_column> cols = {{"pic", -4, 0, 0, true, "image"}};
-    list_source src(cols, {{"<vyxfile>" + cell1}, {"(null)"}}, true);
+    list_source src(cols, {{"<vyxfile>" + cell1}, {std::nullopt}}, true);
     run(src);
     EXPECT_EQ(out("files/cell1.png"), "image bytes");
     std::string page = out();

@@ -96,7 +96,7 @@ TEST_F(export_text, text_for_a_sql_window) {
 TEST_F(export_text, grid_values_and_nulls) {
     spec("type=csv");
     std::vector<export_column> cols = {{"flag", -7, 1, 0, true, ""}, {"n", 12, 10, 0, true, ""}};
-    list_source src(cols, {{"1", "(null)"}, {"0", "x"}}, true);
+    list_source src(cols, {{"1", std::nullopt}, {"0", "x"}}, true);
     run(src);
     EXPECT_EQ(out(), "flag,n\r\nTrue,(null)\r\nFalse,\"x\"\r\n");
 }
