@@ -124,7 +124,6 @@ class export_driver {
 };
 
 std::string export_driver::run() {
-    int saved_bin_display = bin_display;
     export_opts.export_msg.clear();
     call_.success = true;
     bool normal = false;
@@ -138,7 +137,6 @@ std::string export_driver::run() {
         error_ending(e);
     }
     finishing(normal);
-    bin_display = saved_bin_display;
     return msg_;
 }
 
@@ -171,7 +169,6 @@ void export_driver::setup() {
         removals_.push_back("\r");
         removals_.push_back("\n");
     }
-    if (job_.type == export_type::xml) bin_display = 0;
     step_ = 2;
     name_files();
     job_.quoting = call_.run_mode.rfind("F", 0) == 0 && delimited && o.quote_strings;
@@ -294,6 +291,7 @@ bool export_driver::row_loop() {
     // characters would write a NUL byte, and bytes that happen to be
     // printable could not be told from a text. XML embeds its own form.
     src_.set_binary_hex(job_.type != export_type::xml);
+    src_.set_binary_text(job_.type == export_type::xml);
     std::string msg;
     std::int64_t since_report = 0;
     source_status status = src_.next(cells_, msg);
