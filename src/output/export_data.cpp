@@ -145,6 +145,9 @@ void export_driver::setup() {
     step_ = 1;
     job_.opts = &o;
     job_.dbnum = call_.dbnum;
+    job_.max_len = col_len_limit;
+    job_.rtrim = rtrim_strings;
+    job_.null_text = null_text;
     job_.type = export_type_of(o.delim);
     job_.to_text = call_.run_mode == "W";
     job_.from_query = src_.is_query();
@@ -330,7 +333,7 @@ void export_driver::export_row(std::vector<export_cell>& cells) {
         export_cell& c = cells[j];
         char cls = job_.classes[j];
         if (!job_.from_query) {
-            c.null = c.text == null_text;
+            c.null = c.text == job_.null_text;
             // Only a file the fetch wrote is copied; any other "<vyxfile>"
             // text (from the database or a saved results file) is text.
             std::string from = c.null || !o.showlobs ? "" : lob_value_path(c.text);
@@ -394,7 +397,7 @@ std::string export_driver::changed_values_note() const {
     std::string note;
     if (job_.values_cut > 0)
         note += "\r\nNote: " + plural_text("value", job_.values_cut, true) + " cut to " +
-                std::to_string(col_len_limit) +
+                std::to_string(job_.max_len) +
                 " characters by the option Max Column Size (Options, Display Limits)";
     if (job_.breaks_blanked > 0)
         note += "\r\nNote: " + plural_text("value", job_.breaks_blanked, true) +

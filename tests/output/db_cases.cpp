@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <utility>
 
 #include "core/files.h"
 #include "core/host.h"
@@ -173,6 +174,32 @@ TEST_F(db_export, an_xml_export_leaves_the_binary_display_option_as_the_user_has
     EXPECT_EQ(host.seen, 2);
     EXPECT_EQ(bin_display, 1);
     bin_display = saved;
+}
+
+// The Max Column Size the user sets in Options while an export runs holds
+// from the next export on: every row of the running one is cut alike.
+TEST_F(db_export, an_export_cuts_every_value_by_the_max_column_size_it_started_with) {
+    exec("create table w (id integer, name varchar(10))");
+    std::string expected = "id,name\r\n";
+    for (int i = 1; i <= 30; ++i) {
+        exec("insert into w values (" + std::to_string(i) + ", 'abcdef')");
+        expected += std::to_string(i) + ",\"abcdef\"\r\n";
+    }
+    struct window_host : test_host {
+        bool changed = false;
+        void pump_events() override {
+            if (std::exchange(changed, true)) return;
+            col_len_limit = 3;  // the Options window's OK
+        }
+    } host;
+    scoped_host installed(host);
+    const std::int32_t saved = col_len_limit;
+    col_len_limit = 100;
+    spec("type=csv", "w.csv");
+    export_sql("select id, name from w order by id");
+    EXPECT_TRUE(host.changed);
+    EXPECT_EQ(out("w.csv"), expected);
+    col_len_limit = saved;
 }
 
 // Grid cells show binary values framed and cut (the binary display rule).
