@@ -1,14 +1,55 @@
-# cmake -DSRC=<folder> -P check_include_cycles.cmake: fails, naming one
-# cycle and a file behind each of its steps, when the folders of SRC include
-# each other in a circle. The folders are layers: a file includes headers of
-# its own folder and of folders below it. Window files (named for their
-# window: "..._window...", "..._dialog...") are left out: windows sit above
-# every engine and open one another through the program's wiring.
+# cmake -DSRC=<folder> -DKINDS=<file> -P check_include_cycles.cmake: fails,
+# naming one cycle and a file behind each of its steps, when the folders of
+# SRC include each other in a circle. The folders are layers: a file
+# includes headers of its own folder and of folders below it. Window files
+# are left out: windows sit above every engine and open one another through
+# the program's wiring. Which files are window files the build says: KINDS
+# holds a line "window folder/file.cpp" or "engine folder/file.cpp" for each
+# source of the build's libraries (vyx_write_source_kinds). A header is of
+# its source's kind; a header without a source of its own is a window file
+# when it includes a Qt header, as only window code may.
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/graph_cycles.cmake)
 if(NOT SRC OR NOT IS_DIRECTORY "${SRC}")
   message(FATAL_ERROR "No source folder: '${SRC}'")
 endif()
+if(NOT KINDS OR NOT EXISTS "${KINDS}")
+  message(FATAL_ERROR "No list of the sources' kinds: '${KINDS}'")
+endif()
+file(STRINGS "${KINDS}" kind_lines)
+set(window_sources "")
+set(listed_sources "")
+foreach(line IN LISTS kind_lines)
+  if(NOT line MATCHES "^(window|engine) (.+)$")
+    message(FATAL_ERROR "Unreadable source kind line: '${line}'")
+  endif()
+  list(APPEND listed_sources ${CMAKE_MATCH_2})
+  if(CMAKE_MATCH_1 STREQUAL "window")
+    list(APPEND window_sources ${CMAKE_MATCH_2})
+  endif()
+endforeach()
+
+# is_window(out file): whether the file (relative to SRC) is window code.
+function(is_window out file)
+  string(REGEX REPLACE "\\.h$" ".cpp" source ${file})
+  if(source IN_LIST listed_sources)
+    if(source IN_LIST window_sources)
+      set(${out} TRUE PARENT_SCOPE)
+    else()
+      set(${out} FALSE PARENT_SCOPE)
+    endif()
+    return()
+  endif()
+  set(qt "")
+  if(file MATCHES "\\.h$")
+    file(STRINGS ${SRC}/${file} qt REGEX "^[ \t]*#[ \t]*include[ \t]*<Q")
+  endif()
+  if(qt)
+    set(${out} TRUE PARENT_SCOPE)
+  else()
+    set(${out} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
 file(GLOB children RELATIVE ${SRC} ${SRC}/*)
 set(folders "")
 foreach(child IN LISTS children)
@@ -23,7 +64,8 @@ foreach(folder IN LISTS folders)
   file(GLOB files RELATIVE ${SRC} ${SRC}/${folder}/*.h ${SRC}/${folder}/*.cpp)
   list(SORT files)
   foreach(file IN LISTS files)
-    if(file MATCHES "_(window|dialog)s?(_[a-z0-9_]*)?\\.(h|cpp)$")
+    is_window(window ${file})
+    if(window)
       continue()
     endif()
     file(STRINGS ${SRC}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[A-Za-z0-9_]+/")

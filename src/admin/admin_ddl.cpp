@@ -313,10 +313,11 @@ void adm_gen_ddl_subobject_obj(int dbnum, int dbgroup, admobj* obj) {
     }
 }
 
-std::string adm_gen_ddl_fromgrid(int dbnum, int dbgroup, admobj* obj, bool with_comments,
-                                 bool drop_first, bool set_parent_name, const std::string& mode,
-                                 status_text* status, const std::string& kind, long ref_no,
-                                 int row_no, int col_no, bool collect_missing, bool force_replace) {
+std::string adm_gen_ddl_fromgrid(std::vector<genned_sql>& stmts, int dbnum, int dbgroup,
+                                 admobj* obj, bool with_comments, bool drop_first,
+                                 bool set_parent_name, const std::string& mode, status_text* status,
+                                 const std::string& kind, long ref_no, int row_no, int col_no,
+                                 bool collect_missing, bool force_replace) {
     if (!obj) return "";
     std::vector<std::string> templates;
     for (const auto& s : obj->sql) {
@@ -329,12 +330,14 @@ std::string adm_gen_ddl_fromgrid(int dbnum, int dbgroup, admobj* obj, bool with_
     const bool create_or_replace = obj->UseCreateReplace && obj->objname != "Table";
     if (drop_first && !create_or_replace && !obj->DelSQL.empty() &&
         !(templates.size() && iequals(templates[0].substr(0, 3), "alt"))) {
-        if (with_comments) adm_sqlline(adm_comment_lines(dbnum, obj, "Drop ", ""), "c", 0, 0, 0);
-        adm_sqlline(adm_gen(dbnum, adm_get_sql_obj(dbgroup, obj->DelSQL, obj), obj), "d", 0, 0, 0);
+        if (with_comments)
+            adm_sqlline(stmts, adm_comment_lines(dbnum, obj, "Drop ", ""), "c", 0, 0, 0);
+        adm_sqlline(stmts, adm_gen(dbnum, adm_get_sql_obj(dbgroup, obj->DelSQL, obj), obj), "d", 0,
+                    0, 0);
     }
     adm_flat(obj);
     if (mode != "oth" && with_comments)
-        adm_sqlline(adm_comment_lines(dbnum, obj, "Create ", ""), "c", 0, 0, 0);
+        adm_sqlline(stmts, adm_comment_lines(dbnum, obj, "Create ", ""), "c", 0, 0, 0);
     adm_gen_ddl_subobject_obj(dbnum, dbgroup, obj);
     for (const auto& t : templates) {
         std::string s = adm_gen(dbnum, t, obj);
@@ -342,14 +345,15 @@ std::string adm_gen_ddl_fromgrid(int dbnum, int dbgroup, admobj* obj, bool with_
             const std::size_t p = adm_ifind(s, "create");
             if (p != std::string::npos) s.replace(p, 6, "Create or Replace");
         }
-        adm_sqlline(s, kind, ref_no, row_no, col_no);
+        adm_sqlline(stmts, s, kind, ref_no, row_no, col_no);
     }
     if (mode == "redef" && !create_or_replace && obj->Auth_ObjId) {
         const std::string grants = adm_gen_auth_grants(dbnum, dbgroup, obj, status);
         if (!grants.empty()) {
             if (with_comments)
-                adm_sqlline(adm_comment_lines(dbnum, obj->Auth_ObjId.get(), "", ""), "c", 0, 0, 0);
-            adm_sqlline(replace_chr(grants, c1, std::string(1, c4)), "g", 0, 0, 0);
+                adm_sqlline(stmts, adm_comment_lines(dbnum, obj->Auth_ObjId.get(), "", ""), "c", 0,
+                            0, 0);
+            adm_sqlline(stmts, replace_chr(grants, c1, std::string(1, c4)), "g", 0, 0, 0);
         }
     }
     std::string missing;
@@ -360,16 +364,16 @@ std::string adm_gen_ddl_fromgrid(int dbnum, int dbgroup, admobj* obj, bool with_
     long index = 0;
     for (auto& rel : obj->RelObjects) {
         const std::string m =
-            adm_gen_ddl_relobject(dbnum, dbgroup, rel.get(), ++index, with_comments,
+            adm_gen_ddl_relobject(stmts, dbnum, dbgroup, rel.get(), ++index, with_comments,
                                   set_parent_name, status, "", collect_missing);
         if (collect_missing) missing += m;
     }
     return collect_missing ? missing : "";
 }
 
-void adm_gen_ddl_fg_alt(int dbnum, int dbgroup, admobj* obj, bool with_comments,
-                        bool set_parent_name, status_text* status) {
-    genned_sql_list.clear();
+void adm_gen_ddl_fg_alt(std::vector<genned_sql>& stmts, int dbnum, int dbgroup, admobj* obj,
+                        bool with_comments, bool set_parent_name, status_text* status) {
+    stmts.clear();
     if (!obj) return;
     const std::string head = adm_gen(dbnum, obj->AltSQL, obj);
     int k = 0;
@@ -378,21 +382,23 @@ void adm_gen_ddl_fg_alt(int dbnum, int dbgroup, admobj* obj, bool with_comments,
         if (!p->changed) continue;
         const std::string t =
             replace_all(adm_get_sql_obj(dbgroup, p->Alter_SQL, obj), "<altsql>", head);
-        adm_sqlline(adm_gen(dbnum, t, obj), "p", k, 0, 0);
+        adm_sqlline(stmts, adm_gen(dbnum, t, obj), "p", k, 0, 0);
     }
     int n = 0;
     for (auto& s : obj->SubObjects) {
         ++n;
-        if (s->subobj && s->sg) adm_gen_ddl_subobject(dbnum, dbgroup, s->sg, s->subobj.get(), n);
+        if (s->subobj && s->sg)
+            adm_gen_ddl_subobject(stmts, dbnum, dbgroup, s->sg, s->subobj.get(), n);
     }
     long index = 0;
     for (auto& rel : obj->RelObjects)
-        adm_gen_ddl_relobject(dbnum, dbgroup, rel.get(), ++index, with_comments, set_parent_name,
-                              status, "", false);
+        adm_gen_ddl_relobject(stmts, dbnum, dbgroup, rel.get(), ++index, with_comments,
+                              set_parent_name, status, "", false);
 }
 
-std::string adm_gen_ddl_relobject(int dbnum, int dbgroup, admrelobj* rel, long list_index,
-                                  bool with_comments, bool set_parent_name, status_text* status,
+std::string adm_gen_ddl_relobject(std::vector<genned_sql>& stmts, int dbnum, int dbgroup,
+                                  admrelobj* rel, long list_index, bool with_comments,
+                                  bool set_parent_name, status_text* status,
                                   const std::string& mode, bool collect_missing) {
     if (!rel || !rel->sg || !rel->relobj) return "";
     platform::grid_model& g = *rel->sg;
@@ -414,18 +420,19 @@ std::string adm_gen_ddl_relobject(int dbnum, int dbgroup, admrelobj* rel, long l
                 msgbox("delete-sql not defined for " + ro->objname);
                 continue;
             }
-            adm_sqlline(adm_gen(dbnum, ro->DelSQL, ro), "r", list_index, r, 0);
+            adm_sqlline(stmts, adm_gen(dbnum, ro->DelSQL, ro), "r", list_index, r, 0);
         } else if (status_word == "new") {
-            const std::string m =
-                adm_gen_ddl_fromgrid(dbnum, dbgroup, ro, with_comments, false, set_parent_name,
-                                     mode, status, "r", list_index, r, 0, collect_missing, false);
+            const std::string m = adm_gen_ddl_fromgrid(stmts, dbnum, dbgroup, ro, with_comments,
+                                                       false, set_parent_name, mode, status, "r",
+                                                       list_index, r, 0, collect_missing, false);
             if (collect_missing) out += m;
         }
     }
     return out;
 }
 
-void adm_gen_ddl_subobject(int dbnum, int dbgroup, platform::grid_model* grid, admobj* sub, int n) {
+void adm_gen_ddl_subobject(std::vector<genned_sql>& stmts, int dbnum, int dbgroup,
+                           platform::grid_model* grid, admobj* sub, int n) {
     if (!grid || !sub) return;
     const std::string head = adm_gen(dbnum, sub->AltSQL, sub);
     for (int r = 1; r <= grid->row_count(); ++r) {
@@ -439,16 +446,16 @@ void adm_gen_ddl_subobject(int dbnum, int dbgroup, platform::grid_model* grid, a
                 if (t.empty()) continue;
                 std::string s = adm_gen(dbnum, t, sub);
                 adm_do_colpos(s);
-                adm_sqlline(s, "s", n, r, 0);
+                adm_sqlline(stmts, s, "s", n, r, 0);
             }
         } else if (st == "deleted") {
-            adm_sqlline(adm_gen(dbnum, sub->DelSQL, sub), "s", n, r, 0);
+            adm_sqlline(stmts, adm_gen(dbnum, sub->DelSQL, sub), "s", n, r, 0);
         } else if (st == "alt") {
             for (int p = 1; p <= grid->col_count(); ++p) {
                 if (!sub->ParmOK(p) || grid->cell_tag(r, p) != "alt") continue;
                 const std::string t = replace_all(
                     adm_get_sql_obj(dbgroup, sub->parm(p).Alter_SQL, sub), "<altsql>", head);
-                adm_sqlline(adm_gen(dbnum, t, sub), "s", n, r, p);
+                adm_sqlline(stmts, adm_gen(dbnum, t, sub), "s", n, r, p);
             }
         }
     }
@@ -614,14 +621,15 @@ std::string adm_gen_auth_grants(int dbnum, int dbgroup, admobj* obj, status_text
     return adm_pop_grid_auth(dbnum, dbgroup, nullptr, obj->Auth_ObjId.get(), status);
 }
 
-void adm_gen_auth_sql(int dbnum, platform::grid_model* grid, admobj* auth, int gen_mode,
-                      const std::string& auth_id, const std::string& grant_tmpl,
-                      const std::string& revoke_tmpl, status_text* status) {
-    genned_sql_list.clear();
-    if (!grid || !auth) return;
+std::vector<genned_sql> adm_gen_auth_sql(int dbnum, platform::grid_model* grid, admobj* auth,
+                                         int gen_mode, const std::string& auth_id,
+                                         const std::string& grant_tmpl,
+                                         const std::string& revoke_tmpl, status_text* status) {
+    std::vector<genned_sql> stmts;
+    if (!grid || !auth) return stmts;
     const conn_info* c = valid_dbnum(dbnum) ? &conns[dbnum] : nullptr;
     if (!auth_id.empty() && c && c->dbms_type == "3")
-        adm_sqlline("set current sqlid = '" + to_upper(auth_id) + "'", "o", 0, 0, 0);
+        adm_sqlline(stmts, "set current sqlid = '" + to_upper(auth_id) + "'", "o", 0, 0, 0);
     auto norm = [](std::string v) { return v.empty() ? std::string("N") : to_upper(v); };
     for (int r = 1; r <= grid->row_count(); ++r) {
         if (!(gen_mode > 0 || (!grid->row_hidden(r) && grid->row_tag(r) == "alt"))) continue;
@@ -658,7 +666,7 @@ void adm_gen_auth_sql(int dbnum, platform::grid_model* grid, admobj* auth, int g
             if (loaded == "G" || (loaded == "Y" && cur != "G")) {
                 std::string s = adm_gen(dbnum, replace_all(revoke_tmpl, "<auth>", list), auth);
                 if (c && c->dbms_type == "3") s = adm_expand_public(s);
-                adm_sqlline(s, "r", r, r, k);
+                adm_sqlline(stmts, s, "r", r, r, k);
             }
             if (cur == "G" || cur == "Y") {
                 std::string t = replace_all(grant_tmpl, "<auth>", list);
@@ -673,21 +681,22 @@ void adm_gen_auth_sql(int dbnum, platform::grid_model* grid, admobj* auth, int g
                 }
                 std::string s = adm_gen(dbnum, t, auth);
                 if (c && c->dbms_type == "3") s = adm_expand_public(s);
-                adm_sqlline(s, "g", r, r, k);
+                adm_sqlline(stmts, s, "g", r, r, k);
             }
         }
     }
     int sqlid = 0;
     if (!auth_id.empty() && c && c->dbms_type == "3") {
-        adm_sqlline("set current sqlid = user", "o", 0, 0, 0);
+        adm_sqlline(stmts, "set current sqlid = user", "o", 0, 0, 0);
         sqlid = 2;
     }
-    const int n = static_cast<int>(genned_sql_list.size());
+    const int n = static_cast<int>(stmts.size());
     if (n - sqlid < 1) msgbox("Nothing changed");
     if (status)
         status->set_text((n == 0 ? std::string("No entries")
                                  : std::to_string(n) + (n == 1 ? " entry" : " entries")) +
                          " generated");
+    return stmts;
 }
 
 }  // namespace vyx

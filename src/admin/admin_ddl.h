@@ -6,6 +6,7 @@
 //
 // UI thread only.
 #include <string>
+#include <vector>
 
 #include "core/status_text.h"
 
@@ -16,6 +17,7 @@ class grid_model;
 }
 struct admobj;
 struct admrelobj;
+struct genned_sql;
 
 // Set by the DDL window's Abort buttons: adm_gen_ddl_obj returns at once.
 inline bool ddl_stop_flag = false;
@@ -56,18 +58,22 @@ std::string adm_comment_lines(int dbnum, admobj* obj, const std::string& prefix,
 std::string adm_get_relobject_list2_obj(int dbnum, int dbgroup, admobj* obj, admrelobj* rel,
                                         long& rows, int& cols, status_text* status);
 
-// The statements of an object window into genned_sql_list.
-std::string adm_gen_ddl_fromgrid(int dbnum, int dbgroup, admobj* obj, bool with_comments,
-                                 bool drop_first, bool set_parent_name, const std::string& mode,
-                                 status_text* status, const std::string& kind, long ref_no,
-                                 int row_no, int col_no, bool collect_missing, bool force_replace);
-void adm_gen_ddl_fg_alt(int dbnum, int dbgroup, admobj* obj, bool with_comments,
-                        bool set_parent_name, status_text* status);
-std::string adm_gen_ddl_relobject(int dbnum, int dbgroup, admrelobj* rel, long list_index,
-                                  bool with_comments, bool set_parent_name, status_text* status,
+// The statements of an object window, appended to stmts (fg_alt: stmts
+// holds them alone).
+std::string adm_gen_ddl_fromgrid(std::vector<genned_sql>& stmts, int dbnum, int dbgroup,
+                                 admobj* obj, bool with_comments, bool drop_first,
+                                 bool set_parent_name, const std::string& mode, status_text* status,
+                                 const std::string& kind, long ref_no, int row_no, int col_no,
+                                 bool collect_missing, bool force_replace);
+void adm_gen_ddl_fg_alt(std::vector<genned_sql>& stmts, int dbnum, int dbgroup, admobj* obj,
+                        bool with_comments, bool set_parent_name, status_text* status);
+std::string adm_gen_ddl_relobject(std::vector<genned_sql>& stmts, int dbnum, int dbgroup,
+                                  admrelobj* rel, long list_index, bool with_comments,
+                                  bool set_parent_name, status_text* status,
                                   const std::string& mode, bool collect_missing);
 void adm_gen_ddl_subobject_obj(int dbnum, int dbgroup, admobj* obj);
-void adm_gen_ddl_subobject(int dbnum, int dbgroup, platform::grid_model* grid, admobj* sub, int n);
+void adm_gen_ddl_subobject(std::vector<genned_sql>& stmts, int dbnum, int dbgroup,
+                           platform::grid_model* grid, admobj* sub, int n);
 
 // Authorities. Without a grid the result is the GRANT statements that
 // recreate the authorities read, each followed by chr(1).
@@ -76,8 +82,9 @@ std::string adm_pop_grid_auth(int dbnum, int dbgroup, platform::grid_model* grid
 std::string adm_gen_auth_grants(int dbnum, int dbgroup, admobj* obj, status_text* status);
 // GRANT and REVOKE statements for the grid: gen_mode 0 changes, 1 grant
 // all, 2 revoke all.
-void adm_gen_auth_sql(int dbnum, platform::grid_model* grid, admobj* auth, int gen_mode,
-                      const std::string& auth_id, const std::string& grant_tmpl,
-                      const std::string& revoke_tmpl, status_text* status);
+std::vector<genned_sql> adm_gen_auth_sql(int dbnum, platform::grid_model* grid, admobj* auth,
+                                         int gen_mode, const std::string& auth_id,
+                                         const std::string& grant_tmpl,
+                                         const std::string& revoke_tmpl, status_text* status);
 
 }  // namespace vyx

@@ -396,10 +396,9 @@ void authorities_window::set_gen_mode(int mode) {
 std::vector<genned_sql> authorities_window::statements() {
     if (!d->auth || d->skeleton[0].empty() || d->skeleton[1].empty()) return {};
     d->sg->end_edit(true);
-    adm_gen_auth_sql(d->dbnum, &d->sg->model(), d->auth.get(), d->gen_mode(),
-                     trim_blanks(from_q(d->txtauthid->text())), d->skeleton[0], d->skeleton[1],
-                     d->statmsg.get());
-    return genned_sql_list;
+    return adm_gen_auth_sql(d->dbnum, &d->sg->model(), d->auth.get(), d->gen_mode(),
+                            trim_blanks(from_q(d->txtauthid->text())), d->skeleton[0],
+                            d->skeleton[1], d->statmsg.get());
 }
 
 void authorities_window::edit_skeleton(int which) {

@@ -29,9 +29,6 @@
 
 namespace vyx {
 
-std::string relobj_col_list;
-std::string relobj_entry;
-
 namespace {
 
 char flag_at(const std::string& flags, const std::string& mode) {
@@ -299,32 +296,29 @@ adm_generation admin_object_generate(int dbnum, int dbgroup, admobj* adm, const 
                 note_secret(adm->parm(n).value);
                 note_secret(replace_all(adm->parm(n).value, "'", "''"));  // as a literal
             }
-        genned_sql_list.clear();
         if (opt.drop) {
             if (adm->DelSQL.empty()) {
                 out.message = "delete-sql not defined for " + adm->objname;
                 return out;
             }
             if (opt.include_title)
-                adm_sqlline(adm_comment_lines(dbnum, adm, "Drop ", ""), "c", 0, 0, 0);
-            adm_sqlline(adm_gen(dbnum, adm_get_sql_obj(dbgroup, adm->DelSQL, adm), adm), "d", 0, 0,
-                        0);
+                adm_sqlline(out.stmts, adm_comment_lines(dbnum, adm, "Drop ", ""), "c", 0, 0, 0);
+            adm_sqlline(out.stmts, adm_gen(dbnum, adm_get_sql_obj(dbgroup, adm->DelSQL, adm), adm),
+                        "d", 0, 0, 0);
         } else if (mode == "alt") {
-            adm_gen_ddl_fg_alt(dbnum, dbgroup, adm, opt.include_title, false, status);
+            adm_gen_ddl_fg_alt(out.stmts, dbnum, dbgroup, adm, opt.include_title, false, status);
         } else {
             const bool title =
                 opt.include_title && (mode == "new" || mode == "redef" || opt.dialog);
             const bool redefine =
                 ((mode == "new" && opt.replace) || mode == "redef") && !opt.dialog;
             const bool force = redefine && adm->UseCreateReplace;
-            adm_gen_ddl_fromgrid(dbnum, dbgroup, adm, title, redefine, false, mode, status, "p", 0,
-                                 0, 0, false, force);
+            adm_gen_ddl_fromgrid(out.stmts, dbnum, dbgroup, adm, title, redefine, false, mode,
+                                 status, "p", 0, 0, 0, false, force);
         }
-        out.stmts = take_list();
         if (out.stmts.empty())
             out.message = mode == "alt" ? "You haven't made any changes" : "There is no SQL to run";
     } catch (const std::exception& e) {
-        genned_sql_list.clear();
         out = {};
         report_error("admsing: gensql", e.what());
     }

@@ -23,13 +23,6 @@ class grid_model;
 }
 struct admobj;
 
-// The table window's hand-over to the object window in dialog use: the
-// table's column names, each followed by chr(2), and the related object's
-// flattened entry (set before Modify, emptied by New, set by OK; "" after
-// the dialog means nothing to store).
-extern std::string relobj_col_list;
-extern std::string relobj_entry;
-
 // ---- Panes ----
 
 // The special pane of a section.
@@ -68,7 +61,7 @@ admin_object_plan admin_object_layout(admobj* adm, const std::string& mode,
 
 // The available columns: one column "Column", one name a row.
 void adm_set_name_list(platform::grid_model& grid, const std::vector<std::string>& names);
-// The names of relobj_col_list (chr(2) after each).
+// The names of a hand-over's column list (chr(2) after each).
 std::vector<std::string> adm_linked_columns(const std::string& col_list);
 // ">": the available column of the current row joins the key (an index
 // row takes its sort order, a foreign key row the referenced column of its

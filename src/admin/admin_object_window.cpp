@@ -643,7 +643,7 @@ void admin_object_window::impl::populate_window_data(bool do_not_change_name, bo
             else
                 adm_get_obj_def(dbnum, adm.get(), false);
         } else if (lmode) {
-            unflatten_entry(adm.get(), relobj_entry, false);
+            unflatten_entry(adm.get(), relobj->entry, false);
         } else {
             comref->setEnabled(false);
             adm_read_options opt;
@@ -672,7 +672,7 @@ void admin_object_window::impl::populate_window_data(bool do_not_change_name, bo
         if ((passed_mode == "new" || passed_mode == "redef") &&
             (has_index_pane || is_cons || is_trig)) {
             if (lmode)
-                load_columns(adm_linked_columns(relobj_col_list));
+                load_columns(adm_linked_columns(relobj->col_list));
             else if (!parent_table.empty())
                 load_columns(adm_table_columns(dbnum,
                                                qualify_name(dbnum, adm->Schema, parent_table, true),
@@ -714,7 +714,8 @@ admin_object_window::~admin_object_window() {
 
 bool admin_object_window::setvars(int dbg, int dbn, int action_number, const adm_pass_values& pass,
                                   const std::string& mode, const std::string& otype,
-                                  const std::string& acttype, bool lmode) {
+                                  const std::string& acttype,
+                                  std::shared_ptr<adm_relobj_handover> handover) {
     d->settingup = true;
     struct clear_t {
         impl* d;
@@ -724,9 +725,10 @@ bool admin_object_window::setvars(int dbg, int dbn, int action_number, const adm
         d->action_number = action_number;
         if (!d->open_object(dbg, dbn, action_number, pass, mode, otype)) return false;
         d->acttype = acttype;
-        d->lmode = lmode;
-        if (lmode) {
-            if (mode == "new") relobj_entry.clear();
+        d->lmode = handover != nullptr;
+        d->relobj = std::move(handover);
+        if (d->lmode) {
+            if (mode == "new") d->relobj->entry.clear();
             d->comrun->setText("OK");
             d->comexit->setText("Cancel");
         }
@@ -741,7 +743,7 @@ bool admin_object_window::setvars(int dbg, int dbn, int action_number, const adm
         d->mens->menuAction()->setVisible(d->run_visible);
         d->ment->menuAction()->setVisible(d->run_visible);
         d->chkdrop->setVisible(
-            mode == "new" && !lmode &&
+            mode == "new" && !d->lmode &&
             ((valid_dbnum(dbn) && conns[dbn].dbms_type == "O") || !d->adm->DelSQL.empty()));
         d->plan = admin_object_layout(d->adm.get(), mode, acttype, d->dropping);
         d->text_file = query_dir + "/savesql.sql";
@@ -762,7 +764,7 @@ bool admin_object_window::setvars(int dbg, int dbn, int action_number, const adm
         }
         d->txtdesc->setVisible(!d->adm->Desc.empty());
         d->txtdesc->setText(to_q(d->adm->Desc));
-        const bool pick = !d->adm->CopyFrom.empty() && d->adm->CopyFrom[0] != '*' && !lmode;
+        const bool pick = !d->adm->CopyFrom.empty() && d->adm->CopyFrom[0] != '*' && !d->lmode;
         d->com->setVisible(pick);
         d->lblselt->setVisible(pick);
         d->populate_window_data(false, false);
@@ -975,7 +977,7 @@ void admin_object_window::run() {
             for (auto* g : d->sg)
                 if (g) g->end_edit(true);
             if (!d->check_data()) return;
-            relobj_entry = flatten_entry(d->adm.get());
+            d->relobj->entry = flatten_entry(d->adm.get());
             close();
             return;
         }
@@ -984,9 +986,7 @@ void admin_object_window::run() {
         if (d->dropping ? !d->drop_confirmed(gen.stmts) : !d->run_confirmed(gen.stmts)) return;
         std::vector<std::string> texts = adm_run_texts(gen.stmts);
         if (!texts.empty() && texts.front().rfind("db2 ", 0) == 0) {
-            std::vector<genned_sql> keep = std::exchange(genned_sql_list, gen.stmts);
-            const std::string script = adm_genned_sql_text(true);
-            genned_sql_list = std::move(keep);
+            const std::string script = adm_genned_sql_text(gen.stmts, true);
             status_text* st = d->statmsg.get();
             run_db2_clp(
                 d->dbnum, script, [st](const std::string& t) { st->set_text(t); }, true, "", false);
@@ -1161,7 +1161,8 @@ void register_admin_object_window() {
                 w->setAttribute(Qt::WA_DeleteOnClose);
                 w->setWindowModality(Qt::ApplicationModal);
                 if (!w->setvars(r.dbgroup, r.dbnum, r.action, r.pass, r.mode, r.objtype,
-                                r.window_type, true)) {
+                                r.window_type,
+                                r.relobj ? r.relobj : std::make_shared<adm_relobj_handover>())) {
                     delete w;
                     return;
                 }
@@ -1177,7 +1178,7 @@ void register_admin_object_window() {
             else
                 w->setAttribute(Qt::WA_DeleteOnClose);
             if (!w->setvars(r.dbgroup, r.dbnum, r.action, r.pass, r.mode, r.objtype, r.window_type,
-                            false)) {
+                            nullptr)) {
                 w->close();
                 return;
             }

@@ -11,7 +11,7 @@
 //
 // Opened by adm_show_object for actions of the kinds "sing", "index", "pk"
 // and "fk": modeless, or modal as the table window's dialog for one of its
-// related objects (OK hands the object back in relobj_entry; nothing runs).
+// related objects (OK hands the object back in the hand-over; nothing runs).
 // UI thread only.
 #include <QMainWindow>
 #include <cstdint>
@@ -21,6 +21,7 @@
 
 #include "admin/admin_template.h"
 #include "admin/admin_values.h"
+#include "admin/admin_window_open.h"
 #include "window_kit/form_kinds.h"
 
 class QAction;
@@ -43,12 +44,13 @@ class admin_object_window : public QMainWindow, public connection_form {
     explicit admin_object_window(QWidget* parent = nullptr);
     ~admin_object_window() override;
 
-    // Builds and fills the window for the action; lmode: the table
-    // window's dialog. False when the definition cannot be built (the user
-    // has been told).
+    // Builds and fills the window for the action; handover (not null): the
+    // table window's dialog, which reads its entry and its columns from it
+    // and gives OK's entry back in it. False when the definition cannot be
+    // built (the user has been told).
     bool setvars(int dbg, int dbn, int action_number, const adm_pass_values& pass,
                  const std::string& mode, const std::string& otype, const std::string& acttype,
-                 bool lmode);
+                 std::shared_ptr<adm_relobj_handover> handover);
     // One simple section of fields: the window's size follows them.
     bool sized_by_fields() const;
 

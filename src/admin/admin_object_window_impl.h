@@ -31,6 +31,8 @@ struct admin_object_window::impl : adm_window_core {
     int action_number = 0;
     std::string acttype;
     bool lmode = false, is_prop = false, run_visible = true;
+    // In the table window's dialog (lmode): what the two hand over.
+    std::shared_ptr<adm_relobj_handover> relobj;
     admin_object_plan plan;
     bool is_view = false, is_cons = false, is_trig = false, has_index_pane = false;
     std::string parent_table, ref_table, ref_table_loaded;

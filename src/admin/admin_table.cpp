@@ -772,8 +772,7 @@ void fold_elements_into_create(int dbnum, admobj* adm, std::vector<genned_sql>& 
     stmts = std::move(kept);
 }
 
-// Takes the program-wide list the generators append to, so that the
-// caller owns what was generated.
+// The generators append to the generation's own list of statements.
 adm_generation generate(int dbnum, int dbgroup, admobj* adm, const std::string& mode,
                         bool include_title, status_text* status, bool needs_columns) {
     adm_generation out;
@@ -795,23 +794,21 @@ adm_generation generate(int dbnum, int dbgroup, admobj* adm, const std::string& 
             return out;
         }
     }
-    genned_sql_list.clear();
     if (mode == "new") {
+        std::vector<genned_sql> scratch;
         const std::string missing =
-            adm_gen_ddl_fromgrid(dbnum, dbgroup, adm, include_title, false, true, mode, status, "p",
-                                 0, 0, 0, true, false);
-        genned_sql_list.clear();
+            adm_gen_ddl_fromgrid(scratch, dbnum, dbgroup, adm, include_title, false, true, mode,
+                                 status, "p", 0, 0, 0, true, false);
         if (!missing.empty()) {
             out.message = "The following mandatory parameters have not been given\r\n" + missing;
             return out;
         }
     }
     if (mode == "new" || mode == "redef")
-        adm_gen_ddl_fromgrid(dbnum, dbgroup, adm, include_title, mode == "redef", true, mode,
-                             status, "p", 0, 0, 0, false, false);
+        adm_gen_ddl_fromgrid(out.stmts, dbnum, dbgroup, adm, include_title, mode == "redef", true,
+                             mode, status, "p", 0, 0, 0, false, false);
     else
-        adm_gen_ddl_fg_alt(dbnum, dbgroup, adm, include_title, true, status);
-    out.stmts = take_list();
+        adm_gen_ddl_fg_alt(out.stmts, dbnum, dbgroup, adm, include_title, true, status);
     if (mode == "new" || mode == "redef") fold_elements_into_create(dbnum, adm, out.stmts);
     if (out.stmts.empty())
         out.message = mode == "alt" ? "You haven't made any changes" : "There is no SQL to run";
@@ -828,7 +825,6 @@ adm_generation generate_reported(int dbnum, int dbgroup, admobj* adm, const std:
     try {
         return generate(dbnum, dbgroup, adm, mode, include_title, status, needs_columns);
     } catch (const std::exception& e) {
-        genned_sql_list.clear();
         report_error(label, e.what());
         return {};
     }
@@ -855,16 +851,7 @@ std::vector<std::string> adm_run_texts(const std::vector<genned_sql>& stmts) {
 }
 
 std::string adm_statements_text(const std::vector<genned_sql>& stmts) {
-    std::vector<genned_sql> keep = std::exchange(genned_sql_list, stmts);
-    std::string text;
-    try {
-        text = adm_genned_sql_text(false);
-    } catch (...) {
-        genned_sql_list = std::move(keep);
-        throw;
-    }
-    genned_sql_list = std::move(keep);
-    return text;
+    return adm_genned_sql_text(stmts, false);
 }
 
 adm_acceptance adm_accept_results(int dbnum, const std::string& mode, admobj* adm,

@@ -866,12 +866,12 @@ void admin_table_window::impl::show_relobject(int slot, const std::string& passm
         admrelobj* rel = adm->RelObjects[static_cast<size_t>(relobjno - 1)].get();
         if (!rel->relobj || !rel->sg) return;
         for (auto* g : sgcol) g->end_edit(true);
-        relobj_col_list = adm_relobj_col_list(sgcol[0]->model());
+        auto handover = std::make_shared<adm_relobj_handover>();
+        handover->col_list = adm_relobj_col_list(sgcol[0]->model());
         platform::grid_model& m = *rel->sg;
         const int row = passmode == "redef" ? m.current_row() : 0;
-        relobj_entry = row >= 1 && row <= m.row_count()
-                           ? std::string(m.cell(row, relobj_details_col))
-                           : std::string();
+        if (row >= 1 && row <= m.row_count())
+            handover->entry = std::string(m.cell(row, relobj_details_col));
         adm_open_request r;
         r.dbgroup = dbgroup;
         r.dbnum = dbnum;
@@ -882,10 +882,10 @@ void admin_table_window::impl::show_relobject(int slot, const std::string& passm
         r.mode = passmode;
         r.objtype = "object";
         r.lookup = true;
+        r.relobj = handover;
         adm_show_object(r);
-        if (closed || relobj_entry.empty()) return;
-        const int target = adm_relobj_take_entry(rel, row, relobj_entry, passed_mode);
-        relobj_entry.clear();
+        if (closed || handover->entry.empty()) return;
+        const int target = adm_relobj_take_entry(rel, row, handover->entry, passed_mode);
         show_relobject_row(slot, target);
         set_relobj_buttons(slot);
     } catch (const std::exception& e) {

@@ -534,11 +534,10 @@ std::string adm_do_colpos(std::string& text) {
     return text;
 }
 
-void adm_sqlline(const std::string& text, const std::string& kind, long ref_no, int row_no,
-                 int col_no) {
+void adm_sqlline(std::vector<genned_sql>& stmts, const std::string& text, const std::string& kind,
+                 long ref_no, int row_no, int col_no) {
     if (text.empty() || text == ".") return;
-    if (!genned_sql_list.empty() && trim_blanks(text) == trim_blanks(genned_sql_list.back().text))
-        return;
+    if (!stmts.empty() && trim_blanks(text) == trim_blanks(stmts.back().text)) return;
     int n = 0;
     const auto pieces = adm_split(text, std::string(1, c4), 1000, adm_guard::none, true, &n);
     for (int i = 1; i <= n; ++i) {
@@ -546,17 +545,17 @@ void adm_sqlline(const std::string& text, const std::string& kind, long ref_no, 
         // An optional part left out of a template leaves an empty piece,
         // which is no statement.
         if (trim_blanks(piece).empty()) continue;
-        genned_sql_list.push_back({std::move(piece), kind, ref_no, row_no, col_no, ""});
+        stmts.push_back({std::move(piece), kind, ref_no, row_no, col_no, ""});
     }
 }
 
-std::string adm_genned_sql_text(bool remove_db2) {
+std::string adm_genned_sql_text(const std::vector<genned_sql>& stmts, bool remove_db2) {
     std::string out;
-    for (size_t i = 0; i < genned_sql_list.size(); ++i) {
-        std::string t = genned_sql_list[i].text;
+    for (size_t i = 0; i < stmts.size(); ++i) {
+        std::string t = stmts[i].text;
         if (remove_db2 && t.rfind("db2 ", 0) == 0) t.erase(0, 4);
         if (t.empty()) continue;
-        if (genned_sql_list[i].kind == "c") {
+        if (stmts[i].kind == "c") {
             if (i > 0) out += "\r\n";
             out += t + "\r\n";
         } else {

@@ -74,19 +74,14 @@ struct genned_sql {
     int col_no = 0;
     std::string result;
 };
-inline std::vector<genned_sql> genned_sql_list;
-// The statements generated so far; the list is left empty.
-inline std::vector<genned_sql> take_list() {
-    return std::exchange(genned_sql_list, {});
-}
 
-// Appends the statements of text (split at chr(4)); an empty text or "."
-// adds nothing, nor does a text equal to the last entry.
-void adm_sqlline(const std::string& text, const std::string& kind, long ref_no, int row_no,
-                 int col_no);
-// The list as one text: ";" and CR LF after each statement, comment blocks
-// (kind "c") set off by an empty line. remove_db2: a leading "db2 " of each
-// statement is dropped.
-std::string adm_genned_sql_text(bool remove_db2);
+// Appends the statements of text (split at chr(4)) to stmts; an empty text
+// or "." adds nothing, nor does a text equal to the last entry.
+void adm_sqlline(std::vector<genned_sql>& stmts, const std::string& text, const std::string& kind,
+                 long ref_no, int row_no, int col_no);
+// The statements as one text: ";" and CR LF after each statement, comment
+// blocks (kind "c") set off by an empty line. remove_db2: a leading "db2 "
+// of each statement is dropped.
+std::string adm_genned_sql_text(const std::vector<genned_sql>& stmts, bool remove_db2);
 
 }  // namespace vyx

@@ -152,7 +152,6 @@ std::vector<adm_menu_item> adm_sql_actions(int dbgroup) {
 
 void adm_reset_state() {
     adm_reset_groups();
-    genned_sql_list.clear();
     adm_unknown_formats_told.clear();
 }
 

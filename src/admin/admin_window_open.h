@@ -8,12 +8,23 @@
 // UI thread only.
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace vyx {
 
 struct admobj;
+
+// The table window's hand-over to the object window in dialog use: the
+// table's column names, each followed by chr(2), and the related object's
+// flattened entry (given for Modify, emptied by New, set by OK; "" after
+// the dialog means nothing to store). The table window makes one for each
+// dialog; the open request carries it.
+struct adm_relobj_handover {
+    std::string col_list;
+    std::string entry;
+};
 
 // What an opener is handed: the entry, the eight passed values (schema,
 // name, fullname, schema id, name id, sql, database, second name id), the
@@ -29,6 +40,8 @@ struct adm_open_request {
     bool lookup = false;
     std::string window_type;
     std::string filter_text;  // the calling explorer's filter (compare window)
+    // With lookup: what the table window and the object window hand over.
+    std::shared_ptr<adm_relobj_handover> relobj;
 };
 using adm_window_opener = std::function<void(const adm_open_request&)>;
 

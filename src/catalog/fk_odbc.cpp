@@ -70,18 +70,20 @@ bool catalog_foreign_keys(int dbnum, int slot, const std::string& schema, const 
     return read_foreign_keys(dbnum, slot, st);
 }
 
-void fk_summary(int slot, const std::string& direction, const std::string& qualified) {
+std::string fk_summary(int slot, const std::string& direction, const std::string& qualified) {
     const auto s = static_cast<size_t>(slot);
-    tmp_str = "Get " + std::string(direction == "P" ? "parent " : "dep ") + "tabs for " +
-              qualified + ". Num found=" + std::to_string(fk_count[s]) + "\r\n";
-    if (!debug_on) return;
+    std::string summary = "Get " + std::string(direction == "P" ? "parent " : "dep ") +
+                          "tabs for " + qualified + ". Num found=" + std::to_string(fk_count[s]) +
+                          "\r\n";
+    if (!debug_on) return summary;
     for (int k = 1; k <= fk_count[s]; ++k) {
         const fk_rec& r = fk_list[s][static_cast<size_t>(k)];
-        tmp_str += std::to_string(k) + ": pktab=" + r.fk_pk_table + " fktab=" + r.fk_fk_table +
+        summary += std::to_string(k) + ": pktab=" + r.fk_pk_table + " fktab=" + r.fk_fk_table +
                    " numcols=" + std::to_string(r.fk_ncols) + " pkcol1=" + r.fk_pk_cols[1] +
                    " fkcol1=" + r.fk_fk_cols[1] + "\r\n";
     }
-    write_debug("getODBCForeignKeys", tmp_str);
+    write_debug("getODBCForeignKeys", summary);
+    return summary;
 }
 
 }  // namespace
@@ -96,18 +98,18 @@ std::string fk_rule_text(int dbnum, int rule) {
                                                               : "";
 }
 
-void getODBCForeignKeys(int dbnum, int slot, std::string& schema, std::string& table,
-                        const std::string& direction, bool use_cache) {
+std::string getODBCForeignKeys(int dbnum, int slot, std::string& schema, std::string& table,
+                               const std::string& direction, bool use_cache) {
     if (debug_on)
         write_debug("getODBCForeignKeys", std::to_string(dbnum), schema, table, direction);
-    if (!valid_dbnum(dbnum) || slot < 1 || slot > fk_slots) return;
+    if (!valid_dbnum(dbnum) || slot < 1 || slot > fk_slots) return "";
     conn_info& c = conns[dbnum];
     c.last_used = now();
     const std::string qualified = qualify_name(dbnum, schema, table, false);
     const auto s = static_cast<size_t>(slot);
     if (use_cache && fk_cache_conn[s] == c.conn_name && fk_cache_table[s] == qualified &&
         fk_cache_dir[s] == direction)
-        return;
+        return "";
     fk_count[s] = 0;
     fk_list[s].assign(1, fk_rec{});
     fk_cache_conn[s].clear();
@@ -131,7 +133,7 @@ void getODBCForeignKeys(int dbnum, int slot, std::string& schema, std::string& t
         fk_cache_table[s] = qualified;
         fk_cache_dir[s] = direction;
     }
-    fk_summary(slot, direction, qualified);
+    return fk_summary(slot, direction, qualified);
 }
 
 }  // namespace vyx

@@ -147,8 +147,7 @@ bool run_road(const key_target& t, const std::string& label,
               const std::function<bool(const key_target&, catalog_stmt&)>& road) {
     catalog_stmt st(t.dbnum, label);
     if (!st.ok()) {
-        tmp_str = st.alloc_error();
-        last_sql_error = "Error during PrimaryIndexAlloc\r\n" + tmp_str;
+        last_sql_error = "Error during PrimaryIndexAlloc\r\n" + st.alloc_error();
         return false;
     }
     return road(t, st);
@@ -156,14 +155,14 @@ bool run_road(const key_target& t, const std::string& label,
 
 }  // namespace
 
-void getODBCIndexes(int dbnum, std::string& schema, std::string& table, bool use_cache) {
+std::string getODBCIndexes(int dbnum, std::string& schema, std::string& table, bool use_cache) {
     if (debug_on) write_debug("getODBCIndexes", std::to_string(dbnum), schema, table);
-    if (!valid_dbnum(dbnum)) return;
+    if (!valid_dbnum(dbnum)) return "";
     if (!schema.empty() && table.empty()) std::swap(schema, table);
     const std::string& conn = conns[dbnum].conn_name;
     if (use_cache && idx_cache_schema == schema && idx_cache_table == table &&
         idx_cache_conn == conn)
-        return;
+        return "";
     idx_count = 0;
     idx_cache_conn.clear();
     idx_cache_schema.clear();
@@ -179,14 +178,16 @@ void getODBCIndexes(int dbnum, std::string& schema, std::string& table, bool use
         idx_cache_schema = schema;
         idx_cache_table = table;
     }
-    tmp_str = "Indexes for " + table + ". Num found=" + std::to_string(idx_count) + "\r\n";
+    std::string summary =
+        "Indexes for " + table + ". Num found=" + std::to_string(idx_count) + "\r\n";
     for (int i = 1; i <= idx_count; ++i) {
         const idx_rec& x = idx_list[static_cast<size_t>(i)];
-        tmp_str += std::to_string(i) + ": schema=" + x.idx_qualifier + " name=" + x.idx_name +
+        summary += std::to_string(i) + ": schema=" + x.idx_qualifier + " name=" + x.idx_name +
                    " numcols=" + std::to_string(x.idx_col_count) + " cols=" + x.idx_col_text +
                    "\r\n";
     }
-    if (debug_on) write_debug("getODBCIndexes", tmp_str);
+    if (debug_on) write_debug("getODBCIndexes", summary);
+    return summary;
 }
 
 namespace {

@@ -17,14 +17,16 @@ namespace vyx {
 // The foreign keys of table into fk_list[slot] (1 to 3): direction "D" the
 // keys of its dependents that point to it, "P" or "F" the keys it holds
 // towards its parents. A profile foreign-key query takes the place of the
-// catalog call when the profile names one for that direction. A summary
-// goes to tmp_str.
-void getODBCForeignKeys(int dbnum, int slot, std::string& schema, std::string& table,
-                        const std::string& direction, bool use_cache);
+// catalog call when the profile names one for that direction. Returns a
+// summary of what was read, as the trace shows it ("" when nothing was
+// read: a bad connection or slot, or the keys held already).
+std::string getODBCForeignKeys(int dbnum, int slot, std::string& schema, std::string& table,
+                               const std::string& direction, bool use_cache);
 
-// The indexes of table into idx_list (at most 50, 40 columns each). A
-// summary goes to tmp_str.
-void getODBCIndexes(int dbnum, std::string& schema, std::string& table, bool use_cache);
+// The indexes of table into idx_list (at most 50, 40 columns each).
+// Returns a summary of what was read, as the trace shows it ("" when
+// nothing was read).
+std::string getODBCIndexes(int dbnum, std::string& schema, std::string& table, bool use_cache);
 
 // The columns that best identify a row of table into key slot 1 to 4
 // (key_found set). SQLite's driver is never asked (the call corrupts its

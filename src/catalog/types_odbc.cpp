@@ -58,8 +58,7 @@ void getODBCcoltypes(odbc_handle hdbc, int dbnum) {
     if (!valid_group(group)) return;
     catalog_stmt st(dbnum, "getODBCcoltypes");
     if (!st.ok()) {
-        tmp_str = st.alloc_error();
-        last_sql_error = "Error during ColTypeAlloc\r\n" + tmp_str;
+        last_sql_error = "Error during ColTypeAlloc\r\n" + st.alloc_error();
         prof_type_count[group] = 0;
         return;
     }
@@ -78,7 +77,6 @@ void getODBCcoltypes(odbc_handle hdbc, int dbnum) {
             prof_types[group][++n] = read_type(dbnum, st.handle());
         if (f == fetch_outcome::error) st.error(false);
         prof_type_count[group] = static_cast<std::int16_t>(n);
-        tmp_str.clear();
     } catch (const std::exception& e) {
         last_sql_error = e.what();
     }

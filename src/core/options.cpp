@@ -277,13 +277,15 @@ void get_options() {
             show_error(std::string("Error in get_options: ") + e.what());
         }
     };
-    step([] {
-        tmp_str = get_opt("List1", "");
-        if (tmp_str.empty()) {
+    // The options' list, read first and applied last.
+    std::string list;
+    step([&list] {
+        list = get_opt("List1", "");
+        if (list.empty()) {
             if (default_option_string.empty())
                 default_option_string = build_default_option_string();
-            tmp_str = default_option_string;
-            Save_Setting(app_name, "Options", "List1", tmp_str);
+            list = default_option_string;
+            Save_Setting(app_name, "Options", "List1", list);
         }
     });
     step([] {
@@ -345,7 +347,7 @@ void get_options() {
     step([] {
         fixed_options_text = Get_Setting(app_name, "Settings", "FixedOptions", "", true, true);
     });
-    step([] { set_options(tmp_str); });
+    step([&list] { set_options(list); });
     step([] {
         if (machine_lock("Mode")) read_only_mode = read_only_locked = true;
         if (machine_lock("Mode2")) no_save_password = no_save_password_locked = true;

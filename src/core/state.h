@@ -33,7 +33,6 @@ inline std::int16_t audit_maxrowlen = 0;
 inline date_time audit_date = zero_date();
 
 inline std::string os_user;
-inline std::string tmp_str;
 
 // Error texts written by the reporter and the ODBC layer.
 inline std::string last_sql_error, last_err_msg;

@@ -84,22 +84,23 @@ void run_directive(sql_run& r) {
         refuse_read_only(r);
         return;
     }
-    include_file.clear();
     if (!exec_hooks().vyxcomm) {
         fail(r, "Directives cannot be run here");
         return;
     }
     std::string message;
-    std::string err = exec_hooks().vyxcomm(c.sql, c.dbnum, c.script_dbnum, message, c.status,
-                                           c.abort, c.export_set_up);
+    directive_outcome outcome;
+    std::string err =
+        exec_hooks().vyxcomm(c.sql, c.dbnum, c.script_dbnum, message, c.status, c.abort, outcome);
+    c.export_set_up = std::move(outcome.export_set_up);
     if (!err.empty()) {
         fail(r, err);
         return;
     }
     c.msg = message;
-    if (include_file.empty()) return;
+    if (outcome.include_file.empty()) return;
     c.ok = exec_hooks().process_batch_file &&
-           exec_hooks().process_batch_file(c.script_dbnum, include_file);
+           exec_hooks().process_batch_file(c.script_dbnum, outcome.include_file);
 }
 
 // Step 15: the same statement is not recorded twice in a row.

@@ -14,6 +14,7 @@
 
 #include "core/status_text.h"
 #include "exec/data_window.h"
+#include "exec/directive_outcome.h"
 #include "odbc/statement.h"
 #include "output/export_options.h"
 #include "platform/grid_model.h"
@@ -22,12 +23,12 @@ namespace vyx {
 
 struct exec_services {
     // Directive interpreter: runs one "--vyx" line; returns "" or the error
-    // text; msg gets its message; CONNECT and USE change script_dbnum; an
-    // INCLUDE sets include_file; an OUTPUT or EXPORT that set up an export
-    // puts its options in export_set_up. Empty: the directive fails.
+    // text; msg gets its message; CONNECT and USE change script_dbnum;
+    // outcome gets the file an INCLUDE names and the options of an OUTPUT
+    // or EXPORT that set up an export. Empty: the directive fails.
     std::function<std::string(std::string& text, int dbnum, int& script_dbnum, std::string& msg,
                               status_text* status, const abort_button& abort,
-                              std::optional<export_options>& export_set_up)>
+                              directive_outcome& outcome)>
         vyxcomm;
     // Script runner: runs a script file; false when it failed. Empty: false.
     std::function<bool(int& script_dbnum, const std::string& file)> process_batch_file;

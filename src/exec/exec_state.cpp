@@ -15,7 +15,6 @@ void reset_exec_state() {
     out_parms_text.clear();
     last_result_row.clear();
     lob_files_made = false;
-    include_file.clear();
     current_data_window = nullptr;
     grid_font_pending = false;
     proc_call_name.clear();

@@ -43,8 +43,6 @@ inline std::string out_parms_text;
 // Long values of the current result go to temporary files.
 inline bool lob_files_made = false;
 
-// The file an INCLUDE directive named; do_sql runs it after the directive.
-inline std::string include_file;
 // The Data Display window that received rows last (not owned).
 inline data_window* current_data_window = nullptr;
 // A Data Display window must apply the grid font to its rebuilt grid.

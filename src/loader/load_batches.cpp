@@ -118,7 +118,7 @@ void load_batcher::send_row(load_row& r) {
     if (plain && batch_bytes_ + bytes > most) flush_batch();
     if (!plain) {
         flush_batch();
-        out_.outcome(r, execute_row(r));
+        conf_.settle(r, execute_row(r));
         out_.commit_rule(r.row);
         return;
     }
@@ -137,9 +137,22 @@ void load_batcher::send_row(load_row& r) {
     // A batch never crosses a commit point.
     const bool at_commit =
         o_.commitrows > 1 &&
-        out_.since_commit_ + static_cast<std::int32_t>(batch_rows_.size() + repeats_.size()) >=
+        out_.since_commit() + static_cast<std::int32_t>(batch_rows_.size() + repeats_.size()) >=
             o_.commitrows;
     if (static_cast<int>(batch_rows_.size()) >= batch_size_ || at_commit) flush_batch();
+}
+
+void load_batcher::set_batch_size(int rows) {
+    batch_size_ = rows;
+    conf_.set_batch_size(rows);
+}
+
+void load_batcher::finish_statements() {
+    if (ins_) finish_statement(x_.target_, ins_, "load_data", false);
+    for (auto& [rows, st] : batches_)
+        if (st) finish_statement(x_.target_, st, "load_data", false);
+    if (array_batch_) finish_statement(x_.target_, array_batch_, "load_data", false);
+    if (upd_) finish_statement(x_.target_, upd_, "load_data", false);
 }
 
 // Sends the batch with the rows waiting beside it. When more rows are sure to
@@ -154,7 +167,7 @@ void load_batcher::leave_batch_unsent() {
 
 void load_batcher::flush_batch() {
     batch_bytes_ = 0;
-    if (conf_.send_naming_conflicts()) return;
+    if (send_naming_conflicts()) return;
     bool asked = false;
     while (!batch_rows_.empty() || !repeats_.empty()) {
         // The rows waiting when the run stopped stay unsent, each counted;
@@ -165,12 +178,12 @@ void load_batcher::flush_batch() {
             return;
         }
         std::vector<load_row> later_rows, later_aside;
-        conf_.set_aside_stored_keys(asked, later_rows, later_aside);
+        conf_.set_aside_stored_keys(batch_rows_, repeats_, asked, later_rows, later_aside);
         asked = true;
         std::vector<load_row> rows, aside;
         rows.swap(batch_rows_);
         aside.swap(repeats_);
-        conf_.batch_keys_.clear();
+        conf_.forget_batch_keys();
         if (aside.empty()) {
             send_rows(rows, 0, rows.size());
         } else if (!send_around_repeats(rows, aside)) {
@@ -260,7 +273,7 @@ void load_batcher::send_rows(std::vector<load_row>& rows, size_t from, size_t to
         if (!column_types_read_) read_column_types();
         const size_t fits = static_cast<size_t>(pg_most_row_markers / std::max(x_.col_count_, 1));
         if (array_types_.empty() && count > fits && fits > 1) {
-            batch_size_ = static_cast<int>(fits);
+            set_batch_size(static_cast<int>(fits));
             for (size_t k = from; k < to; k += fits)
                 send_rows(rows, k, std::min(to, k + fits), true);
             return;
@@ -275,7 +288,7 @@ void load_batcher::send_rows(std::vector<load_row>& rows, size_t from, size_t to
         // on the rows go in statements within that.
         const size_t fits = 999 / static_cast<size_t>(std::max(x_.col_count_, 1));
         if (count > fits && fits > 1 && driver_is_sqlite(x_.target_)) {
-            batch_size_ = static_cast<int>(fits);
+            set_batch_size(static_cast<int>(fits));
             for (size_t k = from; k < to; k += fits)
                 send_rows(rows, k, std::min(to, k + fits), true);
             return;
@@ -286,9 +299,7 @@ void load_batcher::send_rows(std::vector<load_row>& rows, size_t from, size_t to
     std::string msg;
     if (run_batch(*st, rows, from, to, msg)) {
         for (size_t k = from; k < to; ++k) {
-            ++out_.pending_loaded_;
-            if (std::string e = out_.spool_row(rows[k], false); !e.empty()) out_.fatal(e);
-            conf_.note_loaded(rows[k]);
+            conf_.settle(rows[k], row_result{});
             out_.commit_rule(rows[k].row);
         }
         return;
@@ -309,7 +320,7 @@ void load_batcher::send_rows(std::vector<load_row>& rows, size_t from, size_t to
             res.ok = false;
             res.lost_connection = true;
             res.error = msg;
-            out_.outcome(rows[k], res);
+            conf_.settle(rows[k], res);
         }
         out_.connection_gone(msg);
     }
@@ -321,9 +332,8 @@ void load_batcher::send_rows(std::vector<load_row>& rows, size_t from, size_t to
         send_singly(rows, at, at + 1);
         // Once the key is known the rest is asked about first, so that each
         // key of it the table holds does not fail the rest once more.
-        if (to - at > 2 && !conf_.dup_key_.empty() && !conf_.probe_failed_ && batch_rows_.empty() &&
-            repeats_.empty() && conf_.repeat_room() > 0) {
-            conf_.probe_table_ = true;
+        if (to - at > 2 && batch_rows_.empty() && repeats_.empty() && conf_.repeat_room() > 0 &&
+            conf_.start_probing()) {
             batch_rows_.assign(std::make_move_iterator(rows.begin() + static_cast<long>(at + 1)),
                                std::make_move_iterator(rows.begin() + static_cast<long>(to)));
             flush_batch();
@@ -400,8 +410,8 @@ bool load_batcher::send_around_repeats(std::vector<load_row>& rows, std::vector<
                             : &aside[a++]);
     const auto n = static_cast<std::int32_t>(alone.size());
     if (x_.stopping_ || x_.target_lost_ ||
-        (!o_.dupcont && out_.dup_count_ + n >= o_.dupstopafter) ||
-        (o_.errcont != -1 && out_.other_ + n >= o_.errstopafter))
+        (!o_.dupcont && out_.dup_count() + n >= o_.dupstopafter) ||
+        (o_.errcont != -1 && out_.other_count() + n >= o_.errstopafter))
         return false;
     std::string msg;
     statement* st = count > 1 ? batch_statement(static_cast<int>(count)) : nullptr;
@@ -416,9 +426,7 @@ bool load_batcher::send_around_repeats(std::vector<load_row>& rows, std::vector<
     size_t k = 0, a = 0;
     while (k < count || a < alone.size()) {
         if (a == alone.size() || (k < count && rows[k].row < alone[a]->row)) {
-            ++out_.pending_loaded_;
-            if (std::string e = out_.spool_row(rows[k], false); !e.empty()) out_.fatal(e);
-            conf_.note_loaded(rows[k]);
+            conf_.settle(rows[k], row_result{});
             out_.commit_rule(rows[k].row);
             ++k;
             continue;
@@ -443,12 +451,12 @@ bool load_batcher::send_around_repeats(std::vector<load_row>& rows, std::vector<
             // The rows of the batch after it went in with the transaction
             // now lost.
             x_.target_lost_ = true;
-            out_.outcome(r, res);
-            for (; k < count; ++k) out_.outcome(rows[k], res);
-            for (; a < alone.size(); ++a) out_.outcome(*alone[a], res);
+            conf_.settle(r, res);
+            for (; k < count; ++k) conf_.settle(rows[k], res);
+            for (; a < alone.size(); ++a) conf_.settle(*alone[a], res);
             out_.connection_gone(res.error);
         }
-        out_.outcome(r, res);
+        conf_.settle(r, res);
         out_.commit_rule(r.row);
     }
     return true;
@@ -502,7 +510,7 @@ void load_batcher::send_singly(std::vector<load_row>& rows, size_t from, size_t 
                 res.error = e.error;
                 judge_insert_failure(res, e.sqlstate, e.native);
             }
-            out_.outcome(rows[k], res);
+            conf_.settle(rows[k], res);
             out_.commit_rule(rows[k].row);
         }
         // Rows a cancel kept from running go one by one below.
@@ -513,7 +521,7 @@ void load_batcher::send_singly(std::vector<load_row>& rows, size_t from, size_t 
             out_.leave_unsent(rows[k]);
             continue;
         }
-        out_.outcome(rows[k], execute_row(rows[k]));
+        conf_.settle(rows[k], execute_row(rows[k]));
         out_.commit_rule(rows[k].row);
     }
 }
@@ -651,7 +659,7 @@ row_result load_batcher::update_row(load_row& r, bool after_dup) {
             "An Update statement updated " + std::to_string(affected) +
             " rows. This means that the Key is not unique. This is a severe error. Key=" + key_text;
     } else if (affected == 0) {
-        ++out_.not_found_;
+        out_.count_not_found();
         res.ok = false;
         res.error = after_dup ? "Update did not update row, as row not found. Key=" + key_text
                               : "Row not found. Key=" + key_text;

@@ -15,6 +15,7 @@
 #include "odbc/cancel_target.h"
 #include "odbc/fetch.h"
 #include "odbc/odbc_state.h"
+#include "odbc/wait.h"
 
 namespace vyx::load_engine {
 
@@ -62,10 +63,10 @@ std::string load_conflicts::dup_error_for(const std::string& key_text) const {
 // sign-on's default), and a cursor may not hold an INSERT: the comment in
 // front makes the driver send the statement as it stands (it reads the
 // first word only after blanks and parentheses).
-std::string load_conflicts::conflict_sql() const {
+std::string load_conflicts::conflict_sql(const std::vector<std::string>& array_types) const {
     std::string arrays, cols, keys, key_cols, nulls, went_in, whole, shown;
-    for (size_t i = 1; i < batch_.array_types_.size(); ++i) {
-        arrays += (i > 1 ? ", " : "") + ("cast(? as " + batch_.array_types_[i] + "[])");
+    for (size_t i = 1; i < array_types.size(); ++i) {
+        arrays += (i > 1 ? ", " : "") + ("cast(? as " + array_types[i] + "[])");
         cols += (i > 1 ? ", " : "") + ("vyx_c" + std::to_string(i));
     }
     for (size_t k = 0; k < dup_key_.size(); ++k) {
@@ -155,10 +156,7 @@ bool load_conflicts::name_conflicts(const std::vector<const load_row*>& rows,
         // The server's answer does not add up (a trigger that changed a
         // key): what went in is not known, so nothing of the transaction
         // stands.
-        for (const load_row* r : batch) {
-            ++out_.pending_loaded_;
-            if (std::string e = out_.spool_row(*r, false); !e.empty()) out_.fatal(e);
-        }
+        for (const load_row* r : batch) out_.spool_loaded(*r);
         out_.lose_pending("The rows that went in could not be told from the duplicates");
         out_.fatal("Load terminated: the rows that went in could not be told from the duplicates");
     }
@@ -176,50 +174,44 @@ bool load_conflicts::name_conflicts(const std::vector<const load_row*>& rows,
 // conflict_sql. False, with nothing sent, where it does not apply (rows the
 // stop rules could end the run at) or the statement fails (the rows then go
 // the general way, which finds each one's outcome).
-bool load_conflicts::send_naming_conflicts() {
-    if (x_.stopping_ || dup_error_.empty() || conflict_failed_ || x_.target_lost_ ||
-        !x_.insert_phase_ || x_.update_phase_ || o_.imode || dbms_of(x_.target_) != "P")
+bool load_batcher::send_naming_conflicts() {
+    if (x_.stopping_ || !conf_.may_name_conflicts() || x_.target_lost_ || !x_.insert_phase_ ||
+        x_.update_phase_ || o_.imode || dbms_of(x_.target_) != "P")
         return false;
-    const size_t n = batch_.batch_rows_.size() + batch_.repeats_.size();
-    if (n < 2 || (!o_.dupcont && out_.dup_count_ + static_cast<std::int32_t>(n) >= o_.dupstopafter))
+    const size_t n = batch_rows_.size() + repeats_.size();
+    if (n < 2 ||
+        (!o_.dupcont && out_.dup_count() + static_cast<std::int32_t>(n) >= o_.dupstopafter))
         return false;
     // The plain rows go as a batch of any size does, one array per column.
-    if (!batch_.batch_statement(static_cast<int>(n)) || !batch_.array_batch_) return false;
-    if (!conflict_batch_) {
-        try {
-            conflict_batch_ = x_.prepare(conflict_sql());
-        } catch (const std::exception&) {
-            conflict_failed_ = true;
-            return false;
-        }
-    }
+    if (!batch_statement(static_cast<int>(n)) || !array_batch_) return false;
+    if (!conf_.prepare_conflict_batch(array_types_)) return false;
     // The keys the table holds, while a batch has met one lately.
-    if (probe_table_ && batch_.batch_rows_.size() >= 2) (void)mark_stored_keys();
+    if (conf_.probing() && batch_rows_.size() >= 2) (void)conf_.mark_stored_keys(batch_rows_);
     // The rows in the file's order, and those that may meet a key.
     std::vector<load_row*> rows;
     std::vector<const load_row*> plain, doubtful;
     std::vector<bool> in_doubt;
     rows.reserve(n);
     in_doubt.reserve(n);
-    for (size_t k = 0, a = 0; k < batch_.batch_rows_.size() || a < batch_.repeats_.size();) {
-        const bool repeat =
-            k == batch_.batch_rows_.size() ||
-            (a < batch_.repeats_.size() && batch_.repeats_[a].row < batch_.batch_rows_[k].row);
-        load_row* r = repeat ? &batch_.repeats_[a++] : &batch_.batch_rows_[k++];
+    for (size_t k = 0, a = 0; k < batch_rows_.size() || a < repeats_.size();) {
+        const bool repeat = k == batch_rows_.size() ||
+                            (a < repeats_.size() && repeats_[a].row < batch_rows_[k].row);
+        load_row* r = repeat ? &repeats_[a++] : &batch_rows_[k++];
         rows.push_back(r);
         in_doubt.push_back(repeat || r->stored);
         (in_doubt.back() ? doubtful : plain).push_back(r);
     }
     // Split only where no stop rule can end the run at a doubtful row: the
     // plain rows after it would be in by then.
-    bool split = !plain.empty() &&
-                 (doubtful.empty() || o_.errcont == -1 ||
-                  out_.other_ + static_cast<std::int32_t>(doubtful.size()) < o_.errstopafter);
+    bool split =
+        !plain.empty() &&
+        (doubtful.empty() || o_.errcont == -1 ||
+         out_.other_count() + static_cast<std::int32_t>(doubtful.size()) < o_.errstopafter);
     if (split) {
         std::string msg;
-        if (!batch_.run_arrays(plain, msg)) {
+        if (!run_arrays(plain, msg)) {
             if (x_.stopped_while_sending(msg)) return false;
-            if (last_sqlstate == "23505") ask_for_keys();
+            if (last_sqlstate == "23505") conf_.ask_for_keys();
             split = false;
         }
     }
@@ -229,15 +221,15 @@ bool load_conflicts::send_naming_conflicts() {
     std::vector<std::string> dup_keys(n);
     bool named = true;
     if (!split) {
-        if (!name_conflicts(std::vector<const load_row*>(rows.begin(), rows.end()), rows, is_dup,
-                            dup_keys))
+        if (!conf_.name_conflicts(std::vector<const load_row*>(rows.begin(), rows.end()), rows,
+                                  is_dup, dup_keys))
             return false;
     } else if (!doubtful.empty()) {
         // The plain rows are in: the doubtful ones go on the general way
         // when the statement cannot name them.
         std::vector<bool> dup_part;
         std::vector<std::string> key_part;
-        named = !x_.stopping_ && name_conflicts(doubtful, rows, dup_part, key_part);
+        named = !x_.stopping_ && conf_.name_conflicts(doubtful, rows, dup_part, key_part);
         for (size_t k = 0, d = 0; named && k < n; ++k)
             if (in_doubt[k]) {
                 is_dup[k] = dup_part[d];
@@ -245,9 +237,9 @@ bool load_conflicts::send_naming_conflicts() {
             }
     }
     std::vector<load_row> sent, aside;
-    sent.swap(batch_.batch_rows_);
-    aside.swap(batch_.repeats_);
-    batch_keys_.clear();
+    sent.swap(batch_rows_);
+    aside.swap(repeats_);
+    conf_.forget_batch_keys();
     for (size_t k = 0; k < n; ++k) {
         load_row& r = *rows[k];
         row_result res;
@@ -256,22 +248,54 @@ bool load_conflicts::send_naming_conflicts() {
                 out_.leave_unsent(r);
                 continue;
             }
-            res = batch_.execute_row(r);
+            res = execute_row(r);
             if (res.lost_connection) {
                 // The rows after it went in with the transaction now lost.
                 x_.target_lost_ = true;
-                for (; k < n; ++k) out_.outcome(*rows[k], res);
+                for (; k < n; ++k) conf_.settle(*rows[k], res);
                 out_.connection_gone(res.error);
             }
         } else if (is_dup[k]) {
             res.ok = false;
             res.dup = true;
-            res.error = dup_error_for(dup_keys[k]);
+            res.error = conf_.dup_error_for(dup_keys[k]);
         }
-        out_.outcome(r, res);
+        conf_.settle(r, res);
         out_.commit_rule(r.row);
     }
     return true;
+}
+
+bool load_conflicts::prepare_conflict_batch(const std::vector<std::string>& array_types) {
+    if (conflict_batch_) return true;
+    try {
+        conflict_batch_ = x_.prepare(conflict_sql(array_types));
+    } catch (const std::exception&) {
+        conflict_failed_ = true;
+        return false;
+    }
+    return true;
+}
+
+void load_conflicts::settle(const load_row& r, const row_result& res) {
+    if (res.ok && !res.updated) note_loaded(r);
+    if (!res.ok && res.dup) {
+        learn_dup_key(res.error);
+        keep_dup_error(res.error);
+    }
+    out_.outcome(r, res);
+}
+
+bool load_conflicts::start_probing() {
+    if (dup_key_.empty() || probe_failed_) return false;
+    probe_table_ = true;
+    return true;
+}
+
+void load_conflicts::finish_statements() {
+    for (auto& [keys, st] : probes_)
+        if (st) finish_statement(x_.target_, st, "load_data", false);
+    if (conflict_batch_) finish_statement(x_.target_, conflict_batch_, "load_data", false);
 }
 
 // A batch met a key that nobody foresaw: from now on each batch first asks

@@ -85,53 +85,53 @@ bool load_conflicts::key_hash(const load_row& r, std::uint64_t& h) const {
 // room for: the batch's rows (and waiting ones) from the first that does not
 // fit go to later_rows (later_aside), for a batch of their own. asked: the
 // rows were asked about before (their stored marks stand).
-void load_conflicts::set_aside_stored_keys(bool asked, std::vector<load_row>& later_rows,
+void load_conflicts::set_aside_stored_keys(std::vector<load_row>& rows,
+                                           std::vector<load_row>& repeats, bool asked,
+                                           std::vector<load_row>& later_rows,
                                            std::vector<load_row>& later_aside) {
-    if (!probe_table_ || dup_key_.empty() || batch_.batch_rows_.size() < 2) return;
+    if (!probe_table_ || dup_key_.empty() || rows.size() < 2) return;
     const std::int32_t room = repeat_room();
-    if (room <= 0 || (!asked && (static_cast<std::int32_t>(batch_.repeats_.size()) >= room ||
-                                 !mark_stored_keys())))
+    if (room <= 0 ||
+        (!asked && (static_cast<std::int32_t>(repeats.size()) >= room || !mark_stored_keys(rows))))
         return;
     // Rows in the file's order up to the first that cannot wait.
     std::vector<load_row> keep, aside;
     size_t k = 0, a = 0;
     std::int32_t waiting = 0;
-    while (k < batch_.batch_rows_.size() || a < batch_.repeats_.size()) {
+    while (k < rows.size() || a < repeats.size()) {
         const bool repeat =
-            k == batch_.batch_rows_.size() ||
-            (a < batch_.repeats_.size() && batch_.repeats_[a].row < batch_.batch_rows_[k].row);
-        const bool waits = repeat || batch_.batch_rows_[k].stored;
+            k == rows.size() || (a < repeats.size() && repeats[a].row < rows[k].row);
+        const bool waits = repeat || rows[k].stored;
         if (waits && waiting == room) break;
         waiting += waits ? 1 : 0;
         if (repeat)
-            aside.push_back(std::move(batch_.repeats_[a++]));
+            aside.push_back(std::move(repeats[a++]));
         else if (waits)
-            aside.push_back(std::move(batch_.batch_rows_[k++]));
+            aside.push_back(std::move(rows[k++]));
         else
-            keep.push_back(std::move(batch_.batch_rows_[k++]));
+            keep.push_back(std::move(rows[k++]));
     }
-    later_rows.assign(std::make_move_iterator(batch_.batch_rows_.begin() + static_cast<long>(k)),
-                      std::make_move_iterator(batch_.batch_rows_.end()));
-    later_aside.assign(std::make_move_iterator(batch_.repeats_.begin() + static_cast<long>(a)),
-                       std::make_move_iterator(batch_.repeats_.end()));
-    batch_.batch_rows_.swap(keep);
-    batch_.repeats_.swap(aside);
+    later_rows.assign(std::make_move_iterator(rows.begin() + static_cast<long>(k)),
+                      std::make_move_iterator(rows.end()));
+    later_aside.assign(std::make_move_iterator(repeats.begin() + static_cast<long>(a)),
+                       std::make_move_iterator(repeats.end()));
+    rows.swap(keep);
+    repeats.swap(aside);
 }
 
 // Marks the rows of the batch whose key the table holds (stored); false when
 // there are none or the asking ended.
-bool load_conflicts::mark_stored_keys() {
-    std::vector<std::uint64_t> hashes(batch_.batch_rows_.size(), 0);
-    std::vector<bool> keyed(batch_.batch_rows_.size(), false);
-    for (size_t k = 0; k < batch_.batch_rows_.size(); ++k)
-        keyed[k] = key_hash(batch_.batch_rows_[k], hashes[k]);
+bool load_conflicts::mark_stored_keys(std::vector<load_row>& rows) {
+    std::vector<std::uint64_t> hashes(rows.size(), 0);
+    std::vector<bool> keyed(rows.size(), false);
+    for (size_t k = 0; k < rows.size(); ++k) keyed[k] = key_hash(rows[k], hashes[k]);
     if (!table_keys_read_) read_table_keys();
     hash_set asked{size_t{1} << 16};
-    if (!table_keys_known_ && !stored_keys_between(keyed, asked)) {
+    if (!table_keys_known_ && !stored_keys_between(rows, keyed, asked)) {
         std::vector<parm_value> markers(1);
-        for (size_t k = 0; k < batch_.batch_rows_.size(); ++k)
+        for (size_t k = 0; k < rows.size(); ++k)
             if (keyed[k])
-                for (size_t col : dup_key_) markers.push_back(batch_.batch_rows_[k].values[col]);
+                for (size_t col : dup_key_) markers.push_back(rows[k].values[col]);
         const size_t keys = (markers.size() - 1) / dup_key_.size();
         if (keys == 0) return false;
         stmt_ptr* arrays = array_probe();
@@ -152,9 +152,9 @@ bool load_conflicts::mark_stored_keys() {
     }
     const hash_set& stored = table_keys_known_ ? table_keys_ : asked;
     bool any = false;
-    for (size_t k = 0; k < batch_.batch_rows_.size(); ++k) {
-        batch_.batch_rows_[k].stored = keyed[k] && stored.contains(hashes[k]);
-        any = any || batch_.batch_rows_[k].stored;
+    for (size_t k = 0; k < rows.size(); ++k) {
+        rows[k].stored = keyed[k] && stored.contains(hashes[k]);
+        any = any || rows[k].stored;
     }
     // None there: no more asking until a batch fails again (the keys read
     // from the table cost nothing to look at).
@@ -186,7 +186,8 @@ bool whole_number(const std::string& text, long long& value) {
 // millisecond). False when it does not apply or the stretch holds more: the
 // keys are then asked for one by one, and after a stretch that held more,
 // always so.
-bool load_conflicts::stored_keys_between(const std::vector<bool>& keyed, hash_set& into) {
+bool load_conflicts::stored_keys_between(const std::vector<load_row>& batch,
+                                         const std::vector<bool>& keyed, hash_set& into) {
     if (!stretch_probe_ || dup_key_.size() != 1) return false;
     static constexpr int whole_types[] = {SQL_INTEGER, SQL_SMALLINT, SQL_BIGINT, SQL_TINYINT};
     const size_t col = dup_key_[0];
@@ -197,16 +198,16 @@ bool load_conflicts::stored_keys_between(const std::vector<bool>& keyed, hash_se
     }
     long long least = 0, most = 0;
     bool any = false;
-    for (size_t k = 0; k < batch_.batch_rows_.size(); ++k) {
+    for (size_t k = 0; k < batch.size(); ++k) {
         long long v = 0;
         if (!keyed[k]) continue;
-        if (!whole_number(batch_.batch_rows_[k].values[col].text, v)) return false;
+        if (!whole_number(batch[k].values[col].text, v)) return false;
         least = any ? std::min(least, v) : v;
         most = any ? std::max(most, v) : v;
         any = true;
     }
     if (!any) return false;
-    const auto limit = static_cast<size_t>(std::max(batch_.batch_size_, 1));
+    const auto limit = static_cast<size_t>(std::max(batch_size_, 1));
     if (!stretch_) {
         const std::string& name = x_.names_[col];
         // PostgreSQL: the markers are cast (psqlODBC may send them as text,
@@ -398,8 +399,8 @@ bool load_conflicts::is_repeat(const load_row& r) {
 // short) must not reach a stop rule, since the batch is in by then.
 std::int32_t load_conflicts::repeat_room() const {
     constexpr std::int32_t any = 1 << 30;
-    const std::int32_t dups = o_.dupcont ? any : o_.dupstopafter - out_.dup_count_;
-    const std::int32_t errors = o_.errcont == -1 ? any : o_.errstopafter - out_.other_;
+    const std::int32_t dups = o_.dupcont ? any : o_.dupstopafter - out_.dup_count();
+    const std::int32_t errors = o_.errcont == -1 ? any : o_.errstopafter - out_.other_count();
     return std::min(dups, errors) - 1 - 9;
 }
 
@@ -462,7 +463,7 @@ std::vector<size_t> load_conflicts::index_columns(const std::string& index) {
 // t.a, t.b", MariaDB's index in "Duplicate entry '...' for key 'PRIMARY'".
 // Kept from the first error that names columns of the load.
 void load_conflicts::learn_dup_key(const std::string& error) {
-    if (!dup_key_.empty() || batch_.batch_size_ <= 1) return;
+    if (!dup_key_.empty() || batch_size_ <= 1) return;
     if (std::string values, index;
         dbms_of(x_.target_) == "Y" && mariadb_dup_entry(error, values, index)) {
         dup_key_ = index_columns(index);

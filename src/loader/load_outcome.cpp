@@ -65,7 +65,6 @@ void load_outcome::outcome(const load_row& r, const row_result& res) {
             ++pending_updated_;
         } else {
             ++pending_loaded_;
-            conf_.note_loaded(r);
         }
         if (std::string e = spool_row(r, res.updated); !e.empty()) fatal(e);
         return;
@@ -73,8 +72,6 @@ void load_outcome::outcome(const load_row& r, const row_result& res) {
     const std::string row_no = "Row=" + std::to_string(r.row) + " ";
     if (res.dup) {
         ++dup_count_;
-        conf_.learn_dup_key(res.error);
-        conf_.keep_dup_error(res.error);
         if (std::string e = write_row(dups_, r); !e.empty()) fatal(e);
         std::string why = res.error;
         for (size_t a = why.find('['); a != std::string::npos; a = why.find('[')) {
@@ -105,6 +102,46 @@ void load_outcome::outcome(const load_row& r, const row_result& res) {
     }
     if (!not_found_only && o_.errcont != -1 && other_ >= o_.errstopafter)
         stop("", o_.errcommit, r.row);
+}
+
+void load_outcome::spool_loaded(const load_row& r) {
+    ++pending_loaded_;
+    if (std::string e = spool_row(r, false); !e.empty()) fatal(e);
+}
+
+void load_outcome::start_transaction() {
+    tran_ = true;
+    if (user_tran_) report("Transaction started");
+}
+
+void load_outcome::commit_at_end() {
+    if (!tran_) return;
+    if (pending_loaded_ + pending_updated_ > 0 || user_tran_ || delete_pending_)
+        commit_pending("Error during commit: ");
+    if (user_tran_) report_and_trace("Commit issued at end of processing");
+}
+
+void load_outcome::end_transaction() {
+    if (!tran_) return;
+    (void)do_rollback(x_.target_, false, false);
+    (void)set_tran_mode(x_.target_, script_txn_mode_ ? "ON" : "OFF", false);
+    if (user_tran_) report("Transaction terminated");
+}
+
+void load_outcome::write_script(const std::string& file) {
+    if (script_text_.empty() || !o_.script || !(o_.imode || o_.umode) || file.empty()) return;
+    write_options w;
+    w.append = true;
+    w.unicode = unicode_on;
+    if (std::string e = write_file(file, script_text_, new_file_for::user, w); !e.empty())
+        report(e);
+}
+
+std::vector<std::string> load_outcome::finish_files() {
+    std::vector<std::string> errors;
+    for (load_out_file* f : {&dups_, &errors_, &report_})
+        if (std::string e = f->finish(); !e.empty()) errors.push_back(std::move(e));
+    return errors;
 }
 
 void load_outcome::commit_rule(std::int32_t row) {

@@ -56,13 +56,13 @@ namespace vyx::load_engine {
 void load_runner::row_loop() {
     if (c_.abort) c_.abort(true);
     abort_flag = false;
-    out_.committed_counts_ = out_.counts();
+    out_.mark_counts_committed();
     out_.note_commit_point(false);
     if (c_.status) c_.status->set_text(x_.verb_ + " data");
     for (;;) {
-        if (o_.numrows > 0 && map_.processed_ >= o_.numrows) break;
+        if (o_.numrows > 0 && map_.processed() >= o_.numrows) break;
         if (abort_flag || x_.stopping_) {
-            out_.end_word_ = "aborted";
+            out_.set_end_word("aborted");
             x_.stopping_ = true;
             break;
         }
@@ -70,12 +70,12 @@ void load_runner::row_loop() {
         read_status st;
         {
             phase_timer t(x_.timed(x_.read_secs_));
-            st = read_.src_->next(err);
+            st = read_.source().next(err);
         }
         const bool file_like = o_.source == "F" || o_.source == "X";
-        if (!read_.src_->note.empty()) {
-            out_.report(read_.src_->note);
-            read_.src_->note.clear();
+        if (!read_.source().note.empty()) {
+            out_.report(read_.source().note);
+            read_.source().note.clear();
         }
         if (st == read_status::end) break;
         if (st == read_status::failed) {
@@ -90,11 +90,11 @@ void load_runner::row_loop() {
         ++x_.rows_read_;
         const bool skip =
             (file_like && o_.fileheader && x_.rows_read_ == 1) || x_.rows_read_ < o_.startrow;
-        if (skip && !read_.src_->bad.empty())
-            out_.report("Row=" + std::to_string(x_.rows_read_) + " skipped. " + read_.src_->bad);
+        if (skip && !read_.source().bad.empty())
+            out_.report("Row=" + std::to_string(x_.rows_read_) + " skipped. " + read_.source().bad);
         if (!skip) {
-            if (file_like && read_.src_->blank && o_.ignoreblank) {
-                ++out_.blanks_;
+            if (file_like && read_.source().blank && o_.ignoreblank) {
+                out_.count_blank();
             } else {
                 load_row r;
                 r.row = x_.rows_read_;
@@ -155,7 +155,7 @@ void add_value_after_last_field(load_source& s, bool nullifblank) {
 }  // namespace
 
 bool load_mapper::map_row(load_row& r, std::string& refused) {
-    load_source& s = *read_.src_;
+    load_source& s = read_.source();
     if (o_.source == "F" && s.raw_from_values) {
         // The record is its values joined by the delimiter: when each of
         // them goes to a column of its own, the row's text is made from the
@@ -317,7 +317,7 @@ void load_runner::refuse_row(load_row& r, const std::string& why) {
     row_result res;
     res.ok = false;
     res.error = why;
-    out_.outcome(r, res);
+    conf_.settle(r, res);
     out_.commit_rule(r.row);
 }
 

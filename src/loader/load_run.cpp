@@ -87,8 +87,7 @@ std::string load_runner::run() {
             start_preview();
         } else {
             out_.open_files();
-            if (map_.zones_to_utc_ && dbms_of(x_.target_) == "Y")
-                map_.target_utc_ = std::make_unique<utc_session>(x_.target_, true);
+            map_.start_utc_session();
             // A batch job that ends before the load (an overdue stop) keeps
             // the rows' lines written so far.
             if (batch_mode) set_stop_keeper([this] { return out_.keep_files_on_stop(); });
@@ -98,8 +97,7 @@ std::string load_runner::run() {
                 out_.report("Unable to start a transaction: " + e);
                 throw run_end{"Unable to start a transaction: " + e};
             }
-            out_.tran_ = true;
-            if (out_.user_tran_) out_.report("Transaction started");
+            out_.start_transaction();
             identity_insert("on");
             empty_target();
         }
@@ -110,7 +108,7 @@ std::string load_runner::run() {
         std::string err;
         bool fatal_open = false;
         read_.open(o_.loadcols.empty() ? x_.col_count_ : 0, limit, err, fatal_open);
-        if (!read_.src_) {
+        if (!read_.opened()) {
             if (fatal_open) out_.fatal(err);
             // Stopped before any row: LOAD fails.
             c_.setup_done = false;
@@ -145,7 +143,7 @@ void load_runner::empty_target() {
     std::string err = empty_table(x_.target_, x_.qual_, c_.status);
     if (!err.empty())
         throw run_end{"Unable to delete contents of table " + x_.qual_ + "\r\n" + err};
-    out_.delete_pending_ = true;
+    out_.note_delete_pending();
 }
 
 void load_runner::check_connections() {
@@ -169,15 +167,15 @@ void load_runner::check_connections() {
     // PostgreSQL's timestamps with a zone and MariaDB's TIMESTAMPs (read at
     // UTC and given that zone) are instants: they arrive as the same instant
     // wherever the target's session is.
-    map_.zones_to_utc_ =
-        x_.source_db_ != 0 && (dbms_of(x_.source_db_) == "P" || dbms_of(x_.source_db_) == "Y");
+    map_.set_zones_to_utc(x_.source_db_ != 0 &&
+                          (dbms_of(x_.source_db_) == "P" || dbms_of(x_.source_db_) == "Y"));
     // PostgreSQL ends a whole transaction at a failed statement; psqlODBC's
     // default statement-level rollback runs every statement in a savepoint
     // of its own, so a failed row (or batch) leaves the rows before it in
     // place. (A savepoint of ours would not survive: releasing the driver's
     // own savepoint releases every later one.) SQLite's driver rolls back
     // only the failed statement.
-    out_.user_tran_ = o_.commitrows != 1;
+    out_.set_user_transaction(o_.commitrows != 1);
 }
 
 // psqlODBC reads a result through a cursor of the transaction it runs in
@@ -196,6 +194,11 @@ void load_reader::open_source_reader() {
     if (state.empty() || state[0] != "1" || !reader_.open(x_.target_).empty()) return;
     // Names without a schema resolve as they do on the target's connection.
     (void)execute_direct(reader_.dbnum(), "set search_path to " + state[1], false, false, false);
+}
+
+void load_reader::close() {
+    src_.reset();
+    reader_.close();
 }
 
 void load_reader::count_texts_cut_at_nul() {
@@ -378,6 +381,11 @@ void load_mapper::read_byte_columns() {
 // The target session keeps its own zone: a timestamp that comes with its
 // zone goes as the wall-clock time of its instant there. A zone that is an
 // offset ("+05:30") is applied here; a named zone's rules are the server's.
+void load_mapper::start_utc_session() {
+    if (zones_to_utc_ && dbms_of(x_.target_) == "Y")
+        target_utc_ = std::make_unique<utc_session>(x_.target_, true);
+}
+
 std::function<bool(const std::string&, std::string&)> load_mapper::mariadb_session_clock() {
     return [this, zone = std::optional<std::string>()](const std::string& utc,
                                                        std::string& wall) mutable {
@@ -466,7 +474,7 @@ void load_batcher::prepare_statements() {
         int rows = load_batch_rows > 0 ? load_batch_rows : 1000;
         rows = std::min(rows, most_markers / std::max(x_.col_count_, 1));
         if (o_.commitrows > 1) rows = std::min(rows, o_.commitrows);
-        if (o_.mode == 0 && o_.commitrows != 1 && rows > 1) batch_size_ = rows;
+        if (o_.mode == 0 && o_.commitrows != 1 && rows > 1) set_batch_size(rows);
     } catch (const std::exception& e) {
         if (x_.stopped_while_sending(e.what())) return;
         out_.fatal("Error initialising load: " + std::string(e.what()));
@@ -548,33 +556,30 @@ void load_runner::finish_loop() {
         c_.msg_style = msg_icon::information;
         return;
     }
-    if (out_.tran_) {
-        if (out_.pending_loaded_ + out_.pending_updated_ > 0 || out_.user_tran_ ||
-            out_.delete_pending_)
-            out_.commit_pending("Error during commit: ");
-        if (out_.user_tran_) out_.report_and_trace("Commit issued at end of processing");
-    }
+    out_.commit_at_end();
     double secs = std::chrono::duration<double>(clock_type::now() - x_.start_).count();
     if (secs <= 0) secs = 1;
     const double per = secs < 1 ? 1 : secs;
     const std::int32_t read = out_.data_rows_read();
-    result_ = "Load " + out_.end_word_ + ". Rows read=" + std::to_string(read) + ". " +
+    result_ = "Load " + out_.end_word() + ". Rows read=" + std::to_string(read) + ". " +
               out_.counts() + ". Elapsed=" + seconds_text(secs) + " secs" + " (" +
               std::to_string(static_cast<long long>(read / per)) + " rows/sec)";
-    if (map_.rows_with_more_fields_ > 0)
-        result_ += "\r\nNote: " + plural_text("row", map_.rows_with_more_fields_) +
-                   " had more fields than the " + std::to_string(map_.fields_taken_) +
+    if (map_.rows_with_more_fields() > 0)
+        result_ += "\r\nNote: " + plural_text("row", map_.rows_with_more_fields()) +
+                   " had more fields than the " + std::to_string(map_.fields_taken()) +
                    " the table's columns take: the fields after field " +
-                   std::to_string(map_.fields_taken_) + " were not loaded";
-    if (read_.texts_cut_at_nul_ > 0)
-        result_ += "\r\nNote: " + plural_text("text value", read_.texts_cut_at_nul_) +
-                   " of table " + o_.fromtab + (read_.texts_cut_at_nul_ == 1 ? " holds" : " hold") +
+                   std::to_string(map_.fields_taken()) + " were not loaded";
+    if (read_.texts_cut_at_nul() > 0)
+        result_ += "\r\nNote: " + plural_text("text value", read_.texts_cut_at_nul()) +
+                   " of table " + o_.fromtab +
+                   (read_.texts_cut_at_nul() == 1 ? " holds" : " hold") +
                    " a NUL character: the SQLite driver reads a text only up to its first NUL, "
                    "and that part is what was loaded";
     if (batch_mode) write_batch_log(result_, "");
     out_.report(result_);
-    c_.msg_style = read == 0 || (out_.other_ == 0 && out_.dup_count_ == 0) ? msg_icon::information
-                                                                           : msg_icon::warning;
+    c_.msg_style = read == 0 || (out_.other_count() == 0 && out_.dup_count() == 0)
+                       ? msg_icon::information
+                       : msg_icon::warning;
 }
 
 void load_runner::cleanup() {
@@ -589,44 +594,21 @@ void load_runner::cleanup() {
                 " Read=" + single_text(x_.read_secs_) + " Format=" + single_text(x_.format_secs_) +
                 " Load=" + seconds_text(x_.load_secs_) +
                 " Update=" + seconds_text(x_.update_secs_));
-        read_.src_.reset();
-        read_.reader_.close();
-        if (out_.tran_) {
-            (void)do_rollback(x_.target_, false, false);
-            (void)set_tran_mode(x_.target_, out_.script_txn_mode_ ? "ON" : "OFF", false);
-            if (out_.user_tran_) out_.report("Transaction terminated");
-        }
-        if (batch_.ins_) finish_statement(x_.target_, batch_.ins_, "load_data", false);
-        for (auto& [rows, st] : batch_.batches_)
-            if (st) finish_statement(x_.target_, st, "load_data", false);
-        for (auto& [keys, st] : conf_.probes_)
-            if (st) finish_statement(x_.target_, st, "load_data", false);
-        if (batch_.array_batch_)
-            finish_statement(x_.target_, batch_.array_batch_, "load_data", false);
-        if (conf_.conflict_batch_)
-            finish_statement(x_.target_, conf_.conflict_batch_, "load_data", false);
-        if (batch_.upd_) finish_statement(x_.target_, batch_.upd_, "load_data", false);
+        read_.close();
+        out_.end_transaction();
+        batch_.finish_statements();
+        conf_.finish_statements();
         // Never leave the session with identity insert on, whatever ended
         // the run.
         if (identity_sent_) identity_insert("off");
-        map_.target_utc_.reset();
-        if (!out_.script_text_.empty() && o_.script && (o_.imode || o_.umode) &&
-            !c_.script_file.empty()) {
-            write_options w;
-            w.append = true;
-            w.unicode = unicode_on;
-            if (std::string e =
-                    write_file(c_.script_file, out_.script_text_, new_file_for::user, w);
-                !e.empty())
-                out_.report(e);
-        }
+        map_.end_utc_session();
+        out_.write_script(c_.script_file);
         // A row's line or the report lost makes the whole load fail.
-        for (load_out_file* f : {&out_.dups_, &out_.errors_, &out_.report_})
-            if (std::string e = f->finish(); !e.empty()) {
-                if (result_.find(e) == std::string::npos)
-                    result_ += (result_.empty() ? "" : "\r\n") + e;
-                c_.msg_style = msg_icon::error;
-            }
+        for (const std::string& e : out_.finish_files()) {
+            if (result_.find(e) == std::string::npos)
+                result_ += (result_.empty() ? "" : "\r\n") + e;
+            c_.msg_style = msg_icon::error;
+        }
     } catch (const std::exception& e) {
         report_error("load_data", e);
     }

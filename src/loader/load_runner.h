@@ -11,8 +11,9 @@
 //                   values and the forms they take (load_run.cpp for the
 //                   set-up, load_rows.cpp for each row)
 //   load_batcher    sending: single rows, multi-row and array inserts and
-//                   their retries (load_batches.cpp; its statements are
-//                   prepared at set-up, in load_run.cpp)
+//                   their retries (load_batches.cpp; the batch that names
+//                   the rows whose key is there already, load_conflicts.cpp;
+//                   its statements are prepared at set-up, in load_run.cpp)
 //   load_conflicts  duplicates: the key a duplicate named, the rows set
 //                   aside, which keys the table holds (load_conflicts.cpp,
 //                   load_key_probe.cpp)
@@ -20,7 +21,11 @@
 //                   report, duplicate and error files (load_outcome.cpp)
 //   load_runner     set-up, the row loop, the preview and the end
 //                   (load_run.cpp, load_rows.cpp)
-// A phase reaches the state of the phases it works with directly.
+// Each phase keeps its state private and is handed what it needs: the
+// shared context, the phases it calls (one way: the runner calls every
+// phase, the batcher the conflicts and the outcome, the conflicts the
+// outcome, the outcome the mapper, the mapper the reader), and the rows
+// it works on as arguments.
 // Internal to the loader: callers use load_run.h.
 #include <atomic>
 #include <chrono>
@@ -200,7 +205,14 @@ class load_reader : load_phase {
     // one; fatal_open: the failure ends the run as an error.
     void open(int values, std::int32_t limit, std::string& err, bool& fatal_open);
     void count_texts_cut_at_nul();
+    // The source, once open() opened it.
+    bool opened() const { return src_ != nullptr; }
+    load_source& source() { return *src_; }
+    std::int64_t texts_cut_at_nul() const { return texts_cut_at_nul_; }
+    // The source closed, and its own connection.
+    void close();
 
+  private:
     // The source's own connection, when it is read apart from the target's
     // (closed after src_).
     reader_connection reader_;
@@ -226,7 +238,17 @@ class load_mapper : load_phase {
     // The row's text into the spool or a file, from its pieces when it is
     // kept in its values (see load_row::text_cols): "" or the error.
     text_pieces row_text(const load_row& r) const;
+    // The rows mapped (numrows counts them).
+    std::int32_t processed() const { return processed_; }
+    // The source's timestamps with a zone go as UTC.
+    void set_zones_to_utc(bool on) { zones_to_utc_ = on; }
+    // A MariaDB target's session at UTC while the load runs, and back.
+    void start_utc_session();
+    void end_utc_session() { target_utc_.reset(); }
+    int fields_taken() const { return fields_taken_; }
+    std::int64_t rows_with_more_fields() const { return rows_with_more_fields_; }
 
+  private:
     load_reader& read_;
     // The target column takes bytes (1-based).
     std::vector<bool> bytes_{false};
@@ -267,6 +289,8 @@ class load_batcher : load_phase {
     load_batcher(load_context& x, load_conflicts& conf, load_outcome& out)
         : load_phase(x), conf_(conf), out_(out) {}
     void prepare_statements();
+    // The statements of the run freed.
+    void finish_statements();
     void send_row(load_row& r);
     void flush_batch();
     // Rows waiting to be sent when the run stops: each an error-file line.
@@ -282,12 +306,17 @@ class load_batcher : load_phase {
     void send_singly(std::vector<load_row>& rows, size_t from, size_t to);
     void send_span(std::vector<load_row>& rows, size_t from, size_t to);
     bool may_run_together(const std::vector<load_row>& rows, size_t from, size_t to) const;
+    // The batch and the rows waiting beside it through the statement that
+    // names the rows whose key is there already (load_conflicts.cpp).
+    bool send_naming_conflicts();
+    void set_batch_size(int rows);
     row_result execute_row(load_row& r);
     row_result insert_row(load_row& r);
     row_result update_row(load_row& r, bool after_dup);
     void judge_insert_failure(row_result& res, const std::string& state,
                               const std::string& native) const;
 
+  private:
     load_conflicts& conf_;
     load_outcome& out_;
     std::string insert_sql_;
@@ -316,14 +345,23 @@ class load_batcher : load_phase {
 // Duplicates: the key they name, the keys the run and the table hold.
 class load_conflicts : load_phase {
   public:
-    load_conflicts(load_context& x, load_batcher& batch, load_outcome& out)
-        : load_phase(x), batch_(batch), out_(out) {}
+    load_conflicts(load_context& x, load_outcome& out) : load_phase(x), out_(out) {}
+    // A row's outcome: what it says of keys, then the outcome's own count,
+    // files and stop rules.
+    void settle(const load_row& r, const row_result& res);
+    // The rows a batch takes (the keys are learnt from batches only).
+    void set_batch_size(int rows) { batch_size_ = rows; }
     void ask_for_keys();
-    bool send_naming_conflicts();
+    // A duplicate named the key and the statement that names the rows
+    // whose key is there already may run.
+    bool may_name_conflicts() const { return !dup_error_.empty() && !conflict_failed_; }
+    // That statement prepared for a batch of one array per column of these
+    // types (1-based); false when it cannot be.
+    bool prepare_conflict_batch(const std::vector<std::string>& array_types);
     bool name_conflicts(const std::vector<const load_row*>& rows,
                         const std::vector<load_row*>& batch, std::vector<bool>& is_dup,
                         std::vector<std::string>& dup_keys);
-    std::string conflict_sql() const;
+    std::string conflict_sql(const std::vector<std::string>& array_types) const;
     void learn_dup_key(const std::string& error);
     std::vector<size_t> index_columns(const std::string& index);
     void keep_dup_error(const std::string& error);
@@ -333,10 +371,12 @@ class load_conflicts : load_phase {
     size_t mariadb_failed_row(const std::vector<load_row>& rows, size_t from, size_t to,
                               const std::string& error);
     bool key_hash(const load_row& r, std::uint64_t& h) const;
-    void set_aside_stored_keys(bool asked, std::vector<load_row>& later_rows,
+    void set_aside_stored_keys(std::vector<load_row>& rows, std::vector<load_row>& aside,
+                               bool asked, std::vector<load_row>& later_rows,
                                std::vector<load_row>& later_aside);
-    bool mark_stored_keys();
-    bool stored_keys_between(const std::vector<bool>& keyed, hash_set& into);
+    bool mark_stored_keys(std::vector<load_row>& rows);
+    bool stored_keys_between(const std::vector<load_row>& rows, const std::vector<bool>& keyed,
+                             hash_set& into);
     std::string stored_keys_sql(size_t keys) const;
     std::string stored_keys_array_sql() const;
     void read_key_types();
@@ -347,9 +387,19 @@ class load_conflicts : load_phase {
     bool is_repeat(const load_row& r);
     std::int32_t repeat_room() const;
     void note_loaded(const load_row& r);
+    // The keys of the batch being filled, forgotten as it is sent.
+    void forget_batch_keys() { batch_keys_.clear(); }
+    // The table is asked for the keys of each batch.
+    bool probing() const { return probe_table_; }
+    // Starts the asking, where a key is known and the asking never failed;
+    // false where it cannot start.
+    bool start_probing();
+    // The statements of the run freed.
+    void finish_statements();
 
-    load_batcher& batch_;
+  private:
     load_outcome& out_;
+    int batch_size_ = 0;
     // The columns (1-based) of the unique key a duplicate-key error named
     // (empty until one did), the keys of the rows loaded since and those of
     // the batch being filled, as hashes. A row whose key repeats one of
@@ -395,8 +445,7 @@ class load_conflicts : load_phase {
 // Each row's outcome and the run's: counts, files, commits, stop rules.
 class load_outcome : load_phase {
   public:
-    load_outcome(load_context& x, const load_mapper& map, load_conflicts& conf)
-        : load_phase(x), map_(map), conf_(conf) {}
+    load_outcome(load_context& x, const load_mapper& map) : load_phase(x), map_(map) {}
     void open_files();
     // The script's own transaction open on the target's connection, which
     // the load's commits end: said in the report and the log.
@@ -446,9 +495,35 @@ class load_outcome : load_phase {
     // line (fileheader) names the columns and is no data row. rows_read_
     // keeps counting it, as startrow and the "Row=" lines do.
     std::int32_t data_rows_read() const;
+    // A row of a statement that went in, whose key is not known to stand.
+    void spool_loaded(const load_row& r);
+    std::int32_t since_commit() const { return since_commit_; }
+    std::int32_t dup_count() const { return dup_count_; }
+    std::int32_t other_count() const { return other_; }
+    void count_not_found() { ++not_found_; }
+    void count_blank() { ++blanks_; }
+    // The counts as they stand are those of the rows committed.
+    void mark_counts_committed() { committed_counts_ = counts(); }
+    const std::string& end_word() const { return end_word_; }
+    void set_end_word(const std::string& word) { end_word_ = word; }
+    // The rows are committed every commitrows rows, not each alone.
+    void set_user_transaction(bool on) { user_tran_ = on; }
+    // The load's transaction, started on the target's connection.
+    void start_transaction();
+    // The table was emptied in the transaction now open.
+    void note_delete_pending() { delete_pending_ = true; }
+    // The end of a whole run: what is pending committed.
+    void commit_at_end();
+    // The end, whatever ended the run: what is not committed rolled back,
+    // and the connection's transaction mode put back.
+    void end_transaction();
+    // The statements of the run appended to the script file (script=y).
+    void write_script(const std::string& file);
+    // The report, duplicate and error files put in place: the errors.
+    std::vector<std::string> finish_files();
 
+  private:
     const load_mapper& map_;
-    load_conflicts& conf_;
     load_out_file report_, dups_, errors_;
     // The highest row whose outcome is known (its line written, or sent
     // and spooled): read by keep_files_on_stop on another thread.
@@ -476,8 +551,8 @@ class load_runner {
         : x_(options, call),
           read_(x_),
           map_(x_, read_),
-          out_(x_, map_, conf_),
-          conf_(x_, batch_, out_),
+          out_(x_, map_),
+          conf_(x_, out_),
           batch_(x_, conf_, out_) {}
     std::string run();
 

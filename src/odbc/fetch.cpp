@@ -49,10 +49,10 @@ struct row_dbms {
     bool vertica, hana, sql_server;
 };
 
-// How binary values become text: the option, or hexadecimal for values
-// that go into SQL.
+// How binary values become text: the option, hexadecimal for values that
+// go into SQL, or the bytes' characters where the caller asks for them.
 int binary_mode(const fetch_options& o) {
-    return o.binary_hex ? 1 : bin_display;
+    return o.binary_hex ? 1 : o.binary_text ? 0 : bin_display;
 }
 
 // The text of a bound character column; its length in bytes of the buffer.
@@ -169,6 +169,7 @@ int get_unbound(int dbnum, statement& st, int i, const fetch_options& o, std::st
     g.ebcdic = !to_file && o.ebcdic;
     g.display = o.display;
     g.binary_hex = o.binary_hex;
+    g.binary_text = o.binary_text;
     if (to_file) {
         g.folder = o.lob_folder;
         g.ext = o.lob_ext;

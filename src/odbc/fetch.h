@@ -44,6 +44,8 @@ struct fetch_options {
                                 // as the same number, whatever sql_form says
     bool binary_hex = false;    // binary values always as hexadecimal digits, whatever
                                 // bin_display says (values written into SQL)
+    bool binary_text = false;   // else binary values as the characters of their bytes,
+                                // whatever bin_display says (an XML export's own form)
     bool keep_zones = false;    // a timestamp that comes with its zone keeps it, whatever
                                 // sql_form says (values that go to another session)
     bool short_texts_in_memory = false;  // a long text that one chunk holds is read into

@@ -126,7 +126,10 @@ std::string chunk_text(int dbnum, const column_binding& cb, int type, const char
                        std::string* whole) {
     const std::string& dbms = dbms_of(dbnum);
     if (is_binary_type(type))
-        return col_bytes_to_text(data, static_cast<size_t>(len), o.binary_hex ? 1 : bin_display,
+        return col_bytes_to_text(data, static_cast<size_t>(len),
+                                 o.binary_hex    ? 1
+                                 : o.binary_text ? 0
+                                                 : bin_display,
                                  o.raw, o.ebcdic, o.display ? display_hex_form(dbnum) : hex_form{},
                                  nullptr, whole);
     switch (type) {

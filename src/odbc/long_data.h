@@ -21,9 +21,10 @@ struct getone_options {
     bool raw = false;
     bool rtrim = false;
     bool ebcdic = false;
-    bool display = false;     // binary values in the display form (display_hex_form)
-    bool binary_hex = false;  // binary values as hexadecimal whatever bin_display says
-    std::string folder;       // "" = the statement's subfolder of lob_temp_dir
+    bool display = false;      // binary values in the display form (display_hex_form)
+    bool binary_hex = false;   // binary values as hexadecimal whatever bin_display says
+    bool binary_text = false;  // else as their bytes' characters whatever bin_display says
+    std::string folder;        // "" = the statement's subfolder of lob_temp_dir
     std::string ext;
     std::string prefix;
 };

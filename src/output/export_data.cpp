@@ -124,7 +124,6 @@ class export_driver {
 };
 
 std::string export_driver::run() {
-    int saved_bin_display = bin_display;
     export_opts.export_msg.clear();
     call_.success = true;
     bool normal = false;
@@ -138,7 +137,6 @@ std::string export_driver::run() {
         error_ending(e);
     }
     finishing(normal);
-    bin_display = saved_bin_display;
     return msg_;
 }
 
@@ -147,6 +145,9 @@ void export_driver::setup() {
     step_ = 1;
     job_.opts = &o;
     job_.dbnum = call_.dbnum;
+    job_.max_len = col_len_limit;
+    job_.rtrim = rtrim_strings;
+    job_.null_text = null_text;
     job_.type = export_type_of(o.delim);
     job_.to_text = call_.run_mode == "W";
     job_.from_query = src_.is_query();
@@ -171,7 +172,6 @@ void export_driver::setup() {
         removals_.push_back("\r");
         removals_.push_back("\n");
     }
-    if (job_.type == export_type::xml) bin_display = 0;
     step_ = 2;
     name_files();
     job_.quoting = call_.run_mode.rfind("F", 0) == 0 && delimited && o.quote_strings;
@@ -294,6 +294,7 @@ bool export_driver::row_loop() {
     // characters would write a NUL byte, and bytes that happen to be
     // printable could not be told from a text. XML embeds its own form.
     src_.set_binary_hex(job_.type != export_type::xml);
+    src_.set_binary_text(job_.type == export_type::xml);
     std::string msg;
     std::int64_t since_report = 0;
     source_status status = src_.next(cells_, msg);
@@ -395,7 +396,7 @@ std::string export_driver::changed_values_note() const {
     std::string note;
     if (job_.values_cut > 0)
         note += "\r\nNote: " + plural_text("value", job_.values_cut, true) + " cut to " +
-                std::to_string(col_len_limit) +
+                std::to_string(job_.max_len) +
                 " characters by the option Max Column Size (Options, Display Limits)";
     if (job_.breaks_blanked > 0)
         note += "\r\nNote: " + plural_text("value", job_.breaks_blanked, true) +

@@ -47,6 +47,11 @@ struct export_job {
     std::int64_t values_cut = 0, breaks_blanked = 0, delims_blanked = 0;
     bool success = true;
     std::string sheet_shown;  // the worksheet named in the end message
+    // The display options the export reads, as they stood when it started:
+    // one made in Options while it runs holds from the next export on.
+    std::int32_t max_len = 0;  // Max Column Size (col_len_limit); 0 or less: none
+    bool rtrim = false;        // trailing blanks removed (rtrim_strings)
+    std::string null_text;     // the text a grid shows for NULL (null_text)
 };
 
 // The class a cell's value is written by: its column's, or bytes ('B')
@@ -93,9 +98,9 @@ std::unique_ptr<export_form> make_xml_form();
 std::unique_ptr<export_form> make_insert_form();
 std::unique_ptr<export_form> make_excel_form();
 
-// Values cut to the most characters kept (col_len_limit); true when the
-// value was longer.
-bool cut_to_max_len(std::string& value);
+// Values cut to the most characters kept (max_len; 0 or less: none); true
+// when the value was longer.
+bool cut_to_max_len(std::string& value, std::int32_t max_len);
 // Trailing blanks removed in place.
 void rtrim_in_place(std::string& value);
 // The cut lines of a before- or after-text: "<cr>" made brk (when not

@@ -176,7 +176,7 @@ class excel_form : public export_form {
         std::int32_t r = next_row();
         for (size_t j = 0; j < cells.size(); ++j) {
             std::string& v = cells[j].text;
-            if (rtrim_strings) rtrim_in_place(v);
+            if (job.rtrim) rtrim_in_place(v);
             if (v.empty()) continue;
             xlsx_cell& c = sheet().at(r, col_ + static_cast<std::int32_t>(j));
             char cls = job.classes[j];

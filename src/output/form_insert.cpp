@@ -113,7 +113,7 @@ class insert_form : public export_form {
         // A statement's value is written as the database holds it (a text
         // of one blank is not the empty text); the option that removes
         // trailing blanks holds for a grid's cells, which are what it shows.
-        if (rtrim_strings && !job.from_query) rtrim_in_place(value);
+        if (job.rtrim && !job.from_query) rtrim_in_place(value);
         char cls = job.classes[j];
         // Numbers went out with the machine's decimal comma.
         if (cls == 'N') value = replace_all(value, ",", ".");

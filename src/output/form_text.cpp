@@ -34,13 +34,13 @@ void append_value(export_job& job, size_t j, export_cell& cell, std::string& out
             out += v;
         else
             out += format_export_value(v, c.sql_type, static_cast<std::int32_t>(v.size()), false,
-                                       job.quoting, col_len_limit, rtrim_strings, o.sdelim);
+                                       job.quoting, job.max_len, job.rtrim, o.sdelim);
         // An empty byte value is quoted, as an empty text is: an empty field
         // reads back as NULL.
         if (cls == 'B' && out.size() == start && job.quoting && !o.sdelim.empty())
             out += o.sdelim + o.sdelim;
     } else {
-        if (cut_to_max_len(v)) ++job.values_cut;
+        if (cut_to_max_len(v, job.max_len)) ++job.values_cut;
         if (!job.quoting || o.sdelim.empty()) {
             out += v;
         } else {
@@ -107,7 +107,7 @@ class fixed_form : public export_form {
             std::int64_t w = job.cols[j].col_size;
             if (job.classes[j] == 'N') w += 2;
             w = std::max<std::int64_t>(w, static_cast<std::int64_t>(char_count(o.nulls)));
-            w = std::min<std::int64_t>(w, col_len_limit);
+            w = std::min<std::int64_t>(w, job.max_len);
             if (o.header)
                 w = std::max<std::int64_t>(w,
                                            static_cast<std::int64_t>(char_count(job.headings[j])));
@@ -168,10 +168,10 @@ class fixed_form : public export_form {
 
 }  // namespace
 
-bool cut_to_max_len(std::string& value) {
-    if (col_len_limit <= 0 || value.size() <= static_cast<size_t>(col_len_limit)) return false;
+bool cut_to_max_len(std::string& value, std::int32_t max_len) {
+    if (max_len <= 0 || value.size() <= static_cast<size_t>(max_len)) return false;
     const size_t bytes = value.size();
-    value = left_chars(value, static_cast<size_t>(col_len_limit));
+    value = left_chars(value, static_cast<size_t>(max_len));
     return value.size() < bytes;
 }
 

@@ -79,6 +79,9 @@ class row_source {
     // Binary values as hexadecimal digits whatever the binary display
     // option says (set before the first row): values that go into SQL.
     virtual void set_binary_hex(bool on) { (void)on; }
+    // Else binary values as the characters of their bytes whatever the
+    // option says (set before the first row): an XML file's own form.
+    virtual void set_binary_text(bool on) { (void)on; }
     // The time zone the rows' timestamps were read in when the session was
     // set to one for them ("+00:00"); "" for the session's own zone.
     virtual std::string read_time_zone() const { return ""; }

@@ -31,6 +31,7 @@ class stmt_source : public row_source {
     std::string fetch_to_files(const std::vector<bool>& columns, const lob_target& where) override;
     void set_display_dates(bool on) override { opts_.sql_form = !on; }
     void set_binary_hex(bool on) override { opts_.binary_hex = on; }
+    void set_binary_text(bool on) override { opts_.binary_text = on; }
     std::string read_time_zone() const override { return st_.read_time_zone; }
     void give_instants_zone() override;
     std::chrono::steady_clock::time_point timed_from() const override {

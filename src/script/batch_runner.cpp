@@ -151,12 +151,11 @@ void log_finished(const std::string& text) {
 }
 
 bool run_directive(script_run& run, int& dbnum, std::string& sql) {
-    include_file.clear();
     std::string msg;
-    std::optional<export_options> set_up;
-    std::string err = vyxcomm(sql, dbnum, dbnum, msg, nullptr, {}, &set_up);
-    if (set_up) {
-        run.export_request = std::move(set_up);
+    directive_outcome outcome;
+    std::string err = vyxcomm(sql, dbnum, dbnum, msg, nullptr, {}, &outcome);
+    if (outcome.export_set_up) {
+        run.export_request = std::move(outcome.export_set_up);
         run.export_next = true;
     }
     // Work an exit signal cut short did not do what it was asked.
@@ -164,10 +163,7 @@ bool run_directive(script_run& run, int& dbnum, std::string& sql) {
         err = "***ERROR: Stopped by " + platform::signal_name(platform::stop_signal());
     log_finished(err.empty() ? "Command processed OK" : err);
     bool ok = err.empty();
-    if (!include_file.empty()) {
-        const std::string file = include_file;
-        ok = process_batch_file(run, dbnum, file);
-    }
+    if (!outcome.include_file.empty()) ok = process_batch_file(run, dbnum, outcome.include_file);
     return ok;
 }
 

@@ -2,9 +2,9 @@
 // Shared state of scripts and their directives: what the command line's
 // script and the OPTIONS and STARTUP directives set for the rest of the run.
 // The core keeps batch_mode, batch_script_file, batch_log_file,
-// batch_exit_code and set_exit_code (core/state.h); the statement pipeline
-// keeps include_file (exec/exec_state.h); what one run carries from
-// statement to statement is the runner's script_run (batch_runner.h).
+// batch_exit_code and set_exit_code (core/state.h); what one run carries
+// from statement to statement is the runner's script_run (batch_runner.h),
+// and what a directive hands back its directive_outcome.
 // Nothing here is written to the settings store.
 //
 // UI thread only.

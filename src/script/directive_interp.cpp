@@ -139,8 +139,7 @@ std::string interpret(std::string& text, int dbnum, int& dbnum_out, std::string&
 }  // namespace
 
 std::string vyxcomm(std::string& text, int dbnum, int& dbnum_out, std::string& msg,
-                    status_text* status, const abort_button& abort,
-                    std::optional<export_options>* export_set_up) {
+                    status_text* status, const abort_button& abort, directive_outcome* outcome) {
     directive_call call;
     std::string err;
     try {
@@ -148,7 +147,8 @@ std::string vyxcomm(std::string& text, int dbnum, int& dbnum_out, std::string& m
     } catch (const std::exception& e) {
         err = std::string("Error interpretting command: ") + e.what();
     }
-    if (export_set_up && call.export_set_up) *export_set_up = std::move(call.exports);
+    if (outcome && call.export_set_up) outcome->export_set_up = std::move(call.exports);
+    if (outcome && err.empty()) outcome->include_file = std::move(call.include_file);
     return err;
 }
 

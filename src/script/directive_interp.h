@@ -9,6 +9,7 @@
 
 #include "core/status_text.h"
 #include "exec/data_window.h"
+#include "exec/directive_outcome.h"
 #include "output/export_options.h"
 
 namespace vyx {
@@ -22,12 +23,14 @@ namespace vyx {
 // "Parameter ... is mandatory, but not given", a spec reader's own text,
 // "***ERROR: " and the handler's text, or "Error interpretting command: "
 // and an unexpected error. Nothing is thrown. status and abort (may be
-// empty) go to the long-running handlers (LOAD, DATACOMP). An OUTPUT or
-// EXPORT that set up an export puts its options into *export_set_up (when
-// given): the caller's next results export with them.
+// empty) go to the long-running handlers (LOAD, DATACOMP). *outcome (when
+// given) gets what the caller does after the directive: the file an
+// INCLUDE names, which the caller runs, and the options of an OUTPUT or
+// EXPORT that set up an export, which the caller's next results export
+// with.
 std::string vyxcomm(std::string& text, int dbnum, int& dbnum_out, std::string& msg,
                     status_text* status = nullptr, const abort_button& abort = {},
-                    std::optional<export_options>* export_set_up = nullptr);
+                    directive_outcome* outcome = nullptr);
 
 // Notes as secrets (note_secret) the values that the QUERYPARM or SETPARM
 // directive in text gives to password parameters (a PWD=YES pair of the

@@ -178,32 +178,32 @@ std::string directive_startup(directive_call& call) {
 std::string directive_include(directive_call& call) {
     bool not_found_error = true;
     for (const directive_pair& p : call.pairs) {
-        if (p.parm == i_file) include_file = p.value;
+        if (p.parm == i_file) call.include_file = p.value;
         if (p.parm == i_notfounderror)
             not_found_error = !p.value.empty() && (p.value[0] == 'y' || p.value[0] == 'Y');
     }
     if (batch_script_file.empty()) {
         msgbox("INCLUDE statement ignored unless you are running in batch");
-        include_file.clear();
+        call.include_file.clear();
         return "";
     }
-    include_file = resolve_path(include_file, batch_script_dir);
+    call.include_file = resolve_path(call.include_file, batch_script_dir);
     std::error_code ec;
-    const bool folder = std::filesystem::is_directory(include_file, ec);
-    if (!folder && is_file(include_file)) {
+    const bool folder = std::filesystem::is_directory(call.include_file, ec);
+    if (!folder && is_file(call.include_file)) {
         // A file the running scripts are still in would run itself for ever.
-        std::string refused = include_refusal(include_file);
+        std::string refused = include_refusal(call.include_file);
         if (refused.empty()) return "";
-        include_file.clear();
+        call.include_file.clear();
         return refused;
     }
     // A device or a pipe (/dev/zero, a fifo) is there but holds no script.
-    const bool there = std::filesystem::exists(include_file, ec);
+    const bool there = std::filesystem::exists(call.include_file, ec);
     const std::string err =
-        folder  ? "Error: " + include_file + " is a folder, not a file"
-        : there ? "Error: " + include_file + " is not a regular file, so it cannot be a script"
-                : "Error: file " + include_file + " does not exist";
-    include_file.clear();
+        folder  ? "Error: " + call.include_file + " is a folder, not a file"
+        : there ? "Error: " + call.include_file + " is not a regular file, so it cannot be a script"
+                : "Error: file " + call.include_file + " does not exist";
+    call.include_file.clear();
     if (not_found_error) return err;
     write_batch_log(err, "");
     return "";

@@ -113,6 +113,8 @@ struct directive_call {
     // then says why the check failed), and not a batchonly one outside batch.
     export_options exports;
     bool export_set_up = false;
+    // INCLUDE (out): the script file the caller runs after the directive.
+    std::string include_file;
     int dbnum = 0;      // the script's current connection
     int dbnum_out = 0;  // a connection a handler opened or selected (0: none)
     std::string msg;

@@ -18,9 +18,8 @@ void install_script_services() {
     register_state_reset(reset_script_state);
     exec_services& x = exec_hooks();
     x.vyxcomm = [](std::string& text, int dbnum, int& script_dbnum, std::string& msg,
-                   status_text* status, const abort_button& abort,
-                   std::optional<export_options>& export_set_up) {
-        return vyxcomm(text, dbnum, script_dbnum, msg, status, abort, &export_set_up);
+                   status_text* status, const abort_button& abort, directive_outcome& outcome) {
+        return vyxcomm(text, dbnum, script_dbnum, msg, status, abort, &outcome);
     };
     // A script a window's INCLUDE runs is a run of its own.
     x.process_batch_file = [](int& script_dbnum, const std::string& file) {

@@ -291,13 +291,13 @@ bool sql_window::run_directive(std::string item, run_state& r) {
     // A CONNECT or USE hands back a connection; the window keeps its own.
     int scratch = sql_window_dbnum;
     r.confirm = "Command Processed OK";
-    std::optional<export_options> set_up;
+    directive_outcome outcome;
     r.message = exec_hooks().vyxcomm ? exec_hooks().vyxcomm(
                                            item, sql_window_dbnum, scratch, r.confirm, &statsql(),
-                                           [this](bool on) { set_abort_enabled(on); }, set_up)
+                                           [this](bool on) { set_abort_enabled(on); }, outcome)
                                      : "***ERROR: Directives cannot be run here";
-    if (set_up) {
-        run_export_ = std::move(set_up);
+    if (outcome.export_set_up) {
+        run_export_ = std::move(outcome.export_set_up);
         smode = "FP";
     }
     set_abort_enabled(false);

@@ -114,8 +114,8 @@ void admin_db_test::run_script(int dbnum, const std::string& script) {
     EXPECT_EQ(stmt, "") << "left over";
 }
 
-void admin_db_test::run_list(int dbnum) {
-    for (const auto& e : genned_sql_list)
+void admin_db_test::run_list(int dbnum, const std::vector<genned_sql>& stmts) {
+    for (const auto& e : stmts)
         if (e.kind != "c") run(dbnum, e.text);
 }
 

@@ -12,6 +12,7 @@
 
 #include "../catalog/catalog_fixture.h"
 #include "admin/admin_object_model.h"
+#include "admin/admin_template.h"
 
 namespace vyx::test {
 
@@ -42,7 +43,7 @@ class admin_db_test : public catalog_test {
     // comment lines left out.
     void run_script(int dbnum, const std::string& script);
     // Runs every entry of the list of generated statements.
-    void run_list(int dbnum);
+    void run_list(int dbnum, const std::vector<genned_sql>& stmts);
     // The first column of every row, joined with "|".
     std::string column(int dbnum, const std::string& sql);
     // Values of parameter id.

@@ -160,16 +160,16 @@ TEST_F(adm_multi_pg, grants_quote_awkward_names_and_a_run_accepts_the_cells) {
     EXPECT_FALSE(adm_auth_cell_edited(grid, auth, odd, 5));
     EXPECT_EQ(std::string(grid.cell(odd, 5)), "");
 
-    adm_gen_auth_sql(1, &grid, auth, 0, "", auth->sql[0]->sql, auth->sql[1]->sql, nullptr);
+    const std::vector<genned_sql> stmts =
+        adm_gen_auth_sql(1, &grid, auth, 0, "", auth->sql[0]->sql, auth->sql[1]->sql, nullptr);
     std::vector<std::string> got;
-    for (const auto& e : genned_sql_list) got.push_back(e.kind + ":" + e.text);
+    for (const auto& e : stmts) got.push_back(e.kind + ":" + e.text);
     const std::string obj = "adm_m.\"odd \"\"name\"\" t\"";
     EXPECT_EQ(got, (std::vector<std::string>{
                        "r:revoke select on table " + obj + " from pg_monitor",
                        "g:grant insert on table " + obj + " to pg_monitor with grant option",
                        "g:grant update on table " + obj + " to \"we \"\"x\"\" y\""}));
     // The role does not exist: the third fails and keeps its mark.
-    const std::vector<genned_sql> stmts = genned_sql_list;
     std::vector<std::string> results;
     for (const auto& s : stmts)
         results.push_back(execute_direct(1, s.text, false, false, false).empty() ? "OK" : "failed");
@@ -184,8 +184,9 @@ TEST_F(adm_multi_pg, grants_quote_awkward_names_and_a_run_accepts_the_cells) {
     // Nothing left to change for pg_monitor.
     grid.set_row_hidden(odd, true);
     host_.transcript.clear();
-    adm_gen_auth_sql(1, &grid, auth, 0, "", auth->sql[0]->sql, auth->sql[1]->sql, nullptr);
-    EXPECT_TRUE(genned_sql_list.empty());
+    EXPECT_TRUE(
+        adm_gen_auth_sql(1, &grid, auth, 0, "", auth->sql[0]->sql, auth->sql[1]->sql, nullptr)
+            .empty());
     EXPECT_EQ(column(1,
                      "select privilege_type || ':' || is_grantable from "
                      "information_schema.role_table_grants where grantee = 'pg_monitor' "

@@ -85,7 +85,7 @@ class admin_object_window_pg : public test::admin_windows_test {
         const int a = action(1, key, caption);
         EXPECT_GT(a, 0) << caption;
         EXPECT_TRUE(w->setvars(conns[1].profile_group, 1, a, pass, mode, "object",
-                               adm_entry(conns[1].profile_group, a).window_type, false));
+                               adm_entry(conns[1].profile_group, a).window_type, nullptr));
         w->show();
         return w;
     }
@@ -405,7 +405,8 @@ TEST_F(admin_object_window_pg, role_is_created_and_altered) {
     auto* a = new admin_object_window;
     windows.emplace_back(a);
     const int alter = action(1, "role", "Alter Role");
-    ASSERT_TRUE(a->setvars(conns[1].profile_group, 1, alter, pass, "alt", "object", "sing", false));
+    ASSERT_TRUE(
+        a->setvars(conns[1].profile_group, 1, alter, pass, "alt", "object", "sing", nullptr));
     type(a, "connlimit", "5");
     a->preview();
     EXPECT_EQ(last_shown(), "alter role adm_s_role connection limit 5;\r\n");

@@ -79,7 +79,7 @@ class admin_object_ui : public test::admin_db_test {
         pass[1] = name;
         pass[2] = name;
         EXPECT_TRUE(w->setvars(conns[1].profile_group, 1, action(1, key, caption), pass, mode,
-                               "object", kind, false));
+                               "object", kind, nullptr));
         w->show();
         QApplication::processEvents();
         return w;

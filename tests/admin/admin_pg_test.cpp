@@ -113,12 +113,12 @@ class adm_pg : public test::admin_db_test {
     void create_run(admobj& o) {
         o.Tname = value(o, "name");
         o.fullname = qualify_name(1, o.Schema, o.Tname, true);
-        genned_sql_list.clear();
         int pos = 0;
         EXPECT_EQ(check_mand(&o, pos), "");
-        adm_gen_ddl_fromgrid(1, conns[1].profile_group, &o, false, false, false, "new", nullptr,
-                             "p", 0, 0, 0, false, false);
-        run_list(1);
+        std::vector<genned_sql> stmts;
+        adm_gen_ddl_fromgrid(stmts, 1, conns[1].profile_group, &o, false, false, false, "new",
+                             nullptr, "p", 0, 0, 0, false, false);
+        run_list(1, stmts);
     }
 };
 
@@ -254,15 +254,16 @@ TEST_F(adm_pg, alter_gives_the_statements_of_the_changes) {
     grid.set_cell_tag(3, 6, "alt");
     grid.set_row_tag(3, "alt");
     set(*t, "comment", "new; comment");
-    adm_gen_ddl_fg_alt(1, conns[1].profile_group, t.get(), false, false, nullptr);
+    std::vector<genned_sql> stmts;
+    adm_gen_ddl_fg_alt(stmts, 1, conns[1].profile_group, t.get(), false, false, nullptr);
     std::vector<std::string> got;
-    for (const auto& e : genned_sql_list) got.push_back(e.kind + ":" + e.text);
+    for (const auto& e : stmts) got.push_back(e.kind + ":" + e.text);
     EXPECT_EQ(got, (std::vector<std::string>{
                        "p:comment on table adm_t.items is 'new; comment'",
                        "s:alter table adm_t.items alter column name set default 'y'",
                        "s:alter table adm_t.items drop column note",
                        "s:alter table adm_t.items add column extra integer default 0 not null"}));
-    run_list(1);
+    run_list(1, stmts);
     EXPECT_EQ(column(1,
                      "select string_agg(attname, ',' order by attnum) from pg_attribute where "
                      "attrelid = 'adm_t.items'::regclass and attnum > 0 and not attisdropped"),
@@ -272,8 +273,8 @@ TEST_F(adm_pg, alter_gives_the_statements_of_the_changes) {
     t->SubObjects[0]->sg = nullptr;
     // Nothing changed: no statement.
     auto again = properties(1, "table", {"adm_t", "items"});
-    adm_gen_ddl_fg_alt(1, conns[1].profile_group, again.get(), false, false, nullptr);
-    EXPECT_TRUE(genned_sql_list.empty());
+    adm_gen_ddl_fg_alt(stmts, 1, conns[1].profile_group, again.get(), false, false, nullptr);
+    EXPECT_TRUE(stmts.empty());
 }
 
 TEST_F(adm_pg, create_of_each_kind_runs) {
@@ -353,24 +354,26 @@ TEST_F(adm_pg, authority_changes_give_grant_and_revoke) {
     EXPECT_EQ(std::string(grid.cell(2, 2)), "Y");
     EXPECT_EQ(std::string(grid.cell(2, 4)), "G");
     host_.transcript.clear();
-    adm_gen_auth_sql(1, &grid, auth, 0, "", auth->sql[0]->sql, auth->sql[1]->sql, nullptr);
-    EXPECT_TRUE(genned_sql_list.empty());
+    EXPECT_TRUE(
+        adm_gen_auth_sql(1, &grid, auth, 0, "", auth->sql[0]->sql, auth->sql[1]->sql, nullptr)
+            .empty());
     EXPECT_EQ(messages(), std::vector<std::string>{"Nothing changed"});
     grid.set_cell(2, 2, "G");  // select: Y to G
     grid.set_cell(2, 3, "N");  // insert: Y to N
     grid.set_cell(2, 4, "Y");  // update: G to Y
     grid.set_cell(2, 5, "Y");  // delete: N to Y
     grid.set_row_tag(2, "alt");
-    adm_gen_auth_sql(1, &grid, auth, 0, "", auth->sql[0]->sql, auth->sql[1]->sql, nullptr);
+    const std::vector<genned_sql> stmts =
+        adm_gen_auth_sql(1, &grid, auth, 0, "", auth->sql[0]->sql, auth->sql[1]->sql, nullptr);
     std::vector<std::string> got;
-    for (const auto& e : genned_sql_list) got.push_back(e.kind + ":" + e.text);
+    for (const auto& e : stmts) got.push_back(e.kind + ":" + e.text);
     EXPECT_EQ(got, (std::vector<std::string>{
                        "g:grant select on table adm_t.items to pg_monitor with grant option",
                        "r:revoke insert on table adm_t.items from pg_monitor",
                        "r:revoke update on table adm_t.items from pg_monitor",
                        "g:grant update on table adm_t.items to pg_monitor",
                        "g:grant delete on table adm_t.items to pg_monitor"}));
-    run_list(1);
+    run_list(1, stmts);
     EXPECT_EQ(column(1,
                      "select privilege_type || ':' || is_grantable from "
                      "information_schema.role_table_grants where grantee = 'pg_monitor' "

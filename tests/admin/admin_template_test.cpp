@@ -349,23 +349,24 @@ TEST_F(adm_tmpl, query_references) {
 }
 
 TEST_F(adm_tmpl, statement_list) {
-    genned_sql_list.clear();
-    adm_sqlline("-- a comment block", "c", 0, 0, 0);
-    adm_sqlline(adm_gen(1, "create table t<del>comment on t", &obj_), "p", 0, 0, 0);
-    adm_sqlline("comment on t", "p", 0, 0, 0);
-    adm_sqlline("", "p", 0, 0, 0);
-    adm_sqlline(".", "p", 0, 0, 0);
-    adm_sqlline("-- second", "c", 0, 0, 0);
-    adm_sqlline("db2 runstats on table db2 T", "s", 2, 3, 4);
-    ASSERT_EQ(genned_sql_list.size(), 5u);
-    EXPECT_EQ(genned_sql_list[4].ref_no, 2);
-    EXPECT_EQ(adm_genned_sql_text(false),
+    std::vector<genned_sql> stmts;
+    adm_sqlline(stmts, "-- a comment block", "c", 0, 0, 0);
+    adm_sqlline(stmts, adm_gen(1, "create table t<del>comment on t", &obj_), "p", 0, 0, 0);
+    adm_sqlline(stmts, "comment on t", "p", 0, 0, 0);
+    adm_sqlline(stmts, "", "p", 0, 0, 0);
+    adm_sqlline(stmts, ".", "p", 0, 0, 0);
+    adm_sqlline(stmts, "-- second", "c", 0, 0, 0);
+    adm_sqlline(stmts, "db2 runstats on table db2 T", "s", 2, 3, 4);
+    ASSERT_EQ(stmts.size(), 5u);
+    EXPECT_EQ(stmts[4].ref_no, 2);
+    EXPECT_EQ(adm_genned_sql_text(stmts, false),
               "-- a comment block\r\ncreate table t;\r\ncomment on t;\r\n\r\n-- second\r\n"
               "db2 runstats on table db2 T;\r\n");
     // Only a leading "db2 " goes.
-    EXPECT_NE(adm_genned_sql_text(true).find("\r\nrunstats on table db2 T;"), std::string::npos);
-    genned_sql_list.clear();
-    EXPECT_EQ(adm_genned_sql_text(false), "");
+    EXPECT_NE(adm_genned_sql_text(stmts, true).find("\r\nrunstats on table db2 T;"),
+              std::string::npos);
+    stmts.clear();
+    EXPECT_EQ(adm_genned_sql_text(stmts, false), "");
     std::string colpos = "$@(10)x";
     EXPECT_EQ(adm_do_colpos(colpos), std::string(9, ' ') + "x");
 }

@@ -100,7 +100,7 @@ class admin_user_windows : public admin_windows_test {
             EXPECT_TRUE(w->setvars(conns[1].profile_group, 1, a, pass, mode, key));
         else
             EXPECT_TRUE(w->setvars(conns[1].profile_group, 1, a, pass, mode, "object",
-                                   adm_entry(conns[1].profile_group, a).window_type, false));
+                                   adm_entry(conns[1].profile_group, a).window_type, nullptr));
         w->show();
         return w;
     }

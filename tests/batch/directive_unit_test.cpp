@@ -351,8 +351,10 @@ TEST_F(directive_test, startup_modes_and_link_files) {
 
 TEST_F(directive_test, include_outside_a_command_line_script_runs_nothing) {
     write_file_bytes(dir_.file("inc.sql"), "select 1;");
-    EXPECT_EQ(run("--vyx include,file=" + dir_.file("inc.sql")), "");
-    EXPECT_EQ(include_file, "");
+    std::string text = "--vyx include,file=" + dir_.file("inc.sql");
+    directive_outcome outcome;
+    EXPECT_EQ(vyxcomm(text, 0, dbnum_out, msg, nullptr, {}, &outcome), "");
+    EXPECT_EQ(outcome.include_file, "");
     ASSERT_EQ(host_.messages().size(), 1u);
     EXPECT_EQ(host_.messages()[0], "INCLUDE statement ignored unless you are running in batch");
 }
@@ -367,14 +369,14 @@ TEST_F(directive_test, layout_found_in_query_folder_and_cleared_when_missing) {
 
 TEST_F(directive_test, export_batchonly_outside_batch_sets_up_nothing) {
     const std::string file = dir_.file("out.csv");
-    std::optional<export_options> set_up;
+    directive_outcome set_up;
     std::string text = "--vyx export,file=" + file + ",batchonly=Y";
     ASSERT_EQ(vyxcomm(text, 0, dbnum_out, msg, nullptr, {}, &set_up), "");
-    EXPECT_FALSE(set_up);
+    EXPECT_FALSE(set_up.export_set_up);
     text = "--vyx export,file=" + file;
     ASSERT_EQ(vyxcomm(text, 0, dbnum_out, msg, nullptr, {}, &set_up), "");
-    ASSERT_TRUE(set_up);
-    EXPECT_EQ(set_up->file, file);
+    ASSERT_TRUE(set_up.export_set_up);
+    EXPECT_EQ(set_up.export_set_up->file, file);
     // They become the user's export options too, as a LOAD's become the
     // Data Loader's.
     EXPECT_EQ(export_opts.file, file);

@@ -5,14 +5,18 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "batch_fixture.h"
 #include "connect/sign_on.h"
 #include "core/conn_table.h"
+#include "core/host.h"
 #include "core/state.h"
+#include "exec/do_sql.h"
 #include "exec/user_parms.h"
 #include "script/script_hooks.h"
 
@@ -144,6 +148,43 @@ TEST_F(batch_db, include_of_a_running_script_or_a_folder_is_refused) {
         ASSERT_EQ(user_parm_count, 1);
         EXPECT_EQ(user_parms[1].value, "ran");
     }
+}
+
+// A directive under way lets the windows run; an INCLUDE one of them runs
+// meanwhile is that command's own: the directive under way ends without
+// running the included script a second time.
+TEST_F(batch_db, an_include_run_while_another_directive_runs_is_run_once) {
+    // Runs the command at the first pump once the log says the compare
+    // started.
+    struct window_command_host : test_host {
+        std::function<bool()> under_way;
+        std::function<void()> command;
+        void pump_events() override {
+            if (command && under_way()) std::exchange(command, {})();
+        }
+    } host;
+    host.under_way = [] {
+        return read_file_bytes(batch_log_file).find("Running : --vyx datacomp") !=
+               std::string::npos;
+    };
+    scoped_host installed(host);
+    const std::string inc = write_script("inc.sql", "select 1 as included;\n");
+    host.command = [&] {
+        sql_call c = new_sql_call(1, "--vyx include,file=" + inc, "S");
+        do_sql(c);
+    };
+    const std::string script =
+        write_script("main.sql", "--vyx connect,conn=" + conn_str +
+                                     "\ncreate table t (id integer primary key);\n"
+                                     "create table u (id integer primary key);\n"
+                                     "insert into t values (1);\ninsert into u values (1);\n"
+                                     "--vyx datacomp,dbs1=" +
+                                     name + ",dbs2=" + name + ",tab1=t,tab2=u,pk1=(id),pk2=(id)\n");
+    run_script(script);
+    EXPECT_FALSE(host.command);
+    const std::vector<std::string> lines = log_lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "-----Processing file " + inc), 1)
+        << log_text();
 }
 
 TEST_F(batch_db, include_nesting_is_capped) {

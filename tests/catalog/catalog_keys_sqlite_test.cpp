@@ -36,9 +36,11 @@ class catalog_keys : public test::sqlite_schema_test {
         GetSystemInfo(r, status);
         EXPECT_EQ(status, "");
     }
-    void foreign_keys(int slot, const std::string& table, const std::string& dir, bool cache) {
+    // The summary of what was read.
+    std::string foreign_keys(int slot, const std::string& table, const std::string& dir,
+                             bool cache) {
         std::string schema, t = table;
-        getODBCForeignKeys(1, slot, schema, t, dir, cache);
+        return getODBCForeignKeys(1, slot, schema, t, dir, cache);
     }
     platform::grid_model grid_;
 };
@@ -71,7 +73,7 @@ TEST_F(catalog_keys, the_key_displays_show_what_the_database_declares) {
 }
 
 TEST_F(catalog_keys, foreign_keys_carry_their_rules_and_pairs) {
-    foreign_keys(2, "dept", "D", false);
+    const std::string summary = foreign_keys(2, "dept", "D", false);
     ASSERT_EQ(fk_count[2], 1);
     const fk_rec& k = fk_list[2][1];
     EXPECT_EQ(k.fk_fk_table, "emp");
@@ -79,7 +81,7 @@ TEST_F(catalog_keys, foreign_keys_carry_their_rules_and_pairs) {
     EXPECT_EQ(k.fk_delete_rule, "Cascade");
     EXPECT_EQ(k.fk_update_rule, "No Action");
     EXPECT_EQ(k.fk_ncols, 1);
-    EXPECT_EQ(tmp_str, "Get dep tabs for dept. Num found=1\r\n");
+    EXPECT_EQ(summary, "Get dep tabs for dept. Num found=1\r\n");
     EXPECT_EQ(fk_rule_text(1, 7), "");
 }
 

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <utility>
 
 #include "core/files.h"
+#include "core/host.h"
 #include "core/options.h"
 #include "core/state.h"
 #include "db_fixture.h"
@@ -147,6 +149,57 @@ TEST_F(db_export, xml_embeds_or_links_binary_values) {
     EXPECT_EQ(m[1].str().rfind(path("lobs/p_"), 0), 0u) << m[1];
     EXPECT_EQ(m[1].str().substr(m[1].str().size() - 4), ".bin");
     EXPECT_EQ(test::read_file_bytes(m[1].str()), "\x01\x02\xff");
+}
+
+// An export lets the windows run while it reads rows: a window reads the
+// binary display option as the user has it meanwhile, and a change the
+// user makes in Options meanwhile stands after the export (an XML file
+// embeds binary values in a form of its own, without the option).
+TEST_F(db_export, an_xml_export_leaves_the_binary_display_option_as_the_user_has_it) {
+    exec("create table b (id integer, data " + blob_type + ")");
+    for (int i = 1; i <= 20; ++i) exec("insert into b values (" + std::to_string(i) + ", NULL)");
+    struct window_host : test_host {
+        int seen = -1;
+        void pump_events() override {
+            if (seen != -1) return;
+            seen = bin_display;
+            bin_display = 1;  // the Options window's OK
+        }
+    } host;
+    scoped_host installed(host);
+    const int saved = bin_display;
+    bin_display = 2;
+    spec("type=xml,xmlformat=XmlDataSet", "b.xml");
+    export_sql("select id, data from b order by id");
+    EXPECT_EQ(host.seen, 2);
+    EXPECT_EQ(bin_display, 1);
+    bin_display = saved;
+}
+
+// The Max Column Size the user sets in Options while an export runs holds
+// from the next export on: every row of the running one is cut alike.
+TEST_F(db_export, an_export_cuts_every_value_by_the_max_column_size_it_started_with) {
+    exec("create table w (id integer, name varchar(10))");
+    std::string expected = "id,name\r\n";
+    for (int i = 1; i <= 30; ++i) {
+        exec("insert into w values (" + std::to_string(i) + ", 'abcdef')");
+        expected += std::to_string(i) + ",\"abcdef\"\r\n";
+    }
+    struct window_host : test_host {
+        bool changed = false;
+        void pump_events() override {
+            if (std::exchange(changed, true)) return;
+            col_len_limit = 3;  // the Options window's OK
+        }
+    } host;
+    scoped_host installed(host);
+    const std::int32_t saved = col_len_limit;
+    col_len_limit = 100;
+    spec("type=csv", "w.csv");
+    export_sql("select id, name from w order by id");
+    EXPECT_TRUE(host.changed);
+    EXPECT_EQ(out("w.csv"), expected);
+    col_len_limit = saved;
 }
 
 // Grid cells show binary values framed and cut (the binary display rule).

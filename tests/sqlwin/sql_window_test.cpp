@@ -190,9 +190,8 @@ TEST_F(sql_ui, blank_text_and_history_once_per_connection) {
 
 TEST_F(sql_ui, failing_directive_stops_the_run) {
     exec_hooks().vyxcomm = [](std::string&, int, int&, std::string&, status_text*,
-                              const abort_button&, std::optional<export_options>&) {
-        return std::string("***ERROR: bad option");
-    };
+                              const abort_button&,
+                              directive_outcome&) { return std::string("***ERROR: bad option"); };
     sql_window* w = open("--vyx options,bad=1\ninsert into t values (9, 'z');");
     w->run_command();
     EXPECT_EQ(status(w), "***ERROR: bad option");

@@ -1,0 +1,19 @@
+#pragma once
+// What a directive hands back to the statements after it.
+#include <optional>
+#include <string>
+
+#include "output/export_options.h"
+
+namespace vyx {
+
+struct directive_outcome {
+    // OUTPUT and EXPORT that set up an export: the options the caller's
+    // next results export with.
+    std::optional<export_options> export_set_up;
+    // INCLUDE: the script file (checked, its path resolved) the caller runs
+    // after the directive; empty for none.
+    std::string include_file;
+};
+
+}  // namespace vyx
