@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +21,7 @@
 #include "shell/main_load.h"
 #include "shell/main_window.h"
 #include "shell/qt_host.h"
+#include "shell/window_dump.h"
 #include "window_kit/image_store.h"
 
 namespace {
@@ -129,6 +131,8 @@ int main(int argc, char* argv[]) {
         auto* mdi = new vyx::main_window();
         mdi->setAttribute(Qt::WA_DeleteOnClose);
         ui.host().set_parent(mdi);
+        // The X server cases read where the windows' parts lie.
+        if (const char* dump = std::getenv("VYX_WINDOW_DUMP")) vyx::install_window_dump(mdi, dump);
         mdi->MDIForm_Load(args);
         return mdi;
     });

@@ -71,6 +71,53 @@ Qt::Alignment aligned(bool right_aligned, double text_width, double column_width
     return right_aligned && text_width <= column_width ? Qt::AlignRight : Qt::AlignLeft;
 }
 
+// The gap between a column's edge and its texts, either side.
+constexpr std::int32_t cell_pad = 60;
+
+// Can the page draw the character glyph for glyph, without shaping?
+bool simple_char(QChar c) {
+    return c.unicode() >= 0x20 && c.unicode() < 0x0590 &&
+           (c.unicode() < 0x7f || c.unicode() >= 0xa0);
+}
+
+// The width of texts as a page draws them in one font: a text of simple
+// characters that the font holds as the sum of their advances, any other
+// as drawText lays it out. The advances are kept per character, so that a
+// grid of many rows is measured quickly.
+class text_measure {
+  public:
+    explicit text_measure(const QFont& font)
+        : font_(font), raw_(QRawFont::fromFont(font)), metrics_(font) {}
+    const QFont& font() const { return font_; }
+    double width(const QString& text) {
+        double sum = 0;
+        for (QChar c : text) {
+            const double a = simple_char(c) ? advance(c.unicode()) : -1;
+            if (a < 0) return metrics_.horizontalAdvance(text);
+            sum += a;
+        }
+        return sum;
+    }
+
+  private:
+    // The advance of a simple character, or -1 when the font lacks it.
+    double advance(char16_t c) {
+        if (advances_.empty()) advances_.assign(0x0590, -2);
+        double& a = advances_[c];
+        if (a == -2) {
+            const QList<quint32> glyph = raw_.glyphIndexesForString(QString(QChar(c)));
+            a = glyph.size() == 1 && glyph[0] != 0 ? raw_.advancesForGlyphIndexes(glyph)[0].x()
+                                                   : -1;
+        }
+        return a;
+    }
+
+    QFont font_;
+    QRawFont raw_;
+    QFontMetrics metrics_;
+    std::vector<double> advances_;
+};
+
 // Draws the texts of one column of a page, one row under the other, each
 // centred in its row and left-aligned (right-aligned where the grid shows
 // the column so, as long as the text fits), clipped to the column as
@@ -123,9 +170,7 @@ class column_band {
                     bool right_aligned) {
         if (text.isEmpty()) return true;
         for (QChar c : text)
-            if (c.unicode() < 0x20 || c.unicode() >= 0x0590 ||
-                (c.unicode() >= 0x7f && c.unicode() < 0xa0))
-                return false;
+            if (!simple_char(c)) return false;
         const QList<quint32> indexes = raw_.glyphIndexesForString(text);
         if (indexes.size() != text.size() || indexes.contains(0)) return false;
         const QList<QPointF> advances = raw_.advancesForGlyphIndexes(indexes);
@@ -199,6 +244,39 @@ class painter_canvas : public page_canvas {
   private:
     QPainter& p_;
     std::vector<column_band> bands_;
+};
+
+// Keeps where each column text of a page is drawn, as the painter draws
+// it; draws nothing.
+class placed_texts_canvas : public page_canvas {
+  public:
+    bool band_text(const QFont&, const QRect&, int, const std::string&) override { return true; }
+    bool column(const QFont& f, std::int32_t x, std::int32_t top, std::int32_t w,
+                std::int32_t row_h, const std::vector<std::string>& texts,
+                bool right_aligned) override {
+        auto m = std::find_if(measures_.begin(), measures_.end(),
+                              [&](const text_measure& t) { return t.font() == f; });
+        if (m == measures_.end()) m = measures_.emplace(measures_.end(), f);
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            if (texts[i].empty()) continue;
+            const double tw = m->width(to_q(texts[i]));
+            const bool right = aligned(right_aligned, tw, w) == Qt::AlignRight;
+            const double start = right ? x + w - tw : x;
+            placed_text t;
+            t.text = texts[i];
+            t.left = static_cast<std::int32_t>(std::lround(start));
+            t.right = static_cast<std::int32_t>(std::lround(std::min(start + tw, double(x + w))));
+            t.top = top + static_cast<std::int32_t>(i) * row_h;
+            placed.push_back(std::move(t));
+        }
+        return true;
+    }
+    void rule(std::int32_t, std::int32_t, std::int32_t) override {}
+
+    std::vector<placed_text> placed;
+
+  private:
+    std::vector<text_measure> measures_;
 };
 
 pdf_face face_of(const QFont& f) {
@@ -593,9 +671,29 @@ std::string print_data_window::lay_out(std::int32_t page_w, std::int32_t page_h,
     const std::int32_t bottom = page_h - s.margin_bottom - s.footer.height;
     const std::int32_t rows_per_page = std::max(1, (bottom - top) / out.row_h - 1);
     out.pages.clear();
-    if (sg)
-        out.pages = plan_print_pages(*sg, rows_per_page, page_w - s.margin_left - s.margin_right,
-                                     s.repeat_frozen);
+    out.widths.clear();
+    out.right.clear();
+    if (sg) {
+        // Each column as wide as what it prints, so that its texts stand
+        // under its heading, however wide the grid shows the column.
+        const std::int32_t room = page_w - s.margin_left - s.margin_right;
+        const std::vector<std::int32_t> rows = printed_rows(*sg);
+        text_measure body(twip_font(out.points, false, false, false, out.family));
+        text_measure head(twip_font(out.points, true, false, false, out.family));
+        out.widths.assign(static_cast<std::size_t>(sg->col_count()) + 1, 0);
+        out.right.assign(out.widths.size(), false);
+        for (std::int32_t c : sg->display_columns()) {
+            double widest = head.width(to_q(sg->column(c).caption));
+            for (std::int32_t r : rows)
+                widest = std::max(widest, body.width(to_q(sg->display_text(r, c))));
+            const auto i = static_cast<std::size_t>(c);
+            out.widths[i] = std::clamp(static_cast<std::int32_t>(std::ceil(widest)) + 2 * cell_pad,
+                                       2 * cell_pad + 1, std::max(room, 2 * cell_pad + 1));
+            // Numbers stand at the right edge as the grid shows them.
+            out.right[i] = !rows.empty() && right_aligned(*sg, rows.front(), c);
+        }
+        out.pages = plan_print_pages(*sg, rows_per_page, room, s.repeat_frozen, out.widths);
+    }
     out.footer = expand_print_footer(s.footer.text, local_parts(now()));
     return "";
 }
@@ -636,32 +734,35 @@ bool print_data_window::paint_page(page_canvas& canvas, const print_layout& l, s
     const QFont body = twip_font(l.points, false, false, false, l.family);
     const QFont head = twip_font(l.points, true, false, false, l.family);
     const std::int32_t top = s.margin_top + s.header.height;
-    const int pad = 40;
-    // The page's last column ends at the right margin: its texts (plan
-    // lines, notes) use the room the page has rather than stop at the
-    // width the grid gave the column, and a column wider than the page is
-    // cut at the margin, not at the paper's edge.
+    // A column is cut at the right margin, not at the paper's edge (frozen
+    // columns and a column as wide as the page share it).
     const auto width_of = [&](std::int32_t c, std::int32_t x) {
+        const std::int32_t w = l.widths[static_cast<std::size_t>(c)];
         const std::int32_t room = left + width - x;
-        return c == page.cols.back() && room > 0 ? room : sg->column(c).width;
+        return room > 2 * cell_pad ? std::min(w, room) : w;
     };
+    // A column's heading and texts share its edges and its alignment: a
+    // text starts where its heading starts, a right-aligned one ends where
+    // its heading ends.
     std::vector<std::string> texts(1);
     std::int32_t x = left;
     for (std::int32_t c : page.cols) {
         const std::int32_t w = width_of(c, x);
+        const bool right = l.right[static_cast<std::size_t>(c)];
         texts[0] = sg->column(c).caption;
-        if (!canvas.column(head, x + pad, top, w - 2 * pad, l.row_h, texts, false)) return false;
+        if (!canvas.column(head, x + cell_pad, top, w - 2 * cell_pad, l.row_h, texts, right))
+            return false;
         x += w;
     }
     texts.resize(page.rows.size());
     x = left;
     for (std::int32_t c : page.cols) {
         const std::int32_t w = width_of(c, x);
+        const bool right = l.right[static_cast<std::size_t>(c)];
         for (std::size_t i = 0; i < page.rows.size(); ++i)
             texts[i] = sg->display_text(page.rows[i], c);
-        // Numbers stand at the right edge as the grid shows them.
-        const bool right = !page.rows.empty() && right_aligned(*sg, page.rows.front(), c);
-        if (!canvas.column(body, x + pad, top + l.row_h, w - 2 * pad, l.row_h, texts, right))
+        if (!canvas.column(body, x + cell_pad, top + l.row_h, w - 2 * cell_pad, l.row_h, texts,
+                           right))
             return false;
         x += w;
     }
@@ -784,6 +885,12 @@ void print_data_window::show_page(int n) {
 
 QPixmap print_data_window::preview_pixmap() const {
     return arv->pixmap();
+}
+
+std::vector<placed_text> print_data_window::preview_texts(int n) const {
+    placed_texts_canvas canvas;
+    if (n >= 0 && n < preview_pages()) paint_page(canvas, preview_, static_cast<size_t>(n));
+    return std::move(canvas.placed);
 }
 
 void print_data_window::print_dialog() {

@@ -40,6 +40,18 @@ struct print_layout {
     std::string family;
     std::vector<print_page> pages;
     std::string footer;  // date pictures expanded; {page} and {pagecount} still in it
+    // By column number: each printed column as wide as its heading or its
+    // widest text, with a gap either side, and at most as wide as the page;
+    // right-aligned (heading and texts) where the grid shows it so.
+    std::vector<std::int32_t> widths;
+    std::vector<bool> right;
+};
+
+// A text of a printed page where it is drawn, in twips from the page's
+// corner: its left and right ends, and the top of its row.
+struct placed_text {
+    std::string text;
+    std::int32_t left = 0, right = 0, top = 0;
 };
 
 class print_data_window : public QDialog, public grid_print_form_state {
@@ -58,6 +70,9 @@ class print_data_window : public QDialog, public grid_print_form_state {
     int preview_pages() const { return static_cast<int>(preview_.pages.size()); }
     int preview_page() const { return current_page_; }
     QPixmap preview_pixmap() const;
+    // The headings and cell texts of page n (0-based) of the preview, as
+    // the page draws them.
+    std::vector<placed_text> preview_texts(int n) const;
 
     QTabWidget* sspr;
     QSpinBox* txtmargin[4];   // left, right, top, bottom

@@ -105,18 +105,28 @@ std::string check_print_margins(const print_settings_t& s, std::int32_t width,
     return "";
 }
 
-std::vector<print_page> plan_print_pages(const platform::grid_model& grid,
-                                         std::int32_t rows_per_page, std::int32_t page_width,
-                                         bool repeat_frozen) {
+std::vector<std::int32_t> printed_rows(const platform::grid_model& grid) {
     std::vector<std::int32_t> rows;
     for (std::int32_t r = 1; r <= grid.row_count(); ++r)
         if (!grid.row_hidden(r) && !grid.is_group_row(r)) rows.push_back(r);
+    return rows;
+}
+
+std::vector<print_page> plan_print_pages(const platform::grid_model& grid,
+                                         std::int32_t rows_per_page, std::int32_t page_width,
+                                         bool repeat_frozen,
+                                         const std::vector<std::int32_t>& widths) {
+    const std::vector<std::int32_t> rows = printed_rows(grid);
+    const auto width_of = [&](std::int32_t c) {
+        return static_cast<std::size_t>(c) < widths.size() ? widths[static_cast<std::size_t>(c)]
+                                                           : grid.column(c).width;
+    };
     std::vector<std::int32_t> frozen, rest;
     std::int32_t frozen_width = 0;
     for (std::int32_t c : grid.display_columns()) {
         if (repeat_frozen && grid.column(c).frozen) {
             frozen.push_back(c);
-            frozen_width += grid.column(c).width;
+            frozen_width += width_of(c);
         } else {
             rest.push_back(c);
         }
@@ -127,7 +137,7 @@ std::vector<print_page> plan_print_pages(const platform::grid_model& grid,
     std::int32_t used = frozen_width;
     bool has_own = false;
     for (std::int32_t c : rest) {
-        const std::int32_t w = grid.column(c).width;
+        const std::int32_t w = width_of(c);
         if (has_own && used + w > page_width) {
             bands.push_back(band);
             band = frozen;

@@ -60,13 +60,18 @@ struct print_page {
     std::vector<std::int32_t> rows;
     std::vector<std::int32_t> cols;
 };
-// Splits the grid's shown data rows (hidden and group rows left out) and
-// shown columns into pages of rows_per_page rows, across then down, each
-// page at most page_width twips wide; with repeat_frozen the frozen
-// columns start every page. A column wider than a page gets a page alone.
+// The grid's shown data rows, in order: hidden and group rows left out.
+std::vector<std::int32_t> printed_rows(const platform::grid_model& grid);
+
+// Splits the grid's printed rows and shown columns into pages of
+// rows_per_page rows, across then down, each page at most page_width twips
+// wide; with repeat_frozen the frozen columns start every page. A column
+// wider than a page gets a page alone. A column is as wide as widths gives
+// it (by column number), else as wide as the grid shows it.
 std::vector<print_page> plan_print_pages(const platform::grid_model& grid,
                                          std::int32_t rows_per_page, std::int32_t page_width,
-                                         bool repeat_frozen);
+                                         bool repeat_frozen,
+                                         const std::vector<std::int32_t>& widths = {});
 
 // The pages (0-based) that go to the printer, in order: from..to of count
 // pages (1-based; from 0 means every page, to 0 the last), copies times,

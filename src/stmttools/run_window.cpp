@@ -480,8 +480,18 @@ void run_window::fit_outcome_columns() {
     platform::twips others = 0;
     for (std::int32_t c = 1; c <= g.col_count(); ++c)
         if (c != col_result && !g.column(c).hidden) others += g.column(c).width;
-    const platform::twips room =
+    platform::twips room =
         platform::px_to_twips(sglog, sglog->table()->viewport()->width()) - others;
+    if (g.column(col_result).width > room) {
+        // Before a Result is cut, the Statement column gives up the room its
+        // statements leave free.
+        const platform::twips designed = g.column(col_stmt).width;
+        g.autosize_columns(1.0, col_stmt, col_stmt);
+        const platform::twips give = std::clamp<platform::twips>(
+            designed - g.column(col_stmt).width, 0, g.column(col_result).width - room);
+        g.edit_column(col_stmt).width = designed - give;
+        room += give;
+    }
     if (g.column(col_result).width > room)
         g.edit_column(col_result).width = std::max<platform::twips>(room, 4000);
     // Room still free goes to the statements, as far as they need it.

@@ -20,6 +20,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <regex>
@@ -372,7 +373,7 @@ TEST_F(export_options_ui, print_data_to_pdf) {
 }
 
 // Printing to a PDF file: every page repeats the frozen column, numbers
-// itself and shows its texts, a long text cut at its column's edge; a text
+// itself and shows its texts, a text longer than a page cut at its edge; a text
 // beyond Latin-1 prints as well; a file that cannot be created is named.
 TEST_F(export_options_ui, print_data_pdf_pages_and_texts) {
     struct pdf_case {
@@ -428,10 +429,12 @@ TEST_F(export_options_ui, print_data_pdf_pages_and_texts) {
                       std::string::npos);
             EXPECT_NE(contents[n].find("(id)'"), std::string::npos);
             EXPECT_NE(contents[n].find("(row"), std::string::npos);
-            EXPECT_EQ(contents[n].find(std::string(40, 'x')), std::string::npos);
+            EXPECT_EQ(contents[n].find(std::string(200, 'x')), std::string::npos);
         }
         EXPECT_NE(contents[0].find(c.shown), std::string::npos);
-        EXPECT_NE(contents[0].find("(xxxx"), std::string::npos);
+        EXPECT_TRUE(std::any_of(contents.begin(), contents.end(), [](const std::string& page) {
+            return page.find("(xxxx") != std::string::npos;
+        }));
     }
 }
 
@@ -537,6 +540,93 @@ TEST_F(export_options_ui, printed_numbers_stand_at_the_right_edge) {
     EXPECT_GT(seven, wide);
     EXPECT_EQ(x_of("x"), -1);  // the text column keeps its left-aligned run
     EXPECT_NE(contents[0].find("(yyy)'"), std::string::npos);
+}
+
+// Printed columns are as wide as what they print, however wide the grid
+// shows them: every text starts where its column's heading starts (a
+// right-aligned one ends where its heading ends), stays inside its column,
+// and the next column starts one gap after the widest of them. A text
+// wider than the page gets a page alone and stops at the right margin.
+TEST_F(export_options_ui, printed_texts_stand_under_their_headings) {
+    struct column_case {
+        std::string caption;
+        bool right;
+        platform::twips grid_width;
+        std::vector<std::string> values;
+    };
+    const std::string wider_than_a_page(400, 'w');
+    const std::vector<column_case> cases = {
+        {"customer_id", true, 3000, {"1", "22", "333"}},
+        {"customer_name",
+         false,
+         4500,
+         {"\u00c5sa Lindstr\u00f6m", "Zo\u00eb O'Brien", "\u0418\u0432\u0430\u043d"}},
+        {"joined_on", false, 2200, {"2018-02-07", "2019-10-29", "2020-11-02"}},
+        {"credit_limit", true, 2600, {"8919.13", "32676.52", "7433.91"}},
+        {"n", true, 600, {"123456789", "12", "4567"}},
+        {"city", false, 900, {"\u6771\u4eac", "\u4e0a\u6d77\u5e02", "Ciudad de M\u00e9xico"}},
+        {"notes", false, 1200, {wider_than_a_page, "short", ""}},
+    };
+    platform::grid_model g;
+    for (const column_case& c : cases) {
+        g.add_column(c.caption, c.caption);
+        platform::grid_column& col = g.edit_column(g.col_count());
+        col.width = c.grid_width;
+        if (c.right) col.style.alignment = platform::align::right;
+    }
+    g.set_row_count(3);
+    for (std::int32_t c = 1; c <= g.col_count(); ++c)
+        for (std::int32_t r = 1; r <= 3; ++r)
+            g.set_cell(
+                r, c,
+                cases[static_cast<std::size_t>(c - 1)].values[static_cast<std::size_t>(r - 1)]);
+    print_settings = {};
+    print_data_window p;
+    p.sg = &g;
+    p.print_title = "Columns";
+    p.show();
+    ASSERT_GE(p.preview_pages(), 2);
+    const std::int32_t gap = 200;  // a tenth of an inch and a little more
+    const std::int32_t page_w = QPrinter().pageLayout().fullRectPoints().width() * 20;
+    std::size_t found = 0;
+    for (int n = 0; n < p.preview_pages(); ++n) {
+        const std::vector<placed_text> texts = p.preview_texts(n);
+        ASSERT_FALSE(texts.empty());
+        const std::int32_t heading_top = texts.front().top;
+        auto find = [&](const std::string& text, bool heading) -> const placed_text* {
+            for (const placed_text& t : texts)
+                if (t.text == text && (t.top == heading_top) == heading) return &t;
+            return nullptr;
+        };
+        const placed_text* before = nullptr;  // the heading of the column before
+        std::int32_t before_end = 0;          // where its widest text ends
+        for (const column_case& c : cases) {
+            const placed_text* head = find(c.caption, true);
+            if (!head) continue;
+            ++found;
+            SCOPED_TRACE("page " + std::to_string(n + 1) + ", column " + c.caption);
+            std::int32_t start = head->left, end = head->right;
+            for (const std::string& v : c.values) {
+                if (v.empty()) continue;
+                const placed_text* t = find(v, false);
+                ASSERT_NE(t, nullptr) << v;
+                if (c.right)
+                    EXPECT_EQ(t->right, head->right) << v;
+                else
+                    EXPECT_EQ(t->left, head->left) << v;
+                start = std::min(start, t->left);
+                end = std::max(end, t->right);
+            }
+            if (before) {
+                EXPECT_GE(start, before_end) << "overlaps the column before";
+                EXPECT_LE(start - before_end, gap) << "far from the column before";
+            }
+            before = head;
+            before_end = end;
+        }
+        EXPECT_LE(before_end, page_w - print_settings.margin_right) << "page " << n + 1;
+    }
+    EXPECT_EQ(found, cases.size());
 }
 
 // The print dialog's page range and copies: which pages go out, in order.

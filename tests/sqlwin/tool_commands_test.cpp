@@ -6,10 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QMenu>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "admin/admin_actions.h"
 #include "admin/admin_definitions.h"
@@ -19,6 +23,7 @@
 #include "core/history_entry.h"
 #include "core/startup.h"
 #include "exec/user_parms.h"
+#include "output/print_data_window.h"
 #include "platform/grid_widget.h"
 #include "sqlwin/sql_editor.h"
 #include "sqlwin/sqlwin_state.h"
@@ -311,6 +316,62 @@ TEST_F(tool_commands, print_titles_the_grid_with_the_connection_and_one_line_of_
     });
     w->grid_print_command();
     EXPECT_TRUE(plain.isNull());
+}
+
+// The result grid printed as the user prints it, columns of short numbers,
+// names, dates and amounts: in the preview each value stands under its
+// heading, a number ending where its heading ends, a text starting where
+// its heading starts.
+TEST_F(tool_commands, printed_results_stand_under_their_headings) {
+    run("create table pw (customer_id integer, customer_name varchar(40), joined_on date, "
+        "credit_limit numeric(10,2))");
+    run("insert into pw values (1, '\u00c5sa Lindstr\u00f6m', '2018-02-07', 8919.13), "
+        "(22, 'Zo\u00eb O''Brien', '2019-10-29', 32676.52), "
+        "(333, 'Ciudad de M\u00e9xico', '2020-11-02', 7.5)");
+    sql_window* w = open("select * from pw");
+    w->show_data_grid = true;
+    w->run_command();
+    ASSERT_EQ(grid(w).size(), 3u);
+    set_form_factory("dbasgprint", []() -> QWidget* { return new print_data_window; });
+    std::vector<placed_text> texts;
+    QTimer::singleShot(0, [&] {
+        auto* p = qobject_cast<print_data_window*>(QApplication::activeModalWidget());
+        ASSERT_NE(p, nullptr);
+        texts = p->preview_texts(0);
+        p->reject();
+    });
+    w->grid_print_command();
+    ASSERT_FALSE(texts.empty());
+    const std::int32_t heading_top = texts.front().top;
+    const platform::grid_model& g = w->sgsql->model();
+    struct column_case {
+        std::string caption;
+        bool right;
+    } cases[] = {{"customer_id", true},
+                 {"customer_name", false},
+                 {"joined_on", false},
+                 {"credit_limit", true}};
+    for (const column_case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        const auto head = std::find_if(texts.begin(), texts.end(), [&](const placed_text& t) {
+            return t.top == heading_top && t.text == c.caption;
+        });
+        ASSERT_NE(head, texts.end());
+        std::int32_t col = g.col_count();
+        while (col > 0 && g.column(col).caption != c.caption) --col;
+        ASSERT_GT(col, 0);
+        for (std::int32_t r = 1; r <= g.row_count(); ++r) {
+            const std::string value = g.display_text(r, col);
+            const auto t = std::find_if(texts.begin(), texts.end(), [&](const placed_text& p) {
+                return p.top > heading_top && p.text == value;
+            });
+            ASSERT_NE(t, texts.end()) << value;
+            if (c.right)
+                EXPECT_EQ(t->right, head->right) << value;
+            else
+                EXPECT_EQ(t->left, head->left) << value;
+        }
+    }
 }
 
 TEST_F(tool_commands, grid_column_names_and_the_first_visible_column_across_a_sort) {

@@ -191,6 +191,33 @@ TEST_F(stmttools_ui, AFailedStatementSaysSoAndStatementsUseTheFreeRoom) {
         }
 }
 
+// A Result too long for the room the other columns leave (a constraint's
+// message) is cut only once the Statement column has given up the room its
+// short statements leave free.
+TEST_F(stmttools_ui, ALongResultTakesTheRoomShortStatementsLeave) {
+    run("create table ui_ck (n integer constraint "
+        "n_must_be_a_positive_number_in_every_row_of_this_table check (n > 0))");
+    run_window* w =
+        shown_run_window("insert into ui_ck values (0);\ninsert into ui_ck values (1);");
+    ASSERT_NE(w, nullptr);
+    w->optstop[2]->click();  // No: go on after a failure
+    w->run_clicked();
+    QCoreApplication::processEvents();
+    const platform::grid_model& g = w->sglog->model();
+    EXPECT_EQ(column(w, col_run), (std::vector<std::string>{"Failed", "Completed"}));
+    const QFontMetrics fm(w->sglog->table()->font());
+    const auto px = [&](std::int32_t col) {
+        return platform::twips_to_px(w->sglog, g.column(col).width);
+    };
+    int widest_statement = 0;
+    for (std::int32_t r = 1; r <= g.row_count(); ++r)
+        widest_statement = std::max(widest_statement,
+                                    fm.horizontalAdvance(to_q(std::string(g.cell(r, col_stmt)))));
+    ASSERT_GT(fm.horizontalAdvance(to_q(std::string(g.cell(1, col_result)))), px(col_result))
+        << "the message fits: no room was needed";
+    EXPECT_LE(px(col_stmt), std::max(widest_statement, fm.horizontalAdvance("Statement")) + 24);
+}
+
 // A run of statements handed over by the SQL window: the Run window comes
 // to the front and keeps each statement's outcome; the SQL window says how
 // many ran and how many failed.

@@ -37,6 +37,14 @@
 #   create-table-mariadb front cases sign on), the table's name, one Tab and
 #                  its first column typed by keys, F5: the database's own
 #                  client finds the typed column
+#   compare-script Data Compare of two demo tables that differ, its Run
+#                  Script with the windows maximised, restored, and opened
+#                  with none maximised: the Run window's Run and Exit buttons
+#                  lie whole in the workspace above the window bar and its
+#                  statement list shows its rows (as the program's account of
+#                  its parts says, VYX_WINDOW_DUMP and Ctrl+Shift+F12), even
+#                  where its place was left in a larger main window; its Run
+#                  makes the first table the same as the second (sqlite3).
 #   names-pg       a PostgreSQL table named as SQL ("t; drop table victim;
 #                  --") shown by the toolbar's Display Table and by F9, a
 #                  row deleted in edit mode: psql finds victim's row kept.
@@ -662,6 +670,136 @@ run_names_case() {
   check_clean_end "$case_name" "mdimax tabmax"
 }
 
+# --- Data Compare's Run Script ------------------------------------------------
+# The program's own account of where its parts lie on the screen, read by
+# Ctrl+Shift+F12 (src/shell/window_dump.h), in $work/windows.txt.
+dump_windows() {
+  rm -f "$work/windows.txt"
+  key ctrl+shift+F12
+  for _ in $(seq 1 50); do
+    [ -s "$work/windows.txt" ] && return 0
+    sleep 0.1
+  done
+  fail "Ctrl+Shift+F12 wrote no account of the windows"
+}
+
+# A part of the account: its kind, a part of its window's title and its
+# text; prints its place "x y w h" (or, with 5, the part of it shown).
+part_place() {
+  awk -F'\t' -v k="$1" -v t="$2" -v x="$3" -v f="${4:-4}" \
+    '$1 == k && index($2, t) && $3 == x { print $f; exit }' "$work/windows.txt"
+}
+
+# Clicks a window's button where the account places it.
+press() {
+  local x y w h
+  dump_windows
+  read -r x y w h <<<"$(part_place button "$1" "$2")"
+  [ -n "$h" ] || fail "no button \"$2\" in the window \"$1\""
+  xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
+  sleep "${3:-0.5}"
+}
+
+# The Run window shows whole in the workspace: its Run and Exit buttons lie
+# inside the workspace, above the window bar, and are shown whole (not cut
+# by the window's or the workspace's edges), and its statement list shows
+# room for its rows.
+run_title="Run Multiple SQL Statements"
+expect_run_window_whole() {
+  local when=$1 wx wy ww wh bar_y button place x y w h rows=0 list
+  dump_windows
+  read -r wx wy ww wh < <(awk -F'\t' '$1 == "workspace" { print $2 }' "$work/windows.txt")
+  bar_y=$(awk -F'\t' '$1 == "windowbar" { split($2, p, " "); print p[2] }' "$work/windows.txt")
+  [ -n "$wh" ] && [ -n "$bar_y" ] || fail "the account names no workspace or window bar ($when)"
+  for button in Run Exit; do
+    place=$(part_place button "$run_title" "$button")
+    [ -n "$place" ] || fail "the Run window has no $button button ($when)"
+    read -r x y w h <<<"$place"
+    if ((x < wx || y < wy || x + w > wx + ww || y + h > wy + wh || y + h > bar_y)); then
+      fail "the Run window's $button button lies at $place, outside the workspace $wx $wy $ww $wh above the window bar at $bar_y ($when)"
+    fi
+    [ "$(part_place button "$run_title" "$button" 5)" = "$place" ] ||
+      fail "the Run window's $button button at $place shows only $(part_place button "$run_title" "$button" 5) ($when)"
+  done
+  # The statement list: the Run window's tallest list shown.
+  while IFS=$'\t' read -r _ _ _ _ list; do
+    read -r _ _ _ h <<<"$list"
+    ((h > rows)) && rows=$h
+  done < <(awk -F'\t' -v t="$run_title" '$1 == "list" && index($2, t)' "$work/windows.txt")
+  ((rows >= 60)) || fail "the Run window's statement list shows $rows pixels of its rows ($when)"
+}
+
+# Two demo tables that differ, made with sqlite3, compared from the
+# toolbar's Data Compare (the first chosen in the explorer) with a script
+# that makes the first the same as the second; Run Script opens the Run
+# window on it: with the windows maximised, then restored, and once more
+# with no window maximised. The last one's Run runs the script, and
+# sqlite3 reads the first table back the same as the second.
+compare_first_table=(250 198)
+data_compare_tool=(735 48)
+compare_to_table=(847 132)
+compare_options_page=(106 43)
+compare_script_choice=(39 129)
+restore_button=(1068 11)
+# The explorer not maximised: its toolbar's button for the tools it has no
+# room for.
+explorer_more_tools=(925 226)
+
+demo_query() { sqlite3 "$home/.local/share/Brenlow/VYX/vyxdemo.db" "$1"; }
+
+run_compare_script_case() {
+  export VYX_WINDOW_DUMP="$work/windows.txt"
+  first_start
+  demo_query "create table dc_a (id integer primary key, name varchar(20)); create table dc_b (id integer primary key, name varchar(20)); insert into dc_a values (1, 'one'), (2, 'two'), (3, 'three'); insert into dc_b values (1, 'one'), (2, 'deux'), (4, 'four')" ||
+    fail "the tables to compare could not be made"
+  # The Run window's place as a main window filling a larger screen left
+  # it: lower down and taller than this workspace holds.
+  printf '[Brenlow\\Screen Positions]\nmultheight=11400\nmultwidth=12405\nmulttop=2400\nmultleft=1500\nmultmax=N\nmultdiv=6000\nmultdiv2=3000\n\n' >>"$work/config/settings.ini"
+  start_vyx
+  click "${compare_first_table[@]}"
+  click "${data_compare_tool[@]}" 0
+  wait_title "Data Compare" "after the toolbar's Data Compare"
+  sleep 1
+  click "${compare_to_table[@]}"
+  xdotool type --delay 40 dc_b
+  key Tab
+  click "${compare_options_page[@]}"
+  click "${compare_script_choice[@]}"
+  press "Data Compare" Compare 3
+  shot compare-done
+  press "Data Compare" "Run Script" 0
+  wait_title "Run Multiple SQL Statements" "after Run Script"
+  sleep 1
+  shot run-maximised
+  expect_run_window_whole "opened with the windows maximised"
+  click "${restore_button[@]}" 1
+  shot run-restored
+  expect_run_window_whole "restored from maximised"
+  # The Run window and Data Compare closed: the explorer is in front,
+  # restored as the others were.
+  key ctrl+F4
+  key ctrl+F4
+  wait_title "^VYXDemo\$" "after the Run window and Data Compare closed"
+  click "${explorer_more_tools[@]}" 1
+  key Down
+  key Return
+  sleep 2
+  shot compare-not-maximised
+  press "Data Compare" Compare 3
+  press "Data Compare" "Run Script" 2
+  shot run-not-maximised
+  expect_run_window_whole "opened with no window maximised"
+  press "$run_title" Run 2
+  shot run-ran
+  [ "$(demo_query "select group_concat(id || name, ',') from (select * from dc_a order by id)")" = "1one,2deux,4four" ] ||
+    fail "the script's Run left dc_a as $(demo_query "select group_concat(id || name, ',') from dc_a")"
+  key ctrl+F4
+  key alt+F4
+  answer_yes
+  wait_exit "$case_name"
+  check_clean_end "$case_name" "mdimax tabmax multmax datacompmax"
+}
+
 case $case_name in
   exit-menu | exit-alt-f4 | exit-close-box) run_exit_case ;;
   ctrl-f4) run_ctrl_f4_case ;;
@@ -670,6 +808,7 @@ case $case_name in
   front-*) run_front_case ;;
   create-table*) run_create_table_case ;;
   names-pg) run_names_case ;;
+  compare-script) run_compare_script_case ;;
   *) fail "no case $case_name" ;;
 esac
 echo "x_session [$case_name]: passed"
