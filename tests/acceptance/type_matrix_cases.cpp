@@ -36,12 +36,13 @@ enum class kind {
     float4,   // the same single-precision float
     boolean,  // t, true and 1 are one truth value
     date,
-    clock,    // a time of day or a timestamp: 12:00:00.5 and 12:00:00.500000 are one
-    instant,  // a time-zoned timestamp: the instant, read as UTC wall time
-    text,     // the bytes of a text
-    uuid,     // a uuid in either case
-    bytes,    // the bytes of a binary value
-    bits,     // a bit string by its binary digits, the first bit first
+    clock,       // a time of day or a timestamp: 12:00:00.5 and 12:00:00.500000 are one
+    instant,     // a time-zoned timestamp: the instant, read as UTC wall time
+    text,        // the bytes of a text
+    fixed_text,  // the bytes of a CHAR(n)'s text without its trailing blanks
+    uuid,        // a uuid in either case
+    bytes,       // the bytes of a binary value
+    bits,        // a bit string by its binary digits, the first bit first
 };
 
 // Marks the NUL character inside a value of the table below.
@@ -229,6 +230,203 @@ const matrix_column matrix_columns[] = {
      kind::text,
      {"\xF0\x9F\x98\x80 \xF0\x9D\x84\x9E M\xC3\xBCller", "it's, \"q\"; a|b", null, "(null)", null}},
     {"tn", "TEXT", "text", "text", kind::text, {null, null, null, null, "a<NUL>b"}},
+    // A CHAR(n), which PostgreSQL's driver pads to n and MariaDB's does not;
+    // both DBMSs compare it without its trailing blanks.
+    {"ch",
+     "CHAR(5)",
+     "char(5)",
+     "char(5)",
+     kind::fixed_text,
+     {"\xC3\xA9t\xC3\xA9'\\", "", null, " x", null}},
+    {"i1", "INTEGER", "smallint", "tinyint", kind::integer, {"127", "-128", null, "-1", null}},
+    {"i3",
+     "INTEGER",
+     "integer",
+     "mediumint",
+     kind::integer,
+     {"8388607", "-8388608", null, "0", null}},
+    {"yr", "INTEGER", "smallint", "year", kind::integer, {"2155", "1901", null, "2000", null}},
+    // Labels of an enumeration and members of a set; PostgreSQL's enum is
+    // a type of the table's own.
+    {"en",
+     "TEXT",
+     "mx_mood",
+     "enum('a','it''s','M\xC3\xBCller')",
+     kind::text,
+     {"M\xC3\xBCller", "a", null, "it's", null}},
+    {"st", "TEXT", "text", "set('x','y','z')", kind::text, {"x,y,z", "", null, "y", null}},
+    // A fixed length of bytes, which MariaDB pads with zeros.
+    {"bf",
+     "BLOB",
+     "bytea",
+     "binary(4)",
+     kind::bytes,
+     {"00FF8000", "00000000", null, "4E554C4C", null}},
+    {"vy", "BLOB", "bytea", "varbinary(20)", kind::bytes, {"00", "", null, "FF00", null}},
+    {"vbt",
+     "TEXT",
+     "bit varying(64)",
+     "varchar(64)",
+     kind::text,
+     {"1111111111111111111111111111111111111111111111111111111111111111", "", null, "0010", null}},
+    // PostgreSQL's types of its own: the other DBMSs hold their texts.
+    {"ip",
+     "TEXT",
+     "inet",
+     "varchar(50)",
+     kind::text,
+     {"ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff", "0.0.0.0/0", null, "192.168.100.128/25", null}},
+    {"cr",
+     "TEXT",
+     "cidr",
+     "varchar(50)",
+     kind::text,
+     {"2001:db8::/32", "0.0.0.0/0", null, "10.1.2.3/32", null}},
+    {"ma",
+     "TEXT",
+     "macaddr",
+     "varchar(20)",
+     kind::text,
+     {"ff:ff:ff:ff:ff:ff", "00:00:00:00:00:00", null, "08:00:2b:01:02:03", null}},
+    {"m8",
+     "TEXT",
+     "macaddr8",
+     "varchar(30)",
+     kind::text,
+     {"ff:ff:ff:ff:ff:ff:ff:ff", "00:00:00:00:00:00:00:00", null, "08:00:2b:01:02:03:04:05", null}},
+    {"xm",
+     "TEXT",
+     "xml",
+     "longtext",
+     kind::text,
+     {"<a b=\"1 &amp; 2\">M\xC3\xBC &lt;x&gt;<c/></a>", "", null, "<!-- c -->text", null}},
+    {"jp",
+     "TEXT",
+     "jsonpath",
+     "varchar(100)",
+     kind::text,
+     {"$.\"a\"[*]?(@ > 1)", "$", null, "strict $.\"k\"", null}},
+    {"lsn",
+     "TEXT",
+     "pg_lsn",
+     "varchar(20)",
+     kind::text,
+     {"FFFFFFFF/FFFFFFFF", "0/0", null, "16/B374D848", null}},
+    {"pt",
+     "TEXT",
+     "point",
+     "varchar(100)",
+     kind::text,
+     {"(1.7976931348623157e+308,-1.7976931348623157e+308)", "(0,0)", null, "(1.5,-2)", null}},
+    {"li",
+     "TEXT",
+     "line",
+     "varchar(100)",
+     kind::text,
+     {"{1,-1,0}", "{0,1,-2.5}", null, "{1e+300,0,-1}", null}},
+    {"ls",
+     "TEXT",
+     "lseg",
+     "varchar(100)",
+     kind::text,
+     {"[(0,0),(1,1)]", "[(-1.5,2),(0,0)]", null, "[(1,1),(1,1)]", null}},
+    {"bx",
+     "TEXT",
+     "box",
+     "varchar(100)",
+     kind::text,
+     {"(1,1),(0,0)", "(0,0),(0,0)", null, "(2.5,1),(-1,-1)", null}},
+    {"pa",
+     "TEXT",
+     "path",
+     "longtext",
+     kind::text,
+     {"((0,0),(1,1),(2,0))", "[(0,0),(1,1)]", null, "[(0.5,0.5)]", null}},
+    {"pg",
+     "TEXT",
+     "polygon",
+     "longtext",
+     kind::text,
+     {"((0,0),(1,1),(2,0))", "((0,0))", null, "((-1.5,2),(3,4))", null}},
+    {"ci",
+     "TEXT",
+     "circle",
+     "varchar(100)",
+     kind::text,
+     {"<(0,0),1.5>", "<(1,-1),0>", null, "<(1e+300,0),1e+300>", null}},
+    {"tv",
+     "TEXT",
+     "tsvector",
+     "longtext",
+     kind::text,
+     {"'M\xC3\xBCller':1A 'a' 'b':2", "", null, "'it''s':3,5", null}},
+    {"tq",
+     "TEXT",
+     "tsquery",
+     "longtext",
+     kind::text,
+     {"'a' & !'b'", "'a'", null, "'x' <-> ( 'y' | 'z' )", null}},
+    // Ranges and multiranges: their texts.
+    {"r4",
+     "TEXT",
+     "int4range",
+     "varchar(100)",
+     kind::text,
+     {"[-2147483648,2147483647)", "empty", null, "(,)", null}},
+    {"r8",
+     "TEXT",
+     "int8range",
+     "varchar(100)",
+     kind::text,
+     {"[-9223372036854775808,9223372036854775807)", "empty", null, "[1,2)", null}},
+    {"rn",
+     "TEXT",
+     "numrange",
+     "varchar(100)",
+     kind::text,
+     {"[-1234567890.0123456789,1000000000000000000000000000000]", "empty", null, "(,2.25]", null}},
+    {"rd",
+     "TEXT",
+     "daterange",
+     "varchar(100)",
+     kind::text,
+     {"[0001-01-01,9999-12-31)", "empty", null, "[2024-02-29,infinity)", null}},
+    {"rs",
+     "TEXT",
+     "tsrange",
+     "varchar(100)",
+     kind::text,
+     {"[\"2024-02-29 13:45:56.5\",infinity)", "empty", null, "(,)", null}},
+    {"mr",
+     "TEXT",
+     "int4multirange",
+     "varchar(100)",
+     kind::text,
+     {"{[1,3),[5,7)}", "{}", null, "{(,)}", null}},
+    {"mn",
+     "TEXT",
+     "nummultirange",
+     "varchar(100)",
+     kind::text,
+     {"{[1.5,2.25],(3,)}", "{}", null, "{[1,1]}", null}},
+    {"m8r",
+     "TEXT",
+     "int8multirange",
+     "varchar(100)",
+     kind::text,
+     {"{[-9223372036854775808,-1),[1,9223372036854775807)}", "{}", null, "{(,)}", null}},
+    {"mdr",
+     "TEXT",
+     "datemultirange",
+     "varchar(100)",
+     kind::text,
+     {"{[0001-01-01,0001-01-02),[9999-12-30,infinity)}", "{}", null, "{(,)}", null}},
+    {"msr",
+     "TEXT",
+     "tsmultirange",
+     "varchar(100)",
+     kind::text,
+     {"{[\"2024-02-29 13:45:56.5\",infinity)}", "{}", null, "{(,)}", null}},
 };
 constexpr int row_count = 5;
 
@@ -406,6 +604,14 @@ std::string shown_expression(const matrix_column& c, char dbms) {
                                     "::timestamptz at time zone 'UTC', 'YYYY-MM-DD HH24:MI:SS.US')"
                               : "date_format(" + col + ", '%Y-%m-%d %H:%i:%s.%f')";
             break;
+        case kind::fixed_text:
+            // PostgreSQL's text of a CHAR and MariaDB's CHAR come without
+            // the pad.
+            e = dbms == 'S'
+                    ? "case when " + col + " is not null then hex(rtrim(" + col + ", ' ')) end"
+                : dbms == 'P' ? "upper(encode(convert_to(" + col + "::text, 'UTF8'), 'hex'))"
+                              : "hex(trim(trailing ' ' from cast(" + col + " as char)))";
+            break;
         case kind::bytes:
         case kind::text:
             // Bytes as hex, a line break inside a value kept off the line;
@@ -416,9 +622,13 @@ std::string shown_expression(const matrix_column& c, char dbms) {
                 e = "case typeof(" + col + ") when 'null' then null when '" + cls + "' then hex(" +
                     col + ") else typeof(" + col + ") || ':' || hex(" + col + ") end";
             } else if (dbms == 'P') {
+                // A text as the type writes it (an inet's text cast adds
+                // its mask).
                 e = c.how == kind::bytes
                         ? "upper(encode(" + col + ", 'hex'))"
-                        : "upper(encode(convert_to(" + col + "::text, 'UTF8'), 'hex'))";
+                        : "case when " + col +
+                              " is not null then upper(encode(convert_to(format('%s', " + col +
+                              "), 'UTF8'), 'hex')) end";
             } else {
                 // A uuid's hex is its 16 bytes unless it is read as text.
                 e = c.how == kind::bytes ? "hex(" + col + ")" : "hex(cast(" + col + " as char))";
@@ -553,6 +763,10 @@ std::string create_statement(char dbms, const std::string& table) {
 // rows when filled (as a copy of the table on the DBMS like).
 std::string made_table(char dbms, const std::string& table, bool filled, char like = 0) {
     std::string s = "drop table if exists " + table + "; " + create_statement(dbms, table) + ";";
+    if (dbms == 'P')
+        s = "do $$ begin create type mx_mood as enum ('a', 'it''s', 'M\xC3\xBCller'); exception "
+            "when duplicate_object then null; end $$; " +
+            s;
     if (!filled) return s;
     std::string values;
     for (int row = 1; row <= row_count; ++row) {
@@ -947,7 +1161,7 @@ const offered_type offered_types[] = {
     {'S', "timestamp", "ts", nullptr},
     {'M', "bit", "b64", nullptr},
     {'M', "bool", "bo", nullptr},
-    {'M', "tinyint", nullptr, "not in the matrix yet: its range is that of smallint's values"},
+    {'M', "tinyint", "i1", nullptr},
     {'M', "tinyint unsigned", "u1", nullptr},
     {'M', "bigint", "i8", nullptr},
     {'M', "bigint unsigned", "u8", nullptr},
@@ -957,20 +1171,20 @@ const offered_type offered_types[] = {
     {'M', "blob", "bn", nullptr},
     {'M', "tinyblob", "bn", nullptr},
     {'M', "varbinary", "bn", nullptr},
-    {'M', "binary", nullptr, "not in the matrix yet: a fixed length pads bytes with zeros"},
+    {'M', "binary", "bf", nullptr},
     {'M', "long varchar", "tx", nullptr},
     {'M', "mediumtext", "tx", nullptr},
     {'M', "longtext", "tx", nullptr},
     {'M', "text", "tx", nullptr},
     {'M', "tinytext", "tx", nullptr},
-    {'M', "char", nullptr, "not in the matrix yet: CHAR(n) comes padded from one driver alone"},
+    {'M', "char", "ch", nullptr},
     {'M', "numeric", "dc", nullptr},
     {'M', "decimal", "dc", nullptr},
     {'M', "integer", "i4", nullptr},
     {'M', "integer unsigned", "u4", nullptr},
     {'M', "int", "i4", nullptr},
     {'M', "int unsigned", "u4", nullptr},
-    {'M', "mediumint", nullptr, "not in the matrix yet: its range lies inside integer's"},
+    {'M', "mediumint", "i3", nullptr},
     {'M', "mediumint unsigned", "u3", nullptr},
     {'M', "smallint", "i2", nullptr},
     {'M', "smallint unsigned", "u2", nullptr},
@@ -979,8 +1193,8 @@ const offered_type offered_types[] = {
     {'M', "double precision", "f8", nullptr},
     {'M', "real", "f8", nullptr},
     {'M', "varchar", "t4", nullptr},
-    {'M', "enum", nullptr, not_yet},
-    {'M', "set", nullptr, not_yet},
+    {'M', "enum", "en", nullptr},
+    {'M', "set", "st", nullptr},
     {'M', "date", "dt", nullptr},
     {'M', "time", "tm", nullptr},
     {'M', "datetime", "ts", nullptr},
@@ -1006,35 +1220,35 @@ const offered_type offered_types[] = {
     {'P', "text", "tx", nullptr},
     {'P', "varchar", "t4", nullptr},
     {'P', "bit", "b5", nullptr},
-    {'P', "bpchar", nullptr, "not in the matrix yet: CHAR(n) comes padded from one driver alone"},
-    {'P', "varbit", nullptr, not_yet},
-    {'P', "xml", nullptr, not_yet},
-    {'P', "jsonpath", nullptr, not_yet},
-    {'P', "inet", nullptr, not_yet},
-    {'P', "cidr", nullptr, not_yet},
-    {'P', "macaddr", nullptr, not_yet},
-    {'P', "macaddr8", nullptr, not_yet},
-    {'P', "point", nullptr, not_yet},
-    {'P', "line", nullptr, not_yet},
-    {'P', "lseg", nullptr, not_yet},
-    {'P', "box", nullptr, not_yet},
-    {'P', "path", nullptr, not_yet},
-    {'P', "polygon", nullptr, not_yet},
-    {'P', "circle", nullptr, not_yet},
-    {'P', "tsvector", nullptr, not_yet},
-    {'P', "tsquery", nullptr, not_yet},
-    {'P', "pg_lsn", nullptr, not_yet},
-    {'P', "int4range", nullptr, not_yet},
-    {'P', "int8range", nullptr, not_yet},
-    {'P', "numrange", nullptr, not_yet},
-    {'P', "daterange", nullptr, not_yet},
-    {'P', "tsrange", nullptr, not_yet},
+    {'P', "bpchar", "ch", nullptr},
+    {'P', "varbit", "vbt", nullptr},
+    {'P', "xml", "xm", nullptr},
+    {'P', "jsonpath", "jp", nullptr},
+    {'P', "inet", "ip", nullptr},
+    {'P', "cidr", "cr", nullptr},
+    {'P', "macaddr", "ma", nullptr},
+    {'P', "macaddr8", "m8", nullptr},
+    {'P', "point", "pt", nullptr},
+    {'P', "line", "li", nullptr},
+    {'P', "lseg", "ls", nullptr},
+    {'P', "box", "bx", nullptr},
+    {'P', "path", "pa", nullptr},
+    {'P', "polygon", "pg", nullptr},
+    {'P', "circle", "ci", nullptr},
+    {'P', "tsvector", "tv", nullptr},
+    {'P', "tsquery", "tq", nullptr},
+    {'P', "pg_lsn", "lsn", nullptr},
+    {'P', "int4range", "r4", nullptr},
+    {'P', "int8range", "r8", nullptr},
+    {'P', "numrange", "rn", nullptr},
+    {'P', "daterange", "rd", nullptr},
+    {'P', "tsrange", "rs", nullptr},
     {'P', "tstzrange", nullptr, not_yet},
-    {'P', "int4multirange", nullptr, not_yet},
-    {'P', "int8multirange", nullptr, not_yet},
-    {'P', "nummultirange", nullptr, not_yet},
-    {'P', "datemultirange", nullptr, not_yet},
-    {'P', "tsmultirange", nullptr, not_yet},
+    {'P', "int4multirange", "mr", nullptr},
+    {'P', "int8multirange", "m8r", nullptr},
+    {'P', "nummultirange", "mn", nullptr},
+    {'P', "datemultirange", "mdr", nullptr},
+    {'P', "tsmultirange", "msr", nullptr},
     {'P', "tstzmultirange", nullptr, not_yet},
     {'P', "char", nullptr, system_type},
     {'P', "name", nullptr, system_type},
