@@ -146,20 +146,16 @@ const own_type mariadb_own_types[] = {
      "quote(hex(%))"},
 };
 
-// The table with the types of own added as its first columns after the
-// key.
+// The table with the types of own added as its last columns: after the
+// long text of the table's last column, so that a long value stands
+// between short ones.
 template <std::size_t n>
 type_table with_own_types(type_table t, const own_type (&own)[n]) {
-    std::vector<typed_column> columns;
-    std::vector<std::string> values(t.rows.size());
     for (const own_type& o : own) {
-        columns.push_back({o.name, o.type, o.shown});
+        t.columns.push_back({o.name, o.type, o.shown});
         for (std::size_t r = 0; r < t.rows.size() && r < std::size(o.values); ++r)
-            values[r] += std::string(", ") + o.values[r];
+            t.rows[r] += std::string(", ") + o.values[r];
     }
-    t.columns.insert(t.columns.begin(), columns.begin(), columns.end());
-    for (std::size_t r = 0; r < t.rows.size(); ++r)
-        t.rows[r].insert(t.rows[r].find(','), values[r]);
     return t;
 }
 
