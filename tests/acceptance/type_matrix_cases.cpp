@@ -549,8 +549,8 @@ const named_refusal named_refusals[] = {
     {"124", insert_form, "M", "S",
      "the MariaDB INSERT form writes a bit string as B'..', which SQLite does not read"},
     {"1", insert_form, "S", "M",
-     "the SQLite INSERT form writes a text holding a line break as CAST(X'..' AS TEXT), which "
-     "MariaDB does not read"},
+     "the SQLite INSERT form writes a text holding a line break, or ending in a backslash, as "
+     "CAST(X'..' AS TEXT), which MariaDB does not read"},
     {"15", insert_form, "M", "SP",
      "the MariaDB INSERT form writes a text holding a line break or a NUL as its bytes, "
      "_utf8mb4 X'..', which the other clients do not read (its escapes they would keep as they "
