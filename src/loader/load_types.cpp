@@ -177,15 +177,15 @@ classified classify(const std::string& dbms, const type_parts& t) {
     if (t.array) return c;
     if (dbms == "?") {
         // Other DBMSs' names of types of bytes and of texts, which SQLite's
-        // affinity rules take for numbers ("interval" and "point" hold
-        // "int", "binary" and "uuid" give NUMERIC affinity): a column
-        // declared so holds that type's bytes or texts.
+        // affinity rules take for numbers ("interval" holds "int",
+        // "binary" and "uuid" give NUMERIC affinity): a column declared so
+        // holds that type's bytes or texts. (Names of geometric types are
+        // left to the affinity rules: SpatiaLite keeps blobs under them.)
         if (one_of(b, {"binary", "varbinary", "bytea", "long varbinary"}))
             return {value_class::bytes};
-        if (one_of(b, {"interval", "uuid",  "json",     "jsonb",   "jsonpath", "xml",
-                       "inet",     "inet4", "inet6",    "cidr",    "macaddr",  "macaddr8",
-                       "enum",     "set",   "tsvector", "tsquery", "point",    "line",
-                       "lseg",     "box",   "path",     "polygon", "circle"}))
+        if (one_of(b,
+                   {"interval", "uuid", "json", "jsonb", "jsonpath", "xml", "inet", "inet4",
+                    "inet6", "cidr", "macaddr", "macaddr8", "enum", "set", "tsvector", "tsquery"}))
             return {value_class::long_text};
         // SQLite's type affinity from its declared type name.
         if (b.find("int") != std::string::npos) return {value_class::int64};
