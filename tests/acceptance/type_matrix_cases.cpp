@@ -1196,7 +1196,6 @@ struct offered_type {
 };
 
 constexpr const char* system_type = "a type of the server's own catalogs, not of user data";
-constexpr const char* not_yet = "not in the matrix yet: no type of the other DBMSs is like it";
 
 const offered_type offered_types[] = {
     {'S', "bit", "bo", nullptr},
