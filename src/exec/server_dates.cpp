@@ -85,12 +85,15 @@ bool may_hold_reals(int sql_type) {
 
 // SQLite's literal of the value of column c that is no REAL (quote(); NULL
 // stays NULL), a text as script_literal writes it: one holding a CR, which
-// the clients drop, or a NUL, which ends the statement's text, as its bytes
-// cast to text, in a form the other DBMSs refuse; one holding a backslash,
-// which MariaDB reads as an escape, cast to text, which MariaDB refuses.
+// the clients drop, a NUL, which ends the statement's text, or a backslash
+// that ends it or comes before a quote, which MariaDB reads as an escaped
+// quote, as its bytes cast to text, in a form the other DBMSs refuse; one
+// holding another backslash, which MariaDB reads as an escape, cast to
+// text, which MariaDB refuses.
 std::string sqlite_literal_of(const std::string& c) {
     return "when 'null' then null when 'text' then case when instr(" + c + ", char(13)) or instr(" +
-           c + ", char(0)) then 'CAST(X''' || hex(" + c +
+           c + ", char(0)) or instr(" + c + ", '\\''') or substr(" + c +
+           ", -1) = '\\' then 'CAST(X''' || hex(" + c +
            ") || ''' AS TEXT) COLLATE BINARY' when instr(" + c + ", '\\') then 'CAST(' || quote(" +
            c + ") || ' AS TEXT)' else quote(" + c + ") end else quote(" + c + ")";
 }

@@ -176,6 +176,17 @@ classified classify(const std::string& dbms, const type_parts& t) {
     const std::string& b = t.base;
     if (t.array) return c;
     if (dbms == "?") {
+        // Other DBMSs' names of types of bytes and of texts, which SQLite's
+        // affinity rules take for numbers ("interval" holds "int",
+        // "binary" and "uuid" give NUMERIC affinity): a column declared so
+        // holds that type's bytes or texts. (Names of geometric types are
+        // left to the affinity rules: SpatiaLite keeps blobs under them.)
+        if (one_of(b, {"binary", "varbinary", "bytea", "long varbinary"}))
+            return {value_class::bytes};
+        if (one_of(b,
+                   {"interval", "uuid", "json", "jsonb", "jsonpath", "xml", "inet", "inet4",
+                    "inet6", "cidr", "macaddr", "macaddr8", "enum", "set", "tsvector", "tsquery"}))
+            return {value_class::long_text};
         // SQLite's type affinity from its declared type name.
         if (b.find("int") != std::string::npos) return {value_class::int64};
         // A column of no declared type takes any value: text holds them.
@@ -217,6 +228,12 @@ classified classify(const std::string& dbms, const type_parts& t) {
                    "interval", "money", "inet", "cidr", "macaddr", "bit varying", "year"}))
         return {value_class::long_text};
     if (one_of(b, {"bytea", "binary", "varbinary", "tinyblob", "blob", "mediumblob", "longblob"}))
+        return {value_class::bytes};
+    // MariaDB's spatial types, whose values its driver hands over as the
+    // bytes it stores (the SRID, then the WKB): bytes keep them, a text
+    // would not.
+    if (dbms == "Y" && one_of(b, {"geometry", "point", "linestring", "polygon", "multipoint",
+                                  "multilinestring", "multipolygon", "geometrycollection"}))
         return {value_class::bytes};
     if (one_of(b, {"boolean", "bool"})) return {value_class::boolean};
     if (b == "date") return {value_class::date};

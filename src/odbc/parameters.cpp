@@ -524,7 +524,21 @@ std::string set_parameter_values(int dbnum, int count, statement& st,
         static const parm_value none;
         const parm_value& given =
             static_cast<size_t>(i) < values.size() ? values[static_cast<size_t>(i)] : none;
-        const std::string& value = given.text;
+        // MariaDB Connector/ODBC 3.1 sends the parameters after one bound
+        // for data at execution the values of the ones before them when that
+        // parameter held a value of its own at the execution before (a long
+        // text between short ones moved the next columns' values one column
+        // on): a long value held in a file is bound whole there.
+        std::string whole;
+        const bool bound_whole = given.from_file && !given.is_null && !is_number_class(p.cls) &&
+                                 driver_of(dbnum) == driver_kind::mariadb;
+        if (bound_whole) {
+            const bool bytes = given.binary || p.ctype == SQL_C_BINARY;
+            result = file_value(given.text, bytes ? SQL_C_BINARY : SQL_C_CHAR, whole);
+            if (!result.empty()) break;
+        }
+        const std::string& value = bound_whole ? whole : given.text;
+        const bool from_file = given.from_file && !bound_whole;
         if (p.narrowed) {
             // Wide again after a long value (bound in place, so bound anew
             // below).
@@ -542,7 +556,7 @@ std::string set_parameter_values(int dbnum, int count, statement& st,
                 rebind_bytes = true;
             }
             const bool char_class = !is_number_class(p.cls);
-            if (char_class && given.from_file) {
+            if (char_class && from_file) {
                 result = file_nul_refusal(dbnum, value, p.ctype, std::to_string(i));
                 if (!result.empty()) break;
                 p.file = value;
@@ -616,9 +630,12 @@ std::string set_parameter_values(int dbnum, int count, statement& st,
                 SQLLEN len = static_cast<SQLLEN>(p.buf.empty() ? 0 : p.buf.size() - 1);
                 std::string scratch;
                 const std::string& sent = sendable_text(st, p, value, scratch);
-                SQLRETURN rc =
-                    bind_char_value(h, i, p, sent, len, rebind, st.values_stay && &sent == &value,
-                                    sent.size() >= in_place_from && utf8_passes(st));
+                // Bound where it stands only when it stands in the caller's
+                // values (a file's content read above does not outlive this
+                // pass).
+                SQLRETURN rc = bind_char_value(h, i, p, sent, len, rebind,
+                                               st.values_stay && &sent == &given.text,
+                                               sent.size() >= in_place_from && utf8_passes(st));
                 if (!SQL_SUCCEEDED(rc)) {
                     result = SqlErrMsg(dbnum, h, "SQLSetParms:" + std::to_string(i), true);
                     break;

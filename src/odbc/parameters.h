@@ -114,6 +114,10 @@ std::string put_file_data(int dbnum, statement& st, const std::string& path, std
 // The number of bytes put_file_data sends for the file (for drivers
 // that need the length of long data before it comes).
 std::int64_t put_data_length(int dbnum, const std::string& path, std::int16_t ctype);
+// The file's content as a value bound whole: its bytes for SQL_C_BINARY,
+// else its text as UTF-8 (read from UTF-8, or from UTF-16LE after a byte
+// order mark). Returns "" or the error text of reading.
+std::string file_value(const std::string& path, std::int16_t ctype, std::string& value);
 // After a procedure call: the values of output, input/output and return
 // parameters into proc_parms(i).value ("(null)" and is_null for NULL).
 void get_output_parms(statement& st);

@@ -157,6 +157,18 @@ std::int64_t put_data_length(int dbnum, const std::string& path, std::int16_t ct
     return total;
 }
 
+std::string file_value(const std::string& path, std::int16_t ctype, std::string& value) {
+    value.clear();
+    std::unique_ptr<std::FILE, file_closer> file(std::fopen(path.c_str(), "rb"));
+    if (!file) return "Cannot open file " + path + crlf + platform::errno_text(errno);
+    return for_each_piece(file.get(), file_size_of(file.get()),
+                          ctype == SQL_C_BINARY ? SQL_C_BINARY : SQL_C_CHAR,
+                          [&](const std::string& piece) {
+                              value += piece;
+                              return true;
+                          });
+}
+
 std::string file_nul_refusal(int dbnum, const std::string& path, std::int16_t ctype,
                              const std::string& column) {
     const std::string_view nul("\0", 1);

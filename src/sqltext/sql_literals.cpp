@@ -408,9 +408,14 @@ std::string script_literal(int dbnum, const std::string& value, int type_code, b
             return "_utf8mb4 X'" + str_to_hex(value) + "'";
         // The text's bytes cast to text, which PostgreSQL would read as the
         // bits of a bit string: the collation, which SQLite alone has, makes
-        // the other servers refuse it.
-        if (d == literal_syntax::sqlite && holds("\0\r", 2))
-            return text_literal(dbnum, value) + " COLLATE BINARY";
+        // the other servers refuse it. So too a text with a backslash that
+        // ends it or comes before a quote: MariaDB would read the two as an
+        // escaped quote, and its client the statements after it as the
+        // rest of the text.
+        const bool escapes_quote =
+            value.find("\\'") != std::string::npos || (!value.empty() && value.back() == '\\');
+        if (d == literal_syntax::sqlite && (holds("\0\r", 2) || escapes_quote))
+            return "CAST(X'" + str_to_hex(value) + "' AS TEXT) COLLATE BINARY";
         // MariaDB reads a backslash as an escape: a cast it refuses.
         if (d == literal_syntax::sqlite && holds("\\", 1))
             return "CAST(" + quote_literal(dbnum, value) + " AS TEXT)";

@@ -63,8 +63,10 @@ std::string fetched_literal(int dbnum, const std::string& value, int type_code,
 // way, MariaDB reads a backslash as an escape, and its client and sqlite3
 // drop a CR inside quotes: such a PostgreSQL text is an escape string
 // E'..', which only PostgreSQL reads, and such a SQLite text a cast, which
-// MariaDB refuses (a cast of its bytes where it holds a CR or a NUL, which
-// PostgreSQL refuses too).
+// MariaDB refuses (a cast of its bytes where it holds a CR or a NUL, or a
+// backslash before a quote or at its end, which PostgreSQL refuses too:
+// MariaDB would read that backslash and quote as an escaped quote, and its
+// client would take the statements after it as part of the text).
 std::string script_literal(int dbnum, const std::string& value, int type_code, bool use_to_date);
 
 // The literal of a value of an ODBC SQL type code.

@@ -239,7 +239,8 @@ TEST_P(file_export_test, load_gives_back_every_value) {
 // writes read back the same, else as its text. A binary value is written
 // as its hexadecimal digits, which LOAD reads back as bytes, an empty one
 // quoted; in a workbook an empty one is an empty cell, read as NULL
-// (nullifblank). MariaDB's JSON null, the text null, is read as NULL.
+// (nullifblank), and so is an empty xml or tsvector of PostgreSQL. MariaDB's
+// JSON null, the text null, is read as NULL.
 const std::vector<difference> file_differences = {
     {dbms::pg, {"tx", "c", "vc", "vb", "j"}, "texts: cut, line breaks, empty and NULL words"},
     {dbms::sqlite, {"t", "vc", "c"}, "texts: cut, line breaks, empty and NULL words"},
@@ -250,6 +251,8 @@ const std::vector<difference> file_differences = {
 std::vector<difference> workbook_differences() {
     std::vector<difference> d = file_differences;
     d.push_back({dbms::pg, {"by"}, "no bytes: an empty cell, read as NULL", {"2"}});
+    d.push_back(
+        {dbms::pg, {"xm", "tv"}, "an empty xml or tsvector: an empty cell, read as NULL", {"2"}});
     d.push_back({dbms::sqlite, {"b"}, "no bytes: an empty cell, read as NULL", {"2"}});
     d.push_back({dbms::mariadb, {"vb", "bl"}, "no bytes: an empty cell, read as NULL", {"2"}});
     return d;
@@ -515,7 +518,7 @@ std::vector<difference> markup_differences(bool xml) {
     if (xml) {
         d.push_back({dbms::pg, {"by"}, "binary values as bytes"});
         d.push_back({dbms::sqlite, {"b"}, "binary values as bytes"});
-        d.push_back({dbms::mariadb, {"bn", "vb", "bl", "bt"}, "binary values as bytes"});
+        d.push_back({dbms::mariadb, {"bn", "vb", "bl", "bt", "gm"}, "binary values as bytes"});
     }
     return d;
 }

@@ -36,12 +36,13 @@ enum class kind {
     float4,   // the same single-precision float
     boolean,  // t, true and 1 are one truth value
     date,
-    clock,    // a time of day or a timestamp: 12:00:00.5 and 12:00:00.500000 are one
-    instant,  // a time-zoned timestamp: the instant, read as UTC wall time
-    text,     // the bytes of a text
-    uuid,     // a uuid in either case
-    bytes,    // the bytes of a binary value
-    bits,     // a bit string by its binary digits, the first bit first
+    clock,       // a time of day or a timestamp: 12:00:00.5 and 12:00:00.500000 are one
+    instant,     // a time-zoned timestamp: the instant, read as UTC wall time
+    text,        // the bytes of a text
+    fixed_text,  // the bytes of a CHAR(n)'s text without its trailing blanks
+    uuid,        // a uuid in either case
+    bytes,       // the bytes of a binary value
+    bits,        // a bit string by its binary digits, the first bit first
 };
 
 // Marks the NUL character inside a value of the table below.
@@ -178,27 +179,27 @@ const matrix_column matrix_columns[] = {
      kind::instant,
      {"2038-01-19 03:14:07.999", "1970-01-01 00:00:01", null, "2024-02-29 11:45:56.125", null}},
     {"iv",
-     "TEXT",
+     "INTERVAL",
      "interval",
      "varchar(60)",
      kind::text,
      {"1 year 2 mons 3 days 04:05:06.789", "-178000000 years", null, "00:00:00", null}},
     {"uu",
-     "TEXT",
+     "UUID",
      "uuid",
      "uuid",
      kind::uuid,
      {"ffffffff-ffff-ffff-ffff-ffffffffffff", "00000000-0000-0000-0000-000000000000", null,
       "a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11", null}},
     {"js",
-     "TEXT",
+     "JSON",
      "json",
      "json",
      kind::text,
      {"{\"a\": [1, 2.50, \"x\"], \"k\": \"v\xC3\xBC \xF0\x9F\x98\x80\"}", "[]", null, "null",
       null}},
     {"jb",
-     "TEXT",
+     "JSONB",
      "jsonb",
      "json",
      kind::text,
@@ -229,6 +230,260 @@ const matrix_column matrix_columns[] = {
      kind::text,
      {"\xF0\x9F\x98\x80 \xF0\x9D\x84\x9E M\xC3\xBCller", "it's, \"q\"; a|b", null, "(null)", null}},
     {"tn", "TEXT", "text", "text", kind::text, {null, null, null, null, "a<NUL>b"}},
+    // A CHAR(n), which PostgreSQL's driver pads to n and MariaDB's does not;
+    // both DBMSs compare it without its trailing blanks.
+    {"ch",
+     "CHAR(5)",
+     "char(5)",
+     "char(5)",
+     kind::fixed_text,
+     {"\xC3\xA9t\xC3\xA9'\\", "", null, " x", null}},
+    // SQLite columns declared with the names other DBMSs give their
+    // types, as databases moved into SQLite are (TINYINT, YEAR, ENUM,
+    // BINARY(4), XML, INET, and above INTERVAL, UUID, JSON): SQLite's
+    // affinity rules read several of the names as numbers, and the columns
+    // still hold texts and bytes. A YEAR column has numeric affinity, which
+    // TABCREATE makes a decimal.
+    {"i1", "TINYINT", "smallint", "tinyint", kind::integer, {"127", "-128", null, "-1", null}},
+    {"i3",
+     "MEDIUMINT",
+     "integer",
+     "mediumint",
+     kind::integer,
+     {"8388607", "-8388608", null, "0", null}},
+    {"yr", "YEAR", "smallint", "year", kind::decimal, {"2155", "1901", null, "2000", null}},
+    // Labels of an enumeration and members of a set; PostgreSQL's enum is
+    // a type of the table's own.
+    {"en",
+     "ENUM",
+     "mx_mood",
+     "enum('a','it''s','M\xC3\xBCller')",
+     kind::text,
+     {"M\xC3\xBCller", "a", null, "it's", null}},
+    {"st", "TEXT", "text", "set('x','y','z')", kind::text, {"x,y,z", "", null, "y", null}},
+    // A fixed length of bytes, which MariaDB pads with zeros.
+    {"bf",
+     "BINARY(4)",
+     "bytea",
+     "binary(4)",
+     kind::bytes,
+     {"00FF8000", "00000000", null, "4E554C4C", null}},
+    {"vy", "VARBINARY(20)", "bytea", "varbinary(20)", kind::bytes, {"00", "", null, "FF00", null}},
+    {"vbt",
+     "TEXT",
+     "bit varying(64)",
+     "varchar(64)",
+     kind::text,
+     {"1111111111111111111111111111111111111111111111111111111111111111", "", null, "0010", null}},
+    // PostgreSQL's types of its own: the other DBMSs hold their texts.
+    {"ip",
+     "INET",
+     "inet",
+     "varchar(50)",
+     kind::text,
+     {"ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff", "0.0.0.0/0", null, "192.168.100.128/25", null}},
+    {"cr",
+     "TEXT",
+     "cidr",
+     "varchar(50)",
+     kind::text,
+     {"2001:db8::/32", "0.0.0.0/0", null, "10.1.2.3/32", null}},
+    {"ma",
+     "TEXT",
+     "macaddr",
+     "varchar(20)",
+     kind::text,
+     {"ff:ff:ff:ff:ff:ff", "00:00:00:00:00:00", null, "08:00:2b:01:02:03", null}},
+    {"m8",
+     "TEXT",
+     "macaddr8",
+     "varchar(30)",
+     kind::text,
+     {"ff:ff:ff:ff:ff:ff:ff:ff", "00:00:00:00:00:00:00:00", null, "08:00:2b:01:02:03:04:05", null}},
+    {"xm",
+     "XML",
+     "xml",
+     "longtext",
+     kind::text,
+     {"<a b=\"1 &amp; 2\">M\xC3\xBC &lt;x&gt;<c/></a>", "", null, "<!-- c -->text", null}},
+    {"jp",
+     "TEXT",
+     "jsonpath",
+     "varchar(100)",
+     kind::text,
+     {"$.\"a\"[*]?(@ > 1)", "$", null, "strict $.\"k\"", null}},
+    {"lsn",
+     "TEXT",
+     "pg_lsn",
+     "varchar(20)",
+     kind::text,
+     {"FFFFFFFF/FFFFFFFF", "0/0", null, "16/B374D848", null}},
+    {"pt",
+     "TEXT",
+     "point",
+     "varchar(100)",
+     kind::text,
+     {"(1.7976931348623157e+308,-1.7976931348623157e+308)", "(0,0)", null, "(1.5,-2)", null}},
+    {"li",
+     "TEXT",
+     "line",
+     "varchar(100)",
+     kind::text,
+     {"{1,-1,0}", "{0,1,-2.5}", null, "{1e+300,0,-1}", null}},
+    {"ls",
+     "TEXT",
+     "lseg",
+     "varchar(100)",
+     kind::text,
+     {"[(0,0),(1,1)]", "[(-1.5,2),(0,0)]", null, "[(1,1),(1,1)]", null}},
+    {"bx",
+     "TEXT",
+     "box",
+     "varchar(100)",
+     kind::text,
+     {"(1,1),(0,0)", "(0,0),(0,0)", null, "(2.5,1),(-1,-1)", null}},
+    {"pa",
+     "TEXT",
+     "path",
+     "longtext",
+     kind::text,
+     {"((0,0),(1,1),(2,0))", "[(0,0),(1,1)]", null, "[(0.5,0.5)]", null}},
+    {"pg",
+     "TEXT",
+     "polygon",
+     "longtext",
+     kind::text,
+     {"((0,0),(1,1),(2,0))", "((0,0))", null, "((-1.5,2),(3,4))", null}},
+    {"ci",
+     "TEXT",
+     "circle",
+     "varchar(100)",
+     kind::text,
+     {"<(0,0),1.5>", "<(1,-1),0>", null, "<(1e+300,0),1e+300>", null}},
+    {"tv",
+     "TEXT",
+     "tsvector",
+     "longtext",
+     kind::text,
+     {"'M\xC3\xBCller':1A 'a' 'b':2", "", null, "'it''s':3,5", null}},
+    {"tq",
+     "TEXT",
+     "tsquery",
+     "longtext",
+     kind::text,
+     {"'a' & !'b'", "'a'", null, "'x' <-> ( 'y' | 'z' )", null}},
+    // Ranges and multiranges: their texts.
+    {"r4",
+     "TEXT",
+     "int4range",
+     "varchar(100)",
+     kind::text,
+     {"[-2147483648,2147483647)", "empty", null, "(,)", null}},
+    {"r8",
+     "TEXT",
+     "int8range",
+     "varchar(100)",
+     kind::text,
+     {"[-9223372036854775808,9223372036854775807)", "empty", null, "[1,2)", null}},
+    {"rn",
+     "TEXT",
+     "numrange",
+     "varchar(100)",
+     kind::text,
+     {"[-1234567890.0123456789,1000000000000000000000000000000]", "empty", null, "(,2.25]", null}},
+    {"rd",
+     "TEXT",
+     "daterange",
+     "varchar(100)",
+     kind::text,
+     {"[0001-01-01,9999-12-31)", "empty", null, "[2024-02-29,infinity)", null}},
+    {"rs",
+     "TEXT",
+     "tsrange",
+     "varchar(100)",
+     kind::text,
+     {"[\"2024-02-29 13:45:56.5\",infinity)", "empty", null, "(,)", null}},
+    {"mr",
+     "TEXT",
+     "int4multirange",
+     "varchar(100)",
+     kind::text,
+     {"{[1,3),[5,7)}", "{}", null, "{(,)}", null}},
+    {"mn",
+     "TEXT",
+     "nummultirange",
+     "varchar(100)",
+     kind::text,
+     {"{[1.5,2.25],(3,)}", "{}", null, "{[1,1]}", null}},
+    // Ranges of instants, written in the offset of PostgreSQL's sessions
+    // here (America/Caracas, -04 all year): its client writes them so.
+    {"rz",
+     "TEXT",
+     "tstzrange",
+     "varchar(100)",
+     kind::text,
+     {"[\"2024-02-29 13:45:56.5-04\",infinity)", "empty", null, "(,)", null}},
+    {"mz",
+     "TEXT",
+     "tstzmultirange",
+     "varchar(100)",
+     kind::text,
+     {"{[\"1970-01-01 00:00:00-04\",\"2038-01-19 03:14:07.999-04\")}", "{}", null, "{(,)}", null}},
+    // Arrays: their texts.
+    {"ar",
+     "TEXT",
+     "integer[]",
+     "varchar(100)",
+     kind::text,
+     {"{1,NULL,-2147483648}", "{}", null, "{{1,2},{3,4}}", null}},
+    {"ta",
+     "TEXT",
+     "text[]",
+     "longtext",
+     kind::text,
+     {"{\"a b\",\"c,d\",\"q\\\"x\",NULL,\"\"}", "{}", null, "{M\xC3\xBCller}", null}},
+    // MariaDB's own address types.
+    {"i6",
+     "TEXT",
+     "inet",
+     "inet6",
+     kind::text,
+     {"ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff", "::", null, "::ffff:1.2.3.4", null}},
+    {"v4",
+     "TEXT",
+     "inet",
+     "inet4",
+     kind::text,
+     {"255.255.255.255", "0.0.0.0", null, "192.168.1.1", null}},
+    // MariaDB's geometry, which its driver hands over as the bytes it
+    // stores (an SRID and the WKB): the others hold the bytes.
+    {"gm",
+     "BLOB",
+     "bytea",
+     "geometry",
+     kind::bytes,
+     {"E61000000103000000010000000400000000000000000000000000000000000000000000000000F03F000000"
+      "000000F03F000000000000F03F000000000000000000000000000000000000000000000000",
+      "00000000010100000000000000000000000000000000000000", null,
+      "000000000101000000000000000000F83F00000000000000C0", null}},
+    {"m8r",
+     "TEXT",
+     "int8multirange",
+     "varchar(100)",
+     kind::text,
+     {"{[-9223372036854775808,-1),[1,9223372036854775807)}", "{}", null, "{(,)}", null}},
+    {"mdr",
+     "TEXT",
+     "datemultirange",
+     "varchar(100)",
+     kind::text,
+     {"{[0001-01-01,0001-01-02),[9999-12-30,infinity)}", "{}", null, "{(,)}", null}},
+    {"msr",
+     "TEXT",
+     "tsmultirange",
+     "varchar(100)",
+     kind::text,
+     {"{[\"2024-02-29 13:45:56.5\",infinity)}", "{}", null, "{(,)}", null}},
 };
 constexpr int row_count = 5;
 
@@ -294,8 +549,8 @@ const named_refusal named_refusals[] = {
     {"124", insert_form, "M", "S",
      "the MariaDB INSERT form writes a bit string as B'..', which SQLite does not read"},
     {"1", insert_form, "S", "M",
-     "the SQLite INSERT form writes a text holding a line break as CAST(X'..' AS TEXT), which "
-     "MariaDB does not read"},
+     "the SQLite INSERT form writes a text holding a line break, or ending in a backslash, as "
+     "CAST(X'..' AS TEXT), which MariaDB does not read"},
     {"15", insert_form, "M", "SP",
      "the MariaDB INSERT form writes a text holding a line break or a NUL as its bytes, "
      "_utf8mb4 X'..', which the other clients do not read (its escapes they would keep as they "
@@ -406,6 +661,14 @@ std::string shown_expression(const matrix_column& c, char dbms) {
                                     "::timestamptz at time zone 'UTC', 'YYYY-MM-DD HH24:MI:SS.US')"
                               : "date_format(" + col + ", '%Y-%m-%d %H:%i:%s.%f')";
             break;
+        case kind::fixed_text:
+            // PostgreSQL's text of a CHAR and MariaDB's CHAR come without
+            // the pad.
+            e = dbms == 'S'
+                    ? "case when " + col + " is not null then hex(rtrim(" + col + ", ' ')) end"
+                : dbms == 'P' ? "upper(encode(convert_to(" + col + "::text, 'UTF8'), 'hex'))"
+                              : "hex(trim(trailing ' ' from cast(" + col + " as char)))";
+            break;
         case kind::bytes:
         case kind::text:
             // Bytes as hex, a line break inside a value kept off the line;
@@ -416,9 +679,13 @@ std::string shown_expression(const matrix_column& c, char dbms) {
                 e = "case typeof(" + col + ") when 'null' then null when '" + cls + "' then hex(" +
                     col + ") else typeof(" + col + ") || ':' || hex(" + col + ") end";
             } else if (dbms == 'P') {
+                // A text as the type writes it (an inet's text cast adds
+                // its mask).
                 e = c.how == kind::bytes
                         ? "upper(encode(" + col + ", 'hex'))"
-                        : "upper(encode(convert_to(" + col + "::text, 'UTF8'), 'hex'))";
+                        : "case when " + col +
+                              " is not null then upper(encode(convert_to(format('%s', " + col +
+                              "), 'UTF8'), 'hex')) end";
             } else {
                 // A uuid's hex is its 16 bytes unless it is read as text.
                 e = c.how == kind::bytes ? "hex(" + col + ")" : "hex(cast(" + col + " as char))";
@@ -553,6 +820,10 @@ std::string create_statement(char dbms, const std::string& table) {
 // rows when filled (as a copy of the table on the DBMS like).
 std::string made_table(char dbms, const std::string& table, bool filled, char like = 0) {
     std::string s = "drop table if exists " + table + "; " + create_statement(dbms, table) + ";";
+    if (dbms == 'P')
+        s = "do $$ begin create type mx_mood as enum ('a', 'it''s', 'M\xC3\xBCller'); exception "
+            "when duplicate_object then null; end $$; " +
+            s;
     if (!filled) return s;
     std::string values;
     for (int row = 1; row <= row_count; ++row) {
@@ -925,7 +1196,6 @@ struct offered_type {
 };
 
 constexpr const char* system_type = "a type of the server's own catalogs, not of user data";
-constexpr const char* not_yet = "not in the matrix yet: no type of the other DBMSs is like it";
 
 const offered_type offered_types[] = {
     {'S', "bit", "bo", nullptr},
@@ -947,7 +1217,7 @@ const offered_type offered_types[] = {
     {'S', "timestamp", "ts", nullptr},
     {'M', "bit", "b64", nullptr},
     {'M', "bool", "bo", nullptr},
-    {'M', "tinyint", nullptr, "not in the matrix yet: its range is that of smallint's values"},
+    {'M', "tinyint", "i1", nullptr},
     {'M', "tinyint unsigned", "u1", nullptr},
     {'M', "bigint", "i8", nullptr},
     {'M', "bigint unsigned", "u8", nullptr},
@@ -957,20 +1227,20 @@ const offered_type offered_types[] = {
     {'M', "blob", "bn", nullptr},
     {'M', "tinyblob", "bn", nullptr},
     {'M', "varbinary", "bn", nullptr},
-    {'M', "binary", nullptr, "not in the matrix yet: a fixed length pads bytes with zeros"},
+    {'M', "binary", "bf", nullptr},
     {'M', "long varchar", "tx", nullptr},
     {'M', "mediumtext", "tx", nullptr},
     {'M', "longtext", "tx", nullptr},
     {'M', "text", "tx", nullptr},
     {'M', "tinytext", "tx", nullptr},
-    {'M', "char", nullptr, "not in the matrix yet: CHAR(n) comes padded from one driver alone"},
+    {'M', "char", "ch", nullptr},
     {'M', "numeric", "dc", nullptr},
     {'M', "decimal", "dc", nullptr},
     {'M', "integer", "i4", nullptr},
     {'M', "integer unsigned", "u4", nullptr},
     {'M', "int", "i4", nullptr},
     {'M', "int unsigned", "u4", nullptr},
-    {'M', "mediumint", nullptr, "not in the matrix yet: its range lies inside integer's"},
+    {'M', "mediumint", "i3", nullptr},
     {'M', "mediumint unsigned", "u3", nullptr},
     {'M', "smallint", "i2", nullptr},
     {'M', "smallint unsigned", "u2", nullptr},
@@ -979,8 +1249,8 @@ const offered_type offered_types[] = {
     {'M', "double precision", "f8", nullptr},
     {'M', "real", "f8", nullptr},
     {'M', "varchar", "t4", nullptr},
-    {'M', "enum", nullptr, not_yet},
-    {'M', "set", nullptr, not_yet},
+    {'M', "enum", "en", nullptr},
+    {'M', "set", "st", nullptr},
     {'M', "date", "dt", nullptr},
     {'M', "time", "tm", nullptr},
     {'M', "datetime", "ts", nullptr},
@@ -1006,36 +1276,36 @@ const offered_type offered_types[] = {
     {'P', "text", "tx", nullptr},
     {'P', "varchar", "t4", nullptr},
     {'P', "bit", "b5", nullptr},
-    {'P', "bpchar", nullptr, "not in the matrix yet: CHAR(n) comes padded from one driver alone"},
-    {'P', "varbit", nullptr, not_yet},
-    {'P', "xml", nullptr, not_yet},
-    {'P', "jsonpath", nullptr, not_yet},
-    {'P', "inet", nullptr, not_yet},
-    {'P', "cidr", nullptr, not_yet},
-    {'P', "macaddr", nullptr, not_yet},
-    {'P', "macaddr8", nullptr, not_yet},
-    {'P', "point", nullptr, not_yet},
-    {'P', "line", nullptr, not_yet},
-    {'P', "lseg", nullptr, not_yet},
-    {'P', "box", nullptr, not_yet},
-    {'P', "path", nullptr, not_yet},
-    {'P', "polygon", nullptr, not_yet},
-    {'P', "circle", nullptr, not_yet},
-    {'P', "tsvector", nullptr, not_yet},
-    {'P', "tsquery", nullptr, not_yet},
-    {'P', "pg_lsn", nullptr, not_yet},
-    {'P', "int4range", nullptr, not_yet},
-    {'P', "int8range", nullptr, not_yet},
-    {'P', "numrange", nullptr, not_yet},
-    {'P', "daterange", nullptr, not_yet},
-    {'P', "tsrange", nullptr, not_yet},
-    {'P', "tstzrange", nullptr, not_yet},
-    {'P', "int4multirange", nullptr, not_yet},
-    {'P', "int8multirange", nullptr, not_yet},
-    {'P', "nummultirange", nullptr, not_yet},
-    {'P', "datemultirange", nullptr, not_yet},
-    {'P', "tsmultirange", nullptr, not_yet},
-    {'P', "tstzmultirange", nullptr, not_yet},
+    {'P', "bpchar", "ch", nullptr},
+    {'P', "varbit", "vbt", nullptr},
+    {'P', "xml", "xm", nullptr},
+    {'P', "jsonpath", "jp", nullptr},
+    {'P', "inet", "ip", nullptr},
+    {'P', "cidr", "cr", nullptr},
+    {'P', "macaddr", "ma", nullptr},
+    {'P', "macaddr8", "m8", nullptr},
+    {'P', "point", "pt", nullptr},
+    {'P', "line", "li", nullptr},
+    {'P', "lseg", "ls", nullptr},
+    {'P', "box", "bx", nullptr},
+    {'P', "path", "pa", nullptr},
+    {'P', "polygon", "pg", nullptr},
+    {'P', "circle", "ci", nullptr},
+    {'P', "tsvector", "tv", nullptr},
+    {'P', "tsquery", "tq", nullptr},
+    {'P', "pg_lsn", "lsn", nullptr},
+    {'P', "int4range", "r4", nullptr},
+    {'P', "int8range", "r8", nullptr},
+    {'P', "numrange", "rn", nullptr},
+    {'P', "daterange", "rd", nullptr},
+    {'P', "tsrange", "rs", nullptr},
+    {'P', "tstzrange", "rz", nullptr},
+    {'P', "int4multirange", "mr", nullptr},
+    {'P', "int8multirange", "m8r", nullptr},
+    {'P', "nummultirange", "mn", nullptr},
+    {'P', "datemultirange", "mdr", nullptr},
+    {'P', "tsmultirange", "msr", nullptr},
+    {'P', "tstzmultirange", "mz", nullptr},
     {'P', "char", nullptr, system_type},
     {'P', "name", nullptr, system_type},
     {'P', "oid", nullptr, system_type},

@@ -270,6 +270,8 @@ TEST_F(literals_test, script_values_are_read_whole_or_refused_by_other_clients) 
         {sqlite, "a\r\nb", -1, "CAST(X'610D0A62' AS TEXT) COLLATE BINARY"},
         {sqlite, std::string("a\0b", 3), 12, "CAST(X'610062' AS TEXT) COLLATE BINARY"},
         {sqlite, "C:\\dir's", 12, "CAST('C:\\dir''s' AS TEXT)"},
+        {sqlite, "C:\\dir\\", 12, "CAST(X'433A5C6469725C' AS TEXT) COLLATE BINARY"},
+        {sqlite, "it\\'s", 12, "CAST(X'69745C2773' AS TEXT) COLLATE BINARY"},
         {sqlite, "a\nb", 12, "'a\nb'"},
         // a PostgreSQL CR or backslash as an escape
         {pg, "a\r\nb\\c'd", -1, "E'a\\r\\nb\\\\c''d'"},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 
 namespace vyx::test {
@@ -73,6 +74,88 @@ type_table pg_table() {
         // A float's negative zero, which a bare -0 would make 0.
         "5, NULL, NULL, NULL, NULL, NULL, NULL, '-0', '-0', NULL, NULL, NULL, NULL, NULL, NULL, "
         "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL"};
+    return t;
+}
+
+// Types of one DBMS's own, as columns added to its table: their values in
+// each of its rows (the largest, the smallest or empty, NULL, odd ones,
+// NULL), as its literals.
+struct own_type {
+    const char* name;
+    const char* type;
+    const char* values[5];
+    const char* shown = "";  // as typed_column's
+};
+
+const own_type pg_own_types[] = {
+    {"ip",
+     "inet",
+     {"'ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff'", "'0.0.0.0/0'", "NULL", "'192.168.100.128/25'",
+      "NULL"}},
+    {"cr", "cidr", {"'2001:db8::/32'", "'0.0.0.0/0'", "NULL", "'10.1.2.3/32'", "NULL"}},
+    {"ma",
+     "macaddr",
+     {"'ff:ff:ff:ff:ff:ff'", "'00:00:00:00:00:00'", "NULL", "'08:00:2b:01:02:03'", "NULL"}},
+    {"m8",
+     "macaddr8",
+     {"'ff:ff:ff:ff:ff:ff:ff:ff'", "'00:00:00:00:00:00:00:00'", "NULL", "'08:00:2b:01:02:03:04:05'",
+      "NULL"}},
+    {"xm",
+     "xml",
+     {"'<a b=\"1 &amp; 2\">M\xC3\xBC &lt;x&gt;<c/></a>'", "''", "NULL", "'<!-- c -->text'",
+      "NULL"}},
+    {"jp", "jsonpath", {"'$.\"a\"[*]?(@ > 1)'", "'$'", "NULL", "'strict $.\"k\"'", "NULL"}},
+    {"lsn", "pg_lsn", {"'FFFFFFFF/FFFFFFFF'", "'0/0'", "NULL", "'16/B374D848'", "NULL"}},
+    {"pt",
+     "point",
+     {"'(1.7976931348623157e+308,-1.7976931348623157e+308)'", "'(0,0)'", "NULL", "'(1.5,-2)'",
+      "NULL"}},
+    {"li", "line", {"'{1,-1,0}'", "'{0,1,-2.5}'", "NULL", "'{1e+300,0,-1}'", "NULL"}},
+    {"ls", "lseg", {"'[(0,0),(1,1)]'", "'[(-1.5,2),(0,0)]'", "NULL", "'[(1,1),(1,1)]'", "NULL"}},
+    {"bx", "box", {"'(1,1),(0,0)'", "'(0,0),(0,0)'", "NULL", "'(2.5,1),(-1,-1)'", "NULL"}},
+    {"pa", "path", {"'((0,0),(1,1),(2,0))'", "'[(0,0),(1,1)]'", "NULL", "'[(0.5,0.5)]'", "NULL"}},
+    {"pg", "polygon", {"'((0,0),(1,1),(2,0))'", "'((0,0))'", "NULL", "'((-1.5,2),(3,4))'", "NULL"}},
+    {"ci", "circle", {"'<(0,0),1.5>'", "'<(1,-1),0>'", "NULL", "'<(1e+300,0),1e+300>'", "NULL"}},
+    {"tv",
+     "tsvector",
+     {"'''M\xC3\xBCller'':1A ''a'' ''b'':2'", "''", "NULL", "'''it''''s'':3,5'", "NULL"}},
+    {"tq",
+     "tsquery",
+     {"'''a'' & !''b'''", "'''a'''", "NULL", "'''x'' <-> ( ''y'' | ''z'' )'", "NULL"}},
+    {"r4", "int4range", {"'[-2147483648,2147483647)'", "'empty'", "NULL", "'(,)'", "NULL"}},
+    {"rn", "numrange", {"'[-1234567890.0123456789,1e30]'", "'empty'", "NULL", "'(,2.25]'", "NULL"}},
+    {"rd",
+     "daterange",
+     {"'[0001-01-01,9999-12-31)'", "'empty'", "NULL", "'[2024-02-29,infinity)'", "NULL"}},
+    {"rz",
+     "tstzrange",
+     {"'[\"2024-02-29 13:45:56.5+02\",infinity)'", "'empty'", "NULL", "'(,)'", "NULL"}},
+    {"mr", "int4multirange", {"'{[1,3),[5,7)}'", "'{}'", "NULL", "'{(,)}'", "NULL"}},
+};
+
+// MariaDB's address types, its unsigned int past the signed one's range
+// and its geometry, whose values are the bytes it stores (an SRID and the
+// WKB).
+const own_type mariadb_own_types[] = {
+    {"i4a", "inet4", {"'255.255.255.255'", "'0.0.0.0'", "NULL", "'192.168.1.1'", "NULL"}},
+    {"ui", "int unsigned", {"4294967295", "0", "NULL", "3232235777", "NULL"}},
+    {"gm",
+     "geometry",
+     {"x'000000000101000000000000000000F83F00000000000000C0'", "ST_GeomFromText('POINT(0 0)')",
+      "NULL", "ST_GeomFromText('POLYGON((0 0,1 1,1 0,0 0))', 4326)", "NULL"},
+     "quote(hex(%))"},
+};
+
+// The table with the types of own added as its last columns: after the
+// long text of the table's last column, so that a long value stands
+// between short ones.
+template <std::size_t n>
+type_table with_own_types(type_table t, const own_type (&own)[n]) {
+    for (const own_type& o : own) {
+        t.columns.push_back({o.name, o.type, o.shown});
+        for (std::size_t r = 0; r < t.rows.size() && r < std::size(o.values); ++r)
+            t.rows[r] += std::string(", ") + o.values[r];
+    }
     return t;
 }
 
@@ -246,7 +329,9 @@ type_table value_table_for(dbms d, std::size_t large) {
 }
 
 type_table type_table_for(dbms d) {
-    return d == dbms::pg ? pg_table() : d == dbms::sqlite ? sqlite_table() : mariadb_table();
+    return d == dbms::pg       ? with_own_types(pg_table(), pg_own_types)
+           : d == dbms::sqlite ? sqlite_table()
+                               : with_own_types(mariadb_table(), mariadb_own_types);
 }
 
 std::string quoted_name(dbms d, const std::string& name) {
