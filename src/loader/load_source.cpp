@@ -577,12 +577,13 @@ class query_source : public load_source {
         // A timestamp with its zone is an instant: the target's session may
         // be in another zone.
         opts_.keep_zones = true;
-        // A long text that the first read holds whole (most values of a
-        // PostgreSQL text or a MariaDB TEXT column) stays in memory: a row
-        // whose value sits in a file goes to the target alone, and a file
-        // for every value made a copy of a table with a text column some
-        // ninety times slower than one of a varchar column.
-        opts_.short_texts_in_memory = true;
+        // A long text stays in memory up to load_text_in_memory_most bytes:
+        // a row whose value sits in a file goes to the target alone, and a
+        // file for every value made a copy of a table with a text column
+        // some ninety times slower than one of a varchar column; a text
+        // written to its file as UTF-16 and read back from it more than
+        // once went at 8 MB/s.
+        opts_.texts_in_memory_most = load_text_in_memory_most;
         binary.assign(static_cast<size_t>(values_cols()) + 1, false);
         for (int i = 1; i <= values_cols() && static_cast<size_t>(i) < result_cols.size(); ++i)
             binary[static_cast<size_t>(i)] =
