@@ -94,6 +94,27 @@ long scalar_of(const std::string& sql) {
     return n;
 }
 
+// Seconds of a raw ODBC loop reading every row of table as text (the floor
+// of any copy that reads the rows through the driver).
+double raw_read_secs(const std::string& table) {
+    auto start = clock_type::now();
+    SQLHSTMT st = SQL_NULL_HSTMT;
+    SQLAllocHandle(SQL_HANDLE_STMT, vyx::conns[1].hdbc, &st);
+    const std::string sql = "select * from " + table;
+    if (!SQL_SUCCEEDED(SQLExecDirect(st, (SQLCHAR*)sql.c_str(), SQL_NTS)))
+        die("cannot read " + table);
+    SQLSMALLINT cols = 0;
+    SQLNumResultCols(st, &cols);
+    char buf[256];
+    SQLLEN ind = 0;
+    while (SQL_SUCCEEDED(SQLFetch(st)))
+        for (SQLUSMALLINT c = 1; c <= cols; ++c)
+            SQLGetData(st, c, SQL_C_CHAR, buf, sizeof buf, &ind);
+    SQLFreeHandle(SQL_HANDLE_STMT, st);
+    SQLEndTran(SQL_HANDLE_DBC, vyx::conns[1].hdbc, SQL_COMMIT);
+    return seconds(start);
+}
+
 long scalar_count(const std::string& table = "lt_bench") {
     return scalar_of("select count(*) from " + table);
 }
@@ -374,10 +395,14 @@ void bench_driver(const char* label, const std::string& cs, const std::string& d
                     if (scalar_count("lt_copy") != rows) die("rows missing after a copy");
                 }
             }
+            std::vector<double> raw;
+            for (int round = 0; round < 3; ++round) raw.push_back(raw_read_secs("lt_bench"));
             std::printf(
                 "  insert ... select of the same rows: %.2f s (median of 3); the LOAD copy in turn "
-                "with it: %.2f s; ratio %.2f (goal <= 2)\n",
-                median(own), median(ours), median(ours) / median(own));
+                "with it: %.2f s; ratio %.2f (goal <= 2); the rows read alone by a raw ODBC loop: "
+                "%.2f s, ratio %.2f to insert ... select\n",
+                median(own), median(ours), median(ours) / median(own), median(raw),
+                median(raw) / median(own));
         }
         // The same rows with the names in the DBMS's long text type (text,
         // MariaDB's longtext), in the source and the target.

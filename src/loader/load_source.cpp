@@ -636,7 +636,9 @@ class query_source : public load_source {
             any_read_ = true;
         }
         const int shown = values_cols();
-        values.assign(static_cast<size_t>(shown) + 1, std::string());
+        // Each value is swapped with the fetch's: the row before's strings go
+        // back to the fetch, which reads the next row into them.
+        values.resize(static_cast<size_t>(shown) + 1);
         nulls.assign(values.size(), false);
         files.assign(values.size(), false);
         for (int i = 1; i <= shown; ++i) {
@@ -1006,11 +1008,28 @@ std::unique_ptr<load_source> open_load_source(const load_options& o, int src_dbn
 }
 
 std::string csv_row_text(const std::vector<std::string>& values, const std::vector<bool>& nulls) {
+    // Made for every row of a table: appended in place, without a copy of
+    // each value.
+    std::size_t size = values.size() * 3;
+    for (std::size_t i = 1; i < values.size(); ++i) size += values[i].size();
     std::string line;
+    line.reserve(size);
     for (std::size_t i = 1; i < values.size(); ++i) {
-        if (i > 1) line += ",";
+        if (i > 1) line += ',';
         if (i < nulls.size() && nulls[i]) continue;
-        line += "\"" + replace_all(values[i], "\"", "\"\"") + "\"";
+        line += '"';
+        const std::string& v = values[i];
+        for (std::size_t from = 0;;) {
+            const std::size_t quote = v.find('"', from);
+            if (quote == std::string::npos) {
+                line.append(v, from, std::string::npos);
+                break;
+            }
+            line.append(v, from, quote - from + 1);
+            line += '"';
+            from = quote + 1;
+        }
+        line += '"';
     }
     return line;
 }

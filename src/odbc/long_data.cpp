@@ -201,7 +201,9 @@ std::string get_column_value(int dbnum, statement& st, int col, std::int16_t& sq
             "Type=" + std::to_string(sql_type) + " " +
                 odbc_type_name(valid_dbnum(dbnum) ? conns[dbnum].profile_group : 0, sql_type),
             "Len=" + std::to_string(size), unicode_on ? "Unicode=True" : "Unicode=False");
-    std::string file_name = o.to_file ? lob_file_name(col, o) : "";
+    // Named when the file is made: most values of a long type stay in memory
+    // (the name's folder is looked up on the disk).
+    std::string file_name;
 
     if (dbms == "O" && sql_type == SQL_DOUBLE) sql_type = SQL_CHAR;
     int type = sql_type;
@@ -352,7 +354,8 @@ std::string get_column_value(int dbnum, statement& st, int col, std::int16_t& sq
                 continue;
             }
             const auto bytes = static_cast<size_t>(have + len);
-            if (!more) {
+            const bool within = held.size() + bytes <= memory_most;
+            if (!more && within) {
                 // The bytes the file would have held, without its mark.
                 if (!held.empty()) {
                     held.append(base, bytes);
@@ -369,7 +372,7 @@ std::string get_column_value(int dbnum, statement& st, int col, std::int16_t& sq
                 break;
             }
             have = 0;
-            if (held.size() + bytes <= memory_most) {
+            if (within) {
                 held.append(base, bytes);
                 continue;
             }
@@ -380,6 +383,7 @@ std::string get_column_value(int dbnum, statement& st, int col, std::int16_t& sq
         if (o.to_file) {
             if (!file_open) {
                 if (o.folder.empty()) make_directory(lob_owner_dir(lob_file_seq));
+                file_name = lob_file_name(col, o);
                 if (!file.create(file_name)) {
                     value = last_sql_error =
                         "Cannot create file " + file_name + " " + platform::errno_text(errno);
@@ -396,17 +400,19 @@ std::string get_column_value(int dbnum, statement& st, int col, std::int16_t& sq
                 }
             }
             // A piece of the value as the driver gave it, into the file.
-            auto write_piece = [&](const char* data, size_t n) {
+            // last: no more of the value follows (a character cut at its end
+            // waits for the rest otherwise).
+            auto write_piece = [&](const char* data, size_t n, bool last) {
                 if (!(utf16_file && !wide)) return file.write(data, n);
                 carry.append(data, n);
-                const size_t whole = more ? odbc_detail::whole_utf8_prefix(carry) : carry.size();
+                const size_t whole = last ? carry.size() : odbc_detail::whole_utf8_prefix(carry);
                 const std::string units = utf8_to_utf16le(carry.substr(0, whole));
                 carry.erase(0, whole);
                 return file.write(units.data(), units.size());
             };
-            bool written = held.empty() || write_piece(held.data(), held.size());
+            bool written = held.empty() || write_piece(held.data(), held.size(), false);
             held = std::string();
-            written = written && write_piece(base, static_cast<size_t>(len));
+            written = written && write_piece(base, static_cast<size_t>(len), !more);
             if (!written) {
                 value = "Error writing to file " + file_name + " " + platform::errno_text(errno);
                 success = false;

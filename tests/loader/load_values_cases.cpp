@@ -408,10 +408,12 @@ TEST_F(load_values_test, long_texts_of_every_length_arrive_exactly_from_every_da
                     EXPECT_EQ(
                         native("select " + bytes + ", hex(v) from lvt_dst where id = " + nul_id),
                         "3|610062\n");
-                    EXPECT_EQ(
-                        native("select " + bytes +
-                               ", hex(substr(v, 1, 3)) from lvt_dst where id = " + long_nul_id),
-                        long_nul_refused ? "" : "500002|610062\n");
+                    // SQLite's substr of a text ends at its NUL; of its bytes, not.
+                    const std::string head =
+                        kind == 'S' ? "hex(substr(cast(v as blob), 1, 3))" : "hex(substr(v, 1, 3))";
+                    EXPECT_EQ(native("select " + bytes + ", " + head +
+                                     " from lvt_dst where id = " + long_nul_id),
+                              long_nul_refused ? "" : "500002|610062\n");
                     if (long_nul_refused) {
                         EXPECT_NE(log_text().find("Other error=1."), std::string::npos)
                             << log_text();
