@@ -786,9 +786,13 @@ std::int64_t sqlite_texts_holding_nul(int dbnum, const std::string& table_sql) {
     std::string sql;
     for (size_t i = 0; i < names.size(); i += per_sum) {
         std::string sum;
+        // Only a text is looked into: SQLite evaluates both sides of an
+        // "and", and the cast of every number made the scan cost a fifth of a
+        // copy of the table.
         for (size_t j = i; j < std::min(names.size(), i + per_sum); ++j)
-            sum += (j > i ? " + " : "") + ("(typeof(" + names[j] + ") = 'text' and instr(cast(" +
-                                           names[j] + " as blob), x'00') > 0)");
+            sum += (j > i ? " + " : "") +
+                   ("case when typeof(" + names[j] + ") = 'text' then instr(cast(" + names[j] +
+                    " as blob), x'00') > 0 else 0 end");
         sql += (i == 0 ? "select total(" : ", total(") + sum + ")";
     }
     internal_query q(dbnum, sql + " from " + table_sql, 1, 0, nullptr, {});
