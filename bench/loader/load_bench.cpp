@@ -23,8 +23,9 @@
 //
 // Usage: loader_load_bench [rows] [sqlite|pg|mariadb]   (PostgreSQL too when
 // VYX_TEST_PG is set, MariaDB when VYX_TEST_MARIADB is set; a name: that
-// DBMS only). VYX_LOAD_BENCH_ONLY=peer,dups,copy,long,line,commit1 runs only
-// those sections besides the clean loads.
+// DBMS only). VYX_LOAD_BENCH_ONLY=peer,dups,copy,texts,long,line,commit1,migrate runs only
+// those sections besides the clean loads (texts: the long texts copied
+// against their file load).
 #include <unistd.h>
 
 #include <algorithm>
@@ -57,10 +58,17 @@ const char* const table_sql =
     "create table lt_bench (id integer primary key, name varchar(40), amount real, day date)";
 
 // Committed at once: the peer tools work on the same database.
-void exec(const std::string& sql) {
-    std::string err = vyx::execute_direct(1, sql, false, false, false);
+void exec(const std::string& sql, int dbnum = 1) {
+    std::string err = vyx::execute_direct(dbnum, sql, false, false, false);
     if (!err.empty()) die(sql + ": " + err);
-    SQLEndTran(SQL_HANDLE_DBC, vyx::conns[1].hdbc, SQL_COMMIT);
+    SQLEndTran(SQL_HANDLE_DBC, vyx::conns[dbnum].hdbc, SQL_COMMIT);
+}
+
+// Seconds of sql on the connection, committed.
+double timed_exec(const std::string& sql, int dbnum = 1) {
+    auto start = clock_type::now();
+    exec(sql, dbnum);
+    return seconds(start);
 }
 
 // Sections to run (VYX_LOAD_BENCH_ONLY: a comma-separated list of peer,
@@ -84,6 +92,27 @@ long scalar_of(const std::string& sql) {
     SQLFreeHandle(SQL_HANDLE_STMT, st);
     SQLEndTran(SQL_HANDLE_DBC, vyx::conns[1].hdbc, SQL_COMMIT);
     return n;
+}
+
+// Seconds of a raw ODBC loop reading every row of table as text (the floor
+// of any copy that reads the rows through the driver).
+double raw_read_secs(const std::string& table) {
+    auto start = clock_type::now();
+    SQLHSTMT st = SQL_NULL_HSTMT;
+    SQLAllocHandle(SQL_HANDLE_STMT, vyx::conns[1].hdbc, &st);
+    const std::string sql = "select * from " + table;
+    if (!SQL_SUCCEEDED(SQLExecDirect(st, (SQLCHAR*)sql.c_str(), SQL_NTS)))
+        die("cannot read " + table);
+    SQLSMALLINT cols = 0;
+    SQLNumResultCols(st, &cols);
+    char buf[256];
+    SQLLEN ind = 0;
+    while (SQL_SUCCEEDED(SQLFetch(st)))
+        for (SQLUSMALLINT c = 1; c <= cols; ++c)
+            SQLGetData(st, c, SQL_C_CHAR, buf, sizeof buf, &ind);
+    SQLFreeHandle(SQL_HANDLE_STMT, st);
+    SQLEndTran(SQL_HANDLE_DBC, vyx::conns[1].hdbc, SQL_COMMIT);
+    return seconds(start);
 }
 
 long scalar_count(const std::string& table = "lt_bench") {
@@ -128,12 +157,13 @@ struct load_figures {
 // Data Loader window does; the directive names the table only, as a user
 // writes LOAD, and the run reads the columns from the catalog.
 // commitrows 0: the directive's default.
+// from_db: the connection of from_table (the target's own unless given).
 load_figures run_load(const std::string& dir, const std::string& csv, int commitrows,
                       bool directive, const std::string& table = "lt_bench",
-                      const std::string& from_table = "") {
+                      const std::string& from_table = "", int from_db = 1) {
     const std::string source = from_table.empty() ? ",filename=" + csv
                                                   : ",source=table,fromtab=" + from_table +
-                                                        ",fromdbs=" + vyx::conns[1].conn_name;
+                                                        ",fromdbs=" + vyx::conns[from_db].conn_name;
     const std::string spec =
         "--vyx load,dbs=" + vyx::conns[1].conn_name + ",tab=" + table + source +
         (directive ? std::string() : ",tabcols=(id,name,amount,day)") +
@@ -345,9 +375,34 @@ void bench_driver(const char* label, const std::string& cs, const std::string& d
             const double secs = median(runs);
             std::printf(
                 "  copy from a table of the same database%s: %.2f s, %.0f rows/s; loaded %ld + "
-                "duplicates %ld = %s; against the clean file load: ratio %.2f\n",
+                "duplicates %ld = %s; against the clean file load: ratio %.2f (goal <= 2)\n",
                 old > 0 ? ", 1% of keys already there" : "", secs, rows / secs, loaded, dups,
                 loaded + dups == rows ? "all accounted for" : "ROWS LOST", secs / clean[1]);
+            if (old > 0) continue;
+            // The database's own copy of the same rows into the same empty
+            // table, in turn with the LOAD: the copy's peer.
+            std::vector<double> own, ours;
+            for (int round = 0; round < 3; ++round) {
+                for (int turn = 0; turn < 2; ++turn) {
+                    exec("drop table if exists lt_copy");
+                    exec(
+                        "create table lt_copy (id integer primary key, name varchar(40), amount "
+                        "real, day date)");
+                    if ((turn == 0) == (round % 2 == 0))
+                        own.push_back(timed_exec("insert into lt_copy select * from lt_bench"));
+                    else
+                        ours.push_back(run_load(dir, "", 10000, true, "lt_copy", "lt_bench").secs);
+                    if (scalar_count("lt_copy") != rows) die("rows missing after a copy");
+                }
+            }
+            std::vector<double> raw;
+            for (int round = 0; round < 3; ++round) raw.push_back(raw_read_secs("lt_bench"));
+            std::printf(
+                "  insert ... select of the same rows: %.2f s (median of 3); the LOAD copy in turn "
+                "with it: %.2f s; ratio %.2f (goal <= 2); the rows read alone by a raw ODBC loop: "
+                "%.2f s, ratio %.2f to insert ... select\n",
+                median(own), median(ours), median(ours) / median(own), median(raw),
+                median(raw) / median(own));
         }
         // The same rows with the names in the DBMS's long text type (text,
         // MariaDB's longtext), in the source and the target.
@@ -373,6 +428,59 @@ void bench_driver(const char* label, const std::string& cs, const std::string& d
             secs / clean[1]);
         exec("drop table lt_text");
         exec("drop table lt_copy");
+    }
+
+    // Long texts (VYX_LOAD_BENCH_TEXT_MB megabytes, 64 unless set, of texts of
+    // 4 kB and of 1 MB, with a few characters of two and three bytes) in the
+    // DBMS's long text type: loaded from a CSV file into a table, and copied
+    // from that table into another of the same database, in turn; the
+    // copy's rate against the file's, each the median of 3.
+    if (wanted("texts")) {
+        const char* mb_env = std::getenv("VYX_LOAD_BENCH_TEXT_MB");
+        const size_t mb = mb_env && *mb_env ? std::strtoul(mb_env, nullptr, 10) : 64;
+        const std::string text_type = mariadb ? "longtext" : "text";
+        for (const size_t text_bytes : {size_t{4} << 10, size_t{1} << 20}) {
+            const long count = std::max(1L, static_cast<long>((mb << 20) / text_bytes));
+            const std::string texts_csv = dir + "/texts.csv";
+            {
+                std::FILE* f = std::fopen(texts_csv.c_str(), "wb");
+                if (!f) die("cannot write " + texts_csv);
+                std::string text;
+                while (text.size() < text_bytes)
+                    text += "long text \xC3\xA9t\xC3\xA9 \xE2\x82\xAC ";
+                text.resize(text_bytes - 8);
+                for (long k = 1; k <= count; ++k)
+                    std::fprintf(f, "%ld,\"%s %07ld\"\n", k, text.c_str(), k);
+                std::fclose(f);
+            }
+            const double total_mb =
+                static_cast<double>(std::filesystem::file_size(texts_csv)) / 1e6;
+            auto fresh = [&](const char* table) {
+                exec(std::string("drop table if exists ") + table);
+                exec(std::string("create table ") + table + " (id integer primary key, body " +
+                     text_type + ")");
+            };
+            std::vector<double> file_runs, copy_runs;
+            for (int round = 0; round < 3; ++round) {
+                fresh("lt_texts");
+                file_runs.push_back(run_load(dir, texts_csv, 10000, true, "lt_texts").secs);
+                if (scalar_count("lt_texts") != count) die("rows missing after the texts' load");
+                fresh("lt_texts_copy");
+                copy_runs.push_back(
+                    run_load(dir, "", 10000, true, "lt_texts_copy", "lt_texts").secs);
+                if (scalar_count("lt_texts_copy") != count)
+                    die("rows missing after the texts' copy");
+            }
+            const double file_secs = median(file_runs), copy_secs = median(copy_runs);
+            std::printf(
+                "  %ld texts of %zu kB (%.1f MB): file load %.2f s, %.1f MB/s; copy from the "
+                "table %.2f s, %.1f MB/s; copy against the file load: ratio %.2f (goal <= 1)\n",
+                count, text_bytes >> 10, total_mb, file_secs, total_mb / file_secs, copy_secs,
+                total_mb / copy_secs, copy_secs / file_secs);
+            exec("drop table lt_texts");
+            exec("drop table lt_texts_copy");
+            std::filesystem::remove(texts_csv);
+        }
     }
 
     // One 50 MB field among short rows, loaded as a user writes LOAD with
@@ -469,6 +577,69 @@ void bench_driver(const char* label, const std::string& cs, const std::string& d
     vyx::close_connection(1);
 }
 
+void sign_on_as(int dbnum, const std::string& cs) {
+    vyx::do_conn_args sign_on;
+    sign_on.dbnum = dbnum;
+    sign_on.conn_str = cs;
+    sign_on.dsn = "bench" + std::to_string(dbnum);
+    if (std::string e = vyx::do_conn(sign_on).message(); !e.empty()) die("cannot sign on: " + e);
+}
+
+// A table of the rows write_csv writes, copied from another DBMS (source_cs)
+// into PostgreSQL (pg_cs) by the LOAD directive, in turn with the file load of
+// the same rows and psql's \copy of them: the copy's time against each.
+void bench_migration(const char* label, const std::string& source_cs, const std::string& pg_cs,
+                     const std::string& dir, long rows) {
+    sign_on_as(1, pg_cs);
+    sign_on_as(2, source_cs);
+    const bool mariadb = std::string(label) == "MariaDB";
+    exec("drop table if exists lt_bench", 2);
+    exec(table_sql, 2);
+    if (mariadb) exec("set session max_recursive_iterations = 10000000", 2);
+    const std::string n = std::to_string(rows);
+    exec(
+        "insert into lt_bench with recursive g(n) as (select 1 union all select n + 1 from g "
+        "where n < " +
+            n + ") select n, " +
+            (mariadb ? std::string("concat('name ', n), (n % 1000) + 0.5, date_add('2024-02-01', "
+                                   "interval (n % 28) day)")
+                     : std::string("'name ' || n, (n % 1000) + 0.5, date('2024-02-01', '+' || "
+                                   "(n % 28) || ' days')")) +
+            " from g",
+        2);
+    const std::string csv = dir + "/plain.csv";
+    write_csv(csv, rows, 0);
+    std::vector<double> file_runs, copy_runs, peer_runs;
+    for (int round = 0; round < 3; ++round) {
+        for (int turn = 0; turn < 3; ++turn) {
+            const int side = round % 2 == 0 ? turn : 2 - turn;
+            exec("drop table if exists lt_bench");
+            exec(table_sql);
+            if (side == 0) {
+                peer_runs.push_back(time_tool(
+                    {"psql", "-h", attribute(pg_cs, "Server"), "-p", attribute(pg_cs, "Port"), "-U",
+                     attribute(pg_cs, "Uid"), "-d", attribute(pg_cs, "Database"), "-q", "-c",
+                     "\\copy lt_bench from '" + csv + "' csv"},
+                    {{"PGPASSWORD", attribute(pg_cs, "Pwd")}}));
+            } else if (side == 1) {
+                file_runs.push_back(run_load(dir, csv, 10000, true).secs);
+            } else {
+                copy_runs.push_back(run_load(dir, "", 10000, true, "lt_bench", "lt_bench", 2).secs);
+            }
+            if (scalar_count() != rows) die("rows missing after a load into PostgreSQL");
+        }
+    }
+    const double copy = median(copy_runs), file = median(file_runs), peer = median(peer_runs);
+    std::printf(
+        "%s to PostgreSQL, %ld rows: copy by LOAD %.2f s, %.0f rows/s; the file load %.2f s "
+        "(copy against it: ratio %.2f, goal <= 1); psql \\copy %.2f s (ratio %.2f)\n",
+        label, rows, copy, rows / copy, file, copy / file, peer, copy / peer);
+    exec("drop table lt_bench");
+    exec("drop table lt_bench", 2);
+    vyx::close_connection(2);
+    vyx::close_connection(1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -535,6 +706,14 @@ int main(int argc, char** argv) {
         std::printf("MariaDB: skipped (VYX_TEST_MARIADB is not set)\n");
     } else {
         std::printf("MariaDB: skipped (not asked for)\n");
+    }
+    // Migrations into PostgreSQL from the other DBMSs asked for.
+    if (pg && *pg && wanted("migrate")) {
+        if (wanted_dbms("sqlite"))
+            bench_migration("SQLite", "Driver=SQLite3;Database=" + dir + "/source.db;StepAPI=1", pg,
+                            dir, rows);
+        if (maria && *maria && wanted_dbms("mariadb"))
+            bench_migration("MariaDB", maria, pg, dir, rows);
     }
     std::filesystem::remove_all(dir);
     vyx::free_henv();

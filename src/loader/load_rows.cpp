@@ -176,12 +176,21 @@ bool load_mapper::map_row(load_row& r, std::string& refused) {
         r.text = std::move(s.raw);
     } else {
         // The error files hold the values themselves, also those the fetch
-        // kept in files, and bytes as hexadecimal digits.
-        std::vector<std::string> shown(s.values.size());
-        for (size_t k = 1; k < shown.size(); ++k)
-            shown[k] = s.files[k] || (k < s.binary.size() && s.binary[k]) ? source_text(s, k)
-                                                                          : s.values[k];
-        r.text = csv_row_text(shown, s.nulls);
+        // kept in files, and bytes as hexadecimal digits (the values are
+        // copied only for those).
+        auto shown_apart = [&s](size_t k) {
+            return s.files[k] || (k < s.binary.size() && s.binary[k] && !s.nulls[k]);
+        };
+        bool any_apart = false;
+        for (size_t k = 1; k < s.values.size() && !any_apart; ++k) any_apart = shown_apart(k);
+        if (!any_apart) {
+            r.text = csv_row_text(s.values, s.nulls);
+        } else {
+            std::vector<std::string> shown(s.values.size());
+            for (size_t k = 1; k < shown.size(); ++k)
+                shown[k] = shown_apart(k) ? source_text(s, k) : s.values[k];
+            r.text = csv_row_text(shown, s.nulls);
+        }
     }
     r.values.assign(static_cast<size_t>(x_.col_count_) + 1, parm_value{});
     // The source values as the column specs read them, made only when a

@@ -577,12 +577,13 @@ class query_source : public load_source {
         // A timestamp with its zone is an instant: the target's session may
         // be in another zone.
         opts_.keep_zones = true;
-        // A long text that the first read holds whole (most values of a
-        // PostgreSQL text or a MariaDB TEXT column) stays in memory: a row
-        // whose value sits in a file goes to the target alone, and a file
-        // for every value made a copy of a table with a text column some
-        // ninety times slower than one of a varchar column.
-        opts_.short_texts_in_memory = true;
+        // A long text stays in memory up to load_text_in_memory_most bytes:
+        // a row whose value sits in a file goes to the target alone, and a
+        // file for every value made a copy of a table with a text column
+        // some ninety times slower than one of a varchar column; a text
+        // written to its file as UTF-16 and read back from it more than
+        // once went at 8 MB/s.
+        opts_.texts_in_memory_most = load_text_in_memory_most;
         binary_cols_.assign(static_cast<size_t>(values_cols()) + 1, false);
         for (int i = 1; i <= values_cols() && static_cast<size_t>(i) < result_cols.size(); ++i)
             binary_cols_[static_cast<size_t>(i)] =
@@ -636,7 +637,9 @@ class query_source : public load_source {
             any_read_ = true;
         }
         const int shown = values_cols();
-        values.assign(static_cast<size_t>(shown) + 1, std::string());
+        // Each value is swapped with the fetch's: the row before's strings go
+        // back to the fetch, which reads the next row into them.
+        values.resize(static_cast<size_t>(shown) + 1);
         nulls.assign(values.size(), false);
         files.assign(values.size(), false);
         for (int i = 1; i <= shown; ++i) {
@@ -794,9 +797,13 @@ std::int64_t sqlite_texts_holding_nul(int dbnum, const std::string& table_sql) {
     std::string sql;
     for (size_t i = 0; i < names.size(); i += per_sum) {
         std::string sum;
+        // Only a text is looked into: SQLite evaluates both sides of an
+        // "and", and the cast of every number made the scan cost a fifth of a
+        // copy of the table.
         for (size_t j = i; j < std::min(names.size(), i + per_sum); ++j)
-            sum += (j > i ? " + " : "") + ("(typeof(" + names[j] + ") = 'text' and instr(cast(" +
-                                           names[j] + " as blob), x'00') > 0)");
+            sum += (j > i ? " + " : "") +
+                   ("case when typeof(" + names[j] + ") = 'text' then instr(cast(" + names[j] +
+                    " as blob), x'00') > 0 else 0 end");
         sql += (i == 0 ? "select total(" : ", total(") + sum + ")";
     }
     internal_query q(dbnum, sql + " from " + table_sql, 1, 0, nullptr, {});
@@ -1016,11 +1023,28 @@ std::unique_ptr<load_source> open_load_source(const load_options& o, int src_dbn
 }
 
 std::string csv_row_text(const std::vector<std::string>& values, const std::vector<bool>& nulls) {
+    // Made for every row of a table: appended in place, without a copy of
+    // each value.
+    std::size_t size = values.size() * 3;
+    for (std::size_t i = 1; i < values.size(); ++i) size += values[i].size();
     std::string line;
+    line.reserve(size);
     for (std::size_t i = 1; i < values.size(); ++i) {
-        if (i > 1) line += ",";
+        if (i > 1) line += ',';
         if (i < nulls.size() && nulls[i]) continue;
-        line += "\"" + replace_all(values[i], "\"", "\"\"") + "\"";
+        line += '"';
+        const std::string& v = values[i];
+        for (std::size_t from = 0;;) {
+            const std::size_t quote = v.find('"', from);
+            if (quote == std::string::npos) {
+                line.append(v, from, std::string::npos);
+                break;
+            }
+            line.append(v, from, quote - from + 1);
+            line += '"';
+            from = quote + 1;
+        }
+        line += '"';
     }
     return line;
 }

@@ -7,6 +7,7 @@
 // multiple of the longest record; a workbook is read into its model.
 //
 // UI thread only.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,6 +23,11 @@ namespace vyx {
 // open_load_source). Tests lower it to read a table of test size in many
 // pieces.
 inline std::int32_t load_source_piece_rows = 10000;
+
+// The longest text value of a table or query read as a load's source that
+// is kept in memory, in bytes as the driver gives it; a longer one is kept
+// in a long-value file and sent from there. Tests lower it.
+inline std::size_t load_text_in_memory_most = std::size_t{32} << 20;
 
 enum class read_status : std::uint8_t { row, end, failed };
 

@@ -160,7 +160,7 @@ int get_unbound(int dbnum, statement& st, int i, const fetch_options& o, std::st
     g.sql_form = o.sql_form;
     g.lengths = o.lengths;
     g.to_file = to_file;
-    g.short_in_memory = to_file && o.short_texts_in_memory;
+    g.in_memory_most = to_file ? o.texts_in_memory_most : 0;
     g.whole_value = o.whole_values;
     g.raw = !to_file && (o.raw_bits || (o.raw_bytes && is_binary_type(col.bound_type)));
     // A long value kept in memory keeps its trailing blanks (a text of one

@@ -6,6 +6,7 @@
 // checked before each fetch; only the first fetch of a result runs on a
 // worker thread.
 #include <chrono>
+#include <cstddef>
 #include <string>
 
 #include "odbc/statement.h"
@@ -48,9 +49,10 @@ struct fetch_options {
                                 // whatever bin_display says (an XML export's own form)
     bool keep_zones = false;    // a timestamp that comes with its zone keeps it, whatever
                                 // sql_form says (values that go to another session)
-    bool short_texts_in_memory = false;  // a long text that one chunk holds is read into
-                                         // memory, not into a long-value file
-    std::string lob_folder;              // long-value files; "" = the private temporary folder
+    std::size_t texts_in_memory_most = 0;  // a long text of at most this many bytes as read
+                                           // (at least one chunk; 0: none) is read into
+                                           // memory, not into a long-value file
+    std::string lob_folder;                // long-value files; "" = the private temporary folder
     std::string lob_ext;
     std::string lob_prefix;
 };

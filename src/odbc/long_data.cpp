@@ -5,8 +5,11 @@
 #include <sqlucode.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <thread>
 
 #include "core/conn_table.h"
@@ -36,6 +39,11 @@ namespace vyx {
 namespace {
 
 constexpr SQLLEN read_chunk = 100000;
+// The longest piece of a long value asked of the driver in one read.
+constexpr SQLLEN long_piece_most = SQLLEN{16} << 20;
+// The longest rest of a value, as the driver gives its length, that is read
+// on the calling thread: the driver holds the fetched row.
+constexpr SQLLEN rest_on_caller_most = SQLLEN{1} << 20;
 
 // A byte buffer left uninitialised but for its first byte. The buffer of
 // the last value read is kept for the next one: a list reads many short
@@ -196,7 +204,9 @@ std::string get_column_value(int dbnum, statement& st, int col, std::int16_t& sq
             "Type=" + std::to_string(sql_type) + " " +
                 odbc_type_name(valid_dbnum(dbnum) ? conns[dbnum].profile_group : 0, sql_type),
             "Len=" + std::to_string(size), unicode_on ? "Unicode=True" : "Unicode=False");
-    std::string file_name = o.to_file ? lob_file_name(col, o) : "";
+    // Named when the file is made: most values of a long type stay in memory
+    // (the name's folder is looked up on the disk).
+    std::string file_name;
 
     if (dbms == "O" && sql_type == SQL_DOUBLE) sql_type = SQL_CHAR;
     int type = sql_type;
@@ -236,6 +246,11 @@ std::string get_column_value(int dbnum, statement& st, int col, std::int16_t& sq
                         : ctype == SQL_C_DOUBLE       ? static_cast<SQLPOINTER>(&dv)
                                                       : static_cast<SQLPOINTER>(buf.data());
     const bool into_buf = target == buf.data();
+    // Where the reads go: the buffer, or a larger one for the rest of a long
+    // value (see below).
+    char* base = buf.data();
+    std::unique_ptr<char[]> grown;
+    bool rest_on_caller = false;
     // Drivers may clear a character buffer to its end (SQLite's does) for
     // every read: a value is read first into a small piece of the buffer,
     // and only a longer one on into the rest.
@@ -251,9 +266,12 @@ std::string get_column_value(int dbnum, statement& st, int col, std::int16_t& sq
     // DECIMAL values (PostgreSQL's unconstrained numeric is described with
     // 28 digits but holds any number of them) are always read whole.
     bool whole_value = o.whole_value || type == SQL_NUMERIC || type == SQL_DECIMAL;
-    // A short text of a file column is gathered in the buffer first; only a
-    // value longer than a chunk opens its file.
-    const bool keep_short = o.to_file && o.short_in_memory && text_type && into_buf;
+    // A text of a file column is gathered in memory first, up to
+    // o.in_memory_most bytes as read; only a longer value opens its file
+    // (and gets what was gathered first).
+    const bool keep_short = o.to_file && o.in_memory_most > 0 && text_type && into_buf;
+    const std::size_t memory_most = std::max(o.in_memory_most, static_cast<std::size_t>(chunk));
+    std::string held;  // the chunks gathered before the one in the buffer
     bool kept_in_memory = false;
 
     std::string value;
@@ -263,9 +281,30 @@ std::string get_column_value(int dbnum, statement& st, int col, std::int16_t& sq
     bool file_open = false;
     SQLLEN r = 0;
     SQLLEN have = 0;  // bytes in the buffer of a value kept to its first chunk
+    SQLLEN got = 0;   // the bytes the last read gave
     for (bool first = true;; first = false) {
+        // The rest of a value read on is read in one piece where the driver
+        // says how long it is (else in pieces that double), up to
+        // long_piece_most bytes: SQLite's driver measures the whole value at
+        // every read, and pieces of the column's display length made a long
+        // text quadratic (a 1 MB text read at 8 MB/s).
+        if (!first && (o.to_file || whole_value)) {
+            const SQLLEN rest = r == SQL_NO_TOTAL ? 2 * chunk : r - got;
+            const SQLLEN wanted = std::min(std::max(have + rest + term, chunk), long_piece_most);
+            if (wanted > chunk) {
+                // The bytes gathered in the buffer so far go with it.
+                std::unique_ptr<char[]> larger(new char[static_cast<size_t>(wanted) + 1]);
+                if (have > 0) std::memcpy(larger.get(), base, static_cast<size_t>(have));
+                grown = std::move(larger);
+                base = grown.get();
+                chunk = wanted;
+            }
+            // A rest the driver holds in memory is read here; only a long
+            // or unknown one on the worker, while the windows run.
+            rest_on_caller = r != SQL_NO_TOTAL && rest <= rest_on_caller_most;
+        }
         SQLLEN ind = 0;
-        char* at = buf.data() + have;
+        char* at = base + have;
         const SQLLEN want = !into_buf ? 0 : first ? first_piece : chunk - have;
         auto get = [&] {
             return SQLGetData(h, static_cast<SQLUSMALLINT>(col), ctype,
@@ -274,7 +313,7 @@ std::string get_column_value(int dbnum, statement& st, int col, std::int16_t& sq
         call_result res;
         const auto call_started =
             timed ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
-        const bool on_worker = long_reads_on_worker && !first;
+        const bool on_worker = long_reads_on_worker && !first && !rest_on_caller;
         if (on_worker) {
             res = run_blocking(st, nullptr, "fetching data", abort_mode::ignore, get);
         } else {
@@ -308,31 +347,46 @@ std::string get_column_value(int dbnum, statement& st, int col, std::int16_t& sq
         bool more =
             res.rc == SQL_SUCCESS_WITH_INFO && into_buf && (r == SQL_NO_TOTAL || r > want - term);
         SQLLEN len = !into_buf ? 0 : more ? want - term : std::min(r, want);
+        got = len;
         if (first && dbms == "O" && (type == SQL_LONGVARCHAR || type == SQL_WLONGVARCHAR) &&
-            ctype == SQL_C_CHAR && len > 1 && buf[1] == '\0')
+            ctype == SQL_C_CHAR && len > 1 && base[1] == '\0')
             wide = true;
         if (keep_short && !file_open) {
             if (more && have + len < chunk - term) {
                 have += len;
                 continue;
             }
-            if (!more) {
+            const auto bytes = static_cast<size_t>(have + len);
+            const bool within = held.size() + bytes <= memory_most;
+            if (!more && within) {
                 // The bytes the file would have held, without its mark.
-                const auto bytes = static_cast<size_t>(have + len);
-                value = wide ? odbc_detail::from_utf16(
-                                   reinterpret_cast<const char16_t*>(buf.data()), bytes / 2)
-                             : std::string(buf.data(), bytes);
+                if (!held.empty()) {
+                    held.append(base, bytes);
+                    value =
+                        wide ? odbc_detail::from_utf16(
+                                   reinterpret_cast<const char16_t*>(held.data()), held.size() / 2)
+                             : std::move(held);
+                } else {
+                    value = wide ? odbc_detail::from_utf16(reinterpret_cast<const char16_t*>(base),
+                                                           bytes / 2)
+                                 : std::string(base, bytes);
+                }
                 kept_in_memory = true;
                 break;
             }
-            // Longer than a chunk: the file gets what the buffer holds, then
-            // the rest.
-            len += have;
             have = 0;
+            if (within) {
+                held.append(base, bytes);
+                continue;
+            }
+            // Longer than memory takes: the file gets what was gathered,
+            // then the rest.
+            len = static_cast<SQLLEN>(bytes);
         }
         if (o.to_file) {
             if (!file_open) {
                 if (o.folder.empty()) make_directory(lob_owner_dir(lob_file_seq));
+                file_name = lob_file_name(col, o);
                 if (!file.create(file_name)) {
                     value = last_sql_error =
                         "Cannot create file " + file_name + " " + platform::errno_text(errno);
@@ -348,16 +402,20 @@ std::string get_column_value(int dbnum, statement& st, int col, std::int16_t& sq
                     break;
                 }
             }
-            bool written = false;
-            if (utf16_file && !wide) {
-                carry.append(buf.data(), static_cast<size_t>(len));
-                const size_t whole = more ? odbc_detail::whole_utf8_prefix(carry) : carry.size();
+            // A piece of the value as the driver gave it, into the file.
+            // last: no more of the value follows (a character cut at its end
+            // waits for the rest otherwise).
+            auto write_piece = [&](const char* data, size_t n, bool last) {
+                if (!(utf16_file && !wide)) return file.write(data, n);
+                carry.append(data, n);
+                const size_t whole = last ? carry.size() : odbc_detail::whole_utf8_prefix(carry);
                 const std::string units = utf8_to_utf16le(carry.substr(0, whole));
                 carry.erase(0, whole);
-                written = file.write(units.data(), units.size());
-            } else {
-                written = file.write(buf.data(), static_cast<size_t>(len));
-            }
+                return file.write(units.data(), units.size());
+            };
+            bool written = held.empty() || write_piece(held.data(), held.size(), false);
+            held = std::string();
+            written = written && write_piece(base, static_cast<size_t>(len), !more);
             if (!written) {
                 value = "Error writing to file " + file_name + " " + platform::errno_text(errno);
                 success = false;
@@ -367,12 +425,11 @@ std::string get_column_value(int dbnum, statement& st, int col, std::int16_t& sq
             if (first && !more) {
                 // The whole value came at once (the common case of short
                 // values): its text is made from the buffer.
-                value =
-                    chunk_text(dbnum, cb, type, buf.data(), len, wide, ts, d, t, dv, o, whole_text);
+                value = chunk_text(dbnum, cb, type, base, len, wide, ts, d, t, dv, o, whole_text);
                 break;
             }
             gathered = true;
-            whole.append(buf.data(), static_cast<size_t>(len));
+            whole.append(base, static_cast<size_t>(len));
             if (dbms == "V") break;
         } else {
             // Kept to its first chunk: a longer value is read on to it.
@@ -380,7 +437,7 @@ std::string get_column_value(int dbnum, statement& st, int col, std::int16_t& sq
                 have += len;
                 continue;
             }
-            std::string bytes(buf.data(), static_cast<size_t>(have + len));
+            std::string bytes(base, static_cast<size_t>(have + len));
             if (!wide && text_type && more) bytes.resize(odbc_detail::whole_utf8_prefix(bytes));
             value = chunk_text(dbnum, cb, type, bytes.data(), static_cast<SQLLEN>(bytes.size()),
                                wide, ts, d, t, dv, o, whole_text);

@@ -3,6 +3,7 @@
 // memory as text or into a long-value file.
 //
 // UI thread only.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -14,9 +15,11 @@ struct getone_options {
     bool sql_form = false;
     bool lengths = false;
     bool to_file = false;  // the whole value into a long-value file
-    // With to_file: a text value that one chunk holds stays in memory, as the
-    // file would hold it (no file for the many short values of a long type).
-    bool short_in_memory = false;
+    // With to_file: a text value of at most this many bytes as read (never
+    // less than one chunk of the read; 0: none) stays in memory, as the file
+    // would hold it: no file for the many values of a long type that memory
+    // takes, and none written and read back for a value that goes on.
+    std::size_t in_memory_most = 0;
     bool whole_value = false;  // in memory: every chunk, not only the first
     bool raw = false;
     bool rtrim = false;

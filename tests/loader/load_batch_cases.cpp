@@ -9,6 +9,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -22,6 +23,7 @@
 #include "core/text_helpers.h"
 #include "core/utf8.h"
 #include "loader/load_run.h"
+#include "loader/load_source.h"
 #include "platform/xlsx_book.h"
 #include "platform/xlsx_write.h"
 #include "support/native_client.h"
@@ -452,6 +454,12 @@ TEST_F(load_test, both_update_modes_find_no_row_for_a_null_key) {
 // statements of imode and umode: it is a marker, and the script gets the
 // "--vyx parms" line that gives it.
 TEST_F(load_test, literal_statements_send_a_value_held_in_a_file_as_a_marker) {
+    // Values past 100,000 bytes are kept in files.
+    struct memory_most {
+        std::size_t was = load_text_in_memory_most;
+        ~memory_most() { load_text_in_memory_most = was; }
+    } restore;
+    load_text_in_memory_most = 100000;
     const std::string text_type = kind == 'M' ? "mediumtext" : "text";
     const std::string big(300000, 'x');
     raw_connection(conn_str).exec("drop table if exists lt_big");

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "core/text_basics.h"
 #include "loader/load_run.h"
 #include "loader/load_source.h"
+#include "odbc/odbc_state.h"
 #include "support/native_client.h"
 #include "support/test_env.h"
 
@@ -300,12 +303,17 @@ TEST_F(load_values_test, binary_values_arrive_byte_for_byte_from_every_database)
 
 // A long text column (PostgreSQL's text, MariaDB's longtext, SQLite's text)
 // of every database, copied by table into batches and by query one row at
-// a time: short values are read into memory and longer ones through a file,
-// and each arrives exactly, with the characters at the ends of the driver's
-// reads whole, trailing blanks kept, an empty text apart from NULL, and a
-// NUL byte inside a MariaDB text (SQLite's driver gives a text only up to
-// its first NUL, and PostgreSQL's text holds none).
+// a time: values are read into memory and, past the most memory keeps,
+// through a file, and each arrives exactly, with the characters at the ends
+// of the driver's reads whole, trailing blanks kept, an empty text apart
+// from NULL, and a NUL byte inside a MariaDB text (SQLite's driver gives a
+// text only up to its first NUL, and PostgreSQL's text holds none).
 TEST_F(load_values_test, long_texts_of_every_length_arrive_exactly_from_every_database) {
+    const std::size_t kept_most = load_text_in_memory_most;
+    struct restore_most {
+        std::size_t most;
+        ~restore_most() { load_text_in_memory_most = most; }
+    } restore{kept_most};
     struct text_value {
         std::string head, unit;
         int times = 0;
@@ -359,52 +367,107 @@ TEST_F(load_values_test, long_texts_of_every_length_arrive_exactly_from_every_da
                                        " (id integer not null primary key, v " +
                                        text_type(src.kind) + ")" + options(src.kind));
         native_query(src.conn_str, "insert into " + src_table + " (id, v) values " + fill);
-        for (const std::string& how : {std::string("table"), std::string("query")}) {
-            SCOPED_TRACE(src.conn_str + " by " + how);
-            native("drop table if exists lvt_dst");
-            native("create table lvt_dst (id integer not null primary key, v " + text_type(kind) +
-                   ")" + options(kind));
-            std::string from;
-            std::string script = connect_lines(conn_str, name, src, from);
-            script += "--vyx load,dbs=" + name + ",tab=lvt_dst" +
-                      (how == "table"
-                           ? ",source=table,fromtab=" + src_table + ",commitrows=1000"
-                           : ",source=query,querytext=\"select id, v from " + src_table + "\"") +
-                      ",fromdbs=" + from + files_spec() + "\n";
-            batch_outcome r =
-                run_script(write_script("text" + std::to_string(++runs_) + ".sql", script));
-            EXPECT_EQ(r.exit_status, 0) << log_text();
-            // SQLite's driver ends a value sent in pieces at its NUL: the
-            // long one is refused, never stored cut.
-            const bool long_nul_refused = with_nul && kind == 'S';
-            EXPECT_EQ(lines_of("errors.csv"), long_nul_refused ? 1 : 0)
-                << read_or_empty(dir_.file("errors.csv"));
-            for (size_t k = 0; k < values.size(); ++k) {
-                const std::string got = native(
-                    "select case when v is null then '(null)' else v "
-                    "end from lvt_dst where id = " +
-                    std::to_string(k + 1));
-                const std::string want = (values[k].null ? "(null)" : values[k].text()) + "\n";
-                EXPECT_TRUE(got == want)
-                    << "row " << k + 1 << ": " << got.size() << " bytes arrived, " << want.size()
-                    << " expected; they part at byte "
-                    << std::mismatch(got.begin(), got.end(), want.begin(), want.end()).first -
-                           got.begin();
-            }
-            if (with_nul) {
-                const std::string bytes = kind == 'S' ? "length(cast(v as blob))" : "length(v)";
-                EXPECT_EQ(native("select " + bytes + ", hex(v) from lvt_dst where id = " + nul_id),
-                          "3|610062\n");
-                EXPECT_EQ(native("select " + bytes +
-                                 ", hex(substr(v, 1, 3)) from lvt_dst where id = " + long_nul_id),
-                          long_nul_refused ? "" : "500002|610062\n");
-                if (long_nul_refused) {
-                    EXPECT_NE(log_text().find("Other error=1."), std::string::npos) << log_text();
+        for (const std::string& how : {std::string("table"), std::string("query")})
+            for (const std::size_t most : {kept_most, std::size_t{100000}}) {
+                SCOPED_TRACE(src.conn_str + " by " + how + ", in memory up to " +
+                             std::to_string(most));
+                load_text_in_memory_most = most;
+                native("drop table if exists lvt_dst");
+                native("create table lvt_dst (id integer not null primary key, v " +
+                       text_type(kind) + ")" + options(kind));
+                std::string from;
+                std::string script = connect_lines(conn_str, name, src, from);
+                script +=
+                    "--vyx load,dbs=" + name + ",tab=lvt_dst" +
+                    (how == "table"
+                         ? ",source=table,fromtab=" + src_table + ",commitrows=1000"
+                         : ",source=query,querytext=\"select id, v from " + src_table + "\"") +
+                    ",fromdbs=" + from + files_spec() + "\n";
+                batch_outcome r =
+                    run_script(write_script("text" + std::to_string(++runs_) + ".sql", script));
+                EXPECT_EQ(r.exit_status, 0) << log_text();
+                // SQLite's driver ends a value sent in pieces at its NUL: the
+                // long one sent from its file is refused, never stored cut.
+                const bool long_nul_refused = with_nul && kind == 'S' && most < 500002;
+                EXPECT_EQ(lines_of("errors.csv"), long_nul_refused ? 1 : 0)
+                    << read_or_empty(dir_.file("errors.csv"));
+                for (size_t k = 0; k < values.size(); ++k) {
+                    const std::string got = native(
+                        "select case when v is null then '(null)' else v "
+                        "end from lvt_dst where id = " +
+                        std::to_string(k + 1));
+                    const std::string want = (values[k].null ? "(null)" : values[k].text()) + "\n";
+                    EXPECT_TRUE(got == want)
+                        << "row " << k + 1 << ": " << got.size() << " bytes arrived, "
+                        << want.size() << " expected; they part at byte "
+                        << std::mismatch(got.begin(), got.end(), want.begin(), want.end()).first -
+                               got.begin();
+                }
+                if (with_nul) {
+                    const std::string bytes = kind == 'S' ? "length(cast(v as blob))" : "length(v)";
+                    EXPECT_EQ(
+                        native("select " + bytes + ", hex(v) from lvt_dst where id = " + nul_id),
+                        "3|610062\n");
+                    // SQLite's substr of a text ends at its NUL; of its bytes, not.
+                    const std::string head =
+                        kind == 'S' ? "hex(substr(cast(v as blob), 1, 3))" : "hex(substr(v, 1, 3))";
+                    EXPECT_EQ(native("select " + bytes + ", " + head +
+                                     " from lvt_dst where id = " + long_nul_id),
+                              long_nul_refused ? "" : "500002|610062\n");
+                    if (long_nul_refused) {
+                        EXPECT_NE(log_text().find("Other error=1."), std::string::npos)
+                            << log_text();
+                    }
                 }
             }
-        }
         native_query(src.conn_str, "drop table " + src_table);
     }
+}
+
+// A long text of a table is asked of the driver in a few reads whatever its
+// length, and arrives whole: read in pieces of the column's display length,
+// each of which SQLite's driver answered by measuring the whole value again,
+// a 1 MB text was copied at 8 MB/s.
+TEST_F(load_values_test, a_long_text_of_a_table_is_read_in_a_few_reads_and_arrives_whole) {
+    const std::string text_type = kind == 'M' ? "longtext" : "text";
+    const std::string options = kind == 'M' ? " default charset=utf8mb4" : "";
+    std::int32_t short_reads = -1;
+    for (const int chars : {10, 4096, 300000, 1 << 20, 3 << 20}) {
+        SCOPED_TRACE(std::to_string(chars) + " characters");
+        const std::string n = std::to_string(chars);
+        const std::string made = kind == 'S'
+                                     ? "replace(hex(zeroblob(" + n + ")), '00', '\xC3\xA9') || '!'"
+                                 : kind == 'M' ? "concat(repeat('\xC3\xA9', " + n + "), '!')"
+                                               : "repeat('\xC3\xA9', " + n + ") || '!'";
+        native(drop("lvr_src"));
+        native(drop("lvr_dst"));
+        for (const char* table : {"lvr_src", "lvr_dst"})
+            native(std::string("create table ") + table + " (id integer not null primary key, v " +
+                   text_type + ")" + options);
+        native("insert into lvr_src (id, v) values (1, " + made + "), (2, " + made + "), (3, " +
+               made + ")");
+        const std::int32_t before = getdata_calls;
+        batch_outcome r =
+            run({"--vyx load,dbs=" + name +
+                 ",tab=lvr_dst,source=table,fromtab=lvr_src,fromdbs=" + name + files_spec()});
+        const std::int32_t reads = getdata_calls - before;
+        EXPECT_EQ(r.exit_status, 0) << log_text();
+        EXPECT_NE(log_text().find("Loaded OK=3."), std::string::npos) << log_text();
+        std::string want;
+        for (int k = 0; k < chars; ++k) want += "\xC3\xA9";
+        want += "!\n";
+        for (const char* id : {"1", "3"}) {
+            const std::string got = native(std::string("select v from lvr_dst where id = ") + id);
+            EXPECT_TRUE(got == want)
+                << got.size() << " bytes arrived, " << want.size() << " expected";
+        }
+        // The reads of the three long values beyond those of three short
+        // ones: a few each.
+        if (short_reads < 0) short_reads = reads;
+        EXPECT_LE(reads - short_reads, 3 * 3) << reads << " reads against " << short_reads;
+    }
+    native(drop("lvr_src"));
+    native(drop("lvr_dst"));
 }
 
 // A value longer than MariaDB takes in one statement (max_allowed_packet,
