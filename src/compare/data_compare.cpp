@@ -119,6 +119,9 @@ class side_reader {
         opts_.sql_form = true;
         opts_.binary_hex = true;
         opts_.whole_values = true;
+        // Numbers are compared as the drivers give them, not read back from
+        // their texts.
+        opts_.numbers = &numbers_;
         do_sql(call_);
         if (!call_.ok) {
             std::string err = call_.msg.empty() ? last_sql_error : call_.msg;
@@ -161,6 +164,8 @@ class side_reader {
             v.null = kind == value_kind::null;
             v.file = kind == value_kind::file;
             v.text.swap(row_values[k]);
+            v.number =
+                k < numbers_.size() && kind == value_kind::text ? numbers_[k] : native_value{};
             if (v.null) v.text.clear();
             // A CHAR's value is its text without the pad, whether or not
             // its driver hands the pad over: so it is matched, compared and
@@ -199,6 +204,7 @@ class side_reader {
     sql_call call_;
     wait_ui ui_;
     fetch_options opts_;
+    std::vector<native_value> numbers_;  // the current row's, beside row_values
     int cols_ = 0;
     std::vector<int> types_;
     std::vector<char> padded_;  // per column: a CHAR, its pad dropped

@@ -6,11 +6,14 @@
 //
 // Values travel as the driver's text with their kind beside them: a NULL is
 // known by its indicator, never by a display text, so a real value "(null)"
-// stays a value.
+// stays a value. A number its driver handed over exactly travels as that
+// number too, and is compared as it is, not read back from its text.
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "odbc/native_value.h"
 
 namespace vyx {
 
@@ -19,6 +22,9 @@ struct dc_value {
     std::string text;   // the driver's text; the file's path for a long value in a file
     bool null = false;  // SQL NULL
     bool file = false;  // a long value kept in the file named by text
+    // The number text stands for, as its driver gave it (kind none when
+    // there is none, or only the text is known): the same value as text.
+    native_value number;
 };
 
 // A row of one side, 1-based (element 0 unused).

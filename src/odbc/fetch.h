@@ -7,7 +7,9 @@
 // worker thread.
 #include <chrono>
 #include <string>
+#include <vector>
 
+#include "odbc/native_value.h"
 #include "odbc/statement.h"
 #include "odbc/wait.h"
 
@@ -48,7 +50,13 @@ struct fetch_options {
                                 // sql_form says (values that go to another session)
     bool short_texts_in_memory = false;  // a long text that one chunk holds is read into
                                          // memory, not into a long-value file
-    std::string lob_folder;              // long-value files; "" = the private temporary folder
+    // When given: grows to the columns, and per column (1-based) gets the
+    // number of a value its driver handed over exactly (an integer or a
+    // floating-point value bound as one; an integer's digits; SQLite's
+    // REALs read whole), beside its text in row_values, which may show
+    // fewer digits (a display's 15); kind none for every other value.
+    std::vector<native_value>* numbers = nullptr;
+    std::string lob_folder;  // long-value files; "" = the private temporary folder
     std::string lob_ext;
     std::string lob_prefix;
 };
