@@ -881,6 +881,8 @@ void compare_engine::write_script(const dc_row_result& r, const dc_row& r1, cons
 }
 
 bool compare_engine::let_events_run(std::int32_t n) {
+    // A row takes microseconds: the clock is read every tenth one.
+    if (n % 10 != 0) return false;
     const auto now = clock_type::now();
     if (n % 100 != 0 && now - last_pump_ < std::chrono::milliseconds(50)) return false;
     last_pump_ = now;
