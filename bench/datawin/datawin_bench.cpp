@@ -132,9 +132,13 @@ window_run fill_window(sampling_host& host, vyx::data_display_window* w, long ro
     return out;
 }
 
-void bench_driver(const char* driver, const std::string& cs, long rows_wanted) {
+// dbms_type: the DBMS code sign-on gives the connection ("?" SQLite, "P"
+// PostgreSQL), by which a query runs as it does for a user's.
+void bench_driver(const char* driver, const char* dbms_type, const std::string& cs,
+                  long rows_wanted) {
     vyx::conns[1] = vyx::conn_info{};
     vyx::conns[1].conn_name = driver;
+    vyx::conns[1].dbms_type = dbms_type;
     vyx::conns[1].hdbc = connect(cs);
     SQLHDBC raw_dbc = connect(cs);
     sampling_host host;
@@ -255,7 +259,7 @@ int main(int argc, char** argv) {
         std::to_string(rows) + ") select " +
         with_day("date('2000-01-01', '+' || (x % 10000) || ' days')") + " from c");
     disconnect(vyx::conns[1].hdbc);
-    bench_driver("SQLite (StepAPI=1)", sqlite_cs, rows);
+    bench_driver("SQLite (StepAPI=1)", "?", sqlite_cs, rows);
 
     const char* pg = std::getenv("VYX_TEST_PG");
     if (pg && *pg) {
@@ -267,7 +271,7 @@ int main(int argc, char** argv) {
         exec("insert into vyx_datawin_bench select " + with_day("date '2000-01-01' + (x % 10000)") +
              " from generate_series(1, " + std::to_string(rows) + ") x");
         disconnect(vyx::conns[1].hdbc);
-        bench_driver("PostgreSQL (UseDeclareFetch=1)", cs, rows);
+        bench_driver("PostgreSQL (UseDeclareFetch=1)", "P", cs, rows);
         vyx::conns[1].hdbc = connect(cs);
         exec("drop table vyx_datawin_bench");
         disconnect(vyx::conns[1].hdbc);

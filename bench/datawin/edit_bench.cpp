@@ -91,9 +91,13 @@ double raw_loop(SQLHDBC dbc, long rows) {
     return secs;
 }
 
-void bench_driver(const char* driver, const std::string& cs, long rows, const std::string& fill) {
+// dbms_type: the DBMS code sign-on gives the connection ("?" SQLite, "P"
+// PostgreSQL), by which the edit path writes as it does for a user's.
+void bench_driver(const char* driver, const char* dbms_type, const std::string& cs, long rows,
+                  const std::string& fill) {
     vyx::conns[1] = vyx::conn_info{};
     vyx::conns[1].conn_name = "bench";
+    vyx::conns[1].dbms_type = dbms_type;
     vyx::conns[1].hdbc = connect(cs);
     vyx::execute_direct(1, "drop table vyx_edit_bench", false, false, false);
     exec("create table vyx_edit_bench (id integer primary key, v integer)");
@@ -122,13 +126,13 @@ int main(int argc, char** argv) {
                             std::to_string(getpid());
     std::filesystem::create_directories(dir);
     const std::string n = std::to_string(rows);
-    bench_driver("SQLite (StepAPI=1)", "Driver=SQLite3;Database=" + dir + "/bench.db;StepAPI=1",
-                 rows,
+    bench_driver("SQLite (StepAPI=1)", "?",
+                 "Driver=SQLite3;Database=" + dir + "/bench.db;StepAPI=1", rows,
                  "insert into vyx_edit_bench with recursive c(x) as (select 1 union all select "
                  "x + 1 from c where x < " +
                      n + ") select x, x from c");
     if (const char* pg = std::getenv("VYX_TEST_PG"); pg && *pg)
-        bench_driver("PostgreSQL", pg, rows,
+        bench_driver("PostgreSQL", "P", pg, rows,
                      "insert into vyx_edit_bench select x, x from generate_series(1, " + n + ") x");
     std::filesystem::remove_all(dir);
     return 0;

@@ -1,9 +1,10 @@
 // Fetches 1,000,000 rows of (integer, text, real, date) into row_values
-// through the statement layer, and the same rows with a raw ODBC loop over
-// bound columns in the same run; prints the times, their ratio (goal: at
-// most 1.25) and how far the resident memory moved while fetching (goal:
-// flat). The sqlite3 and psql command-line tools writing the same rows as
-// CSV are timed as the outside reference.
+// through the statement layer, as a query shown or exported runs there (the
+// connection with its DBMS code, PostgreSQL's dates as the server's text),
+// and the same rows with a raw ODBC loop over bound columns in the same
+// run; prints the times, their ratio (goal: at most 1.25) and how far the
+// resident memory moved while fetching (goal: flat). The sqlite3 and psql command-line tools
+// writing the same rows as CSV are timed as the outside reference.
 //
 // Usage: odbc_fetch_bench [rows]   (PostgreSQL too when VYX_TEST_PG is set)
 #include <sql.h>
@@ -27,6 +28,7 @@
 #include "core/options.h"
 #include "core/startup.h"
 #include "core/state.h"
+#include "exec/server_dates.h"
 #include "odbc/columns.h"
 #include "odbc/fetch.h"
 #include "odbc/odbc_state.h"
@@ -48,15 +50,28 @@ void exec(int dbnum, const std::string& sql) {
     if (!err.empty()) die(sql + ": " + err);
 }
 
-// The same rows as texts in row_values through the statement layer.
+// The same rows as texts in row_values through the statement layer, as a
+// query shown or exported runs there: on PostgreSQL with its dates read as
+// the server writes them (read_dates_as_server_text).
 long layer_fetch(int dbnum, long& rss_move) {
     vyx::stmt_ptr st;
     std::string sql = select_sql;
     std::string err =
         vyx::prepare_sql(dbnum, 0, st, sql, 0, false, nullptr, false, false, true, false);
+    const bool server_dates = vyx::conns[dbnum].dbms_type == "P";
+    std::vector<vyx::described_column> retyped;
+    if (err.empty() && server_dates)
+        retyped = vyx::read_dates_as_server_text(dbnum, 0, st, sql, 0, nullptr, err);
+    if (err.empty() && server_dates && retyped.empty())
+        die("the dates are not read as the server's text");
+    std::int32_t changed = 0;
+    bool file_failed = false;
+    if (err.empty() && server_dates)
+        err = vyx::execute_prepared(dbnum, *st, changed, nullptr, false, false, true, file_failed);
     int cols = 0;
     bool files = false;
     if (err.empty()) err = vyx::describe_result(dbnum, *st, cols);
+    vyx::restore_described_columns(retyped);
     if (err.empty())
         err = vyx::bind_columns(dbnum, 0, *st, cols, "bench", vyx::fetch_rows, false, files, false,
                                 false);
@@ -90,10 +105,13 @@ void report(const char* driver, long rows, const std::vector<double>& raw,
         std::printf("%s, outside reference: %s not available\n", driver, tool_name);
 }
 
-void bench_driver(const char* driver, const std::string& cs, long rows_wanted,
-                  const std::function<double()>& tool, const char* tool_name) {
+// dbms_type: the DBMS code sign-on gives the connection ("?" SQLite, "P"
+// PostgreSQL), by which the layer reads values as it does for a user's.
+void bench_driver(const char* driver, const char* dbms_type, const std::string& cs,
+                  long rows_wanted, const std::function<double()>& tool, const char* tool_name) {
     vyx::conns[1] = vyx::conn_info{};
     vyx::conns[1].conn_name = driver;
+    vyx::conns[1].dbms_type = dbms_type;
     vyx::conns[1].hdbc = connect(cs);
     SQLHDBC raw_dbc = connect(cs);
     std::vector<double> raw, layer;
@@ -137,10 +155,9 @@ int main(int argc, char** argv) {
              std::to_string(rows) +
              ") select x, 'name ' || x, x * 0.5, "
              "date('2000-01-01', '+' || (x % 10000) || ' days') from c");
-    SQLDisconnect(vyx::conns[1].hdbc);
-    SQLFreeHandle(SQL_HANDLE_DBC, vyx::conns[1].hdbc);
+    disconnect(vyx::conns[1].hdbc);
     bench_driver(
-        "SQLite (StepAPI=1)", sqlite_cs, rows,
+        "SQLite (StepAPI=1)", "?", sqlite_cs, rows,
         [&] {
             return time_tool({"sqlite3", "-csv", db, select_sql}, {});
         },
@@ -159,7 +176,7 @@ int main(int argc, char** argv) {
                  std::to_string(rows) + ") x");
         disconnect(vyx::conns[1].hdbc);
         bench_driver(
-            "PostgreSQL (UseDeclareFetch=1)", cs, rows,
+            "PostgreSQL (UseDeclareFetch=1)", "P", cs, rows,
             [&] { return time_psql_copy(cs, select_sql); }, "psql \\copy csv");
         vyx::conns[1].hdbc = connect(cs);
         exec(1, "drop table vyx_bench");

@@ -23,6 +23,7 @@
 #include "core/startup.h"
 #include "odbc/odbc_state.h"
 #include "odbc/parameters.h"
+#include "odbc/statement.h"
 
 namespace vyx::bench {
 
@@ -95,6 +96,7 @@ inline SQLHDBC connect(const std::string& conn_str) {
 
 inline void disconnect(SQLHDBC dbc) {
     SQLDisconnect(dbc);
+    vyx::forget_driver(dbc);
     SQLFreeHandle(SQL_HANDLE_DBC, dbc);
 }
 

@@ -119,6 +119,9 @@ class side_reader {
         opts_.sql_form = true;
         opts_.binary_hex = true;
         opts_.whole_values = true;
+        // Numbers are compared as the drivers give them, not read back from
+        // their texts.
+        opts_.numbers = &numbers_;
         do_sql(call_);
         if (!call_.ok) {
             std::string err = call_.msg.empty() ? last_sql_error : call_.msg;
@@ -162,6 +165,8 @@ class side_reader {
             v.file = kind == value_kind::file;
             v.bytes = kind == value_kind::bytes;
             v.text.swap(row_values[k]);
+            v.number =
+                k < numbers_.size() && kind == value_kind::text ? numbers_[k] : native_value{};
             if (v.null) v.text.clear();
             // A CHAR's value is its text without the pad, whether or not
             // its driver hands the pad over: so it is matched, compared and
@@ -200,6 +205,7 @@ class side_reader {
     sql_call call_;
     wait_ui ui_;
     fetch_options opts_;
+    std::vector<native_value> numbers_;  // the current row's, beside row_values
     int cols_ = 0;
     std::vector<int> types_;
     std::vector<char> padded_;  // per column: a CHAR, its pad dropped
@@ -876,6 +882,8 @@ void compare_engine::write_script(const dc_row_result& r, const dc_row& r1, cons
 }
 
 bool compare_engine::let_events_run(std::int32_t n) {
+    // A row takes microseconds: the clock is read every tenth one.
+    if (n % 10 != 0) return false;
     const auto now = clock_type::now();
     if (n % 100 != 0 && now - last_pump_ < std::chrono::milliseconds(50)) return false;
     last_pump_ = now;

@@ -84,6 +84,20 @@ bool parse_exact(std::string_view text, exact_number& n) {
     return true;
 }
 
+// Two numbers as their drivers gave them, in the order compare_exact gives
+// their texts (the shortest that read back as them; -0 is 0): no_order
+// when that needs the texts (no number on a side, numbers of two kinds, an
+// infinity or NaN, which are no decimals).
+constexpr int no_order = 2;
+int order_of_numbers(const native_value& a, const native_value& b) {
+    using kind = native_value::kind;
+    if (a.what != b.what || a.what == kind::none) return no_order;
+    if (a.what == kind::integer)
+        return a.integer < b.integer ? -1 : (a.integer > b.integer ? 1 : 0);
+    if (!std::isfinite(a.real) || !std::isfinite(b.real)) return no_order;
+    return a.real < b.real ? -1 : (a.real > b.real ? 1 : 0);
+}
+
 int compare_exact(const exact_number& a, const exact_number& b) {
     const int sa = a.digits.empty() ? 0 : (a.negative ? -1 : 1);
     const int sb = b.digits.empty() ? 0 : (b.negative ? -1 : 1);
@@ -222,6 +236,30 @@ bool same_float(F a, F b) {
     return a == b && std::signbit(a) == std::signbit(b);
 }
 
+// Two numbers as their drivers gave them, compared as same_numbers compares
+// their texts: 1 same, 0 different, -1 when that needs the texts (no number
+// on a side, numbers of two kinds, or of a kind the columns do not hold).
+int same_native_numbers(const native_value& a, const native_value& b, value_class k1,
+                        value_class k2) {
+    using kind = native_value::kind;
+    if (a.what != b.what) return -1;
+    const bool single = k1 == value_class::single_float || k2 == value_class::single_float;
+    switch (a.what) {
+        case kind::integer:
+            if (k1 != value_class::exact || k2 != value_class::exact) return -1;
+            return a.integer == b.integer ? 1 : 0;
+        case kind::real:
+            if (k1 != value_class::double_float || k2 != value_class::double_float) return -1;
+            return same_float(a.real, b.real) ? 1 : 0;
+        case kind::single:
+            if (!single) return -1;
+            return same_float(static_cast<float>(a.real), static_cast<float>(b.real)) ? 1 : 0;
+        case kind::none:
+            break;
+    }
+    return -1;
+}
+
 // Two values of number columns compared as numbers: 1 same, 0 different, -1
 // when either is no number.
 int same_numbers(const std::string& a, const std::string& b, value_class k1, value_class k2) {
@@ -355,6 +393,8 @@ int compare_keys(const dc_value& a, const dc_value& b, char key_class, int mode,
         return compare_texts(without_trailing_blanks(a.text), without_trailing_blanks(b.text),
                              mode);
     if (key_class != 'N') return compare_texts(a.text, b.text, mode);
+    const int native = order_of_numbers(a.number, b.number);
+    if (native != no_order) return native;
     exact_number x, y;
     const bool na = parse_exact(a.text, x), nb = parse_exact(b.text, y);
     if (na && nb) return compare_exact(x, y);
@@ -468,7 +508,8 @@ bool same_values(const dc_value& v1, const dc_value& v2, const dc_column& c1, co
             if (t1 >= 0 && t2 >= 0) return t1 == t2;
         }
         if (is_number_class(k1) && is_number_class(k2)) {
-            const int same = same_numbers(v1.text, v2.text, k1, k2);
+            int same = same_native_numbers(v1.number, v2.number, k1, k2);
+            if (same < 0) same = same_numbers(v1.text, v2.text, k1, k2);
             if (same >= 0) return same == 1;
         }
     }

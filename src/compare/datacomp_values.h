@@ -6,11 +6,14 @@
 //
 // Values travel as the driver's text with their kind beside them: a NULL is
 // known by its indicator, never by a display text, so a real value "(null)"
-// stays a value.
+// stays a value. A number its driver handed over exactly travels as that
+// number too, and is compared as it is, not read back from its text.
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "odbc/native_value.h"
 
 namespace vyx {
 
@@ -22,6 +25,9 @@ struct dc_value {
     // A blob of a column its driver reads as text (a SQLite column of no
     // declared type): text holds its bytes' hexadecimal digits.
     bool bytes = false;
+    // The number text stands for, as its driver gave it (kind none when
+    // there is none, or only the text is known): the same value as text.
+    native_value number;
 };
 
 // A row of one side, 1-based (element 0 unused).

@@ -5,6 +5,7 @@
 #include <sqlucode.h>
 
 #include "odbc/diag.h"
+#include "odbc/statement.h"
 #include "odbc/wide_text.h"
 
 namespace vyx {
@@ -12,6 +13,7 @@ namespace vyx {
 dbc_guard::~dbc_guard() {
     if (!h_) return;
     if (connected_) SQLDisconnect(h_);
+    forget_driver(h_);
     SQLFreeHandle(SQL_HANDLE_DBC, h_);
 }
 
@@ -62,6 +64,7 @@ std::string disconnect_handle(odbc_handle hdbc) {
     if (!hdbc) return "";
     SQLRETURN rc = SQLDisconnect(hdbc);
     if (!SQL_SUCCEEDED(rc)) return SqlErrMsgD(hdbc, "SQLDisconnect");
+    forget_driver(hdbc);
     SQLFreeHandle(SQL_HANDLE_DBC, hdbc);
     return "";
 }

@@ -16,6 +16,7 @@
 #include "odbc/diag.h"
 #include "odbc/odbc_state.h"
 #include "odbc/prepare.h"
+#include "odbc/statement.h"
 #include "odbc/transactions.h"
 
 namespace vyx {
@@ -46,6 +47,7 @@ void do_reconnect(int dbnum, const std::function<void(const std::string&)>& stat
         SQLRETURN rc = SQLDisconnect(c.hdbc);
         last_rc = rc;
         if (SQL_SUCCEEDED(rc)) {
+            forget_driver(c.hdbc);
             last_rc = SQLFreeHandle(SQL_HANDLE_DBC, c.hdbc);
             c.hdbc = nullptr;
         } else {

@@ -35,6 +35,15 @@
 namespace vyx {
 namespace {
 
+// A driver's text of an integer ("-12", "0"; no sign but a minus, no
+// leading zero, within 64 bits), SQLite's among them, read into n.
+bool plain_integer(std::string_view v, long long& n) {
+    const std::size_t digits = !v.empty() && v[0] == '-' ? 1 : 0;
+    if (v.size() == digits || (v[digits] == '0' && v.size() > digits + 1)) return false;
+    const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+    return ec == std::errc{} && end == v.data() + v.size();
+}
+
 void int_text(std::string& out, long long v) {
     char buf[24];
     auto res = std::to_chars(buf, buf + sizeof buf, v);
@@ -248,6 +257,24 @@ bool marked_blob(const statement& st, int i, const fetch_options& o, std::string
     return true;
 }
 
+// The number a column's value read as text stands for exactly, once the
+// text is final: a REAL of SQLite read whole (whole_real; the text becomes
+// its shortest form, see sqlite_exact_real_text), or an integer's digits
+// where the column holds integers (SQLite's integers, an unsigned integer,
+// a BIGINT). Any other text leaves number as it is; number is null when
+// the caller asks for no numbers.
+void real_number(std::string& v, bool whole_real, native_value* number) {
+    if (!whole_real) return;
+    double d = 0;
+    if (sqlite_exact_real_text(v, &d) && number) *number = {native_value::kind::real, 0, d};
+}
+void integer_number(std::string_view v, const column_binding& col, native_value* number) {
+    long long n = 0;
+    if (number && number->what == native_value::kind::none &&
+        (col.text_of == col_kind::i32 || col.bound_type == SQL_BIGINT) && plain_integer(v, n))
+        *number = {native_value::kind::integer, n, 0};
+}
+
 // Converts the bound and unbound columns of the fetched row into
 // row_values. Returns a fetch_status; err_text on failure.
 int convert_row(int dbnum, statement& st, int column_count, std::string& err_text,
@@ -258,18 +285,26 @@ int convert_row(int dbnum, statement& st, int column_count, std::string& err_tex
     const hex_form form = o.display ? display_hex_form(dbnum) : hex_form{};
     if (row_kinds.size() < row_values.size()) row_kinds.resize(row_values.size());
     if (row_whole_values.size() < row_values.size()) row_whole_values.resize(row_values.size());
+    if (o.numbers && o.numbers->size() <= static_cast<size_t>(column_count))
+        o.numbers->resize(static_cast<size_t>(column_count) + 1);
+    native_value* const numbers = o.numbers ? o.numbers->data() : nullptr;
     for (int i = 1; i <= column_count; ++i) {
         column_binding& col = st.cols[static_cast<size_t>(i)];
         std::string& v = row_values[static_cast<size_t>(i)];
         value_kind& kind = row_kinds[static_cast<size_t>(i)];
         kind = value_kind::text;
+        native_value* const number = numbers ? &numbers[i] : nullptr;
+        if (number) number->what = native_value::kind::none;
+        const bool whole_real = static_cast<size_t>(i) < st.reals_in_full.size() &&
+                                st.reals_in_full[static_cast<size_t>(i)];
         if (col.kind == col_kind::unbound || col.kind == col_kind::file) {
             int status = get_unbound(dbnum, st, i, o, v, kind, err_text, wrote_file);
             if (status != fetch_row) return status;
             if (kind == value_kind::text && marked_blob(st, i, o, v)) kind = value_kind::bytes;
-            if (kind == value_kind::text && static_cast<size_t>(i) < st.reals_in_full.size() &&
-                st.reals_in_full[static_cast<size_t>(i)])
-                sqlite_exact_real_text(v);
+            if (kind == value_kind::text) {
+                real_number(v, whole_real, number);
+                integer_number(v, col, number);
+            }
             if (kind == value_kind::text && col.read == exact_read::money)
                 plain_money_text(v, col.money);
             continue;
@@ -294,9 +329,7 @@ int convert_row(int dbnum, statement& st, int column_count, std::string& err_tex
                     kind = value_kind::bytes;
                     break;
                 }
-                if (static_cast<size_t>(i) < st.reals_in_full.size() &&
-                    st.reals_in_full[static_cast<size_t>(i)])
-                    sqlite_exact_real_text(v);
+                real_number(v, whole_real, number);
                 if (col.text_of == col_kind::f64) sqlite_real_text(v, o.sql_form || o.exact_floats);
                 if (st.sqlite_driver && col.text_of == col_kind::date)
                     sqlite_date_text(v, o.sql_form, dbnum);
@@ -311,15 +344,19 @@ int convert_row(int dbnum, statement& st, int column_count, std::string& err_tex
                 break;
             case col_kind::i32:
                 int_text(v, col.lval);
+                if (number) *number = {native_value::kind::integer, col.lval, 0};
                 break;
             case col_kind::i16:
                 int_text(v, col.sval);
+                if (number) *number = {native_value::kind::integer, col.sval, 0};
                 break;
             case col_kind::f64:
                 odbc_detail::float_text_to(v, col.dval, 15, o.sql_form || o.exact_floats);
+                if (number) *number = {native_value::kind::real, 0, col.dval};
                 break;
             case col_kind::f32:
                 odbc_detail::float_text_to(v, col.rval, 7, o.sql_form || o.exact_floats);
+                if (number) *number = {native_value::kind::single, 0, col.rval};
                 break;
             case col_kind::timestamp:
                 v = format_timestamp_rec(col.ts, o.sql_form, col.frac_digits, col.cut_chars, dbnum,
@@ -368,6 +405,7 @@ int convert_row(int dbnum, statement& st, int column_count, std::string& err_tex
         if (char_value)
             odbc_detail::finish_char_value(v, col.bound_type, dbms, o.lengths, o.rtrim, o.sql_form);
         if (flags.sql_server && !v.empty() && v.back() == '\0') v.pop_back();
+        if (col.kind == col_kind::text) integer_number(v, col, number);
     }
     return fetch_row;
 }
@@ -488,16 +526,8 @@ int fetch_next_row(int dbnum, statement& st, int column_count, std::string& err_
 
 namespace {
 
-// SQLite's text of an INTEGER ("-12", "0"; no leading zero, within 64 bits)
-// and of a REAL ("3.0", "1.0e+20", "Inf"): SQLite writes a REAL always with
-// a point or an exponent.
-bool sqlite_integer_text(std::string_view v) {
-    const std::size_t digits = !v.empty() && v[0] == '-' ? 1 : 0;
-    if (v.size() == digits || (v[digits] == '0' && v.size() > digits + 1)) return false;
-    long long n = 0;
-    const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
-    return ec == std::errc{} && end == v.data() + v.size();
-}
+// SQLite's text of a REAL ("3.0", "1.0e+20", "Inf"): SQLite writes a REAL
+// always with a point or an exponent.
 bool sqlite_real_value(std::string_view v) {
     if (v == "Inf" || v == "-Inf") return true;
     const std::size_t first = !v.empty() && v[0] == '-' ? 1 : 0;
@@ -530,7 +560,8 @@ void peek_first_row(int dbnum, statement& st, const wait_ui* ui) {
             continue;
         const std::string_view v(col.buf.data(), static_cast<std::size_t>(col.ind));
         result_col& rc = result_cols[i];
-        if (sqlite_integer_text(v)) {
+        long long n = 0;
+        if (plain_integer(v, n)) {
             rc.sql_type = SQL_BIGINT;
             rc.col_size = 19;
             col.text_of = col_kind::i32;

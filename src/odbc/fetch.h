@@ -8,7 +8,9 @@
 #include <chrono>
 #include <cstddef>
 #include <string>
+#include <vector>
 
+#include "odbc/native_value.h"
 #include "odbc/statement.h"
 #include "odbc/wait.h"
 
@@ -52,7 +54,13 @@ struct fetch_options {
     std::size_t texts_in_memory_most = 0;  // a long text of at most this many bytes as read
                                            // (at least one chunk; 0: none) is read into
                                            // memory, not into a long-value file
-    std::string lob_folder;                // long-value files; "" = the private temporary folder
+    // When given: grows to the columns, and per column (1-based) gets the
+    // number of a value its driver handed over exactly (an integer or a
+    // floating-point value bound as one; an integer's digits; SQLite's
+    // REALs read whole), beside its text in row_values, which may show
+    // fewer digits (a display's 15); kind none for every other value.
+    std::vector<native_value>* numbers = nullptr;
+    std::string lob_folder;  // long-value files; "" = the private temporary folder
     std::string lob_ext;
     std::string lob_prefix;
 };

@@ -196,12 +196,17 @@ bool mariadb_session_utf8mb4(SQLHDBC dbc) {
     return utf8;
 }
 
+// What is known of each slot's connection handle (see forget_driver).
+std::array<driver_facts, max_connections + 1>& known_drivers() {
+    static std::array<driver_facts, max_connections + 1> known{};
+    return known;
+}
+
 // Asked once per connection handle.
 const driver_facts& facts_of(int dbnum) {
-    static std::array<driver_facts, max_connections + 1> known{};
     static const driver_facts none;
     if (!valid_dbnum(dbnum) || !conns[dbnum].hdbc) return none;
-    driver_facts& entry = known[static_cast<size_t>(dbnum)];
+    driver_facts& entry = known_drivers()[static_cast<size_t>(dbnum)];
     if (entry.hdbc != conns[dbnum].hdbc) {
         SQLHDBC dbc = conns[dbnum].hdbc;
         entry.hdbc = dbc;
@@ -213,6 +218,11 @@ const driver_facts& facts_of(int dbnum) {
 }
 
 }  // namespace
+
+void forget_driver(SQLHDBC dbc) {
+    for (driver_facts& entry : known_drivers())
+        if (dbc && entry.hdbc == dbc) entry = driver_facts{};
+}
 
 driver_kind driver_of(int dbnum) {
     return facts_of(dbnum).kind;

@@ -253,6 +253,12 @@ using stmt_ptr = std::unique_ptr<statement>;
 enum class driver_kind : std::uint8_t { other, sqlite, mariadb, psqlodbc };
 // The driver connection dbnum runs on (asked once per connection handle).
 driver_kind driver_of(int dbnum);
+// Forgets what was learnt of the driver behind the connection handle dbc
+// (driver_of, driver_takes_utf8). Whoever frees a connection handle calls
+// it first: the next connection's handle may be allocated at its address,
+// and took the facts of a driver no longer there (a PostgreSQL connection
+// read as SQLite's).
+void forget_driver(SQLHDBC dbc);
 // True when connection dbnum runs on the SQLite ODBC driver.
 bool driver_is_sqlite(int dbnum);
 // True when connection dbnum's driver takes and hands over character

@@ -362,7 +362,7 @@ void sqlite_real_text(std::string& value, bool sql_form) {
     format_general_to(value, d, 15);
 }
 
-void sqlite_exact_real_text(std::string& value) {
+bool sqlite_exact_real_text(std::string& value, double* number) {
     // "-d.dddddddddddddddddddde+dd": up to 20 decimals (a long value read
     // with SQLGetData comes with its trailing zeros dropped) and an
     // exponent of two or three digits.
@@ -371,15 +371,17 @@ void sqlite_exact_real_text(std::string& value) {
     if (e == std::string::npos || e < first + 3 || e > first + 22 || value.size() < e + 4 ||
         value.size() > e + 5 || value[first + 1] != '.' ||
         (value[e + 1] != '+' && value[e + 1] != '-'))
-        return;
+        return false;
     double d = 0;
     const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), d);
-    if (ec != std::errc{} || end != value.data() + value.size()) return;
+    if (ec != std::errc{} || end != value.data() + value.size()) return false;
     char buf[32];
     const auto res = std::to_chars(buf, buf + sizeof buf, d);
-    if (res.ec != std::errc{}) return;
+    if (res.ec != std::errc{}) return false;
     value.assign(buf, res.ptr);
     if (value.find_first_of(".e") == std::string::npos) value += ".0";
+    if (number) *number = d;
+    return true;
 }
 
 bool sqlite_marked_blob(std::string& value) {
@@ -500,6 +502,8 @@ void driver_datetime_text(std::string& value, bool timestamp, bool sql_form, int
     // wall-clock time; so does a value that goes to another session.
     if (timestamp && (sql_form || keep_zone) && has_zone(value)) return;
     if (!timestamp) {
+        // A date in the usual format is already its text.
+        if ((sql_form ? conn_date_fmt(dbnum) : display_date_fmt()) == iso_date) return;
         const SQL_DATE_STRUCT d{ts.year, ts.month, ts.day};
         value = format_date_rec(d, sql_form, dbnum);
         return;

@@ -39,8 +39,9 @@ void sqlite_real_text(std::string& value, bool sql_form);
 // a query rewritten to read every bit of it) as the shortest text that
 // reads back as the same double ("-85.83333333333333"), with a point or an
 // exponent so that SQLite reads it as a REAL again ("3.0"). Any other text
-// stays as it is.
-void sqlite_exact_real_text(std::string& value);
+// stays as it is. True when the text was such a REAL; number, when given,
+// then gets the double.
+bool sqlite_exact_real_text(std::string& value, double* number = nullptr);
 void sqlite_date_text(std::string& value, bool sql_form, int dbnum);
 // A value of a SQLite column read with its blobs marked: a blob comes as
 // the byte 1 and its hexadecimal digits, a text that begins with the byte 1

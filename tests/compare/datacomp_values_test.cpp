@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 
 #include "compare/datacomp_outputs.h"
 #include "compare/datacomp_values.h"
@@ -12,9 +13,9 @@ namespace vyx {
 namespace {
 
 dc_value text(const std::string& t) {
-    return dc_value{t, false, false};
+    return dc_value{t, false, false, {}};
 }
-const dc_value null_value{"", true, false};
+const dc_value null_value{"", true, false, {}};
 
 TEST(datacomp_values, keys_order_exactly) {
     struct row {
@@ -202,6 +203,59 @@ TEST(datacomp_values, values_of_two_dbms_compare_by_their_types) {
         EXPECT_EQ(res.code, r.same ? "ok" : "notok");
         // Equal values written differently need no statement.
         EXPECT_EQ(res.update, !r.same);
+    }
+}
+
+// A number its driver gave travels with its text and is compared as it
+// is: every verdict and key order is the one its text gives, -0, NaN and
+// the infinities, integers past 2^53 and a float against a double included.
+TEST(datacomp_values, numbers_as_the_drivers_give_them_compare_as_their_texts) {
+    using kind = native_value::kind;
+    auto integer = [](const char* t, std::int64_t n) {
+        return dc_value{t, false, false, {kind::integer, n, 0}};
+    };
+    auto real = [](const char* t, double d, kind k = kind::real) {
+        return dc_value{t, false, false, {k, 0, d}};
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct row {
+        dc_value a;
+        int code1;
+        dc_value b;
+        int code2;
+        bool same;
+        int order;  // the keys' order, a before b
+    };
+    const row rows[] = {
+        {integer("9", 9), 4, integer("10", 10), 4, false, -1},
+        {integer("9007199254740993", 9007199254740993), -5,
+         integer("9007199254740992", 9007199254740992), -5, false, 1},
+        {integer("-7", -7), 4, integer("-7", -7), -5, true, 0},
+        {real("0.1", 0.1), 8, real("0.1000000000000001", 0.1000000000000001), 8, false, -1},
+        {real("-2.5", -2.5), 8, real("1E+300", 1e300), 8, false, -1},
+        {real("-0", -0.0), 8, real("0", 0.0), 8, false, 0},
+        {real("nan", nan), 8, real("nan", nan), 8, true, 0},
+        {real("inf", inf), 8, real("-inf", -inf), 8, false, 1},
+        {real("0.1", 0.1f, kind::single), 7, real("0.1", 0.1f, kind::single), 7, true, 0},
+        {real("0.1", 0.1f, kind::single), 7, real("0.10000000149011612", 0.1f), 8, true, -1},
+        {integer("3", 3), 4, real("3.0", 3.0), 8, true, 0},
+        {integer("3", 3), 4, text("3.5"), 2, false, -1},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.a.text + " / " + r.b.text);
+        const std::vector<dc_column> cols1{{}, {"v", "", 'N', r.code1}};
+        const std::vector<dc_column> cols2{{}, {"v", "", 'N', r.code2}};
+        for (bool with_numbers : {true, false}) {
+            dc_value a = r.a, b = r.b;
+            if (!with_numbers) a.number = b.number = native_value{};
+            std::vector<char> differs;
+            const dc_row_result res = compare_rows(true, true, {{}, a}, {{}, b}, {{1, 1}}, cols1,
+                                                   cols2, dc_row_rules{}, differs);
+            EXPECT_EQ(res.code, r.same ? "ok" : "notok") << with_numbers;
+            EXPECT_EQ(compare_keys(a, b, 'N', dc_text), r.order) << with_numbers;
+            EXPECT_EQ(compare_keys(b, a, 'N', dc_text), -r.order) << with_numbers;
+        }
     }
 }
 

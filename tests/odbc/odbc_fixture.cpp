@@ -13,6 +13,7 @@
 #include "odbc/odbc_state.h"
 #include "odbc/prepare.h"
 #include "odbc/services.h"
+#include "odbc/statement.h"
 #include "odbc/wait.h"
 
 namespace vyx::test {
@@ -90,6 +91,7 @@ void odbc_test::close(int dbnum) {
     if (!c.hdbc) return;
     SQLEndTran(SQL_HANDLE_DBC, c.hdbc, SQL_ROLLBACK);
     SQLDisconnect(c.hdbc);
+    forget_driver(c.hdbc);
     SQLFreeHandle(SQL_HANDLE_DBC, c.hdbc);
     c = conn_info{};
 }

@@ -1,8 +1,13 @@
 // Statement-layer behaviour that PostgreSQL's driver shows.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <sqlext.h>
+#include <sqlucode.h>
 
+#include <chrono>
+#include <memory>
+
+#include "core/conn_table.h"
 #include "core/host.h"
 #include "core/state.h"
 #include "driver_layer.h"
@@ -45,6 +50,27 @@ TEST_F(driver_layer, the_wait_shows_progress_after_two_seconds) {
     finish_statement(1, st, "test", false);
     EXPECT_TRUE(host_.transcript.empty());
     EXPECT_EQ(enabled, 0);
+}
+
+// A handle freed and another allocated at its address (the allocator's
+// usual way) is the next connection's: its statements follow its own
+// driver. Here the same handle is signed on again, to PostgreSQL after
+// SQLite, as a connection made after a freed one may find it.
+TEST_F(driver_layer, a_connection_at_a_freed_handles_address_follows_its_own_driver) {
+    open_sqlite(2);
+    SQLHDBC dbc = conns[2].hdbc;
+    ASSERT_TRUE(driver_is_sqlite(2));
+    ASSERT_TRUE(SQL_SUCCEEDED(SQLDisconnect(dbc)));
+    forget_driver(dbc);
+    std::u16string cs(connection.begin(), connection.end());
+    ASSERT_TRUE(SQL_SUCCEEDED(SQLDriverConnectW(
+        dbc, nullptr, reinterpret_cast<SQLWCHAR*>(cs.data()), static_cast<SQLSMALLINT>(cs.size()),
+        nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT)));
+    EXPECT_EQ(driver_of(2), driver_kind::psqlodbc);
+    std::string err;
+    const std::unique_ptr<statement> st = statement::allocate(2, "test", err);
+    ASSERT_TRUE(st) << err;
+    EXPECT_FALSE(st->sqlite_driver);
 }
 
 TEST_F(driver_layer, a_prepared_statement_is_cancelled_while_executing) {
