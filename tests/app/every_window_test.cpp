@@ -651,6 +651,7 @@ TEST_F(every_window_kind, the_main_window_is_deleted_safely_with_its_windows_ope
         ASSERT_NE(w, nullptr) << "no window opened";
         opened.emplace_back(w);
     }
+    ASSERT_FALSE(opened.empty()) << "no window kind to open";
     // One closed by its close box just now: its frame is not deleted yet.
     frame_of(opened.back())->close();
     delete mdi_.data();

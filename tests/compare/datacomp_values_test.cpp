@@ -13,9 +13,9 @@ namespace vyx {
 namespace {
 
 dc_value text(const std::string& t) {
-    return dc_value{t, false, false, {}};
+    return dc_value{t, false, false, false, {}};
 }
-const dc_value null_value{"", true, false, {}};
+const dc_value null_value{"", true, false, false, {}};
 
 TEST(datacomp_values, keys_order_exactly) {
     struct row {
@@ -212,10 +212,10 @@ TEST(datacomp_values, values_of_two_dbms_compare_by_their_types) {
 TEST(datacomp_values, numbers_as_the_drivers_give_them_compare_as_their_texts) {
     using kind = native_value::kind;
     auto integer = [](const char* t, std::int64_t n) {
-        return dc_value{t, false, false, {kind::integer, n, 0}};
+        return dc_value{t, false, false, false, {kind::integer, n, 0}};
     };
     auto real = [](const char* t, double d, kind k = kind::real) {
-        return dc_value{t, false, false, {k, 0, d}};
+        return dc_value{t, false, false, false, {k, 0, d}};
     };
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
