@@ -226,8 +226,8 @@ void on_fault(int sig, siginfo_t* info, void* context) {
     open_log::write_held_at_fault(sig, info);
 }
 
-// The date and time a line begins with, formatted once a second.
-std::string line_time() {
+// Appends the date and time a line begins with, formatted once a second.
+void append_line_time(std::string& line) {
     thread_local std::time_t second = -1;
     thread_local std::string text;
     const date_time t = now();
@@ -236,7 +236,7 @@ std::string line_time() {
         text = format_date_time(t);
         second = s;
     }
-    return text;
+    line += text;
 }
 
 void report_log_failure(const std::string& path, int err) {
@@ -266,13 +266,19 @@ void report_late_failure() {
 }  // namespace
 
 void write_batch_log(const std::string& text, const std::string& log_path) {
-    const std::string path = log_path.empty() ? batch_log_file : log_path;
+    const std::string& path = log_path.empty() ? batch_log_file : log_path;
     if (path.empty()) return;
     // A statement of a script may hold bytes that are not UTF-8 (a dump's
     // binary values): the log shows them as Latin-1 characters.
-    const std::string line = line_time() + " " +
-                             mask_password(is_valid_utf8(text) ? text : utf8_or_latin1(text), ",") +
-                             "\r\n";
+    const bool utf8 = is_valid_utf8(text);
+    const std::string latin1 = utf8 ? std::string() : utf8_or_latin1(text);
+    const std::string masked = mask_password(utf8 ? text : latin1, ",");
+    std::string line;
+    line.reserve(masked.size() + 24);
+    append_line_time(line);
+    line += ' ';
+    line += masked;
+    line += "\r\n";
     const int err = the_log().append(path, line);
     report_late_failure();
     if (err != 0) report_log_failure(path, err);
