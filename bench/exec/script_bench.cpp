@@ -1,11 +1,14 @@
-// A script of many small statements as a user writes one: single-row INSERTs,
-// none in a transaction of its own making. The built program (its path built
-// in) runs it in batch mode, and the database's own client (sqlite3, psql,
-// mariadb) runs the same statements from a file; each whole process is timed
-// (elapsed, and processor time: user and system of all its threads), in
-// alternated rounds, and the medians are printed with their ratios (goal:
-// at most 2 on every DBMS, and the program's processor time below its
-// elapsed time). The rows each side leaves are counted by the client.
+// A script of many small statements as a user writes one: single-row INSERTs
+// between the script's own BEGIN and COMMIT, as a dump or a generated load
+// holds them (committed one by one, SQLite's own client spends about 60 µs
+// a statement syncing its journal, which would hide the program's own cost).
+// The built program (its path built in) runs it in batch mode, and the
+// database's own client (sqlite3, psql, mariadb) runs the same statements
+// from a file; each whole process is timed (elapsed, and processor time:
+// user and system of all its threads), in alternated rounds, and the
+// medians are printed with their ratios (goal: at most 2 on every DBMS, and
+// the program's processor time below its elapsed time). The rows each side
+// leaves are counted by the client.
 //
 // PostgreSQL runs when VYX_TEST_PG is set, MariaDB when VYX_TEST_MARIADB is;
 // each says "skipped" otherwise. The SQLite file lies in the temporary
@@ -116,6 +119,8 @@ void bench_target(const target& t, const std::string& dir, long statements) {
     {
         std::ofstream plain(inserts, std::ios::binary), own(script, std::ios::binary);
         own << "--vyx connect,conn=" << t.conn << "\n";
+        plain << "begin;\n";
+        own << "begin;\n";
         for (long k = 0; k < statements; ++k) {
             const std::string line = std::string("insert into ") + table + " values (" +
                                      std::to_string(k) + ", 'name " + std::to_string(k) + "', " +
@@ -123,6 +128,8 @@ void bench_target(const target& t, const std::string& dir, long statements) {
             plain << line;
             own << line;
         }
+        plain << "commit;\n";
+        own << "commit;\n";
     }
     std::map<std::string, std::string> own_env = {
         {"HOME", dir + "/home"},
@@ -148,15 +155,17 @@ void bench_target(const target& t, const std::string& dir, long statements) {
     }
     const double ow = median(own_wall), oc = median(own_cpu), cw = median(client_wall),
                  cc = median(client_cpu);
-    std::printf("%s, %ld single-row INSERTs (medians of %d alternated rounds)\n", t.label.c_str(),
-                statements, rounds);
-    std::printf("  program: %.2f s elapsed, %.2f s processor, %ld rows\n", ow, oc, own_rows);
-    std::printf("  %s: %.2f s elapsed, %.2f s processor, %ld rows\n", t.client[0].c_str(), cw, cc,
-                client_rows);
+    std::printf("%s, %ld single-row INSERTs in one transaction (medians of %d alternated rounds)\n",
+                t.label.c_str(), statements, rounds);
+    const double per = 1e6 / static_cast<double>(statements);
+    std::printf("  program: %.2f s elapsed, %.2f s processor (%.1f µs a statement), %ld rows\n", ow,
+                oc, oc * per, own_rows);
+    std::printf("  %s: %.2f s elapsed, %.2f s processor (%.1f µs a statement), %ld rows\n",
+                t.client[0].c_str(), cw, cc, cc * per, client_rows);
     std::printf(
-        "  ratio elapsed %.2f, processor %.2f (goal: at most 2); program processor/elapsed "
+        "  ratio elapsed %.2f, processor %.2f (goal: at most 2: %s); program processor/elapsed "
         "%.2f (goal: below 1)\n",
-        ow / cw, oc / cc, oc / ow);
+        ow / cw, oc / cc, ow / cw <= 2 && oc / cc <= 2 ? "met" : "not met", oc / ow);
 }
 
 void bench_long_statement(const target& t, const std::string& dir, long megabytes) {

@@ -1,10 +1,13 @@
 // The Database Explorer on a database of many tables, through the shipped
 // profile. Prints: the time from opening the explorer to its first tree
 // level (goal under 1 s) and of one node's expansion (only that node's
-// children are queried); with the larger schema, the middle grid's fill
-// against a raw ODBC fetch of the same query in the same run (goal at most
-// 1.5 times), a "." filter (goal under 0.1 s) and the restore from the
-// display history (goal under 0.3 s). Nothing is asserted.
+// children are queried; a DBMS without schemas, SQLite, has no node to
+// expand: its type nodes have no child nodes, and the benchmark says so);
+// with the larger schema, the middle grid's fill against a raw ODBC fetch
+// of the same query in the same run (goal at most 1.5 times), a "." filter
+// (goal under 0.1 s), the restore from the display history (goal under
+// 0.3 s), and the columns of one table of the list in the right grid, as a
+// click on the table shows them. Nothing is asserted.
 //
 // Usage: explorer_bench [tables] [more tables]   (defaults 10000 and 20000;
 // PostgreSQL too when VYX_TEST_PG is set)
@@ -21,6 +24,7 @@
 #include "connect/sign_on.h"
 #include "core/conn_table.h"
 #include "core/options.h"
+#include "core/text_basics.h"
 #include "explorer/explorer_session.h"
 #include "explorer_bench_setup.h"
 #include "odbc/prepare.h"
@@ -30,6 +34,11 @@
 namespace {
 
 using namespace vyx::bench;
+
+struct null_viewer : vyx::text_viewer {
+    void set_text(const std::string&) override {}
+    void move_to_top() override {}
+};
 
 struct null_tree : vyx::tree_target {
     int nodes = 0;
@@ -98,7 +107,8 @@ void run(const std::string& label, const std::string& conn_str, const std::strin
         const double tree = seconds(t0);
         double expand = 0;
         int children = 0;
-        if (s.lists_schemas(1)) {
+        const bool expands = s.lists_schemas(1);
+        if (expands) {
             null_tree t;
             const auto t1 = clock_type::now();
             s.add_schema_nodes(1, t, {});
@@ -120,14 +130,36 @@ void run(const std::string& label, const std::string& conn_str, const std::strin
         const auto t4 = clock_type::now();
         s.fill_list(grid, 1, "", false, "T1", {});
         const double restore = seconds(t4);
-        std::printf(
-            "%s, %d tables: first tree level (%zu nodes) %.3f s; expansion %.3f s "
-            "(%d children)\n",
-            label.c_str(), n, nodes.size(), tree, expand, children);
+        // A click on table t1 of the list: its columns in the right grid.
+        std::int32_t row = 0;
+        for (std::int32_t r = 1; r <= grid.row_count() && row == 0; ++r)
+            if (vyx::trim_blanks(std::string(grid.cell(r, 1))) == "t1") row = r;
+        if (row == 0) die(label + ": table t1 is not in the list");
+        vyx::platform::grid_model right;
+        null_viewer viewer;
+        const auto t5 = clock_type::now();
+        s.select_row(grid, row);
+        s.details(s.sel_objtype);
+        const auto detail = s.fill_detail(right, viewer, 1, {});
+        const double columns = seconds(t5);
+        if (detail.failed) die(detail.status);
+        if (expands)
+            std::printf(
+                "%s, %d tables: first tree level (%zu nodes) %.3f s; expansion %.3f s "
+                "(%d children)\n",
+                label.c_str(), n, nodes.size(), tree, expand, children);
+        else
+            std::printf(
+                "%s, %d tables: first tree level (%zu nodes) %.3f s; expansion: none to "
+                "measure (no schemas: a type node has no child nodes, its tables fill the "
+                "middle grid)\n",
+                label.c_str(), n, nodes.size(), tree);
         std::printf(
             "  middle grid %d rows %.3f s, raw fetch %.3f s, ratio %.2f (goal 1.5); "
             "filter %.3f s (goal 0.1); restore %.3f s (goal 0.3)\n",
             grid.row_count(), fill, raw, raw > 0 ? fill / raw : 0.0, filter, restore);
+        std::printf("  columns of one table (%s) %.3f s, %d rows\n", detail.caption.c_str(),
+                    columns, right.row_count());
         vyx::close_connection(1);
     }
 }

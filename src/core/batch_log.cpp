@@ -3,9 +3,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstring>
+#include <ctime>
 #include <iostream>
 #include <mutex>
+#include <thread>
+#include <utility>
 
 #include "core/date_time.h"
 #include "core/encodings.h"
@@ -19,39 +27,132 @@ namespace vyx {
 
 namespace {
 
+// Lines held for one write (see batch_log_buffering): about 3,500 lines of a
+// script of small statements.
+constexpr std::size_t held_capacity = 256 * 1024;
+// The longest a held line waits for its write.
+constexpr auto held_delay = std::chrono::milliseconds(100);
+// The faults after which the held lines are written before the program dies.
+constexpr int fault_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr std::size_t fault_count = sizeof fault_signals / sizeof fault_signals[0];
+
+// Writes all of the bytes to fd; 0 or the errno. Async-signal-safe.
+int write_all(int fd, const char* data, std::size_t size) {
+    for (std::size_t done = 0; done < size;) {
+        const ssize_t n = ::write(fd, data + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return n < 0 ? errno : EIO;
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+void on_fault(int sig, siginfo_t* info, void* context);
+
 // The log last written to stays open for the next line: a script of many
 // small statements writes two lines for each, and opening and closing the
-// file for every line cost more than running the statement. Each line goes
-// to the file in one write as it is logged, unbuffered, so that a run that
-// is killed or crashes leaves every line logged before.
+// file for every line cost more than running the statement. Outside a
+// buffering scope each line goes to the file in one write as it is logged,
+// so that a run that is killed or crashes leaves every line logged before;
+// inside one the lines are held (see batch_log_buffering).
 class open_log {
   public:
-    ~open_log() { close(); }
+    ~open_log() {
+        {
+            // The program ends inside a scope: its writer stops now.
+            std::lock_guard<std::mutex> lock(m_);
+            if (depth_ > 1) depth_ = 1;
+        }
+        stop_holding();
+        close();
+    }
     // Appends bytes to path; 0, or the errno of the failure (the file is
     // closed then, and opened again for the next line).
     int append(const std::string& path, const std::string& bytes) {
         std::lock_guard<std::mutex> lock(m_);
-        if (fd_ >= 0 && (path != path_ || removed())) close_locked();
+        if (path != path_) close_locked();
         if (fd_ < 0) {
-            fd_ = open_user_fd(path, true);
-            if (fd_ < 0) return errno;
+            const int fd = open_user_fd(path, true);
+            if (fd < 0) return errno;
+            fd_ = fd;
             path_ = path;
         }
-        for (size_t done = 0; done < bytes.size();) {
-            const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                const int err = n < 0 ? errno : EIO;
-                close_locked();
-                return err;
+        if (depth_ > 0) {
+            if (held_used_ + bytes.size() > held_capacity) write_held_locked();
+            const std::size_t used = held_used_;
+            if (fd_ >= 0 && used + bytes.size() <= held_capacity) {
+                std::memcpy(held_ + used, bytes.data(), bytes.size());
+                held_used_ = used + bytes.size();
+                return 0;
             }
-            done += static_cast<size_t>(n);
         }
-        return 0;
+        if (fd_ >= 0 && removed()) close_fd_locked();
+        if (fd_ < 0) {
+            const int fd = open_user_fd(path, true);
+            if (fd < 0) return errno;
+            fd_ = fd;
+        }
+        const int err = write_all(fd_, bytes.data(), bytes.size());
+        if (err != 0) close_locked();
+        return err;
     }
     void close() {
         std::lock_guard<std::mutex> lock(m_);
         close_locked();
+    }
+    void write_held() {
+        std::lock_guard<std::mutex> lock(m_);
+        write_held_locked();
+    }
+    // A failed write of held lines not yet shown: its errno (0: none) and
+    // the log's path.
+    int take_late_failure(std::string& path) {
+        if (late_err_ == 0) return 0;
+        std::lock_guard<std::mutex> lock(m_);
+        path.swap(late_path_);
+        late_path_.clear();
+        return late_err_.exchange(0);
+    }
+    void start_holding() {
+        std::lock_guard<std::mutex> lock(m_);
+        if (depth_++ > 0) return;
+        stop_ = false;
+        writer_ = std::thread([this] { write_held_in_turn(); });
+        faulted_log = this;
+        struct sigaction sa {};
+        sa.sa_sigaction = on_fault;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_SIGINFO;
+        for (std::size_t k = 0; k < fault_count; ++k)
+            ::sigaction(fault_signals[k], &sa, &before_[k]);
+    }
+    void stop_holding() {
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            if (depth_ == 0 || --depth_ > 0) return;
+            stop_ = true;
+        }
+        wake_.notify_all();
+        writer_.join();
+        for (std::size_t k = 0; k < fault_count; ++k)
+            ::sigaction(fault_signals[k], &before_[k], nullptr);
+        write_held();
+    }
+    // From the handler of a fault: the held lines, unless a write of them
+    // is under way; then the signal's action as it was before.
+    static void write_held_at_fault(int sig, const siginfo_t* info) {
+        open_log* log = faulted_log;
+        if (log != nullptr && !log->writing_) {
+            const int fd = log->fd_;
+            const std::size_t used = log->held_used_;
+            if (fd >= 0 && used > 0) write_all(fd, log->held_, used);
+        }
+        for (std::size_t k = 0; k < fault_count; ++k)
+            if (log != nullptr && fault_signals[k] == sig)
+                ::sigaction(sig, &log->before_[k], nullptr);
+        // A fault happens again when the handler returns; a signal sent
+        // (abort, kill) is sent again.
+        if (info == nullptr || info->si_code <= 0) ::raise(sig);
     }
 
   private:
@@ -61,15 +162,58 @@ class open_log {
         struct stat st {};
         return ::fstat(fd_, &st) != 0 || st.st_nlink == 0;
     }
-    void close_locked() {
+    void close_fd_locked() {
         if (fd_ >= 0) ::close(fd_);
         fd_ = -1;
+    }
+    void close_locked() {
+        write_held_locked();
+        close_fd_locked();
         path_.clear();
     }
+    // The held lines to path_, as one write; a failure is kept for the
+    // next caller to show.
+    void write_held_locked() {
+        const std::size_t used = held_used_;
+        if (used == 0) return;
+        if (fd_ >= 0 && removed()) close_fd_locked();
+        if (fd_ < 0) fd_ = open_user_fd(path_, true);
+        int err = fd_ < 0 ? errno : 0;
+        if (err == 0) {
+            writing_ = true;
+            err = write_all(fd_, held_, used);
+            writing_ = false;
+        }
+        held_used_ = 0;
+        if (err == 0) return;
+        close_fd_locked();
+        late_err_ = err;
+        late_path_ = path_;
+    }
+    // The writer thread of a buffering scope.
+    void write_held_in_turn() {
+        std::unique_lock<std::mutex> lock(m_);
+        while (!stop_) {
+            wake_.wait_for(lock, held_delay, [this] { return stop_; });
+            write_held_locked();
+        }
+    }
+
+    static inline std::atomic<open_log*> faulted_log{nullptr};
 
     std::mutex m_;
-    int fd_ = -1;
+    std::atomic<int> fd_{-1};
     std::string path_;
+    int depth_ = 0;
+    bool stop_ = false;
+    std::thread writer_;
+    std::condition_variable wake_;
+    struct sigaction before_[fault_count] {};
+    char held_[held_capacity];
+    std::atomic<std::size_t> held_used_{0};
+    std::atomic<bool> writing_{false};
+    std::atomic<int> late_err_{0};
+    std::string late_path_;
 };
 
 open_log& the_log() {
@@ -77,18 +221,25 @@ open_log& the_log() {
     return log;
 }
 
-}  // namespace
+void on_fault(int sig, siginfo_t* info, void* context) {
+    (void)context;
+    open_log::write_held_at_fault(sig, info);
+}
 
-void write_batch_log(const std::string& text, const std::string& log_path) {
-    const std::string path = log_path.empty() ? batch_log_file : log_path;
-    if (path.empty()) return;
-    // A statement of a script may hold bytes that are not UTF-8 (a dump's
-    // binary values): the log shows them as Latin-1 characters.
-    const std::string line = format_date_time(now()) + " " +
-                             mask_password(is_valid_utf8(text) ? text : utf8_or_latin1(text), ",") +
-                             "\r\n";
-    const int err = the_log().append(path, line);
-    if (err == 0) return;
+// Appends the date and time a line begins with, formatted once a second.
+void append_line_time(std::string& line) {
+    thread_local std::time_t second = -1;
+    thread_local std::string text;
+    const date_time t = now();
+    const std::time_t s = std::chrono::system_clock::to_time_t(t);
+    if (s != second) {
+        text = format_date_time(t);
+        second = s;
+    }
+    line += text;
+}
+
+void report_log_failure(const std::string& path, int err) {
     // A batch job whose log was lost (a full disk, a folder gone) has not
     // done what it was asked: it ends with the failure code.
     if (batch_mode && path == batch_log_file && batch_exit_code < 8) batch_exit_code = 8;
@@ -106,8 +257,51 @@ void write_batch_log(const std::string& text, const std::string& log_path) {
     reporting = false;
 }
 
+// Shows a failed write of held lines, if any.
+void report_late_failure() {
+    std::string path;
+    if (const int err = the_log().take_late_failure(path); err != 0) report_log_failure(path, err);
+}
+
+}  // namespace
+
+void write_batch_log(const std::string& text, const std::string& log_path) {
+    const std::string& path = log_path.empty() ? batch_log_file : log_path;
+    if (path.empty()) return;
+    // A statement of a script may hold bytes that are not UTF-8 (a dump's
+    // binary values): the log shows them as Latin-1 characters.
+    const bool utf8 = is_valid_utf8(text);
+    const std::string latin1 = utf8 ? std::string() : utf8_or_latin1(text);
+    const std::string masked = mask_password(utf8 ? text : latin1, ",");
+    std::string line;
+    line.reserve(masked.size() + 24);
+    append_line_time(line);
+    line += ' ';
+    line += masked;
+    line += "\r\n";
+    const int err = the_log().append(path, line);
+    report_late_failure();
+    if (err != 0) report_log_failure(path, err);
+}
+
 void close_batch_log() {
     the_log().close();
+    report_late_failure();
+}
+
+batch_log_buffering::batch_log_buffering() : holds_(batch_mode) {
+    if (holds_) the_log().start_holding();
+}
+
+batch_log_buffering::~batch_log_buffering() {
+    if (!holds_) return;
+    the_log().stop_holding();
+    report_late_failure();
+}
+
+void flush_batch_log() {
+    the_log().write_held();
+    report_late_failure();
 }
 
 namespace {

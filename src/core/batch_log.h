@@ -10,13 +10,39 @@ namespace vyx {
 // command line; with no log nothing is written. A failed write is shown
 // (also in batch mode, where it goes to standard error); the caller is not
 // told, but a batch run whose own log was lost ends with exit code 8.
-// The file stays open for the next line (each line is in the file when the
-// call returns); a file deleted meanwhile is made anew. Any thread may call.
+// The file stays open for the next line; a file deleted meanwhile is made
+// anew. Outside a batch_log_buffering scope each line is in the file when
+// the call returns; inside one see there. Any thread may call.
 void write_batch_log(const std::string& text, const std::string& log_path);
 
-// Closes the log file kept open by write_batch_log (the next line opens it
-// again).
+// Closes the log file kept open by write_batch_log, its held lines written
+// first (the next line opens it again).
 void close_batch_log();
+
+// While one of these lives (a script's statements run), the log's lines
+// are held in memory and written together: a script of many small
+// statements logs two lines each, and a write for every line cost more
+// than the statement. The held lines go to the file within a tenth of a
+// second (a thread of the scope writes them), when they fill the buffer,
+// at flush_batch_log and close_batch_log, when the last scope ends, and
+// when the program dies of a fault or an abort; only a run killed
+// outright (SIGKILL) may lose the lines of its last tenth of a second.
+// Only in batch mode (a scope begun outside it holds nothing). Scopes
+// nest; created and ended on one thread (the script's).
+class batch_log_buffering {
+  public:
+    batch_log_buffering();
+    ~batch_log_buffering();
+    batch_log_buffering(const batch_log_buffering&) = delete;
+    batch_log_buffering& operator=(const batch_log_buffering&) = delete;
+
+  private:
+    bool holds_;
+};
+
+// Writes the lines held so far (see batch_log_buffering) to the file; a
+// failed write is shown as write_batch_log shows it. Any thread may call.
+void flush_batch_log();
 
 // What the batch log says about the work under way when an exit signal
 // ends the program before that work stopped (a LOAD: how far its rows were

@@ -38,6 +38,8 @@ std::string compact_sql(const std::string& text, int max_len, bool drop_comments
     bool first = true;
     size_t block_start = 0;
     const size_t n = text.size();
+    // A character takes at most four bytes.
+    out.reserve(max_len > 0 ? std::min(n, static_cast<size_t>(max_len) * 4) : n);
     for (size_t i = 0; i < n; ++i) {
         if (max_len > 0 && chars >= static_cast<size_t>(max_len)) break;
         char c = text[i];

@@ -360,7 +360,7 @@ void run_statement(sql_run& r, bool& keep_for_caller) {
                                        (exports_insert_form(r) || exports_instants_as_text(r) ||
                                         c.timestamps_at_utc));
     std::string err = prepare_sql(c.dbnum, r.group, c.stmt, c.sql, max_rows_given, c.proc_call, &ui,
-                                  c.syntax_only, stmt_async, direct, c.force_direct);
+                                  c.syntax_only, stmt_async, direct, c.force_direct, c.stmt_spare);
     if (c.stmt && utc.on()) c.stmt->read_time_zone = utc_zone;
     if (err.empty() && server_dates) {
         r.retyped =
@@ -434,7 +434,9 @@ void end_call(sql_run& r, bool keep_for_caller) {
         finish_statement(c.dbnum, c.stmt, "do_sql_new", true);
         if (c.abort && !c.keep_abort) c.abort(false);
     }
-    std::string secs = total_secs_text();
+    // The time is written only to the audit file and the history.
+    const std::string secs =
+        (r.audited && audit_on) || c.write_history ? total_secs_text() : std::string();
     if (r.audited && audit_on) {
         write_audit(c.dbnum, std::string(10, '-') + "(" + secs + " secs) " + c.msg, false);
         if (audit_on) write_audit(c.dbnum, "", false);

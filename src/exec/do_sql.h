@@ -59,6 +59,9 @@ struct sql_call {
     // and "LI" and when it stays open for Get More Rows without a window
     // (a Data Display window takes it itself).
     stmt_ptr stmt;
+    // The handle kept between the statements of a series (a script's), if
+    // any: the statement takes it and may give it back.
+    statement_spare* stmt_spare = nullptr;
     bool parms_given = false;  // in/out: marker values are in place; set after the dialog
     bool syntax_only = false;  // prepare only: "Syntax checked OK"
     bool show_progress = false;

@@ -117,6 +117,12 @@ bool with_changes_data(int dbnum, const std::string& sql) {
 std::vector<std::string> statement_kinds(int dbnum, const std::string& sql,
                                          const std::string& whole_kind) {
     std::vector<std::string> kinds;
+    // Text without a ";" is one statement: it is not split again.
+    if (sql.find(';') == std::string::npos) {
+        if (!trim(sql).empty())
+            kinds.push_back(whole_kind.empty() ? statement_kind(dbnum, sql) : whole_kind);
+        return kinds;
+    }
     const std::vector<std::string> pieces = sql_split(sql, ";", dialect_of(dbnum));
     for (const std::string& piece : pieces) {
         if (trim(piece).empty()) continue;

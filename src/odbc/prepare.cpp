@@ -52,13 +52,16 @@ void set_attributes(int dbnum, statement& st, const std::string& sql, std::int32
     SQLHSTMT h = st.handle();
     bool mysql_limit =
         c.dbms_type == "Y" && (sql.find("limit") != std::string::npos || !takes_driver_limit(sql));
-    if (!mysql_limit && !command && row_limit >= 1 && row_limit != no_row_limit)
+    if (!mysql_limit && !command && row_limit >= 1 && row_limit != no_row_limit) {
         SQLSetStmtAttr(h, SQL_ATTR_MAX_ROWS,
                        reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(row_limit)),
                        SQL_IS_UINTEGER);
+        st.not_for_reuse();
+    }
     if (!command) {
         SQLULEN cursor =
             direct && c.dbms_type == "M" ? SQL_CURSOR_DYNAMIC : SQL_CURSOR_FORWARD_ONLY;
+        if (cursor != SQL_CURSOR_FORWARD_ONLY) st.not_for_reuse();
         if (!SQL_SUCCEEDED(SQLSetStmtAttr(h, SQL_ATTR_CURSOR_TYPE,
                                           reinterpret_cast<SQLPOINTER>(cursor), SQL_IS_UINTEGER))) {
             SqlErrMsg(dbnum, h, "SQLSetStmtAttr", true);
@@ -66,6 +69,7 @@ void set_attributes(int dbnum, statement& st, const std::string& sql, std::int32
         }
     }
     if ((syntax_check || !defer_prepare) && c.syntax_warn) {
+        st.not_for_reuse();
         SQLRETURN rc =
             SQLSetStmtAttr(h, ss_defer_prepare, reinterpret_cast<SQLPOINTER>(0), SQL_IS_UINTEGER);
         if (rc != SQL_SUCCESS) {
@@ -230,7 +234,7 @@ std::string prepare_allocated(int dbnum, int group, statement& st, const std::st
 
 std::string prepare_sql(int dbnum, int group, stmt_ptr& stmt, std::string& sql,
                         std::int32_t row_limit, bool proc, const wait_ui* ui, bool syntax_check,
-                        bool async, bool direct, bool command) {
+                        bool async, bool direct, bool command, statement_spare* spare) {
     (void)async;
     num_parms = 0;
     // A statement starts uncancelled: an abort left over from an earlier one
@@ -244,7 +248,7 @@ std::string prepare_sql(int dbnum, int group, stmt_ptr& stmt, std::string& sql,
     bool failed = false, timed = true;
     try {
         stmt.reset();
-        stmt = statement::allocate(dbnum, "SQLAllocStmt", result);
+        stmt = statement::allocate(dbnum, "SQLAllocStmt", result, spare);
         if (!stmt) {
             failed = true;
         } else {
@@ -261,6 +265,8 @@ std::string prepare_sql(int dbnum, int group, stmt_ptr& stmt, std::string& sql,
     // end before a cancel reached it: the caller reads that from it.
     if (failed && stmt && !stmt->ran_despite_cancel) {
         stmt_ptr doomed = std::move(stmt);
+        // A driver may be left unsure of a handle its statement failed on.
+        doomed->not_for_reuse();
         hide_cancel_window();
         doomed.reset();
     }

@@ -27,10 +27,11 @@ namespace vyx {
 // On failure the statement is released (stmt is empty), except a direct
 // execution that a cancel came too late for (execution_cancelled with its
 // ran_despite_cancel set); the caller still ends with finish_statement,
-// which clears query_running and releases it.
+// which clears query_running and releases it. With spare the statement
+// takes the handle it keeps and may give it back (statement_spare).
 std::string prepare_sql(int dbnum, int group, stmt_ptr& stmt, std::string& sql,
                         std::int32_t row_limit, bool proc, const wait_ui* ui, bool syntax_check,
-                        bool async, bool direct, bool command);
+                        bool async, bool direct, bool command, statement_spare* spare = nullptr);
 
 // Executes a prepared statement, sending file parameters as the driver asks
 // for them. rows_affected: SQLRowCount (0 after a failure). With safe, the

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "core/conn_table.h"
 #include "core/errors.h"
@@ -30,17 +31,25 @@ constexpr int max_close_attempts = 100;
 }  // namespace
 
 std::unique_ptr<statement> statement::allocate(int dbnum, const std::string& label,
-                                               std::string& err) {
+                                               std::string& err, statement_spare* spare) {
     err.clear();
     SQLHSTMT h = SQL_NULL_HSTMT;
     SQLHDBC dbc = valid_dbnum(dbnum) ? conns[dbnum].hdbc : nullptr;
-    SQLRETURN rc = dbc ? SQLAllocHandle(SQL_HANDLE_STMT, dbc, &h) : SQL_INVALID_HANDLE;
-    last_rc = rc;
-    if (!SQL_SUCCEEDED(rc)) {
-        err = SqlErrMsg(dbnum, nullptr, label, true);
-        return nullptr;
+    if (spare && spare->handle_ != SQL_NULL_HSTMT && spare->dbnum_ == dbnum && spare->dbc_ == dbc &&
+        dbc) {
+        h = std::exchange(spare->handle_, SQLHSTMT{});
+        --handles_open;
+    } else {
+        if (spare) spare->release();
+        SQLRETURN rc = dbc ? SQLAllocHandle(SQL_HANDLE_STMT, dbc, &h) : SQL_INVALID_HANDLE;
+        last_rc = rc;
+        if (!SQL_SUCCEEDED(rc)) {
+            err = SqlErrMsg(dbnum, nullptr, label, true);
+            return nullptr;
+        }
     }
     auto st = std::unique_ptr<statement>(new statement(dbnum, h));
+    st->spare_ = spare;
     const driver_kind driver = driver_of(dbnum);
     st->sqlite_driver = driver == driver_kind::sqlite;
     st->mariadb_driver = driver == driver_kind::mariadb;
@@ -62,8 +71,9 @@ std::string statement::handle_text() const {
 
 statement::~statement() {
     target_->detach();
+    SQLRETURN rc = SQL_SUCCESS;
     for (int attempt = 1;; ++attempt) {
-        SQLRETURN rc = SQLFreeStmt(hstmt_, SQL_CLOSE);
+        rc = SQLFreeStmt(hstmt_, SQL_CLOSE);
         last_rc = rc;
         if (rc == SQL_INVALID_HANDLE) {
             if (debug_on) write_debug("SQLCleanup Invalid Handle", handle_text());
@@ -78,7 +88,26 @@ statement::~statement() {
         if (!busy || attempt >= max_close_attempts) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    SQLRETURN rc = SQLFreeHandle(SQL_HANDLE_STMT, hstmt_);
+    // Closed cleanly on the connection it was made on: kept for the next
+    // statement, its columns and parameters unbound.
+    SQLHDBC dbc = valid_dbnum(dbnum_) ? conns[dbnum_].hdbc : nullptr;
+    if (spare_ && rc == SQL_SUCCESS && dbc && spare_->handle_ == SQL_NULL_HSTMT &&
+        SQLFreeStmt(hstmt_, SQL_UNBIND) == SQL_SUCCESS &&
+        SQLFreeStmt(hstmt_, SQL_RESET_PARAMS) == SQL_SUCCESS) {
+        spare_->dbnum_ = dbnum_;
+        spare_->dbc_ = dbc;
+        spare_->handle_ = hstmt_;
+        return;
+    }
+    rc = SQLFreeHandle(SQL_HANDLE_STMT, hstmt_);
+    last_rc = rc;
+    if (!SQL_SUCCEEDED(rc)) SqlErrMsg(dbnum_, nullptr, "SQLDrop", false);
+    --handles_open;
+}
+
+void statement_spare::release() {
+    if (handle_ == SQL_NULL_HSTMT) return;
+    const SQLRETURN rc = SQLFreeHandle(SQL_HANDLE_STMT, std::exchange(handle_, SQLHSTMT{}));
     last_rc = rc;
     if (!SQL_SUCCEEDED(rc)) SqlErrMsg(dbnum_, nullptr, "SQLDrop", false);
     --handles_open;

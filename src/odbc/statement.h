@@ -142,12 +142,40 @@ struct column_binding {
     std::int32_t bit_count = 0;
 };
 
+class statement;
+
+// A statement handle kept for the next statement of a series on one
+// connection (a script's statements): allocating and freeing a handle for
+// each of many small statements cost about as much as running them. A
+// statement allocated with the spare takes its handle, and gives the
+// handle back when it ends with nothing open on it and only the default
+// attributes (see statement::not_for_reuse). The owner keeps the spare no
+// longer than the connection: release it before anything that may close
+// or replace the connection (a directive), and it is released when it
+// ends. Same thread as the statements.
+class statement_spare {
+  public:
+    statement_spare() = default;
+    ~statement_spare() { release(); }
+    statement_spare(const statement_spare&) = delete;
+    statement_spare& operator=(const statement_spare&) = delete;
+    // Frees the kept handle, if any.
+    void release();
+
+  private:
+    friend class statement;
+    int dbnum_ = 0;
+    SQLHDBC dbc_ = nullptr;
+    SQLHSTMT handle_ = SQL_NULL_HSTMT;
+};
+
 class statement {
   public:
-    // Allocates a statement on connection dbnum. On failure returns nullptr
-    // and the error text (recorded under label).
+    // Allocates a statement on connection dbnum, with spare (none: null)
+    // taking the handle it keeps for that connection. On failure returns
+    // nullptr and the error text (recorded under label).
     static std::unique_ptr<statement> allocate(int dbnum, const std::string& label,
-                                               std::string& err);
+                                               std::string& err, statement_spare* spare = nullptr);
     ~statement();
     statement(const statement&) = delete;
     statement& operator=(const statement&) = delete;
@@ -237,7 +265,13 @@ class statement {
     // whose values are names as a rule).
     bool short_text_binds = false;
 
-    // Statement handles allocated and not yet freed, in the whole process.
+    // An attribute of the handle was set away from its default (a row
+    // limit, another cursor): the handle is freed at the end, not given
+    // back to a spare.
+    void not_for_reuse() { spare_ = nullptr; }
+
+    // Statement handles allocated and not yet freed, in the whole process
+    // (a handle a spare keeps counts).
     static int open_handles();
 
   private:
@@ -245,6 +279,7 @@ class statement {
     int dbnum_;
     SQLHSTMT hstmt_;
     std::shared_ptr<cancel_target> target_;
+    statement_spare* spare_ = nullptr;
 };
 
 using stmt_ptr = std::unique_ptr<statement>;

@@ -143,6 +143,7 @@ void stop_overdue(int sig) {
                         "ends now",
                     "");
     write_stop_note();
+    flush_batch_log();
 }
 
 int exit_status() {

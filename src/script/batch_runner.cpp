@@ -142,8 +142,10 @@ std::string not_utf8_error(int dbnum, const stmt_cursor& cursor, const std::stri
            ", which is not UTF-8 text; the statement was not run (save the script as UTF-8)";
 }
 
+// A failed step: the log's held lines are written at once.
 void set_failed_exit_code() {
     if (batch_exit_code < 8) batch_exit_code = 8;
+    flush_batch_log();
 }
 
 void log_finished(const std::string& text) {
@@ -151,6 +153,9 @@ void log_finished(const std::string& text) {
 }
 
 bool run_directive(script_run& run, int& dbnum, std::string& sql) {
+    // What a directive starts (a program, a mail, another run) may read the
+    // log as it stands.
+    flush_batch_log();
     std::string msg;
     directive_outcome outcome;
     std::string err = vyxcomm(sql, dbnum, dbnum, msg, nullptr, {}, &outcome);
@@ -193,7 +198,9 @@ bool run_interactive(script_run& run, int dbnum, const std::string& sql) {
     return c.ok;
 }
 
-bool run_statement(script_run& run, int& dbnum, std::string stmt, bool directive) {
+// spare: the handle the script's statements share (none: null).
+bool run_statement(script_run& run, int& dbnum, std::string stmt, bool directive,
+                   statement_spare* spare = nullptr) {
     // A password parameter's value given in the directive is masked in its
     // own "Running : " line.
     if (directive) note_directive_secrets(stmt);
@@ -202,7 +209,11 @@ bool run_statement(script_run& run, int& dbnum, std::string stmt, bool directive
     const bool substituted = user_parms_defined();
     std::string sql = substituted ? subst_user_parms(stmt) : std::move(stmt);
     write_batch_log("Running : " + batch_log_statement(substituted ? stmt : sql), "");
-    if (directive) return run_directive(run, dbnum, sql);
+    if (directive) {
+        // A directive may close or replace the connection the handle is of.
+        if (spare) spare->release();
+        return run_directive(run, dbnum, sql);
+    }
     if (!batch_mode) return run_interactive(run, dbnum, sql);
     if (dbnum <= 0) {
         write_batch_log(
@@ -213,6 +224,7 @@ bool run_statement(script_run& run, int& dbnum, std::string stmt, bool directive
     c.script_dbnum = dbnum;
     c.export_request = run.export_request;
     c.export_seq = &run.exports;
+    c.stmt_spare = spare;
     run.export_next = false;
     {
         const calls_on_caller on_this_thread;
@@ -369,6 +381,7 @@ bool run_statements(script_run& run, int& dbnum, const std::string& text, const 
     cursor.line_no = 0;
     cursor.skip_comments = true;
     cursor.client_lines = true;
+    statement_spare spare;
     while (cursor.more()) {
         if (run_stopped()) return false;
         // The splitter follows the script's connection (dollar quotes on
@@ -382,6 +395,8 @@ bool run_statements(script_run& run, int& dbnum, const std::string& text, const 
         if (!cursor.kept_as_written) stmt = rtrim_white(stmt);
         if (stmt.empty()) continue;
         if (cursor.is_client_command || (!cursor.is_directive && copies_from_client(dbnum, stmt))) {
+            // A client command may run another file, which may connect anew.
+            spare.release();
             if (cursor.is_client_command && run_client_command(run, cursor, stmt, dbnum, file))
                 continue;
             if (!cursor.is_client_command) refuse_client_copy(cursor, stmt, file);
@@ -396,7 +411,7 @@ bool run_statements(script_run& run, int& dbnum, const std::string& text, const 
         if (!refusal.empty()) {
             write_batch_log("Running : " + batch_log_statement(stmt), "");
             log_finished(refusal);
-        } else if (run_statement(run, dbnum, std::move(stmt), cursor.is_directive)) {
+        } else if (run_statement(run, dbnum, std::move(stmt), cursor.is_directive, &spare)) {
             continue;
         }
         set_failed_exit_code();
@@ -448,6 +463,8 @@ std::string include_refusal(const std::string& path) {
 }
 
 std::string batch_log_statement(const std::string& original) {
+    // Without user parameters the statement is logged as it stands.
+    if (!user_parms_defined()) return compact_sql(original, log_statement_length, false);
     std::vector<user_parm> shown = user_parms;
     bool masked = false;
     for (user_parm& p : shown)
@@ -489,6 +506,7 @@ bool process_batch_file(script_run& run, int& dbnum, const std::string& path) {
         }
         if (refused.empty()) {
             running_entry entry(file);
+            const batch_log_buffering held_lines;
             result = run_statements(run, dbnum, r.text, file);
         } else {
             write_batch_log(refused, "");

@@ -267,6 +267,9 @@ class stmt_reader {
     }
 
     void note_code(std::string_view line, const sql_token_span& tok) {
+        // Once the first words showed that the statement is neither a
+        // routine nor a block, no later word changes where it ends.
+        if (lead_ == lead_state::done && !routine_ && !anonymous_block_) return;
         std::string code(line.substr(tok.begin, tok.end - tok.begin));
         if (tok.kind == sql_token::word) code = to_upper(code);
         before_last_code_ = std::move(last_code_);
