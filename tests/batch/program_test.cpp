@@ -328,9 +328,10 @@ TEST_F(program_run, exit_signals_remove_the_private_temporary_folder) {
     }
 }
 
-// The log keeps its file open for the next line: a run killed outright (no
-// handler runs) still leaves every line written before, up to the statement
-// it was killed in.
+// The log keeps its file open for the next line and holds a script's lines
+// for at most a tenth of a second: a run killed outright (no handler runs)
+// in a statement that ran longer still leaves every line before, up to
+// that statement.
 TEST_F(program_run, a_killed_run_leaves_every_log_line_before_it) {
     const std::string db = dir_.file("killed.db");
     const std::string log = dir_.file("killed.log");
