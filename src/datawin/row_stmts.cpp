@@ -269,6 +269,9 @@ std::string new_row_value(int dbnum, const row_column& col, const row_context& c
     } else if (t == sql_timestamp) {
         v = today_text(dbnum, t);
         if (ctx.to_date && ctx.show_quotes) v = gen_to_date(dbnum, v, true);
+    } else if (col.read == exact_read::bits) {
+        // A bit string (MariaDB's BIT) shows and is written as its digits.
+        v = "0";
     } else if (t == sql_bit || to_lower(col.catalog_type).rfind("bool", 0) == 0) {
         // PostgreSQL's driver reports booleans as text: the catalog tells.
         v = "FALSE";

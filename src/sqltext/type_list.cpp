@@ -28,10 +28,22 @@ std::string character_words(const std::string& name) {
     return replace_all(replace_all(to_lower(name), "char(", "character("), "char ", "character ");
 }
 
-// The first entry whose code is type_code.
+// The date, time and timestamp codes in the other ODBC version's form (91
+// for 9 and 9 for 91, ...); other codes as they are.
+int other_date_form(int type_code) {
+    if (type_code >= 9 && type_code <= 11) return type_code + 82;
+    if (type_code >= 91 && type_code <= 93) return type_code - 82;
+    return type_code;
+}
+
+// The first entry whose code is type_code, else the first whose code is
+// its other form: a profile's type lines may give a date type either code
+// while results and drivers' type lists give the older one.
 const prof_type* entry_of_code(int group, int type_code) {
-    for (int i = 1; i <= type_count(group); ++i) {
-        if (prof_types[group][i].sql_type == type_code) return &prof_types[group][i];
+    for (const int code : {type_code, other_date_form(type_code)}) {
+        for (int i = 1; i <= type_count(group); ++i) {
+            if (prof_types[group][i].sql_type == code) return &prof_types[group][i];
+        }
     }
     return nullptr;
 }

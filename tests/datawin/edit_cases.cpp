@@ -159,8 +159,8 @@ TEST_F(grid_edits, a_value_the_database_refuses_is_reported_and_not_made) {
 // its schema, and the change statement quoting every name.
 TEST_F(grid_edits, a_row_of_a_table_whose_columns_are_reserved_words_is_updated) {
     run("drop table if exists rw");
-    run("create table rw(\"user\" integer primary key, \"select\" varchar(10), \"order\" "
-        "integer)");
+    run("create table rw(" + q("user") + " integer primary key, " + q("select") + " varchar(10), " +
+        q("order") + " integer)");
     run("insert into rw values (1, 'a', 2)");
     fetch("select * from rw");
     const std::vector<std::string> key = find_table_key(1, {"", "", "rw"});
@@ -171,8 +171,9 @@ TEST_F(grid_edits, a_row_of_a_table_whose_columns_are_reserved_words_is_updated)
     std::string count;
     const std::string sql = gen_update(src(), 1, {2, 3}, gen_where(src(), 1), count);
     EXPECT_TRUE(apply(sql, "update", count)) << sql;
-    EXPECT_EQ(select_rows("select \"user\", \"select\", \"order\" from rw"),
-              (std::vector<std::vector<std::string>>{{"1", "b", "3"}}));
+    EXPECT_EQ(
+        select_rows("select " + q("user") + ", " + q("select") + ", " + q("order") + " from rw"),
+        (std::vector<std::vector<std::string>>{{"1", "b", "3"}}));
 }
 
 }  // namespace

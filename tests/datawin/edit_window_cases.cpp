@@ -657,14 +657,19 @@ TEST_F(edit_window, a_remembered_key_is_found_again_by_every_name_of_its_table) 
     register_key_windows();
     install_key_store();
     new_data_window = true;
-    const std::string schema = pg ? "public." : "main.";
+    // MariaDB's schema is the database, and its table names keep their case.
+    const std::string schema = pg      ? "public."
+                               : maria ? select_rows("select database()")[0][0] + "."
+                                       : "main.";
+    std::vector<std::string> kt_names = {"kt", "KT", schema + "kt", q("kt")};
+    if (maria) kt_names.erase(kt_names.begin() + 1);
     const struct {
         std::string create;
         std::vector<std::string> names;  // the first is edited first
     } cases[] = {
-        {"create table kt(a integer, b varchar(5))", {"kt", "KT", schema + "kt", "\"kt\""}},
-        {"create table \"Odd Key\"(a integer, b varchar(5))",
-         {"\"Odd Key\"", schema + "\"Odd Key\""}},
+        {"create table kt(a integer, b varchar(5))", kt_names},
+        {"create table " + q("Odd Key") + "(a integer, b varchar(5))",
+         {q("Odd Key"), schema + q("Odd Key")}},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.names[0]);
@@ -672,7 +677,7 @@ TEST_F(edit_window, a_remembered_key_is_found_again_by_every_name_of_its_table) 
         conns[1].key_file_exists = false;
         key_conn[3].clear();
         run("drop table if exists kt");
-        run("drop table if exists \"Odd Key\"");
+        run("drop table if exists " + q("Odd Key"));
         run(k.create);
         run(std::string("insert into ") + k.names[0] + " values (1, 'x'), (2, 'y')");
         key_chooser_answerer chooser(host_);
@@ -707,7 +712,7 @@ TEST_F(edit_window, a_remembered_key_is_found_again_by_every_name_of_its_table) 
     new_data_window = false;
     catalog_hooks().user_key = nullptr;
     run("drop table if exists kt");
-    run("drop table if exists \"Odd Key\"");
+    run("drop table if exists " + q("Odd Key"));
 }
 
 }  // namespace

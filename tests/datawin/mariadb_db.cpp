@@ -7,6 +7,7 @@ void data_window_db::SetUp() {
     data_window_test::SetUp();
     VYX_REQUIRE_MARIADB(cs);
     pg = false;
+    maria = true;
     sign_on_db();
 }
 

@@ -195,7 +195,8 @@ TEST_F(row_statements, a_new_row_starts_with_the_defaults_and_is_inserted) {
     row_snapshot s = load(0, row_mode::insert_new);
     EXPECT_EQ(item(s, "n").value, "0");
     EXPECT_EQ(item(s, "t").value, "abc");
-    EXPECT_EQ(item(s, "b").value, "FALSE");
+    // MariaDB's BIT is a bit string, shown as its digits.
+    EXPECT_EQ(item(s, "b").value, maria ? "0" : "FALSE");
     EXPECT_FALSE(item(s, "d").value.empty());
     if (pg) {
         EXPECT_EQ(item(s, "id").value, auto_value_text);

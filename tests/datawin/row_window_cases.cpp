@@ -360,7 +360,9 @@ TEST_F(row_window, entering_a_row_sets_the_side_panel_and_its_lists) {
     r->grid()->setCurrentCell(r->row_of("seen"), 4);
     EXPECT_FALSE(button(4)->isHidden());
     // The caption names the type the profile gives it.
-    EXPECT_EQ(from_q(button(4)->text()), pg ? "Select Timestamptz" : "Sel Timestamp");
+    EXPECT_EQ(from_q(button(4)->text()), pg      ? "Select Timestamptz"
+                                         : maria ? "Select Datetime"
+                                                 : "Sel Timestamp");
     // Get Constants lists NULL and the profile's constants of the type.
     r->grid()->setCurrentCell(r->row_of("name"), 4);
     r->menvals('C');

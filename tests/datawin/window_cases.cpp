@@ -578,10 +578,13 @@ namespace {
 
 // Numbers show as the table declares them: the declared scale (SQLite
 // stores 8900 and 31190.3 for a NUMERIC(10,2)), and an unconstrained
-// numeric with every digit the database holds.
+// numeric with every digit the database holds. MariaDB has no unconstrained
+// numeric (a bare NUMERIC is NUMERIC(10,0)): there the ratio is declared
+// with room for every digit and shows at its scale.
 TEST_F(data_window_db, numeric_columns_show_their_declared_scale_and_every_digit) {
     run("drop table if exists amounts");
-    run("create table amounts (id integer, credit numeric(10,2), ratio numeric)");
+    run(std::string("create table amounts (id integer, credit numeric(10,2), ratio ") +
+        (maria ? "numeric(20,9)" : "numeric") + ")");
     run("insert into amounts values (1, 8919.13, 0.123456789)");
     run("insert into amounts values (2, 8900, 0.7)");
     run("insert into amounts values (3, 31190.3, -12.5)");
@@ -589,9 +592,12 @@ TEST_F(data_window_db, numeric_columns_show_their_declared_scale_and_every_digit
     ASSERT_NE(w, nullptr);
     const grid_model& g = w->grid();
     ASSERT_EQ(g.row_count(), 3);
-    EXPECT_EQ(grid_rows(g), (std::vector<std::vector<std::string>>{{"1", "8919.13", "0.123456789"},
-                                                                   {"2", "8900.00", "0.7"},
-                                                                   {"3", "31190.30", "-12.5"}}));
+    const std::vector<std::string> ratios =
+        maria ? std::vector<std::string>{"0.123456789", "0.700000000", "-12.500000000"}
+              : std::vector<std::string>{"0.123456789", "0.7", "-12.5"};
+    EXPECT_EQ(grid_rows(g), (std::vector<std::vector<std::string>>{{"1", "8919.13", ratios[0]},
+                                                                   {"2", "8900.00", ratios[1]},
+                                                                   {"3", "31190.30", ratios[2]}}));
 }
 
 // SQLite's integer, real and date columns are read as the text the
@@ -600,7 +606,7 @@ TEST_F(data_window_db, numeric_columns_show_their_declared_scale_and_every_digit
 // its declared scale, dates in the display format, a negative zero as 0, and
 // a value that is no such number or date as stored.
 TEST_F(data_window_db, sqlite_numbers_and_dates_show_as_their_types_show_them) {
-    if (pg) GTEST_SKIP() << "SQLite's text storage of typed columns";
+    if (kind() != dbms::sqlite) GTEST_SKIP() << "SQLite's text storage of typed columns";
     run("drop table if exists typed");
     run("create table typed (id integer, i integer, s smallint, b bigint, r real, d double, "
         "n numeric(10,2), dt date)");
@@ -728,9 +734,10 @@ TEST_F(data_window_db, closing_during_refresh_cancels_it_and_the_window_goes_aft
     scoped_host installed(pumping);
     data_display_window* w = query("select 1 as n");
     ASSERT_NE(w, nullptr);
-    w->query.sql_text = pg ? "select pg_sleep(20)"
-                           : "with recursive r(n) as (select 1 union all select n+1 from r "
-                             "where n < 30000000) select count(*) from r";
+    w->query.sql_text = pg      ? "select pg_sleep(20)"
+                        : maria ? "select sleep(20)"
+                                : "with recursive r(n) as (select 1 union all select n+1 from r "
+                                  "where n < 30000000) select count(*) from r";
     QPointer<data_display_window> alive(w);
     QTimer::singleShot(500, w, [w] { form_frame(w)->close(); });
     w->refresh_data(0, false);

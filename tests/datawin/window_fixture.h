@@ -1,7 +1,7 @@
 #pragma once
 // Window tests of the Data Display window: a main window (not loaded), the
-// window factory installed, a connection signed on through do_conn (SQLite
-// or PostgreSQL by the test binary's data_window_db::SetUp), and results
+// window factory installed, a connection signed on through do_conn (SQLite,
+// PostgreSQL or MariaDB by the test binary's data_window_db::SetUp), and results
 // run through do_sql into windows the main window hands out.
 #include <memory>
 #include <string>
@@ -9,6 +9,7 @@
 #include "datawin/data_display_window.h"
 #include "exec/exec_fixture.h"
 #include "shell/main_window.h"
+#include "support/type_tables.h"
 
 namespace vyx::test {
 
@@ -22,6 +23,9 @@ class data_window_test : public exec_test {
     data_display_window* query(const std::string& sql, int dbnum = 1);
     // The statements still allocated beyond those open before the test.
     int open_statements() const;
+    // The binary's DBMS, and a name quoted as it quotes identifiers.
+    dbms kind() const { return pg ? dbms::pg : maria ? dbms::mariadb : dbms::sqlite; }
+    std::string q(const std::string& name) const { return quoted_name(kind(), name); }
 
     std::unique_ptr<main_window> mdi_;
     sql_call last;

@@ -116,6 +116,10 @@ void exec_test::make_rows(const std::string& table, int n, int dbnum) {
         run("insert into " + table + " select g, 'name ' || g from generate_series(1, " +
                 std::to_string(n) + ") g",
             dbnum);
+    else if (maria)
+        run("insert into " + table + " select seq, concat('name ', seq) from seq_1_to_" +
+                std::to_string(n),
+            dbnum);
     else
         run("insert into " + table +
                 " with recursive c(x) as (select 1 union all select x + 1 from c where x < " +

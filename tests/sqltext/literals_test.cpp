@@ -353,6 +353,24 @@ TEST_F(literals_test, type_list_lookups) {
     EXPECT_FALSE(type_needs_no_quotes(1, "unknown"));
 }
 
+// A profile may write a date type's code in either ODBC version's form; a
+// lookup by either form finds it, an entry of the very code first.
+TEST_F(literals_test, date_types_are_found_by_either_form_of_their_code) {
+    add_type(1, "DATETIME", "datetime", 93, false, false);
+    add_type(1, "DATE", "date", 91, false, false);
+    add_type(1, "TIME", "time", 10, false, false);
+    add_type(1, "TIMESTAMP", "timestamp", 11, false, false);
+    const struct {
+        int code;
+        const char* name;
+    } cases[] = {{11, "timestamp"}, {93, "datetime"}, {9, "date"}, {91, "date"},
+                 {10, "time"},      {92, "time"},     {12, "12"}};
+    for (const auto& c : cases) {
+        bool has_prefix = false;
+        EXPECT_EQ(col_type_name(1, c.code, has_prefix), c.name) << c.code;
+    }
+}
+
 TEST_F(literals_test, converting_types_between_groups) {
     add_type(3, "BIGINT", "bigint", -5, false, false);
     add_type(3, "NVARCHAR", "nvarchar", -9, true, false);
