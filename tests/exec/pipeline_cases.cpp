@@ -101,13 +101,13 @@ TEST_F(exec_db, statement_results_commit_and_busy_refusal) {
 // 0.69999999999999995559 and a 20-digit value lost its last digits: the
 // cells hold the database's digits and the column's format works on them.
 TEST_F(exec_db, numeric_cells_show_the_databases_digits) {
-    run("drop table if exists dec");
-    run("create table dec (id integer, n38 numeric(38,20), n numeric(20,2))");
-    run("insert into dec values (1, 0.7, 123456789012345678.12)");
-    run("insert into dec values (2, 0.05, 99.5)");
-    run("insert into dec values (3, -2, 123456789012345678)");
+    run("drop table if exists decs");
+    run("create table decs (id integer, n38 numeric(38,20), n numeric(20,2))");
+    run("insert into decs values (1, 0.7, 123456789012345678.12)");
+    run("insert into decs values (2, 0.05, 99.5)");
+    run("insert into decs values (3, -2, 123456789012345678)");
     grid_num_format = true;
-    sql_call c = user_call("select n38, n from dec order by id");
+    sql_call c = user_call("select n38, n from decs order by id");
     ASSERT_TRUE(c.ok) << c.msg;
     platform::grid_model& g = window_.grid();
     ASSERT_EQ(g.row_count(), 3);
@@ -118,7 +118,7 @@ TEST_F(exec_db, numeric_cells_show_the_databases_digits) {
     for (std::int32_t r = 1; r <= 3; ++r)
         shown.push_back({g.display_text(r, 1), g.display_text(r, 2)});
     const rows want = {
-        {"0.70000000000000000000", pg ? "123456789012345678.12" : "123456789012345680.00"},
+        {"0.70000000000000000000", pg || maria ? "123456789012345678.12" : "123456789012345680.00"},
         {"0.05000000000000000000", "99.50"},
         {"-2.00000000000000000000", "123456789012345678.00"}};
     EXPECT_EQ(shown, want);
@@ -172,8 +172,9 @@ TEST_F(exec_db, binary_cells_follow_the_display_option) {
 // X'00FF41': the headings show the names, the cell the bytes.
 TEST_F(exec_db, grid_headings_of_non_ascii_names_and_cells_of_declared_blobs) {
     run("drop table if exists nm");
-    run(std::string("create table nm (\"\xC3\xA9\" integer, \"\xE6\x9D\xB1\xE4\xBA\xAC\" ") +
-        (pg ? "bytea" : "longblob") + ")");
+    const char* quote = maria ? "`" : "\"";
+    run(std::string("create table nm (") + quote + "\xC3\xA9" + quote + " integer, " + quote +
+        "\xE6\x9D\xB1\xE4\xBA\xAC" + quote + " " + (pg ? "bytea" : "longblob") + ")");
     run(std::string("insert into nm values (1, ") + (pg ? "'\\x00ff41'::bytea" : "X'00FF41'") +
         ")");
     bin_display = 1;
@@ -194,8 +195,9 @@ TEST_F(exec_db, parameter_descriptions_take_the_profiles_type_names) {
     stmt_ptr st;
     std::string sql = "select * from t where id = ?";
     ASSERT_EQ(prepare_sql(1, group, st, sql, 0, false, nullptr, false, false, false, false), "");
-    // SQLite's driver describes every marker as its long text type.
-    EXPECT_EQ(parm_desc[1].type_text, pg ? "INT4" : "TEXT(65536)");
+    // SQLite's and MariaDB's drivers describe every marker as a long text
+    // type.
+    EXPECT_EQ(parm_desc[1].type_text, pg ? "INT4" : maria ? "VARCHAR(25165824)" : "TEXT(65536)");
     // A profile naming the type its own way is followed.
     bool has_prefix = false;
     const std::string name = col_type_name(group, parm_desc[1].sql_type, has_prefix);
@@ -287,13 +289,15 @@ TEST_F(exec_db, elapsed_time_counts_the_statements_work_and_not_the_users_answer
     safe_mode = true;
     safe_rows = 0;
     const std::string slow_count =
-        pg ? "select count(*) from generate_series(1, 3000000) g"
-           : "with recursive c(x) as (select 1 union all select x + 1 from c where x < 300000) "
-             "select count(*) from c";
+        pg      ? "select count(*) from generate_series(1, 3000000) g"
+        : maria ? "select sleep(0.3)"
+                : "with recursive c(x) as (select 1 union all select x + 1 from c where x < "
+                  "300000) select count(*) from c";
     const std::string endless =
-        pg ? "select pg_sleep(30)"
-           : "with recursive c(x) as (select 1 union all select x + 1 from c where x < "
-             "500000000) select count(*) from c";
+        pg      ? "select pg_sleep(30)"
+        : maria ? "select sleep(30)"
+                : "with recursive c(x) as (select 1 union all select x + 1 from c where x < "
+                  "500000000) select count(*) from c";
     struct run_case {
         std::string name, sql;
         double abort_after;
@@ -454,8 +458,9 @@ TEST_F(exec_db, marker_values_from_presets_or_the_dialog) {
 // An export's rate counts that time too.
 TEST_F(exec_db, a_query_reports_the_time_its_work_took) {
     const std::string sql =
-        "with recursive c(x) as (select 1 union all select x + 1 from c where x < 1000000) "
-        "select count(*) from c";
+        maria ? "select count(*) from seq_1_to_5000000"
+              : "with recursive c(x) as (select 1 union all select x + 1 from c where x < 1000000) "
+                "select count(*) from c";
     export_defaults();
     for (const char* path : {"grid", "export", "fast_export"}) {
         SCOPED_TRACE(path);
@@ -472,13 +477,14 @@ TEST_F(exec_db, a_query_reports_the_time_its_work_took) {
             EXPECT_GE(reported, wall / 2) << "reported " << reported << " of " << wall << " secs";
             continue;
         }
-        // PostgreSQL's driver does the work at execute, before the export
-        // asks for rows: its rate is of the writing alone.
-        if (pg) continue;
-        // The row took more than half a second: at most 2 rows a second.
+        // PostgreSQL's and MariaDB's drivers do the work at execute, before
+        // the export asks for rows: their rate is of the writing alone.
+        if (pg || maria) continue;
+        // The one row's rate counts at least half of the run's time (a rate
+        // of the writing alone is some hundreds of rows a second).
         const std::size_t at = c.msg.rfind(" (");
         ASSERT_NE(at, std::string::npos) << c.msg;
-        EXPECT_LE(std::atof(c.msg.c_str() + at + 2), 2.0) << c.msg;
+        EXPECT_LE(std::atof(c.msg.c_str() + at + 2), 2.0 / wall) << c.msg << " in " << wall;
     }
 }
 
