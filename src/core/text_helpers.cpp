@@ -49,6 +49,18 @@ std::string rtrim_white(const std::string& text) {
     return text.substr(0, e);
 }
 
+void ltrim_white_in_place(std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size() && is_white(text[i])) ++i;
+    text.erase(0, i);
+}
+
+void rtrim_white_in_place(std::string& text) {
+    std::size_t e = text.size();
+    while (e > 0 && is_white(text[e - 1])) --e;
+    text.erase(e);
+}
+
 std::string pad_right(const std::string& text, std::size_t len) {
     const std::size_t n = char_count(text);
     return n >= len ? text : text + std::string(len - n, ' ');

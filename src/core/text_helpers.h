@@ -19,6 +19,9 @@ std::string crlf_to_blanks(const std::string& text, std::size_t max_len);
 // Without leading / trailing blanks, tabs, CRs and LFs.
 std::string ltrim_white(const std::string& text);
 std::string rtrim_white(const std::string& text);
+// The same, on the text itself (not copied).
+void ltrim_white_in_place(std::string& text);
+void rtrim_white_in_place(std::string& text);
 // Blanks appended up to len characters.
 std::string pad_right(const std::string& text, std::size_t len);
 // Longer than n characters: the first n - 3 and "...".

@@ -320,14 +320,14 @@ bool may_stay_open(const sql_run& r) {
 void run_statement(sql_run& r, bool& keep_for_caller) {
     sql_call& c = r.c;
     conn_info& conn = conns[c.dbnum];
-    c.sql = rewrite_line_ends(c.dbnum, c.sql);
+    rewrite_line_ends(c.dbnum, c.sql);
     bool show_stmt = c.internal && (conn.dbms_type == "Y" || conn.dbms_type == "R") &&
                      iequals(c.sql.substr(0, 5), "show ");
     if (!c.no_marker_subst && (c.exec_direct || show_stmt)) {
         int used = 0;
-        c.sql = subst_parm_markers(c.dbnum, c.sql, query_parm_values, used, show_stmt);
+        fill_parm_markers(c.dbnum, c.sql, query_parm_values, used, show_stmt);
     }
-    c.sql = rewrite_unicode_literals(c.dbnum, c.sql, c.internal, c.parms_given, query_parm_values);
+    rewrite_unicode_literals(c.dbnum, c.sql, c.internal, c.parms_given, query_parm_values);
     if (c.show_progress) show_status(c.status, "Preparing SQL - please wait");
     // A result that may stay open for Get More Rows is cut by the fetch loop
     // alone: a limit handed to the driver would leave it nothing to go on with.
@@ -503,10 +503,10 @@ bool new_statement(sql_run& r, bool& keep_for_caller) {
     // Nor does the server cut a result that may stay open for Get More Rows.
     const bool open_later = may_stay_open(r);
     if (!open_later) {
-        std::string limited =
-            add_row_limit_clause(c.dbnum, c.sql, c.row_limit, c.internal, r.export_mode);
-        if (limited != c.sql) {
-            c.sql = std::move(limited);
+        const std::string clause =
+            row_limit_clause(c.dbnum, c.sql, c.row_limit, c.internal, r.export_mode);
+        if (!clause.empty()) {
+            c.sql += clause;
             r.text_as_parsed = false;
         }
     }

@@ -78,6 +78,12 @@ std::string marker_text(int dbnum, const std::string& text, std::size_t at,
 std::string subst_parm_markers(int dbnum, const std::string& sql,
                                const std::vector<std::string>& values, int& count, bool show_stmt) {
     std::string text = sql;
+    fill_parm_markers(dbnum, text, values, count, show_stmt);
+    return text;
+}
+
+void fill_parm_markers(int dbnum, std::string& text, const std::vector<std::string>& values,
+                       int& count, bool show_stmt) {
     count = 0;
     std::size_t from = 0;
     for (std::size_t i = 1; i <= 9 && i < values.size(); ++i) {
@@ -88,7 +94,6 @@ std::string subst_parm_markers(int dbnum, const std::string& sql,
         from = at + put.size();
         ++count;
     }
-    return text;
 }
 
 std::string empty_table(int dbnum, const std::string& table, status_text* status) {

@@ -25,6 +25,9 @@ namespace vyx {
 // count: the number of values put in.
 std::string subst_parm_markers(int dbnum, const std::string& sql,
                                const std::vector<std::string>& values, int& count, bool show_stmt);
+// The same, on the text itself (a text without markers is not copied).
+void fill_parm_markers(int dbnum, std::string& text, const std::vector<std::string>& values,
+                       int& count, bool show_stmt);
 
 // Deletes every row of the table: "truncate table " on Oracle, Sybase and
 // SQL Server, else "delete from ". Returns "" or the error text; SQLSTATE

@@ -119,7 +119,7 @@ std::vector<std::string> statement_kinds(int dbnum, const std::string& sql,
     std::vector<std::string> kinds;
     // Text without a ";" is one statement: it is not split again.
     if (sql.find(';') == std::string::npos) {
-        if (!trim(sql).empty())
+        if (sql.find_first_not_of(" \t") != std::string::npos)
             kinds.push_back(whole_kind.empty() ? statement_kind(dbnum, sql) : whole_kind);
         return kinds;
     }

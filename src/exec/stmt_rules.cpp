@@ -50,17 +50,22 @@ bool choose_exec_direct(int dbnum, const std::string& sql) {
 
 std::string add_row_limit_clause(int dbnum, const std::string& sql, std::int32_t row_limit,
                                  bool internal, bool export_mode) {
+    return sql + row_limit_clause(dbnum, sql, row_limit, internal, export_mode);
+}
+
+std::string row_limit_clause(int dbnum, const std::string& sql, std::int32_t row_limit,
+                             bool internal, bool export_mode) {
     if (internal || export_mode || get_more_rows || row_limit <= 0 || !starts_with_select(sql))
-        return sql;
+        return "";
     const conn_info& c = conns[dbnum];
     const std::string n = std::to_string(row_limit);
     if (c.is_db2 && db2_fetch_first && !contains_any_case(sql, "fetch") &&
         !contains_any_case(sql, "optimize") && !contains_any_case(sql, "with ur"))
-        return sql + " Fetch First " + n + " Rows Only Optimize for " + n + " Rows";
+        return " Fetch First " + n + " Rows Only Optimize for " + n + " Rows";
     if ((c.dbms_type == "P" || c.dbms_type == "Y") && add_limit_clause &&
         !ends_with_limit_number(sql))
-        return sql + " limit " + n;
-    return sql;
+        return " limit " + n;
+    return "";
 }
 
 void apply_rowcount(int dbnum, std::int32_t row_limit, bool internal, bool export_mode) {
@@ -82,21 +87,21 @@ std::int32_t driver_max_rows(int dbnum, const std::string& kind, std::int32_t ro
     return row_limit;
 }
 
-std::string rewrite_line_ends(int dbnum, const std::string& sql) {
-    if (conns[dbnum].dbms_type != "O" || !oracle_crlf_to_lf) return sql;
-    return replace_all(sql, "\r\n", "\n");
+void rewrite_line_ends(int dbnum, std::string& sql) {
+    if (conns[dbnum].dbms_type != "O" || !oracle_crlf_to_lf) return;
+    if (sql.find("\r\n") != std::string::npos) sql = replace_all(sql, "\r\n", "\n");
 }
 
-std::string rewrite_unicode_literals(int dbnum, const std::string& sql, bool internal,
-                                     bool& parms_given, std::vector<std::string>& values) {
-    if (!unicode_on || internal) return sql;
+void rewrite_unicode_literals(int dbnum, std::string& sql, bool internal, bool& parms_given,
+                              std::vector<std::string>& values) {
+    if (!unicode_on || internal) return;
     const std::string& dbms = conns[dbnum].dbms_type;
     if ((dbms == "O" && unistr_oracle) || (dbms == "E" && unichar_sybase))
-        return convert_unicode_literals(sql, dbms);
-    if (dbms == "M" && unicode_n_sqlserver) return add_n_to_unicode_literals(sql);
-    if (dbms == "S" && unicode_parms_asa)
-        return unicode_literals_to_parms(sql, parms_given, values);
-    return sql;
+        sql = convert_unicode_literals(sql, dbms);
+    else if (dbms == "M" && unicode_n_sqlserver)
+        sql = add_n_to_unicode_literals(sql);
+    else if (dbms == "S" && unicode_parms_asa)
+        sql = unicode_literals_to_parms(sql, parms_given, values);
 }
 
 bool ask_safe_update(int dbnum, const std::string& kind) {

@@ -30,6 +30,11 @@ bool choose_exec_direct(int dbnum, const std::string& sql);
 std::string add_row_limit_clause(int dbnum, const std::string& sql, std::int32_t row_limit,
                                  bool internal, bool export_mode);
 
+// The clause add_row_limit_clause appends ("" when none): the caller
+// appends it to its own text, which is not copied.
+std::string row_limit_clause(int dbnum, const std::string& sql, std::int32_t row_limit,
+                             bool internal, bool export_mode);
+
 // SQL Server and Sybase with "use SET ROWCOUNT": sets the connection's row
 // count for the statement (0 for the program's own statements, no limit,
 // Get More Rows and exports, so an export never runs under an interactive
@@ -40,14 +45,15 @@ void apply_rowcount(int dbnum, std::int32_t row_limit, bool internal, bool expor
 std::int32_t driver_max_rows(int dbnum, const std::string& kind, std::int32_t row_limit,
                              bool export_mode);
 
-// Oracle with "replace CRLF with LF": every CR LF becomes LF.
-std::string rewrite_line_ends(int dbnum, const std::string& sql);
+// Oracle with "replace CRLF with LF": every CR LF becomes LF, in place.
+void rewrite_line_ends(int dbnum, std::string& sql);
 
 // The Unicode literal rewrites of the connection's DBMS (never for the
 // program's own statements). Sybase Anywhere's turn literals into markers
-// whose values go to values; parms_given is then set.
-std::string rewrite_unicode_literals(int dbnum, const std::string& sql, bool internal,
-                                     bool& parms_given, std::vector<std::string>& values);
+// whose values go to values; parms_given is then set. The text is
+// rewritten in place; a text no rewrite applies to is left as it is.
+void rewrite_unicode_literals(int dbnum, std::string& sql, bool internal, bool& parms_given,
+                              std::vector<std::string>& values);
 
 // The safe-update question is asked for this execution.
 bool ask_safe_update(int dbnum, const std::string& kind);

@@ -391,8 +391,9 @@ bool run_statements(script_run& run, int& dbnum, const std::string& text, const 
         cursor.keep_create_text = driver_of(cursor.dbnum) == driver_kind::sqlite;
         cursor.first_line = 0;
         cursor.is_directive = false;
-        std::string stmt = ltrim_white(get_next_sql_stmt(cursor));
-        if (!cursor.kept_as_written) stmt = rtrim_white(stmt);
+        std::string stmt = get_next_sql_stmt(cursor);
+        ltrim_white_in_place(stmt);
+        if (!cursor.kept_as_written) rtrim_white_in_place(stmt);
         if (stmt.empty()) continue;
         if (cursor.is_client_command || (!cursor.is_directive && copies_from_client(dbnum, stmt))) {
             // A client command may run another file, which may connect anew.

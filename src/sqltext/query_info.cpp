@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <stdexcept>
+#include <utility>
 
 #include "core/conn_table.h"
 #include "core/errors.h"
@@ -56,7 +57,10 @@ std::string clean_statement(const std::string& stmt, const sql_dialect& d, bool 
             out.append(text);
         }
     }
-    out = trim_blanks(out);
+    // Trimmed in place: a statement may be a hundred megabytes.
+    const std::size_t last = out.find_last_not_of(' ');
+    out.erase(last == std::string::npos ? 0 : last + 1);
+    out.erase(0, std::min(out.find_first_not_of(' '), out.size()));
     if (!out.empty() && out.back() == ';') out.pop_back();
     return out;
 }
@@ -193,9 +197,13 @@ void parse(int dbnum, const std::string& stmt, query_info& qi, bool show_union_m
         (conns[dbnum].dbms_type == "R" || conns[dbnum].dbms_type == "Y")) {
         qi.stmt_kind = "SEL";
     }
-    std::string search = cleaned + " ";
+    // The text searched ends in a blank; the cleaned text is kept apart
+    // only for a statement with a SELECT.
+    std::string search = std::move(cleaned);
+    search += ' ';
     std::size_t sel = sql_find(search, "SELECT ", 0, d, anywhere);
     if (sel == npos) return;
+    cleaned.assign(search, 0, search.size() - 1);
     qi.select_pos = static_cast<std::int32_t>(sel + 1);
     if (sel > 0) {
         std::size_t b = search.find_last_not_of(' ', sel - 1);

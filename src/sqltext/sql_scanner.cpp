@@ -44,6 +44,19 @@ bool matches_at(std::string_view text, std::size_t pos, std::string_view word, b
     return true;
 }
 
+// Whether the word occurs anywhere in the text from `from`, whatever its
+// tokens: where it does not, no scan can find it.
+bool occurs_from(std::string_view text, std::string_view word, std::size_t from, bool ignore_case) {
+    if (!ignore_case) return text.find(word, from) != std::string_view::npos;
+    const char lower = lower_ascii(word[0]);
+    const char upper = lower >= 'a' && lower <= 'z' ? static_cast<char>(lower - 'a' + 'A') : lower;
+    for (std::size_t p = from; p + word.size() <= text.size(); ++p) {
+        const char c = text[p];
+        if ((c == lower || c == upper) && matches_at(text, p, word, true)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool is_sql_word_byte(unsigned char c) {
@@ -200,6 +213,7 @@ bool sql_scanner::next(sql_token_span& token) {
 std::size_t sql_find(std::string_view text, std::string_view word, std::size_t from,
                      const sql_dialect& dialect, sql_find_options options) {
     if (word.empty() || from >= text.size()) return std::string_view::npos;
+    if (!occurs_from(text, word, from, options.ignore_case)) return std::string_view::npos;
     sql_scanner scanner(text, dialect, {}, from);
     sql_token_span tok;
     int parens = 0;

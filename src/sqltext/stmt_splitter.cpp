@@ -4,6 +4,7 @@
 #include <cctype>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include "core/conn_table.h"
 #include "core/errors.h"
@@ -95,7 +96,8 @@ class stmt_reader {
             if (!buf_.empty() || !line.empty()) {
                 const bool comment_line = is_comment_line(line);
                 if (!(c_.skip_comments && comment_line && !keeps_text())) {
-                    if (std::optional<std::string> stmt = process_line(comment_line)) return *stmt;
+                    if (std::optional<std::string> stmt = process_line(comment_line))
+                        return std::move(*stmt);
                 }
             }
             if (c_.end_of_input) {
@@ -368,14 +370,16 @@ class stmt_reader {
     // (see keep_create_text).
     bool keeps_text() const { return c_.keep_create_text && creates_; }
 
+    // The statement leaves the buffer, which is not read again: it is
+    // trimmed in place, not copied.
     std::string end_statement() {
         if (keeps_text()) {
             c_.kept_as_written = true;
-            return buf_.substr(std::min(buf_.find_first_not_of(' '), buf_.size()));
+        } else {
+            buf_.erase(last_text_end(buf_));
         }
-        buf_.erase(last_text_end(buf_));
-        std::size_t b = buf_.find_first_not_of(' ');
-        return b == npos ? std::string() : buf_.substr(b);
+        buf_.erase(0, std::min(buf_.find_first_not_of(' '), buf_.size()));
+        return std::move(buf_);
     }
 
     std::string read_text_line() {

@@ -106,7 +106,9 @@ struct stmt_cursor {
     }
     // Replaces the unread rest of the current line.
     void set_carried_line(std::string line) {
-        carried_ = std::move(line);
+        // Swapped, not assigned: a short line assigned would keep the
+        // storage of a long one (a statement of a hundred megabytes).
+        carried_.swap(line);
         carried_off_ = 0;
     }
     // True while a further call may return a statement.
