@@ -211,6 +211,17 @@ std::string load_identity_sql(const std::string& table, const std::string& word)
     return "set identity_insert " + table + " " + word;
 }
 
+bool takes_numbers(const std::string& dbms, const std::string& declared) {
+    if (dbms != "?") return false;
+    // SQLite's rules for a declared type's affinity, in its order: INT
+    // first, then the texts.
+    const std::string t = to_upper(declared);
+    if (t.find("INT") != std::string::npos) return true;
+    for (const char* text : {"CHAR", "CLOB", "TEXT"})
+        if (t.find(text) != std::string::npos) return false;
+    return true;
+}
+
 std::string load_number_literal(const native_value& number, const std::string& text) {
     if (number.what == native_value::kind::none) return "";
     if (number.what == native_value::kind::integer) return std::to_string(number.integer);

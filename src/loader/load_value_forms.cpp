@@ -65,17 +65,6 @@ target_form form_of_column(int sql_type, exact_read read) {
     return target_form::plain;
 }
 
-bool takes_numbers(const std::string& dbms, const std::string& declared) {
-    if (dbms != "?") return false;
-    // SQLite's rules for a declared type's affinity, in its order: INT
-    // first, then the texts.
-    const std::string t = to_upper(declared);
-    if (t.find("INT") != std::string::npos) return true;
-    for (const char* text : {"CHAR", "CLOB", "TEXT"})
-        if (t.find(text) != std::string::npos) return false;
-    return true;
-}
-
 std::string fit_value(parm_value& v, const value_target& t) {
     switch (t.form) {
         case target_form::plain:

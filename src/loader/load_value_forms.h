@@ -17,17 +17,6 @@ enum class target_form { plain, bytes, bit, bit_digits, floating, timestamp };
 // read (see exact_read_of).
 target_form form_of_column(int sql_type, exact_read read);
 
-// Whether a number of the source goes to a column of the declared type as
-// that number rather than as its text. SQLite keeps a value of the kind it
-// is given where the column's type gives it no affinity (no declared type,
-// BLOB): 42 bound as text stayed the text '42'. So there an integer is
-// bound as an integer and a real as a real; in a column of numeric affinity
-// either arrives as the same number, and only a column of text affinity
-// (CHAR, CLOB, TEXT) takes the number's text, which keeps every digit of a
-// real where SQLite's own text of it keeps 15. Other DBMSs read a text by
-// the column's type: false.
-bool takes_numbers(const std::string& dbms, const std::string& declared);
-
 // Where the value is going: its column's form and name, the target's DBMS
 // type code, and whether it was read from a data file or a workbook.
 struct value_target {

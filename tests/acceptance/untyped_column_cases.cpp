@@ -1,9 +1,8 @@
 // Numbers loaded from a table into a SQLite column that keeps the kind of
-// value it is given (no declared type, BLOB), bound or as the statements
-// of literals of the INSERT form: an integer arrives as an integer, a real
-// as a real with every digit, a text of digits as a text.
-// sqlite3 reads the copy's storage class and literal of each value, and
-// the source's client reads the source's.
+// value it is given (no declared type, BLOB), bound, as the statements of
+// literals of the INSERT form, or by DATACOMP's script run by sqlite3: an integer arrives as an
+// integer, a real as a real with every digit, a text of digits as a text. sqlite3 reads the copy's
+// storage class and literal of each value, and the source's client reads the source's.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -23,7 +22,7 @@ struct untyped_case {
     const char* rows;     // the values of uts, in the source's SQL
     const char* kind;     // a server's values: SQLite's storage class they arrive in
     const char* target;   // the target column's declared type
-    const char* options;  // more options of the load
+    const char* options;  // more options of the load; "resync": the compare's script
     friend void PrintTo(const untyped_case& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -59,10 +58,18 @@ TEST_P(untyped_column_test, a_number_arrives_as_a_number_and_a_text_as_a_text) {
                           : c.source == 'P' ? "--vyx connect,conn=" + pg + "\n"
                           : c.source == 'Y' ? "--vyx connect,conn=" + my + "\n"
                                             : std::string());
-    ASSERT_EQ(run(connects + "--vyx load,dbs=" + name + ",tab=utt,fromdbs=" + source_name +
-                  ",source=table,fromtab=uts,errorfile={DIR}err.csv" + c.options + "\n"),
-              0)
-        << log_text();
+    if (std::string(c.options) == "resync") {
+        ASSERT_EQ(run(connects + "--vyx datacomp,dbs1=" + source_name + ",tab1=uts,dbs2=" + name +
+                      ",tab2=utt,genscript=2,genfile={DIR}sync.sql,rpt=n\n"),
+                  0)
+            << log_text();
+        native_apply(conn, file("sync.sql"));
+    } else {
+        ASSERT_EQ(run(connects + "--vyx load,dbs=" + name + ",tab=utt,fromdbs=" + source_name +
+                      ",source=table,fromtab=uts,errorfile={DIR}err.csv" + c.options + "\n"),
+                  0)
+            << log_text();
+    }
     const std::string text = c.source == 'P' ? "text" : "char";
     const std::string source_shown = c.source == 'S' || c.source == '2'
                                          ? "select id, typeof(a), quote(a) from uts order by id"
@@ -79,9 +86,12 @@ const untyped_case untyped_cases[] = {
     {"same_database_blob", 'S', "", sqlite_rows, "", "BLOB", ""},
     {"same_database_insert_form", 'S', "", sqlite_rows, "", "", ",imode=y"},
     {"same_database_columns_named", 'S', "", sqlite_rows, "", "", ",tabcols=(id,a)"},
+    {"same_database_resync", 'S', "", sqlite_rows, "", "", "resync"},
     {"other_database_no_type", '2', "", sqlite_rows, "", "", ""},
     {"postgresql_integer", 'P', "integer", "(1, 42), (2, -2147483648), (3, NULL), (4, 0)",
      "integer", "", ""},
+    {"postgresql_integer_resync", 'P', "integer", "(1, 42), (2, -2147483648), (3, NULL)", "integer",
+     "", "resync"},
     {"postgresql_bigint", 'P', "bigint", "(1, 9223372036854775807), (2, -9223372036854775808)",
      "integer", "", ""},
     {"postgresql_smallint", 'P', "smallint", "(1, -32768), (2, 7)", "integer", "", ""},
