@@ -12,11 +12,13 @@
 #include <sqlext.h>
 #include <unistd.h>
 
+#include "core/conn_table.h"
 #include "core/date_time.h"
 #include "core/encodings.h"
 #include "core/sql_lines.h"
 #include "core/text_basics.h"
 #include "core/text_helpers.h"
+#include "loader/load_text.h"
 #include "odbc/parameters.h"
 #include "platform/system.h"
 #include "sqltext/ident_quote.h"
@@ -221,6 +223,10 @@ std::string compare_literal(int dbnum, const dc_value& v, const dc_column& colum
     if (v.null) return "NULL";
     // A blob goes as the target's literal of bytes, whatever column holds it.
     if (v.bytes) return fetched_literal(dbnum, v.text, SQL_VARBINARY, "", true);
+    // A number goes as one where the column would keep its text as a text.
+    if (takes_numbers(dbms_of(dbnum), column.type))
+        if (std::string number = load_number_literal(v.number, v.text); !number.empty())
+            return number;
     return fetched_literal(dbnum, v.text, column.sql_type, column.type, true);
 }
 

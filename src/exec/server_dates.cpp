@@ -98,18 +98,20 @@ std::string sqlite_literal_of(const std::string& c) {
            c + ") || ' AS TEXT)' else quote(" + c + ") end else quote(" + c + ")";
 }
 
-// The other values of column c read as text, with its blobs marked
-// (sqlite_marked_blob): a blob as the byte 1 and its hexadecimal digits, a
-// text that begins with that byte with one more before it.
-std::string sqlite_blob_marks_of(const std::string& c) {
-    return "when 'blob' then char(1) || hex(" + c + ") when 'text' then case when substr(" + c +
-           ", 1, 1) = char(1) then char(1) || " + c + " else " + c + " end else " + c;
+// The other values of column c read as text, with its blobs and integers
+// marked (sqlite_marked_value): a blob as the byte 1 and its hexadecimal
+// digits, an integer as the byte 1, "i" and its digits, a text that begins
+// with that byte with one more before it.
+std::string sqlite_value_marks_of(const std::string& c) {
+    return "when 'blob' then char(1) || hex(" + c + ") when 'integer' then char(1) || 'i' || " + c +
+           " when 'text' then case when substr(" + c + ", 1, 1) = char(1) then char(1) || " + c +
+           " else " + c + " end else " + c;
 }
 
 // The query over sql that reads the REAL values of the columns marked in
 // whole as printf('%!.20e'), any other value of a column marked in literal
 // as SQLite's literal of it (sqlite_literal_of), a blob of a column marked
-// in blobs with its mark (sqlite_blob_marks_of), and every column under its
+// in blobs with its mark (sqlite_value_marks_of), and every column under its
 // label. The columns are named by a list of the common table expression,
 // which keeps the declared type and table of the columns read as they are.
 // A line comment at the end of sql ends with its line.
@@ -119,7 +121,7 @@ std::string whole_reals_query(const std::string& sql, const std::vector<bool>& w
         wrap_columns(whole.size() - 1, [&](std::size_t i, const std::string& c) {
             if (!whole[i]) return c;
             const std::string others = literal[i] ? sqlite_literal_of(c)
-                                       : blobs[i] ? sqlite_blob_marks_of(c)
+                                       : blobs[i] ? sqlite_value_marks_of(c)
                                                   : "else " + c;
             return "case typeof(" + c + ") when 'real' then printf('%!.20e', " + c + ") " + others +
                    " end";

@@ -64,9 +64,11 @@ std::vector<described_column> read_dates_as_server_text(int dbnum, int group, st
 // where a value's storage class is its own, gives each value as SQLite's
 // literal of it: an integer or a REAL as its digits, a text quoted, a blob
 // as X'..' (quote()); statement::sqlite_literals marks such columns.
-// Without literals, a blob of such a column comes marked, and the fetch
-// gives it as bytes (statement::blobs_marked): the driver's own text of
-// one, X'..', could not be told from a text spelled so.
+// Without literals, a blob or an integer of such a column comes marked, and
+// the fetch gives a blob as bytes and an integer as its number
+// (statement::blobs_marked): the driver's own text of a blob, X'..', could
+// not be told from a text spelled so, nor an integer from a text of its
+// digits.
 std::vector<described_column> read_sqlite_reals_whole(int dbnum, int group, stmt_ptr& stmt,
                                                       const std::string& sql,
                                                       std::int32_t row_limit, const wait_ui* ui,

@@ -225,6 +225,11 @@ bool load_mapper::map_row(load_row& r, std::string& refused) {
             const bool text = k < s.texts.size() && s.texts[k];
             v.is_null = s.nulls[k] || (file_like && !text && is_null_value(v.text));
             v.from_file = s.files[k];
+            // A number goes as the number it is where the column would
+            // keep its text as a text.
+            if (static_cast<size_t>(i) < numbers_.size() && numbers_[static_cast<size_t>(i)] &&
+                k < s.numbers.size() && !v.from_file)
+                v.number = s.numbers[k];
             continue;
         }
         if (!vals_made) {

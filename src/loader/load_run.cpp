@@ -310,6 +310,7 @@ void load_mapper::read_columns() {
             const col_info& ci = colinfo[static_cast<size_t>(slot)][static_cast<size_t>(i)];
             x_.names_.push_back(quote_name(x_.target_, ci.col_name));
             x_.types_.push_back(get_type_text(ci.col_type, ci.col_len, ci.col_scale));
+            declared_.emplace_back(ci.col_type);
             x_.lens_.push_back(ci.col_len);
             list += (list.empty() ? "" : ",") + x_.names_.back();
         }
@@ -324,8 +325,30 @@ void load_mapper::read_columns() {
         const int code = t.empty() ? 12 : col_type_rev(group, t, false);
         x_.type_codes_.push_back(code == 0 ? 12 : code);
     }
+    read_declared_types();
     read_byte_columns();
     read_value_limit();
+}
+
+// The declared types of the columns the user named, from the catalog
+// (SQLite only: its columns keep the kind of value they are given by what
+// their declared type says, see takes_numbers).
+void load_mapper::read_declared_types() {
+    declared_.resize(static_cast<size_t>(x_.col_count_) + 1);
+    if (o_.tabcols.empty() || dbms_of(x_.target_) != "?") return;
+    std::string cat;
+    const int slot =
+        get_colinfo(x_.target_, x_.qual_, "", "", cat, "", "", sysq_ui{c_.status, nullptr}, false,
+                    false, false, "load_data", true);
+    if (slot <= 0) return;
+    for (int i = 1; i <= x_.col_count_; ++i) {
+        const std::string name =
+            to_lower(unquote_ident(x_.target_, x_.names_[static_cast<size_t>(i)]));
+        for (int j = 1; j <= colinfo_count[static_cast<size_t>(slot)]; ++j) {
+            const col_info& ci = colinfo[static_cast<size_t>(slot)][static_cast<size_t>(j)];
+            if (to_lower(ci.col_name) == name) declared_[static_cast<size_t>(i)] = ci.col_type;
+        }
+    }
 }
 
 // The longest value the target takes: a longer one is refused with its row
@@ -352,6 +375,7 @@ void load_mapper::read_value_limit() {
 void load_mapper::read_byte_columns() {
     bytes_.assign(static_cast<size_t>(x_.col_count_) + 1, false);
     forms_.assign(static_cast<size_t>(x_.col_count_) + 1, target_form::plain);
+    numbers_.assign(static_cast<size_t>(x_.col_count_) + 1, false);
     std::string cols;
     for (int i = 1; i <= x_.col_count_; ++i)
         cols += (i > 1 ? ", " : "") + x_.names_[static_cast<size_t>(i)];
@@ -374,6 +398,12 @@ void load_mapper::read_byte_columns() {
         if (form == target_form::timestamp && !zones_to_utc_ && dbms != "?" && dbms != "Y" &&
             dbms != "P")
             form = target_form::plain;
+        const std::optional<std::string>& declared = declared_[static_cast<size_t>(i)];
+        // A BLOB column takes a number of a table or query as it is (its
+        // form reworks only a data file's hexadecimal digits).
+        numbers_[static_cast<size_t>(i)] =
+            (form == target_form::plain || form == target_form::bytes) && declared &&
+            takes_numbers(dbms, *declared);
     }
     if (dbms_of(x_.target_) == "Y" && !zones_to_utc_) session_clock_ = mariadb_session_clock();
 }

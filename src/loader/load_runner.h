@@ -34,6 +34,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -229,6 +230,7 @@ class load_mapper : load_phase {
     void read_keys();
     void read_columns();
     void read_byte_columns();
+    void read_declared_types();
     void read_value_limit();
     void find_key_positions();
     void read_specs();
@@ -254,6 +256,12 @@ class load_mapper : load_phase {
     std::vector<bool> bytes_{false};
     // The form each target column takes its values in (1-based).
     std::vector<target_form> forms_{target_form::plain};
+    // The target column's declared type, as the catalog gives it (1-based;
+    // none where it is not known).
+    std::vector<std::optional<std::string>> declared_{std::nullopt};
+    // A number of the source goes to the target column as that number, not
+    // as its text (1-based; see takes_numbers).
+    std::vector<bool> numbers_{false};
     // The source's timestamps with a zone (PostgreSQL's, and MariaDB's
     // TIMESTAMPs given UTC's zone) go as UTC (value_target), and a MariaDB
     // target's session is at UTC while the load runs.

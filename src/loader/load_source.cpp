@@ -584,6 +584,7 @@ class query_source : public load_source {
         // written to its file as UTF-16 and read back from it more than
         // once went at 8 MB/s.
         opts_.texts_in_memory_most = load_text_in_memory_most;
+        opts_.numbers = &numbers_;
         binary_cols_.assign(static_cast<size_t>(values_cols()) + 1, false);
         for (int i = 1; i <= values_cols() && static_cast<size_t>(i) < result_cols.size(); ++i)
             binary_cols_[static_cast<size_t>(i)] =
@@ -642,9 +643,11 @@ class query_source : public load_source {
         values.resize(static_cast<size_t>(shown) + 1);
         nulls.assign(values.size(), false);
         files.assign(values.size(), false);
+        numbers.assign(values.size(), native_value{});
         for (int i = 1; i <= shown; ++i) {
             const auto k = static_cast<size_t>(i);
             const value_kind kind = k < row_kinds.size() ? row_kinds[k] : value_kind::text;
+            if (k < numbers_.size() && kind == value_kind::text) numbers[k] = numbers_[k];
             nulls[k] = kind == value_kind::null;
             files[k] = kind == value_kind::file;
             // A blob of a column read as text is bytes too.
@@ -734,6 +737,8 @@ class query_source : public load_source {
     std::int32_t row_limit_;
     sql_call call_;
     fetch_options opts_;
+    // The fetch's numbers of the row (fetch_options::numbers).
+    std::vector<native_value> numbers_;
     int cols_ = 0;
     const std::int32_t piece_rows_ = std::max(load_source_piece_rows, 1);
     std::int32_t read_ = 0, in_piece_ = 0;

@@ -16,6 +16,7 @@
 #include "core/status_text.h"
 #include "exec/data_window.h"
 #include "loader/load_options.h"
+#include "odbc/native_value.h"
 
 namespace vyx {
 
@@ -72,6 +73,11 @@ class load_source {
     // The column holds bytes (a binary column of a table or query): the
     // value (or its file) holds them as they are.
     std::vector<bool> binary{false};
+    // The number the value is where a table or query gives it as one (an
+    // integer or floating-point column, SQLite's integers and reals in a
+    // column of any type): kind none for a text, and for every value of a
+    // file or workbook, whose fields are texts.
+    std::vector<native_value> numbers{native_value{}};
     // The file or workbook says the value is a text: enclosed in string
     // delimiters, or a text cell. Such a value is never a word for NULL
     // ("NULL", "(null)"): those words in a text are data.

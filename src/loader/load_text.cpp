@@ -1,8 +1,11 @@
 #include "loader/load_text.h"
 
 #include <cctype>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <system_error>
 
 #include "core/conn_lookup.h"
 #include "core/conn_table.h"
@@ -14,6 +17,7 @@
 #include "core/sql_lines.h"
 #include "core/text_basics.h"
 #include "loader/load_options.h"
+#include "odbc/parameters.h"
 #include "output/spec_text.h"
 #include "sqltext/sql_literals.h"
 #include "sqltext/type_list.h"
@@ -205,6 +209,31 @@ std::string load_gen_upd_sql(int dbnum, const std::string& table_sql,
 
 std::string load_identity_sql(const std::string& table, const std::string& word) {
     return "set identity_insert " + table + " " + word;
+}
+
+bool takes_numbers(const std::string& dbms, const std::string& declared) {
+    if (dbms != "?") return false;
+    // SQLite's rules for a declared type's affinity, in its order: INT
+    // first, then the texts.
+    const std::string t = to_upper(declared);
+    if (t.find("INT") != std::string::npos) return true;
+    for (const char* text : {"CHAR", "CLOB", "TEXT"})
+        if (t.find(text) != std::string::npos) return false;
+    return true;
+}
+
+std::string load_number_literal(const native_value& number, const std::string& text) {
+    if (number.what == native_value::kind::none) return "";
+    if (number.what == native_value::kind::integer) return std::to_string(number.integer);
+    const double d = native_double(number, text);
+    if (std::isnan(d)) return "";
+    if (std::isinf(d)) return d < 0 ? "-9e999" : "9e999";
+    char buf[32];
+    const auto res = std::to_chars(buf, buf + sizeof buf, d);
+    if (res.ec != std::errc{}) return "";
+    std::string out(buf, res.ptr);
+    if (out.find_first_of(".e") == std::string::npos) out += ".0";
+    return out;
 }
 
 std::string load_literal(int dbnum, const std::string& value, bool is_null, int type_code,

@@ -10,6 +10,7 @@
 
 #include "core/host.h"
 #include "loader/load_options.h"
+#include "odbc/native_value.h"
 
 namespace vyx {
 
@@ -60,6 +61,23 @@ std::string load_identity_sql(const std::string& table, const std::string& word)
 // value, a number bare only when it is a valid number of its type, a date
 // only when it is in date form, anything else quoted with its quotes
 // doubled.
+// Whether a number of the source goes to a column of the declared type as
+// that number rather than as its text. SQLite keeps a value of the kind it
+// is given where the column's type gives it no affinity (no declared type,
+// BLOB): 42 bound as text stayed the text '42'. So there an integer is
+// bound as an integer and a real as a real; in a column of numeric affinity
+// either arrives as the same number, and only a column of text affinity
+// (CHAR, CLOB, TEXT) takes the number's text, which keeps every digit of a
+// real where SQLite's own text of it keeps 15. Other DBMSs read a text by
+// the column's type: false.
+bool takes_numbers(const std::string& dbms, const std::string& declared);
+
+// The SQL literal of a number (see parm_value::number) that reads back as
+// the same kind and value: an integer's digits, a real's shortest text
+// with a decimal point or an exponent (2.0, 1e+300), an infinity as
+// 9e999; "" for none and for NaN, which go by their text. text: the value's
+// text, as the fetch gave it.
+std::string load_number_literal(const native_value& number, const std::string& text);
 std::string load_literal(int dbnum, const std::string& value, bool is_null, int type_code,
                          bool todate);
 

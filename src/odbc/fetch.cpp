@@ -243,13 +243,18 @@ int record_as_text(int dbnum, statement& st, int i, const fetch_options& o, std:
 }
 
 // A value of a column whose blobs come marked (statement::blobs_marked):
-// true for a blob, made the text a binary column's value gets; a text is
-// left as it stands.
-bool marked_blob(const statement& st, int i, const fetch_options& o, std::string& v) {
+// true for a blob, made the text a binary column's value gets; an integer
+// becomes its digits and gives number (when asked for) its value; a text
+// is left as it stands.
+bool marked_blob(const statement& st, int i, const fetch_options& o, std::string& v,
+                 native_value* number) {
     if (static_cast<size_t>(i) >= st.blobs_marked.size() ||
         !st.blobs_marked[static_cast<size_t>(i)])
         return false;
-    if (!sqlite_marked_blob(v)) return false;
+    long long n = 0;
+    const sqlite_marked what = sqlite_marked_value(v, &n);
+    if (what == sqlite_marked::integer && number) *number = {native_value::kind::integer, n, 0};
+    if (what != sqlite_marked::blob) return false;
     if (!(o.raw_bits || o.raw_bytes)) {
         const std::string bytes = std::move(v);
         v = col_bytes_to_text(bytes.data(), bytes.size(), binary_mode(o), false, o.ebcdic);
@@ -300,7 +305,8 @@ int convert_row(int dbnum, statement& st, int column_count, std::string& err_tex
         if (col.kind == col_kind::unbound || col.kind == col_kind::file) {
             int status = get_unbound(dbnum, st, i, o, v, kind, err_text, wrote_file);
             if (status != fetch_row) return status;
-            if (kind == value_kind::text && marked_blob(st, i, o, v)) kind = value_kind::bytes;
+            if (kind == value_kind::text && marked_blob(st, i, o, v, number))
+                kind = value_kind::bytes;
             if (kind == value_kind::text) {
                 real_number(v, whole_real, number);
                 integer_number(v, col, number);
@@ -325,7 +331,7 @@ int convert_row(int dbnum, statement& st, int column_count, std::string& err_tex
                 if (!(truncated(col, col.wide) && refetch_long_value(dbnum, st, i, col, col.wide, o,
                                                                      form, v, nullptr, nullptr)))
                     char_text(v, col, col.wide, flags);
-                if (marked_blob(st, i, o, v)) {
+                if (marked_blob(st, i, o, v, number)) {
                     kind = value_kind::bytes;
                     break;
                 }

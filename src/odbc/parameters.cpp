@@ -224,6 +224,33 @@ void bind_as_bytes(param_binding& p, bool bytes) {
     p.as_bytes = bytes;
 }
 
+// Binds a character parameter, for this value only, as the number it is:
+// an integer as SQL_C_SBIGINT into SQL_BIGINT, a float or a double as
+// SQL_C_DOUBLE into SQL_DOUBLE. A float goes as the double its shortest
+// text reads as (3.14, not 3.140000104904175), the value its own database
+// shows. The next character value binds the buffer again.
+SQLRETURN bind_native_number(SQLHSTMT h, int i, param_binding& p, const native_value& number,
+                             const std::string& text) {
+    const bool integer = number.what == native_value::kind::integer;
+    SQLPOINTER field = nullptr;
+    if (integer) {
+        p.llval = number.integer;
+        field = &p.llval;
+    } else {
+        p.dval = native_double(number, text);
+        field = &p.dval;
+    }
+    p.as_number = true;
+    p.from_file = false;
+    return retry_busy(
+        [&] {
+            return SQLBindParameter(h, static_cast<SQLUSMALLINT>(i), SQL_PARAM_INPUT,
+                                    integer ? SQL_C_SBIGINT : SQL_C_DOUBLE,
+                                    integer ? SQL_BIGINT : SQL_DOUBLE, 0, 0, field, 0, &p.ind);
+        },
+        std::chrono::milliseconds(100), "BindParms still_exec");
+}
+
 // The column size and buffer length of a character parameter by DBMS.
 void adjust_char_size(int dbnum, int t, int digits, SQLULEN& p, param_binding& b) {
     std::string dbms = dbms_of(dbnum);
@@ -383,6 +410,14 @@ SQLRETURN bind_one(int dbnum, statement& st, int i, const parm_desc_rec& desc,
 }
 
 }  // namespace
+
+double native_double(const native_value& number, const std::string& text) {
+    if (number.what != native_value::kind::single) return number.real;
+    char* end = nullptr;
+    const double d = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() && *end == '\0' && static_cast<float>(d) == number.real) return d;
+    return number.real;
+}
 
 std::int16_t text_ctype(int dbnum) {
     return unicode_on && !driver_takes_utf8(dbnum) ? SQL_C_WCHAR : SQL_C_CHAR;
@@ -561,6 +596,7 @@ std::string set_parameter_values(int dbnum, int count, statement& st,
                 if (!result.empty()) break;
                 p.file = value;
                 p.from_file = true;
+                p.as_number = false;
                 if (p.cls != parm_class::unbound) {
                     SQLULEN size = p.col_size == largest_size
                                        ? static_cast<SQLULEN>(p.col_size)
@@ -611,6 +647,17 @@ std::string set_parameter_values(int dbnum, int count, statement& st,
                 }
                 continue;
             }
+            if (char_class && given.number.what != native_value::kind::none && !given.binary) {
+                SQLRETURN rc = bind_native_number(h, i, p, given.number, value);
+                p.ind = 8;
+                // A character value after it binds again, as after a file.
+                if (p.cls == parm_class::unbound) p.cls = char_class_of(p.ctype);
+                if (!SQL_SUCCEEDED(rc)) {
+                    result = SqlErrMsg(dbnum, h, "SQLSetParms:" + std::to_string(i), true);
+                    break;
+                }
+                continue;
+            }
             if (char_class) {
                 // A parameter last bound for file data takes an ordinary value
                 // again as a character value, so no earlier file is resent.
@@ -618,8 +665,13 @@ std::string set_parameter_values(int dbnum, int count, statement& st,
                 // when it is bound, not from the indicator at execution: a
                 // later value would be cut or padded to the first one's
                 // length. Each binary value is bound anew there.
-                bool rebind = p.cls == parm_class::unbound || rebind_bytes ||
+                bool rebind = p.cls == parm_class::unbound || rebind_bytes || p.as_number ||
                               (p.ctype == SQL_C_BINARY && driver_is_sqlite(dbnum));
+                if (p.as_number) {
+                    // The buffer again, cleared whole.
+                    p.as_number = false;
+                    p.ind = SQL_NULL_DATA;
+                }
                 // The column's name is made only for a value that holds a NUL.
                 if (!given.nul_checked && value.find('\0') != std::string::npos) {
                     result = nul_refusal(dbnum, p.ctype, value, std::to_string(i));

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "odbc/native_value.h"
 #include "odbc/statement.h"
 
 namespace vyx {
@@ -51,13 +52,23 @@ struct proc_parm_rec {
 // nul_checked: the caller has refused this text already where a NUL in it
 // would not reach the database whole (nul_refusal with the connection's
 // text_ctype), so it is not searched for one again.
+// number: when it holds one, a parameter described as character data is
+// bound as that number (an integer as SQL_BIGINT, a real as SQL_DOUBLE)
+// rather than as text, for a database that keeps a value's own kind where
+// the column has none (SQLite). text still holds the value's text.
 struct parm_value {
     std::string text;
     bool is_null = false;
     bool from_file = false;
     bool binary = false;
     bool nul_checked = false;
+    native_value number{};
 };
+
+// The double a number of kind real or single goes to the database as: a
+// float as the double its shortest text (text, as the fetch gave it) reads
+// as, 3.14 rather than 3.140000104904175: the value its own database shows.
+double native_double(const native_value& number, const std::string& text);
 
 // Markers of the statement just prepared (0 for direct execution).
 inline int num_parms = 0;

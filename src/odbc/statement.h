@@ -69,6 +69,10 @@ struct param_binding {
     // Wide text bound, for that value only, as the UTF-8 it is (see
     // bind_char_value in parameters.cpp).
     bool narrowed = false;
+    // Bound, for that value only, as the number it is (see
+    // parm_value::number): a character value binds its buffer again.
+    bool as_number = false;
+    std::int64_t llval = 0;
     std::int32_t lval = 0;
     std::int16_t sval = 0;
     float rval = 0;

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdio>
 #include <limits>
+#include <system_error>
 
 #include "core/conn_table.h"
 #include "core/encodings.h"
@@ -384,14 +385,21 @@ bool sqlite_exact_real_text(std::string& value, double* number) {
     return true;
 }
 
-bool sqlite_marked_blob(std::string& value) {
-    if (value.empty() || value[0] != '\x01') return false;
+sqlite_marked sqlite_marked_value(std::string& value, long long* integer) {
+    if (value.empty() || value[0] != '\x01') return sqlite_marked::text;
     if (value.size() > 1 && value[1] == '\x01') {
         value.erase(0, 1);
-        return false;
+        return sqlite_marked::text;
+    }
+    if (value.size() > 1 && value[1] == 'i') {
+        value.erase(0, 2);
+        long long n = 0;
+        const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+        if (integer && ec == std::errc{} && end == value.data() + value.size()) *integer = n;
+        return sqlite_marked::integer;
     }
     value = hex_to_str(value.substr(1));
-    return true;
+    return sqlite_marked::blob;
 }
 
 void sqlite_date_text(std::string& value, bool sql_form, int dbnum) {
