@@ -564,7 +564,12 @@ void peek_first_row(int dbnum, statement& st, const wait_ui* ui) {
         if (!col.typed_by_value || col.kind != col_kind::text || col.wide || col.ind < 0 ||
             truncated(col, false))
             continue;
-        const std::string_view v(col.buf.data(), static_cast<std::size_t>(col.ind));
+        std::string_view v(col.buf.data(), static_cast<std::size_t>(col.ind));
+        // An integer of a column whose values come marked is typed by its
+        // digits (see sqlite_marked_value).
+        if (i < st.blobs_marked.size() && st.blobs_marked[i] && v.size() > 2 && v[0] == '\x01' &&
+            v[1] == 'i')
+            v.remove_prefix(2);
         result_col& rc = result_cols[i];
         long long n = 0;
         if (plain_integer(v, n)) {
