@@ -509,7 +509,8 @@ run_front_case() {
 shot() { command -v import >/dev/null && import -window root "$work/$1.png" 2>/dev/null; }
 
 # The columns of the typed table as the database's own client prints them:
-# "name type" each, joined by ",".
+# "name type" each (on MariaDB also its key and extra: "PRI auto_increment"),
+# joined by ",".
 typed_table=x_typed_cols
 typed_columns() {
   case $dbms in
@@ -525,7 +526,7 @@ typed_columns() {
     mariadb)
       MYSQL_PWD=$(conn_attr Pwd "$server") mariadb -N -B -h "$(conn_attr Server "$server")" \
         -P "$(conn_attr Port "$server")" -u "$(conn_attr Uid "$server")" "$(conn_attr Database "$server")" \
-        -e "select group_concat(concat(column_name, ' ', data_type) order by ordinal_position) from information_schema.columns where table_schema = database() and table_name = '$typed_table'; drop table if exists $typed_table"
+        -e "select group_concat(concat_ws(' ', column_name, data_type, nullif(column_key, ''), nullif(extra, '')) order by ordinal_position) from information_schema.columns where table_schema = database() and table_name = '$typed_table'; drop table if exists $typed_table"
       ;;
   esac
 }
@@ -540,19 +541,55 @@ typed_columns() {
 # Tab went to the page tabs: the name was lost and the type became the
 # column's name). Each row: the DBMS, the Tabs from the window's first box
 # to the name box, the column as the client reads it back.
+# On MariaDB the column is also made an auto_increment key by keys and
+# clicks: Nulls N and Auto increment Y typed in its row, then the Primary
+# Key page's New, the column moved into the key, OK (before, the key came
+# in an ALTER after the CREATE, which MariaDB refuses: ERROR 1075, no
+# table). The fourth field says so.
 create_menu=(626 10)
 create_table_rows=(
-  "sqlite|0|id integer"
-  "pg|1|id integer"
-  "mariadb|1|id int"
+  "sqlite|0|id integer|"
+  "pg|1|id integer|"
+  "mariadb|1|id int PRI auto_increment|key"
 )
+# The Primary Key page's tab and its New button, in the main window; in
+# the key's window, the first available column, the button that moves it
+# into the key, and OK.
+key_page=(204 90)
+key_new=(67 603)
+key_column=(110 167)
+key_move=(236 131)
+key_ok=(56 326)
+make_key_by_clicks() {
+  key Tab
+  key Tab
+  xdotool type --delay 60 N
+  key Tab
+  key Tab
+  xdotool type --delay 60 Y
+  key Tab
+  click "${key_page[@]}" 1
+  shot key-page
+  click "${key_new[@]}" 2
+  local dialog
+  dialog=$(wait_window "Create Primary key of $typed_table" 20) ||
+    fail "New on the Primary Key page opened no window"
+  xdotool mousemove --window "$dialog" "${key_column[@]}" click 1
+  sleep 0.5
+  xdotool mousemove --window "$dialog" "${key_move[@]}" click 1
+  sleep 0.5
+  shot key-chosen
+  xdotool mousemove --window "$dialog" "${key_ok[@]}" click 1
+  sleep 1.5
+  shot key-made
+}
 run_create_table_case() {
   dbms=${case_name#create-table}
   dbms=${dbms#-}
   dbms=${dbms:-sqlite}
-  local row tabs_to_name= expected explorer_title
+  local row tabs_to_name= expected keyed= explorer_title
   for row in "${create_table_rows[@]}"; do
-    [ "${row%%|*}" = "$dbms" ] && IFS='|' read -r _ tabs_to_name expected <<<"$row"
+    [ "${row%%|*}" = "$dbms" ] && IFS='|' read -r _ tabs_to_name expected keyed <<<"$row"
   done
   [ -n "$tabs_to_name" ] || fail "no case $case_name"
   if [ "$dbms" = sqlite ]; then
@@ -579,6 +616,7 @@ run_create_table_case() {
   key Tab
   xdotool type --delay 60 integer
   key Tab
+  [ -n "$keyed" ] && make_key_by_clicks
   shot create-typed
   # F5 shows what it runs and asks first: OK, then Yes.
   key F5
