@@ -175,7 +175,7 @@ void stop_batch_on_exit_signals() {
     platform::stop_on_exit_signals(request_stop, stop_overdue);
 }
 
-batch_outcome run_batch() {
+batch_outcome run_batch(std::size_t read_buffer) {
     if (std::string refused = prepare_log(); !refused.empty()) {
         // Not into the log: it is the script.
         std::cerr << refused << std::endl;
@@ -204,6 +204,7 @@ batch_outcome run_batch() {
     int dbnum = 0;
     stop_batch_on_exit_signals();
     script_run run;
+    run.read_buffer = read_buffer;
     process_batch_file(run, dbnum, batch_script_file);
     // Stopped during the script's last statement: said here.
     (void)run_stopped();

@@ -4,6 +4,10 @@
 // without any window.
 //
 // UI thread only (the thread that runs main in batch mode).
+#include <cstddef>
+
+#include "core/script_stream.h"
+
 namespace vyx {
 
 struct batch_outcome {
@@ -20,8 +24,9 @@ struct batch_outcome {
 // and "noappend", the ODBC environment, "-----VYX v... started", the
 // script, then (still in batch mode) every connection closed, the
 // environment freed, "-----VYX finished", the export's closing step and
-// "-----VYX terminating code " with the exit code.
-batch_outcome run_batch();
+// "-----VYX terminating code " with the exit code. read_buffer: how many
+// bytes of a script file are read at a time.
+batch_outcome run_batch(std::size_t read_buffer = script_buffer_size);
 
 // From now on an exit signal (TERM, INT, HUP) stops the batch run instead
 // of ending the program at once, so that its log says so: call it first

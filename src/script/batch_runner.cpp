@@ -11,9 +11,9 @@
 #include "core/batch_log.h"
 #include "core/conn_table.h"
 #include "core/errors.h"
-#include "core/files.h"
 #include "core/options.h"
 #include "core/output_guard.h"
+#include "core/script_stream.h"
 #include "core/sql_lines.h"
 #include "core/state.h"
 #include "core/text_basics.h"
@@ -73,14 +73,24 @@ std::string chain_text(const std::string& next) {
     return text + next;
 }
 
-// The number of the line that holds the byte at offset (lines end at CR LF,
-// LF or a CR alone, as the statement splitter reads them).
-std::size_t line_of(const std::string& text, std::size_t offset) {
-    std::size_t line = 1;
-    for (std::size_t i = 0; i < offset && i < text.size(); ++i)
-        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n')))
-            ++line;
-    return line;
+// The first line of the text from line number `from` on in which find
+// finds a byte, with that byte; line 0 when there is none.
+struct byte_place {
+    std::int32_t line = 0;
+    unsigned char byte = 0;
+};
+
+template <class Finder>
+byte_place find_byte(script_stream text, std::int32_t from, Finder find) {
+    std::string line, line_end;
+    for (std::int32_t n = 1;; ++n) {
+        const bool last = text.read_line(line, line_end);
+        if (n >= from) {
+            if (const std::size_t at = find(line); at != std::string::npos)
+                return {n, static_cast<unsigned char>(line[at])};
+        }
+        if (last) return {};
+    }
 }
 
 std::string open_kind_text(sql_token kind) {
@@ -108,36 +118,22 @@ std::string cut_statement_error(const stmt_cursor& cursor, const std::string& fi
            " stands inside " + what + "; the statement before it was not run";
 }
 
-// The offset where line number `line` of the text begins (lines counted as
-// line_of counts them); the text's size when it has fewer lines.
-std::size_t line_start(const std::string& text, std::size_t line) {
-    std::size_t at = 0;
-    for (std::size_t n = 1; n < line && at < text.size(); ++n) {
-        at = text.find_first_of("\r\n", at);
-        if (at == std::string::npos) return text.size();
-        at += text.compare(at, 2, "\r\n") == 0 ? 2 : 1;
-    }
-    return at;
-}
-
 // A statement whose bytes are not UTF-8 on a connection whose driver takes
 // text as UTF-16 (PostgreSQL's): the script's text is UTF-8, and no byte is
 // taken for a character of another encoding, which would store other text
 // than the file holds. Refused as psql refuses it, naming the line; "" when
 // the statement may run.
 std::string not_utf8_error(int dbnum, const stmt_cursor& cursor, const std::string& stmt,
-                           const std::string& text, const std::string& file) {
+                           const script_stream& text, const std::string& file) {
     if (is_valid_utf8(stmt) || !conn_in_use(dbnum)) return "";
     if (const driver_kind d = driver_of(dbnum);
         d == driver_kind::sqlite || d == driver_kind::mariadb)
         return "";
-    const std::size_t from = line_start(text, static_cast<std::size_t>(cursor.first_line));
-    const std::size_t bad = invalid_utf8_at(text.substr(from));
-    const std::size_t line = bad == std::string::npos ? static_cast<std::size_t>(cursor.first_line)
-                                                      : line_of(text, from + bad);
+    const byte_place bad = find_byte(text.reread(), cursor.first_line,
+                                     [](const std::string& line) { return invalid_utf8_at(line); });
+    const std::int32_t line = bad.line == 0 ? cursor.first_line : bad.line;
     char hex[8];
-    std::snprintf(hex, sizeof hex, "0x%02X",
-                  bad == std::string::npos ? 0u : static_cast<unsigned char>(text[from + bad]));
+    std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned>(bad.byte));
     return "***ERROR: Line " + std::to_string(line) + " of " + file + " holds the byte " + hex +
            ", which is not UTF-8 text; the statement was not run (save the script as UTF-8)";
 }
@@ -374,10 +370,9 @@ void refuse_client_copy(const stmt_cursor& cursor, const std::string& stmt,
 }
 
 // The statements of the text, in order. False when stop_on_error ended them.
-bool run_statements(script_run& run, int& dbnum, const std::string& text, const std::string& file) {
+bool run_statements(script_run& run, int& dbnum, script_stream& text, const std::string& file) {
     stmt_cursor cursor;
-    cursor.text = text;
-    cursor.read_pos = 1;
+    cursor.stream = &text;
     cursor.line_no = 0;
     cursor.skip_comments = true;
     cursor.client_lines = true;
@@ -392,6 +387,8 @@ bool run_statements(script_run& run, int& dbnum, const std::string& text, const 
         cursor.first_line = 0;
         cursor.is_directive = false;
         std::string stmt = get_next_sql_stmt(cursor);
+        // A statement cut short by a failed read is not run.
+        if (!text.error().empty()) break;
         ltrim_white_in_place(stmt);
         if (!cursor.kept_as_written) rtrim_white_in_place(stmt);
         if (stmt.empty()) continue;
@@ -421,7 +418,14 @@ bool run_statements(script_run& run, int& dbnum, const std::string& text, const 
             return false;
         }
     }
-    return true;
+    // A read that failed on the way cut the text short: what it would have
+    // held was not run.
+    if (text.error().empty()) return true;
+    write_batch_log("***ERROR: Script file " + file + " cannot be read: " + text.error() +
+                        "; the rest of the file was not run",
+                    "");
+    set_failed_exit_code();
+    return false;
 }
 
 // Puts the list back when the scope ends.
@@ -490,25 +494,27 @@ bool process_batch_file(script_run& run, int& dbnum, const std::string& path) {
     bool result = true;
     try {
         std::string refused = include_refusal(file);
-        read_outcome r;
-        if (refused.empty()) {
-            r = read_file(file, 0, false);
-            r.text = script_text_of(std::move(r.text));
-        }
+        // The file is read as its statements run, from one buffer refilled
+        // from it: a long statement costs its own text only.
+        script_stream text(run.read_buffer);
         if (!refused.empty()) {
             refused = "***ERROR: " + refused;
-        } else if (!r.ok()) {
-            refused = "***ERROR: Script file " + file + " cannot be read: " + r.error;
-        } else if (const std::size_t nul = r.text.find('\0'); nul != std::string::npos) {
+        } else if (std::string why = text.open(file); !why.empty()) {
+            refused = "***ERROR: Script file " + file + " cannot be read: " + why;
+        } else if (const bool nul = text.holds_nul(); !text.error().empty()) {
+            refused = "***ERROR: Script file " + file + " cannot be read: " + text.error();
+        } else if (nul) {
             // The drivers take a NUL as the end of the statement text: the
             // rest would be dropped unseen. Such a file is not a script.
+            const byte_place at = find_byte(
+                text.reread(), 1, [](const std::string& line) { return line.find('\0'); });
             refused = "***ERROR: Script file " + file + " holds a NUL byte on line " +
-                      std::to_string(line_of(r.text, nul)) + "; nothing in it was run";
+                      std::to_string(at.line) + "; nothing in it was run";
         }
         if (refused.empty()) {
             running_entry entry(file);
             const batch_log_buffering held_lines;
-            result = run_statements(run, dbnum, r.text, file);
+            result = run_statements(run, dbnum, text, file);
         } else {
             write_batch_log(refused, "");
             set_failed_exit_code();

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "core/script_stream.h"
 #include "output/export_options.h"
 
 namespace vyx {
@@ -24,6 +25,8 @@ struct script_run {
     // The run's exports: one to the file the export before it wrote
     // appends to that file.
     export_sequence exports;
+    // How many bytes of a script file are read at a time.
+    std::size_t read_buffer = script_buffer_size;
 };
 
 // Runs the script file. dbnum is the script's current connection:

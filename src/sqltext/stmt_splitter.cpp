@@ -9,6 +9,7 @@
 #include "core/conn_table.h"
 #include "core/errors.h"
 #include "core/options.h"
+#include "core/script_stream.h"
 #include "core/splitters.h"
 #include "core/startup.h"
 #include "core/text_basics.h"
@@ -107,7 +108,9 @@ class stmt_reader {
                 return std::move(buf_);
             }
             ++c_.line_no;
-            c_.set_carried_line(c_.editor ? read_editor_line() : read_text_line());
+            c_.set_carried_line(c_.editor   ? read_editor_line()
+                                : c_.stream ? read_stream_line()
+                                            : read_text_line());
         }
     }
 
@@ -401,6 +404,12 @@ class stmt_reader {
         }
         if (next >= text.size()) c_.end_of_input = true;
         c_.read_pos = static_cast<std::int32_t>(next + 1);
+        return line;
+    }
+
+    std::string read_stream_line() {
+        std::string line;
+        if (c_.stream->read_line(line, c_.carried_end_)) c_.end_of_input = true;
         return line;
     }
 

@@ -25,6 +25,8 @@
 
 namespace vyx {
 
+class script_stream;
+
 // How the options in force end a statement: a line holding "/", a line
 // holding "go", nothing (one statement), or the delimiter character.
 enum class delim_mode { slash_line, go_line, none, character };
@@ -77,6 +79,9 @@ struct stmt_cursor {
     bool end_of_input = false;
     // A line source instead of text; not owned.
     const line_source* editor = nullptr;
+    // A script file read as a stream instead of text (lines are counted
+    // and joined as a text's are); not owned.
+    script_stream* stream = nullptr;
     // Number of the last line read; set it to one less than the first line.
     std::int32_t line_no = 0;
     // Out: the line on which the returned statement starts (clear it before

@@ -86,12 +86,12 @@ std::string batch_test::fixture_script(const std::string& name) {
 }
 
 batch_outcome batch_test::run_script(const std::string& path, const std::string& log,
-                                     const std::string& word) {
+                                     const std::string& word, std::size_t read_buffer) {
     batch_script_file = path;
     batch_log_file = log;
     batch_append_word = word;
     batch_mode = true;
-    batch_outcome out = run_batch();
+    batch_outcome out = run_batch(read_buffer);
     last_log_ = batch_log_file;
     return out;
 }

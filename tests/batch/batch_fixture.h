@@ -5,6 +5,7 @@
 // test: each test binary defines batch_db::SetUp (SQLite, PostgreSQL).
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -28,9 +29,11 @@ class batch_test : public settings_test {
     // the same relative name) with "{CONN}", "{DIR}" and "{NAME}" replaced by
     // the fields below; its path.
     std::string fixture_script(const std::string& name);
-    // Runs the script as "vyx script [log] [word]" would.
+    // Runs the script as "vyx script [log] [word]" would, reading script
+    // files read_buffer bytes at a time.
     batch_outcome run_script(const std::string& path, const std::string& log = "",
-                             const std::string& word = "");
+                             const std::string& word = "",
+                             std::size_t read_buffer = script_buffer_size);
     // The lines of a log without their date and time ("" the default log
     // beside the last script run).
     std::vector<std::string> log_lines(const std::string& log = "") const;

@@ -192,74 +192,109 @@ TEST_F(batch_db, script_with_cr_line_ends_runs_every_statement) {
 }
 
 // Text the drivers would cut short, or a statement that ends inside a
-// literal or comment, is refused with the line, never run as a part.
+// literal or comment, is refused with the line, never run as a part; so is
+// a statement whose bytes are not UTF-8 where the driver takes UTF-16. The
+// file is read as it runs, from a buffer refilled from it: whatever falls
+// on a refill, the log and the lines it names are the same.
 TEST_F(batch_db, nul_bytes_and_unclosed_literals_or_comments_fail_naming_the_line) {
     struct row {
         const char* name;
         std::string body;  // after the CONNECT line, which is line 1
         std::vector<std::string> log;
         std::string ids;  // the rows of bt_cut afterwards
+        bool pg_only = false;
+        std::string included;  // the text of {D}inc.sql
     };
     const std::string nul(1, '\0');
     const std::string connect = "Running : --vyx connect,conn=" + masked_conn_str();
     const std::string ok = "Finished: Command processed OK";
     const std::string one = "Running : insert into bt_cut values (1)";
     const std::string done = "Finished: SQL executed OK. Number of rows affected=1";
+    const std::string inc = dir_.file("inc.sql");
     const row rows[] = {
         {"NUL byte",
          "insert into bt_cut values (1);\ninsert into bt_cut values (2);" + nul +
              "x\ninsert into bt_cut values (3);\n",
          {"***ERROR: Script file {S} holds a NUL byte on line 3; nothing in it was run"},
-         "id\r\n"},
+         "id\r\n",
+         false,
+         ""},
         {"block comment to the end",
          "insert into bt_cut values (1);\n/* note\ninsert into bt_cut values (2);\n",
          {connect, ok, one, done, "Running : /* note*(2);",
           "Finished: ***ERROR: Script file {S} ends inside a block comment that opens on line 3; "
           "the statement was not run"},
-         "id\r\n1\r\n"},
+         "id\r\n1\r\n",
+         false,
+         ""},
         {"literal to the end",
          "insert into bt_cut values (1);\ninsert into bt_cut values ('2);\n\n",
          {connect, ok, one, done, "Running : insert into bt_cut values ('2);",
           "Finished: ***ERROR: Script file {S} ends inside a quoted literal that opens on line 3; "
           "the statement was not run"},
-         "id\r\n1\r\n"},
+         "id\r\n1\r\n",
+         false,
+         ""},
         {"block comment open at a directive",
          "insert into bt_cut values (1);\n/* note\n--vyx closexl\ninsert into bt_cut values (2);\n",
          {connect, ok, one, done, "Running : /* note",
           "Finished: ***ERROR: The directive on line 4 of {S} stands inside a block comment that "
           "opens on line 3; the statement before it was not run",
           "Running : --vyx closexl", ok, "Running : insert into bt_cut values (2)", done},
-         "id\r\n1\r\n2\r\n"},
+         "id\r\n1\r\n2\r\n",
+         false,
+         ""},
+        {"bytes that are not UTF-8 on a later line of the statement",
+         "insert into bt_cut values (1);\ninsert into bt_cut\n-- note\nselect length('\xE9');\n",
+         {connect, ok, one, done, "Running : insert into bt_cut*",
+          "Finished: ***ERROR: Line 5 of {S} holds the byte 0xE9, which is not UTF-8 text; the "
+          "statement was not run (save the script as UTF-8)"},
+         "id\r\n1\r\n",
+         true,
+         ""},
+        {"an included file's NUL byte",
+         "--vyx include,file=" + inc + "\ninsert into bt_cut values (1);\n",
+         {connect, ok, "Running : --vyx include,file=" + inc, ok, "-----Processing file " + inc,
+          "***ERROR: Script file " + inc + " holds a NUL byte on line 2; nothing in it was run",
+          "-----End of file " + inc, one, done},
+         "id\r\n1\r\n",
+         false,
+         "insert into bt_cut values (2);\r\n" + nul + "\r\n"},
     };
     int n = 0;
     for (const row& r : rows) {
-        const std::string tag = std::to_string(++n);
-        write_script("setup" + tag + ".sql",
-                     "--vyx connect,conn=" + conn_str +
-                         "\ndrop table if exists bt_cut;\ncreate table bt_cut (id integer);\n");
-        EXPECT_EQ(run_script(dir_.file("setup" + tag + ".sql"), dir_.file("setup.log")).exit_status,
-                  0)
-            << r.name;
-        const std::string script =
-            write_script("cut" + tag + ".sql", "--vyx connect,conn=" + conn_str + "\n" + r.body);
-        const std::string log = dir_.file("cut" + tag + ".log");
-        EXPECT_EQ(run_script(script, log).exit_status, 8) << r.name;
-        std::vector<std::string> expected{"-----Processing file " + script};
-        for (std::string line : r.log) {
-            const std::size_t at = line.find("{S}");
-            if (at != std::string::npos) line.replace(at, 3, script);
-            expected.push_back(line);
-        }
-        expected.push_back("-----End of file " + script);
-        SCOPED_TRACE(r.name);
-        expect_log(script_lines(log), expected);
+        if (r.pg_only && !pg) continue;
+        for (const std::size_t buffer : {script_buffer_size, std::size_t{1}, std::size_t{6}}) {
+            SCOPED_TRACE(std::string(r.name) + ", read " + std::to_string(buffer) +
+                         " bytes at a time");
+            const std::string tag = std::to_string(++n);
+            write_script("setup" + tag + ".sql",
+                         "--vyx connect,conn=" + conn_str +
+                             "\ndrop table if exists bt_cut;\ncreate table bt_cut (id integer);\n");
+            EXPECT_EQ(
+                run_script(dir_.file("setup" + tag + ".sql"), dir_.file("setup.log")).exit_status,
+                0);
+            if (!r.included.empty()) write_script("inc.sql", r.included);
+            const std::string script = write_script(
+                "cut" + tag + ".sql", "--vyx connect,conn=" + conn_str + "\n" + r.body);
+            const std::string log = dir_.file("cut" + tag + ".log");
+            EXPECT_EQ(run_script(script, log, "", buffer).exit_status, 8);
+            std::vector<std::string> expected{"-----Processing file " + script};
+            for (std::string line : r.log) {
+                const std::size_t at = line.find("{S}");
+                if (at != std::string::npos) line.replace(at, 3, script);
+                expected.push_back(line);
+            }
+            expected.push_back("-----End of file " + script);
+            expect_log(script_lines(log), expected);
 
-        const std::string out = dir_.file("ids" + tag + ".csv");
-        write_script("check" + tag + ".sql",
-                     "--vyx connect,conn=" + conn_str + "\n--vyx export,file=" + out +
-                         ",sdelim=none\nselect id from bt_cut order by id;\n");
-        run_script(dir_.file("check" + tag + ".sql"), dir_.file("check.log"));
-        EXPECT_EQ(read_file_bytes(out), r.ids);
+            const std::string out = dir_.file("ids" + tag + ".csv");
+            write_script("check" + tag + ".sql",
+                         "--vyx connect,conn=" + conn_str + "\n--vyx export,file=" + out +
+                             ",sdelim=none\nselect id from bt_cut order by id;\n");
+            run_script(dir_.file("check" + tag + ".sql"), dir_.file("check.log"));
+            EXPECT_EQ(read_file_bytes(out), r.ids);
+        }
     }
 }
 

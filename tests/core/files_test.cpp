@@ -4,8 +4,10 @@
 #include <set>
 
 #include <csignal>
+#include <cstdio>
 #include <thread>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -15,6 +17,7 @@
 #include "core/external_editor.h"
 #include "core/files.h"
 #include "core/options.h"
+#include "core/script_stream.h"
 #include "helpers_fixture.h"
 #include "platform/system.h"
 
@@ -413,6 +416,69 @@ TEST_F(files, a_file_opens_in_the_desktop_default_when_no_editor_is_set) {
     EXPECT_EQ(host_.messages()[1],
               "No editor program found. Tried: $VISUAL (not set), $EDITOR (not set). Set this in "
               "Options");
+}
+
+// A script read as a stream reads the text it was opened on: one renamed
+// over or removed meanwhile runs on from its open file, and a long one
+// written over in place is not read on (its bytes would be another text's),
+// while one held whole in the first buffer is read once, at open.
+TEST_F(files, a_script_stream_reads_only_the_text_it_was_opened_on) {
+    struct row {
+        const char* name;
+        std::size_t buffer;
+        void (*change)(const std::string& path);
+        bool cut;  // the text ends early, error() saying why
+    };
+    const std::string old_text = "select 1;\nselect 2;\nselect 3;\n";
+    const row rows[] = {
+        {"renamed over", 8,
+         [](const std::string& p) {
+             write_file_bytes(p + ".new", "SELECT 9;\nSELECT 9;\nSELECT 9;\n");
+             fs::rename(p + ".new", p);
+         },
+         false},
+        {"removed", 8, [](const std::string& p) { fs::remove(p); }, false},
+        {"written over in place", 8,
+         [](const std::string& p) { write_file_bytes(p, "SELECT 9;\nSELECT 9;\nSELECT 9;\n"); },
+         true},
+        {"appended to", 8,
+         [](const std::string& p) {
+             std::FILE* f = std::fopen(p.c_str(), "ab");
+             std::fputs("select 4;\n", f);
+             std::fclose(f);
+         },
+         true},
+        {"written over in place, held whole", script_buffer_size,
+         [](const std::string& p) { write_file_bytes(p, "SELECT 9;\nSELECT 9;\nSELECT 9;\n"); },
+         false},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const std::string p = path("script.sql");
+        write_file_bytes(p, old_text);
+        // Its last change lies in the past, as a script's does when it starts.
+        const struct timespec past[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), past, 0), 0);
+        script_stream stream(r.buffer);
+        ASSERT_EQ(stream.open(p), "");
+        ASSERT_FALSE(stream.holds_nul());
+        std::string line, end, text;
+        bool last = stream.read_line(line, end);
+        text = line + end;
+        r.change(p);
+        while (!last) {
+            last = stream.read_line(line, end);
+            text += line + end;
+        }
+        if (r.cut) {
+            EXPECT_EQ(stream.error(), "the file was written over while it ran");
+            EXPECT_EQ(old_text.compare(0, text.size(), text), 0) << text;
+            EXPECT_LT(text.size(), old_text.size());
+        } else {
+            EXPECT_EQ(stream.error(), "");
+            EXPECT_EQ(text, old_text);
+        }
+    }
 }
 
 }  // namespace

@@ -3,10 +3,13 @@
 #include <utility>
 #include <vector>
 
+#include "core/files.h"
 #include "core/options.h"
+#include "core/script_stream.h"
 #include "core/startup.h"
 #include "core/text_basics.h"
 #include "core/text_helpers.h"
+#include "core/utf8.h"
 #include "sqltext/stmt_splitter.h"
 #include "sqltext_fixture.h"
 
@@ -476,6 +479,128 @@ TEST_F(splitter_test, editor_selection) {
         if (!s.empty()) got.push_back(s);
     }
     EXPECT_EQ(got, (strings{"select 1", "select 'é'"}));
+}
+
+// What one call of the splitter gives back and leaves in the cursor.
+struct call_result {
+    std::string text;
+    int first_line = 0, line_no = 0, open_line = 0;
+    bool directive = false, client_command = false, kept = false;
+    sql_token open_kind = sql_token::blank;
+    bool operator==(const call_result&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const call_result& r) {
+    return os << "{\"" << r.text << "\", first line " << r.first_line << ", line " << r.line_no
+              << (r.directive ? ", directive" : "") << (r.client_command ? ", client" : "")
+              << (r.kept ? ", kept" : "") << ", open " << static_cast<int>(r.open_kind) << " at "
+              << r.open_line << "}";
+}
+
+struct split_case {
+    const char* name;
+    std::string bytes;  // the file as it lies on the disk
+    int dbnum = 0;
+    bool skip_comments = true;
+    std::string delimiter;  // the script's own
+    bool go = false, slash = false;
+    bool keep_create = false;  // SQLite's CREATE statements kept as written
+};
+
+// Every call of a pass over the input the cursor is set up for.
+std::vector<call_result> split_calls(stmt_cursor& c, const split_case& k) {
+    c.dbnum = k.dbnum;
+    c.skip_comments = k.skip_comments;
+    c.delimiter = k.delimiter;
+    c.client_lines = true;
+    c.keep_create_text = k.keep_create;
+    std::vector<call_result> out;
+    while (c.more()) {
+        c.first_line = 0;
+        std::string s = get_next_sql_stmt(c);
+        out.push_back({s, c.first_line, c.line_no, c.open_line, c.is_directive, c.is_client_command,
+                       c.kept_as_written, c.open_kind});
+    }
+    return out;
+}
+
+std::string utf16_file(const std::string& text) {
+    return "\xFF\xFE" + utf8_to_utf16le(text);
+}
+
+// A script read from its file as a stream gives the statements and line
+// numbers that the whole file read at once gives, whatever falls on a
+// refill of the buffer: a statement, a literal, a comment, a delimiter, a
+// line end, a character of several bytes.
+TEST_F(splitter_test, a_script_read_as_a_stream_splits_as_the_whole_file) {
+    const std::string long_text(40, 'x');
+    const split_case cases[] = {
+        {.name = "statements over several lines",
+         .bytes =
+             "select 1,\n  2 from t;  select 3;\n\ninsert into t\nvalues ('" + long_text + "');\n"},
+        {.name = "literals and names holding delimiters and line ends",
+         .bytes = "insert into t values ('a;b\r\nc;\rd', \"x;\ny\");\nselect 'it''s;';\n"},
+        {.name = "comments kept",
+         .bytes = "-- lead;\nselect /* a;\nb; */ 1; -- tail;\nselect 2 -- x\n;\n",
+         .skip_comments = false},
+        {.name = "comments dropped",
+         .bytes = "-- lead;\nselect /* a;\nb; */ 1; -- tail;\nselect 2 -- x\n;\n"},
+        {.name = "CR LF, CR and LF line ends", .bytes = "select 1\r\n;\rselect\r\n2;\n\r\n\r"},
+        {.name = "directives and client lines",
+         .bytes = "select 1;\n--vyx output,file=x\n\\set x 1\nselect 2;\n--vyx closexl"},
+        {.name = "go lines", .bytes = "select 1\ngo\nselect 'a\ngo\nb'\nGO\nselect 3", .go = true},
+        {.name = "slash lines",
+         .bytes = "begin\n null;\nend;\n/\nselect 1 from dual\n/\n",
+         .dbnum = oracle,
+         .slash = true},
+        {.name = "a script's own delimiter",
+         .bytes = "create procedure p() begin select 1; end$$\nselect 2$$ select 3",
+         .dbnum = mysql,
+         .delimiter = "$$"},
+        {.name = "dollar quotes",
+         .bytes = "create function f() returns int as $$ select 1; $$ language sql;\nselect 2;",
+         .dbnum = pg},
+        {.name = "a CREATE kept as written",
+         .bytes = "create table t (a int) -- c\n  ;\nselect 1;",
+         .dbnum = sqlite,
+         .keep_create = true},
+        {.name = "a literal open at the end", .bytes = "select 1;\nselect 'abc;\n\n"},
+        {.name = "a comment open before a directive",
+         .bytes = "select 1;\n/* note\n--vyx closexl\nselect 2;"},
+        {.name = "UTF-8 with its mark",
+         .bytes = "\xEF\xBB\xBFselect '\xC3\xA9\xE2\x82\xAC';\nselect 2;"},
+        {.name = "bytes that are not UTF-8",
+         .bytes = "insert into t values ('\xE9\xFF\xC3');\nselect 2;"},
+        {.name = "UTF-16LE with its mark",
+         .bytes = utf16_file("select '\xE2\x82\xAC\xF0\x9D\x84\x9E;';\r\nselect 2;\n") + "\x41"},
+        {.name = "UTF-16LE ending in half a pair", .bytes = utf16_file("select 1;\n") + "\x3D\xD8"},
+        {.name = "a UTF-8 mark alone", .bytes = "\xEF\xBB\xBF"},
+        {.name = "no line end at the end", .bytes = "select 1"},
+        {.name = "a line end alone", .bytes = "\n"},
+        {.name = "empty", .bytes = ""},
+    };
+    const std::size_t sizes[] = {1, 2, 3, 4, 5, 7, 16, script_buffer_size};
+    temp_dir dir;
+    for (const split_case& k : cases) {
+        delim_go = k.go;
+        delim_slash = k.slash;
+        stmt_cursor whole;
+        const std::string text = script_text_of(k.bytes);
+        whole.text = text;
+        const std::vector<call_result> expected = split_calls(whole, k);
+        const std::string path = dir.file("script.sql");
+        write_file_bytes(path, k.bytes);
+        for (const std::size_t size : sizes) {
+            SCOPED_TRACE(std::string(k.name) + ", buffer of " + std::to_string(size));
+            script_stream stream(size);
+            ASSERT_EQ(stream.open(path), "");
+            EXPECT_FALSE(stream.holds_nul());
+            stmt_cursor streamed;
+            streamed.stream = &stream;
+            EXPECT_EQ(split_calls(streamed, k), expected);
+            EXPECT_EQ(stream.error(), "");
+        }
+    }
 }
 
 }  // namespace
