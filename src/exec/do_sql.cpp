@@ -116,12 +116,12 @@ void parse_statement(sql_run& r) {
     sql_call& c = r.c;
     if (c.internal) {
         init_queryinfo_rec(shared_qinfo);
-        shared_qinfo.sql = c.sql;
+        if (c.query_text_for_windows) shared_qinfo.sql = c.sql;
         shared_qinfo.stmt_kind = "SEL";
         r.kind = "SEL";
         return;
     }
-    splitsql_queryinfo(c.dbnum, c.sql, shared_qinfo, false);
+    splitsql_queryinfo(c.dbnum, c.sql, shared_qinfo, false, c.query_text_for_windows);
     if (!c.proc_call && shared_qinfo.is_call) proc_title_name = shared_qinfo.proc_name;
     const with_parts parts = split_with_statement(c.dbnum, c.sql);
     r.whole_kind = statement_kind_of(c.dbnum, shared_qinfo.stmt_kind, parts);

@@ -122,6 +122,11 @@ struct sql_call {
     // out: an OUTPUT or EXPORT directive's options when the directive set up
     // an export; the caller passes them to the statements that follow.
     std::optional<export_options> export_set_up;
+    // The shared query record (shared_qinfo) keeps the statement's text for
+    // the windows that read it (a Data Display window, the column picker, a
+    // SQL window's grid); a call whose result no window can show (a batch
+    // run's) leaves it out, as a statement may be a hundred megabytes.
+    bool query_text_for_windows = true;
 };
 
 void do_sql(sql_call& call);

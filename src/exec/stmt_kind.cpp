@@ -105,7 +105,8 @@ std::string statement_kind_of(int dbnum, const std::string& parsed_kind, const w
 
 std::string statement_kind(int dbnum, const std::string& sql) {
     query_info qi;
-    splitsql_queryinfo(dbnum, sql, qi, false);
+    // Only the kind is read.
+    splitsql_queryinfo(dbnum, sql, qi, false, false);
     return statement_kind_of(dbnum, qi.stmt_kind, split_with_statement(dbnum, sql));
 }
 

@@ -160,11 +160,18 @@ SQLRETURN send_sql(const statement& st, const std::string& given, bool direct) {
     // Bytes that are not UTF-8 (a dump's binary values) go as the database's
     // own client sends them: on SQLite above, as they stand; on MariaDB's
     // driver in hexadecimal literals; elsewhere as Latin-1 characters.
-    const std::string& sql = given;
-    std::u16string wide =
-        odbc_detail::to_utf16(st.mariadb_driver    ? mariadb_text(sql, st.anonymous_blocks)
-                              : is_valid_utf8(sql) ? sql
-                                                   : utf8_or_latin1(sql));
+    // A text the rules leave as it is goes on without a copy of its own (a
+    // statement may be a hundred megabytes).
+    std::string changed;
+    const std::string* sql = &given;
+    if (st.mariadb_driver) {
+        changed = mariadb_text(given, st.anonymous_blocks);
+        sql = &changed;
+    } else if (!is_valid_utf8(given)) {
+        changed = utf8_or_latin1(given);
+        sql = &changed;
+    }
+    std::u16string wide = odbc_detail::to_utf16(*sql);
     auto* text = reinterpret_cast<SQLWCHAR*>(wide.data());
     auto len = static_cast<SQLINTEGER>(wide.size());
     if (direct && st.mariadb_driver) {

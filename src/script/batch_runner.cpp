@@ -221,6 +221,8 @@ bool run_statement(script_run& run, int& dbnum, std::string stmt, bool directive
     c.export_request = run.export_request;
     c.export_seq = &run.exports;
     c.stmt_spare = spare;
+    // In batch mode no window shows what the statement leaves.
+    c.query_text_for_windows = false;
     run.export_next = false;
     {
         const calls_on_caller on_this_thread;

@@ -152,7 +152,7 @@ void fill_clauses(const std::string& cleaned, const std::array<clause_pos, 6>& f
     }
 }
 
-void clear_parse_fields(query_info& qi, int dbnum, const std::string& stmt) {
+void clear_parse_fields(query_info& qi, int dbnum, const std::string& stmt, bool keep_text) {
     qi.select_pos = qi.from_pos = qi.having_pos = qi.order_pos = qi.where_pos = qi.group_pos = 0;
     qi.table_count = 0;
     qi.is_complex = false;
@@ -162,16 +162,19 @@ void clear_parse_fields(query_info& qi, int dbnum, const std::string& stmt) {
         s->clear();
     }
     qi.has_group_by = qi.is_call = qi.is_distinct = false;
-    qi.sql = stmt;
+    if (keep_text)
+        qi.sql = stmt;
+    else
+        std::string().swap(qi.sql);
     qi.dbnum = static_cast<std::int16_t>(dbnum);
     qi.stmt_type = "S";
     qi.stmt_kind = "SEL";
 }
 
 void parse(int dbnum, const std::string& stmt, query_info& qi, bool show_union_msg,
-           bool rewrite_quotes) {
+           bool rewrite_quotes, bool keep_text) {
     if (debug_on) write_debug("splitsql_queryinfo", std::to_string(dbnum), flatten_text(stmt, 100));
-    clear_parse_fields(qi, dbnum, stmt);
+    clear_parse_fields(qi, dbnum, stmt, keep_text);
     const bool have_conn = valid_dbnum(dbnum);
     const bool rewrite = rewrite_quotes && have_conn;
     std::string cleaned = clean_statement(stmt, dialect_of(dbnum), rewrite);
@@ -266,9 +269,9 @@ void parse(int dbnum, const std::string& stmt, query_info& qi, bool show_union_m
 }
 
 void parse_guarded(int dbnum, const std::string& stmt, query_info& qi, bool show_union_msg,
-                   bool rewrite_quotes) {
+                   bool rewrite_quotes, bool keep_text = true) {
     try {
-        parse(dbnum, stmt, qi, show_union_msg, rewrite_quotes);
+        parse(dbnum, stmt, qi, show_union_msg, rewrite_quotes, keep_text);
     } catch (const std::exception& e) {
         report_error("splitsql_queryinfo", e);
     }
@@ -280,8 +283,9 @@ void init_queryinfo_rec(query_info& qi) {
     qi = query_info{};
 }
 
-void splitsql_queryinfo(int dbnum, const std::string& stmt, query_info& qi, bool show_union_msg) {
-    parse_guarded(dbnum, stmt, qi, show_union_msg, true);
+void splitsql_queryinfo(int dbnum, const std::string& stmt, query_info& qi, bool show_union_msg,
+                        bool keep_text) {
+    parse_guarded(dbnum, stmt, qi, show_union_msg, true, keep_text);
 }
 
 std::string queryinfo_clean_text(int dbnum, const std::string& stmt) {

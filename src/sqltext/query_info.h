@@ -61,8 +61,11 @@ void init_queryinfo_rec(query_info& qi);
 // Only the first SELECT of a UNION is analysed; with show_union_msg the user
 // is told so. dbnum 0: no quote rewrite, no kind override, no FROM list
 // (table_count 0, so the query counts as complex). Errors are reported as
-// "splitsql_queryinfo"; the record keeps what was set.
-void splitsql_queryinfo(int dbnum, const std::string& stmt, query_info& qi, bool show_union_msg);
+// "splitsql_queryinfo"; the record keeps what was set. Without keep_text
+// the record's sql stays empty (its storage freed): a record that no window
+// reads holds no copy of a statement that may be a hundred megabytes.
+void splitsql_queryinfo(int dbnum, const std::string& stmt, query_info& qi, bool show_union_msg,
+                        bool keep_text = true);
 
 // The text the record's positions count in: the statement without "--"
 // comments, line ends and tabs made blanks, trimmed, one trailing ";"
