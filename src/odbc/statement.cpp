@@ -145,6 +145,19 @@ const std::string& sqlite_driver_text(const std::string& sql, std::string& scrat
     return *out;
 }
 
+// The statement as a driver that takes UTF-16 is given it. Bytes that are
+// not UTF-8 (a dump's binary values) go as the database's own client sends
+// them: on MariaDB's driver in hexadecimal literals, elsewhere as Latin-1
+// characters (on SQLite, whose driver takes UTF-8, as they stand). A text
+// of UTF-8 is made UTF-16 from the statement itself, and a changed text
+// goes before the driver call: no second copy of a statement of a hundred
+// megabytes is held while the driver runs it.
+std::u16string wide_driver_text(const statement& st, const std::string& sql) {
+    if (st.mariadb_driver) return odbc_detail::to_utf16(mariadb_text(sql, st.anonymous_blocks));
+    if (!is_valid_utf8(sql)) return odbc_detail::to_utf16(utf8_or_latin1(sql));
+    return odbc_detail::to_utf16(sql);
+}
+
 }  // namespace
 
 SQLRETURN send_sql(const statement& st, const std::string& given, bool direct) {
@@ -157,21 +170,7 @@ SQLRETURN send_sql(const statement& st, const std::string& given, bool direct) {
         auto len = static_cast<SQLINTEGER>(sql.size());
         return direct ? SQLExecDirect(h, text, len) : SQLPrepare(h, text, len);
     }
-    // Bytes that are not UTF-8 (a dump's binary values) go as the database's
-    // own client sends them: on SQLite above, as they stand; on MariaDB's
-    // driver in hexadecimal literals; elsewhere as Latin-1 characters.
-    // A text the rules leave as it is goes on without a copy of its own (a
-    // statement may be a hundred megabytes).
-    std::string changed;
-    const std::string* sql = &given;
-    if (st.mariadb_driver) {
-        changed = mariadb_text(given, st.anonymous_blocks);
-        sql = &changed;
-    } else if (!is_valid_utf8(given)) {
-        changed = utf8_or_latin1(given);
-        sql = &changed;
-    }
-    std::u16string wide = odbc_detail::to_utf16(*sql);
+    std::u16string wide = wide_driver_text(st, given);
     auto* text = reinterpret_cast<SQLWCHAR*>(wide.data());
     auto len = static_cast<SQLINTEGER>(wide.size());
     if (direct && st.mariadb_driver) {
