@@ -15,11 +15,16 @@
 // folder (TMPDIR=/dev/shm keeps file syncs out of the figures).
 //
 // Then one statement of many megabytes (an INSERT of one long text, as a
-// dump holds one) runs the same two ways, on SQLite and PostgreSQL
-// (MariaDB's server refuses a statement past its packet limit): the peak
+// dump holds one) runs the same two ways, and a third through the driver
+// alone (a process that reads the text once, makes it UTF-16 where the
+// driver takes UTF-16, and executes it: the driver's own share): the peak
 // resident memory of each whole process is printed as a multiple of the
-// statement's size, the program's beside the client's (goal: the
-// program's near 2-3, the drivers' own copies of the text included).
+// statement's size, the program's beside the client's and the driver's,
+// with what the program holds above the driver alone (goal: the program's
+// near 2-3, the drivers' own copies of the text included). MariaDB runs it
+// when the server's max_allowed_packet takes the statement (SET GLOBAL
+// max_allowed_packet=1073741824 on a test server); its client is given the
+// same limit.
 //
 // Usage: exec_script_bench [statements] [megabytes]   (100,000 and 100
 // unless given)
@@ -31,10 +36,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "odbc/wide_text.h"
 #include "support/bench_util.h"
 
 namespace {
@@ -168,11 +175,75 @@ void bench_target(const target& t, const std::string& dir, long statements) {
         ow / cw, oc / cc, ow / cw <= 2 && oc / cc <= 2 ? "met" : "not met", oc / ow);
 }
 
+// The statement of the file (its text up to the ";" at its end) through the
+// driver alone, in a child process: what a minimal ODBC client holds is the
+// text, once, in the form the driver takes (UTF-8 on SQLite, UTF-16
+// elsewhere); the rest is the driver's. As the program does, MariaDB's
+// statement is prepared and then executed.
+process_time run_driver_alone(const target& t, const std::string& file) {
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (!vyx::alloc_henv().empty()) _exit(125);
+        SQLHDBC dbc = connect(t.conn);
+        SQLHSTMT st = SQL_NULL_HSTMT;
+        SQLAllocHandle(SQL_HANDLE_STMT, dbc, &st);
+        std::string sql;
+        {
+            std::ifstream f(file, std::ios::binary);
+            sql.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+        }
+        sql.erase(sql.find_last_of(';'));
+        SQLRETURN rc;
+        if (t.db_file.empty()) {
+            std::u16string wide = vyx::odbc_detail::to_utf16(sql);
+            std::string().swap(sql);
+            auto* text = reinterpret_cast<SQLWCHAR*>(wide.data());
+            const auto len = static_cast<SQLINTEGER>(wide.size());
+            if (t.label == "MariaDB") {
+                rc = SQLPrepareW(st, text, len);
+                if (SQL_SUCCEEDED(rc)) rc = SQLExecute(st);
+            } else {
+                rc = SQLExecDirectW(st, text, len);
+            }
+        } else {
+            rc = SQLExecDirect(st, reinterpret_cast<SQLCHAR*>(sql.data()),
+                               static_cast<SQLINTEGER>(sql.size()));
+        }
+        _exit(SQL_SUCCEEDED(rc) ? 0 : 1);
+    }
+    int status = 0;
+    rusage u{};
+    wait4(pid, &status, 0, &u);
+    process_time p;
+    p.peak_kb = u.ru_maxrss;
+    p.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return p;
+}
+
+// The client's command line for the long statement: the mariadb client
+// sends nothing past its own packet limit either.
+std::vector<std::string> long_statement_client(const target& t) {
+    std::vector<std::string> args = t.client;
+    if (t.label == "MariaDB") args.push_back("--max-allowed-packet=1073741824");
+    return args;
+}
+
 void bench_long_statement(const target& t, const std::string& dir, long megabytes) {
     const std::string plain = dir + "/long.sql", script = dir + "/long_script.sql",
                       log = dir + "/long.log";
     const std::string long_table = "vyx_long_bench";
     const std::size_t size = static_cast<std::size_t>(megabytes) * 1000000;
+    if (t.label == "MariaDB") {
+        const long limit = std::atol(client_text(t, dir, "select @@max_allowed_packet;").c_str());
+        if (static_cast<std::size_t>(limit) < size + 1000) {
+            std::printf(
+                "MariaDB, one long INSERT: skipped (the server's max_allowed_packet is %ld "
+                "bytes)\n",
+                limit);
+            return;
+        }
+    }
     {
         const std::string statement =
             "insert into " + long_table + " values (1, '" + std::string(size, 'x') + "');\n";
@@ -189,15 +260,19 @@ void bench_long_statement(const target& t, const std::string& dir, long megabyte
         if (!t.db_file.empty()) std::filesystem::remove(t.db_file);
         client_text(t, dir,
                     "drop table if exists " + long_table + ";\ncreate table " + long_table +
-                        " (id integer, body text);");
+                        " (id integer, body " + (t.label == "MariaDB" ? "longtext" : "text") +
+                        ");");
     };
     fresh();
     std::filesystem::remove(log);
     const process_time own = run({VYX_PROGRAM, script, log}, "", own_env, dir + "/own.out");
     if (!own.ok) die(t.label + ": the program failed on the long statement; its log is " + log);
     fresh();
-    const process_time client = run(t.client, plain, t.env, dir + "/client.out");
+    const process_time client = run(long_statement_client(t), plain, t.env, dir + "/client.out");
     if (!client.ok) die(t.label + ": the client failed on the long statement");
+    fresh();
+    const process_time driver = run_driver_alone(t, plain);
+    if (!driver.ok) die(t.label + ": the driver alone failed on the long statement");
     const double mb = static_cast<double>(size) / 1e6;
     std::printf("%s, one INSERT of %.0f MB\n", t.label.c_str(), mb);
     std::printf("  program: peak resident memory %.0f MB, %.1f times the statement\n",
@@ -206,6 +281,14 @@ void bench_long_statement(const target& t, const std::string& dir, long megabyte
     std::printf("  %s: peak resident memory %.0f MB, %.1f times the statement\n",
                 t.client[0].c_str(), static_cast<double>(client.peak_kb) / 1000,
                 static_cast<double>(client.peak_kb) / 1000 / mb);
+    std::printf(
+        "  the driver alone (the text held once): peak resident memory %.0f MB, %.1f "
+        "times the statement\n",
+        static_cast<double>(driver.peak_kb) / 1000,
+        static_cast<double>(driver.peak_kb) / 1000 / mb);
+    const double above = static_cast<double>(own.peak_kb - driver.peak_kb) / 1000;
+    std::printf("  the program above the driver alone: %.0f MB, %.1f times the statement\n", above,
+                above / mb);
     std::filesystem::remove(plain);
     std::filesystem::remove(script);
     fresh();
@@ -251,12 +334,7 @@ int main(int argc, char** argv) {
         std::printf("MariaDB: skipped (VYX_TEST_MARIADB is not set)\n");
     }
     for (const target& t : targets) bench_target(t, dir, statements);
-    for (const target& t : targets) {
-        if (t.label == "MariaDB")
-            std::printf("MariaDB, one long INSERT: skipped (the server's packet limit)\n");
-        else
-            bench_long_statement(t, dir, megabytes);
-    }
+    for (const target& t : targets) bench_long_statement(t, dir, megabytes);
     std::filesystem::remove_all(dir);
     return 0;
 }
