@@ -499,10 +499,10 @@ std::ostream& operator<<(std::ostream& os, const call_result& r) {
 
 struct split_case {
     const char* name;
-    std::string bytes;  // the file as it lies on the disk
+    std::string bytes = "";  // the file as it lies on the disk
     int dbnum = 0;
     bool skip_comments = true;
-    std::string delimiter;  // the script's own
+    std::string delimiter = "";  // the script's own
     bool go = false, slash = false;
     bool keep_create = false;  // SQLite's CREATE statements kept as written
 };
