@@ -231,7 +231,7 @@ std::vector<std::string> long_statement_client(const target& t) {
 
 void bench_long_statement(const target& t, const std::string& dir, long megabytes) {
     const std::string plain = dir + "/long.sql", script = dir + "/long_script.sql",
-                      log = dir + "/long.log";
+                      parm_script = dir + "/long_parm_script.sql", log = dir + "/long.log";
     const std::string long_table = "vyx_long_bench";
     const std::size_t size = static_cast<std::size_t>(megabytes) * 1000000;
     if (t.label == "MariaDB") {
@@ -250,6 +250,11 @@ void bench_long_statement(const target& t, const std::string& dir, long megabyte
         std::ofstream(plain, std::ios::binary) << statement;
         std::ofstream(script, std::ios::binary) << "--vyx connect,conn=" << t.conn << "\n"
                                                 << statement;
+        // A script's user parameter: the text that runs is the statement
+        // with the parameters put in.
+        std::ofstream(parm_script, std::ios::binary)
+            << "--vyx connect,conn=" << t.conn << "\n--vyx setparm,parm=$id,value=1\n"
+            << statement;
     }
     const std::map<std::string, std::string> own_env = {
         {"HOME", dir + "/home"},
@@ -268,6 +273,11 @@ void bench_long_statement(const target& t, const std::string& dir, long megabyte
     const process_time own = run({VYX_PROGRAM, script, log}, "", own_env, dir + "/own.out");
     if (!own.ok) die(t.label + ": the program failed on the long statement; its log is " + log);
     fresh();
+    const process_time with_parm =
+        run({VYX_PROGRAM, parm_script, log}, "", own_env, dir + "/own.out");
+    if (!with_parm.ok)
+        die(t.label + ": the program failed on the long statement with a user parameter");
+    fresh();
     const process_time client = run(long_statement_client(t), plain, t.env, dir + "/client.out");
     if (!client.ok) die(t.label + ": the client failed on the long statement");
     fresh();
@@ -278,6 +288,11 @@ void bench_long_statement(const target& t, const std::string& dir, long megabyte
     std::printf("  program: peak resident memory %.0f MB, %.1f times the statement\n",
                 static_cast<double>(own.peak_kb) / 1000,
                 static_cast<double>(own.peak_kb) / 1000 / mb);
+    std::printf(
+        "  program, a user parameter defined: peak resident memory %.0f MB, %.1f times the "
+        "statement\n",
+        static_cast<double>(with_parm.peak_kb) / 1000,
+        static_cast<double>(with_parm.peak_kb) / 1000 / mb);
     std::printf("  %s: peak resident memory %.0f MB, %.1f times the statement\n",
                 t.client[0].c_str(), static_cast<double>(client.peak_kb) / 1000,
                 static_cast<double>(client.peak_kb) / 1000 / mb);
@@ -291,6 +306,7 @@ void bench_long_statement(const target& t, const std::string& dir, long megabyte
                 above / mb);
     std::filesystem::remove(plain);
     std::filesystem::remove(script);
+    std::filesystem::remove(parm_script);
     fresh();
 }
 

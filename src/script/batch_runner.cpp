@@ -205,6 +205,9 @@ bool run_statement(script_run& run, int& dbnum, std::string stmt, bool directive
     const bool substituted = user_parms_defined();
     std::string sql = substituted ? subst_user_parms(stmt) : std::move(stmt);
     write_batch_log("Running : " + batch_log_statement(substituted ? stmt : sql), "");
+    // The text as the script holds it was for the log only: it is not kept
+    // beside the one that runs.
+    std::string().swap(stmt);
     if (directive) {
         // A directive may close or replace the connection the handle is of.
         if (spare) spare->release();
