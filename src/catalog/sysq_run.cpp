@@ -50,6 +50,7 @@ bool is_one_literal(int dbnum, const std::string& v) {
 std::string sysq_open(int dbnum, const std::string& sql, const std::vector<std::string>& markers,
                       std::int32_t row_limit, const sysq_ui& ui, sysq_cursor& cursor) {
     cursor = sysq_cursor{};
+    cursor.options = user_fetch_options();
     if (!conn_in_use(dbnum)) return "Not connected";
     const int group = conns[dbnum].profile_group;
     std::string text = sql;
@@ -68,7 +69,7 @@ std::string sysq_open(int dbnum, const std::string& sql, const std::vector<std::
         cursor.st->short_text_binds = true;
         bool file_cols = false;
         err = bind_columns(dbnum, group, *cursor.st, cursor.cols, "sysq_open", bind_limit, false,
-                           file_cols, false, false);
+                           file_cols, false, false, cursor.options);
     }
     if (err.empty() && !cursor.st) err = last_sql_error;
     if (!err.empty()) sysq_close(dbnum, cursor, "sysq_open");
@@ -78,7 +79,7 @@ std::string sysq_open(int dbnum, const std::string& sql, const std::vector<std::
 int sysq_fetch(int dbnum, sysq_cursor& cursor, std::string& err, bool raw_bits) {
     err.clear();
     if (!cursor.st || cursor.cols <= 0) return fetch_end;
-    fetch_options opts;
+    fetch_options opts = cursor.options;
     opts.whole_values = true;
     opts.raw_bits = raw_bits;
     int rc = fetch_next_row(dbnum, *cursor.st, cursor.cols, err, nullptr, opts);

@@ -263,7 +263,7 @@ bool handle_results(sql_run& r, std::int32_t first_count, bool& keep_for_caller)
         } else {
             bool made = false;
             err = bind_columns(c.dbnum, r.group, st, cols, "do_sql_new", c.fetch_rows, c.lob_files,
-                               made, c.all_long_to_files, r.export_mode || c.whole_values);
+                               made, c.all_long_to_files, r.export_mode || c.whole_values, c.fetch);
             if (!err.empty()) {
                 fail(r, err);
                 return false;
@@ -599,6 +599,7 @@ sql_call new_sql_call(int dbnum, std::string sql, const std::string& mode, std::
     c.mode = mode;
     c.row_limit = row_limit;
     c.fetch_rows = fetch_rows;
+    c.fetch = user_fetch_options();
     return c;
 }
 

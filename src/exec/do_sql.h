@@ -19,6 +19,7 @@
 
 #include "core/status_text.h"
 #include "exec/data_window.h"
+#include "odbc/fetch.h"
 #include "odbc/statement.h"
 #include "odbc/transactions.h"
 #include "output/export_options.h"
@@ -122,12 +123,17 @@ struct sql_call {
     // out: an OUTPUT or EXPORT directive's options when the directive set up
     // an export; the caller passes them to the statements that follow.
     std::optional<export_options> export_set_up;
+    // The user's options the statement is bound and fetched with, as they
+    // stood when the call was made (new_sql_call takes user_fetch_options):
+    // a change made in Options meanwhile holds from the next call on.
+    fetch_options fetch;
 };
 
 void do_sql(sql_call& call);
 
 // A call record for connection dbnum with the text, the mode, the row limit
-// and the long-column limit given; every other argument at its default.
+// and the long-column limit given, and the user's fetch options as they
+// stand now; every other argument at its default.
 sql_call new_sql_call(int dbnum, std::string sql, const std::string& mode,
                       std::int32_t row_limit = 0, std::int32_t fetch_rows = 0);
 

@@ -57,7 +57,7 @@ std::string write_export(sql_run& r, const std::string& mode, const std::string&
     call.status = c.status;
     call.abort_button = c.abort;
     call.sequence = c.export_seq;
-    stmt_source source(c.dbnum, *c.stmt, result_col_count);
+    stmt_source source(c.dbnum, *c.stmt, result_col_count, c.fetch);
     if (!c.internal) source.keep_last_row(&last_result_row);
     return export_data(call, source);
 }
@@ -213,6 +213,7 @@ void hand_off_result(sql_run& r) {
     f.abort = c.abort;
     f.start_row = c.start_row;
     f.append = appended;
+    f.options = c.fetch;
     if (!c.internal) f.last_row = &last_result_row;
     std::string message = get_data_odbc(f);
     c.ok = f.fetch_ok;

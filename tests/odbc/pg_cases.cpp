@@ -103,9 +103,11 @@ TEST_F(driver_layer, further_results_of_one_statement) {
         int cols = 0;
         bool files = false;
         ASSERT_EQ(describe_result(1, *st, cols), "");
-        ASSERT_EQ(bind_columns(1, 0, *st, cols, "test", 200, false, files, false, false), "");
+        ASSERT_EQ(bind_columns(1, 0, *st, cols, "test", 200, false, files, false, false,
+                               user_fetch_options()),
+                  "");
         std::string err;
-        while (fetch_next_row(1, *st, cols, err, nullptr, {}) == fetch_row)
+        while (fetch_next_row(1, *st, cols, err, nullptr, user_fetch_options()) == fetch_row)
             seen.push_back(row_values[cols]);
     } while (get_more_results(1, *st));
     finish_statement(1, st, "test", false);
