@@ -67,7 +67,8 @@ long layer_fetch(int dbnum, long& rss_move) {
     std::int32_t changed = 0;
     bool file_failed = false;
     if (err.empty() && server_dates)
-        err = vyx::execute_prepared(dbnum, *st, changed, nullptr, false, false, true, file_failed);
+        err =
+            vyx::execute_prepared(dbnum, *st, changed, nullptr, nullptr, false, true, file_failed);
     int cols = 0;
     bool files = false;
     if (err.empty()) err = vyx::describe_result(dbnum, *st, cols);

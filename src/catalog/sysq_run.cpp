@@ -60,7 +60,7 @@ std::string sysq_open(int dbnum, const std::string& sql, const std::vector<std::
     if (err.empty() && cursor.st) {
         std::int32_t rows = 0;
         bool file_failed = false;
-        err = execute_prepared(dbnum, *cursor.st, rows, ui.wait, false, false, true, file_failed);
+        err = execute_prepared(dbnum, *cursor.st, rows, ui.wait, nullptr, false, true, file_failed);
     }
     if (err.empty() && cursor.st)
         err = describe_result(dbnum, *cursor.st, cursor.cols, cursor.every_column);

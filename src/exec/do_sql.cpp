@@ -402,7 +402,8 @@ void run_statement(sql_run& r, bool& keep_for_caller) {
     if (!direct) {
         if (c.show_progress) show_status(c.status, "Processing SQL - please wait");
         bool file_failed = false;
-        err = execute_prepared(c.dbnum, *c.stmt, count, &ui, ask_safe_update(c.dbnum, r.kind),
+        err = execute_prepared(c.dbnum, *c.stmt, count, &ui,
+                               ask_safe_update(c.dbnum, r.kind) ? &c.safe_update : nullptr,
                                debug_on, false, file_failed);
         if (!err.empty()) {
             count_late_changes(r, err, count);
@@ -600,6 +601,7 @@ sql_call new_sql_call(int dbnum, std::string sql, const std::string& mode, std::
     c.row_limit = row_limit;
     c.fetch_rows = fetch_rows;
     c.fetch = user_fetch_options();
+    c.safe_update = user_safe_update_rule();
     return c;
 }
 

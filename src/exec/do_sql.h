@@ -20,6 +20,7 @@
 #include "core/status_text.h"
 #include "exec/data_window.h"
 #include "odbc/fetch.h"
+#include "odbc/prepare.h"
 #include "odbc/statement.h"
 #include "odbc/transactions.h"
 #include "output/export_options.h"
@@ -127,6 +128,9 @@ struct sql_call {
     // stood when the call was made (new_sql_call takes user_fetch_options):
     // a change made in Options meanwhile holds from the next call on.
     fetch_options fetch;
+    // The Safe Update Mode's rule the statement is run under, as it stood
+    // when the call was made (new_sql_call takes user_safe_update_rule).
+    safe_update_rule safe_update;
 };
 
 void do_sql(sql_call& call);

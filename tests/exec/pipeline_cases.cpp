@@ -172,14 +172,15 @@ TEST_F(exec_db, binary_cells_follow_the_display_option) {
 }
 
 // Changes the options as the Options window's OK would, once the fetch has
-// passed its first hundred rows.
+// passed its first hundred rows (or a number of rows given).
 class options_window_host : public test_host {
   public:
     std::function<void()> change;
+    std::int32_t after_rows = 100;  // 0: at the first time the windows run
     bool changed = false;
     void pump_events() override {
         test_host::pump_events();
-        if (changed || rows_fetched < 100) return;
+        if (changed || rows_fetched < after_rows) return;
         change();
         changed = true;
     }
@@ -432,6 +433,55 @@ TEST_F(exec_db, elapsed_time_counts_the_statements_work_and_not_the_users_answer
         }
     }
     EXPECT_EQ(select_rows("select distinct name from t1"), (rows_t{{"x"}}));
+}
+
+// The Safe Update Mode's options a window changes while a statement runs
+// hold from the next statement on: the running one is committed, asked
+// about or rolled back as its options said when it started.
+TEST_F(exec_db, a_safe_update_option_changed_while_the_statement_runs_holds_from_the_next) {
+    if (conns[1].txn_capable < 1)
+        GTEST_SKIP() << "Safe Update Mode needs transactions, and the driver reports none";
+    make_rows("t1", 3);
+    safe_mode = true;
+    const std::string slow_update =
+        pg      ? "update t1 set name = (select 'x' || count(*) from generate_series(1, 3000000) g)"
+        : maria ? "update t1 set name = concat('x', sleep(0.3))"
+                : "update t1 set name = (with recursive c(x) as (select 1 union all select x + 1 "
+                  "from c where x < 1000000) select 'x' || count(*) from c)";
+    struct safe_case {
+        const char* option;
+        std::int32_t rows;
+        bool roll_back;
+        std::function<void()> change;
+        std::string msg;
+        std::string told;  // the end of the one message shown; "": none
+    };
+    const safe_case cases[] = {
+        {"most rows committed", 10, false, [] { safe_rows = 0; },
+         "SQL executed OK. Number of rows affected=3", ""},
+        {"rolled back", 0, true, [] { safe_rollback = false; },
+         "Statement rolled back. 3 rows had been updated", "Your change will be rolled back"},
+    };
+    for (const safe_case& c : cases) {
+        run("update t1 set name = 'start'");
+        safe_rows = c.rows;
+        safe_rollback = c.roll_back;
+        options_window_host h;
+        h.change = c.change;
+        h.after_rows = 0;
+        {
+            scoped_host installed(h);
+            sql_call call = user_call(slow_update);
+            EXPECT_TRUE(h.changed) << c.option;
+            EXPECT_EQ(call.msg, c.msg) << c.option;
+            const std::vector<std::string> shown = h.messages();
+            EXPECT_EQ(shown.size(), c.told.empty() ? 0u : 1u) << c.option;
+            if (shown.size() == 1) EXPECT_TRUE(shown[0].ends_with(c.told)) << shown[0];
+        }
+        const rows_t names = select_rows("select distinct name from t1");
+        EXPECT_EQ(names.size(), 1u) << c.option;
+        if (names.size() == 1) EXPECT_EQ(names[0][0] == "start", c.roll_back) << c.option;
+    }
 }
 
 TEST_F(exec_db, history_records_each_statement_once) {

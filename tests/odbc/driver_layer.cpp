@@ -39,7 +39,7 @@ std::string driver_layer::run_prepared(const std::string& sql,
     if (!err.empty()) return err;
     std::int32_t rows = 0;
     bool file_failed = false;
-    return execute_prepared(dbnum, *st, rows, nullptr, false, false, true, file_failed);
+    return execute_prepared(dbnum, *st, rows, nullptr, nullptr, false, true, file_failed);
 }
 
 }  // namespace vyx::test

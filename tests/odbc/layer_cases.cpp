@@ -271,7 +271,7 @@ TEST_F(driver_layer, statements_keep_their_own_buffers) {
     std::int32_t rows = 0;
     bool file_failed = false;
     ASSERT_EQ(set_parameter_texts(1, 2, *loader, {"", "2", "second, longer"}), "");
-    ASSERT_EQ(execute_prepared(1, *loader, rows, nullptr, false, false, true, file_failed), "");
+    ASSERT_EQ(execute_prepared(1, *loader, rows, nullptr, nullptr, false, true, file_failed), "");
     finish_statement(1, other, "test", false);
     finish_statement(1, loader, "test", false);
     rows_t got = query("select id, name from keep order by id");
@@ -313,7 +313,7 @@ TEST_F(driver_layer, long_parameter_values_are_never_cut) {
     bool file_failed = false;
     std::string longer(300, 'w');
     ASSERT_EQ(set_parameter_texts(1, 2, *st, {"", "2", longer}), "");
-    ASSERT_EQ(execute_prepared(1, *st, rows, nullptr, false, false, true, file_failed), "");
+    ASSERT_EQ(execute_prepared(1, *st, rows, nullptr, nullptr, false, true, file_failed), "");
     finish_statement(1, st, "test", false);
     rows_t got = query("select t from cut order by id", 1);
     ASSERT_EQ(got.size(), 2u);
@@ -468,7 +468,9 @@ TEST_F(driver_layer, safe_update_question_time_is_no_run_time) {
     std::string err = prepare_sql(1, 0, st, sql, 0, false, nullptr, false, false, false, false);
     std::int32_t rows = 0;
     bool file_failed = false;
-    if (err.empty()) err = execute_prepared(1, *st, rows, nullptr, true, false, false, file_failed);
+    const safe_update_rule safe_rule = user_safe_update_rule();
+    if (err.empty())
+        err = execute_prepared(1, *st, rows, nullptr, &safe_rule, false, false, file_failed);
     finish_statement(1, st, "test", false);
     EXPECT_EQ(err, "");
     ASSERT_EQ(slow.messages().size(), 1u);
@@ -485,8 +487,9 @@ TEST_F(driver_layer, safe_update_mode_commits_small_changes_and_asks_above) {
         std::string err = prepare_sql(1, 0, st, sql, 0, false, nullptr, false, false, false, false);
         std::int32_t rows = 0;
         bool file_failed = false;
+        const safe_update_rule safe_rule = user_safe_update_rule();
         if (err.empty())
-            err = execute_prepared(1, *st, rows, nullptr, true, false, false, file_failed);
+            err = execute_prepared(1, *st, rows, nullptr, &safe_rule, false, false, file_failed);
         finish_statement(1, st, "test", false);
         return err;
     };

@@ -87,7 +87,7 @@ TEST_F(driver_layer, a_prepared_statement_is_cancelled_while_executing) {
     std::int32_t rows = 0;
     bool file_failed = false;
     // abort_flag is cleared when execution starts, so Esc comes later.
-    EXPECT_EQ(execute_prepared(1, *st, rows, nullptr, false, false, true, file_failed),
+    EXPECT_EQ(execute_prepared(1, *st, rows, nullptr, nullptr, false, true, file_failed),
               execution_cancelled);
     esc.join();
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 3.0);
@@ -163,11 +163,11 @@ TEST_F(driver_layer, parameter_values_that_do_not_fit_their_type) {
     ASSERT_EQ(set_parameter_texts(1, 1, *st, {"", "3.5"}), "");
     std::int32_t rows = 0;
     bool file_failed = false;
-    ASSERT_EQ(execute_prepared(1, *st, rows, nullptr, false, false, true, file_failed), "");
+    ASSERT_EQ(execute_prepared(1, *st, rows, nullptr, nullptr, false, true, file_failed), "");
     EXPECT_EQ(set_parameter_texts(1, 1, *st, {"", "NULL"}),
               "Value 'NULL' for column 1 is not numeric");
     ASSERT_EQ(set_parameter_values(1, 1, *st, {{}, {"", true}}), "");
-    ASSERT_EQ(execute_prepared(1, *st, rows, nullptr, false, false, true, file_failed), "");
+    ASSERT_EQ(execute_prepared(1, *st, rows, nullptr, nullptr, false, true, file_failed), "");
     finish_statement(1, st, "test", false);
     // Whole numbers are rounded half to even.
     EXPECT_EQ(query("select coalesce(id, -1) from num order by id nulls last"),
@@ -190,7 +190,7 @@ TEST_F(driver_layer, output_parameters_come_back_as_text) {
     ASSERT_EQ(bind_parameters(1, *st, 3, true, false), "");
     std::int32_t rows = 0;
     bool file_failed = false;
-    ASSERT_EQ(execute_prepared(1, *st, rows, nullptr, false, false, true, file_failed), "");
+    ASSERT_EQ(execute_prepared(1, *st, rows, nullptr, nullptr, false, true, file_failed), "");
     get_output_parms(*st);
     EXPECT_EQ(proc_parms[2].value, "42");
     EXPECT_EQ(proc_parms[3].value, "(null)");
