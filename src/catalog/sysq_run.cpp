@@ -20,14 +20,15 @@ namespace {
 // Longest value kept in a bound buffer; longer ones are read whole.
 constexpr std::int32_t bind_limit = 1000000;
 
-std::string bind_markers(int dbnum, statement& st, const std::vector<std::string>& markers) {
+std::string bind_markers(int dbnum, statement& st, const std::vector<std::string>& markers,
+                         bool unicode) {
     if (num_parms <= 0) return "";
     if (num_parms > parm_alloc) resize_parms(num_parms);
     for (int i = 1; i <= num_parms; ++i) {
         const auto k = static_cast<size_t>(i);
         proc_parms[k].value = k <= markers.size() ? markers[k - 1] : std::string();
     }
-    return bind_parameters(dbnum, st, num_parms, false, false);
+    return bind_parameters(dbnum, st, num_parms, false, false, unicode);
 }
 
 // The value is one complete single-quoted literal (every quote inside
@@ -56,7 +57,8 @@ std::string sysq_open(int dbnum, const std::string& sql, const std::vector<std::
     std::string text = sql;
     std::string err = prepare_sql(dbnum, group, cursor.st, text, row_limit, false, ui.wait, false,
                                   false, false, false);
-    if (err.empty() && cursor.st) err = bind_markers(dbnum, *cursor.st, markers);
+    if (err.empty() && cursor.st)
+        err = bind_markers(dbnum, *cursor.st, markers, cursor.options.unicode);
     if (err.empty() && cursor.st) {
         std::int32_t rows = 0;
         bool file_failed = false;
