@@ -602,6 +602,9 @@ sql_call new_sql_call(int dbnum, std::string sql, const std::string& mode, std::
     c.fetch_rows = fetch_rows;
     c.fetch = user_fetch_options();
     c.safe_update = user_safe_update_rule();
+    c.results_one_window = multi_results_one_window;
+    c.lock_data_window = new_data_window;
+    c.link_data_window = link_sql_data;
     return c;
 }
 

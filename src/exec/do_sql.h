@@ -131,6 +131,12 @@ struct sql_call {
     // The Safe Update Mode's rule the statement is run under, as it stood
     // when the call was made (new_sql_call takes user_safe_update_rule).
     safe_update_rule safe_update;
+    // Where the user's options put its results, as they stood when the call
+    // was made (new_sql_call takes them).
+    bool results_one_window =
+        false;                      // later result sets after the first (multi_results_one_window)
+    bool lock_data_window = false;  // a Data Display window it fills is locked (new_data_window)
+    bool link_data_window = false;  // that window is linked to its SQL window (link_sql_data)
 };
 
 void do_sql(sql_call& call);
