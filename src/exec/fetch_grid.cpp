@@ -103,7 +103,7 @@ std::int32_t prepare_grid(grid_fetch& f) {
         if (grid.col_count() < f.col_count) grid.set_col_count(f.col_count);
         // One empty row between results; more rows of the same result
         // (start_row 2 or more) follow on directly.
-        if (blank_line_between_results && i > 0 && f.start_row < 2) grid.set_row_count(++i);
+        if (f.options.display_blank_line && i > 0 && f.start_row < 2) grid.set_row_count(++i);
         return i;
     }
     if (f.start_row < 2) {

@@ -448,6 +448,7 @@ fetch_options user_fetch_options() {
     o.display_rtrim = rtrim_strings;
     o.display_nul_blank = hex0_as_space;
     o.display_ebcdic = convert_ebcdic;
+    o.display_blank_line = blank_line_between_results;
     return o;
 }
 

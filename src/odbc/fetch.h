@@ -79,9 +79,10 @@ struct fetch_options {
     int lob_mode = 0;                  // 1: long values may go to files
     // What a grid shows of the values (its fetch sets rtrim and ebcdic from
     // them; the grid turns NUL characters into blanks itself).
-    bool display_rtrim = false;      // trailing blanks of character values removed
-    bool display_nul_blank = false;  // a NUL character shown as a blank
-    bool display_ebcdic = false;     // DB2 z/OS character data from EBCDIC
+    bool display_rtrim = false;       // trailing blanks of character values removed
+    bool display_nul_blank = false;   // a NUL character shown as a blank
+    bool display_ebcdic = false;      // DB2 z/OS character data from EBCDIC
+    bool display_blank_line = false;  // a blank row between the result sets one grid holds
 };
 
 // The user's options a statement's binding and fetch read (the fields of

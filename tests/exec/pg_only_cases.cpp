@@ -85,11 +85,14 @@ TEST_F(exec_db, result_windows_follow_the_options_the_statement_started_with) {
         {"results in one window", false, &multi_results_one_window, counted, {{"2"}}},
         {"results in new windows", true, &multi_results_one_window, appended, {}},
         {"new data window", false, &new_data_window, counted, {{"2"}}},
+        {"blank line between results", true, &blank_line_between_results, appended, {}},
     };
-    const bool saved_one_window = multi_results_one_window, saved_new_window = new_data_window;
+    const bool saved_one_window = multi_results_one_window, saved_new_window = new_data_window,
+               saved_blank_line = blank_line_between_results;
     for (const window_case& c : cases) {
         multi_results_one_window = c.one_window;
         new_data_window = false;
+        blank_line_between_results = true;
         second.grid().remove_all_columns();
         second.grid().set_row_count(0);
         options_window_host h;
@@ -108,6 +111,7 @@ TEST_F(exec_db, result_windows_follow_the_options_the_statement_started_with) {
     }
     multi_results_one_window = saved_one_window;
     new_data_window = saved_new_window;
+    blank_line_between_results = saved_blank_line;
 }
 
 TEST_F(exec_db, procedure_calls_and_output_presets) {
