@@ -476,11 +476,15 @@ TEST_F(exec_db, a_safe_update_option_changed_while_the_statement_runs_holds_from
             EXPECT_EQ(call.msg, c.msg) << c.option;
             const std::vector<std::string> shown = h.messages();
             EXPECT_EQ(shown.size(), c.told.empty() ? 0u : 1u) << c.option;
-            if (shown.size() == 1) EXPECT_TRUE(shown[0].ends_with(c.told)) << shown[0];
+            if (shown.size() == 1) {
+                EXPECT_TRUE(shown[0].ends_with(c.told)) << shown[0];
+            }
         }
         const rows_t names = select_rows("select distinct name from t1");
         EXPECT_EQ(names.size(), 1u) << c.option;
-        if (names.size() == 1) EXPECT_EQ(names[0][0] == "start", c.roll_back) << c.option;
+        if (names.size() == 1) {
+            EXPECT_EQ(names[0][0] == "start", c.roll_back) << c.option;
+        }
     }
 }
 
