@@ -2,7 +2,6 @@
 // call, and procedure calls with output parameters.
 #include <sql.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,7 +14,6 @@
 #include "exec/parm_lists.h"
 #include "exec/stmt_parms.h"
 #include "exec_db.h"
-#include "odbc/odbc_state.h"
 #include "odbc/parameters.h"
 
 namespace vyx::test {
@@ -46,20 +44,6 @@ TEST_F(exec_db, result_sets_in_one_window_or_new_windows) {
     EXPECT_EQ(grid_rows(second.grid()), (rows_t{{"2"}}));
     EXPECT_EQ(second.grid().column(1).caption, "b");
 }
-
-// Changes an option as the Options window's OK would, once the fetch has
-// passed its first hundred rows.
-class options_window_host : public test_host {
-  public:
-    std::function<void()> change;
-    bool changed = false;
-    void pump_events() override {
-        test_host::pump_events();
-        if (changed || rows_fetched < 100) return;
-        change();
-        changed = true;
-    }
-};
 
 // Where a statement's results go is decided by the options as they stood
 // when it started: one changed while its first result is fetched holds from

@@ -171,21 +171,6 @@ TEST_F(exec_db, binary_cells_follow_the_display_option) {
     EXPECT_EQ(select_rows("select b from bin where id = 3"), rows_t{{"x'4142'"}});
 }
 
-// Changes the options as the Options window's OK would, once the fetch has
-// passed its first hundred rows (or a number of rows given).
-class options_window_host : public test_host {
-  public:
-    std::function<void()> change;
-    std::int32_t after_rows = 100;  // 0: at the first time the windows run
-    bool changed = false;
-    void pump_events() override {
-        test_host::pump_events();
-        if (changed || rows_fetched < after_rows) return;
-        change();
-        changed = true;
-    }
-};
-
 // An option changed in a window while a statement's rows are fetched holds
 // from the next statement on: every row of the running fetch reads as its
 // first rows did, as the same fetch reads with the option left alone.
