@@ -67,19 +67,21 @@ long layer_fetch(int dbnum, long& rss_move) {
     std::int32_t changed = 0;
     bool file_failed = false;
     if (err.empty() && server_dates)
-        err = vyx::execute_prepared(dbnum, *st, changed, nullptr, false, false, true, file_failed);
+        err =
+            vyx::execute_prepared(dbnum, *st, changed, nullptr, nullptr, false, true, file_failed);
     int cols = 0;
     bool files = false;
     if (err.empty()) err = vyx::describe_result(dbnum, *st, cols);
     vyx::restore_described_columns(retyped);
     if (err.empty())
         err = vyx::bind_columns(dbnum, 0, *st, cols, "bench", vyx::fetch_rows, false, files, false,
-                                false);
+                                false, vyx::user_fetch_options());
     if (!err.empty()) die("layer select failed: " + err);
     vyx::fetch_call_secs = vyx::convert_secs = 0;
     long rows = 0, low = rss_kb(), high = low;
     std::string text;
-    while (vyx::fetch_next_row(dbnum, *st, cols, text, nullptr, {}) == vyx::fetch_row) {
+    while (vyx::fetch_next_row(dbnum, *st, cols, text, nullptr, vyx::user_fetch_options()) ==
+           vyx::fetch_row) {
         if (++rows % 100000 == 0) {
             long now = rss_kb();
             low = std::min(low, now);

@@ -20,14 +20,15 @@ namespace {
 // Longest value kept in a bound buffer; longer ones are read whole.
 constexpr std::int32_t bind_limit = 1000000;
 
-std::string bind_markers(int dbnum, statement& st, const std::vector<std::string>& markers) {
+std::string bind_markers(int dbnum, statement& st, const std::vector<std::string>& markers,
+                         bool unicode) {
     if (num_parms <= 0) return "";
     if (num_parms > parm_alloc) resize_parms(num_parms);
     for (int i = 1; i <= num_parms; ++i) {
         const auto k = static_cast<size_t>(i);
         proc_parms[k].value = k <= markers.size() ? markers[k - 1] : std::string();
     }
-    return bind_parameters(dbnum, st, num_parms, false, false);
+    return bind_parameters(dbnum, st, num_parms, false, false, unicode);
 }
 
 // The value is one complete single-quoted literal (every quote inside
@@ -50,16 +51,18 @@ bool is_one_literal(int dbnum, const std::string& v) {
 std::string sysq_open(int dbnum, const std::string& sql, const std::vector<std::string>& markers,
                       std::int32_t row_limit, const sysq_ui& ui, sysq_cursor& cursor) {
     cursor = sysq_cursor{};
+    cursor.options = user_fetch_options();
     if (!conn_in_use(dbnum)) return "Not connected";
     const int group = conns[dbnum].profile_group;
     std::string text = sql;
     std::string err = prepare_sql(dbnum, group, cursor.st, text, row_limit, false, ui.wait, false,
                                   false, false, false);
-    if (err.empty() && cursor.st) err = bind_markers(dbnum, *cursor.st, markers);
+    if (err.empty() && cursor.st)
+        err = bind_markers(dbnum, *cursor.st, markers, cursor.options.unicode);
     if (err.empty() && cursor.st) {
         std::int32_t rows = 0;
         bool file_failed = false;
-        err = execute_prepared(dbnum, *cursor.st, rows, ui.wait, false, false, true, file_failed);
+        err = execute_prepared(dbnum, *cursor.st, rows, ui.wait, nullptr, false, true, file_failed);
     }
     if (err.empty() && cursor.st)
         err = describe_result(dbnum, *cursor.st, cursor.cols, cursor.every_column);
@@ -68,7 +71,7 @@ std::string sysq_open(int dbnum, const std::string& sql, const std::vector<std::
         cursor.st->short_text_binds = true;
         bool file_cols = false;
         err = bind_columns(dbnum, group, *cursor.st, cursor.cols, "sysq_open", bind_limit, false,
-                           file_cols, false, false);
+                           file_cols, false, false, cursor.options);
     }
     if (err.empty() && !cursor.st) err = last_sql_error;
     if (!err.empty()) sysq_close(dbnum, cursor, "sysq_open");
@@ -78,7 +81,7 @@ std::string sysq_open(int dbnum, const std::string& sql, const std::vector<std::
 int sysq_fetch(int dbnum, sysq_cursor& cursor, std::string& err, bool raw_bits) {
     err.clear();
     if (!cursor.st || cursor.cols <= 0) return fetch_end;
-    fetch_options opts;
+    fetch_options opts = cursor.options;
     opts.whole_values = true;
     opts.raw_bits = raw_bits;
     int rc = fetch_next_row(dbnum, *cursor.st, cursor.cols, err, nullptr, opts);

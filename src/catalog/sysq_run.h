@@ -37,6 +37,9 @@ struct sysq_cursor {
     // in: every column of the result is described, however many the result
     // buffers hold (otherwise the result is cut to them).
     bool every_column = false;
+    // The user's options the cursor is bound and fetched with, as they stood
+    // when it opened.
+    fetch_options options;
 };
 
 // Prepares sql with the row limit, binds markers[i] (0-based) as text to

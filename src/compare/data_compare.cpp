@@ -109,6 +109,7 @@ class side_reader {
         ui_ = wait_ui{run.status != nullptr, [a = run.abort] {
                           if (a) a(true);
                       }};
+        opts_ = call_.fetch;
         // Values are compared and written into the resync script as the
         // database holds them: trailing blanks removed by the display option
         // made a text of one blank the empty text in the script.

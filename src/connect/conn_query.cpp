@@ -7,7 +7,6 @@
 #include "connect/conn_text.h"
 #include "connect/profile_tables.h"
 #include "core/errors.h"
-#include "core/options.h"
 #include "core/utf8.h"
 #include "odbc/columns.h"
 #include "odbc/diag.h"
@@ -21,37 +20,45 @@ namespace {
 
 constexpr std::int32_t value_limit = 4000;
 
-// Describes and binds the current result of st; its column count, 0 when it
-// has none or fails.
-int bind_result(int dbnum, statement& st, const std::string& caller) {
+// The options these queries are bound and fetched with: the user's, as they
+// stand as the query starts, with a NULL read as the empty text.
+fetch_options query_options() {
+    fetch_options o = user_fetch_options();
+    o.null_text.clear();
+    return o;
+}
+
+// Describes and binds the current result of st with options; its column
+// count, 0 when it has none or fails.
+int bind_result(int dbnum, statement& st, const std::string& caller, const fetch_options& options) {
     int cols = 0;
     if (!describe_result(dbnum, st, cols).empty() || cols <= 0) return 0;
     bool file_cols = false;
     if (!bind_columns(dbnum, conns[dbnum].profile_group, st, cols, caller, value_limit, false,
-                      file_cols, false, false)
+                      file_cols, false, false, options)
              .empty())
         return 0;
     return cols;
 }
 
-// A fetched value, with the null text read as empty.
-std::string value_of(int col) {
-    const std::string& v = row_values[static_cast<size_t>(col)];
-    return v == null_text ? std::string() : v;
+// A fetched value (a NULL as the empty text).
+const std::string& value_of(int col) {
+    return row_values[static_cast<size_t>(col)];
 }
 
 }  // namespace
 
 std::vector<std::string> query_first_row(int dbnum, const std::string& sql) {
     std::vector<std::string> out;
+    const fetch_options options = query_options();
     stmt_ptr st;
     std::string text = sql;
     std::string err = prepare_sql(dbnum, conns[dbnum].profile_group, st, text, 0, false, nullptr,
                                   false, false, true, false);
     if (err.empty() && st) {
-        int cols = bind_result(dbnum, *st, "query_first_row");
+        int cols = bind_result(dbnum, *st, "query_first_row", options);
         std::string fetch_err;
-        if (cols > 0 && fetch_next_row(dbnum, *st, cols, fetch_err, nullptr, {}) == fetch_row)
+        if (cols > 0 && fetch_next_row(dbnum, *st, cols, fetch_err, nullptr, options) == fetch_row)
             for (int c = 1; c <= cols; ++c) out.push_back(value_of(c));
     }
     finish_statement(dbnum, st, "query_first_row", false);
@@ -62,6 +69,7 @@ void fill_driver_types(odbc_handle hdbc, int dbnum) {
     (void)hdbc;
     const int group = conns[dbnum].profile_group;
     if (!valid_group(group)) return;
+    const fetch_options options = query_options();
     std::string err;
     stmt_ptr st = statement::allocate(dbnum, "getODBCcoltypes", err);
     if (!st) {
@@ -73,11 +81,11 @@ void fill_driver_types(odbc_handle hdbc, int dbnum) {
         finish_statement(dbnum, st, "getODBCcoltypes", false);
         return;
     }
-    int cols = bind_result(dbnum, *st, "getODBCcoltypes");
+    int cols = bind_result(dbnum, *st, "getODBCcoltypes", options);
     std::int16_t count = 0;
     std::string fetch_err;
     while (cols >= 6 && count < max_prof_types &&
-           fetch_next_row(dbnum, *st, cols, fetch_err, nullptr, {}) == fetch_row) {
+           fetch_next_row(dbnum, *st, cols, fetch_err, nullptr, options) == fetch_row) {
         prof_type& t = prof_types[group][++count];
         t = prof_type{};
         t.type_name = value_of(1);

@@ -263,7 +263,7 @@ bool handle_results(sql_run& r, std::int32_t first_count, bool& keep_for_caller)
         } else {
             bool made = false;
             err = bind_columns(c.dbnum, r.group, st, cols, "do_sql_new", c.fetch_rows, c.lob_files,
-                               made, c.all_long_to_files, r.export_mode || c.whole_values);
+                               made, c.all_long_to_files, r.export_mode || c.whole_values, c.fetch);
             if (!err.empty()) {
                 fail(r, err);
                 return false;
@@ -402,7 +402,8 @@ void run_statement(sql_run& r, bool& keep_for_caller) {
     if (!direct) {
         if (c.show_progress) show_status(c.status, "Processing SQL - please wait");
         bool file_failed = false;
-        err = execute_prepared(c.dbnum, *c.stmt, count, &ui, ask_safe_update(c.dbnum, r.kind),
+        err = execute_prepared(c.dbnum, *c.stmt, count, &ui,
+                               ask_safe_update(c.dbnum, r.kind) ? &c.safe_update : nullptr,
                                debug_on, false, file_failed);
         if (!err.empty()) {
             count_late_changes(r, err, count);
@@ -599,6 +600,11 @@ sql_call new_sql_call(int dbnum, std::string sql, const std::string& mode, std::
     c.mode = mode;
     c.row_limit = row_limit;
     c.fetch_rows = fetch_rows;
+    c.fetch = user_fetch_options();
+    c.safe_update = user_safe_update_rule();
+    c.results_one_window = multi_results_one_window;
+    c.lock_data_window = new_data_window;
+    c.link_data_window = link_sql_data;
     return c;
 }
 

@@ -19,6 +19,8 @@
 
 #include "core/status_text.h"
 #include "exec/data_window.h"
+#include "odbc/fetch.h"
+#include "odbc/prepare.h"
 #include "odbc/statement.h"
 #include "odbc/transactions.h"
 #include "output/export_options.h"
@@ -127,12 +129,26 @@ struct sql_call {
     // SQL window's grid); a call whose result no window can show (a batch
     // run's) leaves it out, as a statement may be a hundred megabytes.
     bool query_text_for_windows = true;
+    // The user's options the statement is bound and fetched with, as they
+    // stood when the call was made (new_sql_call takes user_fetch_options):
+    // a change made in Options meanwhile holds from the next call on.
+    fetch_options fetch;
+    // The Safe Update Mode's rule the statement is run under, as it stood
+    // when the call was made (new_sql_call takes user_safe_update_rule).
+    safe_update_rule safe_update;
+    // Where the user's options put its results, as they stood when the call
+    // was made (new_sql_call takes them).
+    bool results_one_window =
+        false;                      // later result sets after the first (multi_results_one_window)
+    bool lock_data_window = false;  // a Data Display window it fills is locked (new_data_window)
+    bool link_data_window = false;  // that window is linked to its SQL window (link_sql_data)
 };
 
 void do_sql(sql_call& call);
 
 // A call record for connection dbnum with the text, the mode, the row limit
-// and the long-column limit given; every other argument at its default.
+// and the long-column limit given, and the user's fetch options as they
+// stand now; every other argument at its default.
 sql_call new_sql_call(int dbnum, std::string sql, const std::string& mode,
                       std::int32_t row_limit = 0, std::int32_t fetch_rows = 0);
 

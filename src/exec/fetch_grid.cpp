@@ -103,7 +103,7 @@ std::int32_t prepare_grid(grid_fetch& f) {
         if (grid.col_count() < f.col_count) grid.set_col_count(f.col_count);
         // One empty row between results; more rows of the same result
         // (start_row 2 or more) follow on directly.
-        if (blank_line_between_results && i > 0 && f.start_row < 2) grid.set_row_count(++i);
+        if (f.options.display_blank_line && i > 0 && f.start_row < 2) grid.set_row_count(++i);
         return i;
     }
     if (f.start_row < 2) {
@@ -160,20 +160,21 @@ void store_row(grid_fetch& f, fill_state& s, int n) {
     thread_local std::vector<std::pair<int, std::string>> kept_bytes;
     cells.resize(static_cast<std::size_t>(n));
     kept_bytes.clear();
+    const bool nul_blank = f.options.display_nul_blank, rtrim = f.options.display_rtrim;
     for (int k = 1; k <= n; ++k) {
         std::string& v = row_values[static_cast<size_t>(k)];
         // Bytes shown as characters whose NUL bytes the display turns into
         // blanks, or whose last blanks it cuts: the cell keeps the bytes
         // themselves as its whole value, for the editors and the statements
         // that write the row.
-        if (((hex0_as_space && v.find('\0') != std::string::npos) ||
-             (rtrim_strings && !v.empty() && v.back() == ' ')) &&
+        if (((nul_blank && v.find('\0') != std::string::npos) ||
+             (rtrim && !v.empty() && v.back() == ' ')) &&
             static_cast<size_t>(k) < result_cols.size() &&
             is_binary_type(result_cols[static_cast<size_t>(k)].sql_type))
             kept_bytes.emplace_back(k, v);
-        if (hex0_as_space) std::replace(v.begin(), v.end(), '\0', ' ');
+        if (nul_blank) std::replace(v.begin(), v.end(), '\0', ' ');
         std::string_view cell = v;
-        if (rtrim_strings) cell = cell.substr(0, cell.find_last_not_of(' ') + 1);
+        if (rtrim) cell = cell.substr(0, cell.find_last_not_of(' ') + 1);
         cells[static_cast<size_t>(k - 1)] = cell;
     }
     grid.set_row_cells(s.i, cells.data(), n);
@@ -208,10 +209,10 @@ std::string fill_rows(grid_fetch& f, fill_state& s, status_text* progress,
                       const abort_button& abort, steady::time_point start) {
     const std::int32_t entry_count = rows_fetched;
     const int n = f.col_count;
-    fetch_options opts;
-    opts.rtrim = rtrim_strings;
+    fetch_options opts = f.options;
+    opts.rtrim = opts.display_rtrim;
     opts.lengths = show_lengths;
-    opts.ebcdic = convert_ebcdic;
+    opts.ebcdic = opts.display_ebcdic;
     opts.display = true;
     wait_ui ui{progress != nullptr, [&abort] {
                    if (abort) abort(true);

@@ -12,6 +12,7 @@
 
 #include "core/status_text.h"
 #include "exec/data_window.h"
+#include "odbc/fetch.h"
 #include "odbc/statement.h"
 #include "platform/grid_model.h"
 
@@ -36,6 +37,9 @@ struct grid_fetch {
     // out when given: the values of the last row this call fetched (1 to
     // col_count), empty when none came.
     std::vector<std::string>* last_row = nullptr;
+    // The user's options the rows are fetched and shown with, as they stood
+    // when the run started (sql_call::fetch).
+    fetch_options options;
     bool fetch_ok = false;   // out: no error and no abort
     bool limit_hit = false;  // out: exactly row_limit rows came (more may follow)
 };

@@ -26,7 +26,7 @@ internal_query::internal_query(int dbnum, const std::string& sql, std::int32_t r
 
 int internal_query::next(std::string& err) {
     if (!call_.stmt) return fetch_end;
-    return fetch_next_row(call_.dbnum, *call_.stmt, cols_, err, &ui_, fetch_options{});
+    return fetch_next_row(call_.dbnum, *call_.stmt, cols_, err, &ui_, call_.fetch);
 }
 
 void internal_query::close(const std::string& caller) {

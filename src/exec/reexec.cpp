@@ -30,7 +30,7 @@ void do_sql_reex(int dbnum, statement& st, bool& ok, std::string& msg, status_te
             query_running = true;
             conns[dbnum].stmt_active = true;
             std::int32_t rows = 0;
-            err = execute_prepared(dbnum, st, rows, &ui, false, false, true, file_failed);
+            err = execute_prepared(dbnum, st, rows, &ui, nullptr, false, true, file_failed);
             rows_affected = rows;
             // The row's changes stand: it ran before the cancel reached it.
             if (err == execution_cancelled && st.ran_despite_cancel) err.clear();

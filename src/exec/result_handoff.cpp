@@ -7,7 +7,6 @@
 
 #include "core/conn_table.h"
 #include "core/history_entry.h"
-#include "core/options.h"
 #include "core/result_grids.h"
 #include "core/text_basics.h"
 #include "core/text_helpers.h"
@@ -57,7 +56,7 @@ std::string write_export(sql_run& r, const std::string& mode, const std::string&
     call.status = c.status;
     call.abort_button = c.abort;
     call.sequence = c.export_seq;
-    stmt_source source(c.dbnum, *c.stmt, result_col_count);
+    stmt_source source(c.dbnum, *c.stmt, result_col_count, c.fetch);
     if (!c.internal) source.keep_last_row(&last_result_row);
     return export_data(call, source);
 }
@@ -119,7 +118,7 @@ void tell_window(sql_run& r, data_window& w, const std::string& name, const std:
     h.group = r.group;
     h.name = name;
     h.secs_text = secs_text();
-    h.locked = new_data_window || r.lock_window || c.kept_open;
+    h.locked = c.lock_data_window || r.lock_window || c.kept_open;
     h.has_lobfiles = lob_files_made;
     h.lobfileseq = lob_file_seq;
     h.queryname = c.queryname;
@@ -130,7 +129,7 @@ void tell_window(sql_run& r, data_window& w, const std::string& name, const std:
         h.parm_values.push_back(query_parm_values[static_cast<size_t>(i)]);
     h.owner_sql_window = c.owner_sql_window;
     h.qb_window = c.qb_window;
-    if (link_sql_data) {
+    if (c.link_data_window) {
         if (c.owner_sql_window) c.owner_sql_window->link_data_window(&w);
         if (c.qb_window) c.qb_window->link_data_window(&w);
     }
@@ -170,7 +169,7 @@ void hand_off_result(sql_run& r) {
         c.msg = "Warning: SQL returns a result-set, but cannot display it";
         return;
     }
-    bool appended = c.grid && (r.append || (r.set_no >= 2 && multi_results_one_window));
+    bool appended = c.grid && (r.append || (r.set_no >= 2 && c.results_one_window));
     if (appended && c.grid->row_count() == 0 && !r.set_shown) appended = false;
     data_window* w = nullptr;
     if (mode == "S") {
@@ -213,6 +212,7 @@ void hand_off_result(sql_run& r) {
     f.abort = c.abort;
     f.start_row = c.start_row;
     f.append = appended;
+    f.options = c.fetch;
     if (!c.internal) f.last_row = &last_result_row;
     std::string message = get_data_odbc(f);
     c.ok = f.fetch_ok;

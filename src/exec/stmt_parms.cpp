@@ -121,7 +121,8 @@ bool bind_statement_parms(sql_run& r) {
     }
     clear_parm_file_marks();
     // Values bound now are checked: a text is never sent as the number 0.
-    std::string err = bind_parameters(c.dbnum, *c.stmt, num_parms, c.proc_call, r.mode != "LI");
+    std::string err =
+        bind_parameters(c.dbnum, *c.stmt, num_parms, c.proc_call, r.mode != "LI", c.fetch.unicode);
     if (!err.empty()) {
         c.ok = false;
         c.msg = err;
@@ -143,7 +144,7 @@ void collect_output_parms(sql_run& r) {
     for (int n = 1; n <= num_parms; ++n) {
         if (parm_desc[static_cast<size_t>(n)].io_type == parm_dir::in) continue;
         std::string v = proc_parms[static_cast<size_t>(n)].value;
-        if (hex0_as_space) std::replace(v.begin(), v.end(), '\0', ' ');
+        if (r.c.fetch.display_nul_blank) std::replace(v.begin(), v.end(), '\0', ' ');
         out_parms_text = append_sep(
             out_parms_text, "parmno=" + std::to_string(n) + " value=" + rtrim_blanks(v), crlf);
     }
@@ -213,7 +214,7 @@ void do_proc(int dbnum, status_text* status, const abort_button& abort) {
                 proc_parm_rec& p = proc_parms[static_cast<size_t>(rc_parm)];
                 const bool has_value = value_grid.row_count() >= 1 && value_grid.col_count() >= 1;
                 p.value = has_value ? std::string(value_grid.cell(1, 1)) : std::string();
-                p.is_null = !has_value || p.value == null_text;
+                p.is_null = !has_value || p.value == c.fetch.null_text;
                 if (p.is_null) p.value = "(null)";
             }
         }

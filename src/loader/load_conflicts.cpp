@@ -108,7 +108,7 @@ bool load_conflicts::name_conflicts(const std::vector<const load_row*>& rows,
         last_sqlstate.clear();
         const int cols = x_.open_query(*conflict_batch_, arrays);
         std::string err;
-        fetch_options opts;
+        fetch_options opts = x_.fetch_;
         opts.whole_values = true;
         // The statement has run: its answer is read whole even when a stop
         // arrives meanwhile (the fetch would give up at it, and which rows

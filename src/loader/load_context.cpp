@@ -27,6 +27,7 @@ namespace vyx::load_engine {
 // dialog, no marker substitution), allowed while the source's read is open.
 sql_call load_context::target_call(const std::string& sql, const std::string& mode) {
     sql_call call = new_sql_call(target_, sql, mode);
+    call.fetch = fetch_;
     call.internal = true;
     call.allow_nested = true;
     call.no_marker_subst = true;
@@ -132,7 +133,7 @@ int load_context::open_query(statement& st, const std::vector<parm_value>& marke
     if (ok && err.empty() && cols > 0) {
         bool file_cols = false;
         err = bind_columns(target_, conns[target_].profile_group, st, cols, "load_data", 1000000,
-                           false, file_cols, false, false);
+                           false, file_cols, false, false, fetch_);
     }
     return ok && err.empty() ? cols : -1;
 }
@@ -146,7 +147,7 @@ std::vector<std::string> load_context::query_row(const std::string& sql, size_t 
         const int got = open_query(*st, std::vector<parm_value>(1));
         std::string err;
         if (got == static_cast<int>(columns) &&
-            fetch_next_row(target_, *st, got, err, nullptr, {}) == fetch_row &&
+            fetch_next_row(target_, *st, got, err, nullptr, fetch_) == fetch_row &&
             row_values.size() > columns)
             row.assign(row_values.begin() + 1, row_values.begin() + 1 + static_cast<long>(columns));
         finish_statement(target_, st, "load_data", false);

@@ -276,7 +276,7 @@ long load_conflicts::fetch_keys(statement& st, const std::vector<parm_value>& ma
     const int cols = x_.open_query(st, markers);
     if (cols < static_cast<int>(dup_key_.size())) return -1;
     std::string err;
-    fetch_options opts;
+    fetch_options opts = x_.fetch_;
     opts.whole_values = true;
     long rows = 0;
     while ((most == 0 || static_cast<size_t>(rows) <= most) &&
@@ -439,7 +439,7 @@ std::vector<size_t> load_conflicts::index_columns(const std::string& index) {
         // Table, Non_unique, Key_name, Seq_in_index, Column_name, ...
         const int n = x_.open_query(*st, std::vector<parm_value>(1));
         std::string err;
-        fetch_options opts;
+        fetch_options opts = x_.fetch_;
         opts.whole_values = true;
         bool whole = n >= 5;
         while (whole && fetch_next_row(x_.target_, *st, n, err, nullptr, opts) == fetch_row) {

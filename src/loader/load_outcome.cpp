@@ -132,7 +132,7 @@ void load_outcome::write_script(const std::string& file) {
     if (script_text_.empty() || !o_.script || !(o_.imode || o_.umode) || file.empty()) return;
     write_options w;
     w.append = true;
-    w.unicode = unicode_on;
+    w.unicode = x_.fetch_.unicode;
     if (std::string e = write_file(file, script_text_, new_file_for::user, w); !e.empty())
         report(e);
 }
@@ -360,7 +360,7 @@ void load_outcome::add_script(const std::string& stmt) {
     if (script_text_.size() <= 1000 || c_.script_file.empty()) return;
     write_options w;
     w.append = true;
-    w.unicode = unicode_on;
+    w.unicode = x_.fetch_.unicode;
     if (std::string e = write_file(c_.script_file, script_text_, new_file_for::user, w); !e.empty())
         fatal(e);
     script_text_.clear();

@@ -289,7 +289,7 @@ bool load_mapper::map_row(load_row& r, std::string& refused) {
     // the rest of the value (nul_refusal). The values of a row go in one
     // statement, which the target takes up to its limit too.
     std::size_t row_bytes = 0;
-    const std::int16_t ctype = c_.preview ? 0 : text_ctype(x_.target_);
+    const std::int16_t ctype = c_.preview ? 0 : text_ctype(x_.target_, x_.fetch_.unicode);
     for (int i = 1; i <= x_.col_count_ && !c_.preview; ++i) {
         parm_value& v = r.values[static_cast<size_t>(i)];
         if (!v.from_file) row_bytes += v.text.size();

@@ -449,7 +449,7 @@ void load_mapper::find_key_positions() {
 }
 
 void load_outcome::open_files() {
-    const bool uni = unicode_on;
+    const bool uni = x_.fetch_.unicode;
     std::string err = dups_.start(o_.dupfile, "duplicate file", uni);
     if (err.empty()) err = errors_.start(o_.errorfile, "error file", uni);
     if (err.empty()) err = report_.start(o_.reportfile, "report file", false);

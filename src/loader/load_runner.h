@@ -49,6 +49,7 @@
 #include "loader/load_source.h"
 #include "loader/load_value_forms.h"
 #include "odbc/diag.h"
+#include "odbc/fetch.h"
 #include "odbc/parameters.h"
 #include "odbc/prepare.h"
 #include "odbc/session_zone.h"
@@ -180,6 +181,9 @@ class load_context {
     // trace's timing line (measured only with the trace on).
     bool timing_ = debug_on;
     double read_secs_ = 0, format_secs_ = 0, load_secs_ = 0, update_secs_ = 0;
+    // The user's options as the run started: its statements on the target
+    // are bound and read with them, and its files written by them.
+    const fetch_options fetch_ = user_fetch_options();
 };
 
 // A phase of the run: the shared state, and the call and its options

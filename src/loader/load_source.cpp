@@ -679,6 +679,7 @@ class query_source : public load_source {
   private:
     void open(int dbnum, const std::string& sql) {
         call_ = new_sql_call(dbnum, sql, "P", row_limit_, fetch_rows);
+        call_.fetch = opts_;
         call_.internal = true;
         call_.status = status_;
         call_.abort = abort_;
@@ -736,7 +737,9 @@ class query_source : public load_source {
     abort_button abort_;
     std::int32_t row_limit_;
     sql_call call_;
-    fetch_options opts_;
+    // The user's options as they stood when the source was made, for every
+    // piece alike.
+    fetch_options opts_ = user_fetch_options();
     // The fetch's numbers of the row (fetch_options::numbers).
     std::vector<native_value> numbers_;
     int cols_ = 0;

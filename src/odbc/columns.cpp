@@ -13,7 +13,6 @@
 #include "core/errors.h"
 #include "core/host.h"
 #include "core/option_groups.h"
-#include "core/options.h"
 #include "core/sql_lines.h"
 #include "core/startup.h"
 #include "core/state.h"
@@ -364,8 +363,8 @@ bool sqlite_expression(SQLHSTMT h, int i) {
            column_attr_text(h, i, SQL_DESC_BASE_TABLE_NAME).empty();
 }
 
-bool wide_text(const statement& st) {
-    return unicode_on && !st.utf8_text;
+bool wide_text(const statement& st, bool unicode) {
+    return unicode && !st.utf8_text;
 }
 
 std::string describe_result(int dbnum, statement& st, int& column_count, bool every_column) {
@@ -454,7 +453,8 @@ std::string describe_result(int dbnum, statement& st, int& column_count, bool ev
 
 std::string bind_columns(int dbnum, int group, statement& st, int& column_count,
                          const std::string& caller, std::int32_t max_len, bool lobs_allowed,
-                         bool& file_cols, bool lobs_forced, bool export_mode) {
+                         bool& file_cols, bool lobs_forced, bool export_mode,
+                         const fetch_options& options) {
     (void)caller;
     file_cols = false;
     if (column_count <= 0) return "";
@@ -463,7 +463,7 @@ std::string bind_columns(int dbnum, int group, statement& st, int& column_count,
     st.cols.assign(static_cast<size_t>(column_count) + 1, column_binding{});
     st.value_typed = st.row_pending = false;
     const conn_info& conn = conns[dbnum];
-    bool leave_unbound = getdata_all;
+    bool leave_unbound = options.getdata_all;
     int char_bufs = 0;
     int i = 0;
     std::string label;
@@ -520,7 +520,7 @@ std::string bind_columns(int dbnum, int group, statement& st, int& column_count,
             int c = t;
             label = "SQLBindCols:" + std::to_string(i) + ":" + rc.name + ":" + std::to_string(c) +
                     ":" + std::to_string(len);
-            if (lobs_allowed && (lobs_forced || lob_mode == 1) &&
+            if (lobs_allowed && (lobs_forced || options.lob_mode == 1) &&
                 goes_to_file(t, len, lobs_forced)) {
                 col.cls = "FF";
                 file_cols = true;
@@ -529,7 +529,7 @@ std::string bind_columns(int dbnum, int group, statement& st, int& column_count,
             }
             if (t == SQL_FLOAT || t == SQL_DOUBLE) col.buf_len += 7;
             if (leave_unbound) continue;
-            if (bind_all_strings) {
+            if (options.bind_all_strings) {
                 if (t == SQL_BIGINT || t == SQL_NUMERIC || t == SQL_DECIMAL || t == SQL_SMALLINT)
                     col.buf_len += 3;
                 if (t == SQL_REAL) col.buf_len = 16;
@@ -569,8 +569,8 @@ std::string bind_columns(int dbnum, int group, statement& st, int& column_count,
                 (st.expressions.empty() ? sqlite_expression(h, i)
                                         : st.expressions[static_cast<size_t>(i)]))
                 st.value_typed = col.typed_by_value = true;
-            bind_request req =
-                choose_binding(col, t, c, len, conn.dbms_type, wide_text(st), char_bufs);
+            bind_request req = choose_binding(col, t, c, len, conn.dbms_type,
+                                              wide_text(st, options.unicode), char_bufs);
             if (col.cls.empty()) {
                 if (!conn.getdata_any_col) leave_unbound = true;
                 continue;

@@ -8,17 +8,18 @@
 #include <cstdint>
 #include <string>
 
+#include "odbc/fetch.h"
 #include "odbc/statement.h"
 
 namespace vyx {
 
 // True when st reads character data as UTF-16 (SQL_C_WCHAR): with the
-// Unicode option, except from a driver that hands over UTF-8 as SQL_C_CHAR
+// Unicode option (unicode, the run's), except from a driver that hands over UTF-8 as SQL_C_CHAR
 // unchanged (see driver_takes_utf8), so that the text needs no conversion
 // to UTF-16 and back. (MariaDB's Connector/ODBC 3.1.15 also cuts a text read
 // into SQL_C_WCHAR at a NUL character and, for a value longer than the
 // buffer, reads past the end of its own conversion buffer.)
-bool wide_text(const statement& st);
+bool wide_text(const statement& st, bool unicode);
 
 // SQLite's driver, streaming (StepAPI=1), describes a column that no table
 // column stands behind (count(*), 7, id*2) as VARCHAR(255) named "varchar"
@@ -46,10 +47,14 @@ std::string describe_result(int dbnum, statement& st, int& column_count, bool ev
 // bytes into buffers, longer values left to SQLGetData; with lobs_allowed
 // and the long-value options (or lobs_forced) long values go to files
 // (class FF; file_cols set). max_len caps the bound length of long columns
-// (not for long types in export_mode, whose values are read whole). Returns ""
-// or the error text.
+// (not for long types in export_mode, whose values are read whole). The
+// run's options (user_fetch_options) say whether text is read as UTF-16
+// (unicode), whether every column is left to SQLGetData (getdata_all) or
+// bound as character data (bind_all_strings), and whether long values may go
+// to files (lob_mode). Returns "" or the error text.
 std::string bind_columns(int dbnum, int group, statement& st, int& column_count,
                          const std::string& caller, std::int32_t max_len, bool lobs_allowed,
-                         bool& file_cols, bool lobs_forced, bool export_mode);
+                         bool& file_cols, bool lobs_forced, bool export_mode,
+                         const fetch_options& options);
 
 }  // namespace vyx

@@ -71,9 +71,9 @@ call_result execute_with_data(int dbnum, statement& st, const wait_ui* ui, bool&
 
 // Safe Update Mode after a statement that affected rows: commit, ask, or
 // roll back. Returns "" or the rolled-back text.
-std::string safe_update_check(int dbnum, std::int32_t rows) {
+std::string safe_update_check(int dbnum, std::int32_t rows, const safe_update_rule& rule) {
     conn_info& c = conns[dbnum];
-    if (rows <= safe_rows) {
+    if (rows <= rule.rows) {
         if (!c.txn_mode) do_commit(dbnum, false, false);
         return "";
     }
@@ -88,7 +88,7 @@ std::string safe_update_check(int dbnum, std::int32_t rows) {
                    crlf + crlf +
                    "This msg can be switched off with Options>Run SQL>Safe Update Mode",
                msg_icon::warning);
-    } else if (safe_rollback) {
+    } else if (rule.roll_back) {
         msgbox(msg + crlf + "Your change will be rolled back", msg_icon::warning);
         roll_back = true;
     } else {
@@ -115,9 +115,13 @@ std::string safe_update_check(int dbnum, std::int32_t rows) {
 
 }  // namespace
 
+safe_update_rule user_safe_update_rule() {
+    return {safe_rows, safe_rollback};
+}
+
 std::string execute_prepared(int dbnum, statement& st, std::int32_t& rows_affected,
-                             const wait_ui* ui, bool safe, bool trace, bool no_prompt,
-                             bool& file_failed) {
+                             const wait_ui* ui, const safe_update_rule* safe, bool trace,
+                             bool no_prompt, bool& file_failed) {
     abort_flag = false;
     stmt_cancelled = false;
     st.target()->clear_request();
@@ -125,7 +129,7 @@ std::string execute_prepared(int dbnum, statement& st, std::int32_t& rows_affect
     rows_affected = 0;
     file_failed = false;
     conn_info& c = conns[dbnum];
-    bool guarded = safe && !c.txn_mode;
+    bool guarded = safe != nullptr && !c.txn_mode;
     std::string result;
     try {
         if (guarded) {
@@ -167,8 +171,8 @@ std::string execute_prepared(int dbnum, statement& st, std::int32_t& rows_affect
             rows_affected = static_cast<std::int32_t>(count);
             if (trace) write_debug("SQLRowCount", std::to_string(rows_affected));
             if (!no_prompt && safe) {
-                result = safe_update_check(dbnum, rows_affected);
-                if (odbc_hooks().cancel_reshow && rows_affected > safe_rows)
+                result = safe_update_check(dbnum, rows_affected, *safe);
+                if (odbc_hooks().cancel_reshow && rows_affected > safe->rows)
                     odbc_hooks().cancel_reshow(dbnum, st.target(), "");
             }
         } else {

@@ -61,7 +61,7 @@ struct row_dbms {
 // How binary values become text: the option, hexadecimal for values that
 // go into SQL, or the bytes' characters where the caller asks for them.
 int binary_mode(const fetch_options& o) {
-    return o.binary_hex ? 1 : o.binary_text ? 0 : bin_display;
+    return o.binary_hex ? 1 : o.binary_text ? 0 : o.bin_display;
 }
 
 // The text of a bound character column; its length in bytes of the buffer.
@@ -179,6 +179,11 @@ int get_unbound(int dbnum, statement& st, int i, const fetch_options& o, std::st
     g.display = o.display;
     g.binary_hex = o.binary_hex;
     g.binary_text = o.binary_text;
+    g.bin_display = o.bin_display;
+    g.max_column_size = o.max_column_size;
+    g.null_text = o.null_text;
+    g.unicode = o.unicode;
+    g.bind_all_strings = o.bind_all_strings;
     if (to_file) {
         g.folder = o.lob_folder;
         g.ext = o.lob_ext;
@@ -231,7 +236,7 @@ int record_as_text(int dbnum, statement& st, int i, const fetch_options& o, std:
         return fetch_failed;
     }
     if (ind == SQL_NULL_DATA) {
-        v = null_text;
+        v = o.null_text;
         kind = value_kind::null;
         return fetch_row;
     }
@@ -287,7 +292,7 @@ int convert_row(int dbnum, statement& st, int column_count, std::string& err_tex
     const conn_info& conn = conns[dbnum];
     const std::string& dbms = conn.dbms_type;
     const row_dbms flags(dbms);
-    const hex_form form = o.display ? display_hex_form(dbnum) : hex_form{};
+    const hex_form form = o.display ? display_hex_form(dbnum, o.max_column_size) : hex_form{};
     if (row_kinds.size() < row_values.size()) row_kinds.resize(row_values.size());
     if (row_whole_values.size() < row_values.size()) row_whole_values.resize(row_values.size());
     if (o.numbers && o.numbers->size() <= static_cast<size_t>(column_count))
@@ -321,7 +326,7 @@ int convert_row(int dbnum, statement& st, int column_count, std::string& err_tex
             continue;
         }
         if (col.ind < 0 && col.kind != col_kind::error) {
-            v = null_text;
+            v = o.null_text;
             kind = value_kind::null;
             continue;
         }
@@ -430,6 +435,23 @@ void db2_lob_commit(int dbnum, bool wrote_file) {
 
 }  // namespace
 
+fetch_options user_fetch_options() {
+    fetch_options o;
+    o.null_text = null_text;
+    o.bin_display = bin_display;
+    o.max_column_size = col_len_limit;
+    o.continue_on_error = fetch_err_continue;
+    o.unicode = unicode_on;
+    o.getdata_all = getdata_all;
+    o.bind_all_strings = bind_all_strings;
+    o.lob_mode = lob_mode;
+    o.display_rtrim = rtrim_strings;
+    o.display_nul_blank = hex0_as_space;
+    o.display_ebcdic = convert_ebcdic;
+    o.display_blank_line = blank_line_between_results;
+    return o;
+}
+
 int fetch_next_row(int dbnum, statement& st, int column_count, std::string& err_text,
                    const wait_ui* ui, const fetch_options& opts) {
     err_text.clear();
@@ -497,7 +519,7 @@ int fetch_next_row(int dbnum, statement& st, int column_count, std::string& err_
             if (!sqlstate_is(last_sqlstate, "01004")) {
                 ++fetch_err_total;
                 ++fetch_err_run;
-                if (fetch_err_total >= 100 || fetch_err_run >= 20 || !fetch_err_continue)
+                if (fetch_err_total >= 100 || fetch_err_run >= 20 || !opts.continue_on_error)
                     return r.rc;
                 for (int i = 1; i <= column_count; ++i) row_values[static_cast<size_t>(i)].clear();
                 if (column_count >= 1) row_values[1] = err_text;

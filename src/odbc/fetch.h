@@ -7,6 +7,7 @@
 // worker thread.
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -63,7 +64,31 @@ struct fetch_options {
     std::string lob_folder;  // long-value files; "" = the private temporary folder
     std::string lob_ext;
     std::string lob_prefix;
+    // The user's options the binding and the fetch of a statement read, as
+    // they stood when its run started (user_fetch_options): one made in
+    // Options, or by another window, while the run goes on holds from the
+    // next run on.
+    std::string null_text;             // the text of a NULL
+    int bin_display = 0;               // binary values: 0 their characters, 1 hexadecimal, 2 smart
+    std::int32_t max_column_size = 0;  // the Max Column Size option (0 or less: none): a
+                                       // displayed binary value is cut to it first
+    bool continue_on_error = false;    // a failed fetch gives its row's error text and goes on
+    bool unicode = false;              // character data as UTF-16 where the driver needs it
+    bool getdata_all = false;          // every column read with SQLGetData, none bound
+    bool bind_all_strings = false;     // every column bound and read as character data
+    int lob_mode = 0;                  // 1: long values may go to files
+    // What a grid shows of the values (its fetch sets rtrim and ebcdic from
+    // them; the grid turns NUL characters into blanks itself).
+    bool display_rtrim = false;       // trailing blanks of character values removed
+    bool display_nul_blank = false;   // a NUL character shown as a blank
+    bool display_ebcdic = false;      // DB2 z/OS character data from EBCDIC
+    bool display_blank_line = false;  // a blank row between the result sets one grid holds
 };
+
+// The user's options a statement's binding and fetch read (the fields of
+// fetch_options above that say so), as they stand now; every other field at
+// its default. A run takes them once, as it starts, and passes them down.
+fetch_options user_fetch_options();
 
 // Fetches one row of st and converts columns 1..column_count into
 // row_values. err_text receives the error or abort text.

@@ -17,7 +17,6 @@
 #include "core/errors.h"
 #include "core/files.h"
 #include "core/host.h"
-#include "core/options.h"
 #include "core/state.h"
 #include "core/text_basics.h"
 #include "core/utf8.h"
@@ -134,12 +133,13 @@ std::string chunk_text(int dbnum, const column_binding& cb, int type, const char
                        std::string* whole) {
     const std::string& dbms = dbms_of(dbnum);
     if (is_binary_type(type))
-        return col_bytes_to_text(data, static_cast<size_t>(len),
-                                 o.binary_hex    ? 1
-                                 : o.binary_text ? 0
-                                                 : bin_display,
-                                 o.raw, o.ebcdic, o.display ? display_hex_form(dbnum) : hex_form{},
-                                 nullptr, whole);
+        return col_bytes_to_text(
+            data, static_cast<size_t>(len),
+            o.binary_hex    ? 1
+            : o.binary_text ? 0
+                            : o.bin_display,
+            o.raw, o.ebcdic, o.display ? display_hex_form(dbnum, o.max_column_size) : hex_form{},
+            nullptr, whole);
     switch (type) {
         case SQL_TIMESTAMP: {
             int frac = 0, cut = 0;
@@ -203,14 +203,14 @@ std::string get_column_value(int dbnum, statement& st, int col, std::int16_t& sq
             "Colno=" + std::to_string(col) + " " + col_name,
             "Type=" + std::to_string(sql_type) + " " +
                 odbc_type_name(valid_dbnum(dbnum) ? conns[dbnum].profile_group : 0, sql_type),
-            "Len=" + std::to_string(size), unicode_on ? "Unicode=True" : "Unicode=False");
+            "Len=" + std::to_string(size), o.unicode ? "Unicode=True" : "Unicode=False");
     // Named when the file is made: most values of a long type stay in memory
     // (the name's folder is looked up on the disk).
     std::string file_name;
 
     if (dbms == "O" && sql_type == SQL_DOUBLE) sql_type = SQL_CHAR;
     int type = sql_type;
-    if (bind_all_strings && !is_binary_type(type)) type = SQL_CHAR;
+    if (o.bind_all_strings && !is_binary_type(type)) type = SQL_CHAR;
     bool text_type = !is_binary_type(type) && is_buffer_type(type) && type != SQL_BIT;
     // Long text goes to files as UTF-16, so every character survives and the
     // file's mark says its encoding. A driver that takes UTF-8 is read as
@@ -218,7 +218,7 @@ std::string get_column_value(int dbnum, statement& st, int col, std::int16_t& sq
     // Connector/ODBC ends a text read as SQL_C_WCHAR at its first NUL ('a',
     // NUL, 'b' came as 'a'), where SQL_C_CHAR gives every byte.
     const bool utf16_file = text_type && o.to_file;
-    bool wide = text_type && (wide_text(st) || (o.to_file && !st.utf8_text));
+    bool wide = text_type && (wide_text(st, o.unicode) || (o.to_file && !st.utf8_text));
     std::string carry;  // a UTF-8 character cut by the end of a chunk
     SQLLEN chunk = size > read_chunk ? read_chunk : size + 10;
     // UTF-16 takes two bytes a character; UTF-8 up to three.
@@ -341,7 +341,7 @@ std::string get_column_value(int dbnum, statement& st, int col, std::int16_t& sq
         r = ind;
         if (r == SQL_NULL_DATA) {
             if (was_null) *was_null = true;
-            value = null_or_empty_text(r);
+            value = o.null_text;
             break;
         }
         bool more =

@@ -30,10 +30,16 @@ struct getone_options {
     std::string folder;        // "" = the statement's subfolder of lob_temp_dir
     std::string ext;
     std::string prefix;
+    // The user's options of the run, as fetch_options has them.
+    int bin_display = 0;
+    std::int32_t max_column_size = 0;
+    std::string null_text;
+    bool unicode = false;
+    bool bind_all_strings = false;
 };
 
 // The value of column col of st's current row: its text, file_value_marker
-// followed by the file's path, null_text for NULL, or an error text (then
+// followed by the file's path, opts.null_text for NULL, or an error text (then
 // success is false). sql_type may change (Oracle DOUBLE read as text).
 // Long text values go to files as UTF-16LE beginning with FF FE. was_null,
 // when given, tells whether the driver reported NULL. whole, when given,

@@ -12,7 +12,6 @@
 
 #include "core/conn_table.h"
 #include "core/errors.h"
-#include "core/options.h"
 #include "core/state.h"
 #include "core/text_basics.h"
 #include "core/text_helpers.h"
@@ -314,7 +313,7 @@ bool utf8_passes(const statement& st) {
 // Binds parameter i of st; returns the driver's answer. Throws
 // std::overflow_error for a number that does not fit.
 SQLRETURN bind_one(int dbnum, statement& st, int i, const parm_desc_rec& desc,
-                   const proc_parm_rec& pp) {
+                   const proc_parm_rec& pp, bool unicode) {
     param_binding& p = st.params[static_cast<size_t>(i)];
     SQLHSTMT h = st.handle();
     int t = desc.sql_type;
@@ -368,7 +367,7 @@ SQLRETURN bind_one(int dbnum, statement& st, int i, const parm_desc_rec& desc,
     bool binary = is_binary_type(t);
     p.ctype = binary                                   ? SQL_C_BINARY
               : (t == SQL_NUMERIC || t == SQL_DECIMAL) ? SQL_C_CHAR
-                                                       : text_ctype(dbnum);
+                                                       : text_ctype(dbnum, unicode);
     std::string dbms = dbms_of(dbnum);
     if (p.ctype == SQL_C_WCHAR && !(dbms == "A" && prec > 100)) prec *= 2;
     p.cls = char_class_of(p.ctype);
@@ -419,8 +418,8 @@ double native_double(const native_value& number, const std::string& text) {
     return number.real;
 }
 
-std::int16_t text_ctype(int dbnum) {
-    return unicode_on && !driver_takes_utf8(dbnum) ? SQL_C_WCHAR : SQL_C_CHAR;
+std::int16_t text_ctype(int dbnum, bool unicode) {
+    return unicode && !driver_takes_utf8(dbnum) ? SQL_C_WCHAR : SQL_C_CHAR;
 }
 
 std::string nul_refusal(int dbnum, std::int16_t ctype, std::string_view value,
@@ -466,7 +465,8 @@ void resize_parms(int size) {
     parm_alloc = size;
 }
 
-std::string bind_parameters(int dbnum, statement& st, int count, bool proc, bool check_numbers) {
+std::string bind_parameters(int dbnum, statement& st, int count, bool proc, bool check_numbers,
+                            bool unicode) {
     if (debug_on)
         write_debug("SQLBindParms",
                     "stmt=" + std::to_string(reinterpret_cast<std::uintptr_t>(st.handle())),
@@ -496,7 +496,7 @@ std::string bind_parameters(int dbnum, statement& st, int count, bool proc, bool
                                    ? proc_parms[static_cast<size_t>(i)]
                                    : proc_parm_rec{};
             param_binding& p = st.params[static_cast<size_t>(i)];
-            SQLRETURN rc = bind_one(dbnum, st, i, desc, pp);
+            SQLRETURN rc = bind_one(dbnum, st, i, desc, pp, unicode);
             if (!SQL_SUCCEEDED(rc)) {
                 result = SqlErrMsg(dbnum, st.handle(),
                                    "SQLBindParms_Error: parm=" + std::to_string(i) +

@@ -86,10 +86,12 @@ inline const std::string file_value_marker = "<vyxfile>";
 void resize_parms(int size);
 
 // Binds parameters 1..count of st from parm_desc and proc_parms(i) (value,
-// is_null, from_file).
+// is_null, from_file), texts as text_ctype gives them under the run's
+// Unicode option (unicode).
 // With check_numbers, a value of a numeric parameter that is not a number
 // is an error. Returns "" or the error text.
-std::string bind_parameters(int dbnum, statement& st, int count, bool proc, bool check_numbers);
+std::string bind_parameters(int dbnum, statement& st, int count, bool proc, bool check_numbers,
+                            bool unicode);
 // Puts values[1..count] into the parameters st has bound (for one more
 // execution). A value longer than its buffer gets a larger buffer, never a
 // shortened value. Returns "" or the error text.
@@ -100,8 +102,8 @@ std::string set_parameter_texts(int dbnum, int count, statement& st,
                                 const std::vector<std::string>& values);
 // The C type a text parameter of connection dbnum is bound as: UTF-8
 // where the driver takes it as it stands (see driver_takes_utf8), else
-// UTF-16 with the Unicode option.
-std::int16_t text_ctype(int dbnum);
+// UTF-16 with the Unicode option (unicode, the run's).
+std::int16_t text_ctype(int dbnum, bool unicode);
 // "" when a character value bound as ctype reaches the database whole,
 // else why the value is not sent (column: its name or number, "" for
 // none): a value holding a NUL byte is never sent cut.

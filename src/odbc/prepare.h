@@ -33,15 +33,25 @@ std::string prepare_sql(int dbnum, int group, stmt_ptr& stmt, std::string& sql,
                         std::int32_t row_limit, bool proc, const wait_ui* ui, bool syntax_check,
                         bool async, bool direct, bool command, statement_spare* spare = nullptr);
 
+// The Safe Update Mode's options as a statement's run started: a change of
+// at most rows rows is committed, a larger one rolled back (roll_back) or
+// left to the user's answer.
+struct safe_update_rule {
+    std::int32_t rows = 0;   // safe_rows
+    bool roll_back = false;  // safe_rollback
+};
+// The rule the user's options give now; a run takes it as it starts.
+safe_update_rule user_safe_update_rule();
+
 // Executes a prepared statement, sending file parameters as the driver asks
 // for them. rows_affected: SQLRowCount (0 after a failure). With safe, the
-// Safe Update Mode applies: outside transaction mode the statement runs with
-// auto-commit off and is committed at or under safe_rows rows, else the user
-// is asked (batch: rolled back). no_prompt skips that check and commits.
-// file_failed is set when sending a file parameter failed.
+// Safe Update Mode applies by its rule: outside transaction mode the
+// statement runs with auto-commit off and is committed at or under its rows,
+// else the user is asked (batch: rolled back). no_prompt skips that check
+// and commits. file_failed is set when sending a file parameter failed.
 std::string execute_prepared(int dbnum, statement& st, std::int32_t& rows_affected,
-                             const wait_ui* ui, bool safe, bool trace, bool no_prompt,
-                             bool& file_failed);
+                             const wait_ui* ui, const safe_update_rule* safe, bool trace,
+                             bool no_prompt, bool& file_failed);
 
 // How one row of execute_rows went: not run (a cancel came first), or run
 // with its error text ("" when it went in) and the SQLSTATE and native code

@@ -10,7 +10,6 @@
 
 #include "core/conn_table.h"
 #include "core/encodings.h"
-#include "core/options.h"
 #include "core/startup.h"
 #include "core/text_basics.h"
 #include "core/text_helpers.h"
@@ -723,10 +722,6 @@ void ts_fraction_layout(int col_size, int& frac_digits, int& cut_chars) {
     cut_chars = col_size < 19 ? 19 - col_size : 0;
 }
 
-std::string null_or_empty_text(SQLLEN ind) {
-    return ind < 0 ? null_text : std::string();
-}
-
 size_t nul_pos_ansi(const char* buf, size_t size) {
     for (size_t i = 0; i < size; ++i)
         if (buf[i] == 0) return i;
@@ -747,10 +742,10 @@ void text_to_byte_buffer(const std::string& text, size_t n, std::vector<char>& b
               buf.begin() + static_cast<std::ptrdiff_t>(n) + 1, '\0');
 }
 
-hex_form display_hex_form(int dbnum) {
+hex_form display_hex_form(int dbnum, std::int32_t limit) {
     hex_form f;
     f.display = true;
-    f.long_limit = col_len_limit > 0 ? static_cast<size_t>(col_len_limit) : 0;
+    f.long_limit = limit > 0 ? static_cast<size_t>(limit) : 0;
     if (valid_dbnum(dbnum)) {
         f.prefix = conns[dbnum].hex_prefix;
         f.suffix = conns[dbnum].hex_suffix;

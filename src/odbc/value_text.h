@@ -94,8 +94,6 @@ std::string get_first_arg(const std::string& text);
 
 // Fraction digits and characters to cut for a timestamp column's size.
 void ts_fraction_layout(int col_size, int& frac_digits, int& cut_chars);
-// null_text for a negative indicator, else "".
-std::string null_or_empty_text(SQLLEN ind);
 // Index of the first zero byte (character) of a buffer, else its last index.
 size_t nul_pos_ansi(const char* buf, size_t size);
 size_t nul_pos_wide(const char* buf, size_t size);
@@ -115,8 +113,9 @@ struct hex_form {
     std::string_view quote;           // a printable value's delimiter when quoted
     size_t cut_at = hex_display_cut;  // display form: where a non-printable value is cut
 };
-// The display form of connection dbnum (an unknown connection: no frame).
-hex_form display_hex_form(int dbnum);
+// The display form of connection dbnum (an unknown connection: no frame),
+// values cut to limit bytes first (Max Column Size; 0 or less: none).
+hex_form display_hex_form(int dbnum, std::int32_t limit);
 
 // The hex text of a binary value, or its character text when every byte
 // scanned is printable (never in display mode 1, Hex). In the display form

@@ -10,7 +10,6 @@
 
 #include "core/errors.h"
 #include "core/host.h"
-#include "core/options.h"
 #include "core/phase_timer.h"
 #include "core/plural_text.h"
 #include "core/state.h"
@@ -151,7 +150,7 @@ class fast_export {
         if (std::vector<std::string>* last = src_.last_row()) {
             last->resize(2);
             if (ind_ == SQL_NULL_DATA && !fetched_ahead_)
-                (*last)[1] = null_text;
+                (*last)[1] = src_.options().null_text;
             else
                 (*last)[1].assign(value);
         }

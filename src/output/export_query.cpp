@@ -1,7 +1,6 @@
 #include "output/export_query.h"
 
 #include "core/conn_table.h"
-#include "core/options.h"
 #include "core/state.h"
 #include "odbc/columns.h"
 #include "odbc/fetch.h"
@@ -16,6 +15,7 @@ std::string export_query(export_call& call, const std::string& sql) {
     call.success = false;
     int dbnum = call.dbnum;
     int group = valid_dbnum(dbnum) ? conns[dbnum].profile_group : 0;
+    const fetch_options options = user_fetch_options();
     stmt_ptr st;
     std::string text = sql;
     if (call.text.empty()) call.text = sql;
@@ -25,13 +25,13 @@ std::string export_query(export_call& call, const std::string& sql) {
     bool files = false;
     if (err.empty()) err = describe_result(dbnum, *st, cols, true);
     if (err.empty())
-        err = bind_columns(dbnum, group, *st, cols, "export", col_len_limit, false, files, false,
-                           true);
+        err = bind_columns(dbnum, group, *st, cols, "export", options.max_column_size, false, files,
+                           false, true, options);
     std::string msg;
     if (err.empty()) {
         peek_first_row(dbnum, *st, nullptr);
         result_col_count = cols;
-        stmt_source source(dbnum, *st, cols);
+        stmt_source source(dbnum, *st, cols, options);
         msg = export_data(call, source);
     } else {
         msg = err;

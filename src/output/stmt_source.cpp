@@ -4,15 +4,15 @@
 #include <sqlext.h>
 
 #include "core/conn_table.h"
-#include "core/options.h"
 #include "odbc/odbc_state.h"
 #include "odbc/session_zone.h"
 #include "sqltext/type_list.h"
 
 namespace vyx {
 
-stmt_source::stmt_source(int dbnum, statement& st, int column_count, const wait_ui* ui)
-    : dbnum_(dbnum), st_(st), count_(column_count), ui_(ui) {
+stmt_source::stmt_source(int dbnum, statement& st, int column_count, const fetch_options& options,
+                         const wait_ui* ui)
+    : dbnum_(dbnum), st_(st), count_(column_count), ui_(ui), opts_(options) {
     opts_.sql_form = true;
     opts_.whole_values = true;
     int group = valid_dbnum(dbnum) ? conns[dbnum].profile_group : 0;
@@ -86,8 +86,8 @@ source_status stmt_source::next(std::vector<export_cell>& cells, std::string& me
         const value_kind kind = static_cast<size_t>(i) < row_kinds.size()
                                     ? row_kinds[static_cast<size_t>(i)]
                                     : value_kind::text;
-        c.null =
-            static_cast<size_t>(i) < row_kinds.size() ? kind == value_kind::null : v == null_text;
+        c.null = static_cast<size_t>(i) < row_kinds.size() ? kind == value_kind::null
+                                                           : v == opts_.null_text;
         c.bytes = kind == value_kind::bytes;
         c.text.swap(v);
         if (!c.null && static_cast<size_t>(i) < instants_.size() &&

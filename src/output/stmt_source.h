@@ -19,9 +19,11 @@ namespace vyx {
 class stmt_source : public row_source {
   public:
     // st has been executed, its result described into result_cols (1 to
-    // column_count) and bound (bind_columns). ui: the caller's wait display
-    // for the first fetch, or nullptr.
-    stmt_source(int dbnum, statement& st, int column_count, const wait_ui* ui = nullptr);
+    // column_count) and bound (bind_columns) with the run's options (the
+    // user's, as the run started: user_fetch_options), which the fetch reads
+    // too. ui: the caller's wait display for the first fetch, or nullptr.
+    stmt_source(int dbnum, statement& st, int column_count, const fetch_options& options,
+                const wait_ui* ui = nullptr);
 
     const std::vector<export_column>& columns() const override { return cols_; }
     bool is_query() const override { return true; }
@@ -40,7 +42,7 @@ class stmt_source : public row_source {
     source_status next(std::vector<export_cell>& cells, std::string& message) override;
 
     // Keeps the values of the last row fetched (1 to the column count,
-    // NULL as null_text) in *to: emptied now, and left empty when no row
+    // NULL as the options' null_text) in *to: emptied now, and left empty when no row
     // comes. The export writer's fast path keeps its rows there too.
     void keep_last_row(std::vector<std::string>* to) {
         last_row_ = to;
@@ -51,6 +53,8 @@ class stmt_source : public row_source {
     int dbnum() const { return dbnum_; }
     statement& stmt() { return st_; }
     const wait_ui* ui() const { return ui_; }
+    // The options the rows are fetched with.
+    const fetch_options& options() const { return opts_; }
 
   private:
     int dbnum_;

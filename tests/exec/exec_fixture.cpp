@@ -89,6 +89,13 @@ void exec_test::run(const std::string& sql, int dbnum) {
     ASSERT_EQ(execute_direct(dbnum, sql, false, false, false), "") << sql;
 }
 
+void options_window_host::pump_events() {
+    test_host::pump_events();
+    if (changed || rows_fetched < after_rows) return;
+    change();
+    changed = true;
+}
+
 std::vector<std::vector<std::string>> exec_test::select_rows(const std::string& sql, int dbnum) {
     platform::grid_model grid;
     last_call = new_sql_call(dbnum, sql, "Y", max_rows, fetch_rows);

@@ -6,6 +6,8 @@
 // profile group as in the program).
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,6 +62,16 @@ class test_window : public data_window {
 
   private:
     platform::grid_model grid_;
+};
+
+// Changes the options as the Options window's OK would, the first time the
+// windows run once the fetch has passed a number of rows (0: at once).
+class options_window_host : public test_host {
+  public:
+    std::function<void()> change;
+    std::int32_t after_rows = 100;
+    bool changed = false;
+    void pump_events() override;
 };
 
 // The grid's data rows as texts (columns 1..n).

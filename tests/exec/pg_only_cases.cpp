@@ -2,6 +2,10 @@
 // call, and procedure calls with output parameters.
 #include <sql.h>
 
+#include <string>
+#include <vector>
+
+#include "core/host.h"
 #include "core/options.h"
 #include "core/startup.h"
 #include "core/state.h"
@@ -39,6 +43,59 @@ TEST_F(exec_db, result_sets_in_one_window_or_new_windows) {
     EXPECT_EQ(grid_rows(window_.grid()), (rows_t{{"1"}}));
     EXPECT_EQ(grid_rows(second.grid()), (rows_t{{"2"}}));
     EXPECT_EQ(second.grid().column(1).caption, "b");
+}
+
+// Where a statement's results go is decided by the options as they stood
+// when it started: one changed while its first result is fetched holds from
+// the next statement on.
+TEST_F(exec_db, result_windows_follow_the_options_the_statement_started_with) {
+    test_window second;
+    exec_hooks().getform = [&](bool new_window, const std::string&, const std::string&,
+                               const std::string&) -> data_window* {
+        return new_window ? &second : &window_;
+    };
+    struct window_case {
+        const char* option;
+        bool one_window;  // multi_results_one_window as the statement starts
+        bool* changed;    // the option the user changes while it runs
+        rows_t first_rows, second_rows;
+    };
+    rows_t counted;
+    for (int i = 1; i <= 300; ++i) counted.push_back({std::to_string(i)});
+    rows_t appended = counted;
+    appended.push_back({""});
+    appended.push_back({"2"});
+    const window_case cases[] = {
+        {"results in one window", false, &multi_results_one_window, counted, {{"2"}}},
+        {"results in new windows", true, &multi_results_one_window, appended, {}},
+        {"new data window", false, &new_data_window, counted, {{"2"}}},
+        {"blank line between results", true, &blank_line_between_results, appended, {}},
+    };
+    const bool saved_one_window = multi_results_one_window, saved_new_window = new_data_window,
+               saved_blank_line = blank_line_between_results;
+    for (const window_case& c : cases) {
+        multi_results_one_window = c.one_window;
+        new_data_window = false;
+        blank_line_between_results = true;
+        second.grid().remove_all_columns();
+        second.grid().set_row_count(0);
+        options_window_host h;
+        h.change = [&c] { *c.changed = !*c.changed; };
+        {
+            scoped_host installed(h);
+            sql_call call = new_sql_call(
+                1, "select g as a from generate_series(1, 300) g; select 2 as b", "S", max_rows);
+            do_sql(call);
+            EXPECT_TRUE(call.ok) << c.option << ": " << call.msg;
+        }
+        EXPECT_TRUE(h.changed) << c.option;
+        EXPECT_EQ(grid_rows(window_.grid()), c.first_rows) << c.option;
+        EXPECT_EQ(grid_rows(second.grid()), c.second_rows) << c.option;
+        EXPECT_FALSE(window_.last.locked) << c.option;
+    }
+    multi_results_one_window = saved_one_window;
+    new_data_window = saved_new_window;
+    blank_line_between_results = saved_blank_line;
 }
 
 TEST_F(exec_db, procedure_calls_and_output_presets) {

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -34,6 +35,11 @@ namespace vyx::test {
 namespace {
 
 using rows_t = std::vector<std::vector<std::string>>;
+
+// A binary literal of the bytes whose hexadecimal digits hex gives.
+std::string blob_literal(bool pg, const std::string& hex) {
+    return pg ? "'\\x" + hex + "'::bytea" : "X'" + hex + "'";
+}
 
 // Sets abort_flag once the fetch has passed a number of rows, as the
 // Abort button would from a window event.
@@ -134,9 +140,7 @@ TEST_F(exec_db, numeric_cells_show_the_databases_digits) {
 // binary literal prefix and suffix, a value that is not printable cut to
 // its first 50 bytes.
 TEST_F(exec_db, binary_cells_follow_the_display_option) {
-    auto literal = [this](const std::string& hex) {
-        return pg ? "'\\x" + hex + "'::bytea" : "X'" + hex + "'";
-    };
+    auto literal = [this](const std::string& hex) { return blob_literal(pg, hex); };
     std::string long_hex = "01";
     for (int i = 1; i < 200; ++i) long_hex += "41";
     run("drop table if exists bin");
@@ -165,6 +169,89 @@ TEST_F(exec_db, binary_cells_follow_the_display_option) {
     set_dbms_conventions(conns[1], "D");
     bin_display = 1;
     EXPECT_EQ(select_rows("select b from bin where id = 3"), rows_t{{"x'4142'"}});
+}
+
+// An option changed in a window while a statement's rows are fetched holds
+// from the next statement on: every row of the running fetch reads as its
+// first rows did, as the same fetch reads with the option left alone.
+TEST_F(exec_db, an_option_changed_while_rows_are_fetched_holds_from_the_next_statement) {
+    auto literal = [this](const std::string& hex) { return blob_literal(pg, hex); };
+    std::string long_hex = "01";
+    for (int i = 1; i < 40; ++i) long_hex += "41";
+    run("drop table if exists opt");
+    run(std::string("create table opt (id integer, t varchar(20), b ") + (pg ? "bytea" : "blob") +
+        ", r double precision)");
+    run("insert into opt values (1, 'ab  ', " + literal("41004200") + ", 0.1)");
+    run("insert into opt values (2, NULL, NULL, NULL)");
+    run("insert into opt values (3, 'c', " + literal(long_hex) + ", 1e20)");
+    make_rows("seq", 100);
+    const std::string sql =
+        "select s.id, o.t, o.b, o.r from opt o cross join seq s order by s.id, o.id";
+    max_rows = 1000;
+    fetch_rows = 1000;
+    struct option_case {
+        const char* option;
+        std::function<void()> start, change;
+    };
+    const option_case cases[] = {
+        {"NULL text", [] { null_text = "(null)"; }, [] { null_text = "-"; }},
+        {"trailing blanks removed", [] { rtrim_strings = false; }, [] { rtrim_strings = true; }},
+        {"trailing blanks kept", [] { rtrim_strings = true; }, [] { rtrim_strings = false; }},
+        {"NUL bytes as blanks",
+         [] {
+             bin_display = 0;
+             hex0_as_space = false;
+         },
+         [] { hex0_as_space = true; }},
+        {"binary display", [] { bin_display = 1; }, [] { bin_display = 0; }},
+        {"smart binary display", [] { bin_display = 2; }, [] { bin_display = 1; }},
+        {"Max Column Size",
+         [] {
+             bin_display = 1;
+             col_len_limit = 1000;
+         },
+         [] { col_len_limit = 2; }},
+        {"all columns as strings",
+         [] {
+             getdata_all = true;
+             bind_all_strings = false;
+         },
+         [] { bind_all_strings = true; }},
+    };
+    const std::string saved_null = null_text;
+    const bool saved_rtrim = rtrim_strings, saved_hex0 = hex0_as_space, saved_getdata = getdata_all,
+               saved_strings = bind_all_strings;
+    const int saved_bin = bin_display;
+    const std::int32_t saved_limit = col_len_limit;
+    auto restore = [&] {
+        null_text = saved_null;
+        rtrim_strings = saved_rtrim;
+        hex0_as_space = saved_hex0;
+        getdata_all = saved_getdata;
+        bind_all_strings = saved_strings;
+        bin_display = saved_bin;
+        col_len_limit = saved_limit;
+    };
+    for (const option_case& c : cases) {
+        c.start();
+        const rows_t unchanged = select_rows(sql);
+        ASSERT_EQ(unchanged.size(), 300u) << c.option << ": " << last_call.msg;
+        options_window_host h;
+        h.change = c.change;
+        {
+            scoped_host installed(h);
+            c.start();
+            const rows_t rows = select_rows(sql);
+            EXPECT_TRUE(h.changed) << c.option;
+            ASSERT_EQ(rows.size(), unchanged.size()) << c.option;
+            for (size_t i = 0; i < rows.size(); ++i) {
+                if (rows[i] == unchanged[i]) continue;
+                ADD_FAILURE() << c.option << ": row " << i + 1 << " reads differently";
+                break;
+            }
+        }
+        restore();
+    }
 }
 
 // SQLite's driver gives a column's name byte by byte ("\xC3\xA9" came as
@@ -331,6 +418,59 @@ TEST_F(exec_db, elapsed_time_counts_the_statements_work_and_not_the_users_answer
         }
     }
     EXPECT_EQ(select_rows("select distinct name from t1"), (rows_t{{"x"}}));
+}
+
+// The Safe Update Mode's options a window changes while a statement runs
+// hold from the next statement on: the running one is committed, asked
+// about or rolled back as its options said when it started.
+TEST_F(exec_db, a_safe_update_option_changed_while_the_statement_runs_holds_from_the_next) {
+    if (conns[1].txn_capable < 1)
+        GTEST_SKIP() << "Safe Update Mode needs transactions, and the driver reports none";
+    make_rows("t1", 3);
+    safe_mode = true;
+    const std::string slow_update =
+        pg      ? "update t1 set name = (select 'x' || count(*) from generate_series(1, 3000000) g)"
+        : maria ? "update t1 set name = concat('x', sleep(0.3))"
+                : "update t1 set name = (with recursive c(x) as (select 1 union all select x + 1 "
+                  "from c where x < 1000000) select 'x' || count(*) from c)";
+    struct safe_case {
+        const char* option;
+        std::int32_t rows;
+        bool roll_back;
+        std::function<void()> change;
+        std::string msg;
+        std::string told;  // the end of the one message shown; "": none
+    };
+    const safe_case cases[] = {
+        {"most rows committed", 10, false, [] { safe_rows = 0; },
+         "SQL executed OK. Number of rows affected=3", ""},
+        {"rolled back", 0, true, [] { safe_rollback = false; },
+         "Statement rolled back. 3 rows had been updated", "Your change will be rolled back"},
+    };
+    for (const safe_case& c : cases) {
+        run("update t1 set name = 'start'");
+        safe_rows = c.rows;
+        safe_rollback = c.roll_back;
+        options_window_host h;
+        h.change = c.change;
+        h.after_rows = 0;
+        {
+            scoped_host installed(h);
+            sql_call call = user_call(slow_update);
+            EXPECT_TRUE(h.changed) << c.option;
+            EXPECT_EQ(call.msg, c.msg) << c.option;
+            const std::vector<std::string> shown = h.messages();
+            EXPECT_EQ(shown.size(), c.told.empty() ? 0u : 1u) << c.option;
+            if (shown.size() == 1) {
+                EXPECT_TRUE(shown[0].ends_with(c.told)) << shown[0];
+            }
+        }
+        const rows_t names = select_rows("select distinct name from t1");
+        EXPECT_EQ(names.size(), 1u) << c.option;
+        if (names.size() == 1) {
+            EXPECT_EQ(names[0][0] == "start", c.roll_back) << c.option;
+        }
+    }
 }
 
 TEST_F(exec_db, history_records_each_statement_once) {

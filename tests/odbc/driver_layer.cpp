@@ -1,5 +1,6 @@
 #include "driver_layer.h"
 
+#include "odbc/fetch.h"
 #include "odbc/parameters.h"
 #include "odbc/prepare.h"
 #include "odbc/wait.h"
@@ -35,11 +36,11 @@ std::string driver_layer::run_prepared(const std::string& sql,
         pp.value = pp.from_file ? values[i].substr(file_value_marker.size()) : values[i];
         pp.is_null = false;
     }
-    err = bind_parameters(dbnum, *st, num_parms, false, false);
+    err = bind_parameters(dbnum, *st, num_parms, false, false, user_fetch_options().unicode);
     if (!err.empty()) return err;
     std::int32_t rows = 0;
     bool file_failed = false;
-    return execute_prepared(dbnum, *st, rows, nullptr, false, false, true, file_failed);
+    return execute_prepared(dbnum, *st, rows, nullptr, nullptr, false, true, file_failed);
 }
 
 }  // namespace vyx::test

@@ -66,7 +66,8 @@ open_result open_query(const std::string& sql, int dbnum = 1, std::int32_t max_l
     if (r.err.empty()) r.err = describe_result(dbnum, *r.st, r.cols);
     bool files = false;
     if (r.err.empty())
-        r.err = bind_columns(dbnum, 0, *r.st, r.cols, "test", max_len, lobs, files, false, false);
+        r.err = bind_columns(dbnum, 0, *r.st, r.cols, "test", max_len, lobs, files, false, false,
+                             user_fetch_options());
     return r;
 }
 
@@ -148,7 +149,7 @@ TEST_F(driver_layer, parameter_value_sent_from_a_file_in_chunks) {
                 << file << " " << last_sql_error;
             finish_statement(1, st, "test", false);
         }
-        fetch_options whole;
+        fetch_options whole = user_fetch_options();
         whole.whole_values = true;
         fetch_rows = 1000000;
         rows_t rows = query("select body from docs order by id", 1, whole);
@@ -180,7 +181,8 @@ TEST_F(driver_layer, long_text_goes_to_a_file_marked_utf16) {
     ASSERT_EQ(r.err, "");
     EXPECT_EQ(r.st->cols[1].cls, "FF");
     std::string err;
-    ASSERT_EQ(fetch_next_row(1, *r.st, r.cols, err, nullptr, {}), fetch_row) << err;
+    ASSERT_EQ(fetch_next_row(1, *r.st, r.cols, err, nullptr, user_fetch_options()), fetch_row)
+        << err;
     const std::string cell = row_values[1];
     ASSERT_EQ(cell.rfind(file_value_marker, 0), 0u) << cell;
     std::string path = cell.substr(file_value_marker.size());
@@ -189,9 +191,10 @@ TEST_F(driver_layer, long_text_goes_to_a_file_marked_utf16) {
     ASSERT_GE(bytes.size(), 2u);
     EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE");
     EXPECT_EQ(bytes.size(), 2u + 2 * (30000 + 12));  // non_latin is 12 UTF-16 units
-    ASSERT_EQ(fetch_next_row(1, *r.st, r.cols, err, nullptr, {}), fetch_row) << err;
+    ASSERT_EQ(fetch_next_row(1, *r.st, r.cols, err, nullptr, user_fetch_options()), fetch_row)
+        << err;
     EXPECT_EQ(row_values[1], null_text);
-    EXPECT_EQ(fetch_next_row(1, *r.st, r.cols, err, nullptr, {}), fetch_end);
+    EXPECT_EQ(fetch_next_row(1, *r.st, r.cols, err, nullptr, user_fetch_options()), fetch_end);
     finish_statement(1, r.st, "test", false);
 }
 
@@ -213,7 +216,7 @@ TEST_F(driver_layer, short_write_to_a_long_value_file_fails_the_row) {
     small.rlim_cur = 10000;
     setrlimit(RLIMIT_FSIZE, &small);
     std::string err;
-    int status = fetch_next_row(1, *r.st, r.cols, err, nullptr, {});
+    int status = fetch_next_row(1, *r.st, r.cols, err, nullptr, user_fetch_options());
     setrlimit(RLIMIT_FSIZE, &old);
     EXPECT_EQ(status, fetch_failed);
     EXPECT_NE(err.find("Error writing to file "), std::string::npos) << err;
@@ -268,7 +271,7 @@ TEST_F(driver_layer, statements_keep_their_own_buffers) {
     std::int32_t rows = 0;
     bool file_failed = false;
     ASSERT_EQ(set_parameter_texts(1, 2, *loader, {"", "2", "second, longer"}), "");
-    ASSERT_EQ(execute_prepared(1, *loader, rows, nullptr, false, false, true, file_failed), "");
+    ASSERT_EQ(execute_prepared(1, *loader, rows, nullptr, nullptr, false, true, file_failed), "");
     finish_statement(1, other, "test", false);
     finish_statement(1, loader, "test", false);
     rows_t got = query("select id, name from keep order by id");
@@ -288,9 +291,9 @@ TEST_F(driver_layer, statements_keep_their_own_buffers) {
     ASSERT_EQ(b.err, "");
     std::string err;
     for (int i = 1; i <= 3; ++i) {
-        ASSERT_EQ(fetch_next_row(1, *a.st, a.cols, err, nullptr, {}), fetch_row);
+        ASSERT_EQ(fetch_next_row(1, *a.st, a.cols, err, nullptr, user_fetch_options()), fetch_row);
         EXPECT_EQ(row_values[1], std::to_string(i));
-        ASSERT_EQ(fetch_next_row(2, *b.st, b.cols, err, nullptr, {}), fetch_row);
+        ASSERT_EQ(fetch_next_row(2, *b.st, b.cols, err, nullptr, user_fetch_options()), fetch_row);
         EXPECT_EQ(row_values[1], std::to_string(i * 10));
     }
     finish_statement(1, a.st, "test", false);
@@ -310,7 +313,7 @@ TEST_F(driver_layer, long_parameter_values_are_never_cut) {
     bool file_failed = false;
     std::string longer(300, 'w');
     ASSERT_EQ(set_parameter_texts(1, 2, *st, {"", "2", longer}), "");
-    ASSERT_EQ(execute_prepared(1, *st, rows, nullptr, false, false, true, file_failed), "");
+    ASSERT_EQ(execute_prepared(1, *st, rows, nullptr, nullptr, false, true, file_failed), "");
     finish_statement(1, st, "test", false);
     rows_t got = query("select t from cut order by id", 1);
     ASSERT_EQ(got.size(), 2u);
@@ -358,7 +361,8 @@ TEST_F(driver_layer, abort_during_a_long_fetch_stops_within_100_rows) {
     std::string err;
     int status = fetch_row;
     int fetched = 0;
-    while ((status = fetch_next_row(1, *r.st, r.cols, err, nullptr, {})) == fetch_row)
+    while ((status = fetch_next_row(1, *r.st, r.cols, err, nullptr, user_fetch_options())) ==
+           fetch_row)
         if (++fetched == 50) abort_flag = true;  // Esc, as the fetch loop lets windows run
     EXPECT_EQ(status, fetch_aborted);
     EXPECT_EQ(err, "Query aborted after fetching 50 rows");
@@ -380,8 +384,10 @@ TEST_F(driver_layer, abort_cancels_a_long_statement_with_the_cancel_text) {
         int cols = 0;
         bool files = false;
         ASSERT_EQ(describe_result(1, *st, cols), "");
-        ASSERT_EQ(bind_columns(1, 0, *st, cols, "test", 200, false, files, false, false), "");
-        status = fetch_next_row(1, *st, cols, err, nullptr, {});
+        ASSERT_EQ(bind_columns(1, 0, *st, cols, "test", 200, false, files, false, false,
+                               user_fetch_options()),
+                  "");
+        status = fetch_next_row(1, *st, cols, err, nullptr, user_fetch_options());
         EXPECT_EQ(status, fetch_aborted);
         EXPECT_EQ(err, "Query cancelled while fetching data");
     } else {
@@ -462,7 +468,9 @@ TEST_F(driver_layer, safe_update_question_time_is_no_run_time) {
     std::string err = prepare_sql(1, 0, st, sql, 0, false, nullptr, false, false, false, false);
     std::int32_t rows = 0;
     bool file_failed = false;
-    if (err.empty()) err = execute_prepared(1, *st, rows, nullptr, true, false, false, file_failed);
+    const safe_update_rule safe_rule = user_safe_update_rule();
+    if (err.empty())
+        err = execute_prepared(1, *st, rows, nullptr, &safe_rule, false, false, file_failed);
     finish_statement(1, st, "test", false);
     EXPECT_EQ(err, "");
     ASSERT_EQ(slow.messages().size(), 1u);
@@ -479,8 +487,9 @@ TEST_F(driver_layer, safe_update_mode_commits_small_changes_and_asks_above) {
         std::string err = prepare_sql(1, 0, st, sql, 0, false, nullptr, false, false, false, false);
         std::int32_t rows = 0;
         bool file_failed = false;
+        const safe_update_rule safe_rule = user_safe_update_rule();
         if (err.empty())
-            err = execute_prepared(1, *st, rows, nullptr, true, false, false, file_failed);
+            err = execute_prepared(1, *st, rows, nullptr, &safe_rule, false, false, file_failed);
         finish_statement(1, st, "test", false);
         return err;
     };
@@ -532,7 +541,8 @@ TEST_F(driver_layer, long_value_fetching_never_commits_the_users_transaction) {
     ASSERT_EQ(r.err, "");
     getdata_calls = 999;
     std::string err;
-    ASSERT_EQ(fetch_next_row(1, *r.st, r.cols, err, nullptr, {}), fetch_row) << err;
+    ASSERT_EQ(fetch_next_row(1, *r.st, r.cols, err, nullptr, user_fetch_options()), fetch_row)
+        << err;
     EXPECT_EQ(getdata_calls % 1000, 0);
     finish_statement(1, r.st, "test", false);
     ASSERT_EQ(do_rollback(1, false, false), "");
@@ -556,7 +566,7 @@ TEST_F(driver_layer, a_result_cut_to_the_column_limit_says_so) {
                 rec.text.find("Only the first 100 of 101 result columns") != std::string::npos;
     EXPECT_TRUE(said);
     std::string err;
-    ASSERT_EQ(fetch_next_row(1, *r.st, r.cols, err, nullptr, {}), fetch_row);
+    ASSERT_EQ(fetch_next_row(1, *r.st, r.cols, err, nullptr, user_fetch_options()), fetch_row);
     EXPECT_EQ(row_values[100], "100");
     finish_statement(1, r.st, "test", false);
 }

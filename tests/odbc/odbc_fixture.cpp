@@ -111,7 +111,8 @@ rows_t odbc_test::query(const std::string& sql, int dbnum, const fetch_options& 
     if (err.empty()) err = describe_result(dbnum, *st, cols);
     bool files = false;
     if (err.empty())
-        err = bind_columns(dbnum, 0, *st, cols, "test", fetch_rows, true, files, false, false);
+        err = bind_columns(dbnum, 0, *st, cols, "test", fetch_rows, true, files, false, false,
+                           user_fetch_options());
     EXPECT_EQ(err, "") << sql;
     for (int status = fetch_row; err.empty();) {
         status = fetch_next_row(dbnum, *st, cols, err, nullptr, opts);

@@ -31,7 +31,8 @@ class odbc_test : public settings_test {
     void exec(const std::string& sql, int dbnum = 1);
     // All rows of a query, fetched through the layer (prepared, bound,
     // fetched, released); fails the test on an error.
-    rows_t query(const std::string& sql, int dbnum = 1, const fetch_options& opts = {});
+    rows_t query(const std::string& sql, int dbnum = 1,
+                 const fetch_options& opts = user_fetch_options());
 
     test_host host_;
 

@@ -78,7 +78,7 @@ TEST_F(driver_layer, a_prepared_statement_is_cancelled_while_executing) {
     std::string sql = "select pg_sleep(?)";
     ASSERT_EQ(prepare_sql(1, 0, st, sql, 0, false, nullptr, false, false, false, false), "");
     proc_parms[1].value = "10";
-    ASSERT_EQ(bind_parameters(1, *st, num_parms, false, false), "");
+    ASSERT_EQ(bind_parameters(1, *st, num_parms, false, false, user_fetch_options().unicode), "");
     std::thread esc([] {
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         abort_flag = true;
@@ -87,7 +87,7 @@ TEST_F(driver_layer, a_prepared_statement_is_cancelled_while_executing) {
     std::int32_t rows = 0;
     bool file_failed = false;
     // abort_flag is cleared when execution starts, so Esc comes later.
-    EXPECT_EQ(execute_prepared(1, *st, rows, nullptr, false, false, true, file_failed),
+    EXPECT_EQ(execute_prepared(1, *st, rows, nullptr, nullptr, false, true, file_failed),
               execution_cancelled);
     esc.join();
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 3.0);
@@ -103,9 +103,11 @@ TEST_F(driver_layer, further_results_of_one_statement) {
         int cols = 0;
         bool files = false;
         ASSERT_EQ(describe_result(1, *st, cols), "");
-        ASSERT_EQ(bind_columns(1, 0, *st, cols, "test", 200, false, files, false, false), "");
+        ASSERT_EQ(bind_columns(1, 0, *st, cols, "test", 200, false, files, false, false,
+                               user_fetch_options()),
+                  "");
         std::string err;
-        while (fetch_next_row(1, *st, cols, err, nullptr, {}) == fetch_row)
+        while (fetch_next_row(1, *st, cols, err, nullptr, user_fetch_options()) == fetch_row)
             seen.push_back(row_values[cols]);
     } while (get_more_results(1, *st));
     finish_statement(1, st, "test", false);
@@ -149,23 +151,23 @@ TEST_F(driver_layer, parameter_values_that_do_not_fit_their_type) {
     ASSERT_EQ(prepare_sql(1, 0, st, sql, 0, false, nullptr, false, false, false, false), "");
     ASSERT_EQ(parm_desc[1].sql_type, 4);
     proc_parms[1].value = "abc";
-    EXPECT_EQ(bind_parameters(1, *st, num_parms, false, true),
+    EXPECT_EQ(bind_parameters(1, *st, num_parms, false, true, user_fetch_options().unicode),
               "Error: parameter  1  is not numeric. Value=abc");
     proc_parms[1].value = "99999999999";
-    EXPECT_EQ(bind_parameters(1, *st, num_parms, false, false)
+    EXPECT_EQ(bind_parameters(1, *st, num_parms, false, false, user_fetch_options().unicode)
                   .rfind("parameter value too large. parm=1 type=INTEGER val=99999999999", 0),
               0u);
     proc_parms[1].value = "2.5";
-    ASSERT_EQ(bind_parameters(1, *st, num_parms, false, true), "");
+    ASSERT_EQ(bind_parameters(1, *st, num_parms, false, true, user_fetch_options().unicode), "");
     EXPECT_EQ(set_parameter_texts(1, 1, *st, {"", "x1"}), "Value 'x1' for column 1 is not numeric");
     ASSERT_EQ(set_parameter_texts(1, 1, *st, {"", "3.5"}), "");
     std::int32_t rows = 0;
     bool file_failed = false;
-    ASSERT_EQ(execute_prepared(1, *st, rows, nullptr, false, false, true, file_failed), "");
+    ASSERT_EQ(execute_prepared(1, *st, rows, nullptr, nullptr, false, true, file_failed), "");
     EXPECT_EQ(set_parameter_texts(1, 1, *st, {"", "NULL"}),
               "Value 'NULL' for column 1 is not numeric");
     ASSERT_EQ(set_parameter_values(1, 1, *st, {{}, {"", true}}), "");
-    ASSERT_EQ(execute_prepared(1, *st, rows, nullptr, false, false, true, file_failed), "");
+    ASSERT_EQ(execute_prepared(1, *st, rows, nullptr, nullptr, false, true, file_failed), "");
     finish_statement(1, st, "test", false);
     // Whole numbers are rounded half to even.
     EXPECT_EQ(query("select coalesce(id, -1) from num order by id nulls last"),
@@ -185,10 +187,10 @@ TEST_F(driver_layer, output_parameters_come_back_as_text) {
     parm_desc[3] = {SQL_VARCHAR, 20, 0, 0, parm_dir::out, "VARCHAR(20)"};
     proc_parms[1].value = "21";
     proc_parms[2].io_type = proc_parms[3].io_type = parm_dir::out;
-    ASSERT_EQ(bind_parameters(1, *st, 3, true, false), "");
+    ASSERT_EQ(bind_parameters(1, *st, 3, true, false, user_fetch_options().unicode), "");
     std::int32_t rows = 0;
     bool file_failed = false;
-    ASSERT_EQ(execute_prepared(1, *st, rows, nullptr, false, false, true, file_failed), "");
+    ASSERT_EQ(execute_prepared(1, *st, rows, nullptr, nullptr, false, true, file_failed), "");
     get_output_parms(*st);
     EXPECT_EQ(proc_parms[2].value, "42");
     EXPECT_EQ(proc_parms[3].value, "(null)");

@@ -27,16 +27,18 @@ TEST_F(driver_layer, a_passed_over_fetch_error_is_not_an_ordinary_row) {
     int cols = 0;
     bool files = false;
     ASSERT_EQ(describe_result(1, *st, cols), "");
-    ASSERT_EQ(bind_columns(1, 0, *st, cols, "test", 200, false, files, false, false), "");
+    ASSERT_EQ(bind_columns(1, 0, *st, cols, "test", 200, false, files, false, false,
+                           user_fetch_options()),
+              "");
     std::string err;
-    EXPECT_EQ(fetch_next_row(1, *st, cols, err, nullptr, {}), fetch_row);
-    EXPECT_EQ(fetch_next_row(1, *st, cols, err, nullptr, {}), fetch_row);
-    EXPECT_EQ(fetch_next_row(1, *st, cols, err, nullptr, {}), fetch_error_row);
+    EXPECT_EQ(fetch_next_row(1, *st, cols, err, nullptr, user_fetch_options()), fetch_row);
+    EXPECT_EQ(fetch_next_row(1, *st, cols, err, nullptr, user_fetch_options()), fetch_row);
+    EXPECT_EQ(fetch_next_row(1, *st, cols, err, nullptr, user_fetch_options()), fetch_error_row);
     EXPECT_NE(err.find("integer overflow"), std::string::npos) << err;
     EXPECT_EQ(row_values[1], err);
     EXPECT_EQ(fetch_err_total, 1);
     fetch_err_continue = false;
-    EXPECT_NE(fetch_next_row(1, *st, cols, err, nullptr, {}), fetch_row);
+    EXPECT_NE(fetch_next_row(1, *st, cols, err, nullptr, user_fetch_options()), fetch_row);
     finish_statement(1, st, "test", false);
 }
 
@@ -56,7 +58,9 @@ TEST_F(driver_layer, sqlite_numbers_and_dates_keep_their_values) {
     int cols = 0;
     bool files = false;
     ASSERT_EQ(describe_result(1, *st, cols), "");
-    ASSERT_EQ(bind_columns(1, 0, *st, cols, "test", 200, false, files, false, false), "");
+    ASSERT_EQ(bind_columns(1, 0, *st, cols, "test", 200, false, files, false, false,
+                           user_fetch_options()),
+              "");
     const char* expected[][3] = {{"3000000000", "2", "2024-02-29"},
                                  {"-7", "2.5", "2024-01-05"},
                                  {"0", "1E+20", "soon"},
@@ -65,7 +69,8 @@ TEST_F(driver_layer, sqlite_numbers_and_dates_keep_their_values) {
                                  {"5", "123456.789", "1999-12-31"}};
     std::string err;
     for (const auto& row : expected) {
-        ASSERT_EQ(fetch_next_row(1, *st, cols, err, nullptr, {}), fetch_row) << err;
+        ASSERT_EQ(fetch_next_row(1, *st, cols, err, nullptr, user_fetch_options()), fetch_row)
+            << err;
         for (int c = 0; c < 3; ++c) EXPECT_EQ(row_values[c + 1], row[c]) << row[0];
     }
     finish_statement(1, st, "test", false);
@@ -90,13 +95,15 @@ TEST_F(driver_layer, sqlite_expression_columns_take_the_type_of_their_first_valu
     int cols = 0;
     bool files = false;
     ASSERT_EQ(describe_result(1, *st, cols), "");
-    ASSERT_EQ(bind_columns(1, 0, *st, cols, "test", 200, false, files, false, false), "");
+    ASSERT_EQ(bind_columns(1, 0, *st, cols, "test", 200, false, files, false, false,
+                           user_fetch_options()),
+              "");
     peek_first_row(1, *st, nullptr);
     const int types[] = {SQL_BIGINT,  SQL_BIGINT,  SQL_BIGINT, SQL_DOUBLE, SQL_VARCHAR,
                          SQL_VARCHAR, SQL_VARCHAR, SQL_DOUBLE, SQL_VARCHAR};
     for (int c = 1; c <= cols; ++c)
         EXPECT_EQ(result_cols[static_cast<std::size_t>(c)].sql_type, types[c - 1]) << c;
-    fetch_options sql_form;
+    fetch_options sql_form = user_fetch_options();
     sql_form.sql_form = true;
     const std::vector<std::vector<std::string>> expected = {
         {"1", "7", "2", "6.0", "x1", "X'00FF'", null_text, "3.0", "7"},

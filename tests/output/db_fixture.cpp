@@ -38,9 +38,11 @@ db_rows db_export::query(const std::string& sql) {
     int cols = 0;
     bool files = false;
     if (err.empty()) err = describe_result(1, *st, cols);
-    if (err.empty()) err = bind_columns(1, 0, *st, cols, "test", 1000, false, files, false, true);
+    if (err.empty())
+        err = bind_columns(1, 0, *st, cols, "test", 1000, false, files, false, true,
+                           user_fetch_options());
     EXPECT_EQ(err, "") << sql;
-    fetch_options o;
+    fetch_options o = user_fetch_options();
     o.sql_form = true;
     o.whole_values = true;
     while (err.empty() && fetch_next_row(1, *st, cols, err, nullptr, o) == fetch_row) {
