@@ -822,16 +822,15 @@ std::string compare_engine::handle_step(bool has1, bool has2, const std::vector<
     const dc_row& r1 = side_[0].row;
     const dc_row& r2 = side_[1].row;
     rules_.genscript = o_.genscript;
-    dc_row_result r;
-    {
+    const dc_row_result r = [&] {
         phase_timer t(timed(timing_.compare));
-        r = compare_rows(has1, has2, r1, r2, positions_, side_[0].info.cols, side_[1].info.cols,
-                         rules_, differs_);
-    }
+        return compare_rows(has1, has2, r1, r2, positions_, side_[0].info.cols, side_[1].info.cols,
+                            rules_, differs_);
+    }();
     const bool ok = r.code == "ok";
     const bool outputs = !o_.twopass || second_pass;
-    dc_step step{has1, has2, &r1, &r2, &differs_, r.code};
     if (run_.grids) {
+        const dc_step step{has1, has2, &r1, &r2, &differs_, r.code};
         phase_timer t(timed(timing_.grid));
         if (second_pass) {
             if (id1 > 0) run_.grids->update_step(id1, step);

@@ -582,12 +582,13 @@ dc_row_result compare_rows(bool has1, bool has2, const dc_row& r1, const dc_row&
         return r;
     }
     thread_local canonical_scratch scratch;
+    std::string why;
     for (std::size_t p = 0; p < positions.size(); ++p) {
         const auto c1 = static_cast<std::size_t>(positions[p].col1);
         const auto c2 = static_cast<std::size_t>(positions[p].col2);
         if (c1 == 0 || c2 == 0 || c1 >= r1.size() || c2 >= r2.size()) continue;
         std::string_view shown1, shown2;
-        std::string why;
+        why.clear();
         bool textual = false;
         if (same_values(r1[c1], r2[c2], cols1[c1], cols2[c2], rules, scratch, shown1, shown2, why,
                         textual)) {
