@@ -287,22 +287,6 @@ void integer_number(std::string_view v, const column_binding& col, native_value*
         *number = {native_value::kind::integer, n, 0};
 }
 
-// The number a column bound as an integer or a floating-point number holds.
-native_value bound_number(const column_binding& col) {
-    switch (col.kind) {
-        case col_kind::i32:
-            return {native_value::kind::integer, col.lval, 0};
-        case col_kind::i16:
-            return {native_value::kind::integer, col.sval, 0};
-        case col_kind::f64:
-            return {native_value::kind::real, 0, col.dval};
-        case col_kind::f32:
-            return {native_value::kind::single, 0, col.rval};
-        default:
-            return {};
-    }
-}
-
 // Converts the bound and unbound columns of the fetched row into
 // row_values. Returns a fetch_status; err_text on failure.
 int convert_row(int dbnum, statement& st, int column_count, std::string& err_text,
@@ -374,20 +358,33 @@ int convert_row(int dbnum, statement& st, int column_count, std::string& err_tex
                 char_value = col.text_of == col_kind::unbound;
                 break;
             case col_kind::i32:
-            case col_kind::i16:
-            case col_kind::f64:
-            case col_kind::f32: {
-                const native_value n = bound_number(col);
-                if (number) *number = n;
+                if (number) *number = {native_value::kind::integer, col.lval, 0};
                 if (numbers_only)
                     v.clear();
-                else if (exact || n.what == native_value::kind::integer)
-                    later_number_text(v, n, later_text::bound);
                 else
-                    odbc_detail::float_text_to(v, n.real, col.kind == col_kind::f32 ? 7 : 15,
-                                               false);
+                    int_text(v, col.lval);
                 break;
-            }
+            case col_kind::i16:
+                if (number) *number = {native_value::kind::integer, col.sval, 0};
+                if (numbers_only)
+                    v.clear();
+                else
+                    int_text(v, col.sval);
+                break;
+            case col_kind::f64:
+                if (number) *number = {native_value::kind::real, 0, col.dval};
+                if (numbers_only)
+                    v.clear();
+                else
+                    odbc_detail::float_text_to(v, col.dval, 15, exact);
+                break;
+            case col_kind::f32:
+                if (number) *number = {native_value::kind::single, 0, col.rval};
+                if (numbers_only)
+                    v.clear();
+                else
+                    odbc_detail::float_text_to(v, col.rval, 7, exact);
+                break;
             case col_kind::timestamp:
                 v = format_timestamp_rec(col.ts, o.sql_form, col.frac_digits, col.cut_chars, dbnum,
                                          conn.ts_style == "A");
