@@ -101,7 +101,7 @@ class side_reader {
             if (parm_capacity <= static_cast<int>(parms.size()))
                 resize_query_parms(static_cast<int>(parms.size()) + 1);
             for (std::size_t i = 0; i < parms.size(); ++i) {
-                query_parm_values[i + 1] = parms[i].null ? std::string() : parms[i].text;
+                query_parm_values[i + 1] = parms[i].null ? std::string() : parms[i].text();
                 query_parm_nulls[i + 1] = parms[i].null ? 1 : 0;
             }
             call_.parms_given = true;
@@ -123,6 +123,9 @@ class side_reader {
         // Numbers are compared as the drivers give them, not read back from
         // their texts.
         opts_.numbers = &numbers_;
+        // Most values compare equal by their numbers: a number bound as one
+        // comes without its text, made when the value is shown or written.
+        opts_.number_texts_later = true;
         do_sql(call_);
         if (!call_.ok) {
             std::string err = call_.msg.empty() ? last_sql_error : call_.msg;
@@ -133,10 +136,12 @@ class side_reader {
         cols_ = result_col_count;
         types_.assign(static_cast<std::size_t>(cols_) + 1, 0);
         padded_.assign(static_cast<std::size_t>(cols_) + 1, 0);
+        forms_.assign(static_cast<std::size_t>(cols_) + 1, later_text::bound);
         for (int i = 1; i <= cols_; ++i) {
             const auto k = static_cast<std::size_t>(i);
             types_[k] = result_cols[k].sql_type;
             padded_[k] = text_rule_of(dbnum, types_[k]).padded ? 1 : 0;
+            forms_[k] = later_text_of(*call_.stmt, i);
         }
         return "";
     }
@@ -165,19 +170,22 @@ class side_reader {
             v.null = kind == value_kind::null;
             v.file = kind == value_kind::file;
             v.bytes = kind == value_kind::bytes;
-            v.text.swap(row_values[k]);
             v.number =
                 k < numbers_.size() && kind == value_kind::text ? numbers_[k] : native_value{};
-            if (v.null) v.text.clear();
+            v.take_fetched(row_values[k],
+                           opts_.number_texts_later && v.number.what != native_value::kind::none &&
+                               row_values[k].empty(),
+                           forms_[k]);
+            if (v.null) v.text_to_change().clear();
             // A CHAR's value is its text without the pad, whether or not
             // its driver hands the pad over: so it is matched, compared and
             // written into the script.
             if (padded_[k] && !v.null && !v.file)
-                v.text.resize(without_trailing_blanks(v.text).size());
+                v.text_to_change().resize(without_trailing_blanks(v.text()).size());
             if (v.file) {
-                if (v.text.rfind(file_value_marker, 0) == 0)
-                    v.text.erase(0, file_value_marker.size());
-                if (!keep_files_) files_.push_back(v.text);
+                std::string& path = v.text_to_change();
+                if (path.rfind(file_value_marker, 0) == 0) path.erase(0, file_value_marker.size());
+                if (!keep_files_) files_.push_back(path);
             }
         }
         return fetch_row;
@@ -209,7 +217,8 @@ class side_reader {
     std::vector<native_value> numbers_;  // the current row's, beside row_values
     int cols_ = 0;
     std::vector<int> types_;
-    std::vector<char> padded_;  // per column: a CHAR, its pad dropped
+    std::vector<char> padded_;       // per column: a CHAR, its pad dropped
+    std::vector<later_text> forms_;  // per column: how a number's text left for later is made
     bool keep_files_ = false;
     bool hold_files_ = false;
     std::vector<std::string> files_;
@@ -761,7 +770,7 @@ int compare_engine::compare_key_lists(const dc_row& r1, const std::vector<int>& 
 std::string key_display(const std::vector<dc_value>& key) {
     std::string t;
     for (std::size_t i = 0; i < key.size(); ++i)
-        t += (i ? "+" : "") + (key[i].null ? std::string("(null)") : key[i].text);
+        t += (i ? "+" : "") + (key[i].null ? std::string("(null)") : key[i].text());
     return t;
 }
 
@@ -814,16 +823,15 @@ std::string compare_engine::handle_step(bool has1, bool has2, const std::vector<
     const dc_row& r1 = side_[0].row;
     const dc_row& r2 = side_[1].row;
     rules_.genscript = o_.genscript;
-    dc_row_result r;
-    {
+    const dc_row_result r = [&] {
         phase_timer t(timed(timing_.compare));
-        r = compare_rows(has1, has2, r1, r2, positions_, side_[0].info.cols, side_[1].info.cols,
-                         rules_, differs_);
-    }
+        return compare_rows(has1, has2, r1, r2, positions_, side_[0].info.cols, side_[1].info.cols,
+                            rules_, differs_);
+    }();
     const bool ok = r.code == "ok";
     const bool outputs = !o_.twopass || second_pass;
-    dc_step step{has1, has2, &r1, &r2, &differs_, r.code};
     if (run_.grids) {
+        const dc_step step{has1, has2, &r1, &r2, &differs_, r.code};
         phase_timer t(timed(timing_.grid));
         if (second_pass) {
             if (id1 > 0) run_.grids->update_step(id1, step);

@@ -76,7 +76,7 @@ void datacomp_grids::fill(std::int32_t row1, std::int32_t row2, const dc_step& s
             bool file = false;
             if (has && values && i < values->size()) {
                 const dc_value& v = (*values)[i];
-                text = v.null ? "(null)" : v.text;
+                text = v.null ? "(null)" : v.text();
                 file = v.file;
             }
             g.set_cell(row, c, text);

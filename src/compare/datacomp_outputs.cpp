@@ -199,8 +199,8 @@ dc_value value_for_target(const dc_value& v, int from_dbnum, const dc_column& fr
     dc_value out = v;
     // A boolean as its truth value: SQLite's driver writes "True" and
     // "False", which no integer column takes.
-    if (const int truth = column_truth(from, v.text); truth >= 0) {
-        out.text = truth == 1 ? "1" : "0";
+    if (const int truth = column_truth(from, v.text()); truth >= 0) {
+        out.text_to_change() = truth == 1 ? "1" : "0";
         return out;
     }
     const literal_syntax target = literal_syntax_of(to_dbnum);
@@ -208,26 +208,26 @@ dc_value value_for_target(const dc_value& v, int from_dbnum, const dc_column& fr
     // it, in UTC: a column without zone keeps the UTC wall-clock time, the
     // value the compare finds equal, rather than the digits before the zone.
     if (target == literal_syntax::postgres && is_timestamp_column(to) &&
-        give_postgres_utc(out.text))
+        give_postgres_utc(out.text_to_change()))
         return out;
     // SQLite keeps a timestamp as the text it is given: a midnight that
     // another DBMS's driver gives as its date alone keeps its time there.
     if (target == literal_syntax::sqlite && literal_syntax_of(from_dbnum) != target &&
-        is_timestamp_column(to) && is_timestamp_column(from) && v.text.size() == 10 &&
-        v.text[4] == '-' && v.text[7] == '-')
-        out.text += " 00:00:00";
+        is_timestamp_column(to) && is_timestamp_column(from) && v.text().size() == 10 &&
+        v.text()[4] == '-' && v.text()[7] == '-')
+        out.text_to_change() += " 00:00:00";
     return out;
 }
 
 std::string compare_literal(int dbnum, const dc_value& v, const dc_column& column) {
     if (v.null) return "NULL";
     // A blob goes as the target's literal of bytes, whatever column holds it.
-    if (v.bytes) return fetched_literal(dbnum, v.text, SQL_VARBINARY, "", true);
+    if (v.bytes) return fetched_literal(dbnum, v.text(), SQL_VARBINARY, "", true);
     // A number goes as one where the column would keep its text as a text.
     if (takes_numbers(dbms_of(dbnum), column.type))
-        if (std::string number = load_number_literal(v.number, v.text); !number.empty())
+        if (std::string number = load_number_literal(v.number, v.text()); !number.empty())
             return number;
-    return fetched_literal(dbnum, v.text, column.sql_type, column.type, true);
+    return fetched_literal(dbnum, v.text(), column.sql_type, column.type, true);
 }
 
 namespace {
@@ -273,9 +273,8 @@ std::string compare_data_sql(dc_script& script, const dc_row_result& r, const dc
         // column as text, and the target's own client runs the script.
         if (get_type_class(c.sql_type) == 'B' &&
             literal_syntax_of(t.dbnum) != literal_syntax::other) {
-            const read_outcome in = read_file(v.text, 0, false);
-            dc_value bytes;
-            bytes.text = str_to_hex(in.text);
+            const read_outcome in = read_file(v.text(), 0, false);
+            const dc_value bytes(str_to_hex(in.text));
             if (in.ok()) return compare_literal(t.dbnum, bytes, c);
             if (err.empty()) err = "Error writing change data " + in.error;
             return std::string();
@@ -284,7 +283,7 @@ std::string compare_data_sql(dc_script& script, const dc_row_result& r, const dc
         // file, kept beside the script (the compare's own file goes when
         // the row is done).
         std::string kept;
-        const std::string kerr = script.keep_value_file(v.text, kept);
+        const std::string kerr = script.keep_value_file(v.text(), kept);
         if (!kerr.empty() && err.empty()) err = "Error writing change data " + kerr;
         parms += gen_parms_line(++parmno, file_value_marker + kept, "", "") + crlf;
         return std::string("?");
@@ -336,14 +335,14 @@ std::string report_line(const std::string& status_text, const std::vector<dc_val
                         const std::string& detail) {
     std::string k;
     for (std::size_t i = 0; i < key.size(); ++i)
-        k += (i ? "+" : "") + (key[i].null ? std::string("(null)") : key[i].text);
+        k += (i ? "+" : "") + (key[i].null ? std::string("(null)") : key[i].text());
     return "STATUS=" + status_text + " KEY=" + k + detail;
 }
 
 std::string diff_key_field(const std::vector<dc_value>& key) {
     std::string f;
     for (std::size_t i = 0; i < key.size(); ++i) {
-        std::string v = key[i].null ? "<null>" : encode_tags(key[i].text);
+        std::string v = key[i].null ? "<null>" : encode_tags(key[i].text());
         v = replace_all(replace_all(v, "\r", "<cr1>"), "\n", "<lf>");
         f += (i ? "," : "") + v;
     }
@@ -362,7 +361,8 @@ std::vector<dc_value> read_diff_key_field(const std::string& field) {
         if (raw == "<null>")
             v.null = true;
         else
-            v.text = replace_all(replace_all(expand_tags(raw), "<cr1>", "\r"), "<lf>", "\n");
+            v.text_to_change() =
+                replace_all(replace_all(expand_tags(raw), "<cr1>", "\r"), "<lf>", "\n");
         key.push_back(v);
         if (last) break;
         start = end + 1;

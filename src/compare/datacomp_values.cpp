@@ -386,20 +386,20 @@ int compare_keys(const dc_value& a, const dc_value& b, char key_class, int mode,
     if (key_class == 'S') {
         thread_local std::string one, two;
         int length = 0;
-        return compare_texts(canonical_text(a.text, datetime_form, length, false, one),
-                             canonical_text(b.text, datetime_form, length, false, two), mode);
+        return compare_texts(canonical_text(a.text(), datetime_form, length, false, one),
+                             canonical_text(b.text(), datetime_form, length, false, two), mode);
     }
     if (key_class != 'N' && blanks_ignored)
-        return compare_texts(without_trailing_blanks(a.text), without_trailing_blanks(b.text),
+        return compare_texts(without_trailing_blanks(a.text()), without_trailing_blanks(b.text()),
                              mode);
-    if (key_class != 'N') return compare_texts(a.text, b.text, mode);
+    if (key_class != 'N') return compare_texts(a.text(), b.text(), mode);
     const int native = order_of_numbers(a.number, b.number);
     if (native != no_order) return native;
     exact_number x, y;
-    const bool na = parse_exact(a.text, x), nb = parse_exact(b.text, y);
+    const bool na = parse_exact(a.text(), x), nb = parse_exact(b.text(), y);
     if (na && nb) return compare_exact(x, y);
     if (na != nb) return na ? -1 : 1;
-    return compare_texts(a.text, b.text, mode);
+    return compare_texts(a.text(), b.text(), mode);
 }
 
 char merge_key_class(char class1, char class2) {
@@ -444,6 +444,11 @@ std::string lob_compare(const std::string& file1, const std::string& file2, std:
     }
 }
 
+void dc_value::make_text() const {
+    later_number_text(text_, number, form_);
+    text_later_ = false;
+}
+
 std::int32_t first_diff_pos(const std::string& a, const std::string& b, bool case_sensitive) {
     // Characters, not bytes: a multi-byte character is one position.
     const std::u32string x = to_u32(a), y = to_u32(b);
@@ -476,40 +481,43 @@ bool same_values(const dc_value& v1, const dc_value& v2, const dc_column& c1, co
     textual = false;
     if (v1.file && v2.file) {
         std::int64_t size = 0;
-        scratch.one = file_value_marker + v1.text;
-        scratch.two = file_value_marker + v2.text;
+        scratch.one = file_value_marker + v1.text();
+        scratch.two = file_value_marker + v2.text();
         shown1 = scratch.one;
         shown2 = scratch.two;
-        why = lob_compare(v1.text, v2.text, size);
+        why = lob_compare(v1.text(), v2.text(), size);
         return why.empty();
     }
     if (v1.null || v2.null) {
-        shown1 = v1.null ? std::string_view(rules.null_display) : std::string_view(v1.text);
-        shown2 = v2.null ? std::string_view(rules.null_display) : std::string_view(v2.text);
+        shown1 = v1.null ? std::string_view(rules.null_display) : std::string_view(v1.text());
+        shown2 = v2.null ? std::string_view(rules.null_display) : std::string_view(v2.text());
         if (v1.null && v2.null) return true;
         // With nulls, a NULL and an empty text are one.
-        return rules.nulls && (v1.null ? v2.text : v1.text).empty();
+        return rules.nulls && (v1.null ? v2.text() : v1.text()).empty();
     }
     // A blob and a text of columns read as text are two values, however
     // alike their texts read.
     if (v1.bytes != v2.bytes && !is_binary_column(c1) && !is_binary_column(c2)) {
-        shown1 = v1.text;
-        shown2 = v2.text;
+        shown1 = v1.text();
+        shown2 = v2.text();
         return false;
     }
     // Values of two databases are compared by what they are, not by how
     // each driver writes them: -90.0 and -90, False, 0 and f.
     const value_class k1 = class_of(c1), k2 = class_of(c2);
     if (!v1.file && !v2.file) {
-        shown1 = v1.text;
-        shown2 = v2.text;
+        // Two numbers the same by what their drivers gave need no texts.
+        const bool numbers = is_number_class(k1) && is_number_class(k2);
+        int same = numbers ? same_native_numbers(v1.number, v2.number, k1, k2) : -1;
+        if (same == 1) return true;
+        shown1 = v1.text();
+        shown2 = v2.text();
         if (k1 == value_class::truth || k2 == value_class::truth) {
-            const int t1 = truth_of(v1.text), t2 = truth_of(v2.text);
+            const int t1 = truth_of(v1.text()), t2 = truth_of(v2.text());
             if (t1 >= 0 && t2 >= 0) return t1 == t2;
         }
-        if (is_number_class(k1) && is_number_class(k2)) {
-            int same = same_native_numbers(v1.number, v2.number, k1, k2);
-            if (same < 0) same = same_numbers(v1.text, v2.text, k1, k2);
+        if (numbers) {
+            if (same < 0) same = same_numbers(v1.text(), v2.text(), k1, k2);
             if (same >= 0) return same == 1;
         }
     }
@@ -519,9 +527,9 @@ bool same_values(const dc_value& v1, const dc_value& v2, const dc_column& c1, co
         (k1 == value_class::moment || k2 == value_class::moment ? datetime_form : 0) |
         ((form_of(c1) | form_of(c2)) & interval_form));
     int len1 = 0, len2 = 0;
-    shown1 = canonical_text(v1.text, static_cast<std::int8_t>(form_of(c1) | moment), len1, false,
+    shown1 = canonical_text(v1.text(), static_cast<std::int8_t>(form_of(c1) | moment), len1, false,
                             scratch.one);
-    shown2 = canonical_text(v2.text, static_cast<std::int8_t>(form_of(c2) | moment), len2, false,
+    shown2 = canonical_text(v2.text(), static_cast<std::int8_t>(form_of(c2) | moment), len2, false,
                             scratch.two);
     if (rules.ignore_tstamp_scale && len1 > 18 && len2 > 18) {
         const auto n = static_cast<std::size_t>(std::min(len1, len2));
@@ -574,12 +582,13 @@ dc_row_result compare_rows(bool has1, bool has2, const dc_row& r1, const dc_row&
         return r;
     }
     thread_local canonical_scratch scratch;
+    std::string why;
     for (std::size_t p = 0; p < positions.size(); ++p) {
         const auto c1 = static_cast<std::size_t>(positions[p].col1);
         const auto c2 = static_cast<std::size_t>(positions[p].col2);
         if (c1 == 0 || c2 == 0 || c1 >= r1.size() || c2 >= r2.size()) continue;
         std::string_view shown1, shown2;
-        std::string why;
+        why.clear();
         bool textual = false;
         if (same_values(r1[c1], r2[c2], cols1[c1], cols2[c2], rules, scratch, shown1, shown2, why,
                         textual)) {

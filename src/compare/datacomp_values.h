@@ -11,15 +11,23 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "odbc/fetch.h"
 #include "odbc/native_value.h"
 
 namespace vyx {
 
 // One fetched value.
-struct dc_value {
-    std::string text;   // the driver's text; the file's path for a long value in a file
+class dc_value {
+  public:
+    dc_value() = default;
+    // A value of the text, with the number it stands for when its driver
+    // gave one.
+    explicit dc_value(std::string text, native_value number = {})
+        : number(number), text_(std::move(text)) {}
+
     bool null = false;  // SQL NULL
     bool file = false;  // a long value kept in the file named by text
     // A blob of a column its driver reads as text (a SQLite column of no
@@ -28,6 +36,36 @@ struct dc_value {
     // The number text stands for, as its driver gave it (kind none when
     // there is none, or only the text is known): the same value as text.
     native_value number;
+
+    // The driver's text; the file's path for a long value in a file. A
+    // number fetched without its text gets it here, made from the number
+    // as the fetch makes it, when first asked: most values compare equal
+    // by their numbers, and only those shown or written need their texts.
+    const std::string& text() const {
+        if (text_later_) make_text();
+        return text_;
+    }
+    // The text, to be changed.
+    std::string& text_to_change() {
+        if (text_later_) make_text();
+        return text_;
+    }
+    // Takes the fetched text (swapping it with fetched). later: the fetch
+    // left the text of the number for later (fetch_options::
+    // number_texts_later), and fetched is empty; form: how the fetch
+    // makes it (later_text_of the column).
+    void take_fetched(std::string& fetched, bool later, later_text form = later_text::bound) {
+        text_.swap(fetched);
+        text_later_ = later;
+        form_ = form;
+    }
+
+  private:
+    void make_text() const;
+
+    mutable std::string text_;
+    mutable bool text_later_ = false;
+    later_text form_ = later_text::bound;
 };
 
 // A row of one side, 1-based (element 0 unused).

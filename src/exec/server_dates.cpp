@@ -101,11 +101,12 @@ std::string sqlite_literal_of(const std::string& c) {
 // The other values of column c read as text, with its blobs and integers
 // marked (sqlite_marked_value): a blob as the byte 1 and its hexadecimal
 // digits, an integer as the byte 1, "i" and its digits, a text that begins
-// with that byte with one more before it.
+// with that byte (its first character's code is 1: unicode() reads it
+// without making a text of it, as substr() would) with one more before it.
 std::string sqlite_value_marks_of(const std::string& c) {
     return "when 'blob' then char(1) || hex(" + c + ") when 'integer' then char(1) || 'i' || " + c +
-           " when 'text' then case when substr(" + c + ", 1, 1) = char(1) then char(1) || " + c +
-           " else " + c + " end else " + c;
+           " when 'text' then case when unicode(" + c + ") = 1 then char(1) || " + c + " else " +
+           c + " end else " + c;
 }
 
 // The query over sql that reads the REAL values of the columns marked in

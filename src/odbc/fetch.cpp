@@ -272,10 +272,17 @@ bool marked_blob(const statement& st, int i, const fetch_options& o, std::string
 // its shortest form, see sqlite_exact_real_text), or an integer's digits
 // where the column holds integers (SQLite's integers, an unsigned integer,
 // a BIGINT). Any other text leaves number as it is; number is null when
-// the caller asks for no numbers.
-void real_number(std::string& v, bool whole_real, native_value* number) {
+// the caller asks for no numbers. With numbers_only the REAL's text is
+// left for later (fetch_options::number_texts_later): v becomes empty.
+void real_number(std::string& v, bool whole_real, native_value* number, bool numbers_only) {
     if (!whole_real) return;
     double d = 0;
+    if (numbers_only) {
+        if (!sqlite_exact_real(v, d)) return;
+        *number = {native_value::kind::real, 0, d};
+        v.clear();
+        return;
+    }
     if (sqlite_exact_real_text(v, &d) && number) *number = {native_value::kind::real, 0, d};
 }
 void integer_number(std::string_view v, const column_binding& col, native_value* number) {
@@ -298,6 +305,8 @@ int convert_row(int dbnum, statement& st, int column_count, std::string& err_tex
     if (o.numbers && o.numbers->size() <= static_cast<size_t>(column_count))
         o.numbers->resize(static_cast<size_t>(column_count) + 1);
     native_value* const numbers = o.numbers ? o.numbers->data() : nullptr;
+    const bool exact = o.sql_form || o.exact_floats;
+    const bool numbers_only = numbers && o.number_texts_later && exact;
     for (int i = 1; i <= column_count; ++i) {
         column_binding& col = st.cols[static_cast<size_t>(i)];
         std::string& v = row_values[static_cast<size_t>(i)];
@@ -313,7 +322,7 @@ int convert_row(int dbnum, statement& st, int column_count, std::string& err_tex
             if (kind == value_kind::text && marked_blob(st, i, o, v, number))
                 kind = value_kind::bytes;
             if (kind == value_kind::text) {
-                real_number(v, whole_real, number);
+                real_number(v, whole_real, number, numbers_only);
                 integer_number(v, col, number);
             }
             if (kind == value_kind::text && col.read == exact_read::money)
@@ -340,7 +349,7 @@ int convert_row(int dbnum, statement& st, int column_count, std::string& err_tex
                     kind = value_kind::bytes;
                     break;
                 }
-                real_number(v, whole_real, number);
+                real_number(v, whole_real, number, numbers_only);
                 if (col.text_of == col_kind::f64) sqlite_real_text(v, o.sql_form || o.exact_floats);
                 if (st.sqlite_driver && col.text_of == col_kind::date)
                     sqlite_date_text(v, o.sql_form, dbnum);
@@ -354,20 +363,32 @@ int convert_row(int dbnum, statement& st, int column_count, std::string& err_tex
                 char_value = col.text_of == col_kind::unbound;
                 break;
             case col_kind::i32:
-                int_text(v, col.lval);
                 if (number) *number = {native_value::kind::integer, col.lval, 0};
+                if (numbers_only)
+                    v.clear();
+                else
+                    int_text(v, col.lval);
                 break;
             case col_kind::i16:
-                int_text(v, col.sval);
                 if (number) *number = {native_value::kind::integer, col.sval, 0};
+                if (numbers_only)
+                    v.clear();
+                else
+                    int_text(v, col.sval);
                 break;
             case col_kind::f64:
-                odbc_detail::float_text_to(v, col.dval, 15, o.sql_form || o.exact_floats);
                 if (number) *number = {native_value::kind::real, 0, col.dval};
+                if (numbers_only)
+                    v.clear();
+                else
+                    odbc_detail::float_text_to(v, col.dval, 15, exact);
                 break;
             case col_kind::f32:
-                odbc_detail::float_text_to(v, col.rval, 7, o.sql_form || o.exact_floats);
                 if (number) *number = {native_value::kind::single, 0, col.rval};
+                if (numbers_only)
+                    v.clear();
+                else
+                    odbc_detail::float_text_to(v, col.rval, 7, exact);
                 break;
             case col_kind::timestamp:
                 v = format_timestamp_rec(col.ts, o.sql_form, col.frac_digits, col.cut_chars, dbnum,
@@ -450,6 +471,37 @@ fetch_options user_fetch_options() {
     o.display_ebcdic = convert_ebcdic;
     o.display_blank_line = blank_line_between_results;
     return o;
+}
+
+later_text later_text_of(const statement& st, int column) {
+    switch (st.cols[static_cast<size_t>(column)].kind) {
+        case col_kind::i32:
+        case col_kind::i16:
+        case col_kind::f64:
+        case col_kind::f32:
+            return later_text::bound;
+        default:
+            return later_text::sqlite_real;
+    }
+}
+
+void later_number_text(std::string& out, const native_value& number, later_text form) {
+    switch (number.what) {
+        case native_value::kind::integer:
+            int_text(out, number.integer);
+            return;
+        case native_value::kind::real:
+        case native_value::kind::single:
+            if (form == later_text::sqlite_real && number.what == native_value::kind::real)
+                sqlite_real_shortest_text(out, number.real);
+            else
+                odbc_detail::float_text_to(
+                    out, number.real, number.what == native_value::kind::single ? 7 : 15, true);
+            return;
+        case native_value::kind::none:
+            break;
+    }
+    out.clear();
 }
 
 int fetch_next_row(int dbnum, statement& st, int column_count, std::string& err_text,

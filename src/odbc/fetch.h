@@ -61,6 +61,12 @@ struct fetch_options {
     // REALs read whole), beside its text in row_values, which may show
     // fewer digits (a display's 15); kind none for every other value.
     std::vector<native_value>* numbers = nullptr;
+    // With numbers and the exact form (sql_form or exact_floats): a value of
+    // a column bound as an integer or a floating-point number, and SQLite's
+    // REAL read whole, gets its number only and an empty text in
+    // row_values, for a caller that needs the texts of few values;
+    // later_number_text makes the text it would have had.
+    bool number_texts_later = false;
     std::string lob_folder;  // long-value files; "" = the private temporary folder
     std::string lob_ext;
     std::string lob_prefix;
@@ -89,6 +95,17 @@ struct fetch_options {
 // fetch_options above that say so), as they stand now; every other field at
 // its default. A run takes them once, as it starts, and passes them down.
 fetch_options user_fetch_options();
+
+// How the text of a number left for later (fetch_options::
+// number_texts_later) is made, by the column's reading: bound as a number
+// (an integer's digits, a floating-point value's shortest text that reads
+// back as it), or a SQLite REAL read whole (a double: sqlite_real_shortest_text).
+enum class later_text : std::uint8_t { bound, sqlite_real };
+// The form of the numbers left for later in column i of st.
+later_text later_text_of(const statement& st, int column);
+// The text a number left for later gets, as row_values would have had it
+// at once. "" for kind none.
+void later_number_text(std::string& out, const native_value& number, later_text form);
 
 // Fetches one row of st and converts columns 1..column_count into
 // row_values. err_text receives the error or abort text.

@@ -362,24 +362,34 @@ void sqlite_real_text(std::string& value, bool sql_form) {
     format_general_to(value, d, 15);
 }
 
-bool sqlite_exact_real_text(std::string& value, double* number) {
+bool sqlite_exact_real(std::string_view value, double& number) {
     // "-d.dddddddddddddddddddde+dd": up to 20 decimals (a long value read
     // with SQLGetData comes with its trailing zeros dropped) and an
     // exponent of two or three digits.
     const std::size_t first = !value.empty() && value[0] == '-' ? 1 : 0;
     const std::size_t e = value.find('e');
-    if (e == std::string::npos || e < first + 3 || e > first + 22 || value.size() < e + 4 ||
+    if (e == std::string_view::npos || e < first + 3 || e > first + 22 || value.size() < e + 4 ||
         value.size() > e + 5 || value[first + 1] != '.' ||
         (value[e + 1] != '+' && value[e + 1] != '-'))
         return false;
     double d = 0;
     const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), d);
     if (ec != std::errc{} || end != value.data() + value.size()) return false;
+    number = d;
+    return true;
+}
+
+void sqlite_real_shortest_text(std::string& out, double number) {
     char buf[32];
-    const auto res = std::to_chars(buf, buf + sizeof buf, d);
-    if (res.ec != std::errc{}) return false;
-    value.assign(buf, res.ptr);
-    if (value.find_first_of(".e") == std::string::npos) value += ".0";
+    const auto res = std::to_chars(buf, buf + sizeof buf, number);
+    out.assign(buf, res.ptr);
+    if (out.find_first_of(".e") == std::string::npos) out += ".0";
+}
+
+bool sqlite_exact_real_text(std::string& value, double* number) {
+    double d = 0;
+    if (!sqlite_exact_real(value, d)) return false;
+    sqlite_real_shortest_text(value, d);
     if (number) *number = d;
     return true;
 }

@@ -42,6 +42,11 @@ void sqlite_real_text(std::string& value, bool sql_form);
 // stays as it is. True when the text was such a REAL; number, when given,
 // then gets the double.
 bool sqlite_exact_real_text(std::string& value, double* number = nullptr);
+// The two halves of sqlite_exact_real_text: whether the text is such a
+// REAL, and number the double it stands for; and the text it makes of that
+// double.
+bool sqlite_exact_real(std::string_view value, double& number);
+void sqlite_real_shortest_text(std::string& out, double number);
 void sqlite_date_text(std::string& value, bool sql_form, int dbnum);
 // A value of a SQLite column read with its blobs and integers marked: a
 // blob comes as the byte 1 and its hexadecimal digits, an integer as the

@@ -13,9 +13,14 @@ namespace vyx {
 namespace {
 
 dc_value text(const std::string& t) {
-    return dc_value{t, false, false, false, {}};
+    return dc_value(t);
 }
-const dc_value null_value{"", true, false, false, {}};
+dc_value null_of() {
+    dc_value v;
+    v.null = true;
+    return v;
+}
+const dc_value null_value = null_of();
 
 TEST(datacomp_values, keys_order_exactly) {
     struct row {
@@ -59,7 +64,7 @@ TEST(datacomp_values, keys_order_exactly) {
         {text("00:00:00.000000"), text("00:00:00"), 'S', 1, 0},
     };
     for (const row& r : rows) {
-        SCOPED_TRACE(r.a.text + " / " + r.b.text);
+        SCOPED_TRACE(r.a.text() + " / " + r.b.text());
         EXPECT_EQ(compare_keys(r.a, r.b, r.cls, r.mode), r.expected);
         EXPECT_EQ(compare_keys(r.b, r.a, r.cls, r.mode), -r.expected);
     }
@@ -211,12 +216,8 @@ TEST(datacomp_values, values_of_two_dbms_compare_by_their_types) {
 // the infinities, integers past 2^53 and a float against a double included.
 TEST(datacomp_values, numbers_as_the_drivers_give_them_compare_as_their_texts) {
     using kind = native_value::kind;
-    auto integer = [](const char* t, std::int64_t n) {
-        return dc_value{t, false, false, false, {kind::integer, n, 0}};
-    };
-    auto real = [](const char* t, double d, kind k = kind::real) {
-        return dc_value{t, false, false, false, {k, 0, d}};
-    };
+    auto integer = [](const char* t, std::int64_t n) { return dc_value(t, {kind::integer, n, 0}); };
+    auto real = [](const char* t, double d, kind k = kind::real) { return dc_value(t, {k, 0, d}); };
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
     struct row {
@@ -243,7 +244,7 @@ TEST(datacomp_values, numbers_as_the_drivers_give_them_compare_as_their_texts) {
         {integer("3", 3), 4, text("3.5"), 2, false, -1},
     };
     for (const row& r : rows) {
-        SCOPED_TRACE(r.a.text + " / " + r.b.text);
+        SCOPED_TRACE(r.a.text() + " / " + r.b.text());
         const std::vector<dc_column> cols1{{}, {"v", "", 'N', r.code1}};
         const std::vector<dc_column> cols2{{}, {"v", "", 'N', r.code2}};
         for (bool with_numbers : {true, false}) {
@@ -255,6 +256,35 @@ TEST(datacomp_values, numbers_as_the_drivers_give_them_compare_as_their_texts) {
             EXPECT_EQ(res.code, r.same ? "ok" : "notok") << with_numbers;
             EXPECT_EQ(compare_keys(a, b, 'N', dc_text), r.order) << with_numbers;
             EXPECT_EQ(compare_keys(b, a, 'N', dc_text), -r.order) << with_numbers;
+        }
+        // The numbers fetched with their texts left for later compare as
+        // they do with the texts the fetch gives them at once, and show
+        // those texts where they differ.
+        for (const later_text form : {later_text::bound, later_text::sqlite_real}) {
+            auto at_once = [form](const dc_value& v) {
+                std::string t = v.text();
+                if (v.number.what != kind::none) later_number_text(t, v.number, form);
+                return dc_value(t, v.number);
+            };
+            auto later = [form](const dc_value& v) {
+                if (v.number.what == kind::none) return v;
+                dc_value l(std::string(), v.number);
+                std::string none;
+                l.take_fetched(none, true, form);
+                return l;
+            };
+            const dc_value a = at_once(r.a), b = at_once(r.b), la = later(r.a), lb = later(r.b);
+            std::vector<char> differs;
+            const dc_row_result res = compare_rows(true, true, {{}, a}, {{}, b}, {{1, 1}}, cols1,
+                                                   cols2, dc_row_rules{}, differs);
+            const dc_row_result lres = compare_rows(true, true, {{}, la}, {{}, lb}, {{1, 1}}, cols1,
+                                                    cols2, dc_row_rules{}, differs);
+            EXPECT_EQ(lres.code, r.same ? "ok" : "notok");
+            EXPECT_EQ(lres.detail, res.detail);
+            EXPECT_EQ(compare_keys(la, lb, 'N', dc_text), r.order);
+            EXPECT_EQ(compare_keys(lb, la, 'N', dc_text), -r.order);
+            EXPECT_EQ(la.text(), a.text());
+            EXPECT_EQ(lb.text(), b.text());
         }
     }
 }
@@ -334,7 +364,7 @@ TEST(datacomp_values, difference_file_keys_come_back_raw) {
     const std::vector<dc_value> back = read_diff_key_field(field);
     ASSERT_EQ(back.size(), key.size());
     for (std::size_t i = 0; i < key.size(); ++i) {
-        EXPECT_EQ(back[i].text, key[i].text);
+        EXPECT_EQ(back[i].text(), key[i].text());
         EXPECT_EQ(back[i].null, key[i].null);
     }
 }

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -786,6 +787,118 @@ TEST_F(exec_db, user_parameters_are_substituted_before_the_parse) {
     user_parms = {{}, {"id", "", "2", false, ""}, {"idx", "", "3", false, ""}};
     user_parm_count = 2;
     EXPECT_EQ(select_rows("select id from t1 where id in ($id, $idx)"), (rows_t{{"2"}, {"3"}}));
+}
+
+// A number fetched with its text left for later (as the data compare reads
+// its sides) gets, when asked, the text the fetch gives it at once: every
+// kind of value of every driver, the largest and smallest integers, -0,
+// NaN and the infinities, floats, decimals, dates and instants, a padded
+// CHAR, trailing blanks, bytes and NULL. Values of other kinds keep their
+// texts.
+TEST_F(exec_db, numbers_with_texts_left_for_later_get_the_texts_fetched_at_once) {
+    const std::string bytes_type = pg ? "bytea" : "blob";
+    const std::string float4 = pg ? "real" : "float";
+    run("drop table if exists later_texts");
+    run("create table later_texts (id integer, i integer, b bigint, s smallint, "
+        "d double precision, f " +
+        float4 +
+        ", n numeric(12,3), dt date, ts timestamp, c char(6), "
+        "v varchar(20), x " +
+        bytes_type + ")");
+    const std::string blob = pg ? "'\\x00ff41'::bytea" : "X'00FF41'";
+    const std::string ts = maria ? "'2024-02-29 12:34:56'" : "'2024-02-29 12:34:56.5'";
+    std::vector<std::string> rows = {
+        "1, 0, 0, 0, 0, 0, 0, '2024-02-29', " + ts + ", 'ab', 'x  ', " + blob,
+        "2, 2147483647, 9223372036854775807, 32767, 0.1, 0.1, 12.5, '1999-12-31', "
+        "'2000-01-01 00:00:00', 'abcdef', '', " +
+            blob,
+        "3, -2147483648, -9223372036854775807, -32768, -2.5, -3.25, -0.001, '0001-01-01', "
+        "'1970-01-01 00:00:01', ' a', ' ', " +
+            blob,
+        "4, 7, 1, 1, 1e300, 3.4e38, 123456789.123, '2024-01-01', '2024-01-01 23:59:59', 'z', "
+        "'7', " +
+            blob,
+        "5, -1, -1, -1, 1.7976931348623157e308, 1e-30, 0.000, '2024-01-01', "
+        "'2024-01-01 00:00:00', '1.5', '1e3', " +
+            blob,
+        "6, 1, 1, 1, 2.2250738585072014e-308, 1, 1, '2024-01-01', '2024-01-01 00:00:00', 'a', "
+        "'b', " +
+            blob,
+        "7, null, null, null, null, null, null, null, null, null, null, null"};
+    if (pg) {
+        rows.push_back(
+            "8, 1, 1, 1, '-0', '-0', 1, '2024-01-01', '2024-01-01 00:00:00', 'a', 'b', " + blob);
+        rows.push_back(
+            "9, 1, 1, 1, 'NaN', 'Infinity', 1, '2024-01-01', '2024-01-01 00:00:00', "
+            "'a', 'b', " +
+            blob);
+        rows.push_back(
+            "10, 1, 1, 1, '-Infinity', 'NaN', 1, '2024-01-01', "
+            "'2024-01-01 00:00:00', 'a', 'b', " +
+            blob);
+    } else {
+        rows.push_back(
+            "8, 1, 1, 1, -0.0, -0.0, 1, '2024-01-01', '2024-01-01 00:00:00', 'a', "
+            "'b', " +
+            blob);
+    }
+    for (const std::string& r : rows) run("insert into later_texts values (" + r + ")");
+    struct fetched {
+        rows_t texts;
+        std::vector<std::vector<native_value>> numbers;
+        std::vector<later_text> forms;
+    };
+    // The rows as the data compare reads them, with the texts of numbers
+    // at once or left for later.
+    auto fetch_all = [&](bool later) {
+        fetched f;
+        sql_call c = new_sql_call(1, "select * from later_texts order by id", "P", 0, 10000);
+        c.internal = true;
+        c.whole_values = true;
+        c.dates_as_server_text = true;
+        c.timestamps_at_utc = true;
+        do_sql(c);
+        EXPECT_TRUE(c.ok && c.stmt) << c.msg;
+        if (!c.ok || !c.stmt) return f;
+        const int cols = result_col_count;
+        for (int i = 1; i <= cols; ++i) f.forms.push_back(later_text_of(*c.stmt, i));
+        std::vector<native_value> numbers;
+        fetch_options o;
+        o.sql_form = true;
+        o.binary_hex = true;
+        o.whole_values = true;
+        o.numbers = &numbers;
+        o.number_texts_later = later;
+        std::string err;
+        while (fetch_next_row(1, *c.stmt, cols, err, nullptr, o) == fetch_row) {
+            f.texts.emplace_back(row_values.begin() + 1, row_values.begin() + 1 + cols);
+            f.numbers.emplace_back(numbers.begin() + 1, numbers.begin() + 1 + cols);
+        }
+        EXPECT_EQ(err, "");
+        finish_statement(1, c.stmt, "test", false);
+        return f;
+    };
+    const fetched now = fetch_all(false), later = fetch_all(true);
+    ASSERT_EQ(now.texts.size(), rows.size());
+    ASSERT_EQ(later.texts.size(), rows.size());
+    int left = 0;
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (std::size_t c = 0; c < now.texts[r].size(); ++c) {
+            SCOPED_TRACE("row " + std::to_string(r + 1) + " column " + std::to_string(c + 1) +
+                         ": " + now.texts[r][c]);
+            const native_value& n = later.numbers[r][c];
+            const native_value& m = now.numbers[r][c];
+            EXPECT_EQ(n.what, m.what);
+            EXPECT_EQ(n.integer, m.integer);
+            EXPECT_EQ(std::memcmp(&n.real, &m.real, sizeof n.real), 0);
+            std::string text = later.texts[r][c];
+            if (text.empty() && n.what != native_value::kind::none) {
+                ++left;
+                later_number_text(text, n, later.forms[c]);
+            }
+            EXPECT_EQ(text, now.texts[r][c]);
+        }
+    EXPECT_GT(left, 0);
 }
 
 }  // namespace
