@@ -3,7 +3,8 @@
 // where they go bound as the numbers they are: every integer and
 // floating-point type of each DBMS at its limits, the negative zero, the
 // smallest subnormal, NaN and the infinities where the DBMS holds them,
-// NULL. The source's client reads each value before, the target's client
+// NULL (and rows of NULL that make the batches whole). The source's
+// client reads each value before, the target's client
 // after: an integer by its digits, a floating-point value as the same
 // double bit for bit (a float widened to one).
 #include <gtest/gtest.h>
@@ -91,6 +92,13 @@ TEST_P(number_bind_test, every_number_arrives_as_the_source_holds_it) {
     native_query(source,
                  "create table nbs (id integer primary key, a " + std::string(c.source_type) + ")");
     native_query(source, std::string("insert into nbs values ") + c.rows);
+    // Rows of NULL after them, up to a whole number of tens: a batch goes
+    // as one statement only in tens of rows (the rest goes row by row).
+    const int count = std::atoi(native_query(source, "select count(*) from nbs").c_str());
+    std::string nulls;
+    for (int k = 0; k < 20 - count % 10; ++k)
+        nulls += (k > 0 ? ", (" : "(") + std::to_string(1001 + k) + ")";
+    native_query(source, "insert into nbs (id) values " + nulls);
     std::string connects = connect_line();
     for (const char dbms : {'P', 'Y'})
         if (c.source == dbms || c.target == dbms)
@@ -124,8 +132,11 @@ const char* const my_doubles =
     "(5, 0.3333333333333333), (6, 1e-310), (7, NULL), (8, -85.83333333333333)";
 const char* const floats =
     "(1, 3.4028234e38), (2, -1.1754944e-38), (3, -0e0), (4, 0.1), (5, NULL), (6, 16777217)";
+// The largest integers, and integers that no double holds (a double would
+// give 9007199254740992 and -9223372036854775808).
 const char* const bigints =
-    "(1, 9223372036854775807), (2, -9223372036854775808), (3, NULL), (4, 0), (5, -1)";
+    "(1, 9223372036854775807), (2, -9223372036854775808), (3, NULL), (4, 0), (5, -1), "
+    "(6, 9007199254740993), (7, -9223372036854775807)";
 // Integers, reals and a NULL in one SQLite column of no declared type.
 const char* const sqlite_numbers =
     "(1, 3), (2, 2.5), (3, -85.83333333333333), (4, NULL), (5, 1e308), (6, -9007199254740992)";
