@@ -1,12 +1,14 @@
-// Numbers copied by LOAD from a table into a PostgreSQL or MariaDB column
-// of a number type, row by row (the default commitrows) and in batches,
-// where they go bound as the numbers they are: every integer and
+// Values copied by LOAD from a table into PostgreSQL and MariaDB, row by
+// row (the default commitrows) and in batches, which on MariaDB go as
+// arrays of the INSERT's values in one execution. Numbers go bound as the
+// numbers they are into a column of their kind: every integer and
 // floating-point type of each DBMS at its limits, the negative zero, the
 // smallest subnormal, NaN and the infinities where the DBMS holds them,
-// NULL (and rows of NULL that make the batches whole). The source's
-// client reads each value before, the target's client
-// after: an integer by its digits, a floating-point value as the same
-// double bit for bit (a float widened to one).
+// NULL (and rows of NULL that make the batches whole); every other kind of
+// MariaDB column takes its values in a batch as it does row by row. The
+// source's client reads each value before, the target's client after: an
+// integer by its digits, a floating-point value as the same double bit for
+// bit (a float widened to one), bytes and bits by their hexadecimal digits.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -30,14 +32,16 @@ struct number_case {
     const char* rows;  // the values of nbs (id, a), in the source's SQL
     char target;       // 'P', 'Y'
     const char* target_type;
-    bool floating;  // read as doubles, else as the integers' digits
+    bool floating;  // read as doubles, else as the clients' texts
+    // How both clients show a value (a the column): "" for the value.
+    const char* shown = "";
     friend void PrintTo(const number_case& c, std::ostream* os) { *os << c.name; }
 };
 
 // The query that reads table's values as the client of DBMS dbms prints
 // them exactly: a float or double by all the digits of its double.
-std::string shown_sql(char dbms, const std::string& table, bool floating) {
-    std::string value = "a";
+std::string shown_sql(char dbms, const std::string& table, bool floating, const char* shown) {
+    std::string value = *shown ? shown : "a";
     if (floating)
         value = dbms == 'S'   ? "case when a is not null then printf('%!.17g', a) end"
                 : dbms == 'P' ? "cast(a as double precision)"
@@ -76,10 +80,10 @@ std::vector<std::string> read_values(const std::string& printed, bool floating) 
     return out;
 }
 
-class number_bind_test : public cross_dbms_acceptance,
+class load_bind_test : public cross_dbms_acceptance,
                          public ::testing::WithParamInterface<number_case> {};
 
-TEST_P(number_bind_test, every_number_arrives_as_the_source_holds_it) {
+TEST_P(load_bind_test, every_value_arrives_as_the_source_holds_it) {
     const number_case& c = GetParam();
     const auto conn_of = [&](char dbms) { return dbms == 'S' ? conn : dbms == 'P' ? pg : my; };
     const auto name_of = [&](char dbms) {
@@ -103,7 +107,8 @@ TEST_P(number_bind_test, every_number_arrives_as_the_source_holds_it) {
     for (const char dbms : {'P', 'Y'})
         if (c.source == dbms || c.target == dbms)
             connects += "--vyx connect,conn=" + conn_of(dbms) + "\n";
-    const std::string expected = native_query(source, shown_sql(c.source, "nbs", c.floating));
+    const std::string expected =
+        native_query(source, shown_sql(c.source, "nbs", c.floating, c.shown));
     for (const char* commit : {"", ",commitrows=1000"}) {
         SCOPED_TRACE(*commit ? "in batches" : "row by row");
         native_query(target, "drop table if exists nbt");
@@ -114,9 +119,9 @@ TEST_P(number_bind_test, every_number_arrives_as_the_source_holds_it) {
                       ",fromtab=nbs,errorfile={DIR}err.csv" + commit + "\n"),
                   0)
             << log_text();
-        EXPECT_EQ(
-            read_values(native_query(target, shown_sql(c.target, "nbt", c.floating)), c.floating),
-            read_values(expected, c.floating))
+        EXPECT_EQ(read_values(native_query(target, shown_sql(c.target, "nbt", c.floating, c.shown)),
+                              c.floating),
+                  read_values(expected, c.floating))
             << log_text();
     }
     native_query(source, "drop table nbs");
@@ -168,9 +173,32 @@ const number_case number_cases[] = {
     {"sqlite_numbers_into_mariadb", 'S', "", sqlite_numbers, 'Y', "double", true},
     {"sqlite_numbers_into_postgresql", 'S', "", sqlite_numbers, 'P', "double precision", true},
     {"sqlite_integers_into_mariadb", 'S', "integer", bigints, 'Y', "bigint", false},
+    {"mariadb_varbinary", 'Y', "varbinary(20)",
+     "(1, x'00ff'), (2, x''), (3, NULL), (4, x'5c27220a00')", 'Y', "varbinary(20)", false,
+     "hex(a)"},
+    {"mariadb_bit", 'Y', "bit(1)", "(1, b'1'), (2, b'0'), (3, NULL)", 'Y', "bit(1)", false,
+     "a + 0"},
+    {"mariadb_bits", 'Y', "bit(5)", "(1, b'10101'), (2, b'0'), (3, NULL)", 'Y', "bit(5)", false,
+     "a + 0"},
+    {"mariadb_text", 'Y', "text",
+     "(1, 'caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80'), (2, ''), (3, NULL), "
+     "(4, 'a\\\\b \\' \" end\\\\')",
+     'Y', "text", false, "hex(a)"},
+    {"mariadb_decimal", 'Y', "decimal(20,2)", "(1, 999999999999999999.99), (2, -0.01), (3, NULL)",
+     'Y', "decimal(20,2)", false},
+    {"mariadb_unsigned", 'Y', "bigint unsigned", "(1, 18446744073709551615), (2, 0), (3, NULL)",
+     'Y', "bigint unsigned", false},
+    {"mariadb_year", 'Y', "year", "(1, 1901), (2, 2155), (3, 0), (4, NULL)", 'Y', "year", false},
+    {"mariadb_datetime", 'Y', "datetime(6)",
+     "(1, '9999-12-31 23:59:59.999999'), (2, '1000-01-01 00:00:00'), (3, NULL)", 'Y', "datetime(6)",
+     false},
+    {"mariadb_json", 'Y', "json", "(1, '{\"a\": [1, \"\xC3\xA9\"]}'), (2, NULL)", 'Y', "json",
+     false},
+    {"mariadb_enum", 'Y', "enum('a','b c')", "(1, 'b c'), (2, 'a'), (3, NULL)", 'Y',
+     "enum('a','b c')", false},
 };
 
-INSTANTIATE_TEST_SUITE_P(types, number_bind_test, ::testing::ValuesIn(number_cases),
+INSTANTIATE_TEST_SUITE_P(types, load_bind_test, ::testing::ValuesIn(number_cases),
                          case_name<number_case>);
 
 }  // namespace
