@@ -439,7 +439,8 @@ void bench_driver(const char* label, const std::string& cs, const std::string& d
     // 4 kB and of 1 MB, with a few characters of two and three bytes) in the
     // DBMS's long text type: loaded from a CSV file into a table, and copied
     // from that table into another of the same database, in turn; the
-    // copy's rate against the file's, each the median of 3.
+    // copy's rate against the file's, each the median of 3, and the texts
+    // read alone by a raw ODBC loop, which the file load does not do.
     if (wanted("texts")) {
         const char* mb_env = std::getenv("VYX_LOAD_BENCH_TEXT_MB");
         const size_t mb = mb_env && *mb_env ? std::strtoul(mb_env, nullptr, 10) : 64;
