@@ -95,8 +95,10 @@ long scalar_of(const std::string& sql) {
 }
 
 // Seconds of a raw ODBC loop reading every row of table as text (the floor
-// of any copy that reads the rows through the driver).
-double raw_read_secs(const std::string& table) {
+// of any copy that reads the rows through the driver); whole: every value
+// whole, as UTF-8 text in pieces of 64 kB (the floor of a copy of long
+// texts), else its first 255 bytes.
+double raw_read_secs(const std::string& table, bool whole = false) {
     auto start = clock_type::now();
     SQLHSTMT st = SQL_NULL_HSTMT;
     SQLAllocHandle(SQL_HANDLE_STMT, vyx::conns[1].hdbc, &st);
@@ -105,11 +107,14 @@ double raw_read_secs(const std::string& table) {
         die("cannot read " + table);
     SQLSMALLINT cols = 0;
     SQLNumResultCols(st, &cols);
-    char buf[256];
+    std::vector<char> buf(whole ? std::size_t{64} << 10 : 256);
     SQLLEN ind = 0;
     while (SQL_SUCCEEDED(SQLFetch(st)))
         for (SQLUSMALLINT c = 1; c <= cols; ++c)
-            SQLGetData(st, c, SQL_C_CHAR, buf, sizeof buf, &ind);
+            while (SQLGetData(st, c, SQL_C_CHAR, buf.data(), static_cast<SQLLEN>(buf.size()),
+                              &ind) == SQL_SUCCESS_WITH_INFO &&
+                   whole) {
+            }
     SQLFreeHandle(SQL_HANDLE_STMT, st);
     SQLEndTran(SQL_HANDLE_DBC, vyx::conns[1].hdbc, SQL_COMMIT);
     return seconds(start);
@@ -434,7 +439,8 @@ void bench_driver(const char* label, const std::string& cs, const std::string& d
     // 4 kB and of 1 MB, with a few characters of two and three bytes) in the
     // DBMS's long text type: loaded from a CSV file into a table, and copied
     // from that table into another of the same database, in turn; the
-    // copy's rate against the file's, each the median of 3.
+    // copy's rate against the file's, each the median of 3, and the texts
+    // read alone by a raw ODBC loop, which the file load does not do.
     if (wanted("texts")) {
         const char* mb_env = std::getenv("VYX_LOAD_BENCH_TEXT_MB");
         const size_t mb = mb_env && *mb_env ? std::strtoul(mb_env, nullptr, 10) : 64;
@@ -460,7 +466,7 @@ void bench_driver(const char* label, const std::string& cs, const std::string& d
                 exec(std::string("create table ") + table + " (id integer primary key, body " +
                      text_type + ")");
             };
-            std::vector<double> file_runs, copy_runs;
+            std::vector<double> file_runs, copy_runs, raw_runs;
             for (int round = 0; round < 3; ++round) {
                 fresh("lt_texts");
                 file_runs.push_back(run_load(dir, texts_csv, 10000, true, "lt_texts").secs);
@@ -470,13 +476,21 @@ void bench_driver(const char* label, const std::string& cs, const std::string& d
                     run_load(dir, "", 10000, true, "lt_texts_copy", "lt_texts").secs);
                 if (scalar_count("lt_texts_copy") != count)
                     die("rows missing after the texts' copy");
+                raw_runs.push_back(raw_read_secs("lt_texts", true));
             }
-            const double file_secs = median(file_runs), copy_secs = median(copy_runs);
+            const double file_secs = median(file_runs), copy_secs = median(copy_runs),
+                         raw_secs = median(raw_runs);
+            // The copy reads the texts from the server where the file load
+            // reads a file: the raw read is what the copy costs beyond it
+            // at the least.
             std::printf(
                 "  %ld texts of %zu kB (%.1f MB): file load %.2f s, %.1f MB/s; copy from the "
-                "table %.2f s, %.1f MB/s; copy against the file load: ratio %.2f (goal <= 1)\n",
+                "table %.2f s, %.1f MB/s; copy against the file load: ratio %.2f (goal <= 1); "
+                "the texts read alone by a raw ODBC loop: %.2f s; the copy less that read "
+                "against the file load: ratio %.2f\n",
                 count, text_bytes >> 10, total_mb, file_secs, total_mb / file_secs, copy_secs,
-                total_mb / copy_secs, copy_secs / file_secs);
+                total_mb / copy_secs, copy_secs / file_secs, raw_secs,
+                (copy_secs - raw_secs) / file_secs);
             exec("drop table lt_texts");
             exec("drop table lt_texts_copy");
             std::filesystem::remove(texts_csv);

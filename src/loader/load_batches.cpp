@@ -74,10 +74,16 @@ void add_array_element(std::string& out, const parm_value& v) {
         return;
     }
     out += '"';
-    for (char ch : v.text) {
-        if (ch == '"' || ch == '\\') out += '\\';
-        out += ch;
+    // The runs between the characters to escape go in whole.
+    std::string_view rest = v.text;
+    for (std::size_t at = rest.find_first_of("\"\\"); at != std::string_view::npos;
+         at = rest.find_first_of("\"\\")) {
+        out.append(rest.data(), at);
+        out += '\\';
+        out += rest[at];
+        rest.remove_prefix(at + 1);
     }
+    out.append(rest.data(), rest.size());
     out += '"';
 }
 
@@ -152,6 +158,7 @@ void load_batcher::finish_statements() {
     for (auto& [rows, st] : batches_)
         if (st) finish_statement(x_.target_, st, "load_data", false);
     if (array_batch_) finish_statement(x_.target_, array_batch_, "load_data", false);
+    if (row_array_) finish_statement(x_.target_, row_array_, "load_data", false);
     if (upd_) finish_statement(x_.target_, upd_, "load_data", false);
 }
 
@@ -361,6 +368,50 @@ bool load_batcher::run_arrays(const std::vector<const load_row*>& rows, std::str
     return ok;
 }
 
+// MariaDB: rows [from, to) in one execution of the single-row INSERT with
+// an array of values for each marker, which its driver sends as one bulk
+// command: the server takes the numbers in their binary form and each
+// column's values in one piece, where the same rows as a multi-row INSERT
+// of thousands of markers took about a quarter longer. The
+// execution runs inside a savepoint, so that a failure leaves none of the
+// rows in (the server stops at a failed row, the ones before it inserted):
+// not_taken when the rows failed and the savepoint holds, or when their
+// values cannot go as arrays; failed, with the server's message, when the
+// run stops or the savepoint is lost with the connection.
+load_batcher::rows_sent load_batcher::run_row_arrays(std::vector<load_row>& rows, size_t from,
+                                                     size_t to, std::string& msg) {
+    if (to - from < 2 || !conns[x_.target_].txn_mode) return rows_sent::not_taken;
+    if (!row_array_) {
+        try {
+            row_array_ = x_.prepare(insert_sql_);
+        } catch (const std::exception&) {
+            row_arrays_ = false;
+            return rows_sent::not_taken;
+        }
+    }
+    std::vector<const std::vector<parm_value>*> values;
+    values.reserve(to - from);
+    for (size_t k = from; k < to; ++k) values.push_back(&rows[k].values);
+    if (!bind_parameter_rows(x_.target_, *row_array_, x_.col_count_, values, batch_bytes_most * 2))
+        return rows_sent::not_taken;
+    static const std::string savepoint = "vyx_load_rows";
+    if (!execute_direct(x_.target_, "savepoint " + savepoint, false, false, false).empty())
+        return rows_sent::not_taken;
+    bool ok = false, file_failed = false;
+    last_sqlstate.clear();
+    {
+        phase_timer t(x_.timed(x_.load_secs_));
+        x_.run_reex(*row_array_, ok, msg, file_failed, {});
+    }
+    if (ok) return rows_sent::sent;
+    const std::string state = last_sqlstate;
+    const bool undone =
+        execute_direct(x_.target_, "rollback to savepoint " + savepoint, false, false, false)
+            .empty();
+    last_sqlstate = state;
+    return undone && !x_.stopping_ ? rows_sent::not_taken : rows_sent::failed;
+}
+
 // Runs st with the values of rows [from, to): the rows lend their values to
 // the statement; a failed statement gives them back for sending again.
 bool load_batcher::run_batch(statement& st, std::vector<load_row>& rows, size_t from, size_t to,
@@ -369,6 +420,14 @@ bool load_batcher::run_batch(statement& st, std::vector<load_row>& rows, size_t 
         std::vector<const load_row*> sent;
         for (size_t k = from; k < to; ++k) sent.push_back(&rows[k]);
         return run_arrays(sent, msg);
+    }
+    // A batch the arrays did not take, or one that failed there (nothing
+    // of it stands), goes as the multi-row INSERT, which names the row the
+    // server refuses.
+    if (row_arrays_) {
+        const rows_sent sent = run_row_arrays(rows, from, to, msg);
+        if (sent == rows_sent::sent) return true;
+        if (sent == rows_sent::failed) return false;
     }
     std::vector<parm_value> values(1);
     values.reserve((to - from) * static_cast<size_t>(x_.col_count_) + 1);

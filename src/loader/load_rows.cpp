@@ -225,11 +225,11 @@ bool load_mapper::map_row(load_row& r, std::string& refused) {
             const bool text = k < s.texts.size() && s.texts[k];
             v.is_null = s.nulls[k] || (file_like && !text && is_null_value(v.text));
             v.from_file = s.files[k];
-            // A number goes as the number it is where the column would
-            // keep its text as a text.
-            if (static_cast<size_t>(i) < numbers_.size() && numbers_[static_cast<size_t>(i)] &&
-                k < s.numbers.size() && !v.from_file)
-                v.number = s.numbers[k];
+            // A number goes as the number it is where the column takes it
+            // so (number_uptake_of).
+            if (static_cast<size_t>(i) < numbers_.size() && k < s.numbers.size() && !v.from_file &&
+                takes_number(numbers_[static_cast<size_t>(i)], s.numbers[k]))
+                v.number = number_for(numbers_[static_cast<size_t>(i)], s.numbers[k]);
             continue;
         }
         if (!vals_made) {

@@ -45,6 +45,7 @@
 #include "loader/load_spec.h"
 #include "loader/load_text.h"
 #include "odbc/columns.h"
+#include "odbc/exact_values.h"
 #include "odbc/fetch.h"
 #include "odbc/odbc_state.h"
 #include "odbc/parameters.h"
@@ -375,7 +376,7 @@ void load_mapper::read_value_limit() {
 void load_mapper::read_byte_columns() {
     bytes_.assign(static_cast<size_t>(x_.col_count_) + 1, false);
     forms_.assign(static_cast<size_t>(x_.col_count_) + 1, target_form::plain);
-    numbers_.assign(static_cast<size_t>(x_.col_count_) + 1, false);
+    numbers_.assign(static_cast<size_t>(x_.col_count_) + 1, number_uptake::none);
     std::string cols;
     for (int i = 1; i <= x_.col_count_; ++i)
         cols += (i > 1 ? ", " : "") + x_.names_[static_cast<size_t>(i)];
@@ -401,9 +402,15 @@ void load_mapper::read_byte_columns() {
         const std::optional<std::string>& declared = declared_[static_cast<size_t>(i)];
         // A BLOB column takes a number of a table or query as it is (its
         // form reworks only a data file's hexadecimal digits).
-        numbers_[static_cast<size_t>(i)] =
-            (form == target_form::plain || form == target_form::bytes) && declared &&
-            takes_numbers(dbms, *declared);
+        if (form == target_form::plain || form == target_form::bytes ||
+            form == target_form::floating)
+            numbers_[static_cast<size_t>(i)] =
+                number_uptake_of(dbms, x_.types_[static_cast<size_t>(i)], type, rc.is_unsigned,
+                                 rc.read == exact_read::as_type, declared ? &*declared : nullptr);
+        // SQLite's REAL column keeps what its floating form makes of a
+        // number's text.
+        if (form == target_form::floating && dbms == "?")
+            numbers_[static_cast<size_t>(i)] = number_uptake::none;
     }
     if (dbms_of(x_.target_) == "Y" && !zones_to_utc_) session_clock_ = mariadb_session_clock();
 }
@@ -505,6 +512,7 @@ void load_batcher::prepare_statements() {
         rows = std::min(rows, most_markers / std::max(x_.col_count_, 1));
         if (o_.commitrows > 1) rows = std::min(rows, o_.commitrows);
         if (o_.mode == 0 && o_.commitrows != 1 && rows > 1) set_batch_size(rows);
+        row_arrays_ = batch_size_ > 1 && driver_of(x_.target_) == driver_kind::mariadb;
     } catch (const std::exception& e) {
         if (x_.stopped_while_sending(e.what())) return;
         out_.fatal("Error initialising load: " + std::string(e.what()));

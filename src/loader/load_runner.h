@@ -47,6 +47,7 @@
 #include "loader/load_options.h"
 #include "loader/load_run.h"
 #include "loader/load_source.h"
+#include "loader/load_text.h"
 #include "loader/load_value_forms.h"
 #include "odbc/diag.h"
 #include "odbc/fetch.h"
@@ -263,9 +264,9 @@ class load_mapper : load_phase {
     // The target column's declared type, as the catalog gives it (1-based;
     // none where it is not known).
     std::vector<std::optional<std::string>> declared_{std::nullopt};
-    // A number of the source goes to the target column as that number, not
-    // as its text (1-based; see takes_numbers).
-    std::vector<bool> numbers_{false};
+    // The numbers of the source that go to the target column as those
+    // numbers, not as their texts (1-based; see number_uptake_of).
+    std::vector<number_uptake> numbers_{number_uptake::none};
     // The source's timestamps with a zone (PostgreSQL's, and MariaDB's
     // TIMESTAMPs given UTC's zone) go as UTC (value_target), and a MariaDB
     // target's session is at UTC while the load runs.
@@ -313,6 +314,8 @@ class load_batcher : load_phase {
     bool run_batch(statement& st, std::vector<load_row>& rows, size_t from, size_t to,
                    std::string& msg);
     bool run_arrays(const std::vector<const load_row*>& rows, std::string& msg);
+    enum class rows_sent : std::uint8_t { sent, failed, not_taken };
+    rows_sent run_row_arrays(std::vector<load_row>& rows, size_t from, size_t to, std::string& msg);
     void send_rows(std::vector<load_row>& rows, size_t from, size_t to, bool any_size = false);
     bool send_around_repeats(std::vector<load_row>& rows, std::vector<load_row>& aside);
     void send_singly(std::vector<load_row>& rows, size_t from, size_t to);
@@ -342,6 +345,11 @@ class load_batcher : load_phase {
     std::vector<std::string> array_types_;
     bool column_types_read_ = false;
     stmt_ptr array_batch_;
+    // MariaDB: a batch goes as arrays of the single-row INSERT's markers
+    // (run_row_arrays), through a statement of its own; off once that
+    // statement cannot be prepared.
+    bool row_arrays_ = false;
+    stmt_ptr row_array_;
     int batch_size_ = 0;
     std::vector<load_row> batch_rows_;
     // The bytes of the values of the rows waiting to be sent (batch_rows_

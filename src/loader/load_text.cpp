@@ -1,10 +1,14 @@
 #include "loader/load_text.h"
 
+#include <sql.h>
+#include <sqlext.h>
+
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 #include <system_error>
 
 #include "core/conn_lookup.h"
@@ -220,6 +224,79 @@ bool takes_numbers(const std::string& dbms, const std::string& declared) {
     for (const char* text : {"CHAR", "CLOB", "TEXT"})
         if (t.find(text) != std::string::npos) return false;
     return true;
+}
+
+namespace {
+
+// The type's name in lower case without its length, precision or
+// attributes: "int(11) unsigned" is "int".
+std::string bare_type_name(const std::string& type_name) {
+    std::string t = to_lower(trim_blanks(type_name.substr(0, type_name.find('('))));
+    for (const char* attribute : {" unsigned", " signed", " zerofill"})
+        if (const auto at = t.find(attribute); at != std::string::npos) t.erase(at);
+    return t;
+}
+
+bool is_one_of(const std::string& name, std::initializer_list<const char*> names) {
+    for (const char* n : names)
+        if (name == n) return true;
+    return false;
+}
+
+}  // namespace
+
+number_uptake number_uptake_of(const std::string& dbms, const std::string& type_name, int sql_type,
+                               bool is_unsigned, bool plain, const std::string* declared) {
+    if (dbms == "?")
+        return declared && takes_numbers(dbms, *declared) ? number_uptake::all
+                                                          : number_uptake::none;
+    if ((dbms != "P" && dbms != "Y") || is_unsigned || !plain ||
+        to_lower(type_name).find("unsigned") != std::string::npos)
+        return number_uptake::none;
+    const std::string name = bare_type_name(type_name);
+    const bool pg = dbms == "P";
+    const bool integer_name =
+        pg ? is_one_of(name,
+                       {"smallint", "integer", "bigint", "int", "int2", "int4", "int8",
+                        "smallserial", "serial", "bigserial", "serial2", "serial4", "serial8"})
+           : is_one_of(name,
+                       {"tinyint", "smallint", "mediumint", "int", "integer", "bigint", "int1",
+                        "int2", "int3", "int4", "int8", "middleint", "bool", "boolean"});
+    const bool float_name =
+        pg ? is_one_of(name, {"real", "float4", "float8", "double precision", "float"})
+           : is_one_of(name, {"float", "double", "double precision", "real", "float4", "float8"});
+    switch (sql_type) {
+        case SQL_TINYINT:
+        case SQL_SMALLINT:
+        case SQL_INTEGER:
+        case SQL_BIGINT:
+            return integer_name ? number_uptake::integers : number_uptake::none;
+        case SQL_REAL:
+            return float_name ? number_uptake::singles : number_uptake::none;
+        case SQL_FLOAT:
+        case SQL_DOUBLE:
+            return float_name ? number_uptake::reals : number_uptake::none;
+        default:
+            return number_uptake::none;
+    }
+}
+
+bool takes_number(number_uptake uptake, const native_value& number) {
+    using k = native_value::kind;
+    if (number.what == k::none || uptake == number_uptake::none) return false;
+    if (uptake == number_uptake::all) return true;
+    if (number.what == k::integer) return uptake == number_uptake::integers;
+    if (!std::isfinite(number.real)) return false;
+    // A double into a float column would be rounded twice, from its text
+    // to a double and from that to a float, where its text is rounded once.
+    return uptake == number_uptake::reals ||
+           (uptake == number_uptake::singles && number.what == k::single);
+}
+
+native_value number_for(number_uptake uptake, const native_value& number) {
+    if (uptake != number_uptake::singles || number.what != native_value::kind::single)
+        return number;
+    return {native_value::kind::real, 0, number.real};
 }
 
 std::string load_number_literal(const native_value& number, const std::string& text) {

@@ -72,6 +72,40 @@ std::string load_identity_sql(const std::string& table, const std::string& word)
 // the column's type: false.
 bool takes_numbers(const std::string& dbms, const std::string& declared);
 
+// Which numbers of a table or query a target column takes bound as the
+// numbers they are (an integer as SQL_C_SBIGINT, a float or a double as
+// SQL_C_DOUBLE) rather than as their texts, which the server would parse
+// back into the same value.
+enum class number_uptake : std::uint8_t {
+    none,      // every value goes as its text
+    integers,  // integers: a signed integer column of PostgreSQL or MariaDB
+    singles,   // floats: a PostgreSQL or MariaDB float column (4 bytes)
+    reals,     // floats and doubles: a double column
+    all,       // every number: an SQLite column that keeps it (takes_numbers)
+};
+
+// The uptake of a target column of DBMS dbms: its type name (as the
+// catalog or the caller gives it, a length or "unsigned" after it), its
+// ODBC type as the driver describes it (sql_type; is_unsigned; plain: read
+// as its type, see exact_read) and, on SQLite, its declared type (empty
+// when none is known: nothing goes as a number there). A column of
+// another kind, an unsigned one and a YEAR (MariaDB reads the number 0
+// and the text '0' as different years) take texts.
+number_uptake number_uptake_of(const std::string& dbms, const std::string& type_name, int sql_type,
+                               bool is_unsigned, bool plain, const std::string* declared);
+
+// Whether a column of that uptake takes the number (kind none: never). A
+// NaN or an infinity goes to PostgreSQL and MariaDB as its text, which
+// each refuses or stores as it always did.
+bool takes_number(number_uptake uptake, const native_value& number);
+
+// The number a column of that uptake is given for a number it takes: a
+// float column gets a float as the double it is exactly, which the server
+// stores as that float again (its shortest text, 3.4028235e38 for the
+// largest float, reads as a double past the largest float, which MariaDB
+// refuses as out of range); any other column the number as it is.
+native_value number_for(number_uptake uptake, const native_value& number);
+
 // The SQL literal of a number (see parm_value::number) that reads back as
 // the same kind and value: an integer's digits, a real's shortest text
 // with a decimal point or an exponent (2.0, 1e+300), an infinity as

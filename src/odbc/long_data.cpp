@@ -218,7 +218,11 @@ std::string get_column_value(int dbnum, statement& st, int col, std::int16_t& sq
     // Connector/ODBC ends a text read as SQL_C_WCHAR at its first NUL ('a',
     // NUL, 'b' came as 'a'), where SQL_C_CHAR gives every byte.
     const bool utf16_file = text_type && o.to_file;
-    bool wide = text_type && (wide_text(st, o.unicode) || (o.to_file && !st.utf8_text));
+    // A long value is read as the UTF-8 the driver gives as it stands
+    // (driver_passes_utf8): its file is written as UTF-16 from that, and a
+    // text kept in memory is the driver's bytes.
+    const bool narrow_long = o.to_file && (st.utf8_text || driver_passes_utf8(st));
+    bool wide = text_type && !narrow_long && (wide_text(st, o.unicode) || o.to_file);
     std::string carry;  // a UTF-8 character cut by the end of a chunk
     SQLLEN chunk = size > read_chunk ? read_chunk : size + 10;
     // UTF-16 takes two bytes a character; UTF-8 up to three.

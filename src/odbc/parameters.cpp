@@ -1,6 +1,5 @@
 #include "odbc/parameters.h"
 
-#include <langinfo.h>
 #include <sqlext.h>
 #include <sqlucode.h>
 
@@ -227,10 +226,12 @@ void bind_as_bytes(param_binding& p, bool bytes) {
 // an integer as SQL_C_SBIGINT into SQL_BIGINT, a float or a double as
 // SQL_C_DOUBLE into SQL_DOUBLE. A float goes as the double its shortest
 // text reads as (3.14, not 3.140000104904175), the value its own database
-// shows. The next character value binds the buffer again.
+// shows. The next character value binds the buffer again; the next number
+// of the same C type only takes its place in the bound field.
 SQLRETURN bind_native_number(SQLHSTMT h, int i, param_binding& p, const native_value& number,
                              const std::string& text) {
     const bool integer = number.what == native_value::kind::integer;
+    const std::int16_t ctype = integer ? SQL_C_SBIGINT : SQL_C_DOUBLE;
     SQLPOINTER field = nullptr;
     if (integer) {
         p.llval = number.integer;
@@ -239,7 +240,9 @@ SQLRETURN bind_native_number(SQLHSTMT h, int i, param_binding& p, const native_v
         p.dval = native_double(number, text);
         field = &p.dval;
     }
+    if (p.as_number && p.number_ctype == ctype && !p.from_file) return SQL_SUCCESS;
     p.as_number = true;
+    p.number_ctype = ctype;
     p.from_file = false;
     return retry_busy(
         [&] {
@@ -295,19 +298,6 @@ const std::string& sendable_text(const statement& st, const param_binding& p,
     if (p.ctype != SQL_C_CHAR || !st.mariadb_driver || is_valid_utf8(value)) return value;
     scratch = utf8_or_latin1(value);
     return scratch;
-}
-
-// psqlODBC's Unicode driver takes a SQL_C_CHAR value in the character set
-// of the program's locale (LC_CTYPE) and sends it to the server as UTF-8:
-// under a UTF-8 locale, and under the C locale (which never converts), a
-// UTF-8 value arrives as it stands. There it takes a long value bound in
-// place at about twice the value's size, where the same value bound as
-// UTF-16 costs the UTF-16 copy (twice the value) on top. Other drivers take
-// wide text as bound; under another locale the value stays wide.
-bool utf8_passes(const statement& st) {
-    if (driver_of(st.dbnum()) != driver_kind::psqlodbc) return false;
-    const std::string codeset = nl_langinfo(CODESET);
-    return codeset == "UTF-8" || codeset == "ANSI_X3.4-1968";
 }
 
 // Binds parameter i of st; returns the driver's answer. Throws
@@ -542,6 +532,114 @@ std::string bind_parameters(int dbnum, statement& st, int count, bool proc, bool
     return result;
 }
 
+namespace {
+
+// The C type column i of rows goes in as an array (0: it cannot), with the
+// width of its longest text or bytes.
+std::int16_t array_ctype(int dbnum, const std::vector<const std::vector<parm_value>*>& rows,
+                         size_t i, SQLLEN& width) {
+    std::int16_t ctype = 0;
+    width = 0;
+    for (const std::vector<parm_value>* r : rows) {
+        if (i >= r->size()) return 0;
+        const parm_value& v = (*r)[i];
+        if (v.is_null) continue;
+        if (v.from_file) return 0;
+        std::int16_t c = SQL_C_CHAR;
+        if (v.binary)
+            c = SQL_C_BINARY;
+        else if (v.number.what == native_value::kind::integer)
+            c = SQL_C_SBIGINT;
+        else if (v.number.what != native_value::kind::none)
+            c = SQL_C_DOUBLE;
+        if (ctype != 0 && c != ctype) return 0;
+        ctype = c;
+        if (c == SQL_C_CHAR &&
+            (!is_valid_utf8(v.text) || !nul_refusal(dbnum, SQL_C_CHAR, v.text, "").empty()))
+            return 0;
+        if (c == SQL_C_CHAR || c == SQL_C_BINARY)
+            width = std::max(width, static_cast<SQLLEN>(v.text.size()));
+    }
+    return ctype == 0 ? SQL_C_CHAR : ctype;
+}
+
+}  // namespace
+
+bool bind_parameter_rows(int dbnum, statement& st, int count,
+                         const std::vector<const std::vector<parm_value>*>& rows,
+                         std::size_t most_bytes) {
+    if (count <= 0 || rows.empty() || text_ctype(dbnum) != SQL_C_CHAR) return false;
+    std::vector<param_column>& cols = st.param_columns;
+    cols.resize(static_cast<size_t>(count) + 1);
+    const size_t n = rows.size();
+    std::size_t bytes = 0;
+    for (int i = 1; i <= count; ++i) {
+        param_column& c = cols[static_cast<size_t>(i)];
+        c.ctype = array_ctype(dbnum, rows, static_cast<size_t>(i), c.width);
+        if (c.ctype == 0) return false;
+        c.width = std::max<SQLLEN>(c.width, 1);
+        bytes += n * (static_cast<size_t>(c.width) + sizeof(SQLLEN));
+        if (bytes > most_bytes) return false;
+    }
+    SQLHSTMT h = st.handle();
+    SQLFreeStmt(h, SQL_RESET_PARAMS);
+    // No single value is bound any more: an execution sets none.
+    st.params.assign(1, param_binding{});
+    for (int i = 1; i <= count; ++i) {
+        param_column& c = cols[static_cast<size_t>(i)];
+        c.ind.assign(n, SQL_NULL_DATA);
+        const bool chars = c.ctype == SQL_C_CHAR || c.ctype == SQL_C_BINARY;
+        if (chars) c.buf.resize(n * static_cast<size_t>(c.width));
+        if (c.ctype == SQL_C_SBIGINT) c.integers.assign(n, 0);
+        if (c.ctype == SQL_C_DOUBLE) c.reals.assign(n, 0);
+        for (size_t k = 0; k < n; ++k) {
+            const parm_value& v = (*rows[k])[static_cast<size_t>(i)];
+            if (v.is_null) continue;
+            if (c.ctype == SQL_C_SBIGINT) {
+                c.integers[k] = v.number.integer;
+                c.ind[k] = sizeof(std::int64_t);
+            } else if (c.ctype == SQL_C_DOUBLE) {
+                c.reals[k] = native_double(v.number, v.text);
+                c.ind[k] = sizeof(double);
+            } else {
+                std::copy(
+                    v.text.begin(), v.text.end(),
+                    c.buf.begin() + static_cast<std::ptrdiff_t>(k * static_cast<size_t>(c.width)));
+                c.ind[k] = static_cast<SQLLEN>(v.text.size());
+            }
+        }
+        const SQLSMALLINT sql_type = c.ctype == SQL_C_SBIGINT  ? SQL_BIGINT
+                                     : c.ctype == SQL_C_DOUBLE ? SQL_DOUBLE
+                                     : c.ctype == SQL_C_BINARY ? SQL_LONGVARBINARY
+                                                               : SQL_VARCHAR;
+        SQLPOINTER data = c.ctype == SQL_C_SBIGINT  ? static_cast<SQLPOINTER>(c.integers.data())
+                          : c.ctype == SQL_C_DOUBLE ? static_cast<SQLPOINTER>(c.reals.data())
+                                                    : static_cast<SQLPOINTER>(c.buf.data());
+        const SQLRETURN rc = retry_busy(
+            [&] {
+                return SQLBindParameter(h, static_cast<SQLUSMALLINT>(i), SQL_PARAM_INPUT, c.ctype,
+                                        sql_type, chars ? static_cast<SQLULEN>(c.width) : 0, 0,
+                                        data, chars ? c.width : 0, c.ind.data());
+            },
+            std::chrono::milliseconds(100), "BindParms still_exec");
+        if (!SQL_SUCCEEDED(rc)) {
+            SQLFreeStmt(h, SQL_RESET_PARAMS);
+            return false;
+        }
+    }
+    // The attributes stay with this statement: it never goes back to a
+    // spare handle.
+    st.not_for_reuse();
+    SQLSetStmtAttr(h, SQL_ATTR_PARAM_BIND_TYPE,
+                   reinterpret_cast<SQLPOINTER>(SQL_PARAM_BIND_BY_COLUMN), 0);
+    if (!SQL_SUCCEEDED(SQLSetStmtAttr(h, SQL_ATTR_PARAMSET_SIZE,
+                                      reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(n)), 0))) {
+        SQLFreeStmt(h, SQL_RESET_PARAMS);
+        return false;
+    }
+    return true;
+}
+
 std::string set_parameter_texts(int dbnum, int count, statement& st,
                                 const std::vector<std::string>& values) {
     std::vector<parm_value> plain(values.size());
@@ -685,9 +783,9 @@ std::string set_parameter_values(int dbnum, int count, statement& st,
                 // Bound where it stands only when it stands in the caller's
                 // values (a file's content read above does not outlive this
                 // pass).
-                SQLRETURN rc = bind_char_value(h, i, p, sent, len, rebind,
-                                               st.values_stay && &sent == &given.text,
-                                               sent.size() >= in_place_from && utf8_passes(st));
+                SQLRETURN rc = bind_char_value(
+                    h, i, p, sent, len, rebind, st.values_stay && &sent == &given.text,
+                    sent.size() >= in_place_from && driver_passes_utf8(st));
                 if (!SQL_SUCCEEDED(rc)) {
                     result = SqlErrMsg(dbnum, h, "SQLSetParms:" + std::to_string(i), true);
                     break;

@@ -97,6 +97,20 @@ std::string bind_parameters(int dbnum, statement& st, int count, bool proc, bool
 // shortened value. Returns "" or the error text.
 std::string set_parameter_values(int dbnum, int count, statement& st,
                                  const std::vector<parm_value>& values);
+// Binds parameters 1..count of st, for one execution of rows.size() rows
+// (SQL_ATTR_PARAMSET_SIZE), to arrays by column of each row's values
+// (*rows[k], 1-based; st.param_columns holds them until the next call): a
+// column whose values are all integers (parm_value::number) goes as
+// SQL_C_SBIGINT, all floating-point numbers as SQL_C_DOUBLE, all bytes as
+// SQL_C_BINARY, all texts as SQL_C_CHAR where the driver takes UTF-8 as it
+// stands, NULLs in any of them. False, with nothing bound, where a value
+// cannot go so (a column of mixed kinds, a value held in a file, a text
+// that is not UTF-8 or that the driver would not take whole, more than
+// most_bytes for the arrays): the rows then go another way. For a
+// statement of one row's markers, prepared for this alone.
+bool bind_parameter_rows(int dbnum, statement& st, int count,
+                         const std::vector<const std::vector<parm_value>*>& rows,
+                         std::size_t most_bytes);
 // The same for plain texts (never NULL, never a file).
 std::string set_parameter_texts(int dbnum, int count, statement& st,
                                 const std::vector<std::string>& values);

@@ -1,5 +1,6 @@
 #include "odbc/statement.h"
 
+#include <langinfo.h>
 #include <sqlext.h>
 #include <sqlucode.h>
 
@@ -269,6 +270,12 @@ bool driver_is_sqlite(int dbnum) {
 
 bool driver_takes_utf8(int dbnum) {
     return facts_of(dbnum).utf8_text;
+}
+
+bool driver_passes_utf8(const statement& st) {
+    if (driver_of(st.dbnum()) != driver_kind::psqlodbc) return false;
+    const std::string codeset = nl_langinfo(CODESET);
+    return codeset == "UTF-8" || codeset == "ANSI_X3.4-1968";
 }
 
 }  // namespace vyx

@@ -72,11 +72,23 @@ struct param_binding {
     // Bound, for that value only, as the number it is (see
     // parm_value::number): a character value binds its buffer again.
     bool as_number = false;
+    std::int16_t number_ctype = 0;  // SQL_C_SBIGINT or SQL_C_DOUBLE, while as_number
     std::int64_t llval = 0;
     std::int32_t lval = 0;
     std::int16_t sval = 0;
     float rval = 0;
     double dval = 0;
+};
+
+// One parameter's values for every row of an execution of many rows (see
+// bind_parameter_rows): bound by column, in one C type.
+struct param_column {
+    std::int16_t ctype = 0;
+    SQLLEN width = 0;  // bytes of each row's place in buf
+    std::vector<char> buf;
+    std::vector<std::int64_t> integers;
+    std::vector<double> reals;
+    std::vector<SQLLEN> ind;
 };
 
 // The type class as the fetch reads it.
@@ -192,6 +204,8 @@ class statement {
 
     // 1-based; element 0 unused. Resized only while nothing is bound.
     std::vector<param_binding> params;
+    // The arrays bound for an execution of many rows (bind_parameter_rows).
+    std::vector<param_column> param_columns;
     std::vector<column_binding> cols;
     // The first fetch of the current result has been made.
     bool first_fetch_done = false;
@@ -311,6 +325,17 @@ bool driver_is_sqlite(int dbnum);
 //   character sets are both utf8mb4 (the driver's own choice for a Unicode
 //   connection; a CHARSET= attribute changes it), asked once per connection.
 bool driver_takes_utf8(int dbnum);
+
+// psqlODBC's Unicode driver takes a SQL_C_CHAR value in the character set
+// of the program's locale (LC_CTYPE) and sends it to the server as UTF-8,
+// and gives a text read as SQL_C_CHAR in that set: under a UTF-8 locale,
+// and under the C locale (which never converts), UTF-8 passes as it stands
+// both ways. There it takes a long value bound in place at about twice the
+// value's size, where the same value bound as UTF-16 costs the UTF-16 copy
+// (twice the value) on top, and a long text read as UTF-8 costs neither
+// its conversion to UTF-16 in the driver nor ours back. Other drivers take
+// and give wide text as bound; under another locale a value stays wide.
+bool driver_passes_utf8(const statement& st);
 
 // Prepares sql on st, or with direct executes it at once: through the wide
 // call, but as UTF-8 through the narrow call on SQLite's driver, which

@@ -558,9 +558,9 @@ const named_refusal named_refusals[] = {
     {"124", insert_form, "S", "M", "MariaDB's TIMESTAMP refuses a text with an offset"},
     {"124", insert_form, "P", "M",
      "MariaDB's TIMESTAMP refuses the offset a PostgreSQL timestamptz is written with"},
-    {"1", loads | insert_form, "P", "M",
+    {"1", csv_load | insert_form, "P", "M",
      "PostgreSQL writes its largest real as 3.4028235e+38, which MariaDB reads as a double "
-     "past its largest FLOAT"},
+     "past its largest FLOAT (a LOAD from the table binds the float's own value)"},
     {"2", compare, "SP", "M",
      "the script gives MariaDB's TIMESTAMP a value with an offset, which it refuses"},
     {"5", compare, "M", "P", "PostgreSQL refuses a NUL in a text"},
