@@ -392,7 +392,8 @@ load_batcher::rows_sent load_batcher::run_row_arrays(std::vector<load_row>& rows
     std::vector<const std::vector<parm_value>*> values;
     values.reserve(to - from);
     for (size_t k = from; k < to; ++k) values.push_back(&rows[k].values);
-    if (!bind_parameter_rows(x_.target_, *row_array_, x_.col_count_, values, batch_bytes_most * 2))
+    if (!bind_parameter_rows(x_.target_, *row_array_, x_.col_count_, values, batch_bytes_most * 2,
+                             x_.fetch_.unicode))
         return rows_sent::not_taken;
     static const std::string savepoint = "vyx_load_rows";
     if (!execute_direct(x_.target_, "savepoint " + savepoint, false, false, false).empty())

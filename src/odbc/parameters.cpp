@@ -567,8 +567,8 @@ std::int16_t array_ctype(int dbnum, const std::vector<const std::vector<parm_val
 
 bool bind_parameter_rows(int dbnum, statement& st, int count,
                          const std::vector<const std::vector<parm_value>*>& rows,
-                         std::size_t most_bytes) {
-    if (count <= 0 || rows.empty() || text_ctype(dbnum) != SQL_C_CHAR) return false;
+                         std::size_t most_bytes, bool unicode) {
+    if (count <= 0 || rows.empty() || text_ctype(dbnum, unicode) != SQL_C_CHAR) return false;
     std::vector<param_column>& cols = st.param_columns;
     cols.resize(static_cast<size_t>(count) + 1);
     const size_t n = rows.size();

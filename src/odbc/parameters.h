@@ -107,10 +107,12 @@ std::string set_parameter_values(int dbnum, int count, statement& st,
 // cannot go so (a column of mixed kinds, a value held in a file, a text
 // that is not UTF-8 or that the driver would not take whole, more than
 // most_bytes for the arrays): the rows then go another way. For a
-// statement of one row's markers, prepared for this alone.
+// statement of one row's markers, prepared for this alone. Texts go so
+// only where text_ctype gives SQL_C_CHAR under the run's Unicode option
+// (unicode).
 bool bind_parameter_rows(int dbnum, statement& st, int count,
                          const std::vector<const std::vector<parm_value>*>& rows,
-                         std::size_t most_bytes);
+                         std::size_t most_bytes, bool unicode);
 // The same for plain texts (never NULL, never a file).
 std::string set_parameter_texts(int dbnum, int count, statement& st,
                                 const std::vector<std::string>& values);
