@@ -81,7 +81,7 @@ std::vector<std::string> read_values(const std::string& printed, bool floating) 
 }
 
 class load_bind_test : public cross_dbms_acceptance,
-                         public ::testing::WithParamInterface<number_case> {};
+                       public ::testing::WithParamInterface<number_case> {};
 
 TEST_P(load_bind_test, every_value_arrives_as_the_source_holds_it) {
     const number_case& c = GetParam();
