@@ -272,12 +272,17 @@ void write_batch_log(const std::string& text, const std::string& log_path) {
     // binary values): the log shows them as Latin-1 characters.
     const bool utf8 = is_valid_utf8(text);
     const std::string latin1 = utf8 ? std::string() : utf8_or_latin1(text);
-    const std::string masked = mask_password(utf8 ? text : latin1, ",");
+    const std::string& shown = utf8 ? text : latin1;
     std::string line;
-    line.reserve(masked.size() + 24);
+    line.reserve(shown.size() + 24);
     append_line_time(line);
     line += ' ';
-    line += masked;
+    // A line without a password word (nearly every line of a script of
+    // small statements) is copied once, not masked into a copy first.
+    if (may_need_masking(shown))
+        line += mask_password(shown, ",");
+    else
+        line += shown;
     line += "\r\n";
     const int err = the_log().append(path, line);
     report_late_failure();

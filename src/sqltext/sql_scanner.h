@@ -121,6 +121,11 @@ struct sql_find_options {
 std::size_t sql_find(std::string_view text, std::string_view word, std::size_t from,
                      const sql_dialect& dialect, sql_find_options options = {});
 
+// Whether word (not empty) occurs anywhere in text, in any letter case,
+// whatever tokens it stands in: where it does not, no search of the
+// statement's code finds it.
+bool occurs_anywhere_ci(std::string_view text, std::string_view word);
+
 // The pieces between the occurrences of delimiter found as sql_find finds
 // them, untrimmed; at least one piece (the whole text when there is none).
 std::vector<std::string> sql_split(std::string_view text, std::string_view delimiter,

@@ -238,8 +238,11 @@ class stmt_reader {
             if (mode_ == delim_mode::character && is_code(tok.kind)) {
                 // A delimiter of the script's own may stand inside a word
                 // ("END$$") or run over several symbols (";;").
-                std::size_t at = tok.begin;
-                while (at < tok.end && line.compare(at, delim_.size(), delim_) != 0) ++at;
+                // Looked for in the token and as far past it as the
+                // delimiter reaches, not in the rest of the line.
+                const std::size_t found =
+                    line.substr(tok.begin, tok.end - tok.begin + delim_.size() - 1).find(delim_);
+                const std::size_t at = found == npos ? tok.end : tok.begin + found;
                 if (at < tok.end && !inside_body()) {
                     s.delim = at;
                     s.delim_len = delim_.size();
@@ -391,7 +394,13 @@ class stmt_reader {
             next = text.size() + 1;
         } else {
             // CR LF, LF or a CR alone ends the line.
-            std::size_t e = text.find_first_of("\r\n", idx);
+            // (One pass for either byte: find_first_of looks each byte up
+            // in the set.)
+            const auto end_at =
+                std::find_if(text.begin() + static_cast<std::ptrdiff_t>(idx), text.end(),
+                             [](char ch) { return ch == '\r' || ch == '\n'; });
+            std::size_t e =
+                end_at == text.end() ? npos : static_cast<std::size_t>(end_at - text.begin());
             std::size_t stop = e == npos ? text.size() : e;
             line.assign(text.substr(idx, stop - idx));
             if (e != npos && text[e] == '\r' && e + 1 < text.size() && text[e + 1] == '\n') ++e;
