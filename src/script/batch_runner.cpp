@@ -391,7 +391,12 @@ bool run_statements(script_run& run, int& dbnum, const std::string& text, const 
         cursor.keep_create_text = driver_of(cursor.dbnum) == driver_kind::sqlite;
         cursor.first_line = 0;
         cursor.is_directive = false;
+        // In batch mode only the script's directives and client commands
+        // change the connection or the options the splitter reads: it reads
+        // them again after one, not for every statement.
+        cursor.keep_setup = batch_mode;
         std::string stmt = get_next_sql_stmt(cursor);
+        if (cursor.is_directive || cursor.is_client_command) cursor.renew_setup();
         ltrim_white_in_place(stmt);
         if (!cursor.kept_as_written) rtrim_white_in_place(stmt);
         if (stmt.empty()) continue;

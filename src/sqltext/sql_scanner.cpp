@@ -63,11 +63,6 @@ bool occurs_from(std::string_view text, std::string_view word, std::size_t from,
 
 }  // namespace
 
-bool is_sql_word_byte(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
-           c == '$' || c == '#' || c == '@' || c >= 0x80;
-}
-
 sql_dialect dialect_of(int dbnum, bool ident_quotes) {
     sql_dialect d;
     if (!valid_dbnum(dbnum)) return d;

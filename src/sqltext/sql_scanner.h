@@ -153,7 +153,11 @@ std::size_t sql_find_line_comment(std::string_view text, const sql_dialect& dial
 std::size_t sql_count_code(std::string_view text, char c, const sql_dialect& dialect);
 
 // True for the bytes that make up words: letters, digits, "_", "$", "#",
-// "@" and every non-ASCII byte.
-bool is_sql_word_byte(unsigned char c);
+// "@" and every non-ASCII byte. Inline: the scanner asks it of every byte
+// of a word.
+inline bool is_sql_word_byte(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '$' || c == '#' || c == '@' || c >= 0x80;
+}
 
 }  // namespace vyx

@@ -72,18 +72,35 @@ delim_mode current_delim_mode() {
     return delim_mode::character;
 }
 
+namespace {
+
+// The sqlite3 shell's connections (the SQLite3 driver names its DBMS so).
+bool is_sqlite(int dbnum) {
+    const conn_info* c = conn_of(dbnum);
+    return c && iequals(c->dbms_name.substr(0, 6), "SQLite");
+}
+
+split_setup read_split_setup(const stmt_cursor& c) {
+    split_setup s;
+    s.dbnum = c.dbnum;
+    s.delimiter = c.delimiter;
+    s.client_lines = c.client_lines;
+    s.dialect = dialect_of(c.dbnum);
+    s.mode = c.delimiter.empty() ? current_delim_mode() : delim_mode::character;
+    s.delim = c.delimiter.empty() ? sql_delim : c.delimiter;
+    s.semicolons_end = !c.delimiter.empty() && c.delimiter != ";" && dbms_of(c.dbnum) == "Y";
+    s.hash_lines = c.client_lines && is_sqlite(c.dbnum);
+    s.word_commands = c.client_lines && dbms_of(c.dbnum) == "Y";
+    return s;
+}
+
+}  // namespace
+
 // One call of get_next_sql_stmt: the statement buffer and the lexical state
 // that carries from line to line within the call.
 class stmt_reader {
   public:
-    explicit stmt_reader(stmt_cursor& c)
-        : c_(c),
-          dialect_(dialect_of(c.dbnum)),
-          mode_(c.delimiter.empty() ? current_delim_mode() : delim_mode::character),
-          delim_(c.delimiter.empty() ? sql_delim : c.delimiter),
-          semicolons_end_(!c.delimiter.empty() && c.delimiter != ";" && dbms_of(c.dbnum) == "Y"),
-          hash_lines_(c.client_lines && is_sqlite(c.dbnum)),
-          word_commands_(c.client_lines && dbms_of(c.dbnum) == "Y") {}
+    explicit stmt_reader(stmt_cursor& c) : c_(c), setup_(setup_of(c, own_setup_)) {}
 
     std::string run() {
         c_.is_directive = false;
@@ -186,12 +203,6 @@ class stmt_reader {
         return std::nullopt;
     }
 
-    // The sqlite3 shell's connections (the SQLite3 driver names its DBMS so).
-    static bool is_sqlite(int dbnum) {
-        const conn_info* c = conn_of(dbnum);
-        return c && iequals(c->dbms_name.substr(0, 6), "SQLite");
-    }
-
     static bool is_client_line(std::string_view line) {
         const std::size_t b = line.find_first_not_of(" \t");
         if (b == npos) return false;
@@ -200,7 +211,8 @@ class stmt_reader {
         // that no server runs.
         if (line.substr(b).rfind("/*M!999999\\-", 0) == 0) return true;
         std::string_view word = line.substr(b, 10);
-        return word.size() == 10 && iequals(std::string(word.substr(0, 9)), "DELIMITER") &&
+        return word.size() == 10 && (word[0] == 'D' || word[0] == 'd') &&
+               iequals(std::string(word.substr(0, 9)), "DELIMITER") &&
                (word[9] == ' ' || word[9] == '\t');
     }
 
@@ -250,7 +262,7 @@ class stmt_reader {
                 }
             }
             if (!is_code(tok.kind) || tok.kind == sql_token::blank) continue;
-            note_code(line, tok);
+            if (lead_ != lead_state::done || routine_ || anonymous_block_) note_code(line, tok);
             if (semicolons_end_ && block_depth_ == 0 && line[tok.begin] == ';' &&
                 tok.kind == sql_token::symbol) {
                 s.delim = tok.begin;
@@ -276,7 +288,7 @@ class stmt_reader {
         // routine nor a block, no later word changes where it ends.
         if (lead_ == lead_state::done && !routine_ && !anonymous_block_) return;
         std::string code(line.substr(tok.begin, tok.end - tok.begin));
-        if (tok.kind == sql_token::word) code = to_upper(code);
+        if (tok.kind == sql_token::word) code = to_upper(std::move(code));
         before_last_code_ = std::move(last_code_);
         last_code_ = code;
         if (routine_ || anonymous_block_) note_block(code, tok.kind == sql_token::word);
@@ -429,10 +441,23 @@ class stmt_reader {
         return line;
     }
 
+    // The cursor's kept set-up when it keeps one and it still fits the
+    // cursor, else own, read now.
+    static const split_setup& setup_of(stmt_cursor& c, std::optional<split_setup>& own) {
+        if (!c.keep_setup) return own.emplace(read_split_setup(c));
+        std::optional<split_setup>& kept = c.kept_setup_;
+        if (!kept || kept->dbnum != c.dbnum || kept->delimiter != c.delimiter ||
+            kept->client_lines != c.client_lines)
+            kept.emplace(read_split_setup(c));
+        return *kept;
+    }
+
     stmt_cursor& c_;
-    sql_dialect dialect_;
-    delim_mode mode_;
-    std::string delim_;
+    std::optional<split_setup> own_setup_;
+    const split_setup& setup_;
+    const sql_dialect& dialect_ = setup_.dialect;
+    const delim_mode& mode_ = setup_.mode;
+    const std::string& delim_ = setup_.delim;
     // The statement's first words, as far as they tell a routine.
     enum class lead_state { first, after_create, after_begin, definer, done };
     lead_state lead_ = lead_state::first;
@@ -440,11 +465,11 @@ class stmt_reader {
     bool routine_ = false;    // CREATE ... TRIGGER, FUNCTION, PROCEDURE or EVENT
     bool body_open_ = false;  // and its BEGIN has come
     // A ";" outside a body ends the statement too (see the header).
-    bool semicolons_end_;
+    const bool semicolons_end_ = setup_.semicolons_end;
     // A "#" line at the start of a statement is a client line (SQLite).
-    bool hash_lines_;
+    const bool hash_lines_ = setup_.hash_lines;
     // The mariadb client's word commands are client lines (MariaDB, MySQL).
-    bool word_commands_;
+    const bool word_commands_ = setup_.word_commands;
     bool anonymous_block_ = false;  // BEGIN NOT ATOMIC
     int block_depth_ = 0;
     bool block_end_pending_ = false;
