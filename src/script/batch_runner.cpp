@@ -127,10 +127,13 @@ std::size_t line_start(const std::string& text, std::size_t line) {
 // the statement may run.
 std::string not_utf8_error(int dbnum, const stmt_cursor& cursor, const std::string& stmt,
                            const std::string& text, const std::string& file) {
-    if (is_valid_utf8(stmt) || !conn_in_use(dbnum)) return "";
+    // The driver is asked first: a statement for one that takes the bytes as
+    // they stand is not scanned.
+    if (!conn_in_use(dbnum)) return "";
     if (const driver_kind d = driver_of(dbnum);
         d == driver_kind::sqlite || d == driver_kind::mariadb)
         return "";
+    if (is_valid_utf8(stmt)) return "";
     const std::size_t from = line_start(text, static_cast<std::size_t>(cursor.first_line));
     const std::size_t bad = invalid_utf8_at(text.substr(from));
     const std::size_t line = bad == std::string::npos ? static_cast<std::size_t>(cursor.first_line)
