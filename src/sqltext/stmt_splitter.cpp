@@ -269,9 +269,53 @@ class stmt_reader {
                 s.delim_len = 1;
                 break;
             }
+            if (plain_code_follows() && tok.closed) {
+                const std::size_t stop = skip_plain_code(line, tok.end, s);
+                if (s.delim != npos) break;
+                scanner.seek(stop);
+            }
         }
         state_ = scanner.state();
         return s;
+    }
+
+    // Once the first words showed a statement that is neither a routine nor
+    // a block, the rest of a line is looked at byte by byte, not token by
+    // token, up to a byte that may open a literal, a quoted name or a
+    // comment: in a dialect without dollar quotes and E'' literals every
+    // such byte stands where a token begins, and the tokens before it end
+    // the statement only at the delimiter.
+    bool plain_code_follows() const {
+        return mode_ == delim_mode::character && !delim_.empty() && lead_ == lead_state::done &&
+               !routine_ && !anonymous_block_ && !dialect_.dollar_quotes &&
+               !dialect_.escape_strings;
+    }
+
+    // From pos in SQL text proper: where the delimiter (or a ";" that ends
+    // the statement) stands, set in s, or else the first byte that may open
+    // a literal, a quoted name or a comment (the line's size when none).
+    std::size_t skip_plain_code(std::string_view line, std::size_t pos, line_scan& s) const {
+        const char first = delim_[0];
+        for (; pos < line.size(); ++pos) {
+            const char ch = line[pos];
+            // Before the delimiter: a delimiter that begins with "-" or "/"
+            // is one only where those bytes begin no comment.
+            if (ch == '\'' || ch == '"' || ch == '-' || ch == '/' ||
+                (ch == '#' && dialect_.hash_comments) ||
+                (dialect_.ident_open != 0 && ch == dialect_.ident_open))
+                return pos;
+            if (ch == first && line.compare(pos, delim_.size(), delim_) == 0) {
+                s.delim = pos;
+                s.delim_len = delim_.size();
+                return pos;
+            }
+            if (semicolons_end_ && ch == ';') {
+                s.delim = pos;
+                s.delim_len = 1;
+                return pos;
+            }
+        }
+        return pos;
     }
 
     // A trigger, function or procedure whose body is a BEGIN ... END block
