@@ -30,6 +30,8 @@ namespace {
 // Lines held for one write (see batch_log_buffering): about 3,500 lines of a
 // script of small statements.
 constexpr std::size_t held_capacity = 256 * 1024;
+// The storage of a log line kept for the next one, at most.
+constexpr std::size_t kept_line_capacity = 64 * 1024;
 // The longest a held line waits for its write.
 constexpr auto held_delay = std::chrono::milliseconds(100);
 // The faults after which the held lines are written before the program dies.
@@ -272,14 +274,23 @@ void write_batch_log(const std::string& text, const std::string& log_path) {
     // binary values): the log shows them as Latin-1 characters.
     const bool utf8 = is_valid_utf8(text);
     const std::string latin1 = utf8 ? std::string() : utf8_or_latin1(text);
-    const std::string masked = mask_password(utf8 ? text : latin1, ",");
-    std::string line;
-    line.reserve(masked.size() + 24);
+    const std::string& shown = utf8 ? text : latin1;
+    // Each thread builds its lines in one buffer, kept for its next line
+    // unless a long one (a statement of many megabytes) made it large.
+    thread_local std::string line;
+    line.clear();
+    line.reserve(shown.size() + 24);
     append_line_time(line);
     line += ' ';
-    line += masked;
+    // A line without a password word (nearly every line of a script of
+    // small statements) is copied once, not masked into a copy first.
+    if (may_need_masking(shown))
+        line += mask_password(shown, ",");
+    else
+        line += shown;
     line += "\r\n";
     const int err = the_log().append(path, line);
+    if (line.capacity() > kept_line_capacity) std::string().swap(line);
     report_late_failure();
     if (err != 0) report_log_failure(path, err);
 }

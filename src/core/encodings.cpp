@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -255,6 +256,8 @@ size_t quoted_value_end(const std::string& s, size_t pos) {
 
 std::mutex secrets_mutex;
 std::vector<std::string> secret_values;
+// Set once a value is noted (values are never forgotten during a run).
+std::atomic<bool> secrets_noted{false};
 
 bool is_word_char(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
@@ -268,6 +271,9 @@ constexpr size_t free_secret_length = 6;
 }  // namespace
 
 std::string mask_secrets(std::string text) {
+    // Most runs note no secret (a sign-on without a password): a line is
+    // then not looked at, and no lock is taken.
+    if (!secrets_noted.load(std::memory_order_acquire)) return text;
     std::lock_guard<std::mutex> lock(secrets_mutex);
     for (const std::string& v : secret_values) {
         size_t pos = 0;
@@ -291,18 +297,22 @@ namespace {
 
 // Whether "pwd" or "password" stands anywhere in text, in any case: a line
 // without either holds no key to mask, and is not looked at byte by byte
-// (a script of many small statements logs two lines for each).
+// (a script of many small statements logs two lines for each). Each "p" and
+// "P" is found by a search for that byte alone.
 bool may_hold_password_key(const std::string& text) {
-    for (size_t j = text.find_first_of("pP"); j != std::string::npos;
-         j = text.find_first_of("pP", j + 1))
-        if (starts_with_ci(text, j, "pwd") || starts_with_ci(text, j, "password")) return true;
+    for (const char p : {'p', 'P'})
+        for (std::size_t j = text.find(p); j != std::string::npos; j = text.find(p, j + 1))
+            if (starts_with_ci(text, j, "pwd") || starts_with_ci(text, j, "password")) return true;
     return false;
 }
 
 }  // namespace
 
-std::string mask_password(const std::string& text, const std::string& delimiter) {
-    if (!may_hold_password_key(text)) return mask_secrets(text);
+bool may_need_masking(const std::string& text) {
+    return secrets_noted.load(std::memory_order_acquire) || may_hold_password_key(text);
+}
+
+std::string mask_password_keys(const std::string& text, const std::string& delimiter) {
     std::string out;
     size_t i = 0;
     while (i < text.size()) {
@@ -318,7 +328,12 @@ std::string mask_password(const std::string& text, const std::string& delimiter)
         i = v < text.size() && text[v] == '"' ? quoted_value_end(text, v)
                                               : value_end(text, v, delimiter);
     }
-    return mask_secrets(std::move(out));
+    return out;
+}
+
+std::string mask_password(const std::string& text, const std::string& delimiter) {
+    if (!may_hold_password_key(text)) return mask_secrets(text);
+    return mask_secrets(mask_password_keys(text, delimiter));
 }
 
 void note_secret(const std::string& value) {
@@ -326,6 +341,7 @@ void note_secret(const std::string& value) {
     std::lock_guard<std::mutex> lock(secrets_mutex);
     if (std::find(secret_values.begin(), secret_values.end(), value) != secret_values.end()) return;
     secret_values.push_back(value);
+    secrets_noted.store(true, std::memory_order_release);
     // Longer values first, so that a value holding a shorter one is hidden whole.
     std::stable_sort(
         secret_values.begin(), secret_values.end(),

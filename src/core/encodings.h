@@ -61,6 +61,17 @@ std::string colour_to_html(std::uint32_t colour);
 // ";". Every log, trace, audit and history text passes through this.
 std::string mask_password(const std::string& text, const std::string& delimiter);
 
+// False when mask_password would give the text back as it stands: it holds
+// neither "pwd" nor "password" in any case, and no value has been noted by
+// note_secret. A caller that copies the text anyway (a log line) copies it
+// once. Thread-safe; takes no lock.
+bool may_need_masking(const std::string& text);
+
+// The values of the password attributes hidden as mask_password hides them,
+// every place of the text looked at (mask_password looks only at texts that
+// hold a password word); the values noted by note_secret are left.
+std::string mask_password_keys(const std::string& text, const std::string& delimiter);
+
 // Notes a value as a password (typed, decrypted, or given to a password
 // parameter), for mask_password to hide from then on for the rest of the
 // run. A value of six characters or more is hidden wherever it stands, a

@@ -1,5 +1,6 @@
 #include "core/splitters.h"
 
+#include <cctype>
 #include <stdexcept>
 
 #include "core/conn_table.h"
@@ -181,7 +182,11 @@ std::string get_line(const std::string& text, const std::string& delimiter, std:
 }
 
 bool is_vyx_directive(const std::string& line) {
-    return line.size() >= 5 && iequals(line.substr(0, 5), "--vyx");
+    // Asked of every line of a script: compared in place, not copied.
+    return line.size() >= 5 && line[0] == '-' && line[1] == '-' &&
+           std::tolower(static_cast<unsigned char>(line[2])) == 'v' &&
+           std::tolower(static_cast<unsigned char>(line[3])) == 'y' &&
+           std::tolower(static_cast<unsigned char>(line[4])) == 'x';
 }
 
 bool iscomment(int dbnum, const std::string& line, bool& is_directive) {

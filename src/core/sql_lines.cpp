@@ -29,7 +29,27 @@ bool needs_escape_char(char c) {
 
 }  // namespace
 
+namespace {
+
+// Whether compact_sql would give the text back as it stands: no tab, CR or
+// LF, no run of blanks, no blank first, and no more bytes than max_len
+// characters (0: no limit). Comments kept change nothing then either.
+bool already_compact(const std::string& text, int max_len) {
+    if (max_len > 0 && text.size() > static_cast<std::size_t>(max_len)) return false;
+    char prev = ' ';
+    for (const char c : text) {
+        if (c == '\t' || c == '\r' || c == '\n' || (c == ' ' && prev == ' ')) return false;
+        prev = c;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::string compact_sql(const std::string& text, int max_len, bool drop_comments) {
+    // A short one-line statement (a script's INSERT of one row) is its own
+    // compact form: it is logged without the walk below.
+    if (!drop_comments && already_compact(text, max_len)) return text;
     enum class state { none, single_q, double_q, block, line };
     state st = state::none;
     std::string out;

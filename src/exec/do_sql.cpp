@@ -124,6 +124,7 @@ void parse_statement(sql_run& r) {
     splitsql_queryinfo(c.dbnum, c.sql, shared_qinfo, false, c.query_text_for_windows);
     if (!c.proc_call && shared_qinfo.is_call) proc_title_name = shared_qinfo.proc_name;
     const with_parts parts = split_with_statement(c.dbnum, c.sql);
+    r.parsed_without_with = parts.main.empty() && parts.bodies.empty();
     r.whole_kind = statement_kind_of(c.dbnum, shared_qinfo.stmt_kind, parts);
     // A WITH statement is what its main statement is.
     if (!parts.main.empty()) shared_qinfo.stmt_kind = r.whole_kind;
@@ -351,7 +352,8 @@ void run_statement(sql_run& r, bool& keep_for_caller) {
                               r.kind == "SEL" && !c.force_direct;
     bool direct = c.exec_direct && !server_dates && !sqlite_reals;
     // A WITH that changes data runs without the driver's streaming cursor.
-    const declare_fetch_pause no_cursor(c.dbnum, with_changes_data(c.dbnum, c.sql));
+    const declare_fetch_pause no_cursor(
+        c.dbnum, !r.parsed_without_with && with_changes_data(c.dbnum, c.sql));
     // MariaDB's TIMESTAMP values that leave in SQL (an INSERT export, a
     // compare's script) are read at UTC; the script sets that zone first. A
     // delimited export writes them with that zone.

@@ -27,6 +27,9 @@ struct sql_run {
     // for it (no row limit or flattening put to it since).
     std::string whole_kind;
     bool text_as_parsed = true;
+    // The parse found that the text does not begin with WITH (the rewrites
+    // after it change no first word): no common table expression to look at.
+    bool parsed_without_with = false;
     int set_no = 1;          // the result set in hand
     bool set_shown = false;  // a result set was handed off
     bool limit_hit = false;  // the last fetch stopped at the row limit

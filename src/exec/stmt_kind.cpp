@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <string_view>
 
 #include "core/conn_table.h"
 #include "core/text_basics.h"
@@ -17,6 +19,15 @@ bool is_comment_or_blank(sql_token k) {
 
 std::string word_of(const std::string& text, const sql_token_span& t) {
     return to_upper(text.substr(t.begin, t.end - t.begin));
+}
+
+// Whether the word token is the upper-case word given, in any case (the
+// first word of every statement is read so: not copied).
+bool word_is(const std::string& text, const sql_token_span& t, std::string_view upper) {
+    if (t.end - t.begin != upper.size()) return false;
+    for (std::size_t k = 0; k < upper.size(); ++k)
+        if (std::toupper(static_cast<unsigned char>(text[t.begin + k])) != upper[k]) return false;
+    return true;
 }
 
 // Words that may follow a common table expression's body before the next
@@ -41,7 +52,7 @@ with_parts split_with_statement(int dbnum, const std::string& sql) {
     while (scanner.next(t)) {
         if (is_comment_or_blank(t.kind)) continue;
         if (t.kind == sql_token::symbol && sql[t.begin] == '(') continue;
-        if (t.kind != sql_token::word || word_of(sql, t) != "WITH") return parts;
+        if (t.kind != sql_token::word || !word_is(sql, t, "WITH")) return parts;
         break;
     }
     int depth = 0;
@@ -199,8 +210,8 @@ bool copies_from_client(int dbnum, const std::string& sql) {
     bool first = true;
     while (scanner.next(t)) {
         if (t.kind != sql_token::word) continue;
+        if (first && !word_is(sql, t, "COPY")) return false;
         const std::string w = word_of(sql, t);
-        if (first && w != "COPY") return false;
         first = false;
         if (previous == "FROM" && w == "STDIN") return true;
         previous = w;

@@ -125,10 +125,13 @@ std::string cut_statement_error(const stmt_cursor& cursor, const std::string& fi
 // the statement may run.
 std::string not_utf8_error(int dbnum, const stmt_cursor& cursor, const std::string& stmt,
                            const script_stream& text, const std::string& file) {
-    if (is_valid_utf8(stmt) || !conn_in_use(dbnum)) return "";
+    // The driver is asked first: a statement for one that takes the bytes as
+    // they stand is not scanned.
+    if (!conn_in_use(dbnum)) return "";
     if (const driver_kind d = driver_of(dbnum);
         d == driver_kind::sqlite || d == driver_kind::mariadb)
         return "";
+    if (is_valid_utf8(stmt)) return "";
     const byte_place bad = find_byte(text.reread(), cursor.first_line,
                                      [](const std::string& line) { return invalid_utf8_at(line); });
     const std::int32_t line = bad.line == 0 ? cursor.first_line : bad.line;
@@ -391,9 +394,14 @@ bool run_statements(script_run& run, int& dbnum, script_stream& text, const std:
         cursor.keep_create_text = driver_of(cursor.dbnum) == driver_kind::sqlite;
         cursor.first_line = 0;
         cursor.is_directive = false;
+        // In batch mode only the script's directives and client commands
+        // change the connection or the options the splitter reads: it reads
+        // them again after one, not for every statement.
+        cursor.keep_setup = batch_mode;
         std::string stmt = get_next_sql_stmt(cursor);
         // A statement cut short by a failed read is not run.
         if (!text.error().empty()) break;
+        if (cursor.is_directive || cursor.is_client_command) cursor.renew_setup();
         ltrim_white_in_place(stmt);
         if (!cursor.kept_as_written) rtrim_white_in_place(stmt);
         if (stmt.empty()) continue;

@@ -80,6 +80,26 @@ std::string leading_word(const std::string& text, const sql_dialect& d) {
     return "";
 }
 
+// The first word of the statement as it stands, as leading_word reads it
+// of the cleaned statement ("--" comments are passed over like blanks);
+// "{" when a "{" comes first, "" when neither does.
+std::string leading_word_uncleaned(const std::string& text, const sql_dialect& d) {
+    sql_scanner scanner(text, d);
+    sql_token_span tok;
+    bool first = true;
+    while (scanner.next(tok)) {
+        if (tok.kind == sql_token::word)
+            return to_upper(text.substr(tok.begin, tok.end - tok.begin));
+        if (tok.kind == sql_token::blank || tok.kind == sql_token::line_comment) continue;
+        if (first && tok.kind == sql_token::symbol && text[tok.begin] == '{') return "{";
+        first = false;
+        bool skip = tok.kind == sql_token::block_comment ||
+                    (tok.kind == sql_token::symbol && text[tok.begin] == '(');
+        if (!skip) break;
+    }
+    return "";
+}
+
 // The statement kind of a leading word: the first row of stmt_kind_table
 // whose prefix starts the word (a prefix shorter than five characters must
 // be the whole word).
@@ -171,12 +191,31 @@ void clear_parse_fields(query_info& qi, int dbnum, const std::string& stmt, bool
     qi.stmt_kind = "SEL";
 }
 
+void set_kind_of_word(query_info& qi, const std::string& word, bool have_conn, int dbnum) {
+    qi.stmt_kind = kind_of_word(word);
+    if (qi.stmt_kind == "EXP" && have_conn &&
+        (conns[dbnum].dbms_type == "R" || conns[dbnum].dbms_type == "Y")) {
+        qi.stmt_kind = "SEL";
+    }
+}
+
 void parse(int dbnum, const std::string& stmt, query_info& qi, bool show_union_msg,
            bool rewrite_quotes, bool keep_text) {
     if (debug_on) write_debug("splitsql_queryinfo", std::to_string(dbnum), flatten_text(stmt, 100));
     clear_parse_fields(qi, dbnum, stmt, keep_text);
     const bool have_conn = valid_dbnum(dbnum);
     const bool rewrite = rewrite_quotes && have_conn;
+    // A statement that holds neither word anywhere (an INSERT of values, an
+    // UPDATE, DDL) has no clause to find: its kind is its first word, read
+    // from the text as it stands, without the cleaned copy (a script of many
+    // small statements parses each).
+    if (!occurs_anywhere_ci(stmt, "select") && !occurs_anywhere_ci(stmt, "union")) {
+        const std::string word = leading_word_uncleaned(stmt, dialect_of(dbnum));
+        if (word != "{" && word != "CALL" && word != "EXEC") {
+            set_kind_of_word(qi, word, have_conn, dbnum);
+            return;
+        }
+    }
     std::string cleaned = clean_statement(stmt, dialect_of(dbnum), rewrite);
     // After the rewrite only double-quoted identifiers are left.
     const sql_dialect d = dialect_of(dbnum, !rewrite);
@@ -195,11 +234,7 @@ void parse(int dbnum, const std::string& stmt, query_info& qi, bool show_union_m
         qi.proc_name = procedure_name(cleaned);
         return;
     }
-    qi.stmt_kind = kind_of_word(word);
-    if (qi.stmt_kind == "EXP" && have_conn &&
-        (conns[dbnum].dbms_type == "R" || conns[dbnum].dbms_type == "Y")) {
-        qi.stmt_kind = "SEL";
-    }
+    set_kind_of_word(qi, word, have_conn, dbnum);
     // The text searched ends in a blank; the cleaned text is kept apart
     // only for a statement with a SELECT.
     std::string search = std::move(cleaned);

@@ -50,27 +50,29 @@ bool occurs_from(std::string_view text, std::string_view word, std::size_t from,
     if (!ignore_case) return text.find(word, from) != std::string_view::npos;
     const char lower = lower_ascii(word[0]);
     const char upper = lower >= 'a' && lower <= 'z' ? static_cast<char>(lower - 'a' + 'A') : lower;
-    for (std::size_t p = from; p + word.size() <= text.size(); ++p) {
-        const char c = text[p];
-        if ((c == lower || c == upper) && matches_at(text, p, word, true)) return true;
+    // Each case of the first letter is found by a search for that byte.
+    for (const char first : {lower, upper}) {
+        for (std::size_t p = text.find(first, from);
+             p != std::string_view::npos && p + word.size() <= text.size();
+             p = text.find(first, p + 1))
+            if (matches_at(text, p, word, true)) return true;
+        if (upper == lower) break;
     }
     return false;
 }
 
 }  // namespace
 
-bool is_sql_word_byte(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
-           c == '$' || c == '#' || c == '@' || c >= 0x80;
-}
-
 sql_dialect dialect_of(int dbnum, bool ident_quotes) {
     sql_dialect d;
     if (!valid_dbnum(dbnum)) return d;
     const conn_info& c = conns[dbnum];
-    d.backslash_escapes = c.dbms_type == "Y";
+    // Read for every statement by several stages: the code compared as a
+    // character.
+    const char type = c.dbms_type.size() == 1 ? c.dbms_type[0] : '\0';
+    d.backslash_escapes = type == 'Y';
     d.hash_comments = d.backslash_escapes;
-    d.dollar_quotes = c.dbms_type == "P";
+    d.dollar_quotes = type == 'P';
     d.escape_strings = d.dollar_quotes;
     if (ident_quotes && c.quote_open.size() == 1 && c.quote_open != "\"" && c.quote_open != " ") {
         d.ident_open = c.quote_open[0];
@@ -308,6 +310,10 @@ std::string sql_one_line(std::string_view text, const sql_dialect& dialect) {
         out.append(text.substr(tok.begin, tok.end - tok.begin));
     }
     return out;
+}
+
+bool occurs_anywhere_ci(std::string_view text, std::string_view word) {
+    return occurs_from(text, word, 0, true);
 }
 
 std::size_t sql_find_line_comment(std::string_view text, const sql_dialect& dialect) {

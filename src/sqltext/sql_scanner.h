@@ -121,6 +121,11 @@ struct sql_find_options {
 std::size_t sql_find(std::string_view text, std::string_view word, std::size_t from,
                      const sql_dialect& dialect, sql_find_options options = {});
 
+// Whether word (not empty) occurs anywhere in text, in any letter case,
+// whatever tokens it stands in: where it does not, no search of the
+// statement's code finds it.
+bool occurs_anywhere_ci(std::string_view text, std::string_view word);
+
 // The pieces between the occurrences of delimiter found as sql_find finds
 // them, untrimmed; at least one piece (the whole text when there is none).
 std::vector<std::string> sql_split(std::string_view text, std::string_view delimiter,
@@ -148,7 +153,11 @@ std::size_t sql_find_line_comment(std::string_view text, const sql_dialect& dial
 std::size_t sql_count_code(std::string_view text, char c, const sql_dialect& dialect);
 
 // True for the bytes that make up words: letters, digits, "_", "$", "#",
-// "@" and every non-ASCII byte.
-bool is_sql_word_byte(unsigned char c);
+// "@" and every non-ASCII byte. Inline: the scanner asks it of every byte
+// of a word.
+inline bool is_sql_word_byte(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '$' || c == '#' || c == '@' || c >= 0x80;
+}
 
 }  // namespace vyx

@@ -73,18 +73,35 @@ delim_mode current_delim_mode() {
     return delim_mode::character;
 }
 
+namespace {
+
+// The sqlite3 shell's connections (the SQLite3 driver names its DBMS so).
+bool is_sqlite(int dbnum) {
+    const conn_info* c = conn_of(dbnum);
+    return c && iequals(c->dbms_name.substr(0, 6), "SQLite");
+}
+
+split_setup read_split_setup(const stmt_cursor& c) {
+    split_setup s;
+    s.dbnum = c.dbnum;
+    s.delimiter = c.delimiter;
+    s.client_lines = c.client_lines;
+    s.dialect = dialect_of(c.dbnum);
+    s.mode = c.delimiter.empty() ? current_delim_mode() : delim_mode::character;
+    s.delim = c.delimiter.empty() ? sql_delim : c.delimiter;
+    s.semicolons_end = !c.delimiter.empty() && c.delimiter != ";" && dbms_of(c.dbnum) == "Y";
+    s.hash_lines = c.client_lines && is_sqlite(c.dbnum);
+    s.word_commands = c.client_lines && dbms_of(c.dbnum) == "Y";
+    return s;
+}
+
+}  // namespace
+
 // One call of get_next_sql_stmt: the statement buffer and the lexical state
 // that carries from line to line within the call.
 class stmt_reader {
   public:
-    explicit stmt_reader(stmt_cursor& c)
-        : c_(c),
-          dialect_(dialect_of(c.dbnum)),
-          mode_(c.delimiter.empty() ? current_delim_mode() : delim_mode::character),
-          delim_(c.delimiter.empty() ? sql_delim : c.delimiter),
-          semicolons_end_(!c.delimiter.empty() && c.delimiter != ";" && dbms_of(c.dbnum) == "Y"),
-          hash_lines_(c.client_lines && is_sqlite(c.dbnum)),
-          word_commands_(c.client_lines && dbms_of(c.dbnum) == "Y") {}
+    explicit stmt_reader(stmt_cursor& c) : c_(c), setup_(setup_of(c, own_setup_)) {}
 
     std::string run() {
         c_.is_directive = false;
@@ -189,12 +206,6 @@ class stmt_reader {
         return std::nullopt;
     }
 
-    // The sqlite3 shell's connections (the SQLite3 driver names its DBMS so).
-    static bool is_sqlite(int dbnum) {
-        const conn_info* c = conn_of(dbnum);
-        return c && iequals(c->dbms_name.substr(0, 6), "SQLite");
-    }
-
     static bool is_client_line(std::string_view line) {
         const std::size_t b = line.find_first_not_of(" \t");
         if (b == npos) return false;
@@ -203,7 +214,8 @@ class stmt_reader {
         // that no server runs.
         if (line.substr(b).rfind("/*M!999999\\-", 0) == 0) return true;
         std::string_view word = line.substr(b, 10);
-        return word.size() == 10 && iequals(std::string(word.substr(0, 9)), "DELIMITER") &&
+        return word.size() == 10 && (word[0] == 'D' || word[0] == 'd') &&
+               iequals(std::string(word.substr(0, 9)), "DELIMITER") &&
                (word[9] == ' ' || word[9] == '\t');
     }
 
@@ -241,8 +253,11 @@ class stmt_reader {
             if (mode_ == delim_mode::character && is_code(tok.kind)) {
                 // A delimiter of the script's own may stand inside a word
                 // ("END$$") or run over several symbols (";;").
-                std::size_t at = tok.begin;
-                while (at < tok.end && line.compare(at, delim_.size(), delim_) != 0) ++at;
+                // Looked for in the token and as far past it as the
+                // delimiter reaches, not in the rest of the line.
+                const std::size_t found =
+                    line.substr(tok.begin, tok.end - tok.begin + delim_.size() - 1).find(delim_);
+                const std::size_t at = found == npos ? tok.end : tok.begin + found;
                 if (at < tok.end && !inside_body()) {
                     s.delim = at;
                     s.delim_len = delim_.size();
@@ -250,16 +265,60 @@ class stmt_reader {
                 }
             }
             if (!is_code(tok.kind) || tok.kind == sql_token::blank) continue;
-            note_code(line, tok);
+            if (lead_ != lead_state::done || routine_ || anonymous_block_) note_code(line, tok);
             if (semicolons_end_ && block_depth_ == 0 && line[tok.begin] == ';' &&
                 tok.kind == sql_token::symbol) {
                 s.delim = tok.begin;
                 s.delim_len = 1;
                 break;
             }
+            if (plain_code_follows() && tok.closed) {
+                const std::size_t stop = skip_plain_code(line, tok.end, s);
+                if (s.delim != npos) break;
+                scanner.seek(stop);
+            }
         }
         state_ = scanner.state();
         return s;
+    }
+
+    // Once the first words showed a statement that is neither a routine nor
+    // a block, the rest of a line is looked at byte by byte, not token by
+    // token, up to a byte that may open a literal, a quoted name or a
+    // comment: in a dialect without dollar quotes and E'' literals every
+    // such byte stands where a token begins, and the tokens before it end
+    // the statement only at the delimiter.
+    bool plain_code_follows() const {
+        return mode_ == delim_mode::character && !delim_.empty() && lead_ == lead_state::done &&
+               !routine_ && !anonymous_block_ && !dialect_.dollar_quotes &&
+               !dialect_.escape_strings;
+    }
+
+    // From pos in SQL text proper: where the delimiter (or a ";" that ends
+    // the statement) stands, set in s, or else the first byte that may open
+    // a literal, a quoted name or a comment (the line's size when none).
+    std::size_t skip_plain_code(std::string_view line, std::size_t pos, line_scan& s) const {
+        const char first = delim_[0];
+        for (; pos < line.size(); ++pos) {
+            const char ch = line[pos];
+            // Before the delimiter: a delimiter that begins with "-" or "/"
+            // is one only where those bytes begin no comment.
+            if (ch == '\'' || ch == '"' || ch == '-' || ch == '/' ||
+                (ch == '#' && dialect_.hash_comments) ||
+                (dialect_.ident_open != 0 && ch == dialect_.ident_open))
+                return pos;
+            if (ch == first && line.compare(pos, delim_.size(), delim_) == 0) {
+                s.delim = pos;
+                s.delim_len = delim_.size();
+                return pos;
+            }
+            if (semicolons_end_ && ch == ';') {
+                s.delim = pos;
+                s.delim_len = 1;
+                return pos;
+            }
+        }
+        return pos;
     }
 
     // A trigger, function or procedure whose body is a BEGIN ... END block
@@ -276,7 +335,7 @@ class stmt_reader {
         // routine nor a block, no later word changes where it ends.
         if (lead_ == lead_state::done && !routine_ && !anonymous_block_) return;
         std::string code(line.substr(tok.begin, tok.end - tok.begin));
-        if (tok.kind == sql_token::word) code = to_upper(code);
+        if (tok.kind == sql_token::word) code = to_upper(std::move(code));
         before_last_code_ = std::move(last_code_);
         last_code_ = code;
         if (routine_ || anonymous_block_) note_block(code, tok.kind == sql_token::word);
@@ -394,7 +453,13 @@ class stmt_reader {
             next = text.size() + 1;
         } else {
             // CR LF, LF or a CR alone ends the line.
-            std::size_t e = text.find_first_of("\r\n", idx);
+            // (One pass for either byte: find_first_of looks each byte up
+            // in the set.)
+            const auto end_at =
+                std::find_if(text.begin() + static_cast<std::ptrdiff_t>(idx), text.end(),
+                             [](char ch) { return ch == '\r' || ch == '\n'; });
+            std::size_t e =
+                end_at == text.end() ? npos : static_cast<std::size_t>(end_at - text.begin());
             std::size_t stop = e == npos ? text.size() : e;
             line.assign(text.substr(idx, stop - idx));
             if (e != npos && text[e] == '\r' && e + 1 < text.size() && text[e + 1] == '\n') ++e;
@@ -429,10 +494,23 @@ class stmt_reader {
         return line;
     }
 
+    // The cursor's kept set-up when it keeps one and it still fits the
+    // cursor, else own, read now.
+    static const split_setup& setup_of(stmt_cursor& c, std::optional<split_setup>& own) {
+        if (!c.keep_setup) return own.emplace(read_split_setup(c));
+        std::optional<split_setup>& kept = c.kept_setup_;
+        if (!kept || kept->dbnum != c.dbnum || kept->delimiter != c.delimiter ||
+            kept->client_lines != c.client_lines)
+            kept.emplace(read_split_setup(c));
+        return *kept;
+    }
+
     stmt_cursor& c_;
-    sql_dialect dialect_;
-    delim_mode mode_;
-    std::string delim_;
+    std::optional<split_setup> own_setup_;
+    const split_setup& setup_;
+    const sql_dialect& dialect_ = setup_.dialect;
+    const delim_mode& mode_ = setup_.mode;
+    const std::string& delim_ = setup_.delim;
     // The statement's first words, as far as they tell a routine.
     enum class lead_state { first, after_create, after_begin, definer, done };
     lead_state lead_ = lead_state::first;
@@ -440,11 +518,11 @@ class stmt_reader {
     bool routine_ = false;    // CREATE ... TRIGGER, FUNCTION, PROCEDURE or EVENT
     bool body_open_ = false;  // and its BEGIN has come
     // A ";" outside a body ends the statement too (see the header).
-    bool semicolons_end_;
+    const bool semicolons_end_ = setup_.semicolons_end;
     // A "#" line at the start of a statement is a client line (SQLite).
-    bool hash_lines_;
+    const bool hash_lines_ = setup_.hash_lines;
     // The mariadb client's word commands are client lines (MariaDB, MySQL).
-    bool word_commands_;
+    const bool word_commands_ = setup_.word_commands;
     bool anonymous_block_ = false;  // BEGIN NOT ATOMIC
     int block_depth_ = 0;
     bool block_end_pending_ = false;

@@ -18,6 +18,7 @@
 //
 // UI thread only (reads the delimiter options and the connection table).
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,22 @@ class script_stream;
 // holding "go", nothing (one statement), or the delimiter character.
 enum class delim_mode { slash_line, go_line, none, character };
 delim_mode current_delim_mode();
+
+// What the splitter reads of a cursor's connection and of the delimiter
+// options before it reads a statement: the connection's SQL dialect, how a
+// statement ends, and which client lines it returns alone. Read for the
+// cursor's dbnum, delimiter and client_lines (see stmt_cursor::keep_setup).
+struct split_setup {
+    int dbnum = 0;
+    std::string delimiter;
+    bool client_lines = false;
+    sql_dialect dialect;
+    delim_mode mode = delim_mode::none;
+    std::string delim;            // the delimiter in force
+    bool semicolons_end = false;  // a ";" outside a body ends a statement too
+    bool hash_lines = false;      // a "#" line is a client line (SQLite)
+    bool word_commands = false;   // the mariadb client's word commands (MariaDB)
+};
 
 // A source of lines (the SQL window's editor, the explorer's query editor).
 class line_source {
@@ -82,6 +99,14 @@ struct stmt_cursor {
     // A script file read as a stream instead of text (lines are counted
     // and joined as a text's are); not owned.
     script_stream* stream = nullptr;
+    // Keep the split_setup from one call to the next while dbnum, delimiter
+    // and client_lines stay as they were, instead of reading it at every
+    // call: for a caller that runs many statements where nothing but its
+    // own steps can change the connection or the options (a script's runner
+    // in batch mode). It calls renew_setup() after each step that may have
+    // changed them (a directive, a client command).
+    bool keep_setup = false;
+    void renew_setup() { kept_setup_.reset(); }
     // Number of the last line read; set it to one less than the first line.
     std::int32_t line_no = 0;
     // Out: the line on which the returned statement starts (clear it before
@@ -125,6 +150,7 @@ struct stmt_cursor {
     std::size_t carried_off_ = 0;
     // The line end of the carried line as the text holds it.
     std::string carried_end_;
+    std::optional<split_setup> kept_setup_;
 };
 
 // A word command of the mariadb client, as its help lists them.

@@ -123,6 +123,44 @@ TEST_F(encodings, mask_password_hides_every_password_attribute) {
     for (const row& r : rows) EXPECT_EQ(mask_password(r.text, r.delimiter), r.expected) << r.text;
 }
 
+// A line is masked in full only when the pre-check says it may hold a
+// password: for texts with and without the password words, in every place
+// and case, the pre-checked masking gives what the scan of every place
+// gives, and a text the pre-check passes over needs no masking.
+TEST_F(encodings, masking_after_the_password_word_check_equals_the_full_scan) {
+    struct row {
+        std::string text, delimiter;
+    };
+    const row rows[] = {
+        {"", ","},
+        {"insert into t values (1, 'name 1', 1.25)", ","},
+        {"Finished: SQL executed OK. Number of rows affected=1", ","},
+        {"select p, w, d, pw, pass, wd from pp", ";"},
+        {"pwd=abc", ","},
+        {"PWD=abc", ","},
+        {"x;Pwd = abc;y", ";"},
+        {"Running : --vyx connect,dbs=x,PASSWORD=q,user=u", ","},
+        {"DSN=x;pAsSwOrD\t= s;UID=y", ";"},
+        {"DSN=x;{PWD}=s", ";"},
+        {"DSN=x;'password'=s", ";"},
+        {"DSN=x;\"Pwd\"=\"a;b\"", ";"},
+        {"xpwd=1,ypassword=2", ","},
+        {"a pwd", ","},
+        {"the password is long", ","},
+        {"\xc3\xa9pwd=\xc3\xa9", ","},
+        {"ends in p", ","},
+        {"ends in P=", ","},
+        {"pw=1,passwor=2,pwdd", ","},
+    };
+    for (const row& r : rows) {
+        const std::string full = mask_secrets(mask_password_keys(r.text, r.delimiter));
+        EXPECT_EQ(mask_password(r.text, r.delimiter), full) << r.text;
+        if (!may_need_masking(r.text)) {
+            EXPECT_EQ(full, r.text) << r.text;
+        }
+    }
+}
+
 TEST_F(encodings, noted_secrets_are_hidden_wherever_they_stand) {
     note_secret("Long-Secret-9");
     note_secret("ab7");

@@ -121,6 +121,20 @@ TEST_F(query_info_test, parser_examples) {
           {"from_text", "t"},
           {"where_clause", "where b = 'tab\there'"}}},
         {pg, "WITH c AS (select 1 x) select x from c", {{"stmt_kind", "SEL"}, {"stmt_type", "O"}}},
+        // Statements without SELECT or UNION: the kind of the first word
+        // past comments, blanks and parentheses; calls in every form.
+        {pg,
+         "-- load\n  /* one */ (insert into t values (1, 'a  b'))",
+         {{"stmt_kind", "INS"}, {"stmt_type", "S"}, {"select_pos", "0"}, {"is_call", "0"}}},
+        {pg, "delete-- all\nfrom t", {{"stmt_kind", "DEL"}, {"from_text", ""}}},
+        {pg,
+         "-- a call\n{call p(?)}",
+         {{"is_call", "1"}, {"proc_name", "p"}, {"stmt_kind", "PROC"}}},
+        {pg, "  CALL p2()", {{"is_call", "1"}, {"proc_name", "p2"}, {"stmt_kind", "PROC"}}},
+        {pg, "/* c */ {call p3}", {{"is_call", "0"}, {"stmt_kind", "UNK"}}},
+        {mysql, "explain t", {{"stmt_kind", "SEL"}}},
+        {mssql, "[x] = 1", {{"stmt_kind", "UNK"}}},
+        {pg, "", {{"stmt_kind", "UNK"}, {"stmt_type", "S"}}},
     };
     for (const row& r : rows) {
         query_info qi;

@@ -95,6 +95,17 @@ TEST_F(splitter_test, delimiter_cases) {
          "select 1\rfrom t;\r\r;select 3\n;\r",
          {"select 1\nfrom t", "select 3"}},
         {"blank lines inside a statement stay", "\n\nselect 1\n\nfrom t;", {"select 1\n\nfrom t"}},
+        // After the first word, past the literals, names and comments of
+        // the rest of the line.
+        {"literal and name after the first word",
+         "insert into t values (1, 'a;b', \"c;d\") ;insert into t values (2)",
+         {"insert into t values (1, 'a;b', \"c;d\")", "insert into t values (2)"}},
+        {"minus and slash are no comment",
+         "select 1 - 2 / 3;select 4",
+         {"select 1 - 2 / 3", "select 4"}},
+        {"comments after the first word",
+         "update t set a = 1 /* ; */ -- ;\n, b = 2;delete from t",
+         {"update t set a = 1 /* ; */ -- ;\n, b = 2", "delete from t"}},
     };
     for (const row& r : rows) EXPECT_EQ(split(r.text), r.expected) << r.name;
 }
@@ -166,6 +177,14 @@ TEST_F(splitter_test, literal_and_comment_forms_of_each_dbms) {
          pg,
          "select 1 # 2;select 3;",
          {"select 1 # 2", "select 3"}},
+        {"hash after blanks on MySQL",
+         mysql,
+         "insert into t values (1) # a;b\n;select 2;",
+         {"insert into t values (1) # a;b", "select 2"}},
+        {"bracketed name holding the delimiter",
+         mssql,
+         "insert into [a;b] values (1);select 2",
+         {"insert into [a;b] values (1)", "select 2"}},
     };
     for (const row& r : rows) EXPECT_EQ(split(r.text, r.dbnum), r.expected) << r.name;
     // With comments skipped the "#" comment goes as a "--" comment goes.
