@@ -134,7 +134,7 @@ adm_result adm_get_objvalodbc(int dbnum, const std::string& call, const std::str
             std::string cat;
             const int slot =
                 get_colinfo(dbnum, qualify_name(dbnum, schema, table, true), schema, table, cat, "",
-                            "", sysq_ui{}, true, false, false, "adm_get_objvalodbc");
+                            "", sysq_ui{}, true, false, false, "adm_get_objvalodbc", true);
             if (slot > 0)
                 for (int i = 1; i <= colinfo_count[static_cast<size_t>(slot)]; ++i) {
                     const col_info& ci = colinfo[static_cast<size_t>(slot)][static_cast<size_t>(i)];

@@ -19,7 +19,8 @@ namespace vyx {
 // in turn. catalog may be filled from a qualified tname. 0 for connection
 // 0. Failures: colinfo_error and last_sql_error ("Get Columns failed with:
 // ...", "Unable to find columns for ..."). At most cache_size columns are
-// kept unless every_column (a load, which writes each column); every_column
+// kept unless every_column (for a caller that writes or compares each
+// column: a load, a data or column compare, generated DDL); every_column
 // always reads the columns afresh.
 int get_colinfo(int dbnum, const std::string& tname, const std::string& creator,
                 const std::string& tab, std::string& catalog, const std::string& creator_id,

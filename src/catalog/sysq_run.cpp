@@ -50,7 +50,10 @@ bool is_one_literal(int dbnum, const std::string& v) {
 
 std::string sysq_open(int dbnum, const std::string& sql, const std::vector<std::string>& markers,
                       std::int32_t row_limit, const sysq_ui& ui, sysq_cursor& cursor) {
+    // The caller's request (every_column) outlives the cursor's reset.
+    const bool every_column = cursor.every_column;
     cursor = sysq_cursor{};
+    cursor.every_column = every_column;
     cursor.options = user_fetch_options();
     if (!conn_in_use(dbnum)) return "Not connected";
     const int group = conns[dbnum].profile_group;

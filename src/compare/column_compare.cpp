@@ -90,7 +90,7 @@ void add_summary_line(std::string& summary, const char* head, const std::string&
 std::vector<col_info> table_columns(int dbnum, const std::string& schema, const std::string& table,
                                     std::string catalog, const sysq_ui& ui) {
     const int slot = get_colinfo(dbnum, "", schema, table, catalog, "", "", ui, false, false, false,
-                                 "do_compare");
+                                 "do_compare", true);
     if (slot <= 0) return std::vector<col_info>(1);
     const auto s = static_cast<std::size_t>(slot);
     std::vector<col_info> cols = colinfo[s];

@@ -166,10 +166,10 @@ void compare_columns_window::get_cols() {
         std::string cat1, cat2 = ccomp_dbname2;
         sysq_ui ui{status_.get(), nullptr};
         const int slot1 = get_colinfo(ccomp_dbnum1, "", ccomp_schema1, ccomp_table1, cat1, "", "",
-                                      ui, false, false, false, "get_cols");
+                                      ui, false, false, false, "get_cols", true);
         lblinfo1->setText(to_q(count_label(slot1)));
         const int slot2 = get_colinfo(ccomp_dbnum2, "", ccomp_schema2, ccomp_table2, cat2, "", "",
-                                      ui, false, false, false, "get_cols");
+                                      ui, false, false, false, "get_cols", true);
         lblinfo2->setText(to_q(count_label(slot2)));
         busy = false;
     } catch (const std::exception& e) {

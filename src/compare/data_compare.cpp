@@ -93,6 +93,8 @@ class side_reader {
         // script: cut to the first 10,000 bytes, a blob differing after
         // them compared equal and the script wrote its first bytes only.
         call_.whole_values = true;
+        // Every column is compared, however many a result window shows.
+        call_.every_column = true;
         call_.dates_as_server_text = true;
         // MariaDB's TIMESTAMPs as instants: read at UTC, and the resync
         // script sets that zone first (utc_script_heading).
@@ -528,7 +530,7 @@ void compare_engine::read_columns(side_state& s) {
     std::string catalog;
     const std::string tname = d.is_table ? quote_typed_table(dbnum, d.tab) : "(" + d.query + ")";
     const int slot = get_colinfo(dbnum, tname, "", "", catalog, "", "",
-                                 sysq_ui{run_.status, nullptr}, true, true, false, "");
+                                 sysq_ui{run_.status, nullptr}, true, true, false, "", true);
     const auto sl = static_cast<std::size_t>(slot);
     // A table the database could not be asked about (locked, busy) is not
     // a missing one: the driver's words say why.

@@ -207,7 +207,7 @@ void data_compare_window::load_sgcols(int index) {
             chkquery[i]->isChecked() ? "(" + text + ")" : quote_typed_table(dbnum, text);
         std::string catalog;
         const int slot = get_colinfo(dbnum, name, "", "", catalog, "", "",
-                                     sysq_ui{status_.get(), nullptr}, true, false, false, "");
+                                     sysq_ui{status_.get(), nullptr}, true, false, false, "", true);
         status_->set_text("");
         if (slot <= 0) return;
         const auto sl = static_cast<std::size_t>(slot);
@@ -373,7 +373,7 @@ void data_compare_window::query_pk_for_table(int index) {
     std::string catalog;
     const std::string what = chkquery[i]->isChecked() ? n : quote_typed_table(dbnum, n);
     const int slot = get_colinfo(dbnum, what, "", "", catalog, "", "",
-                                 sysq_ui{status_.get(), nullptr}, true, false, false, "");
+                                 sysq_ui{status_.get(), nullptr}, true, false, false, "", true);
     if (slot > 0 && colinfo_count[static_cast<std::size_t>(slot)] > 0) {
         // The program installs the chooser at start-up; it writes slot 3.
         if (catalog_hooks().choose_key) catalog_hooks().choose_key(dbnum, n, false, true, false);

@@ -42,7 +42,7 @@ std::string simple_ddl_object(const ddl_options& o, const ddl_object& obj, const
         qualify_name(o.target_dbnum, target.schema_term.empty() ? "" : o.schema, obj.name, true);
     std::string catalog;
     const int slot = get_colinfo(o.source_dbnum, "", o.creator, obj.name, catalog, o.creator_id,
-                                 obj.id, ui, false, false, false, "");
+                                 obj.id, ui, false, false, false, "", true);
     std::string text, word = "Table ", comment_name = target_name;
     if (!is_view || o.views_as_tables) {
         const std::string ddl = gen_tab_ddl(o.source_dbnum, o.target_dbnum, slot, target_name,

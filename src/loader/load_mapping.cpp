@@ -105,7 +105,7 @@ std::string fill_target_grid(grid_model& tab, int dbnum, const std::string& tnam
     tab.set_row_count(0);
     std::string cat;
     const int slot = get_colinfo(dbnum, quote_typed_table(dbnum, tname), "", "", cat, "", "",
-                                 sysq_ui{status, nullptr}, true, false, false, "load_sgtab");
+                                 sysq_ui{status, nullptr}, true, false, false, "load_sgtab", true);
     if (slot <= 0 || colinfo_count[static_cast<std::size_t>(slot)] <= 0)
         return "Cannot find table " + tname;
     const int group = conns[dbnum].profile_group;

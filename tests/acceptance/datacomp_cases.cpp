@@ -138,5 +138,35 @@ TEST_F(acceptance, datacomp_scripts_long_values_through_the_files_it_keeps) {
               "1|" + bytes_hex + kind + "|" + long_text + "\n2|" + bytes_hex + kind + "|two\n");
 }
 
+// Tables of more columns than a result window shows (the most result
+// columns option, 500 by default) are compared in every column: a
+// difference in the last one is found and the script mends it.
+TEST_F(acceptance, datacomp_compares_every_column_of_a_wide_table) {
+    const int columns = 600;
+    std::string ddl = " (c1 integer primary key";
+    std::string values = " values (1";
+    for (int i = 2; i <= columns; ++i) {
+        ddl += ", c" + std::to_string(i) + " integer";
+        values += ", " + std::to_string(i);
+    }
+    ddl += ")" + table_options();
+    exec({drop("wide"), drop("wide2"), "create table wide" + ddl, "create table wide2" + ddl,
+          "insert into wide" + values + ")", "insert into wide2" + values + ")",
+          "update wide2 set c600 = 0"});
+    ASSERT_EQ(run(connect_line() + "--vyx datacomp,dbs1={NAME},tab1=wide,dbs2={NAME},tab2=wide2,"
+                                   "genscript=2,genfile={DIR}sync.sql\n"),
+              0)
+        << log_text();
+    std::string result;
+    for (const std::string& l : script_log())
+        if (result.empty() && l.rfind("Compare ", 0) == 0)
+            result = l.substr(0, l.find(" Elapsed="));
+    EXPECT_EQ(result, "Compare completed. 1 row compared. 1 difference found. Rows read=(1,1).")
+        << log_text();
+    ASSERT_EQ(run(connect_line() + "--vyx include,file={DIR}sync.sql\n"), 0) << log_text();
+    EXPECT_EQ(rows("select * from wide2"), rows("select * from wide"));
+    exec({drop("wide"), drop("wide2")});
+}
+
 }  // namespace
 }  // namespace vyx::test

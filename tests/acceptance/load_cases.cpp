@@ -149,5 +149,31 @@ const load_case load_cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(sources, load_test, ::testing::ValuesIn(load_cases), case_name<load_case>);
 
+// A source of more columns than a result window shows (the most result
+// columns option, 500 by default) copies every column into the table it
+// makes, from a table and from a query alike.
+TEST_F(acceptance, a_load_of_a_wide_source_copies_every_column) {
+    const int columns = 600;
+    std::string create = "create table wide (c1 integer primary key";
+    std::string values = "insert into wide values (1";
+    for (int i = 2; i <= columns; ++i) {
+        create += ", c" + std::to_string(i) + " integer";
+        values += ", " + std::to_string(i);
+    }
+    exec({drop("wide"), create + ")" + table_options(), values + ")"});
+    const std::string expected = rows("select * from wide");
+    ASSERT_NE(expected.find("|600\n"), std::string::npos) << expected;
+    for (const std::string source :
+         {"source=table,fromtab=wide", "source=query,querytext=\"select * from wide\""}) {
+        exec({drop("wide_copy")});
+        const int status =
+            run(connect_line() + "--vyx load,dbs={NAME},tab=wide_copy,tabcreate=y,fromdbs={NAME}," +
+                source + ",errorfile={DIR}err.csv,reportfile={DIR}rep.csv\n");
+        EXPECT_EQ(status, 0) << source << "\n" << log_text();
+        EXPECT_EQ(rows("select * from wide_copy"), expected) << source << "\n" << log_text();
+    }
+    exec({drop("wide"), drop("wide_copy")});
+}
+
 }  // namespace
 }  // namespace vyx::test
