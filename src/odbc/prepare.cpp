@@ -43,15 +43,15 @@ bool takes_driver_limit(const std::string& sql) {
     std::size_t end = at;
     while (end < sql.size() && std::isalpha(static_cast<unsigned char>(sql[end]))) ++end;
     const std::string word = to_lower(sql.substr(at, end - at));
-    return word == "select" || word == "with";
+    return equals_literal(word, "select") || equals_literal(word, "with");
 }
 
 void set_attributes(int dbnum, statement& st, const std::string& sql, std::int32_t row_limit,
                     bool syntax_check, bool direct, bool command) {
     conn_info& c = conns[dbnum];
     SQLHSTMT h = st.handle();
-    bool mysql_limit =
-        c.dbms_type == "Y" && (sql.find("limit") != std::string::npos || !takes_driver_limit(sql));
+    bool mysql_limit = equals_literal(c.dbms_type, "Y") &&
+                       (sql.find("limit") != std::string::npos || !takes_driver_limit(sql));
     if (!mysql_limit && !command && row_limit >= 1 && row_limit != no_row_limit) {
         SQLSetStmtAttr(h, SQL_ATTR_MAX_ROWS,
                        reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(row_limit)),
@@ -59,8 +59,8 @@ void set_attributes(int dbnum, statement& st, const std::string& sql, std::int32
         st.not_for_reuse();
     }
     if (!command) {
-        SQLULEN cursor =
-            direct && c.dbms_type == "M" ? SQL_CURSOR_DYNAMIC : SQL_CURSOR_FORWARD_ONLY;
+        SQLULEN cursor = direct && equals_literal(c.dbms_type, "M") ? SQL_CURSOR_DYNAMIC
+                                                                    : SQL_CURSOR_FORWARD_ONLY;
         if (cursor != SQL_CURSOR_FORWARD_ONLY) st.not_for_reuse();
         if (!SQL_SUCCEEDED(SQLSetStmtAttr(h, SQL_ATTR_CURSOR_TYPE,
                                           reinterpret_cast<SQLPOINTER>(cursor), SQL_IS_UINTEGER))) {
@@ -133,7 +133,8 @@ std::string describe_parms(int dbnum, int group, statement& st) {
             fill_default_parms(group);
             return "";
         }
-        if ((c.dbms_type == "E" && err.find("does not return") != std::string::npos) ||
+        if ((equals_literal(c.dbms_type, "E") &&
+             err.find("does not return") != std::string::npos) ||
             sqlstate_is(last_sqlstate, "IM001")) {
             if (debug_on)
                 write_debug("SQLDescribeParam", "Function not available",
@@ -195,7 +196,7 @@ std::string prepare_allocated(int dbnum, int group, statement& st, const std::st
         return "";
     }
     bool resource_warning = false;
-    for (const diag_record& d : r.diags) resource_warning |= d.state == "01616";
+    for (const diag_record& d : r.diags) resource_warning |= equals_literal(d.state, "01616");
     if (r.rc == SQL_SUCCESS_WITH_INFO && resource_warning && !batch_mode) {
         hide_cancel_window();
         if (ask("Warning: you have exceeded a resource limit threshold. " + crlf +
