@@ -105,7 +105,7 @@ std::string empty_table(int dbnum, const std::string& table, status_text* status
     std::string err = execute_direct(dbnum, sql, true, true, true);
     if (!err.empty() &&
         (equals_literal(last_sqlstate, "01504") || equals_literal(last_sqlstate, "02000")))
-        return "";
+        return {};
     return err;
 }
 

@@ -30,14 +30,14 @@ bool ends_with_limit_number(const std::string& sql) {
 }  // namespace
 
 std::string check_stmt_permission(int dbnum, const std::string& kind) {
-    if (equals_literal(kind, "SEL")) return "";
+    if (equals_literal(kind, "SEL")) return {};
     const conn_info& c = conns[dbnum];
     std::int16_t word = equals_literal(kind, "UPD") ? c.perm_update : c.perm_other;
     if (read_only_mode || word == 2) {
         if (!batch_mode) msgbox(not_authorized_text, msg_icon::warning);
         return not_authorized_text;
     }
-    if (word != 1) return "";
+    if (word != 1) return {};
     msg_answer a =
         ask("Warning: you are about to run an UPDATE statement. Do you wish this to proceed?",
             msg_buttons::yes_no, msg_answer::no, msg_icon::warning);
@@ -56,7 +56,7 @@ std::string add_row_limit_clause(int dbnum, const std::string& sql, std::int32_t
 std::string row_limit_clause(int dbnum, const std::string& sql, std::int32_t row_limit,
                              bool internal, bool export_mode) {
     if (internal || export_mode || get_more_rows || row_limit <= 0 || !starts_with_select(sql))
-        return "";
+        return {};
     const conn_info& c = conns[dbnum];
     const std::string n = std::to_string(row_limit);
     if (c.is_db2 && db2_fetch_first && !contains_any_case(sql, "fetch") &&
@@ -65,7 +65,7 @@ std::string row_limit_clause(int dbnum, const std::string& sql, std::int32_t row
     if ((equals_literal(c.dbms_type, "P") || equals_literal(c.dbms_type, "Y")) &&
         add_limit_clause && !ends_with_limit_number(sql))
         return " limit " + n;
-    return "";
+    return {};
 }
 
 void apply_rowcount(int dbnum, std::int32_t row_limit, bool internal, bool export_mode) {

@@ -101,7 +101,7 @@ std::string describe_parms(int dbnum, int group, statement& st) {
     conn_info& c = conns[dbnum];
     if (!c.describe_param_ok) {
         fill_default_parms(group);
-        return "";
+        return {};
     }
     for (int i = 1; i <= num_parms; ++i) {
         SQLSMALLINT type = 0, digits = 0, nullable = 0;
@@ -131,7 +131,7 @@ std::string describe_parms(int dbnum, int group, statement& st) {
         std::string err = SqlErrMsg(dbnum, st.handle(), "SQLDescribeParam", true);
         if (sqlstate_is(last_sqlstate, "S1C00")) {
             fill_default_parms(group);
-            return "";
+            return {};
         }
         if ((equals_literal(c.dbms_type, "E") &&
              err.find("does not return") != std::string::npos) ||
@@ -142,11 +142,11 @@ std::string describe_parms(int dbnum, int group, statement& st) {
             c.describe_param_ok = false;
             last_sql_error.clear();
             fill_default_parms(group);
-            return "";
+            return {};
         }
         return err;
     }
-    return "";
+    return {};
 }
 
 // Everything of prepare_sql after the allocation; "" or the error text, and
@@ -155,7 +155,7 @@ std::string prepare_allocated(int dbnum, int group, statement& st, const std::st
                               std::int32_t row_limit, bool proc, const wait_ui* ui,
                               bool syntax_check, bool direct, bool command, bool& failed,
                               bool& timed) {
-    const std::string label = direct ? "SQLExecDirect" : "SQLPrepare";
+    const char* const label = direct ? "SQLExecDirect" : "SQLPrepare";
     cancel_reshow(dbnum, st, sql);
     conn_info& c = conns[dbnum];
     if (debug_on)
@@ -193,7 +193,7 @@ std::string prepare_allocated(int dbnum, int group, statement& st, const std::st
         collect_statement_warnings(dbnum, h, "SQLPrep", &r.diags);
     if (syntax_check) {
         timed = false;
-        return "";
+        return {};
     }
     bool resource_warning = false;
     for (const diag_record& d : r.diags) resource_warning |= equals_literal(d.state, "01616");
@@ -224,7 +224,7 @@ std::string prepare_allocated(int dbnum, int group, statement& st, const std::st
         if (debug_on && num_parms > 1)
             write_debug("SQLNumParams", "numparms=" + std::to_string(num_parms));
     }
-    if (proc) return "";
+    if (proc) return {};
     if (num_parms > parm_alloc) resize_parms(num_parms);
     std::string err = describe_parms(dbnum, group, st);
     failed = !err.empty();
