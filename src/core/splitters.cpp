@@ -55,7 +55,7 @@ class delimiter_search {
     // Where the next piece starts after a delimiter found at p: a run of
     // blanks counts as one blank delimiter.
     std::size_t past(const std::string& text, std::size_t p) const {
-        if (delim_ == " ") return skip_blanks(text, p + 1, 1, false);
+        if (equals_literal(delim_, " ")) return skip_blanks(text, p + 1, 1, false);
         return p + delim_.size();
     }
 
@@ -201,7 +201,7 @@ bool iscomment(int dbnum, const std::string& line, bool& is_directive) {
                      "connection number " + std::to_string(dbnum));
         return false;
     }
-    if (dbnum > 0 && conns[static_cast<std::size_t>(dbnum)].dbms_type == "O") {
+    if (dbnum > 0 && equals_literal(conns[static_cast<std::size_t>(dbnum)].dbms_type, "O")) {
         const std::string t = trim_blanks(line);
         if (to_upper(t.substr(0, 4)) == "REM " || t.compare(0, 1, "@") == 0) return true;
     }

@@ -36,10 +36,20 @@ namespace {
 // characters (0: no limit). Comments kept change nothing then either.
 bool already_compact(const std::string& text, int max_len) {
     if (max_len > 0 && text.size() > static_cast<std::size_t>(max_len)) return false;
-    char prev = ' ';
+    // Every script statement is logged through here: a byte above the blank
+    // (nearly all of them) costs one comparison.
+    bool after_blank = true;
     for (const char c : text) {
-        if (c == '\t' || c == '\r' || c == '\n' || (c == ' ' && prev == ' ')) return false;
-        prev = c;
+        if (static_cast<unsigned char>(c) > ' ') {
+            after_blank = false;
+        } else if (c == ' ') {
+            if (after_blank) return false;
+            after_blank = true;
+        } else if (c == '\t' || c == '\r' || c == '\n') {
+            return false;
+        } else {
+            after_blank = false;
+        }
     }
     return true;
 }

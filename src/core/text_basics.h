@@ -12,6 +12,14 @@ inline const std::string crlf = "\r\n";
 // "Not found" of every find on std::string and std::string_view.
 inline constexpr std::size_t npos = std::string::npos;
 
+// Whether the text is the literal given (a mode, a statement kind, a DBMS
+// letter, a keyword): its length and a few bytes compared in place, with no
+// call, as the checks made for every statement of a script want it.
+template <std::size_t N>
+constexpr bool equals_literal(const std::string& text, const char (&code)[N]) noexcept {
+    return text.size() == N - 1 && std::char_traits<char>::compare(text.data(), code, N - 1) == 0;
+}
+
 // The number at the start of the text, after leading blanks (an optional
 // sign, then digits); 0 when there is none. "0050" gives 50, "12a" 12, "ab" 0.
 std::int64_t val_int(const std::string& text);

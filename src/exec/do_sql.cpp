@@ -129,7 +129,7 @@ void parse_statement(sql_run& r) {
     // A WITH statement is what its main statement is.
     if (!parts.main.empty()) shared_qinfo.stmt_kind = r.whole_kind;
     r.kind = shared_qinfo.stmt_kind;
-    if (conns[c.dbnum].dbms_type == "C" && r.kind == "EXP") {
+    if (equals_literal(conns[c.dbnum].dbms_type, "C") && equals_literal(r.kind, "EXP")) {
         c.sql = flatten_text(c.sql, 0);
         r.text_as_parsed = false;
     }
@@ -157,8 +157,9 @@ void trace_call(const sql_call& c) {
 // again (mode "LI") and a change that Safe Update Mode may hold back.
 bool runs_as_its_client_runs_it(const sql_run& r) {
     const sql_call& c = r.c;
-    return !c.internal && !c.syntax_only && !c.proc_call && r.mode != "C" && r.mode != "LI" &&
-           !ask_safe_update(c.dbnum, r.kind) && !has_parameter_markers(c.dbnum, c.sql);
+    return !c.internal && !c.syntax_only && !c.proc_call && !equals_literal(r.mode, "C") &&
+           !equals_literal(r.mode, "LI") && !ask_safe_update(c.dbnum, r.kind) &&
+           !has_parameter_markers(c.dbnum, c.sql);
 }
 
 // Step 22: a COMMIT or ROLLBACK of the whole transaction is never prepared.
@@ -169,7 +170,7 @@ bool runs_as_its_client_runs_it(const sql_run& r) {
 // run as ordinary statements. True when handled.
 bool commit_or_rollback(sql_run& r) {
     sql_call& c = r.c;
-    if (r.kind != "COM" && r.kind != "ROL") return false;
+    if (!equals_literal(r.kind, "COM") && !equals_literal(r.kind, "ROL")) return false;
     const transaction_end end = transaction_end_of(c.dbnum, c.sql);
     if (end == transaction_end::none) return false;
     if (c.syntax_only) {
@@ -229,7 +230,7 @@ void count_changes(sql_run& r, std::int32_t count) {
     }
     // PostgreSQL's CALL reports no row count (psqlODBC gives 0 whatever the
     // procedure changed): a call there says nothing of rows.
-    const bool no_count = r.c.proc_call && conns[r.c.dbnum].dbms_type == "P";
+    const bool no_count = r.c.proc_call && equals_literal(conns[r.c.dbnum].dbms_type, "P");
     if (count >= 0 && !no_count) line += ". Number of rows affected=" + std::to_string(count);
     r.collected = append_sep(r.collected, line, crlf);
 }
@@ -240,7 +241,7 @@ bool more_results_wanted(const sql_run& r, bool last_had_columns) {
     if (c.kept_open) return false;
     bool go_on = (!c.internal && c.ok) || (c.always_more_results && !last_had_columns);
     if (go_on && conns[c.dbnum].is_mssyb && !c.always_more_results)
-        go_on = r.kind == "PROC" || !r.limit_hit || allow_multi_resultsets;
+        go_on = equals_literal(r.kind, "PROC") || !r.limit_hit || allow_multi_resultsets;
     return go_on && r.set_no < 100;
 }
 
@@ -258,7 +259,7 @@ bool handle_results(sql_run& r, std::int32_t first_count, bool& keep_for_caller)
             return false;
         }
         if (r.set_no == 1) restore_described_columns(r.retyped);
-        if (r.mode == "C") return false;
+        if (equals_literal(r.mode, "C")) return false;
         if (cols == 0) {
             count_changes(r, r.set_no == 1 ? first_count : direct_row_count(st));
         } else {
@@ -277,7 +278,7 @@ bool handle_results(sql_run& r, std::int32_t first_count, bool& keep_for_caller)
                            if (c.abort) c.abort(true);
                        }};
             peek_first_row(c.dbnum, st, &ui);
-            if (r.mode == "P") {
+            if (equals_literal(r.mode, "P")) {
                 keep_for_caller = true;
                 return false;
             }
@@ -314,7 +315,7 @@ bool exports_instants_as_text(const sql_run& r) {
 
 // A result shown in a Data Display window may stay open for Get More Rows.
 bool may_stay_open(const sql_run& r) {
-    return r.c.keep_open_allowed && r.mode == "S";
+    return r.c.keep_open_allowed && equals_literal(r.mode, "S");
 }
 
 // Steps 23 to 41 for a new statement.
@@ -322,7 +323,8 @@ void run_statement(sql_run& r, bool& keep_for_caller) {
     sql_call& c = r.c;
     conn_info& conn = conns[c.dbnum];
     rewrite_line_ends(c.dbnum, c.sql);
-    bool show_stmt = c.internal && (conn.dbms_type == "Y" || conn.dbms_type == "R") &&
+    bool show_stmt = c.internal &&
+                     (equals_literal(conn.dbms_type, "Y") || equals_literal(conn.dbms_type, "R")) &&
                      iequals(c.sql.substr(0, 5), "show ");
     if (!c.no_marker_subst && (c.exec_direct || show_stmt)) {
         int used = 0;
@@ -341,15 +343,17 @@ void run_statement(sql_run& r, bool& keep_for_caller) {
     // runs (read_dates_as_server_text); one with no dates runs as it would
     // have. Exports and grids always take them so: a grid showed infinity
     // as 0000-00-00 and a date BC without its era.
-    const bool to_grid = r.mode == "S" || r.mode == "Y";
+    const bool to_grid = equals_literal(r.mode, "S") || equals_literal(r.mode, "Y");
     const bool server_dates = (c.dates_as_server_text || r.export_mode || to_grid) &&
-                              !c.proc_call && !c.syntax_only && r.mode != "C" &&
-                              conn.dbms_type == "P" && r.kind == "SEL" && !c.force_direct;
+                              !c.proc_call && !c.syntax_only && !equals_literal(r.mode, "C") &&
+                              equals_literal(conn.dbms_type, "P") &&
+                              equals_literal(r.kind, "SEL") && !c.force_direct;
     // A query that moves values out of SQLite reads its REALs whole
     // (read_sqlite_reals_whole): the driver's text of one has 15 digits.
     const bool sqlite_reals = (c.dates_as_server_text || r.export_mode) && !c.proc_call &&
-                              !c.syntax_only && r.mode != "C" && conn.dbms_type == "?" &&
-                              r.kind == "SEL" && !c.force_direct;
+                              !c.syntax_only && !equals_literal(r.mode, "C") &&
+                              equals_literal(conn.dbms_type, "?") &&
+                              equals_literal(r.kind, "SEL") && !c.force_direct;
     bool direct = c.exec_direct && !server_dates && !sqlite_reals;
     // A WITH that changes data runs without the driver's streaming cursor.
     const declare_fetch_pause no_cursor(
@@ -357,10 +361,11 @@ void run_statement(sql_run& r, bool& keep_for_caller) {
     // MariaDB's TIMESTAMP values that leave in SQL (an INSERT export, a
     // compare's script) are read at UTC; the script sets that zone first. A
     // delimited export writes them with that zone.
-    const utc_session utc(c.dbnum, conn.dbms_type == "Y" && r.kind == "SEL" && !c.proc_call &&
-                                       !c.syntax_only && r.mode != "C" &&
-                                       (exports_insert_form(r) || exports_instants_as_text(r) ||
-                                        c.timestamps_at_utc));
+    const utc_session utc(
+        c.dbnum,
+        equals_literal(conn.dbms_type, "Y") && equals_literal(r.kind, "SEL") && !c.proc_call &&
+            !c.syntax_only && !equals_literal(r.mode, "C") &&
+            (exports_insert_form(r) || exports_instants_as_text(r) || c.timestamps_at_utc));
     std::string err = prepare_sql(c.dbnum, r.group, c.stmt, c.sql, max_rows_given, c.proc_call, &ui,
                                   c.syntax_only, stmt_async, direct, c.force_direct, c.stmt_spare);
     if (c.stmt && utc.on()) c.stmt->read_time_zone = utc_zone;
@@ -378,7 +383,7 @@ void run_statement(sql_run& r, bool& keep_for_caller) {
                                             err, exports_insert_form(r));
     if (!err.empty()) {
         if (direct && c.stmt) count_late_changes(r, err, direct_row_count(*c.stmt));
-        if (c.syntax_only || r.mode == "C")
+        if (c.syntax_only || equals_literal(r.mode, "C"))
             fail(r, err);
         else
             fail_at_server(r, err);
@@ -389,7 +394,7 @@ void run_statement(sql_run& r, bool& keep_for_caller) {
         c.msg = "Syntax checked OK";
         return;
     }
-    if (r.mode == "C") {
+    if (equals_literal(r.mode, "C")) {
         int cols = 0;
         err = describe_result(c.dbnum, *c.stmt, cols);
         result_col_count = cols;
@@ -397,7 +402,7 @@ void run_statement(sql_run& r, bool& keep_for_caller) {
         if (!err.empty() || cols > 0) return;
     }
     if (!bind_statement_parms(r)) return;
-    if (r.mode == "LI") {
+    if (equals_literal(r.mode, "LI")) {
         keep_for_caller = true;
         return;
     }
@@ -428,7 +433,7 @@ void run_statement(sql_run& r, bool& keep_for_caller) {
 // statement open.
 void end_call(sql_run& r, bool keep_for_caller) {
     sql_call& c = r.c;
-    if (keep_for_caller && r.mode == "P") {
+    if (keep_for_caller && equals_literal(r.mode, "P")) {
         // The caller fetches: the statement stays open and busy.
     } else if (keep_for_caller || c.kept_open) {
         query_running = false;
@@ -486,10 +491,10 @@ bool new_statement(sql_run& r, bool& keep_for_caller) {
         return false;
     }
     conn_info& conn = conns[c.dbnum];
-    stmt_async = async_cancel == "Y" && conn.async_ok && !c.no_async;
+    stmt_async = equals_literal(async_cancel, "Y") && conn.async_ok && !c.no_async;
     if (choose_exec_direct(c.dbnum, c.sql)) c.exec_direct = true;
     conn.last_used = now();
-    if (r.mode == "T") {
+    if (equals_literal(r.mode, "T")) {
         r.mode = "S";
         r.lock_window = true;
     }
@@ -515,7 +520,7 @@ bool new_statement(sql_run& r, bool& keep_for_caller) {
     }
     apply_rowcount(c.dbnum, open_later ? no_row_limit : c.row_limit, c.internal, r.export_mode);
     if (debug_on) trace_call(c);
-    if (!c.internal && audit_on && (r.kind != "SEL" || audit_select)) {
+    if (!c.internal && audit_on && (!equals_literal(r.kind, "SEL") || audit_select)) {
         // A failed write switched auditing off and said so once, unless
         // auditing is fixed on: then the statement is not run.
         if (!write_audit(c.dbnum, c.sql, true) && audit_on) {
@@ -575,7 +580,7 @@ void do_sql(sql_call& c) {
     if (c.force_direct) c.exec_direct = true;
     lob_files_made = false;
     r.continuation = c.start_row > 1;
-    if (r.mode == "A" && c.grid && c.window) {
+    if (equals_literal(r.mode, "A") && c.grid && c.window) {
         r.mode = "S";
         r.append = true;
     }
@@ -585,7 +590,7 @@ void do_sql(sql_call& c) {
         c.ok = false;
         report_error("do_sql_new", e);
         c.msg = last_sql_error;
-        if (valid_dbnum(c.dbnum)) end_call(r, r.mode == "LI" && c.stmt != nullptr);
+        if (valid_dbnum(c.dbnum)) end_call(r, equals_literal(r.mode, "LI") && c.stmt != nullptr);
     }
     // The fetch is over, however it ended: its progress leaves the status bar.
     if (fetch_progress_shown) {

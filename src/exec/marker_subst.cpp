@@ -35,7 +35,7 @@ std::string word_before(const std::string& text, std::size_t at) {
 // A value inside '...': its quotes doubled, and on MySQL its backslashes,
 // which would otherwise escape the closing quote.
 std::string inside_literal(int dbnum, const std::string& value) {
-    const bool mysql = valid_dbnum(dbnum) && conns[dbnum].dbms_type == "Y";
+    const bool mysql = valid_dbnum(dbnum) && equals_literal(conns[dbnum].dbms_type, "Y");
     const std::string s = mysql ? replace_all(value, "\\", "\\\\") : value;
     return replace_all(s, "'", "''");
 }
@@ -66,7 +66,7 @@ std::string marker_text(int dbnum, const std::string& text, std::size_t at,
         // A "show" statement takes no bound values: a value after LIKE or a
         // comparison is a literal, anywhere else it names an object.
         const std::string w = word_before(text, at);
-        if (w == "like" || w == "=") return quote_literal(dbnum, value);
+        if (equals_literal(w, "like") || equals_literal(w, "=")) return quote_literal(dbnum, value);
         return enclosed_name(dbnum, value);
     }
     if (is_numeric_text(value) || is_single_literal(value)) return value;
@@ -98,11 +98,14 @@ void fill_parm_markers(int dbnum, std::string& text, const std::vector<std::stri
 
 std::string empty_table(int dbnum, const std::string& table, status_text* status) {
     const std::string& dbms = conns[dbnum].dbms_type;
-    bool truncate = dbms == "O" || dbms == "E" || dbms == "M";
+    bool truncate =
+        equals_literal(dbms, "O") || equals_literal(dbms, "E") || equals_literal(dbms, "M");
     std::string sql = (truncate ? "truncate table " : "delete from ") + table;
     if (status) status->set_text("Deleting contents of " + table);
     std::string err = execute_direct(dbnum, sql, true, true, true);
-    if (!err.empty() && (last_sqlstate == "01504" || last_sqlstate == "02000")) return "";
+    if (!err.empty() &&
+        (equals_literal(last_sqlstate, "01504") || equals_literal(last_sqlstate, "02000")))
+        return {};
     return err;
 }
 

@@ -67,7 +67,7 @@ std::string write_export(sql_run& r, const std::string& mode, const std::string&
 void export_result(sql_run& r, const std::string& mode, const std::string& name) {
     sql_call& c = r.c;
     bool confirmed = true;
-    const bool ask_options = mode == "FP" && !c.export_request;
+    const bool ask_options = equals_literal(mode, "FP") && !c.export_request;
     if (ask_options && !export_options_missing().empty()) {
         c.ok = false;
         c.msg = export_options_missing();
@@ -87,7 +87,7 @@ void export_result(sql_run& r, const std::string& mode, const std::string& name)
     const export_options& options = c.export_request ? *c.export_request : export_opts;
     export_call call;
     collect_warnings(r);
-    if (mode == "W") {
+    if (equals_literal(mode, "W")) {
         std::string message = write_export(r, mode, name, options, call);
         c.ok = call.success;
         if (!call.text.empty() && exec_hooks().open_sql_window)
@@ -159,12 +159,12 @@ void hand_off_result(sql_run& r) {
         name = "Multiple Results";
     }
     const std::string& mode = r.mode;
-    if ((!mode.empty() && mode[0] == 'F') || mode == "W") {
+    if ((!mode.empty() && mode[0] == 'F') || equals_literal(mode, "W")) {
         export_result(r, mode, name);
         r.set_shown = true;
         return;
     }
-    if (mode == "N") {
+    if (equals_literal(mode, "N")) {
         c.ok = false;
         c.msg = "Warning: SQL returns a result-set, but cannot display it";
         return;
@@ -172,7 +172,7 @@ void hand_off_result(sql_run& r) {
     bool appended = c.grid && (r.append || (r.set_no >= 2 && c.results_one_window));
     if (appended && c.grid->row_count() == 0 && !r.set_shown) appended = false;
     data_window* w = nullptr;
-    if (mode == "S") {
+    if (equals_literal(mode, "S")) {
         // The caller's window takes the first result set; a later one that
         // is not appended goes to a new window.
         data_window* given = r.set_shown ? nullptr : c.window;

@@ -33,12 +33,13 @@ bool word_is(const std::string& text, const sql_token_span& t, std::string_view 
 // Words that may follow a common table expression's body before the next
 // one or the main statement (PostgreSQL's SEARCH and CYCLE clauses).
 bool is_cte_clause_word(const std::string& w) {
-    return w == "SEARCH" || w == "CYCLE";
+    return equals_literal(w, "SEARCH") || equals_literal(w, "CYCLE");
 }
 
 bool is_main_verb(const std::string& w) {
-    return w == "SELECT" || w == "INSERT" || w == "UPDATE" || w == "DELETE" || w == "MERGE" ||
-           w == "VALUES" || w == "TABLE";
+    return equals_literal(w, "SELECT") || equals_literal(w, "INSERT") ||
+           equals_literal(w, "UPDATE") || equals_literal(w, "DELETE") ||
+           equals_literal(w, "MERGE") || equals_literal(w, "VALUES") || equals_literal(w, "TABLE");
 }
 
 }  // namespace
@@ -98,7 +99,7 @@ with_parts split_with_statement(int dbnum, const std::string& sql) {
             parts.main = sql.substr(t.begin);
             return parts;
         }
-        body_next = w == "AS" || w == "MATERIALIZED";
+        body_next = equals_literal(w, "AS") || equals_literal(w, "MATERIALIZED");
     }
     return parts;
 }
@@ -106,10 +107,10 @@ with_parts split_with_statement(int dbnum, const std::string& sql) {
 std::string statement_kind_of(int dbnum, const std::string& parsed_kind, const with_parts& parts) {
     if (parts.main.empty() && parts.bodies.empty()) return parsed_kind;
     std::string kind = parts.main.empty() ? std::string("UNK") : statement_kind(dbnum, parts.main);
-    if (kind != "SEL") return kind;
+    if (!equals_literal(kind, "SEL")) return kind;
     for (const std::string& body : parts.bodies) {
         std::string k = statement_kind(dbnum, body);
-        if (k != "SEL") return k;
+        if (!equals_literal(k, "SEL")) return k;
     }
     return kind;
 }
@@ -146,13 +147,14 @@ std::vector<std::string> statement_kinds(int dbnum, const std::string& sql,
 
 std::string strictest_of(const std::vector<std::string>& kinds) {
     for (const std::string& kind : kinds)
-        if (kind != "SEL") return kind;
+        if (!equals_literal(kind, "SEL")) return kind;
     return "SEL";
 }
 
 bool changes_objects_of(const std::vector<std::string>& kinds) {
     return std::any_of(kinds.begin(), kinds.end(), [](const std::string& kind) {
-        return kind == "CRE" || kind == "DRO" || kind == "ALT";
+        return equals_literal(kind, "CRE") || equals_literal(kind, "DRO") ||
+               equals_literal(kind, "ALT");
     });
 }
 
@@ -187,11 +189,12 @@ transaction_end transaction_end_of(int dbnum, const std::string& sql) {
         words.push_back(word_of(sql, t));
     }
     if (words.empty()) return transaction_end::none;
-    if (words.size() == 2 && words[1] != "WORK" && words[1] != "TRANSACTION" && words[1] != "TRAN")
+    if (words.size() == 2 && !equals_literal(words[1], "WORK") &&
+        !equals_literal(words[1], "TRANSACTION") && !equals_literal(words[1], "TRAN"))
         return transaction_end::none;
-    return words[0] == "COMMIT"     ? transaction_end::commit
-           : words[0] == "ROLLBACK" ? transaction_end::rollback
-                                    : transaction_end::none;
+    return equals_literal(words[0], "COMMIT")     ? transaction_end::commit
+           : equals_literal(words[0], "ROLLBACK") ? transaction_end::rollback
+                                                  : transaction_end::none;
 }
 
 bool has_parameter_markers(int dbnum, const std::string& sql) {
@@ -213,7 +216,7 @@ bool copies_from_client(int dbnum, const std::string& sql) {
         if (first && !word_is(sql, t, "COPY")) return false;
         const std::string w = word_of(sql, t);
         first = false;
-        if (previous == "FROM" && w == "STDIN") return true;
+        if (equals_literal(previous, "FROM") && equals_literal(w, "STDIN")) return true;
         previous = w;
     }
     return false;
@@ -223,7 +226,7 @@ bool directive_changes_data(const std::string& line) {
     std::string rest = trim(line.size() > 5 ? line.substr(5) : "");
     std::string name = to_upper(trim(rest.substr(0, rest.find(','))));
     if (!name.empty() && name.back() == ';') name.pop_back();
-    return name == "LOAD" || name == "DATACOMP";
+    return equals_literal(name, "LOAD") || equals_literal(name, "DATACOMP");
 }
 
 }  // namespace vyx

@@ -58,7 +58,7 @@ bool ask_for_values(sql_run& r) {
         c.msg = "SQL cancelled";
         return false;
     }
-    if (parms_dialog_answer == "c") {
+    if (equals_literal(parms_dialog_answer, "c")) {
         c.msg = "SQL cancelled";
         return false;
     }
@@ -121,8 +121,8 @@ bool bind_statement_parms(sql_run& r) {
     }
     clear_parm_file_marks();
     // Values bound now are checked: a text is never sent as the number 0.
-    std::string err =
-        bind_parameters(c.dbnum, *c.stmt, num_parms, c.proc_call, r.mode != "LI", c.fetch.unicode);
+    std::string err = bind_parameters(c.dbnum, *c.stmt, num_parms, c.proc_call,
+                                      !equals_literal(r.mode, "LI"), c.fetch.unicode);
     if (!err.empty()) {
         c.ok = false;
         c.msg = err;

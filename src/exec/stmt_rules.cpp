@@ -30,14 +30,14 @@ bool ends_with_limit_number(const std::string& sql) {
 }  // namespace
 
 std::string check_stmt_permission(int dbnum, const std::string& kind) {
-    if (kind == "SEL") return "";
+    if (equals_literal(kind, "SEL")) return {};
     const conn_info& c = conns[dbnum];
-    std::int16_t word = kind == "UPD" ? c.perm_update : c.perm_other;
+    std::int16_t word = equals_literal(kind, "UPD") ? c.perm_update : c.perm_other;
     if (read_only_mode || word == 2) {
         if (!batch_mode) msgbox(not_authorized_text, msg_icon::warning);
         return not_authorized_text;
     }
-    if (word != 1) return "";
+    if (word != 1) return {};
     msg_answer a =
         ask("Warning: you are about to run an UPDATE statement. Do you wish this to proceed?",
             msg_buttons::yes_no, msg_answer::no, msg_icon::warning);
@@ -56,16 +56,16 @@ std::string add_row_limit_clause(int dbnum, const std::string& sql, std::int32_t
 std::string row_limit_clause(int dbnum, const std::string& sql, std::int32_t row_limit,
                              bool internal, bool export_mode) {
     if (internal || export_mode || get_more_rows || row_limit <= 0 || !starts_with_select(sql))
-        return "";
+        return {};
     const conn_info& c = conns[dbnum];
     const std::string n = std::to_string(row_limit);
     if (c.is_db2 && db2_fetch_first && !contains_any_case(sql, "fetch") &&
         !contains_any_case(sql, "optimize") && !contains_any_case(sql, "with ur"))
         return " Fetch First " + n + " Rows Only Optimize for " + n + " Rows";
-    if ((c.dbms_type == "P" || c.dbms_type == "Y") && add_limit_clause &&
-        !ends_with_limit_number(sql))
+    if ((equals_literal(c.dbms_type, "P") || equals_literal(c.dbms_type, "Y")) &&
+        add_limit_clause && !ends_with_limit_number(sql))
         return " limit " + n;
-    return "";
+    return {};
 }
 
 void apply_rowcount(int dbnum, std::int32_t row_limit, bool internal, bool export_mode) {
@@ -83,12 +83,12 @@ void apply_rowcount(int dbnum, std::int32_t row_limit, bool internal, bool expor
 std::int32_t driver_max_rows(int dbnum, const std::string& kind, std::int32_t row_limit,
                              bool export_mode) {
     if (export_mode || get_more_rows) return 0;
-    if (conns[dbnum].dbms_type == "M" && kind != "SEL") return 0;
+    if (equals_literal(conns[dbnum].dbms_type, "M") && !equals_literal(kind, "SEL")) return 0;
     return row_limit;
 }
 
 void rewrite_line_ends(int dbnum, std::string& sql) {
-    if (conns[dbnum].dbms_type != "O" || !oracle_crlf_to_lf) return;
+    if (!equals_literal(conns[dbnum].dbms_type, "O") || !oracle_crlf_to_lf) return;
     if (sql.find("\r\n") != std::string::npos) sql = replace_all(sql, "\r\n", "\n");
 }
 
@@ -96,16 +96,19 @@ void rewrite_unicode_literals(int dbnum, std::string& sql, bool internal, bool& 
                               std::vector<std::string>& values) {
     if (!unicode_on || internal) return;
     const std::string& dbms = conns[dbnum].dbms_type;
-    if ((dbms == "O" && unistr_oracle) || (dbms == "E" && unichar_sybase))
+    if ((equals_literal(dbms, "O") && unistr_oracle) ||
+        (equals_literal(dbms, "E") && unichar_sybase))
         sql = convert_unicode_literals(sql, dbms);
-    else if (dbms == "M" && unicode_n_sqlserver)
+    else if (equals_literal(dbms, "M") && unicode_n_sqlserver)
         sql = add_n_to_unicode_literals(sql);
-    else if (dbms == "S" && unicode_parms_asa)
+    else if (equals_literal(dbms, "S") && unicode_parms_asa)
         sql = unicode_literals_to_parms(sql, parms_given, values);
 }
 
 bool ask_safe_update(int dbnum, const std::string& kind) {
-    return safe_mode && !batch_mode && (kind == "UPD" || kind == "DEL" || kind == "TRU") &&
+    return safe_mode && !batch_mode &&
+           (equals_literal(kind, "UPD") || equals_literal(kind, "DEL") ||
+            equals_literal(kind, "TRU")) &&
            conns[dbnum].txn_capable >= 1;
 }
 

@@ -444,10 +444,10 @@ std::string describe_result(int dbnum, statement& st, int& column_count, bool ev
             col.remark.clear();
         }
         column_count = n;
-        return "";
+        return {};
     } catch (const std::exception& e) {
         report_error("SQLColInfo", e);
-        return "";
+        return {};
     }
 }
 
@@ -457,7 +457,7 @@ std::string bind_columns(int dbnum, int group, statement& st, int& column_count,
                          const fetch_options& options) {
     (void)caller;
     file_cols = false;
-    if (column_count <= 0) return "";
+    if (column_count <= 0) return {};
     SQLHSTMT h = st.handle();
     SQLFreeStmt(h, SQL_UNBIND);
     st.cols.assign(static_cast<size_t>(column_count) + 1, column_binding{});
@@ -600,7 +600,7 @@ std::string bind_columns(int dbnum, int group, statement& st, int& column_count,
     }
     for (int c = 1; c <= column_count; ++c) set_kind(st.cols[static_cast<size_t>(c)]);
     if (debug_on) trace_binding(group, st, column_count);
-    return "";
+    return {};
 }
 
 }  // namespace vyx

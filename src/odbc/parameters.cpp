@@ -461,7 +461,7 @@ std::string bind_parameters(int dbnum, statement& st, int count, bool proc, bool
         write_debug("SQLBindParms",
                     "stmt=" + std::to_string(reinterpret_cast<std::uintptr_t>(st.handle())),
                     "count=" + std::to_string(count), proc ? "proc=True" : "proc=False");
-    if (count <= 0) return "";
+    if (count <= 0) return {};
     SQLFreeStmt(st.handle(), SQL_RESET_PARAMS);
     st.params.assign(static_cast<size_t>(count) + 1, param_binding{});
     // SQLite's driver grows its array of bound parameters to the marker

@@ -43,15 +43,15 @@ bool takes_driver_limit(const std::string& sql) {
     std::size_t end = at;
     while (end < sql.size() && std::isalpha(static_cast<unsigned char>(sql[end]))) ++end;
     const std::string word = to_lower(sql.substr(at, end - at));
-    return word == "select" || word == "with";
+    return equals_literal(word, "select") || equals_literal(word, "with");
 }
 
 void set_attributes(int dbnum, statement& st, const std::string& sql, std::int32_t row_limit,
                     bool syntax_check, bool direct, bool command) {
     conn_info& c = conns[dbnum];
     SQLHSTMT h = st.handle();
-    bool mysql_limit =
-        c.dbms_type == "Y" && (sql.find("limit") != std::string::npos || !takes_driver_limit(sql));
+    bool mysql_limit = equals_literal(c.dbms_type, "Y") &&
+                       (sql.find("limit") != std::string::npos || !takes_driver_limit(sql));
     if (!mysql_limit && !command && row_limit >= 1 && row_limit != no_row_limit) {
         SQLSetStmtAttr(h, SQL_ATTR_MAX_ROWS,
                        reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(row_limit)),
@@ -59,8 +59,8 @@ void set_attributes(int dbnum, statement& st, const std::string& sql, std::int32
         st.not_for_reuse();
     }
     if (!command) {
-        SQLULEN cursor =
-            direct && c.dbms_type == "M" ? SQL_CURSOR_DYNAMIC : SQL_CURSOR_FORWARD_ONLY;
+        SQLULEN cursor = direct && equals_literal(c.dbms_type, "M") ? SQL_CURSOR_DYNAMIC
+                                                                    : SQL_CURSOR_FORWARD_ONLY;
         if (cursor != SQL_CURSOR_FORWARD_ONLY) st.not_for_reuse();
         if (!SQL_SUCCEEDED(SQLSetStmtAttr(h, SQL_ATTR_CURSOR_TYPE,
                                           reinterpret_cast<SQLPOINTER>(cursor), SQL_IS_UINTEGER))) {
@@ -101,7 +101,7 @@ std::string describe_parms(int dbnum, int group, statement& st) {
     conn_info& c = conns[dbnum];
     if (!c.describe_param_ok) {
         fill_default_parms(group);
-        return "";
+        return {};
     }
     for (int i = 1; i <= num_parms; ++i) {
         SQLSMALLINT type = 0, digits = 0, nullable = 0;
@@ -131,9 +131,10 @@ std::string describe_parms(int dbnum, int group, statement& st) {
         std::string err = SqlErrMsg(dbnum, st.handle(), "SQLDescribeParam", true);
         if (sqlstate_is(last_sqlstate, "S1C00")) {
             fill_default_parms(group);
-            return "";
+            return {};
         }
-        if ((c.dbms_type == "E" && err.find("does not return") != std::string::npos) ||
+        if ((equals_literal(c.dbms_type, "E") &&
+             err.find("does not return") != std::string::npos) ||
             sqlstate_is(last_sqlstate, "IM001")) {
             if (debug_on)
                 write_debug("SQLDescribeParam", "Function not available",
@@ -141,11 +142,11 @@ std::string describe_parms(int dbnum, int group, statement& st) {
             c.describe_param_ok = false;
             last_sql_error.clear();
             fill_default_parms(group);
-            return "";
+            return {};
         }
         return err;
     }
-    return "";
+    return {};
 }
 
 // Everything of prepare_sql after the allocation; "" or the error text, and
@@ -154,7 +155,7 @@ std::string prepare_allocated(int dbnum, int group, statement& st, const std::st
                               std::int32_t row_limit, bool proc, const wait_ui* ui,
                               bool syntax_check, bool direct, bool command, bool& failed,
                               bool& timed) {
-    const std::string label = direct ? "SQLExecDirect" : "SQLPrepare";
+    const char* const label = direct ? "SQLExecDirect" : "SQLPrepare";
     cancel_reshow(dbnum, st, sql);
     conn_info& c = conns[dbnum];
     if (debug_on)
@@ -192,10 +193,10 @@ std::string prepare_allocated(int dbnum, int group, statement& st, const std::st
         collect_statement_warnings(dbnum, h, "SQLPrep", &r.diags);
     if (syntax_check) {
         timed = false;
-        return "";
+        return {};
     }
     bool resource_warning = false;
-    for (const diag_record& d : r.diags) resource_warning |= d.state == "01616";
+    for (const diag_record& d : r.diags) resource_warning |= equals_literal(d.state, "01616");
     if (r.rc == SQL_SUCCESS_WITH_INFO && resource_warning && !batch_mode) {
         hide_cancel_window();
         if (ask("Warning: you have exceeded a resource limit threshold. " + crlf +
@@ -223,7 +224,7 @@ std::string prepare_allocated(int dbnum, int group, statement& st, const std::st
         if (debug_on && num_parms > 1)
             write_debug("SQLNumParams", "numparms=" + std::to_string(num_parms));
     }
-    if (proc) return "";
+    if (proc) return {};
     if (num_parms > parm_alloc) resize_parms(num_parms);
     std::string err = describe_parms(dbnum, group, st);
     failed = !err.empty();

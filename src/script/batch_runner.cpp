@@ -127,11 +127,11 @@ std::string not_utf8_error(int dbnum, const stmt_cursor& cursor, const std::stri
                            const script_stream& text, const std::string& file) {
     // The driver is asked first: a statement for one that takes the bytes as
     // they stand is not scanned.
-    if (!conn_in_use(dbnum)) return "";
+    if (!conn_in_use(dbnum)) return {};
     if (const driver_kind d = driver_of(dbnum);
         d == driver_kind::sqlite || d == driver_kind::mariadb)
-        return "";
-    if (is_valid_utf8(stmt)) return "";
+        return {};
+    if (is_valid_utf8(stmt)) return {};
     const byte_place bad = find_byte(text.reread(), cursor.first_line,
                                      [](const std::string& line) { return invalid_utf8_at(line); });
     const std::int32_t line = bad.line == 0 ? cursor.first_line : bad.line;
@@ -477,7 +477,7 @@ std::string include_refusal(const std::string& path) {
     if (running_scripts.size() >= max_include_depth)
         return "Error: file " + path + " cannot be included: INCLUDE chain deeper than " +
                std::to_string(max_include_depth) + " scripts: " + chain_text(path);
-    return "";
+    return {};
 }
 
 std::string batch_log_statement(const std::string& original) {

@@ -193,8 +193,9 @@ void clear_parse_fields(query_info& qi, int dbnum, const std::string& stmt, bool
 
 void set_kind_of_word(query_info& qi, const std::string& word, bool have_conn, int dbnum) {
     qi.stmt_kind = kind_of_word(word);
-    if (qi.stmt_kind == "EXP" && have_conn &&
-        (conns[dbnum].dbms_type == "R" || conns[dbnum].dbms_type == "Y")) {
+    if (equals_literal(qi.stmt_kind, "EXP") && have_conn &&
+        (equals_literal(conns[dbnum].dbms_type, "R") ||
+         equals_literal(conns[dbnum].dbms_type, "Y"))) {
         qi.stmt_kind = "SEL";
     }
 }
@@ -211,7 +212,8 @@ void parse(int dbnum, const std::string& stmt, query_info& qi, bool show_union_m
     // small statements parses each).
     if (!occurs_anywhere_ci(stmt, "select") && !occurs_anywhere_ci(stmt, "union")) {
         const std::string word = leading_word_uncleaned(stmt, dialect_of(dbnum));
-        if (word != "{" && word != "CALL" && word != "EXEC") {
+        if (!equals_literal(word, "{") && !equals_literal(word, "CALL") &&
+            !equals_literal(word, "EXEC")) {
             set_kind_of_word(qi, word, have_conn, dbnum);
             return;
         }
@@ -228,7 +230,8 @@ void parse(int dbnum, const std::string& stmt, query_info& qi, bool show_union_m
         if (show_union_msg) msgbox(union_message, msg_icon::information);
     }
     const std::string word = leading_word(cleaned, d);
-    if ((!cleaned.empty() && cleaned[0] == '{') || word == "CALL" || word == "EXEC") {
+    if ((!cleaned.empty() && cleaned[0] == '{') || equals_literal(word, "CALL") ||
+        equals_literal(word, "EXEC")) {
         qi.is_call = qi.is_complex = true;
         qi.stmt_kind = "PROC";
         qi.proc_name = procedure_name(cleaned);

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "core/conn_table.h"
+#include "core/text_basics.h"
 
 namespace vyx {
 
@@ -74,7 +75,8 @@ sql_dialect dialect_of(int dbnum, bool ident_quotes) {
     d.hash_comments = d.backslash_escapes;
     d.dollar_quotes = type == 'P';
     d.escape_strings = d.dollar_quotes;
-    if (ident_quotes && c.quote_open.size() == 1 && c.quote_open != "\"" && c.quote_open != " ") {
+    if (ident_quotes && c.quote_open.size() == 1 && !equals_literal(c.quote_open, "\"") &&
+        !equals_literal(c.quote_open, " ")) {
         d.ident_open = c.quote_open[0];
         d.ident_close = c.quote_close.size() == 1 ? c.quote_close[0] : d.ident_open;
     }

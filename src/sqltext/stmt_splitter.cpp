@@ -481,7 +481,7 @@ class stmt_reader {
     std::string read_editor_line() {
         int last = c_.end_line > 0 ? c_.end_line : c_.editor->line_count();
         if (c_.line_no >= last) c_.end_of_input = true;
-        if (c_.line_no > last || c_.line_no < 1 || c_.line_no > c_.editor->line_count()) return "";
+        if (c_.line_no > last || c_.line_no < 1 || c_.line_no > c_.editor->line_count()) return {};
         std::string line = c_.editor->line_text(c_.line_no - 1);
         std::size_t end = line.size();
         while (end > 0 && (line[end - 1] == '\n' || line[end - 1] == '\r')) --end;
@@ -541,7 +541,7 @@ std::string get_next_sql_stmt(stmt_cursor& cursor) {
         report_error("get_next_sql_stmt", e);
         cursor.end_of_input = true;
         cursor.set_carried_line("");
-        return "";
+        return {};
     }
 }
 

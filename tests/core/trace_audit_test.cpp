@@ -157,6 +157,10 @@ TEST(compact_sql, one_line_forms) {
         {"select 1 -- note\r\nfrom t", 0, false, "select 1 -- note from t"},
         {"select 1 /*/ still */ 2", 0, true, "select 1 2"},
         {"abcdef", 3, false, "abc"},
+        {"a  b", 0, false, "a b"},
+        {"a\tb", 0, false, "a b"},
+        {" a b", 0, false, "a b"},
+        {"a b", 0, false, "a b"},
         {"", 0, false, ""},
     };
     for (const auto& r : rows) EXPECT_EQ(compact_sql(r.in, r.max, r.drop), r.out) << r.in;
