@@ -464,8 +464,7 @@ TEST_F(row_window, column_editor_checks_length_finds_and_hands_back) {
     q.coltypec = 'C';
     q.collen = 10;
     q.colname = "name";
-    rowcol_value = "abcdefghij";
-    rowcol_returned = false;
+    q.value = "abcdefghij";
     column_editor_dialog d(q, nullptr);
     EXPECT_EQ(d.text_box()->palette().color(QPalette::Text), QColor(0, 0, 0));
     d.text_box()->setPlainText("abcdefghijk");
@@ -485,9 +484,10 @@ TEST_F(row_window, column_editor_checks_length_finds_and_hands_back) {
     EXPECT_EQ(d.text_box()->font().pointSize(), size + 2);
     d.toolbar_click("fontsmall");
     EXPECT_EQ(d.text_box()->font().pointSize(), size);
+    d.menreload();
+    EXPECT_EQ(from_q(d.text_box()->toPlainText()), "abcdefghij");
     d.reject();
-    EXPECT_FALSE(rowcol_returned);
-    EXPECT_EQ(rowcol_value, "abcdefghij");
+    EXPECT_EQ(d.returned(), std::nullopt);
 
     q.locked = true;
     column_editor_dialog locked(q, nullptr);
@@ -496,8 +496,7 @@ TEST_F(row_window, column_editor_checks_length_finds_and_hands_back) {
     EXPECT_FALSE(locked.toolbar()->tool("paste")->enabled());
     EXPECT_FALSE(locked.toolbar()->tool("findnext")->enabled());
     locked.comreturn();
-    EXPECT_TRUE(rowcol_returned);
-    EXPECT_EQ(rowcol_value, "abcdefghij");
+    EXPECT_EQ(locked.returned(), std::optional<std::string>("abcdefghij"));
 }
 
 TEST_F(row_window, extended_get_values_builds_the_where_and_cancel_changes_nothing) {
