@@ -6,7 +6,6 @@ namespace vyx {
 
 void reset_kit_state() {
     mdimax = true;
-    copy_status.clear();
     win_positions.fill(win_pos{});
 }
 

@@ -12,9 +12,6 @@ namespace vyx {
 // Child windows open maximised (Screen Positions/mdimax).
 inline bool mdimax = true;
 
-// The status text of the last grid copy.
-inline std::string copy_status;
-
 void reset_kit_state();
 
 }  // namespace vyx
