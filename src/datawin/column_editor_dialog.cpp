@@ -181,13 +181,12 @@ void column_editor_dialog::pick(const std::string& entry) {
 }
 
 void column_editor_dialog::comreturn() {
-    rowcol_returned = true;
-    rowcol_value = from_q(txtvalue_->toPlainText());
+    returned_ = from_q(txtvalue_->toPlainText());
     accept();
 }
 
 void column_editor_dialog::menreload() {
-    txtvalue_->setPlainText(to_q(rowcol_value));
+    txtvalue_->setPlainText(to_q(r_.value));
     txtvalue_->setReadOnly(r_.locked);
 }
 
@@ -258,12 +257,12 @@ void column_editor_dialog::font_step(int points) {
 }
 
 bool edit_column_value(QWidget* owner, const rowcol_request& request, std::string& value) {
-    rowcol_value = value;
-    rowcol_returned = false;
-    column_editor_dialog d(request, owner);
+    rowcol_request r = request;
+    r.value = value;
+    column_editor_dialog d(r, owner);
     d.exec();
-    if (!rowcol_returned || rowcol_value == value) return false;
-    value = rowcol_value;
+    if (!d.returned() || *d.returned() == value) return false;
+    value = *d.returned();
     return true;
 }
 

@@ -1,14 +1,14 @@
 #pragma once
 // The column editor ("Extended edit for column"): one value of one column
 // in a large Unicode text box, beside a list of the column's values fetched
-// from its table. Modal. The opener hands the value over in rowcol_value
-// and reads the result from rowcol_value and rowcol_returned (set only by
-// Return; Close leaves both as they were).
+// from its table. Modal. The opener hands the value over in the request
+// and reads what Return handed back from returned() (nothing after Close).
 //
 // UI thread only.
 #include <QDialog>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QListWidget;
@@ -22,10 +22,6 @@ namespace vyx {
 class label_status;
 class sm_toolbar;
 
-// The value handed to the column editor and back, and whether Return
-// handed it back.
-inline std::string rowcol_value;
-inline bool rowcol_returned = false;
 // The editor's last size in pixels while the program runs (0: none yet).
 inline int rowcol_height = 0, rowcol_width = 0;
 
@@ -39,6 +35,7 @@ struct rowcol_request {
     bool locked = false;
     std::int32_t collen = 0;   // 0: no limit for the warning
     bool show_quotes = false;  // a picked value goes in as a literal
+    std::string value;         // the value to edit (Reload goes back to it)
 };
 
 class column_editor_dialog : public QDialog {
@@ -64,6 +61,8 @@ class column_editor_dialog : public QDialog {
     QAction* find_next_item() const { return menfindnext_; }
     sm_toolbar* toolbar() const { return sm_; }
     std::string message() const;
+    // The text Return handed back; nothing before Return.
+    const std::optional<std::string>& returned() const { return returned_; }
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -73,6 +72,7 @@ class column_editor_dialog : public QDialog {
     void set_find_next(bool on);
 
     rowcol_request r_;
+    std::optional<std::string> returned_;
     std::string search_;
     bool loading_ = true;
     QPlainTextEdit* txtvalue_ = nullptr;

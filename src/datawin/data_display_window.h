@@ -175,8 +175,8 @@ class data_display_window : public QWidget,
     void set_layout_visible(bool show_layout);
 
     // ---- Find, totals, groups, selection ----
-    // What the Find dialog asked for (data_find_result), carried out.
-    void find_after_dialog();
+    // What the Find dialog asked for (its result()), carried out.
+    void find_after_dialog(int result);
     void findit(std::int32_t startrow, std::int32_t startcol);
     void findit2(int style);
     void set_find_buttons();

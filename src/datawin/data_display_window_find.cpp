@@ -48,12 +48,12 @@ void data_display_window::menu_find() {
     if (grid().row_count() == 0 || grid().col_count() == 0) return;
     data_find_dialog dlg(main_form());
     dlg.exec();
-    find_after_dialog();
+    find_after_dialog(dlg.result());
 }
 
-void data_display_window::find_after_dialog() {
+void data_display_window::find_after_dialog(int result) {
     const bool totals = menu_item("mentotals")->isChecked();
-    if (data_find_result == 1 && !data_find_text.empty()) {
+    if (result == 1 && !data_find_text.empty()) {
         const bool standard = current_find_style() == 0;
         menu_item("menrefindtext")->setEnabled(standard);
         if (sm_tool* t = sm_->tool("findnext")) t->set_enabled(standard);
@@ -62,7 +62,7 @@ void data_display_window::find_after_dialog() {
         else
             findit2(current_find_style());
         if (totals) show_totals(true, false);
-    } else if (data_find_result == 2) {
+    } else if (result == 2) {
         grid_clear_filter(grid());
         has_filter_ = false;
         if (totals) show_totals(true, false);

@@ -211,11 +211,12 @@ void data_display_window::menu_comsel() {
         select_relationship_dialog dlg(rel_joins, rel_count, cmbrel_->currentData().toInt(),
                                        main_form());
         dlg.exec();
-        if (selrel_result < 1) return;
-        int i = cmbrel_->findData(selrel_result);
+        const int chosen = dlg.chosen();
+        if (chosen < 1) return;
+        int i = cmbrel_->findData(chosen);
         if (i < 0) return;
         cmbrel_->setCurrentIndex(i);
-        show_related_table(selrel_result);
+        show_related_table(chosen);
     } catch (const std::exception& e) {
         report_error("comsel_Click", e);
     }

@@ -61,7 +61,6 @@ data_find_dialog::data_find_dialog(QWidget* parent) : QDialog(parent) {
 
     txtsearch_->setText(to_q(data_find_text));
     txtsearch2_->setText(to_q(data_find_text2));
-    data_find_result = 0;
     const int style = current_find_style();
     optsearch_[style]->setChecked(true);
     choose_style(style);
@@ -78,7 +77,7 @@ void data_find_dialog::choose_style(int style) {
 void data_find_dialog::comok() {
     data_find_text = trim(from_q(txtsearch_->text()));
     data_find_text2 = trim(from_q(txtsearch2_->text()));
-    data_find_result = 1;
+    result_ = 1;
     accept();
 }
 
@@ -87,7 +86,7 @@ void data_find_dialog::comcancel() {
 }
 
 void data_find_dialog::comshowall() {
-    data_find_result = 2;
+    result_ = 2;
     accept();
 }
 

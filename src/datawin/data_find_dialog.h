@@ -1,9 +1,9 @@
 #pragma once
 // The Find dialog of the Data Display windows ("Search string"): the text
 // to look for in the rows shown (and a second text for the row filter) and
-// the search style. It leaves its answer in data_find_text,
-// data_find_text2 and data_find_result (datawin_state.h); a new style is
-// saved at once.
+// the search style. OK leaves the texts in data_find_text and
+// data_find_text2 (datawin_state.h), kept for the next search; how it
+// closed is result(). A new style is saved at once.
 //
 // UI thread only.
 #include <QDialog>
@@ -27,6 +27,8 @@ class data_find_dialog : public QDialog {
     void comok();
     void comcancel();
     void comshowall();
+    // How the dialog closed: 0 Cancel, 1 OK, 2 "Show all rows".
+    int result() const { return result_; }
 
   private:
     void choose_style(int style);
@@ -36,6 +38,7 @@ class data_find_dialog : public QDialog {
     QLineEdit* txtsearch2_ = nullptr;
     QLabel* label1_ = nullptr;
     QLabel* label2_ = nullptr;
+    int result_ = 0;
 };
 
 }  // namespace vyx

@@ -9,10 +9,8 @@ namespace vyx {
 void reset_datawin_state() {
     data_find_text.clear();
     data_find_text2.clear();
-    data_find_result = 0;
     find_style = -1;
     search_condition.clear();
-    selrel_result = 0;
     rowedit_sql.clear();
     rowedit_pre_sql.clear();
     rowedit_files.clear();

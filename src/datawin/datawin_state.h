@@ -11,12 +11,10 @@
 
 namespace vyx {
 
-// The Find dialog: first and second search texts (trimmed), how the dialog
-// closed (0 Cancel, 1 OK, 2 "Show all rows") and the search style (0 stop
-// on the first matching cell, 1 only matching rows, 2 highlight matching
-// rows; -1 until read from Options/searchstyle).
+// The Find dialog: first and second search texts (trimmed) and the search
+// style (0 stop on the first matching cell, 1 only matching rows, 2
+// highlight matching rows; -1 until read from Options/searchstyle).
 inline std::string data_find_text, data_find_text2;
-inline int data_find_result = 0;
 inline int find_style = -1;
 
 // The WHERE condition (without "where") of the window that last applied a
@@ -36,9 +34,6 @@ struct rowedit_file_line {
     std::string path;
 };
 inline std::vector<rowedit_file_line> rowedit_files;
-
-// The relationship chosen in the chooser (its entry index), 0 for Cancel.
-inline int selrel_result = 0;
 
 void reset_datawin_state();
 // Registers reset_datawin_state with init_globals (once).

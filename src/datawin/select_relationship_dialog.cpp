@@ -40,7 +40,6 @@ select_relationship_dialog::select_relationship_dialog(const std::vector<join_en
     grid_set_columns(g,
                      "Related Table,Cols in Table,Cols in Related Table,FK?,Desc,Defined by,Where",
                      "2000,2000,2000,2000,1000", false);
-    selrel_result = 0;
     std::int32_t current = 0;
     for (int i = 1; i <= count && static_cast<std::size_t>(i) < entries.size(); ++i) {
         const join_entry& e = entries[static_cast<std::size_t>(i)];
@@ -65,14 +64,14 @@ select_relationship_dialog::select_relationship_dialog(const std::vector<join_en
 void select_relationship_dialog::comok() {
     const grid_model& g = sgrel_->model();
     const std::int32_t row = g.current_row();
-    selrel_result = row >= 1 && row <= g.row_count()
-                        ? static_cast<int>(val_int(std::string(g.row_key(row))))
-                        : 0;
+    chosen_ = row >= 1 && row <= g.row_count()
+                  ? static_cast<int>(val_int(std::string(g.row_key(row))))
+                  : 0;
     accept();
 }
 
 void select_relationship_dialog::comcan() {
-    selrel_result = 0;
+    chosen_ = 0;
     reject();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The relationship chooser ("Select Relationship"): every relationship of
 // a Data Display window's table in detail. OK (or a double click) leaves
-// the chosen entry's index in selrel_result; Cancel leaves 0.
+// the chosen entry's index in chosen(); Cancel leaves 0.
 //
 // UI thread only.
 #include <QDialog>
@@ -25,9 +25,11 @@ class select_relationship_dialog : public QDialog {
     platform::grid_widget* list() const { return sgrel_; }
     void comok();
     void comcan();
+    int chosen() const { return chosen_; }
 
   private:
     platform::grid_widget* sgrel_ = nullptr;
+    int chosen_ = 0;
 };
 
 }  // namespace vyx

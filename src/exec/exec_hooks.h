@@ -15,6 +15,7 @@
 #include "core/status_text.h"
 #include "exec/data_window.h"
 #include "exec/directive_outcome.h"
+#include "exec/vals_request.h"
 #include "odbc/statement.h"
 #include "output/export_options.h"
 #include "platform/grid_model.h"
@@ -57,11 +58,11 @@ struct exec_services {
                        const std::string& query_name, const std::vector<std::string>& columns)>
         export_options_window;
 
-    // Value viewers: the Extended Get Values dialog; it stores the request
-    // in the vals_ values (get_vals.h), vals_dbnum 0 for Cancel. Empty:
-    // cancelled.
-    std::function<void(int dbnum, const std::string& column, const std::string& table,
-                       const std::string& type_name)>
+    // Value viewers: the Extended Get Values dialog, starting from start
+    // (its opt and values those of the last request for the same column and
+    // table); the request OK sent, nullopt for Cancel. Empty: cancelled.
+    std::function<std::optional<vals_request>(const vals_request& start,
+                                              const std::string& type_name)>
         vals_dialog;
 };
 

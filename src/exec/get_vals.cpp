@@ -1,5 +1,6 @@
 #include "exec/get_vals.h"
 
+#include <optional>
 #include <stdexcept>
 
 #include "core/conn_table.h"
@@ -22,14 +23,17 @@
 namespace vyx {
 namespace {
 
-// The fetch of both pickers; cap: the most values added.
-void fill_values(int dbnum, const std::string& column, const list_target& list, status_text* status,
-                 const abort_button& abort, const std::string& table, const std::string& where,
-                 std::int32_t max_values, const std::string& type_name, std::int32_t cap) {
+// The fetch of both pickers; cap: the most values added. Returns the ODBC
+// type of the value column, 0 when the query failed.
+std::int16_t fill_values(int dbnum, const std::string& column, const list_target& list,
+                         status_text* status, const abort_button& abort, const std::string& table,
+                         const std::string& where, std::int32_t max_values,
+                         const std::string& type_name, std::int32_t cap) {
     if (debug_on) write_debug("get_vals", column, table);
     abort_flag = false;
     if (list.clear) list.clear();
     std::string text;
+    std::int16_t sql_type = 0;
     try {
         internal_query q(dbnum, get_vals_sql(dbnum, column, table, where, type_name), max_values,
                          fetch_rows, status, abort);
@@ -37,7 +41,7 @@ void fill_values(int dbnum, const std::string& column, const list_target& list, 
             text = "Get Values failed with: " +
                    (q.ok() ? std::string("Query returned no data") : q.error());
         } else {
-            vals_sql_type = result_cols[1].sql_type;
+            sql_type = result_cols[1].sql_type;
             std::int32_t count = 0;
             std::string err;
             for (;;) {
@@ -70,6 +74,7 @@ void fill_values(int dbnum, const std::string& column, const list_target& list, 
     show_status(status, text);
     current_host().restore_cursor();
     if (abort) abort(false);
+    return sql_type;
 }
 
 }  // namespace
@@ -103,39 +108,47 @@ std::string get_vals_where(int dbnum, const std::string& column, const std::stri
     }
 }
 
-void get_vals(int dbnum, const std::string& column, const list_target& list, status_text* status,
-              const abort_button& abort, const std::string& table, const std::string& where,
-              std::int32_t max_values, const std::string& type_name) {
+std::int16_t get_vals(int dbnum, const std::string& column, const list_target& list,
+                      status_text* status, const abort_button& abort, const std::string& table,
+                      const std::string& where, std::int32_t max_values,
+                      const std::string& type_name) {
     show_status(status, "Getting values for column");
-    fill_values(dbnum, column, list, status, abort, table, where, max_values, type_name,
-                max_values);
+    return fill_values(dbnum, column, list, status, abort, table, where, max_values, type_name,
+                       max_values);
 }
 
-void get_vals_grid(int dbnum, const std::string& column, const list_target& list,
-                   status_text* status, const abort_button& abort, const std::string& table,
-                   const std::string& where, std::int32_t max_values,
-                   const std::string& type_name) {
-    fill_values(dbnum, column, list, status, abort, table, where, max_values, type_name, 500);
+std::int16_t get_vals_grid(int dbnum, const std::string& column, const list_target& list,
+                           status_text* status, const abort_button& abort, const std::string& table,
+                           const std::string& where, std::int32_t max_values,
+                           const std::string& type_name) {
+    return fill_values(dbnum, column, list, status, abort, table, where, max_values, type_name,
+                       500);
 }
 
-void get_vals_ext(int dbnum, const std::string& column, const list_target& list,
-                  status_text* status, const abort_button& abort, const std::string& table,
-                  const list_target* grid_list, const std::string& type_name) {
-    if (column != vals_column || table != vals_table) {
-        vals_opt = 0;
-        vals_val1.clear();
-        vals_val2.clear();
+std::int16_t get_vals_ext(int dbnum, const std::string& column, const list_target& list,
+                          status_text* status, const abort_button& abort, const std::string& table,
+                          const list_target* grid_list, const std::string& type_name) {
+    vals_request start;
+    start.dbnum = dbnum;
+    start.table = table;
+    start.column = column;
+    if (column == last_vals_request.column && table == last_vals_request.table) {
+        start.opt = last_vals_request.opt;
+        start.value1 = last_vals_request.value1;
+        start.value2 = last_vals_request.value2;
     }
-    vals_where.clear();
-    vals_dbnum = 0;
-    if (exec_hooks().vals_dialog) exec_hooks().vals_dialog(dbnum, column, table, type_name);
-    if (vals_dbnum <= 0) return;
+    const auto& dialog = exec_hooks().vals_dialog;
+    const std::optional<vals_request> asked =
+        dialog ? dialog(start, type_name) : std::optional<vals_request>{};
+    if (!asked || asked->dbnum <= 0) return 0;
+    // The fetch below lets other windows run: it works on its own copy.
+    const vals_request r = *asked;
+    last_vals_request = r;
     if (grid_list)
-        get_vals_grid(vals_dbnum, vals_column, *grid_list, status, abort, vals_table, vals_where,
-                      vals_limit, type_name);
-    else
-        get_vals(vals_dbnum, vals_column, list, status, abort, vals_table, vals_where, vals_limit,
-                 type_name);
+        return get_vals_grid(r.dbnum, r.column, *grid_list, status, abort, r.table, r.where,
+                             vals_limit, type_name);
+    return get_vals(r.dbnum, r.column, list, status, abort, r.table, r.where, vals_limit,
+                    type_name);
 }
 
 }  // namespace vyx

@@ -11,18 +11,14 @@
 #include "core/status_text.h"
 #include "exec/data_window.h"
 #include "exec/query_runners.h"
+#include "exec/vals_request.h"
 
 namespace vyx {
 
-// The ODBC type of the value column of the last successful query.
-inline std::int16_t vals_sql_type = 0;
-
-// The last Extended Get Values request. vals_dbnum is 0 after Cancel;
-// vals_opt: 0 all values, 1 starts with, 2 contains, 3 is between, 4 is
-// greater than. The maximum to get is the core's vals_limit (500 at start).
-inline int vals_dbnum = 0;
-inline std::string vals_table, vals_column, vals_where, vals_val1, vals_val2;
-inline int vals_opt = 0;
+// The last request OK sent, kept between uses so that the dialog starts
+// from its condition and values for the same column and table. The maximum
+// to get is the core's vals_limit (500 at start).
+inline vals_request last_vals_request;
 
 // "SELECT DISTINCT " column " FROM " table " " where " ORDER BY 1": the
 // column quoted for the connection (Oracle TIMESTAMP and INTERVAL columns
@@ -40,24 +36,29 @@ std::string get_vals_where(int dbnum, const std::string& column, const std::stri
                            bool to_date);
 
 // Fills the list with the distinct values (at most max_values): "(blank)"
-// for a text of blanks; the status line tells how many. table_sql is the
+// for a text of blanks; the status line tells how many. Returns the ODBC
+// type of the value column (0 when the query failed). table_sql is the
 // table as SQL text (sql_object_name, quote_typed_table, or a statement's
 // own FROM entry), never a name as the user reads it.
-void get_vals(int dbnum, const std::string& column, const list_target& list, status_text* status,
-              const abort_button& abort, const std::string& table_sql, const std::string& where,
-              std::int32_t max_values, const std::string& type_name);
+std::int16_t get_vals(int dbnum, const std::string& column, const list_target& list,
+                      status_text* status, const abort_button& abort, const std::string& table_sql,
+                      const std::string& where, std::int32_t max_values,
+                      const std::string& type_name);
 
 // The same for a grid column's drop-down value list (at most 500 values;
-// max_values is the query's row limit).
-void get_vals_grid(int dbnum, const std::string& column, const list_target& list,
-                   status_text* status, const abort_button& abort, const std::string& table_sql,
-                   const std::string& where, std::int32_t max_values, const std::string& type_name);
+// max_values is the query's row limit), with the same answer.
+std::int16_t get_vals_grid(int dbnum, const std::string& column, const list_target& list,
+                           status_text* status, const abort_button& abort,
+                           const std::string& table_sql, const std::string& where,
+                           std::int32_t max_values, const std::string& type_name);
 
 // Asks the Extended Get Values dialog (starting with the last request's
 // condition and values for the same column and table), then runs get_vals
-// on list, or get_vals_grid with grid_list.
-void get_vals_ext(int dbnum, const std::string& column, const list_target& list,
-                  status_text* status, const abort_button& abort, const std::string& table_sql,
-                  const list_target* grid_list, const std::string& type_name);
+// on list, or get_vals_grid with grid_list, and returns its answer (0 after
+// Cancel).
+std::int16_t get_vals_ext(int dbnum, const std::string& column, const list_target& list,
+                          status_text* status, const abort_button& abort,
+                          const std::string& table_sql, const list_target* grid_list,
+                          const std::string& type_name);
 
 }  // namespace vyx

@@ -24,10 +24,7 @@ void reset_pipeline_state() {
     colinfo_data.clear();
     colinfo_basic_cols = colinfo_basic_rows = 0;
     colinfo_basic_data.clear();
-    vals_sql_type = 0;
-    vals_dbnum = vals_opt = 0;
-    for (std::string* s : {&vals_table, &vals_column, &vals_where, &vals_val1, &vals_val2})
-        s->clear();
+    last_vals_request = vals_request{};
     prochist_rec = prochist_entry{};
     last_failed_hist_file.clear();
     query_text.clear();

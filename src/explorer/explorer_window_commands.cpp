@@ -72,7 +72,6 @@
 #include "window_kit/forms.h"
 #include "window_kit/grid_helpers.h"
 #include "window_kit/image_store.h"
-#include "window_kit/kit_state.h"
 #include "window_kit/rename_dialog.h"
 #include "window_kit/run_scope.h"
 #include "window_kit/window_helpers.h"
@@ -689,13 +688,12 @@ void explorer_window::rename_selected_file() {
     const std::string& type = session_.sel_objtype;
     if (path.empty() || (type != "query" && type != "grd")) return;
     const std::string old_name = strip_file_ext(get_file_name(path));
-    rename_text = old_name;
-    rename_dialog dlg(main_mdi() ? static_cast<QWidget*>(main_mdi()) : this);
+    rename_dialog dlg(old_name, main_mdi() ? static_cast<QWidget*>(main_mdi()) : this);
     dlg.exec();
     const int d = session_.dbnum;
     std::string moved;
     const std::string err = rename_query_file(
-        path, trim(rename_text),
+        path, trim(dlg.name()),
         [d](const std::string& o, const std::string& n, const std::string& name) {
             favourites_file_changed(d, o, n, name);
         },

@@ -16,7 +16,6 @@
 #include "output/copy_cells.h"
 #include "platform/qt_text.h"
 #include "window_kit/forms.h"
-#include "window_kit/kit_state.h"
 #include "window_kit/window_helpers.h"
 
 namespace vyx {
@@ -50,7 +49,6 @@ copy_options_dialog::copy_options_dialog(platform::grid_model& grid, QWidget* pa
       copy_graphics_(copy_graphics) {
     form_init(this, "dbacopy");
     setWindowTitle(tr("Copy Options"));
-    copy_status.clear();
     QGroupBox* frmmode = pair_frame(this, tr("Clipboard"), opttype, tr("Append"), tr("Replace"));
     QGroupBox* frmheader = pair_frame(this, tr("Header"), opthead, tr("Yes"), tr("No"));
     cmbcols->setEditable(true);
@@ -102,7 +100,7 @@ copy_options_dialog::copy_options_dialog(platform::grid_model& grid, QWidget* pa
     });
     connect(comok, &QPushButton::clicked, this, &copy_options_dialog::copy);
     connect(comcancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(this, &QDialog::rejected, this, [] { copy_status.clear(); });
+    connect(this, &QDialog::rejected, this, [this] { status_.clear(); });
 }
 
 void copy_options_dialog::load_combo(QComboBox* list, const std::string& value) {
@@ -132,7 +130,7 @@ void copy_options_dialog::copy() {
         std::string text = copy_cells_text(grid_, range_, c);
         if (copy_append == 1) text = copy_append_text(clipboard_get_text(), copy_row_delim, text);
         clipboard_copy(text);
-        copy_status = "Cells copied to the clipboard";
+        status_ = "Cells copied to the clipboard";
         accept();
     } catch (const std::exception& e) {
         msgbox(std::string("Error copying text: ") + e.what());

@@ -6,6 +6,7 @@
 //
 // UI thread only.
 #include <QDialog>
+#include <string>
 
 #include "platform/grid_model.h"
 
@@ -29,6 +30,10 @@ class copy_options_dialog : public QDialog {
     QLabel* statmsg;
     QPushButton *comok, *comcancel;
 
+    // What the copy says: "Cells copied to the clipboard", or "" when
+    // nothing was copied.
+    const std::string& status() const { return status_; }
+
   private:
     void load_combo(QComboBox* list, const std::string& value);
     void set_rowdelim_enabled();
@@ -39,6 +44,7 @@ class copy_options_dialog : public QDialog {
     platform::grid_range range_;
     bool trimvals_, copy_graphics_;
     bool loading_ = true;
+    std::string status_;
 };
 
 }  // namespace vyx

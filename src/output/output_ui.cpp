@@ -15,6 +15,7 @@ void register_output_windows() {
         [](platform::grid_model& grid, QWidget* owner, bool trim, bool graphics) {
             copy_options_dialog dlg(grid, owner, trim, graphics);
             dlg.exec();
+            return dlg.status();
         });
     register_grid_print();
 }

@@ -21,7 +21,6 @@
 #include "shell/shell_state.h"
 #include "window_kit/form_setup.h"
 #include "window_kit/forms.h"
-#include "window_kit/kit_state.h"
 #include "window_kit/rename_dialog.h"
 #include "window_kit/sm_toolbar.h"
 #include "window_kit/toolbar_lists.h"
@@ -241,13 +240,12 @@ void main_window::menu_rename() {
     try {
         if (!menu_button_ || menu_button_->caption().empty()) return;
         const std::string old = menu_button_->caption();
-        rename_text = old;
-        rename_dialog dlg(this);
+        rename_dialog dlg(old, this);
         dlg.setWindowTitle(tr("Rename Tab"));
         dlg.set_labels("Old name", "New name");
         dlg.exec();
-        if (rename_text == old || rename_text.empty()) return;
-        menu_button_->set_caption(rename_text);
+        if (dlg.name() == old || dlg.name().empty()) return;
+        menu_button_->set_caption(dlg.name());
         set_caption_length(menu_button_);
         menu_button_->set_width(static_cast<int>(std::lround(menu_button_->value.toDouble())));
         check_toolbar_size();

@@ -26,7 +26,6 @@
 #include "shell/shell_state.h"
 #include "shell/sign_on_window.h"
 #include "window_kit/image_store.h"
-#include "window_kit/kit_state.h"
 #include "window_kit/rename_dialog.h"
 #include "window_kit/window_helpers.h"
 
@@ -137,15 +136,15 @@ void sign_on_window::comdesc_click() {
     QTreeWidgetItem* item = lvrecent->currentItem();
     recent_conn* e = item ? entry_at(item->data(0, Qt::UserRole).toInt()) : nullptr;
     if (!e) return;
-    rename_text = e->description;
-    const std::string old = rename_text;
-    rename_dialog dlg(this);
+    const std::string old = e->description;
+    rename_dialog dlg(old, this);
     dlg.setWindowTitle(tr("Set description"));
     dlg.set_labels("Old description", "New description");
     dlg.exec();
-    if (rename_text.empty() || rename_text == old) return;
-    e->description = replace_all(rename_text, "\"", "");
-    item->setText(col_desc, to_q(rename_text));
+    const std::string& description = dlg.name();
+    if (description.empty() || description == old) return;
+    e->description = replace_all(description, "\"", "");
+    item->setText(col_desc, to_q(description));
 }
 
 void sign_on_window::compurge_click() {

@@ -37,12 +37,8 @@ std::optional<std::int64_t> purge_count(const std::string& answer);
 
 namespace vyx {
 
-// The exchange between the SQL Statement History window and the SQL window
-// that opened it: a statement was taken (hist_retrieved) and, for a saved
-// results file, its path (hist_open_file). The Run From filter lasts for
-// the run: one "1"/"0" per source, "" until the window first loads.
-inline bool hist_retrieved = false;
-inline std::string hist_open_file;
+// The SQL Statement History window's Run From filter lasts for the run:
+// one "1"/"0" per source, "" until the window first loads.
 inline std::string hist_source_filter;
 
 // The sources of the Run From menu, in filter order.

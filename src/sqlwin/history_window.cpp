@@ -262,7 +262,7 @@ void history_window::Form_Load() {
         set_unitext_font(txtsql, false);
         set_unitext_font(txtresult, false);
         if (debug_on) write_debug("hist_load1");
-        hist_retrieved = false;
+        retrieved_ = false;
         if (debug_on) write_debug("hist_load2");
         if (debug_on) write_debug("hist_load3");
         read_file();
@@ -273,7 +273,7 @@ void history_window::Form_Load() {
             menfrom[i]->setChecked(i < static_cast<int>(hist_source_filter.size()) &&
                                    hist_source_filter[static_cast<std::size_t>(i)] == '1');
         if (hist_source_filter != "111111") apply_filter();
-        hist_open_file.clear();
+        results_file_.clear();
         if (sghist->model().row_count() > 0) get_entry_sg(1);
     } catch (const std::exception& e) {
         report_error("hist_load", e);
@@ -363,8 +363,8 @@ void history_window::grid_click() {
             sql_window_called->set_text(entry.sql);
             sql_window_called->set_query(entry.query, entry.querytime);
         }
-        hist_open_file = entry.saved;
-        hist_retrieved = true;
+        results_file_ = entry.saved;
+        retrieved_ = true;
         QTimer::singleShot(0, this, &QDialog::accept);
     } catch (const std::exception& e) {
         report_error("sghist_Click", e);
@@ -378,7 +378,7 @@ void history_window::retrieve_sql() {
     sql_window_called->setvars(sql, sql_window_called->sql_window_dbnum, "", "", "", query_name,
                                query_time, false, false);
     sql_window_called->build_table_list(true, false, false, false);
-    hist_retrieved = true;
+    retrieved_ = true;
     accept();
 }
 
@@ -538,18 +538,16 @@ void history_window::apply_filter() {
 }
 
 void show_sql_history(sql_window* w) {
-    hist_retrieved = false;
-    hist_open_file.clear();
     history_window h(main_mdi() ? static_cast<QWidget*>(main_mdi()) : w);
     h.sql_window_called = w;
     h.Form_Load();
     h.exec();
-    if (!hist_retrieved || !w) return;
+    if (!h.retrieved() || !w) return;
     w->Form_Activate();
-    if (hist_open_file.empty())
+    if (h.results_file().empty())
         w->sv->setFocus();
     else
-        open_saved_results(hist_open_file);
+        open_saved_results(h.results_file());
 }
 
 }  // namespace vyx

@@ -36,6 +36,10 @@ class history_window : public QDialog {
 
     // The SQL window that opened this one; set before Form_Load.
     sql_window* sql_window_called = nullptr;
+    // A statement was taken for the SQL window, and for a saved results
+    // file, its path.
+    bool retrieved() const { return retrieved_; }
+    const std::string& results_file() const { return results_file_; }
     // The file shown.
     std::string window_file;
     // The entry last copied out of the grid.
@@ -89,6 +93,8 @@ class history_window : public QDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    bool retrieved_ = false;
+    std::string results_file_;
     void build_menus();
     void open_file_chosen();
     void read_file();

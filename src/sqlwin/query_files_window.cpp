@@ -39,7 +39,6 @@
 #include "platform/qt_text.h"
 #include "window_kit/form_setup.h"
 #include "window_kit/forms.h"
-#include "window_kit/kit_state.h"
 #include "window_kit/rename_dialog.h"
 #include "window_kit/sm_toolbar.h"
 #include "window_kit/toolbar_lists.h"
@@ -430,17 +429,16 @@ void query_files_window::toolbar_action(const std::string& key) {
             show_sample();
         } else if (key == "rename") {
             if (trim(file_name).empty()) return;
-            rename_text = file_name;
-            rename_dialog dlg(this);
+            rename_dialog dlg(file_name, this);
             dlg.exec();
-            if (rename_text == file_name || trim(rename_text).empty()) return;
-            const std::string target = with_slash(file_dir) + rename_text;
+            const std::string& new_name = dlg.name();
+            if (new_name == file_name || trim(new_name).empty()) return;
+            const std::string target = with_slash(file_dir) + new_name;
             std::error_code ec;
             std::filesystem::rename(sel_path_, target, ec);
             if (ec) {
-                msgbox(
-                    "Error renaming file " + file_name + " to " + rename_text + " " + ec.message(),
-                    msg_icon::error);
+                msgbox("Error renaming file " + file_name + " to " + new_name + " " + ec.message(),
+                       msg_icon::error);
                 return;
             }
             filename_change("");

@@ -821,9 +821,11 @@ void sql_window::extended_get_vals() {
     const run_scope running(this);
     const list_target values{[this] { lstval->clear(); },
                              [this](const std::string& v) { lstval->addItem(to_q(v)); }};
-    get_vals_ext(
+    const std::int16_t sql_type = get_vals_ext(
         sql_window_dbnum, column, values, &statsql(), [this](bool on) { set_abort_enabled(on); },
         query_table, nullptr, type);
+    // Cancel leaves the list as it was.
+    if (sql_type != 0) vals_sql_type = sql_type;
 }
 
 // ---- Link mode ----

@@ -372,6 +372,8 @@ class sql_window : public QMainWindow,
     // What the values list holds: "V" values of a column, "C" constants,
     // "" nothing yet.
     std::string vals_kind;
+    // The ODBC type of the column whose values the list holds (0: none).
+    std::int16_t vals_sql_type = 0;
     // Get Values ran: its hint stays away until the pointer leaves the lists.
     bool vals_msg_hold = false;
     // Columns are listed in alphabetic order.

@@ -273,7 +273,7 @@ void sql_window::get_values_command() {
     vals_msg_hold = true;
     const list_target list{[this] { lstval->clear(); },
                            [this](const std::string& v) { lstval->addItem(to_q(v)); }};
-    get_vals(
+    vals_sql_type = get_vals(
         sql_window_dbnum, current_col_name(), list, &statsql(),
         [this](bool on) { comabort->setEnabled(on); }, query_table, "", 500, col_type);
 }

@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <cstdlib>
+#include <optional>
 
 #include "catalog/catalog_state.h"
 #include "catalog/colinfo.h"
@@ -40,9 +41,8 @@ bool needs_value(const QLineEdit* box) {
 
 }  // namespace
 
-extended_values_dialog::extended_values_dialog(int dbnum, const std::string& cname,
-                                               const std::string& valtname, QWidget* parent)
-    : QDialog(parent), dbnum_(dbnum) {
+extended_values_dialog::extended_values_dialog(const vals_request& start, QWidget* parent)
+    : QDialog(parent), dbnum_(start.dbnum) {
     form_init(this, "dbavals");
     setWindowTitle(tr("Extended Get Values"));
     auto* layout = new QVBoxLayout(this);
@@ -106,20 +106,19 @@ extended_values_dialog::extended_values_dialog(int dbnum, const std::string& cna
     connect(chktdate_, &QCheckBox::toggled, this, &extended_values_dialog::gen_where);
     connect(cmbcol_, &QComboBox::activated, this, [this](int index) { set_col(index + 1); });
 
-    txttab_->setText(to_q(valtname));
+    txttab_->setText(to_q(start.table));
     if (valid_dbnum(dbnum_))
         txtdbs_->setText(to_q(conns[static_cast<std::size_t>(dbnum_)].conn_name));
     txtvals_->setText(QString::number(vals_limit > 0 ? vals_limit : 500));
-    const int n = load_collist(cname);
-    cmbcol_->setCurrentText(to_q(cname));
+    const int n = load_collist(start.column);
+    cmbcol_->setCurrentText(to_q(start.column));
     set_col(n);
-    vals_dbnum = 0;
     chktdate_->setVisible(valid_dbnum(dbnum_) &&
                           conns[static_cast<std::size_t>(dbnum_)].dbms_type == "O");
-    const int opt = vals_opt >= 0 && vals_opt <= 4 ? vals_opt : 0;
+    const int opt = start.opt >= 0 && start.opt <= 4 ? start.opt : 0;
     if (opt > 0) {
-        txtval1_->setText(to_q(vals_val1));
-        txtval2_->setText(to_q(vals_val2));
+        txtval1_->setText(to_q(start.value1));
+        txtval2_->setText(to_q(start.value2));
     }
     if (opts_[opt]->isEnabled()) {
         opts_[opt]->setChecked(true);
@@ -236,22 +235,23 @@ void extended_values_dialog::comtab() {
 }
 
 void extended_values_dialog::comok() {
-    vals_dbnum = dbnum_;
-    vals_table = from_q(txttab_->text());
-    vals_column = column_;
-    vals_where = from_q(txtwhere_->toPlainText());
-    vals_val1 = from_q(txtval1_->text());
-    vals_val2 = from_q(txtval2_->text());
-    vals_opt = opt_;
+    request_.dbnum = dbnum_;
+    request_.table = from_q(txttab_->text());
+    request_.column = column_;
+    request_.where = from_q(txtwhere_->toPlainText());
+    request_.value1 = from_q(txtval1_->text());
+    request_.value2 = from_q(txtval2_->text());
+    request_.opt = opt_;
     vals_limit = std::atoi(from_q(txtvals_->text()).c_str());
     accept();
 }
 
 void install_vals_dialog() {
-    exec_hooks().vals_dialog = [](int dbnum, const std::string& column, const std::string& table,
-                                  const std::string&) {
-        extended_values_dialog d(dbnum, column, table, main_form());
-        d.exec();
+    exec_hooks().vals_dialog = [](const vals_request& start,
+                                  const std::string&) -> std::optional<vals_request> {
+        extended_values_dialog d(start, main_form());
+        if (d.exec() != QDialog::Accepted || d.request().dbnum <= 0) return std::nullopt;
+        return d.request();
     };
 }
 

@@ -3,14 +3,16 @@
 // distinct values of a column that a Get Values list fetches, by a
 // condition on the column and a maximum, and hands back an editable WHERE.
 // The WHERE is the one get_vals_where builds for the condition, or what
-// the user typed over it. The request goes back in the vals_ values
-// (exec/get_vals.h): vals_dbnum stays 0 unless OK closed the window.
+// the user typed over it. OK leaves the request in request(); until then
+// its connection is 0.
 //
 // UI thread only; modal.
 #include <QDialog>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "exec/vals_request.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -27,11 +29,13 @@ namespace vyx {
 class extended_values_dialog : public QDialog {
     Q_OBJECT
   public:
-    // The request: connection, column and table to start with, and the
-    // column's type name (get_vals_ext starts from the last request for the
-    // same column and table through vals_opt, vals_val1 and vals_val2).
-    extended_values_dialog(int dbnum, const std::string& cname, const std::string& valtname,
-                           QWidget* parent);
+    // The request to start with: connection, column, table, and the
+    // condition and its values (get_vals_ext passes those of the last
+    // request for the same column and table).
+    extended_values_dialog(const vals_request& start, QWidget* parent);
+
+    // The request OK sent (connection 0 until then).
+    const vals_request& request() const { return request_; }
 
     // Fills the column list from the table's columns; the position (from
     // 1) of cname, or (cname empty) 1 when there is a column; 0 otherwise.
@@ -53,6 +57,7 @@ class extended_values_dialog : public QDialog {
     void set_where();
 
     int dbnum_;
+    vals_request request_;
     std::string column_, type_name_;
     char type_class_ = 'C';
     int opt_ = 0;

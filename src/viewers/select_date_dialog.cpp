@@ -12,7 +12,6 @@
 #include "core/errors.h"
 #include "platform/qt_text.h"
 #include "viewers/date_pick.h"
-#include "viewers/viewer_state.h"
 #include "viewers/viewers_ui.h"
 #include "window_kit/forms.h"
 
@@ -81,18 +80,18 @@ select_date_dialog::select_date_dialog(QWidget* parent)
         format_datetime();
     });
     connect(comok, &QPushButton::clicked, this, [this] {
-        date_pick_value = from_q(txtdate->text());
+        picked_ = from_q(txtdate->text());
         accept();
     });
     connect(comexit, &QPushButton::clicked, this, &QDialog::reject);
     // Exit, Esc and the close box all end here: nothing is handed back.
-    connect(this, &QDialog::rejected, this, [] { date_pick_value.clear(); });
+    connect(this, &QDialog::rejected, this, [this] { picked_.clear(); });
 }
 
 void select_date_dialog::load() {
     try {
         loading_ = true;
-        date_pick_value.clear();
+        picked_.clear();
         const date_pick_start s = date_pick_open(datatype, indate, dbnum);
         txtfrac->setText(to_q(s.frac));
         mv->setSelectedDate(QDate(s.value.year, s.value.month, s.value.day));
@@ -140,8 +139,8 @@ std::optional<std::string> select_date(QWidget* owner, int dbnum, const std::str
     w.indate = indate;
     w.load();
     w.exec();
-    if (date_pick_value.empty()) return std::nullopt;
-    return date_pick_value;
+    if (w.picked().empty()) return std::nullopt;
+    return w.picked();
 }
 
 }  // namespace vyx

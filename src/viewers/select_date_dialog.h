@@ -1,7 +1,7 @@
 #pragma once
 // Select Date: a calendar, a time picker and a fraction build a date, time
 // or timestamp literal in the connection's formats. OK hands the literal
-// back in date_pick_value; Exit and the close box hand back "".
+// back in picked(); Exit and the close box hand back "".
 //
 // UI thread only.
 #include <QDialog>
@@ -27,6 +27,8 @@ class select_date_dialog : public QDialog {
     std::string indate;
     void load();
     void format_datetime();
+    // The literal OK took ("" until then, and after Exit or the close box).
+    const std::string& picked() const { return picked_; }
 
     QCheckBox* chkdate;
     QCalendarWidget* mv;
@@ -41,6 +43,7 @@ class select_date_dialog : public QDialog {
   private:
     QGroupBox *fpdate, *fptime, *fpfrac;
     bool loading_ = false;
+    std::string picked_;
 };
 
 }  // namespace vyx

@@ -11,20 +11,21 @@
 #include "platform/grid_qt_style.h"
 #include "platform/qt_text.h"
 #include "viewers/value_cell.h"
-#include "viewers/viewer_state.h"
 #include "window_kit/form_setup.h"
 #include "window_kit/forms.h"
 #include "window_kit/window_helpers.h"
 
 namespace vyx {
 
-text_detail_dialog::text_detail_dialog(QWidget* parent)
+text_detail_dialog::text_detail_dialog(const std::string& text, QWidget* parent)
     : QDialog(parent),
       txtvalue(new QPlainTextEdit(this)),
       comok(new QPushButton(tr("OK"), this)),
       comrefresh(new QPushButton(tr("Refresh"), this)),
       comcancel(new QPushButton(tr("Cancel"), this)),
-      sb(new QLabel(this)) {
+      sb(new QLabel(this)),
+      opened_(text),
+      text_(text) {
     form_init(this, "dbatxtdetail");
     setWindowTitle(tr("Detail"));
     auto* bar = new QMenuBar(this);
@@ -33,15 +34,14 @@ text_detail_dialog::text_detail_dialog(QWidget* parent)
     menu_set_picture(font->addAction(tr("&Bigger"), this, [this] { change_font(2); }), "fontbig");
     menu_set_picture(font->addAction(tr("&Smaller"), this, [this] { change_font(-2); }),
                      "fontsmall");
-    txtvalue->setPlainText(to_q(detail_text));
+    txtvalue->setPlainText(to_q(opened_));
     connect(txtvalue, &QPlainTextEdit::textChanged, this, &text_detail_dialog::len_msg);
     connect(comok, &QPushButton::clicked, this, [this] {
-        detail_text = from_q(txtvalue->toPlainText());
-        detail_ok = true;
+        text_ = from_q(txtvalue->toPlainText());
         accept();
     });
     connect(comrefresh, &QPushButton::clicked, this,
-            [this] { txtvalue->setPlainText(to_q(detail_text)); });
+            [this] { txtvalue->setPlainText(to_q(opened_)); });
     connect(comcancel, &QPushButton::clicked, this, &QDialog::reject);
     comok->setDefault(true);
     auto* layout = new QVBoxLayout(this);
@@ -66,14 +66,12 @@ void text_detail_dialog::change_font(int delta) {
 
 bool open_text_detail(QWidget* owner, std::string& text, const std::string& caption,
                       bool read_only) {
-    detail_text = text;
-    detail_ok = false;
-    text_detail_dialog w(owner ? owner : main_form());
+    text_detail_dialog w(text, owner ? owner : main_form());
     if (!caption.empty()) w.setWindowTitle(to_q(caption));
     w.txtvalue->setReadOnly(read_only);
-    w.exec();
-    text = detail_text;
-    return detail_ok;
+    if (w.exec() != QDialog::Accepted) return false;
+    text = w.text();
+    return true;
 }
 
 }  // namespace vyx

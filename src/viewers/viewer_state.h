@@ -7,14 +7,6 @@
 
 namespace vyx {
 
-// The text popup: the opener puts the text in before opening and reads it
-// back after; only OK changes it (and sets detail_ok).
-inline std::string detail_text;
-inline bool detail_ok = false;
-
-// Select Date: the literal after OK, "" after Exit or the close box.
-inline std::string date_pick_value;
-
 // The message and value viewer: its last size while the program runs
 // (twips, 0: none yet) and the file last chosen in its Save dialog (shared
 // with the SQL editor's save-text command).

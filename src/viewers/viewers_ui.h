@@ -16,14 +16,14 @@ namespace vyx {
 void register_viewer_windows();
 
 // The text popup ("Detail"): shows text, modally over owner; OK puts the
-// edited text into text and returns true (detail_text and detail_ok follow
-// the shared protocol); Cancel leaves text as it was and returns false.
+// edited text into text and returns true; Cancel leaves text as it was and
+// returns false.
 bool open_text_detail(QWidget* owner, std::string& text, const std::string& caption = "",
                       bool read_only = false);
 
 // Select Date: the literal the user picked for a date ("d"), time ("t") or
 // timestamp ("s") on the connection's formats, starting at indate; nothing
-// after Exit or the close box (date_pick_value is then "").
+// after Exit or the close box.
 std::optional<std::string> select_date(QWidget* owner, int dbnum, const std::string& datatype,
                                        int colprecision, const std::string& indate);
 

@@ -49,9 +49,6 @@ search_condition gen_sql_one(int dbnum, const search_row& row, int search_col);
 // The condition of the whole grid; the first bad cell's error stops it.
 search_condition gen_sql(int dbnum, const std::vector<search_row>& rows);
 
-// The Search Table window's answer to an opener that waits for it: ""
-// when it was closed without a search, "*" for all rows, else the condition.
-inline std::string search_result;
 // The one search kept between uses of the window: the table (as the opener
 // named it) and each row's Search1 .. Search5 texts.
 inline std::string saved_search_table;

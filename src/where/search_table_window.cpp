@@ -60,7 +60,6 @@ const char* date_kind(char cls) {
 search_table_window::search_table_window(QWidget* parent) : QDialog(parent) {
     setObjectName("frmquery");
     form_init(this, "frmquery");
-    search_result.clear();
 
     auto* bar = new QMenuBar(this);
     bar->addAction(tr("&Close"), this, &QWidget::close);
@@ -377,7 +376,7 @@ void search_table_window::search() {
         const std::string cond = trim(from_q(txtsql_->toPlainText()));
         save_info();
         if (comefrom == "E") {
-            search_result = cond.empty() ? "*" : cond;
+            if (hand_answer) hand_answer(cond.empty() ? "*" : cond);
             close();
             return;
         }
@@ -392,7 +391,7 @@ void search_table_window::search() {
 
 void search_table_window::show_all_rows() {
     if (comefrom == "E") {
-        search_result = "*";
+        if (hand_answer) hand_answer("*");
         close();
         return;
     }
@@ -518,7 +517,9 @@ std::string hand_back(int dbnum, const std::string& table, const object_name& pa
         q->close();
         q = search_window();
     }
-    search_result.clear();
+    // "" when the window closes without a search.
+    std::string answer;
+    q->hand_answer = [&answer](const std::string& a) { answer = a; };
     q->dbnum = dbnum;
     q->comefrom = "E";
     q->detach_window();
@@ -526,8 +527,10 @@ std::string hand_back(int dbnum, const std::string& table, const object_name& pa
     q->table_parts = parts;
     q->rowno = 0;
     q->setvars();
+    const QPointer<search_table_window> open = q;
     q->exec();
-    return search_result;
+    if (open) open->hand_answer = nullptr;
+    return answer;
 }
 
 }  // namespace

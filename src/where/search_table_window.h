@@ -8,13 +8,14 @@
 // two ways: attached to a Data Display window (modeless; Search and Show
 // All Rows re-run that window's query, the search window stays open), or
 // for an opener that waits for the answer (modal; Search and Show All Rows
-// put it into search_result and close the window). A grid whose texts do
+// hand it to the opener's hand_answer and close the window). A grid whose texts do
 // not make a sound condition says why in the status line, and Search then
 // refuses with that message instead of running anything.
 //
 // UI thread only.
 #include <QDialog>
 #include <QPointer>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,6 +49,8 @@ class search_table_window : public QDialog {
     QPointer<data_display_window> f;  // attached mode: the Data Display window
     int rowno = 0;                    // the row (1-based) to make current; 0 for none
     std::string comefrom;             // "E": hand the answer back; "": attached
+    // "E": takes the answer, "*" for all rows, else the condition.
+    std::function<void(const std::string&)> hand_answer;
 
     // Sets the window up for Tname on dbnum: its columns, the kept search
     // of the same table, the condition, the caption.

@@ -274,10 +274,7 @@ void where_clause_dialog::build_controls() {
     });
     connect(comok_, &QPushButton::clicked, this, [this] { ok_clicked(); });
     connect(comanother_, &QPushButton::clicked, this, [this] { another_clicked(); });
-    connect(comcancel, &QPushButton::clicked, this, [this] {
-        qb_where_ok = false;
-        done(QDialog::Rejected);
-    });
+    connect(comcancel, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
     connect(comref_, &QPushButton::clicked, this, [this] { load_where(); });
     connect(comabort_, &QPushButton::clicked, this, [] { abort_flag = true; });
 }
@@ -335,7 +332,7 @@ void where_clause_dialog::Form_Load() {
         load_operator_list(ops, true);
         combo_sink tabs(cmbtabs_);
         build_combo(tabs, tables_, tab_count_, 0, 0);
-        if (qb_where_mode == "m") {
+        if (modify) {
             setWindowTitle(tr("Modify Where Clause"));
             comanother_->setEnabled(false);
         } else {
@@ -359,8 +356,8 @@ void where_clause_dialog::load_where() {
     try {
         loading_ = true;
         txtclause_->clear();
-        if (qb_where_mode == "m") {
-            rec_ = qb_where_rec;
+        if (modify) {
+            rec_ = saved_clause;
         } else {
             rec_ = where_rec{};
             rec_.op = "=";
@@ -370,7 +367,7 @@ void where_clause_dialog::load_where() {
         tab_num_ = rec_.tnum;
         combo_sink tabs(cmbtabs_);
         tab_index_ = build_combo(tabs, tables_, tab_count_, tab_num_, 0);
-        if (qb_where_mode != "m" && tab_index_ == 0 && cmbtabs_->count() > 0) {
+        if (!modify && tab_index_ == 0 && cmbtabs_->count() > 0) {
             tab_index_ = 1;
             cmbtabs_->setCurrentIndex(0);
             tab_num_ = cmbtabs_->itemData(0).toInt();
@@ -390,7 +387,7 @@ void where_clause_dialog::load_where() {
         const int at = cmbop_->findText(to_q(op), Qt::MatchFixedString);
         if (at >= 0) cmbop_->setCurrentIndex(at);
         const bool col_clause = rec_.tnum > 0 && rec_.cnum > 0;
-        if (col_clause || qb_where_mode != "m") {
+        if (col_clause || !modify) {
             if (tab_count_ > 0) optqtype_yes_->setChecked(true);
         }
         if (col_clause) {
@@ -402,7 +399,7 @@ void where_clause_dialog::load_where() {
             txtvalue_->setText(to_q(v.value));
             cmbfunc_->setCurrentText(to_q(rec_.cfunc));
             txtvalue2_->setText(to_q(v.value2));
-        } else if (qb_where_mode == "m" || tab_count_ == 0) {
+        } else if (modify || tab_count_ == 0) {
             optqtype_no_->setChecked(true);
             txtclause_->setPlainText(to_q(rec_.colval));
             col_type_.clear();
@@ -518,7 +515,7 @@ void where_clause_dialog::set_clause() {
             complete = !rec_.colval.empty();
         }
         comok_->setEnabled(complete);
-        comanother_->setEnabled(complete && qb_where_mode != "m");
+        comanother_->setEnabled(complete && !modify);
     } catch (const std::exception& e) {
         report_error("set_clause", e);
     }
@@ -538,10 +535,10 @@ void where_clause_dialog::save_changes() {
             rec_.colval = clause;
             rec_.opnot = false;
         }
-        if (qb_where_mode != "m") {
+        if (!modify) {
             ++sql_where_count;
             rec_.andor = "AND";
-            qb_where_rec = rec_;
+            saved_clause = rec_;
             if (fgui) {
                 if (fgui->add_where(rec_) && changed) changed();
             } else if (fsql) {
@@ -549,7 +546,7 @@ void where_clause_dialog::save_changes() {
             }
         } else if (fgui && where_clause_dialog_num >= 1 &&
                    where_clause_dialog_num <= fgui->wherelist_count) {
-            qb_where_rec = rec_;
+            saved_clause = rec_;
             fgui->wherelist[static_cast<std::size_t>(where_clause_dialog_num)] = rec_;
             if (changed) changed();
         }
@@ -561,8 +558,8 @@ void where_clause_dialog::save_changes() {
 void where_clause_dialog::get_where() {
     if (!fgui || where_clause_dialog_num < 1 || where_clause_dialog_num > fgui->wherelist_count)
         return;
-    qb_where_rec = fgui->wherelist[static_cast<std::size_t>(where_clause_dialog_num)];
-    rec_ = qb_where_rec;
+    saved_clause = fgui->wherelist[static_cast<std::size_t>(where_clause_dialog_num)];
+    rec_ = saved_clause;
 }
 
 void where_clause_dialog::set_prev_next() {
@@ -573,7 +570,6 @@ void where_clause_dialog::set_prev_next() {
 
 void where_clause_dialog::ok_clicked() {
     save_changes();
-    qb_where_ok = true;
     done(QDialog::Accepted);
 }
 
@@ -760,11 +756,10 @@ void where_clause_dialog::qtype_changed() {
 
 bool where_dialog_for_builder(const where_dialog_request& request) {
     if (!request.model) return false;
-    qb_where_mode = request.clause_num > 0 ? "m" : "n";
-    if (request.clause_num > 0 && request.clause_num <= request.model->wherelist_count)
-        qb_where_rec = request.model->wherelist[static_cast<std::size_t>(request.clause_num)];
-    qb_where_ok = false;
     where_clause_dialog d(main_form());
+    d.modify = request.clause_num > 0;
+    if (d.modify && request.clause_num <= request.model->wherelist_count)
+        d.saved_clause = request.model->wherelist[static_cast<std::size_t>(request.clause_num)];
     d.dbnum = request.dbnum;
     d.fgui = request.model;
     d.where_clause_dialog_num = request.clause_num;
@@ -774,13 +769,10 @@ bool where_dialog_for_builder(const where_dialog_request& request) {
     d.changed = request.changed;
     d.set_table_list(request.model->flatten_tablist());
     d.Form_Load();
-    d.exec();
-    return qb_where_ok;
+    return d.exec() == QDialog::Accepted;
 }
 
 void where_dialog_for_editor(int dbnum, const std::string& table_list, text_editor& editor) {
-    qb_where_mode = "n";
-    qb_where_ok = false;
     where_clause_dialog d(main_form());
     d.dbnum = dbnum;
     d.fsql = &editor;

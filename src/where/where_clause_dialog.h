@@ -36,12 +36,6 @@ namespace vyx {
 
 class text_editor;
 
-// The hand-back record between the dialog and the builder: the mode ("n"
-// new, "m" modify), the condition, and whether OK closed the dialog.
-inline std::string qb_where_mode;
-inline where_rec qb_where_rec;
-inline bool qb_where_ok = false;
-
 class where_clause_dialog : public QDialog {
     Q_OBJECT
   public:
@@ -58,6 +52,10 @@ class where_clause_dialog : public QDialog {
     bool having_default = false;  // the builder stands on "Having"
     bool optsql_sortcols = false;
     std::function<void()> changed;  // the builder redraws after a change
+    // Modifies a condition (else adds new ones); saved_clause: the
+    // condition as last saved, which Refresh goes back to.
+    bool modify = false;
+    where_rec saved_clause;
 
     // The query's tables: table, chr(1), correlation name, chr(1), number,
     // chr(1) per table.

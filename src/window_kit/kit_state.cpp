@@ -6,8 +6,6 @@ namespace vyx {
 
 void reset_kit_state() {
     mdimax = true;
-    rename_text.clear();
-    copy_status.clear();
     win_positions.fill(win_pos{});
 }
 

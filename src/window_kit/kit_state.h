@@ -12,12 +12,6 @@ namespace vyx {
 // Child windows open maximised (Screen Positions/mdimax).
 inline bool mdimax = true;
 
-// The rename dialog's text: the old name in, the new name out.
-inline std::string rename_text;
-
-// The status text of the last grid copy.
-inline std::string copy_status;
-
 void reset_kit_state();
 
 }  // namespace vyx

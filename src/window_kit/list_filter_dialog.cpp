@@ -15,13 +15,15 @@
 
 namespace vyx {
 
-list_filter_dialog::list_filter_dialog(const std::string& title, QWidget* parent)
+list_filter_dialog::list_filter_dialog(const std::string& title, const std::string& filter,
+                                       QWidget* parent)
     : QDialog(parent),
       txtfilt(new QLineEdit(this)),
       optmode0(new QRadioButton(tr("Anywhere in Entry"), this)),
       optmode1(new QRadioButton(tr("Start of Entry"), this)),
       chknot(new QCheckBox(tr("Show entries that do NOT match this condition"), this)),
-      Label1(new QLabel(this)) {
+      Label1(new QLabel(this)),
+      filter_(filter) {
     form_init(this, "dbatabfilt");
     setWindowTitle(tr("Specify Filter"));
     setWindowFlags(windowFlags() & ~Qt::WindowMinMaxButtonsHint);
@@ -29,7 +31,7 @@ list_filter_dialog::list_filter_dialog(const std::string& title, QWidget* parent
     Label1->setText(
         to_q("The display of " + shown + " will be restricted to entries containing this text."));
     Label1->setWordWrap(true);
-    const filter_spec spec = parse_filter(filter_handoff);
+    const filter_spec spec = parse_filter(filter_);
     chknot->setChecked(spec.negate);
     (spec.start_only ? optmode1 : optmode0)->setChecked(true);
     txtfilt->setText(to_q(spec.text));
@@ -62,14 +64,13 @@ void list_filter_dialog::comok_click() {
     spec.text = from_q(txtfilt->text());
     spec.start_only = optmode1->isChecked();
     spec.negate = chknot->isChecked();
-    filter_handoff = compose_filter(spec);
+    filter_ = compose_filter(spec);
 }
 
 std::string specify_filter(QWidget* owner, const std::string& title, const std::string& filter) {
-    filter_handoff = filter;
-    list_filter_dialog dlg(title, owner);
+    list_filter_dialog dlg(title, filter, owner);
     dlg.exec();
-    return filter_handoff;
+    return dlg.filter();
 }
 
 }  // namespace vyx

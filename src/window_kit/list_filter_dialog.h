@@ -1,9 +1,8 @@
 #pragma once
 // Specify Filter: a larger editor for the filter text of a list (the
-// explorer's object list, the sign-on window's connection list). It reads
-// filter_handoff when it opens and, on OK, writes the filter it composes
-// back into filter_handoff; Cancel leaves it as it was. The caller compares
-// filter_handoff with the text it put there.
+// explorer's object list, the sign-on window's connection list). It opens
+// on the filter it is given and, on OK, composes the filter of its controls
+// into filter(); Cancel leaves filter() as it was given.
 //
 // UI thread only.
 #include <QDialog>
@@ -16,25 +15,25 @@ class QRadioButton;
 
 namespace vyx {
 
-// The filter text in and out of Specify Filter.
-inline std::string filter_handoff;
-
 class list_filter_dialog : public QDialog {
     Q_OBJECT
   public:
     // title: what the filtered list is called.
-    explicit list_filter_dialog(const std::string& title, QWidget* parent = nullptr);
+    list_filter_dialog(const std::string& title, const std::string& filter,
+                       QWidget* parent = nullptr);
 
     QLineEdit* txtfilt;
     QRadioButton* optmode0;  // "Anywhere in Entry"
     QRadioButton* optmode1;  // "Start of Entry"
     QCheckBox* chknot;
 
-    // OK: the filter of the controls into filter_handoff.
+    // OK: the filter of the controls into filter().
     void comok_click();
+    const std::string& filter() const { return filter_; }
 
   private:
     QLabel* Label1;
+    std::string filter_;
 };
 
 // Opens Specify Filter over owner for a list called title, with filter as

@@ -9,16 +9,16 @@
 
 #include "platform/qt_text.h"
 #include "window_kit/forms.h"
-#include "window_kit/kit_state.h"
 
 namespace vyx {
 
-rename_dialog::rename_dialog(QWidget* parent)
+rename_dialog::rename_dialog(const std::string& old_name, QWidget* parent)
     : QDialog(parent),
       txtold(new QLineEdit(this)),
       txtnew(new QLineEdit(this)),
       Label1_0(new QLabel(tr("Old File Name"), this)),
-      Label1_1(new QLabel(tr("New File Name"), this)) {
+      Label1_1(new QLabel(tr("New File Name"), this)),
+      name_(old_name) {
     form_init(this, "dbarename");
     setWindowTitle(tr("Rename File"));
     setWindowFlags(windowFlags() &
@@ -28,15 +28,15 @@ rename_dialog::rename_dialog(QWidget* parent)
     QPalette face = txtold->palette();
     face.setColor(QPalette::Base, face.color(QPalette::Button));
     txtold->setPalette(face);
-    txtold->setText(to_q(rename_text));
-    txtnew->setText(to_q(rename_text));
+    txtold->setText(to_q(old_name));
+    txtnew->setText(to_q(old_name));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     comok = buttons->button(QDialogButtonBox::Ok);
-    comok->setEnabled(!rename_text.empty());
+    comok->setEnabled(!old_name.empty());
     connect(txtnew, &QLineEdit::textChanged, this,
             [this](const QString& t) { comok->setEnabled(!t.isEmpty()); });
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
-        rename_text = from_q(txtnew->text());
+        name_ = from_q(txtnew->text());
         accept();
     });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -32,13 +32,12 @@
 #include "sqltext/view_as.h"
 #include "window_kit/form_kinds.h"
 #include "window_kit/forms.h"
-#include "window_kit/kit_state.h"
 
 namespace vyx {
 namespace {
 
-std::function<void(platform::grid_model&, QWidget*, bool, bool)>& copy_dialog() {
-    static std::function<void(platform::grid_model&, QWidget*, bool, bool)> fn;
+std::function<std::string(platform::grid_model&, QWidget*, bool, bool)>& copy_dialog() {
+    static std::function<std::string(platform::grid_model&, QWidget*, bool, bool)> fn;
     return fn;
 }
 
@@ -105,7 +104,8 @@ void clipboard_show_len(status_text* status) {
 }
 
 void set_copy_options_dialog(
-    std::function<void(platform::grid_model& grid, QWidget* owner, bool trim, bool graphics)> dlg) {
+    std::function<std::string(platform::grid_model& grid, QWidget* owner, bool trim, bool graphics)>
+        dlg) {
     copy_dialog() = std::move(dlg);
 }
 
@@ -119,13 +119,12 @@ void grid_copy_cells(platform::grid_model& grid, status_text* status, QWidget* o
                 grid.set_selection({r});
             }
             if (r.first_row != r.last_row || r.first_col != r.last_col) {
-                if (copy_dialog()) {
-                    copy_dialog()(grid, owner, trim, copy_graphics);
-                } else {
+                std::string said = "Cells copied to the clipboard";
+                if (copy_dialog())
+                    said = copy_dialog()(grid, owner, trim, copy_graphics);
+                else
                     clipboard_copy(grid.selected_text());
-                    copy_status = "Cells copied to the clipboard";
-                }
-                say(status, copy_status);
+                say(status, said);
                 return;
             }
         } else if (grid.current_row() <= 0) {
@@ -135,8 +134,7 @@ void grid_copy_cells(platform::grid_model& grid, status_text* status, QWidget* o
         std::string text = std::string(grid.cell(grid.current_row(), grid.current_col()));
         text = trim ? trim_blanks(text) : rtrim_blanks(text);
         clipboard_copy(text);
-        copy_status = "One cell copied to the clipboard";
-        say(status, copy_status);
+        say(status, "One cell copied to the clipboard");
     } catch (const std::exception& e) {
         msgbox(std::string("Error copying text: ") + e.what());
     }

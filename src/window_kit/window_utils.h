@@ -31,11 +31,12 @@ void clipboard_show_len(status_text* status);
 // columns selected by their headings from row 1.
 void grid_copy_cells(platform::grid_model& grid, status_text* status, QWidget* owner, bool trim,
                      bool copy_graphics);
-// The Copy Options dialog: copies the shared copy_grid's selected cells and
-// leaves copy_status. Installed by its owner; while none is installed the
-// selected cells are copied tab-separated.
+// The Copy Options dialog: copies the grid's selected cells and returns the
+// status text ("" when nothing was copied). Installed by its owner; while
+// none is installed the selected cells are copied tab-separated.
 void set_copy_options_dialog(
-    std::function<void(platform::grid_model& grid, QWidget* owner, bool trim, bool graphics)> dlg);
+    std::function<std::string(platform::grid_model& grid, QWidget* owner, bool trim, bool graphics)>
+        dlg);
 
 // What the message and value viewer is asked to show.
 struct viewer_request {

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "core/clipboard.h"
@@ -25,6 +26,7 @@
 #include "datawin/column_editor_dialog.h"
 #include "datawin/datawin_state.h"
 #include "datawin/row_details_window.h"
+#include "exec/exec_hooks.h"
 #include "exec/get_vals.h"
 #include "platform/grid_qt_style.h"
 #include "platform/qt_text.h"
@@ -462,8 +464,7 @@ TEST_F(row_window, column_editor_checks_length_finds_and_hands_back) {
     q.coltypec = 'C';
     q.collen = 10;
     q.colname = "name";
-    rowcol_value = "abcdefghij";
-    rowcol_returned = false;
+    q.value = "abcdefghij";
     column_editor_dialog d(q, nullptr);
     EXPECT_EQ(d.text_box()->palette().color(QPalette::Text), QColor(0, 0, 0));
     d.text_box()->setPlainText("abcdefghijk");
@@ -483,9 +484,10 @@ TEST_F(row_window, column_editor_checks_length_finds_and_hands_back) {
     EXPECT_EQ(d.text_box()->font().pointSize(), size + 2);
     d.toolbar_click("fontsmall");
     EXPECT_EQ(d.text_box()->font().pointSize(), size);
+    d.menreload();
+    EXPECT_EQ(from_q(d.text_box()->toPlainText()), "abcdefghij");
     d.reject();
-    EXPECT_FALSE(rowcol_returned);
-    EXPECT_EQ(rowcol_value, "abcdefghij");
+    EXPECT_EQ(d.returned(), std::nullopt);
 
     q.locked = true;
     column_editor_dialog locked(q, nullptr);
@@ -494,16 +496,17 @@ TEST_F(row_window, column_editor_checks_length_finds_and_hands_back) {
     EXPECT_FALSE(locked.toolbar()->tool("paste")->enabled());
     EXPECT_FALSE(locked.toolbar()->tool("findnext")->enabled());
     locked.comreturn();
-    EXPECT_TRUE(rowcol_returned);
-    EXPECT_EQ(rowcol_value, "abcdefghij");
+    EXPECT_EQ(locked.returned(), std::optional<std::string>("abcdefghij"));
 }
 
 TEST_F(row_window, extended_get_values_builds_the_where_and_cancel_changes_nothing) {
-    vals_column.clear();
-    vals_table.clear();
-    vals_opt = 0;
+    vals_request start;
+    start.dbnum = 1;
+    start.table = "rwin";
+    start.column = "name";
     {
-        extended_values_dialog d(1, "name", "rwin", nullptr);
+        extended_values_dialog d(start, nullptr);
+        EXPECT_EQ(d.request().dbnum, 0);
         EXPECT_TRUE(d.ok_button()->isEnabled());
         d.set_option(1);
         EXPECT_EQ(from_q(d.value1()->text()), "Enter a value here");
@@ -520,17 +523,20 @@ TEST_F(row_window, extended_get_values_builds_the_where_and_cancel_changes_nothi
         EXPECT_EQ(from_q(d.where_box()->toPlainText()), "WHERE name BETWEEN 'O''B' AND 'Z'");
         d.where_box()->setPlainText("WHERE name <> 'x'");
         d.comok();
-        EXPECT_EQ(vals_dbnum, 1);
-        EXPECT_EQ(vals_where, "WHERE name <> 'x'");
-        EXPECT_EQ(vals_opt, 3);
+        EXPECT_EQ(d.request().dbnum, 1);
+        EXPECT_EQ(d.request().where, "WHERE name <> 'x'");
+        EXPECT_EQ(d.request().opt, 3);
+        start = d.request();
     }
     {
-        // The same column and table: the last request comes back.
-        extended_values_dialog again(1, "name", "rwin", nullptr);
+        // Started from the last request: its condition and values come back.
+        extended_values_dialog again(start, nullptr);
         EXPECT_TRUE(again.option(3)->isChecked());
         EXPECT_EQ(from_q(again.value1()->text()), "O'B");
         // A numeric column offers no patterns.
-        extended_values_dialog num(1, "amount", "rwin", nullptr);
+        start.column = "amount";
+        start.opt = 0;
+        extended_values_dialog num(start, nullptr);
         EXPECT_FALSE(num.option(1)->isEnabled());
         EXPECT_FALSE(num.option(2)->isEnabled());
     }
@@ -541,9 +547,24 @@ TEST_F(row_window, extended_get_values_builds_the_where_and_cancel_changes_nothi
     QTimer::singleShot(0, [] {
         if (QWidget* m = QApplication::activeModalWidget()) static_cast<QDialog*>(m)->reject();
     });
-    get_vals_ext(1, "name", target, &status_, {}, "rwin", nullptr, "");
-    EXPECT_EQ(vals_dbnum, 0);
+    EXPECT_EQ(get_vals_ext(1, "name", target, &status_, {}, "rwin", nullptr, ""), 0);
     EXPECT_EQ(list, std::vector<std::string>{"kept"});
+
+    // The dialog starts from the last request only for its column and table.
+    last_vals_request = vals_request{1, "rwin", "name", "WHERE name > 'b'", "b", "", 4};
+    std::vector<vals_request> asked;
+    exec_hooks().vals_dialog = [&](const vals_request& start, const std::string&) {
+        asked.push_back(start);
+        return std::optional<vals_request>{};
+    };
+    get_vals_ext(1, "name", target, &status_, {}, "rwin", nullptr, "");
+    get_vals_ext(1, "amount", target, &status_, {}, "rwin", nullptr, "");
+    install_vals_dialog();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].opt, 4);
+    EXPECT_EQ(asked[0].value1, "b");
+    EXPECT_EQ(asked[1].opt, 0);
+    EXPECT_EQ(asked[1].value1, "");
 }
 
 // Every text that counts a result's rows follows the rows fetched by Get

@@ -423,16 +423,16 @@ TEST_F(data_window_db, find_dialog_and_cell_search) {
         dlg.style_button(0)->click();
         dlg.text_box(1)->setText("  NAME 2 ");
         dlg.comok();
+        EXPECT_EQ(dlg.result(), 1);
     }
     EXPECT_EQ(data_find_text, "NAME 2");
-    EXPECT_EQ(data_find_result, 1);
-    w->find_after_dialog();
+    w->find_after_dialog(1);
     EXPECT_EQ(w->message_text(), "String 'NAME 2' found at row 2 column 2 (byte 1)");
     w->run_command("findnext");
     EXPECT_EQ(w->message_text(), "String 'NAME 2' found at row 20 column 2 (byte 1)");
 
     find_style = 1;
-    w->find_after_dialog();
+    w->find_after_dialog(1);
     EXPECT_TRUE(w->menu_item("menshowall")->isEnabled());
     w->run_command("unfind");
     EXPECT_FALSE(has_row_filter(w->grid()));

@@ -77,9 +77,15 @@ class output_ui : public settings_test {
     }
     std::string copy(platform::grid_range r) {
         grid_.set_selection({r});
-        grid_copy_cells(grid_, nullptr, nullptr, false, false);
+        grid_copy_cells(grid_, &status_, nullptr, false, false);
         return clipboard_get_text();
     }
+    // What the copy said in the status line.
+    struct said_status : status_text {
+        std::string said;
+        void set_text(const std::string& t) override { said = t; }
+        std::string text() const override { return said; }
+    } status_;
 
     platform::grid_model grid_;
 };
@@ -95,7 +101,7 @@ TEST_F(output_ui, copy_with_quotes_and_header) {
         w.comok->click();
     });
     EXPECT_EQ(copy({1, 2, 1, 2}), "'a','b'\r\n'c','d'");
-    EXPECT_EQ(copy_status, "Cells copied to the clipboard");
+    EXPECT_EQ(status_.said, "Cells copied to the clipboard");
     EXPECT_EQ(copy_quote, 1);
     EXPECT_TRUE(copy_options_changed);
 
@@ -126,7 +132,7 @@ TEST_F(output_ui, append_delimiters_and_cancel) {
         w.comcancel->click();
     });
     EXPECT_EQ(copy({1, 2, 2, 2}), "q\ta,b\tc,d");
-    EXPECT_EQ(copy_status, "");
+    EXPECT_EQ(status_.said, "");
     EXPECT_EQ(copy_col_delim, "|");
 }
 

@@ -26,7 +26,6 @@
 #include "shell/selective_tile_dialog.h"
 #include "ui_fixture.h"
 #include "window_kit/forms.h"
-#include "window_kit/kit_state.h"
 #include "window_kit/rename_dialog.h"
 #include "window_kit/window_utils.h"
 
@@ -136,8 +135,7 @@ TEST(viewer_text, bare_line_feeds_become_crlf_and_nul_characters_carets) {
 }
 
 TEST_F(dialogs_ui, rename_needs_a_new_name) {
-    rename_text = "Query";
-    rename_dialog dlg;
+    rename_dialog dlg("Query");
     EXPECT_EQ(dlg.windowTitle(), "Rename File");
     EXPECT_EQ(dlg.Label1_0->text(), "Old File Name");
     EXPECT_EQ(dlg.Label1_1->text(), "New File Name");
@@ -148,8 +146,9 @@ TEST_F(dialogs_ui, rename_needs_a_new_name) {
     dlg.txtnew->clear();
     EXPECT_FALSE(dlg.comok->isEnabled());
     dlg.txtnew->setText("Orders");
+    EXPECT_EQ(dlg.name(), "Query");
     dlg.comok->click();
-    EXPECT_EQ(rename_text, "Orders");
+    EXPECT_EQ(dlg.name(), "Orders");
 }
 
 TEST_F(dialogs_ui, component_info_reads_the_components_files) {

@@ -172,6 +172,26 @@ TEST_F(helper_lists, values_and_constants) {
     EXPECT_EQ(w->sv->text(), "where name = 'o''ne' NULL");
 }
 
+// Each window's values list inserts the literals of its own column's type,
+// whichever window got values last.
+TEST_F(helper_lists, values_keep_their_own_column_type_beside_another_window) {
+    sql_window* ids = window();
+    choose(ids, 0);
+    ids->comvals->click();
+    sql_window* names = window();
+    choose(names, 1);
+    names->comvals->click();
+    ASSERT_EQ(ids->lstval->count(), 3);
+    ids->set_text("where id =");
+    ids->sv->set_caret(10, 0);
+    click(ids->lstval, "2");
+    EXPECT_EQ(ids->sv->text(), "where id = 2");
+    names->set_text("where name =");
+    names->sv->set_caret(12, 0);
+    click(names->lstval, "one");
+    EXPECT_EQ(names->sv->text(), "where name = 'one'");
+}
+
 TEST_F(helper_lists, to_date_on_oracle_date_columns) {
     sql_window* w = window();
     conns[1].dbms_type = "O";

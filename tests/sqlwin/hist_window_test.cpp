@@ -180,7 +180,7 @@ TEST_F(hist_window, retrieve_into_new_window_for_a_database_not_connected_still_
     h.retrieve_new();
     EXPECT_EQ(host_.messages().back(),
               "Note: cannot set database to gone as you are not connected to this database");
-    EXPECT_FALSE(hist_retrieved);
+    EXPECT_FALSE(h.retrieved());
     sql_window* opened = nullptr;
     for (QWidget* f : loaded_forms())
         if (form_name(f) == "dbasql") opened = dynamic_cast<sql_window*>(f);

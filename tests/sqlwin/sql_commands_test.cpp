@@ -208,7 +208,7 @@ TEST_F(sql_commands, history_lists_newest_first_retrieves_saves_and_purges) {
     h.print_data();
     EXPECT_EQ(printed, &g);
     h.retrieve_sql();
-    EXPECT_TRUE(hist_retrieved);
+    EXPECT_TRUE(h.retrieved());
     EXPECT_EQ(w->sv->text(), "select 2 as b");
 
     history_window h2;

@@ -249,7 +249,6 @@ TEST_F(viewers_ui, text_popup_hands_back_the_edited_text) {
     });
     EXPECT_TRUE(open_text_detail(nullptr, text));
     EXPECT_EQ(text, "abc");
-    EXPECT_TRUE(detail_ok);
 
     text = "x";
     on_modal<text_detail_dialog>([](text_detail_dialog& w) {
@@ -262,7 +261,6 @@ TEST_F(viewers_ui, text_popup_hands_back_the_edited_text) {
     });
     EXPECT_FALSE(open_text_detail(nullptr, text));
     EXPECT_EQ(text, "x");
-    EXPECT_FALSE(detail_ok);
 }
 
 TEST_F(viewers_ui, the_table_id_box_takes_the_popup_text) {
@@ -383,7 +381,6 @@ TEST_F(viewers_ui, select_date_builds_the_literal) {
     });
     EXPECT_EQ(select_date(nullptr, 1, "s", 26, ""),
               std::optional<std::string>("2024-03-05 14:07:09.123"));
-    EXPECT_EQ(date_pick_value, "2024-03-05 14:07:09.123");
 
     // A text that is no date opens on today; the close box hands back nothing.
     on_modal<select_date_dialog>([](select_date_dialog& w) {
@@ -391,7 +388,6 @@ TEST_F(viewers_ui, select_date_builds_the_literal) {
         w.close();
     });
     EXPECT_EQ(select_date(nullptr, 1, "d", 0, "not a date"), std::nullopt);
-    EXPECT_EQ(date_pick_value, "");
 }
 
 TEST_F(viewers_ui, customize_view_as_refuses_a_row_without_a_file_type) {
