@@ -19,7 +19,6 @@ void reset_exec_state() {
     grid_font_pending = false;
     proc_call_name.clear();
     proc_title_name.clear();
-    proc_status_text.clear();
     proc_has_return = false;
     proc_form = proc_call_form::escape;
 }

@@ -49,9 +49,8 @@ inline data_window* current_data_window = nullptr;
 inline bool grid_font_pending = false;
 
 // Procedure calls: the name the procedure is called by, the name shown in
-// result titles, whether it returns a value, and the Run Procedure window's
-// status text.
-inline std::string proc_call_name, proc_title_name, proc_status_text;
+// result titles, and whether it returns a value.
+inline std::string proc_call_name, proc_title_name;
 inline bool proc_has_return = false;
 
 // How a routine is called: the ODBC call escape "{ call p (?) }" (with a

@@ -185,7 +185,6 @@ int return_parm() {
 }  // namespace
 
 void do_proc(int dbnum, status_text* status, const abort_button& abort) {
-    proc_status_text.clear();
     if (debug_on) write_debug("do_proc", "---------->", proc_call_name);
     try {
         // The grid reads "RC" back as kind 0; the value is bound as output.
