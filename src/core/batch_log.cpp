@@ -12,6 +12,7 @@
 #include <ctime>
 #include <iostream>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -267,6 +268,36 @@ void report_late_failure() {
 
 }  // namespace
 
+namespace {
+
+// Each thread builds its lines in one buffer, kept for its next line unless
+// a long one (a statement of many megabytes) made it large.
+std::string& line_buffer() {
+    thread_local std::string line;
+    return line;
+}
+
+// Writes the line built in line_buffer() (its text after the time and
+// blank) with its line end.
+void write_built_line(std::string& line, const std::string& path) {
+    line += "\r\n";
+    const int err = the_log().append(path, line);
+    if (line.capacity() > kept_line_capacity) std::string().swap(line);
+    report_late_failure();
+    if (err != 0) report_log_failure(path, err);
+}
+
+std::string& start_line(std::size_t text_size) {
+    std::string& line = line_buffer();
+    line.clear();
+    line.reserve(text_size + 24);
+    append_line_time(line);
+    line += ' ';
+    return line;
+}
+
+}  // namespace
+
 void write_batch_log(const std::string& text, const std::string& log_path) {
     const std::string& path = log_path.empty() ? batch_log_file : log_path;
     if (path.empty()) return;
@@ -275,24 +306,34 @@ void write_batch_log(const std::string& text, const std::string& log_path) {
     const bool utf8 = is_valid_utf8(text);
     const std::string latin1 = utf8 ? std::string() : utf8_or_latin1(text);
     const std::string& shown = utf8 ? text : latin1;
-    // Each thread builds its lines in one buffer, kept for its next line
-    // unless a long one (a statement of many megabytes) made it large.
-    thread_local std::string line;
-    line.clear();
-    line.reserve(shown.size() + 24);
-    append_line_time(line);
-    line += ' ';
+    std::string& line = start_line(shown.size());
     // A line without a password word (nearly every line of a script of
     // small statements) is copied once, not masked into a copy first.
     if (may_need_masking(shown))
         line += mask_password(shown, ",");
     else
         line += shown;
-    line += "\r\n";
-    const int err = the_log().append(path, line);
-    if (line.capacity() > kept_line_capacity) std::string().swap(line);
-    report_late_failure();
-    if (err != 0) report_log_failure(path, err);
+    write_built_line(line, path);
+}
+
+void write_batch_log(std::string_view prefix, const std::string& text,
+                     const std::string& log_path) {
+    const std::string& path = log_path.empty() ? batch_log_file : log_path;
+    if (path.empty()) return;
+    // Text that is not UTF-8 or may need masking is shown as the joined
+    // line is; other text is copied once, after the prefix.
+    if (!is_valid_utf8(text) || may_need_masking(text)) {
+        std::string joined;
+        joined.reserve(prefix.size() + text.size());
+        joined.append(prefix);
+        joined += text;
+        write_batch_log(joined, log_path);
+        return;
+    }
+    std::string& line = start_line(prefix.size() + text.size());
+    line.append(prefix);
+    line += text;
+    write_built_line(line, path);
 }
 
 void close_batch_log() {

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vyx {
@@ -14,6 +15,10 @@ namespace vyx {
 // anew. Outside a batch_log_buffering scope each line is in the file when
 // the call returns; inside one see there. Any thread may call.
 void write_batch_log(const std::string& text, const std::string& log_path);
+// The same line for prefix + text, written without joining them first (a
+// script's statement after "Running : "). The prefix is ASCII text that
+// ends in a blank or a colon and holds no password word.
+void write_batch_log(std::string_view prefix, const std::string& text, const std::string& log_path);
 
 // Closes the log file kept open by write_batch_log, its held lines written
 // first (the next line opens it again).

@@ -301,8 +301,12 @@ namespace {
 // "P" is found by a search for that byte alone.
 bool may_hold_password_key(const std::string& text) {
     for (const char p : {'p', 'P'})
-        for (std::size_t j = text.find(p); j != std::string::npos; j = text.find(p, j + 1))
+        for (std::size_t j = text.find(p); j != std::string::npos; j = text.find(p, j + 1)) {
+            // Only a "w" or an "a" after it can begin either word.
+            const char next = j + 1 < text.size() ? static_cast<char>(text[j + 1] | 0x20) : '\0';
+            if (next != 'w' && next != 'a') continue;
             if (starts_with_ci(text, j, "pwd") || starts_with_ci(text, j, "password")) return true;
+        }
     return false;
 }
 

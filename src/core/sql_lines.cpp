@@ -38,11 +38,15 @@ bool already_compact(const std::string& text, int max_len) {
     if (max_len > 0 && text.size() > static_cast<std::size_t>(max_len)) return false;
     // Every script statement is logged through here: a byte above the blank
     // (nearly all of them) costs one comparison.
+    const std::size_t n = text.size();
     bool after_blank = true;
-    for (const char c : text) {
-        if (static_cast<unsigned char>(c) > ' ') {
-            after_blank = false;
-        } else if (c == ' ') {
+    for (std::size_t i = 0; i < n;) {
+        const std::size_t run = i;
+        while (i<n&& static_cast<unsigned char>(text[i])> ' ') ++i;
+        if (i > run) after_blank = false;
+        if (i == n) break;
+        const char c = text[i++];
+        if (c == ' ') {
             if (after_blank) return false;
             after_blank = true;
         } else if (c == '\t' || c == '\r' || c == '\n') {
@@ -55,6 +59,10 @@ bool already_compact(const std::string& text, int max_len) {
 }
 
 }  // namespace
+
+bool is_compact_sql(const std::string& text, int max_len) {
+    return already_compact(text, max_len);
+}
 
 std::string compact_sql(const std::string& text, int max_len, bool drop_comments) {
     // A short one-line statement (a script's INSERT of one row) is its own

@@ -39,6 +39,9 @@ std::string strip_dash_comments(const std::string& text);
 // block and "--" comments are left out. The walk stops once the result holds
 // max_len characters (0: no limit). Lengths count characters, not bytes.
 std::string compact_sql(const std::string& text, int max_len, bool drop_comments);
+// Whether compact_sql(text, max_len, false) gives the text back as it stands
+// (a short one-line statement): such a text can be used without the copy.
+bool is_compact_sql(const std::string& text, int max_len);
 
 // Explain output tidied: each line's text after its last "]", an empty line
 // before each "FROM TABLE" line, empty lines left out, CR LF after each.

@@ -6,6 +6,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "connect/conn_actions.h"
@@ -231,8 +232,15 @@ void count_changes(sql_run& r, std::int32_t count) {
     // PostgreSQL's CALL reports no row count (psqlODBC gives 0 whatever the
     // procedure changed): a call there says nothing of rows.
     const bool no_count = r.c.proc_call && equals_literal(conns[r.c.dbnum].dbms_type, "P");
-    if (count >= 0 && !no_count) line += ". Number of rows affected=" + std::to_string(count);
-    r.collected = append_sep(r.collected, line, crlf);
+    if (count >= 0 && !no_count) {
+        line += ". Number of rows affected=";
+        line += std::to_string(count);
+    }
+    // The first result text is the collected text itself, not a copy.
+    if (r.collected.empty())
+        r.collected = std::move(line);
+    else
+        r.collected = append_sep(r.collected, line, crlf);
 }
 
 // Step 40: another result set is looked for.
@@ -425,8 +433,9 @@ void run_statement(sql_run& r, bool& keep_for_caller) {
     // Output values are complete once the result sets have been read.
     collect_output_parms(r);
     if (!out_parms_text.empty()) r.collected += crlf + "Parms returned: " + out_parms_text;
-    // A step that failed or refused the result keeps its own text.
-    if (c.msg.empty()) c.msg = r.collected;
+    // A step that failed or refused the result keeps its own text; the
+    // collected texts are not read after this.
+    if (c.msg.empty()) c.msg = std::move(r.collected);
 }
 
 // E1 to E7. keep_for_caller: mode "P" or "LI" reached its end with the
@@ -531,15 +540,15 @@ bool new_statement(sql_run& r, bool& keep_for_caller) {
     }
     if (!c.internal) {
         // Every statement of the text counts, and a WITH by what it does.
-        const std::vector<std::string> kinds =
-            statement_kinds(c.dbnum, c.sql, r.text_as_parsed ? r.whole_kind : std::string());
-        std::string refusal = check_stmt_permission(c.dbnum, strictest_of(kinds));
+        const kinds_outcome kinds = statement_kinds_outcome(
+            c.dbnum, c.sql, r.text_as_parsed ? r.whole_kind : std::string());
+        std::string refusal = check_stmt_permission(c.dbnum, kinds.strictest);
         if (!refusal.empty()) {
             fail(r, refusal);
             return true;
         }
         // Lists of the connection's objects read before may now be stale.
-        if (changes_objects_of(kinds)) note_object_change(c.dbnum);
+        if (kinds.changes_objects) note_object_change(c.dbnum);
     }
     if (commit_or_rollback(r)) return false;
     run_statement(r, keep_for_caller);

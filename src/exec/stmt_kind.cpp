@@ -47,6 +47,10 @@ bool is_main_verb(const std::string& w) {
 with_parts split_with_statement(int dbnum, const std::string& sql) {
     with_parts parts;
     const sql_dialect d = dialect_of(dbnum);
+    // A statement that begins with another word is read no further.
+    if (const std::string_view w = word_at_start(sql, d);
+        !w.empty() && !word_equals_upper(w, "WITH"))
+        return parts;
     sql_scanner scanner(sql, d);
     sql_token_span t;
     // The first word must be WITH.
@@ -145,25 +149,42 @@ std::vector<std::string> statement_kinds(int dbnum, const std::string& sql,
     return kinds;
 }
 
-std::string strictest_of(const std::vector<std::string>& kinds) {
-    for (const std::string& kind : kinds)
-        if (!equals_literal(kind, "SEL")) return kind;
-    return "SEL";
+namespace {
+
+bool changes_objects_kind(const std::string& kind) {
+    return equals_literal(kind, "CRE") || equals_literal(kind, "DRO") ||
+           equals_literal(kind, "ALT");
 }
 
-bool changes_objects_of(const std::vector<std::string>& kinds) {
-    return std::any_of(kinds.begin(), kinds.end(), [](const std::string& kind) {
-        return equals_literal(kind, "CRE") || equals_literal(kind, "DRO") ||
-               equals_literal(kind, "ALT");
-    });
+}  // namespace
+
+kinds_outcome statement_kinds_outcome(int dbnum, const std::string& sql,
+                                      const std::string& whole_kind) {
+    kinds_outcome out;
+    auto note = [&out](const std::string& kind) {
+        if (equals_literal(out.strictest, "SEL") && !equals_literal(kind, "SEL"))
+            out.strictest = kind;
+        if (changes_objects_kind(kind)) out.changes_objects = true;
+    };
+    // The text of one statement (no ";") gives its kind alone.
+    if (sql.find(';') == std::string::npos) {
+        if (sql.find_first_not_of(" \t") == std::string::npos) return out;
+        if (whole_kind.empty())
+            note(statement_kind(dbnum, sql));
+        else
+            note(whole_kind);
+        return out;
+    }
+    for (const std::string& kind : statement_kinds(dbnum, sql, whole_kind)) note(kind);
+    return out;
 }
 
 std::string strictest_kind(int dbnum, const std::string& sql) {
-    return strictest_of(statement_kinds(dbnum, sql));
+    return statement_kinds_outcome(dbnum, sql).strictest;
 }
 
 bool changes_objects(int dbnum, const std::string& sql) {
-    return changes_objects_of(statement_kinds(dbnum, sql));
+    return statement_kinds_outcome(dbnum, sql).changes_objects;
 }
 
 namespace {
@@ -207,7 +228,11 @@ bool has_parameter_markers(int dbnum, const std::string& sql) {
 }
 
 bool copies_from_client(int dbnum, const std::string& sql) {
-    sql_scanner scanner(sql, dialect_of(dbnum));
+    const sql_dialect d = dialect_of(dbnum);
+    if (const std::string_view w = word_at_start(sql, d);
+        !w.empty() && !word_equals_upper(w, "COPY"))
+        return false;
+    sql_scanner scanner(sql, d);
     sql_token_span t;
     std::string previous;
     bool first = true;

@@ -37,10 +37,16 @@ bool with_changes_data(int dbnum, const std::string& sql);
 // a script of many small statements parses each once, not once more here.
 std::vector<std::string> statement_kinds(int dbnum, const std::string& sql,
                                          const std::string& whole_kind = "");
-// The first kind other than "SEL" among kinds; "SEL" when all select.
-std::string strictest_of(const std::vector<std::string>& kinds);
-// Some kind among kinds creates, drops or alters an object.
-bool changes_objects_of(const std::vector<std::string>& kinds);
+// What the kinds of the statements of a text (as statement_kinds finds
+// them) say together: the first kind other than "SEL" ("SEL" when all
+// select or there is none), and whether some kind creates, drops or alters
+// an object. A text that is one statement builds no list of kinds.
+struct kinds_outcome {
+    std::string strictest = "SEL";
+    bool changes_objects = false;
+};
+kinds_outcome statement_kinds_outcome(int dbnum, const std::string& sql,
+                                      const std::string& whole_kind = "");
 
 // The first kind other than "SEL" among the statements of the text (cut at
 // ";" outside literals, quoted names and comments); "SEL" when all select.

@@ -148,7 +148,17 @@ void set_failed_exit_code() {
 }
 
 void log_finished(const std::string& text) {
-    write_batch_log("Finished: " + text, "");
+    write_batch_log("Finished: ", text, "");
+}
+
+// The "Running : " line of a statement as the script holds it.
+void log_running(const std::string& stmt) {
+    // A short one-line statement without user parameters is logged as it
+    // stands, not copied into its compact form first.
+    if (!user_parms_defined() && is_compact_sql(stmt, log_statement_length))
+        write_batch_log("Running : ", stmt, "");
+    else
+        write_batch_log("Running : ", batch_log_statement(stmt), "");
 }
 
 bool run_directive(script_run& run, int& dbnum, std::string& sql) {
@@ -207,7 +217,7 @@ bool run_statement(script_run& run, int& dbnum, std::string stmt, bool directive
     // statement may be a hundred megabytes).
     const bool substituted = user_parms_defined();
     std::string sql = substituted ? subst_user_parms(stmt) : std::move(stmt);
-    write_batch_log("Running : " + batch_log_statement(substituted ? stmt : sql), "");
+    log_running(substituted ? stmt : sql);
     // The text as the script holds it was for the log only: it is not kept
     // beside the one that runs.
     std::string().swap(stmt);
@@ -234,7 +244,10 @@ bool run_statement(script_run& run, int& dbnum, std::string stmt, bool directive
         const calls_on_caller on_this_thread;
         run_script_sql(c);
     }
-    log_finished(c.msg.empty() ? "SQL statement processed OK" : c.msg);
+    if (c.msg.empty())
+        log_finished("SQL statement processed OK");
+    else
+        log_finished(c.msg);
     return c.ok;
 }
 
@@ -305,7 +318,7 @@ bool run_word_command(script_run& run, int& dbnum, const std::string& line,
         conns[dbnum].database = argument;
         return true;
     }
-    write_batch_log("Running : " + batch_log_statement(line), "");
+    log_running(line);
     if (action == word_action::source_file && !argument.empty()) {
         log_finished("Running the statements of " + argument + " as the mariadb client does");
         return process_batch_file(run, dbnum, argument);
@@ -339,7 +352,7 @@ bool run_client_command(script_run& run, stmt_cursor& cursor, const std::string&
                         const std::string& file) {
     if (dbms_of(dbnum) == "Y" && mariadb_word_command(line))
         return run_word_command(run, dbnum, line, cursor, file);
-    write_batch_log("Running : " + batch_log_statement(line), "");
+    log_running(line);
     const auto [word, rest] = command_words(line);
     if (iequals(word, "DELIMITER") && !rest.empty()) {
         cursor.delimiter = command_words(rest).first;
@@ -371,7 +384,7 @@ bool run_client_command(script_run& run, stmt_cursor& cursor, const std::string&
 // statements, so the file ends there.
 void refuse_client_copy(const stmt_cursor& cursor, const std::string& stmt,
                         const std::string& file) {
-    write_batch_log("Running : " + batch_log_statement(stmt), "");
+    log_running(stmt);
     log_finished("***ERROR: Line " + std::to_string(cursor.first_line) + " of " + file +
                  " holds COPY ... FROM STDIN, whose rows only the psql client sends from the "
                  "lines that follow it; the rest of the file was not run");
@@ -420,7 +433,7 @@ bool run_statements(script_run& run, int& dbnum, script_stream& text, const std:
             : cursor.is_directive                ? ""
                                                  : not_utf8_error(dbnum, cursor, stmt, text, file);
         if (!refusal.empty()) {
-            write_batch_log("Running : " + batch_log_statement(stmt), "");
+            log_running(stmt);
             log_finished(refusal);
         } else if (run_statement(run, dbnum, std::move(stmt), cursor.is_directive, &spare)) {
             continue;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 #include "core/conn_table.h"
@@ -84,6 +85,8 @@ std::string leading_word(const std::string& text, const sql_dialect& d) {
 // of the cleaned statement ("--" comments are passed over like blanks);
 // "{" when a "{" comes first, "" when neither does.
 std::string leading_word_uncleaned(const std::string& text, const sql_dialect& d) {
+    if (const std::string_view w = word_at_start(text, d); !w.empty())
+        return to_upper(std::string(w));
     sql_scanner scanner(text, d);
     sql_token_span tok;
     bool first = true;

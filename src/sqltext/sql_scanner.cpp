@@ -214,6 +214,30 @@ bool sql_scanner::next(sql_token_span& token) {
     return true;
 }
 
+std::string_view word_at_start(std::string_view text, const sql_dialect& dialect) {
+    if (text.empty()) return {};
+    const char c = text[0];
+    const char lower = static_cast<char>(c | 0x20);
+    // Before a word, next() takes a letter for the dialect's identifier
+    // quote or the E of an E'...' literal.
+    if (lower < 'a' || lower > 'z' || c == dialect.ident_open) return {};
+    if (dialect.escape_strings && lower == 'e' && text.size() > 1 && text[1] == '\'') return {};
+    std::size_t i = 1;
+    while (i < text.size() && is_sql_word_byte(static_cast<unsigned char>(text[i])) &&
+           !(text[i] == '#' && dialect.hash_comments))
+        ++i;
+    return text.substr(0, i);
+}
+
+bool word_equals_upper(std::string_view word, std::string_view upper) {
+    if (word.size() != upper.size()) return false;
+    for (std::size_t k = 0; k < upper.size(); ++k) {
+        const char c = word[k];
+        if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != upper[k]) return false;
+    }
+    return true;
+}
+
 std::size_t sql_find(std::string_view text, std::string_view word, std::size_t from,
                      const sql_dialect& dialect, sql_find_options options) {
     if (word.empty() || from >= text.size()) return std::string_view::npos;

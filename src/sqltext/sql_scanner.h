@@ -160,4 +160,14 @@ inline bool is_sql_word_byte(unsigned char c) {
            c == '$' || c == '#' || c == '@' || c >= 0x80;
 }
 
+// The word the scanner reads first of text when text begins with an ASCII
+// letter that begins a word there (the first word of nearly every
+// statement), found without a scan; empty when text begins otherwise (a
+// blank, a comment, a parenthesis, an E'...' literal, the dialect's own
+// identifier quote), where only the scanner can tell what comes first.
+std::string_view word_at_start(std::string_view text, const sql_dialect& dialect);
+
+// Whether the word is the upper-case word given, in any ASCII letter case.
+bool word_equals_upper(std::string_view word, std::string_view upper);
+
 }  // namespace vyx

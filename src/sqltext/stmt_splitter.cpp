@@ -92,6 +92,13 @@ split_setup read_split_setup(const stmt_cursor& c) {
     s.semicolons_end = !c.delimiter.empty() && c.delimiter != ";" && dbms_of(c.dbnum) == "Y";
     s.hash_lines = c.client_lines && is_sqlite(c.dbnum);
     s.word_commands = c.client_lines && dbms_of(c.dbnum) == "Y";
+    for (const char stop : {'\'', '"', '-', '/'})
+        s.plain_stops[static_cast<unsigned char>(stop)] = true;
+    if (s.dialect.hash_comments) s.plain_stops['#'] = true;
+    if (s.dialect.ident_open != 0)
+        s.plain_stops[static_cast<unsigned char>(s.dialect.ident_open)] = true;
+    if (!s.delim.empty()) s.plain_stops[static_cast<unsigned char>(s.delim[0])] = true;
+    if (s.semicolons_end) s.plain_stops[';'] = true;
     return s;
 }
 
@@ -301,6 +308,8 @@ class stmt_reader {
         const char first = delim_[0];
         for (; pos < line.size(); ++pos) {
             const char ch = line[pos];
+            // Most bytes are none of those looked for below.
+            if (!setup_.plain_stops[static_cast<unsigned char>(ch)]) continue;
             // Before the delimiter: a delimiter that begins with "-" or "/"
             // is one only where those bytes begin no comment.
             if (ch == '\'' || ch == '"' || ch == '-' || ch == '/' ||
@@ -334,6 +343,16 @@ class stmt_reader {
         // Once the first words showed that the statement is neither a
         // routine nor a block, no later word changes where it ends.
         if (lead_ == lead_state::done && !routine_ && !anonymous_block_) return;
+        // A first word other than CREATE and BEGIN (INSERT, UPDATE, ...)
+        // makes the statement neither a routine nor a block at once: no
+        // word of it needs keeping.
+        if (lead_ == lead_state::first && tok.kind == sql_token::word) {
+            const std::string_view word = line.substr(tok.begin, tok.end - tok.begin);
+            if (!word_equals_upper(word, "CREATE") && !word_equals_upper(word, "BEGIN")) {
+                lead_ = lead_state::done;
+                return;
+            }
+        }
         std::string code(line.substr(tok.begin, tok.end - tok.begin));
         if (tok.kind == sql_token::word) code = to_upper(std::move(code));
         before_last_code_ = std::move(last_code_);

@@ -17,6 +17,7 @@
 // its statements, while the driver takes one statement at a time.
 //
 // UI thread only (reads the delimiter options and the connection table).
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -47,6 +48,10 @@ struct split_setup {
     bool semicolons_end = false;  // a ";" outside a body ends a statement too
     bool hash_lines = false;      // a "#" line is a client line (SQLite)
     bool word_commands = false;   // the mariadb client's word commands (MariaDB)
+    // The bytes at which plain SQL code may stop being plain: a quote, the
+    // dialect's comment and identifier openers, the delimiter's first byte,
+    // and ";" where semicolons end statements (see skip_plain_code).
+    std::array<bool, 256> plain_stops{};
 };
 
 // A source of lines (the SQL window's editor, the explorer's query editor).

@@ -166,5 +166,36 @@ TEST(compact_sql, one_line_forms) {
     for (const auto& r : rows) EXPECT_EQ(compact_sql(r.in, r.max, r.drop), r.out) << r.in;
 }
 
+// A text that is its own compact form is used as it stands (a script's
+// statement in its log line): the answer agrees with compact_sql.
+TEST(compact_sql, a_text_that_is_its_own_compact_form) {
+    struct row {
+        const char* in;
+        int max;
+        bool compact;
+    };
+    const row rows[] = {
+        {"insert into t values (1, 'a', 2.5)", 0, true},
+        {"a b c", 5, true},
+        {"a b c", 4, false},
+        {"x", 0, true},
+        {"", 0, true},
+        {"a  b", 0, false},
+        {" a", 0, false},
+        {"a ", 0, true},
+        {"a  ", 0, false},
+        {"a\tb", 0, false},
+        {"a\rb", 0, false},
+        {"a\nb", 0, false},
+        {"a\x01 b\x7f", 0, true},
+        {"caf\xc3\xa9 au lait", 0, true},
+        {"'a  b'", 0, false},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(is_compact_sql(r.in, r.max), r.compact) << r.in;
+        if (r.compact) EXPECT_EQ(compact_sql(r.in, r.max, false), r.in) << r.in;
+    }
+}
+
 }  // namespace
 }  // namespace vyx

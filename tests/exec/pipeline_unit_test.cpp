@@ -96,6 +96,40 @@ TEST_F(pipeline_unit, show_statement_values_are_names_or_literals) {
     }
 }
 
+// The first word decides whether a statement is a WITH or a COPY from the
+// client, in any letter case and after anything the scanner passes over; a
+// statement whose first word is another is read no further.
+TEST_F(pipeline_unit, the_first_word_makes_a_with_or_a_copy_from_the_client) {
+    struct row {
+        const char* sql;
+        const char* kind;
+        bool changes_objects;
+        bool copies_from_client;
+    };
+    const row rows[] = {
+        {"wItH a AS (select 1) delete from t", "DEL", false, false},
+        {"WITH a AS (select 1) select * from a", "SEL", false, false},
+        {"(with a as (select 1) update t set x = 1)", "UPD", false, false},
+        {"/* c */with a as (select 1) insert into t select * from a", "INS", false, false},
+        {"insert into t values ('with a as (delete from t) select 1')", "INS", false, false},
+        {"within t", "UNK", false, false},
+        {"copy t from stdin", "UNK", false, true},
+        {"CoPy t (a, b) FROM STDIN", "UNK", false, true},
+        {"-- c\ncopy t from stdin", "UNK", false, true},
+        {"copy t to stdout", "UNK", false, false},
+        {"copyx t from stdin", "UNK", false, false},
+        {"select 1 from stdin", "SEL", false, false},
+        {"create table t (a int)", "CRE", true, false},
+        {"select 1; drop table t", "DRO", true, false},
+        {"alter table t add b int; select 2", "ALT", true, false},
+    };
+    for (const row& r : rows) {
+        EXPECT_EQ(strictest_kind(1, r.sql), r.kind) << r.sql;
+        EXPECT_EQ(changes_objects(1, r.sql), r.changes_objects) << r.sql;
+        EXPECT_EQ(copies_from_client(1, r.sql), r.copies_from_client) << r.sql;
+    }
+}
+
 TEST_F(pipeline_unit, with_statements_take_the_kind_of_what_they_do) {
     const std::pair<const char*, const char*> cases[] = {
         {"select 1", "SEL"},
