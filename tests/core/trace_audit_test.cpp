@@ -193,7 +193,9 @@ TEST(compact_sql, a_text_that_is_its_own_compact_form) {
     };
     for (const auto& r : rows) {
         EXPECT_EQ(is_compact_sql(r.in, r.max), r.compact) << r.in;
-        if (r.compact) EXPECT_EQ(compact_sql(r.in, r.max, false), r.in) << r.in;
+        if (r.compact) {
+            EXPECT_EQ(compact_sql(r.in, r.max, false), r.in) << r.in;
+        }
     }
 }
 

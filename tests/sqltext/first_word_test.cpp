@@ -70,8 +70,9 @@ TEST(first_word, read_without_a_scan_is_the_scanners_first_word) {
     for (const row& r : rows) {
         const std::string_view got = word_at_start(r.text, r.dialect);
         EXPECT_EQ(!got.empty(), r.read_without_scan) << r.text;
-        if (!got.empty())
+        if (!got.empty()) {
             EXPECT_EQ(std::string(got), scanned_first_word(r.text, r.dialect)) << r.text;
+        }
     }
 }
 
