@@ -31,6 +31,10 @@ bool needs_escape_char(char c) {
 
 namespace {
 
+bool is_above_blank(char c) {
+    return static_cast<unsigned char>(c) > ' ';
+}
+
 // Whether compact_sql would give the text back as it stands: no tab, CR or
 // LF, no run of blanks, no blank first, and no more bytes than max_len
 // characters (0: no limit). Comments kept change nothing then either.
@@ -42,7 +46,7 @@ bool already_compact(const std::string& text, int max_len) {
     bool after_blank = true;
     for (std::size_t i = 0; i < n;) {
         const std::size_t run = i;
-        while (i<n&& static_cast<unsigned char>(text[i])> ' ') ++i;
+        while (i < n && is_above_blank(text[i])) ++i;
         if (i > run) after_blank = false;
         if (i == n) break;
         const char c = text[i++];
