@@ -15,16 +15,17 @@
 // folder (TMPDIR=/dev/shm keeps file syncs out of the figures).
 //
 // Then one statement of many megabytes (an INSERT of one long text, as a
-// dump holds one) runs the same two ways, and a third through the driver
-// alone (a process that reads the text once, makes it UTF-16 where the
-// driver takes UTF-16, and executes it: the driver's own share): the peak
-// resident memory of each whole process is printed as a multiple of the
-// statement's size, the program's beside the client's and the driver's,
-// with what the program holds above the driver alone (goal: the program's
-// near 2-3, the drivers' own copies of the text included). MariaDB runs it
-// when the server's max_allowed_packet takes the statement (SET GLOBAL
-// max_allowed_packet=1073741824 on a test server); its client is given the
-// same limit.
+// dump holds one; the program's also with a user parameter defined and, on
+// PostgreSQL, with a "?" operator in it) runs the same two ways, and a
+// third through the driver alone (a process that reads the text once, makes
+// it UTF-16 where the driver takes UTF-16, and executes it: the driver's own
+// share): the peak resident memory of each whole process is printed as a
+// multiple of the statement's size, the program's beside the client's and
+// the driver's, with what the program holds above the driver alone (goal:
+// the program's near 2-3, the drivers' own copies of the text included).
+// MariaDB runs it when the server's max_allowed_packet takes the statement
+// (SET GLOBAL max_allowed_packet=1073741824 on a test server); its client is
+// given the same limit.
 //
 // Usage: exec_script_bench [statements] [megabytes]   (100,000 and 100
 // unless given)
@@ -231,7 +232,9 @@ std::vector<std::string> long_statement_client(const target& t) {
 
 void bench_long_statement(const target& t, const std::string& dir, long megabytes) {
     const std::string plain = dir + "/long.sql", script = dir + "/long_script.sql",
-                      parm_script = dir + "/long_parm_script.sql", log = dir + "/long.log";
+                      parm_script = dir + "/long_parm_script.sql",
+                      operator_script = dir + "/long_operator_script.sql", log = dir + "/long.log";
+    const bool pg = t.label == "PostgreSQL";
     const std::string long_table = "vyx_long_bench";
     const std::size_t size = static_cast<std::size_t>(megabytes) * 1000000;
     if (t.label == "MariaDB") {
@@ -255,6 +258,12 @@ void bench_long_statement(const target& t, const std::string& dir, long megabyte
         std::ofstream(parm_script, std::ios::binary)
             << "--vyx connect,conn=" << t.conn << "\n--vyx setparm,parm=$id,value=1\n"
             << statement;
+        // On PostgreSQL a "?" is an operator (jsonb's), and the statement
+        // runs inside another that the program builds around it.
+        if (pg)
+            std::ofstream(operator_script, std::ios::binary)
+                << "--vyx connect,conn=" << t.conn << "\ninsert into " << long_table
+                << " select 1, '" << std::string(size, 'x') << "' where not '{}'::jsonb ? 'a';\n";
     }
     const std::map<std::string, std::string> own_env = {
         {"HOME", dir + "/home"},
@@ -277,6 +286,13 @@ void bench_long_statement(const target& t, const std::string& dir, long megabyte
         run({VYX_PROGRAM, parm_script, log}, "", own_env, dir + "/own.out");
     if (!with_parm.ok)
         die(t.label + ": the program failed on the long statement with a user parameter");
+    process_time with_operator;
+    if (pg) {
+        fresh();
+        with_operator = run({VYX_PROGRAM, operator_script, log}, "", own_env, dir + "/own.out");
+        if (!with_operator.ok)
+            die(t.label + ": the program failed on the long statement with a \"?\" operator");
+    }
     fresh();
     const process_time client = run(long_statement_client(t), plain, t.env, dir + "/client.out");
     if (!client.ok) die(t.label + ": the client failed on the long statement");
@@ -293,6 +309,12 @@ void bench_long_statement(const target& t, const std::string& dir, long megabyte
         "statement\n",
         static_cast<double>(with_parm.peak_kb) / 1000,
         static_cast<double>(with_parm.peak_kb) / 1000 / mb);
+    if (pg)
+        std::printf(
+            "  program, a \"?\" operator in the statement: peak resident memory %.0f MB, %.1f "
+            "times the statement\n",
+            static_cast<double>(with_operator.peak_kb) / 1000,
+            static_cast<double>(with_operator.peak_kb) / 1000 / mb);
     std::printf("  %s: peak resident memory %.0f MB, %.1f times the statement\n",
                 t.client[0].c_str(), static_cast<double>(client.peak_kb) / 1000,
                 static_cast<double>(client.peak_kb) / 1000 / mb);
@@ -307,6 +329,7 @@ void bench_long_statement(const target& t, const std::string& dir, long megabyte
     std::filesystem::remove(plain);
     std::filesystem::remove(script);
     std::filesystem::remove(parm_script);
+    std::filesystem::remove(operator_script);
     fresh();
 }
 

@@ -44,6 +44,7 @@
 #include "odbc/session_zone.h"
 #include "odbc/transactions.h"
 #include "odbc/wait.h"
+#include "odbc/wide_text.h"
 
 namespace vyx {
 namespace {
@@ -374,8 +375,12 @@ void run_statement(sql_run& r, bool& keep_for_caller) {
         equals_literal(conn.dbms_type, "Y") && equals_literal(r.kind, "SEL") && !c.proc_call &&
             !c.syntax_only && !equals_literal(r.mode, "C") &&
             (exports_insert_form(r) || exports_instants_as_text(r) || c.timestamps_at_utc));
+    // A query read again for its dates or its REALs is prepared twice: it
+    // keeps its text.
+    const bool release_text = !c.text_read_after_call && !server_dates && !sqlite_reals;
     std::string err = prepare_sql(c.dbnum, r.group, c.stmt, c.sql, max_rows_given, c.proc_call, &ui,
-                                  c.syntax_only, stmt_async, direct, c.force_direct, c.stmt_spare);
+                                  c.syntax_only, stmt_async, direct, c.force_direct, c.stmt_spare,
+                                  release_text ? &r.released_text : nullptr);
     if (c.stmt && utc.on()) c.stmt->read_time_zone = utc_zone;
     if (err.empty() && server_dates) {
         r.retyped =
@@ -575,6 +580,14 @@ void run_call(sql_run& r) {
 }
 
 }  // namespace
+
+const std::string& call_text(sql_run& r) {
+    if (!r.released_text.empty()) {
+        r.c.sql = odbc_detail::from_utf16(r.released_text);
+        std::u16string().swap(r.released_text);
+    }
+    return r.c.sql;
+}
 
 void do_sql(sql_call& c) {
     sql_run r(c);

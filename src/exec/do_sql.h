@@ -129,6 +129,15 @@ struct sql_call {
     // SQL window's grid); a call whose result no window can show (a batch
     // run's) leaves it out, as a statement may be a hundred megabytes.
     bool query_text_for_windows = true;
+    // The caller reads the statement's text (sql) after the call. One that
+    // does not (a batch run, whose log line is written before) sets it
+    // false: where the driver takes the statement as UTF-16 and no later
+    // step of the call prepares the text again, the call keeps only the
+    // UTF-16 form the driver is given and lets sql go before the driver
+    // runs it (a statement may be a hundred megabytes); a later step that
+    // reads the text makes it back from that form. sql may then be empty
+    // when the call returns.
+    bool text_read_after_call = true;
     // The user's options the statement is bound and fetched with, as they
     // stood when the call was made (new_sql_call takes user_fetch_options):
     // a change made in Options meanwhile holds from the next call on.

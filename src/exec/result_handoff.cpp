@@ -49,6 +49,8 @@ std::string write_export(sql_run& r, const std::string& mode, const std::string&
     call.options = options;
     call.dbnum = c.dbnum;
     call.run_mode = mode;
+    // The writer reads no text of the statement (mode "W" writes its lines
+    // there): a text let go during the driver call is not made back for it.
     call.text = c.sql;
     call.query_name = name;
     call.table_name = shared_qinfo.first_table_sql;
@@ -79,8 +81,8 @@ void export_result(sql_run& r, const std::string& mode, const std::string& name)
         std::vector<std::string> columns;
         for (int i = 1; i <= result_col_count && i < std::ssize(result_cols); ++i)
             columns.push_back(result_cols[static_cast<std::size_t>(i)].name);
-        confirmed = exec_hooks().export_options_window(c.dbnum, c.sql, shared_qinfo.first_table_sql,
-                                                       name, columns);
+        confirmed = exec_hooks().export_options_window(c.dbnum, call_text(r),
+                                                       shared_qinfo.first_table_sql, name, columns);
         if (odbc_hooks().cancel_reshow)
             odbc_hooks().cancel_reshow(c.dbnum, c.stmt->target(), c.sql);
     }
@@ -182,7 +184,7 @@ void hand_off_result(sql_run& r) {
             w = given;
             w->set_button_caption(short_name);
         } else if (exec_hooks().getform) {
-            w = exec_hooks().getform(r.set_shown, name, c.sql, short_name);
+            w = exec_hooks().getform(r.set_shown, name, call_text(r), short_name);
         }
         if (w && !appended) {
             c.window = w;

@@ -39,7 +39,15 @@ struct sql_run {
     // The first result's date and timestamp columns, read as text by a
     // rewritten query (read_dates_as_server_text).
     std::vector<described_column> retyped;
+    // The UTF-16 form of the call's text, which was let go while the driver
+    // ran the statement (sql_call::text_read_after_call); empty when the
+    // call kept its text.
+    std::u16string released_text;
 };
+
+// The call's text, made back from its UTF-16 form where it was let go
+// during the driver call: for the steps after it that read the text.
+const std::string& call_text(sql_run& r);
 
 // The hand-off of the current result set (naming, destination, fetch or
 // export, what the window is told). Adds its message to r.collected or

@@ -62,7 +62,8 @@ bool ask_for_values(sql_run& r) {
         c.msg = "SQL cancelled";
         return false;
     }
-    if (odbc_hooks().cancel_reshow) odbc_hooks().cancel_reshow(c.dbnum, c.stmt->target(), c.sql);
+    if (odbc_hooks().cancel_reshow)
+        odbc_hooks().cancel_reshow(c.dbnum, c.stmt->target(), call_text(r));
     c.parms_given = true;
     for (int n = 1; n <= num_parms; ++n)
         set_typed_parm_value(n, parm_dlg_values[static_cast<size_t>(n)]);

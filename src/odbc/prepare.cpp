@@ -150,11 +150,12 @@ std::string describe_parms(int dbnum, int group, statement& st) {
 }
 
 // Everything of prepare_sql after the allocation; "" or the error text, and
-// failed set when the statement failed.
-std::string prepare_allocated(int dbnum, int group, statement& st, const std::string& sql,
+// failed set when the statement failed. Nothing reads sql after the driver
+// call: with released it may be let go there.
+std::string prepare_allocated(int dbnum, int group, statement& st, std::string& sql,
                               std::int32_t row_limit, bool proc, const wait_ui* ui,
                               bool syntax_check, bool direct, bool command, bool& failed,
-                              bool& timed) {
+                              bool& timed, std::u16string* released) {
     const char* const label = direct ? "SQLExecDirect" : "SQLPrepare";
     cancel_reshow(dbnum, st, sql);
     conn_info& c = conns[dbnum];
@@ -168,8 +169,13 @@ std::string prepare_allocated(int dbnum, int group, statement& st, const std::st
     st.first_result_only = st.mariadb_driver && !mariadb_more_results_safe(sql);
 
     SQLHSTMT h = st.handle();
-    call_result r = run_blocking(st, ui, "prepare", direct ? abort_mode::cancel : abort_mode::note,
-                                 [&] { return send_sql(st, sql, direct); });
+    // Let go before the driver call starts.
+    if (released) *released = release_to_driver_form(st, sql);
+    const bool in_driver_form = released && !released->empty();
+    call_result r =
+        run_blocking(st, ui, "prepare", direct ? abort_mode::cancel : abort_mode::note, [&] {
+            return in_driver_form ? send_sql(st, *released, direct) : send_sql(st, sql, direct);
+        });
     if (stmt_cancelled) {
         // As in execute_prepared: a direct execution that answered success
         // ran to its end before the cancel reached it.
@@ -235,7 +241,8 @@ std::string prepare_allocated(int dbnum, int group, statement& st, const std::st
 
 std::string prepare_sql(int dbnum, int group, stmt_ptr& stmt, std::string& sql,
                         std::int32_t row_limit, bool proc, const wait_ui* ui, bool syntax_check,
-                        bool async, bool direct, bool command, statement_spare* spare) {
+                        bool async, bool direct, bool command, statement_spare* spare,
+                        std::u16string* released) {
     (void)async;
     num_parms = 0;
     // A statement starts uncancelled: an abort left over from an earlier one
@@ -254,7 +261,7 @@ std::string prepare_sql(int dbnum, int group, stmt_ptr& stmt, std::string& sql,
             failed = true;
         } else {
             result = prepare_allocated(dbnum, group, *stmt, sql, row_limit, proc, ui, syntax_check,
-                                       direct, command, failed, timed);
+                                       direct, command, failed, timed, released);
         }
     } catch (const std::exception& e) {
         failed = true;

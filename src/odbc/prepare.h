@@ -28,10 +28,16 @@ namespace vyx {
 // execution that a cancel came too late for (execution_cancelled with its
 // ran_despite_cancel set); the caller still ends with finish_statement,
 // which clears query_running and releases it. With spare the statement
-// takes the handle it keeps and may give it back (statement_spare).
+// takes the handle it keeps and may give it back (statement_spare). With
+// released, a caller that reads sql no more once the driver has it lets
+// the call have the text: where the driver takes it as UTF-16, sql is let go
+// before the driver call and *released holds the UTF-16 form the driver is
+// given (release_to_driver_form; else it is left empty); a caller that
+// prepares the text again keeps it (none).
 std::string prepare_sql(int dbnum, int group, stmt_ptr& stmt, std::string& sql,
                         std::int32_t row_limit, bool proc, const wait_ui* ui, bool syntax_check,
-                        bool async, bool direct, bool command, statement_spare* spare = nullptr);
+                        bool async, bool direct, bool command, statement_spare* spare = nullptr,
+                        std::u16string* released = nullptr);
 
 // The Safe Update Mode's options as a statement's run started: a change of
 // at most rows rows is committed, a larger one rolled back (roll_back) or

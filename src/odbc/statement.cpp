@@ -152,26 +152,30 @@ const std::string& sqlite_driver_text(const std::string& sql, std::string& scrat
 // characters (on SQLite, whose driver takes UTF-8, as they stand). A text
 // of UTF-8 is made UTF-16 from the statement itself, and a changed text
 // goes before the driver call: no second copy of a statement of a hundred
-// megabytes is held while the driver runs it.
-std::u16string wide_driver_text(const statement& st, const std::string& sql) {
-    if (st.mariadb_driver) return odbc_detail::to_utf16(mariadb_text(sql, st.anonymous_blocks));
-    if (!is_valid_utf8(sql)) return odbc_detail::to_utf16(utf8_or_latin1(sql));
-    return odbc_detail::to_utf16(sql);
+// megabytes is held while the driver runs it. as_it_stands: the form is the
+// text's own, unchanged by any rule.
+std::u16string wide_driver_text(const statement& st, const std::string& sql, bool& as_it_stands) {
+    if (st.mariadb_driver) {
+        const std::string text = mariadb_text(sql, st.anonymous_blocks);
+        as_it_stands = text == sql;
+        return odbc_detail::to_utf16(text);
+    }
+    as_it_stands = is_valid_utf8(sql);
+    return odbc_detail::to_utf16(as_it_stands ? sql : utf8_or_latin1(sql));
 }
 
-}  // namespace
-
-SQLRETURN send_sql(const statement& st, const std::string& given, bool direct) {
+SQLRETURN send_narrow(const statement& st, const std::string& given, bool direct) {
+    std::string scratch;
+    const std::string& sql = sqlite_driver_text(given, scratch);
+    // The drivers take the text as input only.
+    auto* text = reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.data()));
+    auto len = static_cast<SQLINTEGER>(sql.size());
     SQLHSTMT h = st.handle();
-    if (st.sqlite_driver) {
-        std::string scratch;
-        const std::string& sql = sqlite_driver_text(given, scratch);
-        // The drivers take the text as input only.
-        auto* text = reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.data()));
-        auto len = static_cast<SQLINTEGER>(sql.size());
-        return direct ? SQLExecDirect(h, text, len) : SQLPrepare(h, text, len);
-    }
-    std::u16string wide = wide_driver_text(st, given);
+    return direct ? SQLExecDirect(h, text, len) : SQLPrepare(h, text, len);
+}
+
+SQLRETURN send_wide(const statement& st, std::u16string& wide, bool direct) {
+    SQLHSTMT h = st.handle();
     auto* text = reinterpret_cast<SQLWCHAR*>(wide.data());
     auto len = static_cast<SQLINTEGER>(wide.size());
     if (direct && st.mariadb_driver) {
@@ -182,6 +186,28 @@ SQLRETURN send_sql(const statement& st, const std::string& given, bool direct) {
         return SQL_SUCCEEDED(rc) ? SQLExecute(h) : rc;
     }
     return direct ? SQLExecDirectW(h, text, len) : SQLPrepareW(h, text, len);
+}
+
+}  // namespace
+
+SQLRETURN send_sql(const statement& st, const std::string& given, bool direct) {
+    if (st.sqlite_driver) return send_narrow(st, given, direct);
+    bool as_it_stands = false;
+    std::u16string wide = wide_driver_text(st, given, as_it_stands);
+    return send_wide(st, wide, direct);
+}
+
+std::u16string release_to_driver_form(const statement& st, std::string& sql) {
+    if (st.sqlite_driver) return {};
+    bool as_it_stands = false;
+    std::u16string wide = wide_driver_text(st, sql, as_it_stands);
+    if (!as_it_stands) return {};
+    std::string().swap(sql);
+    return wide;
+}
+
+SQLRETURN send_sql(const statement& st, std::u16string& driver_form, bool direct) {
+    return send_wide(st, driver_form, direct);
 }
 
 namespace {

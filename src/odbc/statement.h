@@ -345,4 +345,17 @@ bool driver_passes_utf8(const statement& st);
 // mariadb_text). Any thread (touches only st's handle).
 SQLRETURN send_sql(const statement& st, const std::string& sql, bool direct);
 
+// For a caller that reads sql no more once the driver has it: where the
+// driver of st takes the statement as UTF-16 made from the text as it
+// stands (valid UTF-8 that no rule above changes), that form, with sql let
+// go (left empty, its storage freed), so that a statement of a hundred
+// megabytes is not held twice while the driver runs it;
+// odbc_detail::from_utf16 of the form gives the text back. Otherwise
+// (SQLite's driver takes the text itself; a text the rules change) an empty
+// form, sql as it was.
+std::u16string release_to_driver_form(const statement& st, std::string& sql);
+
+// send_sql of a statement in the form release_to_driver_form made of it.
+SQLRETURN send_sql(const statement& st, std::u16string& driver_form, bool direct);
+
 }  // namespace vyx

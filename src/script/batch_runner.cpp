@@ -237,8 +237,10 @@ bool run_statement(script_run& run, int& dbnum, std::string stmt, bool directive
     c.export_request = run.export_request;
     c.export_seq = &run.exports;
     c.stmt_spare = spare;
-    // In batch mode no window shows what the statement leaves.
+    // In batch mode no window shows what the statement leaves, and its log
+    // line is written: nothing reads its text once the driver has it.
     c.query_text_for_windows = false;
+    c.text_read_after_call = false;
     run.export_next = false;
     {
         const calls_on_caller on_this_thread;

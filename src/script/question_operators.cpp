@@ -49,7 +49,9 @@ void run_script_sql(sql_call& c) {
         do_sql(c);
         return;
     }
-    const std::string text = c.sql;
+    // The statement goes inside the one that runs: its own text is not kept
+    // beside it (a statement may be a hundred megabytes).
+    std::string text = std::move(c.sql);
     const std::string inner = free_tag(text, "sql");
     const std::string outer = free_tag(text + inner, "do");
     auto in_block = [&](const std::string& stmt) {
@@ -57,12 +59,14 @@ void run_script_sql(sql_call& c) {
     };
     if (!preparable(c.dbnum, text)) {
         c.sql = in_block(text);
+        std::string().swap(text);
         do_sql(c);
         return;
     }
     const std::string name = "vyx_script_statement_" + std::to_string(++statements_prepared);
-    const std::string err =
-        execute_direct(c.dbnum, in_block("PREPARE " + name + " AS " + text), false, true, true);
+    std::string prepare = in_block("PREPARE " + name + " AS " + text);
+    std::string().swap(text);
+    const std::string err = execute_direct(c.dbnum, prepare, false, true, true);
     if (!err.empty()) {
         c.ok = false;
         c.msg = err;

@@ -10,6 +10,7 @@
 #include "core/conn_table.h"
 #include "core/state.h"
 #include "exec/exec_state.h"
+#include "support/native_client.h"
 #include "support/odbc_raw.h"
 
 namespace vyx::test {
@@ -311,6 +312,38 @@ TEST_F(batch_db, a_batch_statement_leaves_no_copy_of_its_text_for_the_windows) {
     EXPECT_EQ(run_script(script).exit_status, 0);
     EXPECT_EQ(shared_qinfo.stmt_kind, "INS");
     EXPECT_EQ(shared_qinfo.sql, "");
+}
+
+// A batch statement's text is not kept while a driver that takes UTF-16
+// runs it: the run logs it, stores it whole, and a statement the database
+// refuses once it has the text fails with the database's words, as its
+// client says them, on every driver.
+TEST_F(batch_db, a_long_statement_is_stored_whole_and_its_refusal_reported) {
+    // Within MariaDB's TEXT.
+    const std::string body(60000, 'x');
+    const std::string script = write_script(
+        "long.sql", "--vyx connect,conn=" + conn_str +
+                        "\ndrop table if exists bt_long;\ncreate table bt_long (id integer not "
+                        "null, body text);\ninsert into bt_long values (1, '" +
+                        body + "');\ninsert into bt_long values (null, '" + body + "');\n");
+    EXPECT_EQ(run_script(script).exit_status, 8);
+    expect_log(script_lines(),
+               {
+                   "-----Processing file " + script,
+                   "Running : --vyx connect,conn=" + masked_conn_str(),
+                   "Finished: Command processed OK",
+                   "Running : drop table if exists bt_long",
+                   "Finished: *",
+                   "Running : create table bt_long (id integer not null, body text)",
+                   "Finished: SQL executed OK. Number of rows affected=0",
+                   "Running : insert into bt_long values (1, 'x*",
+                   "Finished: SQL executed OK. Number of rows affected=1",
+                   "Running : insert into bt_long values (null, 'x*",
+                   "Finished: *id*",
+                   "-----End of file " + script,
+               });
+    EXPECT_EQ(native_query(conn_str, "select id, length(body) from bt_long"),
+              "1|" + std::to_string(body.size()) + "\n");
 }
 
 TEST_F(batch_db, parameters_from_a_query_preset_a_marker) {

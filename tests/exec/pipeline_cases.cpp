@@ -421,6 +421,90 @@ TEST_F(exec_db, elapsed_time_counts_the_statements_work_and_not_the_users_answer
     EXPECT_EQ(select_rows("select distinct name from t1"), (rows_t{{"x"}}));
 }
 
+// Notes, at each wait step while the driver runs the statement, how much
+// text the call still holds.
+class text_watch_host : public test_host {
+  public:
+    const sql_call* call = nullptr;
+    std::vector<std::size_t> held;  // the capacity of the call's sql
+    void pump_events() override {
+        test_host::pump_events();
+        if (call) held.push_back(call->sql.capacity());
+    }
+};
+
+// A caller that reads no text after the call (a batch run) lets the call
+// hold only the UTF-16 form while a driver that takes UTF-16 runs the
+// statement; SQLite's driver takes the text itself, a query read again for
+// its dates or REALs is prepared twice, and a caller that reads the text
+// after keeps it. Rows, results and errors are those of the text kept.
+TEST_F(exec_db, a_statement_nobody_reads_again_is_not_held_while_the_driver_runs_it) {
+    run("drop table if exists lt");
+    run(std::string("create table lt (id integer not null, body ") + (maria ? "longtext" : "text") +
+        ")");
+    const std::string body(200000, 'x');
+    const std::string slow_from =
+        pg      ? " from pg_sleep(0.3)"
+        : maria ? " from (select sleep(0.3)) s"
+                : " from (with recursive c(x) as (select 1 union all select x + 1 from c where x "
+                  "< 400000) select count(*) from c)";
+    const std::string insert = "insert into lt select 1, '" + body + "'" + slow_from;
+    const std::string select = "select 1, length('" + body + "')" + slow_from;
+    // Refused once the slow part has run: a NULL for a NOT NULL column.
+    const std::string failing = "insert into lt select nullif(n, n), '" + body +
+                                "' from (select count(*) as n" + slow_from + ") z";
+    const bool wide_driver = pg || maria;
+    struct text_case {
+        std::string name, sql, mode;
+        bool read_after;  // text_read_after_call
+        bool let_go;      // the text is not held during the driver call
+    };
+    // Each case where the text is let go follows the one where it is kept.
+    const std::vector<text_case> cases = {
+        {"insert, the caller reads it again", insert, "N", true, false},
+        {"insert, nobody reads it again", insert, "N", false, wide_driver},
+        {"query, the caller reads it again", select, "Y", true, false},
+        {"query read again for its dates or REALs", select, "Y", false, maria},
+        {"failing insert, the caller reads it again", failing, "N", true, false},
+        {"failing insert, nobody reads it again", failing, "N", false, wide_driver},
+    };
+    std::string kept_failure;
+    for (const text_case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        run("delete from lt");
+        if (tc.mode == "Y") run("insert into lt values (1, '" + body + "')");
+        platform::grid_model grid;
+        sql_call c = new_sql_call(1, tc.sql, tc.mode, max_rows, fetch_rows);
+        c.grid = &grid;
+        c.dates_as_server_text = true;
+        c.text_read_after_call = tc.read_after;
+        text_watch_host h;
+        h.call = &c;
+        {
+            scoped_host installed(h);
+            do_sql(c);
+        }
+        ASSERT_FALSE(h.held.empty()) << "the driver call ended before the windows ran";
+        for (std::size_t capacity : h.held)
+            EXPECT_EQ(capacity < body.size(), tc.let_go)
+                << "capacity " << capacity << " of " << h.held.size();
+        if (tc.sql == failing) {
+            EXPECT_FALSE(c.ok);
+            if (tc.read_after) kept_failure = c.msg;
+            EXPECT_EQ(c.msg, kept_failure);
+            continue;
+        }
+        ASSERT_TRUE(c.ok) << c.msg;
+        if (tc.mode == "Y") {
+            EXPECT_EQ(grid_rows(grid), (rows_t{{"1", std::to_string(body.size())}}));
+            continue;
+        }
+        EXPECT_EQ(c.msg, "SQL executed OK. Number of rows affected=1");
+        EXPECT_EQ(select_rows("select count(*), min(length(body)) from lt"),
+                  (rows_t{{"1", std::to_string(body.size())}}));
+    }
+}
+
 // The Safe Update Mode's options a window changes while a statement runs
 // hold from the next statement on: the running one is committed, asked
 // about or rolled back as its options said when it started.
