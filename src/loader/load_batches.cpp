@@ -286,11 +286,18 @@ void load_batcher::send_rows(std::vector<load_row>& rows, size_t from, size_t to
             return;
         }
     }
-    statement* st =
-        count > 1 && (any_size || count == static_cast<size_t>(batch_size_) || count % 10 == 0)
-            ? batch_statement(static_cast<int>(count))
-            : nullptr;
-    if (!st) {
+    const bool together =
+        count > 1 && (any_size || count == static_cast<size_t>(batch_size_) || count % 10 == 0);
+    std::string msg;
+    const rows_sent sent = together ? send_batch(rows, from, to, msg) : rows_sent::not_taken;
+    if (sent == rows_sent::not_taken) {
+        // MariaDB: a batch whose values the arrays do not take goes as
+        // multi-row INSERTs within the markers the driver takes.
+        if (together && row_arrays_ && count > multi_row_most_ && multi_row_most_ > 1) {
+            for (size_t k = from; k < to; k += multi_row_most_)
+                send_rows(rows, k, std::min(to, k + multi_row_most_), true);
+            return;
+        }
         // A SQLite built before 3.32 takes 999 markers at most: from here
         // on the rows go in statements within that.
         const size_t fits = 999 / static_cast<size_t>(std::max(x_.col_count_, 1));
@@ -303,8 +310,7 @@ void load_batcher::send_rows(std::vector<load_row>& rows, size_t from, size_t to
         send_singly(rows, from, to);
         return;
     }
-    std::string msg;
-    if (run_batch(*st, rows, from, to, msg)) {
+    if (sent == rows_sent::sent) {
         for (size_t k = from; k < to; ++k) {
             conf_.settle(rows[k], row_result{});
             out_.commit_rule(rows[k].row);
@@ -413,6 +419,28 @@ load_batcher::rows_sent load_batcher::run_row_arrays(std::vector<load_row>& rows
     return undone && !x_.stopping_ ? rows_sent::not_taken : rows_sent::failed;
 }
 
+// Rows [from, to) as one statement: on MariaDB as arrays first, else
+// through the multi-row INSERT of that many rows (or PostgreSQL's arrays),
+// prepared when first needed. not_taken: no statement takes them together.
+load_batcher::rows_sent load_batcher::send_batch(std::vector<load_row>& rows, size_t from,
+                                                 size_t to, std::string& msg) {
+    if (row_arrays_) {
+        const rows_sent by_arrays = run_row_arrays(rows, from, to, msg);
+        if (by_arrays != rows_sent::not_taken) return by_arrays;
+        // The rows failed there and nothing of them stands: more rows than
+        // the multi-row INSERT takes fail as they did (the server names the
+        // same row), and go again in parts.
+        if (to - from > multi_row_most_)
+            return msg.empty() ? rows_sent::not_taken : rows_sent::failed;
+    }
+    // A batch the arrays did not take, or one that failed there, goes as the
+    // multi-row INSERT, which names the row the server refuses.
+    statement* st = batch_statement(static_cast<int>(to - from));
+    if (!st) return rows_sent::not_taken;
+    msg.clear();
+    return run_batch(*st, rows, from, to, msg) ? rows_sent::sent : rows_sent::failed;
+}
+
 // Runs st with the values of rows [from, to): the rows lend their values to
 // the statement; a failed statement gives them back for sending again.
 bool load_batcher::run_batch(statement& st, std::vector<load_row>& rows, size_t from, size_t to,
@@ -421,14 +449,6 @@ bool load_batcher::run_batch(statement& st, std::vector<load_row>& rows, size_t 
         std::vector<const load_row*> sent;
         for (size_t k = from; k < to; ++k) sent.push_back(&rows[k]);
         return run_arrays(sent, msg);
-    }
-    // A batch the arrays did not take, or one that failed there (nothing
-    // of it stands), goes as the multi-row INSERT, which names the row the
-    // server refuses.
-    if (row_arrays_) {
-        const rows_sent sent = run_row_arrays(rows, from, to, msg);
-        if (sent == rows_sent::sent) return true;
-        if (sent == rows_sent::failed) return false;
     }
     std::vector<parm_value> values(1);
     values.reserve((to - from) * static_cast<size_t>(x_.col_count_) + 1);
@@ -474,8 +494,8 @@ bool load_batcher::send_around_repeats(std::vector<load_row>& rows, std::vector<
         (o_.errcont != -1 && out_.other_count() + n >= o_.errstopafter))
         return false;
     std::string msg;
-    statement* st = count > 1 ? batch_statement(static_cast<int>(count)) : nullptr;
-    if (count > 0 && (!st || !run_batch(*st, rows, 0, count, msg))) return false;
+    if (count > 0 && (count < 2 || send_batch(rows, 0, count, msg) != rows_sent::sent))
+        return false;
     std::vector<row_exec> done;
     if (!debug_on) {
         std::vector<const std::vector<parm_value>*> values;

@@ -508,11 +508,17 @@ void load_batcher::prepare_statements() {
         const int most_markers = driver_is_sqlite(x_.target_) ? 4000
                                  : pg && array_types_.empty() ? pg_most_row_markers
                                                               : 30000;
-        int rows = load_batch_rows > 0 ? load_batch_rows : 1000;
-        rows = std::min(rows, most_markers / std::max(x_.col_count_, 1));
+        multi_row_most_ = static_cast<size_t>(most_markers / std::max(x_.col_count_, 1));
+        // MariaDB takes a batch as arrays of the single-row INSERT's
+        // markers (run_row_arrays): a batch of any number of rows is one
+        // command, and larger ones save the server a command, a savepoint
+        // and a wait each.
+        const bool arrays = driver_of(x_.target_) == driver_kind::mariadb;
+        int rows = load_batch_rows > 0 ? load_batch_rows : arrays ? load_array_batch_rows : 1000;
+        if (!arrays) rows = std::min(rows, static_cast<int>(multi_row_most_));
         if (o_.commitrows > 1) rows = std::min(rows, o_.commitrows);
         if (o_.mode == 0 && o_.commitrows != 1 && rows > 1) set_batch_size(rows);
-        row_arrays_ = batch_size_ > 1 && driver_of(x_.target_) == driver_kind::mariadb;
+        row_arrays_ = batch_size_ > 1 && arrays;
     } catch (const std::exception& e) {
         if (x_.stopped_while_sending(e.what())) return;
         out_.fatal("Error initialising load: " + std::string(e.what()));

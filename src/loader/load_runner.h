@@ -107,6 +107,12 @@ inline bool is_null_value(const std::string& v) {
 // markers: 999, as SQLite's older builds take.
 constexpr int pg_most_row_markers = 999;
 
+// The rows of a MariaDB batch of arrays (within commitrows and the bytes a
+// batch holds): one command, savepoint and wait for 10,000 rows rather
+// than ten; the multi-row INSERT that stands in for the arrays keeps
+// within the driver's markers (load_batcher::send_rows).
+constexpr int load_array_batch_rows = 10000;
+
 // One element more of a PostgreSQL array literal (load_batches.cpp).
 void add_array_element(std::string& out, const parm_value& v);
 
@@ -316,6 +322,7 @@ class load_batcher : load_phase {
     bool run_arrays(const std::vector<const load_row*>& rows, std::string& msg);
     enum class rows_sent : std::uint8_t { sent, failed, not_taken };
     rows_sent run_row_arrays(std::vector<load_row>& rows, size_t from, size_t to, std::string& msg);
+    rows_sent send_batch(std::vector<load_row>& rows, size_t from, size_t to, std::string& msg);
     void send_rows(std::vector<load_row>& rows, size_t from, size_t to, bool any_size = false);
     bool send_around_repeats(std::vector<load_row>& rows, std::vector<load_row>& aside);
     void send_singly(std::vector<load_row>& rows, size_t from, size_t to);
@@ -350,6 +357,9 @@ class load_batcher : load_phase {
     // statement cannot be prepared.
     bool row_arrays_ = false;
     stmt_ptr row_array_;
+    // The most rows one multi-row INSERT takes within the markers the
+    // driver takes (a MariaDB batch of arrays holds more).
+    size_t multi_row_most_ = 0;
     int batch_size_ = 0;
     std::vector<load_row> batch_rows_;
     // The bytes of the values of the rows waiting to be sent (batch_rows_

@@ -90,6 +90,21 @@ class load_test : public batch_db {
             return utf16le_to_utf8(bytes.data() + 2, bytes.size() - 2);
         return bytes;
     }
+    // The last run's end line, from "Load completed." up to its elapsed
+    // time ("" when the run did not complete).
+    std::string completed_line() const {
+        const std::string log = log_text();
+        const size_t at = log.find("Load completed.");
+        return at == std::string::npos ? "" : log.substr(at, log.find(". Elapsed", at) - at);
+    }
+    // The rows the report names as failed, in its order ("Row=8 Row=16 ").
+    std::string failed_rows() {
+        std::string failed;
+        const std::string report = read_or_empty(file("report.csv"));
+        for (size_t e = 0; (e = report.find("error. Row=", e)) != std::string::npos; ++e)
+            failed += report.substr(e + 7, report.find(' ', e + 7) - e - 7) + " ";
+        return failed;
+    }
     // Every data row is in the table, a duplicate or an error.
     void expect_identity(int data_rows, const std::string& table) {
         const int in_table = static_cast<int>(val_int(scalar("select count(*) from " + table)));
@@ -263,20 +278,14 @@ TEST_F(load_test, batches_on_and_off_give_the_same_counts_files_and_table) {
                  "--vyx load,dbs=" + name + ",tab=lt_b,filename=" + file("in.csv") +
                      ",commitrows=12" + files_spec()});
         EXPECT_EQ(r.exit_status, 0) << log_text();
-        const std::string log = log_text();
-        const size_t at = log.find("Load completed.");
-        ASSERT_NE(at, std::string::npos) << log;
+        ASSERT_NE(completed_line(), "") << log_text();
         // The report names the row of every failure, in the file's order.
-        std::string failed;
-        const std::string report = read_or_empty(file("report.csv"));
-        for (size_t e = 0; (e = report.find("error. Row=", e)) != std::string::npos; ++e)
-            failed += report.substr(e + 7, report.find(' ', e + 7) - e - 7) + " ";
-        outcome[pass] = {log.substr(at, log.find(". Elapsed", at) - at),
+        outcome[pass] = {completed_line(),
                          read_or_empty(file("dups.csv")),
                          read_or_empty(file("errors.csv")),
                          scalar("select count(*) from lt_b"),
                          scalar("select sum(id) from lt_b"),
-                         failed};
+                         failed_rows()};
         expect_identity(46, "lt_b");
     }
     load_batch_rows = 0;
@@ -286,6 +295,84 @@ TEST_F(load_test, batches_on_and_off_give_the_same_counts_files_and_table) {
               "error=1");
     EXPECT_EQ(outcome[0][2], "41,this text is far too long for its column\r\n");
     EXPECT_EQ(outcome[0][5], "Row=8 Row=16 Row=24 Row=32 Row=40 Row=46 ");
+}
+
+// A table of 101 columns, whose batches hold more rows than one multi-row
+// INSERT takes markers for (MariaDB's arrays take them in one command): a
+// file and a table of the same database copied in batches and one row at a
+// time give the same counts, files and table, read back by the database's
+// own client, with keys already in the table, a text too long for its
+// column and, in the file, a text of 65,000 bytes (more than the arrays of
+// a whole batch hold at its length) and a name whose bytes are no UTF-8.
+TEST_F(load_test, wide_batches_and_single_rows_give_the_same_rows_and_files) {
+    std::string others;
+    for (int c = 1; c <= 98; ++c) others += ", c" + std::to_string(c) + " integer";
+    const std::string cols =
+        "id integer primary key, name varchar(10) not null check (length(name) <= 10), note text" +
+        others;
+    auto csv = [](bool odd) {
+        std::string text;
+        for (int k = 1; k <= 1200; ++k) {
+            text += std::to_string(k) + "," +
+                    (k == 700           ? std::string("far too long a name")
+                     : k == 1150 && odd ? std::string("caf\xE9")
+                                        : "n" + std::to_string(k)) +
+                    "," + std::string(k == 900 && odd ? 65000 : 1, 'x');
+            for (int c = 1; c <= 98; ++c) text += "," + std::to_string((k + c) % 10);
+            text += "\r\n";
+        }
+        return text;
+    };
+    write_file_bytes(file("plain.csv"), csv(false));
+    write_file_bytes(file("odd.csv"), csv(true));
+    batch_outcome made = run(
+        {"drop table if exists lt_ws",
+         "create table lt_ws (id integer primary key, name varchar(30), note text" + others + ")",
+         "--vyx load,dbs=" + name + ",tab=lt_ws,filename=" + file("plain.csv") + files_spec()});
+    ASSERT_EQ(made.exit_status, 0) << log_text();
+    ASSERT_EQ(scalar("select count(*) from lt_ws"), "1200");
+    const std::vector<std::pair<std::string, std::string>> sources = {
+        {"file", "filename=" + file("odd.csv")},
+        {"table", "source=table,fromdbs=" + name + ",fromtab=lt_ws"}};
+    for (const auto& [label, source] : sources) {
+        SCOPED_TRACE(label);
+        std::vector<std::string> outcome[2];
+        for (int pass = 0; pass < 2; ++pass) {
+            load_batch_rows = pass == 0 ? 0 : 1;
+            batch_outcome r =
+                run({"drop table if exists lt_wt", "create table lt_wt (" + cols + ")",
+                     "insert into lt_wt (id, name) values (100, 'old')",
+                     "insert into lt_wt (id, name) values (450, 'old')",
+                     "insert into lt_wt (id, name) values (451, 'old')",
+                     "insert into lt_wt (id, name) values (1111, 'old')",
+                     "--vyx load,dbs=" + name + ",tab=lt_wt," + source + ",commitrows=1100" +
+                         files_spec()});
+            EXPECT_EQ(r.exit_status, 0) << log_text();
+            ASSERT_NE(completed_line(), "") << log_text();
+            outcome[pass] = {completed_line(), read_or_empty(file("dups.csv")),
+                             read_or_empty(file("errors.csv")), failed_rows(),
+                             native_query(conn_str,
+                                          "select id, name, length(note), c1, c49, c98 from lt_wt "
+                                          "order by id")};
+            expect_identity(1200, "lt_wt where name is null or name <> 'old'");
+        }
+        load_batch_rows = 0;
+        EXPECT_EQ(outcome[0], outcome[1]);
+        // The keys already there and the long text fail; so does the name
+        // that is no UTF-8 where the database refuses it.
+        const bool odd_refused = outcome[0][3].find("Row=1150 ") != std::string::npos;
+        EXPECT_EQ(outcome[0][3], std::string("Row=100 Row=450 Row=451 Row=700 Row=1111 ") +
+                                     (odd_refused ? "Row=1150 " : ""));
+        EXPECT_EQ(outcome[0][0],
+                  "Load completed. Rows read=1200. Loaded OK=" +
+                      std::to_string(odd_refused ? 1194 : 1195) +
+                      ". Dups rejected=4. Other error=" + std::to_string(odd_refused ? 2 : 1));
+        EXPECT_NE(outcome[0][2].find("far too long a name"), std::string::npos) << outcome[0][2];
+        EXPECT_NE(outcome[0][4].find("\n900|n900|" + std::string(label == "file" ? "65000" : "1") +
+                                     "|1|9|8\n901|n901|1|2|0|9\n"),
+                  std::string::npos)
+            << outcome[0][4].substr(0, 200);
+    }
 }
 
 TEST_F(load_test, modes_update_keys_and_rows_not_found) {
