@@ -48,17 +48,19 @@ bool ask_for_values(sql_run& r) {
         parm_dlg_flags[static_cast<size_t>(n)] = parm_desc[static_cast<size_t>(n)].col_size;
     }
     if (odbc_hooks().cancel_hideform) odbc_hooks().cancel_hideform();
-    parms_dialog_answer.clear();
-    parm_dlg_from_pipeline = true;
-    bool shown = exec_hooks().parms_dialog && exec_hooks().parms_dialog(c.dbnum, c.parms_from_run);
-    parm_dlg_from_pipeline = false;
-    if (!shown) {
+    parms_request ask;
+    ask.dbnum = c.dbnum;
+    ask.from_run = c.parms_from_run;
+    ask.from_pipeline = true;
+    const parms_answer answer =
+        exec_hooks().parms_dialog ? exec_hooks().parms_dialog(ask) : parms_answer::not_shown;
+    if (answer == parms_answer::not_shown) {
         // Nobody can enter the values (batch mode, no window): the step fails.
         c.ok = false;
         c.msg = "SQL cancelled";
         return false;
     }
-    if (equals_literal(parms_dialog_answer, "c")) {
+    if (answer == parms_answer::cancelled) {
         c.msg = "SQL cancelled";
         return false;
     }
