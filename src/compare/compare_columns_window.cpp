@@ -146,14 +146,20 @@ void compare_columns_window::build_menus() {
     add_help_menu(bar, this, 10);
 }
 
-void compare_columns_window::load() {
+platform::grid_model* compare_columns_window::list_grid() const {
+    schema_compare_window* list = current_schema_compare_window();
+    return req.from_list && list ? &list->compare_list() : nullptr;
+}
+
+void compare_columns_window::load(const ccomp_request& request) {
+    req = request;
     loading_ = true;
-    if (ccomp_table2.empty()) choose_table2();
-    txtdbs->setText(to_q(conn_name_of(ccomp_dbnum1)));
-    load_dbs_combo(cmbdbs, ccomp_dbnum2);
+    if (req.table2.empty()) choose_table2();
+    txtdbs->setText(to_q(conn_name_of(req.dbnum1)));
+    load_dbs_combo(cmbdbs, req.dbnum2);
     set_caption();
-    list_pos = ccomp_list_grid ? ccomp_list_grid->current_row() : 0;
-    (ccomp_by == 1 ? optby1 : optby0)->setChecked(true);
+    list_pos = list_grid() ? list_grid()->current_row() : 0;
+    (req.by == 1 ? optby1 : optby0)->setChecked(true);
     loading_ = false;
     set_nav_menus();
     get_cols();
@@ -163,13 +169,13 @@ void compare_columns_window::load() {
 void compare_columns_window::get_cols() {
     busy = true;
     try {
-        std::string cat1, cat2 = ccomp_dbname2;
+        std::string cat1, cat2 = req.dbname2;
         sysq_ui ui{status_.get(), nullptr};
-        const int slot1 = get_colinfo(ccomp_dbnum1, "", ccomp_schema1, ccomp_table1, cat1, "", "",
-                                      ui, false, false, false, "get_cols", true);
+        const int slot1 = get_colinfo(req.dbnum1, "", req.schema1, req.table1, cat1, "", "", ui,
+                                      false, false, false, "get_cols", true);
         lblinfo1->setText(to_q(count_label(slot1)));
-        const int slot2 = get_colinfo(ccomp_dbnum2, "", ccomp_schema2, ccomp_table2, cat2, "", "",
-                                      ui, false, false, false, "get_cols", true);
+        const int slot2 = get_colinfo(req.dbnum2, "", req.schema2, req.table2, cat2, "", "", ui,
+                                      false, false, false, "get_cols", true);
         lblinfo2->setText(to_q(count_label(slot2)));
         busy = false;
     } catch (const std::exception& e) {
@@ -178,9 +184,8 @@ void compare_columns_window::get_cols() {
 }
 
 void compare_columns_window::set_caption() {
-    txtfile0->setText(to_q(qualify_name(ccomp_dbnum1, ccomp_schema1, ccomp_table1, true)));
-    txtfile1->setText(
-        to_q(qualify_name(ccomp_dbnum2, ccomp_schema2, ccomp_table2, true, ccomp_dbname2)));
+    txtfile0->setText(to_q(qualify_name(req.dbnum1, req.schema1, req.table1, true)));
+    txtfile1->setText(to_q(qualify_name(req.dbnum2, req.schema2, req.table2, true, req.dbname2)));
     setWindowTitle(tr("Compare Columns"));
 }
 
@@ -190,29 +195,30 @@ void compare_columns_window::run_compare() {
     column_compare_ui out;
     out.grid = &sgcomp->model();
     out.ui.stat = status_.get();
-    do_compare(ccomp_dbnum1, ccomp_schema1, ccomp_dbnum2, ccomp_schema2, ccomp_table1, ccomp_table2,
-               ccomp_dbname2, ccomp_by == 0, out);
+    do_compare(req.dbnum1, req.schema1, req.dbnum2, req.schema2, req.table1, req.table2,
+               req.dbname2, req.by == 0, out);
     widen_columns_to_texts(sgcomp);
 }
 
 void compare_columns_window::set_nav_menus() {
-    const bool list = ccomp_list_grid != nullptr;
+    const platform::grid_model* list = list_grid();
     menprev->setEnabled(list && list_pos > 1);
-    mennext->setEnabled(list && list_pos < ccomp_list_grid->row_count());
+    mennext->setEnabled(list && list_pos < list->row_count());
 }
 
 void compare_columns_window::step(int direction) {
-    if (busy || !ccomp_list_grid || !current_schema_compare_window()) return;
-    const platform::grid_model& g = *ccomp_list_grid;
+    platform::grid_model* list = list_grid();
+    if (busy || !list) return;
+    const platform::grid_model& g = *list;
     std::int32_t row = list_pos + direction;
     while (row >= 1 && row <= g.row_count() && (g.cell(row, 1).empty() || g.cell(row, 3).empty()))
         row += direction;
     if (row < 1 || row > g.row_count()) return;
     list_pos = row;
     set_nav_menus();
-    ccomp_list_grid->set_current(list_pos, std::max(ccomp_list_grid->current_col(), 1));
-    current_schema_compare_window()->set_compare(list_pos);
-    ccomp_by = optby1->isChecked() ? 1 : 0;
+    list->set_current(list_pos, std::max(list->current_col(), 1));
+    req = current_schema_compare_window()->column_request(list_pos);
+    req.by = optby1->isChecked() ? 1 : 0;
     set_caption();
     get_cols();
     run_compare();
@@ -232,18 +238,18 @@ void compare_columns_window::choose_table2() {
         txtfile1->setFocus();
         return;
     }
-    const std::string name = qualify_name(ccomp_dbnum2, ccomp_schema1, ccomp_table1, false);
+    const std::string name = qualify_name(req.dbnum2, req.schema1, req.table1, false);
     table_pick pick;
-    if (!installed_table_picker(ccomp_dbnum2, "Select table to compare to " + name, pick) ||
+    if (!installed_table_picker(req.dbnum2, "Select table to compare to " + name, pick) ||
         pick.name.empty())
         return;
-    if (pick.dbnum != ccomp_dbnum2) {
-        ccomp_dbnum2 = comp_target_dbnum = pick.dbnum;
-        load_dbs_combo(cmbdbs, ccomp_dbnum2);
+    if (pick.dbnum != req.dbnum2) {
+        req.dbnum2 = comp_target_dbnum = pick.dbnum;
+        load_dbs_combo(cmbdbs, req.dbnum2);
     }
     std::string catalog;
-    split_qualified_name(ccomp_dbnum2, pick.name, ccomp_schema2, ccomp_table2, false, catalog);
-    ccomp_dbname2 = pick.dbname;
+    split_qualified_name(req.dbnum2, pick.name, req.schema2, req.table2, false, catalog);
+    req.dbname2 = pick.dbname;
     if (loading_) return;
     set_caption();
     get_cols();
@@ -253,14 +259,14 @@ void compare_columns_window::choose_table2() {
 void compare_columns_window::table2_typed() {
     const std::string text = trim(from_q(txtfile1->text()));
     if (text.empty() ||
-        text == qualify_name(ccomp_dbnum2, ccomp_schema2, ccomp_table2, true, ccomp_dbname2))
+        text == qualify_name(req.dbnum2, req.schema2, req.table2, true, req.dbname2))
         return;
     std::string schema, table, catalog;
-    split_qualified_name(ccomp_dbnum2, text, schema, table, false, catalog);
+    split_qualified_name(req.dbnum2, text, schema, table, false, catalog);
     // A name without a schema stays in table 2's schema.
-    if (!schema.empty()) ccomp_schema2 = schema;
-    ccomp_table2 = table;
-    ccomp_dbname2 = catalog;
+    if (!schema.empty()) req.schema2 = schema;
+    req.table2 = table;
+    req.dbname2 = catalog;
     set_caption();
     get_cols();
     run_compare();
@@ -268,15 +274,15 @@ void compare_columns_window::table2_typed() {
 
 void compare_columns_window::database_changed() {
     const int dbnum = find_dbs(from_q(cmbdbs->currentText()));
-    if (dbnum == 0 || dbnum == ccomp_dbnum2) return;
-    ccomp_dbnum2 = dbnum;
-    ccomp_dbname2.clear();
+    if (dbnum == 0 || dbnum == req.dbnum2) return;
+    req.dbnum2 = dbnum;
+    req.dbname2.clear();
     get_cols();
     run_compare();
 }
 
 void compare_columns_window::compare_by(int by) {
-    ccomp_by = ccomp_by_last = by;
+    req.by = ccomp_by_last = by;
     get_cols();
     run_compare();
 }
@@ -286,13 +292,14 @@ void compare_columns_window::closeEvent(QCloseEvent* event) {
     QDialog::closeEvent(event);
 }
 
-compare_columns_window* show_compare_columns_window(QWidget* owner, bool modal) {
+compare_columns_window* show_compare_columns_window(const ccomp_request& request, QWidget* owner,
+                                                    bool modal) {
     if (!the_compare_columns_window) {
         the_compare_columns_window = new compare_columns_window(owner);
         the_compare_columns_window->setAttribute(Qt::WA_DeleteOnClose);
     }
     // An open window takes the new pair at once.
-    the_compare_columns_window->load();
+    the_compare_columns_window->load(request);
     if (modal) {
         the_compare_columns_window->exec();
         return nullptr;
@@ -320,16 +327,16 @@ void open_column_compare(int dbnum, const std::string& schema, const std::string
         return;
     comp_target_dbnum = pick.dbnum;
     std::string catalog;
-    split_qualified_name(comp_target_dbnum, pick.name, ccomp_schema2, ccomp_table2, false, catalog);
-    if (ccomp_schema2.empty()) ccomp_schema2 = schema;
-    ccomp_dbnum1 = dbnum;
-    ccomp_schema1 = schema;
-    ccomp_table1 = table;
-    ccomp_dbnum2 = comp_target_dbnum;
-    ccomp_dbname2 = pick.dbname;
-    ccomp_by = ccomp_by_last;
-    ccomp_list_grid = nullptr;
-    show_compare_columns_window(owner, true);
+    ccomp_request req;
+    split_qualified_name(comp_target_dbnum, pick.name, req.schema2, req.table2, false, catalog);
+    if (req.schema2.empty()) req.schema2 = schema;
+    req.dbnum1 = dbnum;
+    req.schema1 = schema;
+    req.table1 = table;
+    req.dbnum2 = comp_target_dbnum;
+    req.dbname2 = pick.dbname;
+    req.by = ccomp_by_last;
+    show_compare_columns_window(req, owner, true);
 }
 
 }  // namespace vyx

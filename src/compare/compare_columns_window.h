@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "compare/compschema.h"
+
 class QAction;
 class QComboBox;
 class QLabel;
@@ -21,8 +23,9 @@ namespace vyx {
 
 class label_status;
 namespace platform {
+class grid_model;
 class grid_widget;
-}
+}  // namespace platform
 
 // The object picker in table mode for table 2 ("Select table to compare to
 // ..."): the chosen connection, qualified table name and database; false
@@ -45,8 +48,12 @@ class compare_columns_window : public QDialog {
     std::int32_t list_pos = 0;
     bool busy = false;
 
-    // Loads the window for the column compare settings.
-    void load();
+    // What the window compares: the request it was opened on, as the user
+    // changed it since.
+    ccomp_request req;
+
+    // Loads the window for a request.
+    void load(const ccomp_request& request);
     void get_cols();
     void set_caption();
     void run_compare();
@@ -73,6 +80,9 @@ class compare_columns_window : public QDialog {
   private:
     void build_menus();
     void step(int direction);
+    // The Compare Tables in Schema list the pair comes from, while that
+    // window is open; else nullptr.
+    platform::grid_model* list_grid() const;
 
     std::unique_ptr<label_status> status_;
     bool loading_ = false;
@@ -81,15 +91,15 @@ class compare_columns_window : public QDialog {
 // The Database Explorer's "Compare definition to another table": refuses
 // with "Select a table first" without a table; asks the object picker for
 // table 2 on comp_target_dbnum (without a picker table 2 starts as the same
-// table there, to be typed over); fills the column compare settings and
-// shows the window modally.
+// table there, to be typed over); shows the window modally on the pair.
 void open_column_compare(int dbnum, const std::string& schema, const std::string& table,
                          QWidget* owner = nullptr);
 
-// Shows the one Compare Columns window for the column compare settings,
-// creating it when needed (an open one is compared again); modal when
-// opened from the Database Explorer.
-compare_columns_window* show_compare_columns_window(QWidget* owner, bool modal);
+// Shows the one Compare Columns window on the request, creating it when
+// needed (an open one compares the new pair); modal when opened from the
+// Database Explorer.
+compare_columns_window* show_compare_columns_window(const ccomp_request& request, QWidget* owner,
+                                                    bool modal);
 // The window while it is open, else nullptr.
 compare_columns_window* current_compare_columns_window();
 

@@ -7,23 +7,6 @@
 namespace vyx {
 
 void reset_scomp_state() {
-    scomp_dbnum1 = scomp_dbnum2 = 0;
-    scomp_schema1.clear();
-    scomp_schema2.clear();
-    scomp_object1.clear();
-    scomp_object2.clear();
-    scomp_dbname2.clear();
-    scomp_filter.clear();
-    scomp_full = false;
-    scomp_colno = true;
-    ccomp_dbnum1 = ccomp_dbnum2 = 0;
-    ccomp_schema1.clear();
-    ccomp_schema2.clear();
-    ccomp_table1.clear();
-    ccomp_table2.clear();
-    ccomp_dbname2.clear();
-    ccomp_by = 0;
-    ccomp_list_grid = nullptr;
     ccomp_by_last = 0;
     comp_target_dbnum = 0;
 }
@@ -40,15 +23,16 @@ std::string uname(int dbnum) {
 
 }  // namespace
 
-std::string compschema_line(const std::string& from_object, const std::string& to_object) {
-    std::string line = "--vyx compschema,dbs1=" + uname(scomp_dbnum1) + ",object1=" + from_object;
-    if (has_schemas(scomp_dbnum1)) line += ",schema1=" + scomp_schema1;
-    line += ",dbs2=" + uname(scomp_dbnum2) + ",object2=" + to_object;
-    if (has_schemas(scomp_dbnum2)) line += ",schema2=" + scomp_schema2;
-    if (!scomp_filter.empty()) line += ",filter=" + scomp_filter;
-    line += std::string(",method=") + (scomp_full ? "full" : "fast");
-    if (scomp_full) line += std::string(",colmethod=") + (scomp_colno ? "colno" : "name");
-    if (!scomp_dbname2.empty()) line += ",dbname2=" + scomp_dbname2;
+std::string compschema_line(const scomp_request& r, const std::string& from_object,
+                            const std::string& to_object) {
+    std::string line = "--vyx compschema,dbs1=" + uname(r.dbnum1) + ",object1=" + from_object;
+    if (has_schemas(r.dbnum1)) line += ",schema1=" + r.schema1;
+    line += ",dbs2=" + uname(r.dbnum2) + ",object2=" + to_object;
+    if (has_schemas(r.dbnum2)) line += ",schema2=" + r.schema2;
+    if (!r.filter.empty()) line += ",filter=" + r.filter;
+    line += std::string(",method=") + (r.full ? "full" : "fast");
+    if (r.full) line += std::string(",colmethod=") + (r.colno ? "colno" : "name");
+    if (!r.dbname2.empty()) line += ",dbname2=" + r.dbname2;
     return line + ",file=" + def_dir + "/compschema.txt,filemode=replace";
 }
 

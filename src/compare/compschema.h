@@ -1,13 +1,11 @@
 #pragma once
-// The schema compare settings shared by the Database Explorer's opener, the
-// Compare Tables in Schema window and the Compare Columns window; the
+// What the Database Explorer's opener hands to the Compare Tables in Schema
+// window and that window to the Compare Columns window; the
 // compschema statement that repeats a schema compare in a script; and the
 // schema compare as the COMPSCHEMA directive runs it.
 //
 // UI thread only.
 #include <string>
-
-#include "platform/grid_model.h"
 
 namespace vyx {
 
@@ -31,35 +29,49 @@ struct schema_compare_request {
     bool operator==(const schema_compare_request&) const = default;
 };
 
-// Schema compare settings (Compare Tables in Schema).
-inline int scomp_dbnum1 = 0, scomp_dbnum2 = 0;
-inline std::string scomp_schema1, scomp_schema2;
-inline std::string scomp_object1, scomp_object2;
-inline std::string scomp_dbname2;  // the To side's database; "" the current one
-inline std::string scomp_filter;
-inline bool scomp_full = false;  // column detail, else names and counts
-inline bool scomp_colno = true;  // column detail paired by number, else by name
+// What a Compare Tables in Schema window compares, as its opener hands it
+// over: the From side's connection, schema and object type; the To side's
+// connection, schema, database ("" the current one) and object type; the
+// name filter; column detail (full) or names and counts; column detail
+// paired by number (colno) or by name.
+struct scomp_request {
+    int dbnum1 = 0, dbnum2 = 0;
+    std::string schema1, schema2;
+    std::string object1, object2;
+    std::string dbname2;
+    std::string filter;
+    bool full = false;
+    bool colno = true;
+};
 
-// Column compare settings (Compare Columns).
-inline int ccomp_dbnum1 = 0, ccomp_dbnum2 = 0;
-inline std::string ccomp_schema1, ccomp_schema2;
-inline std::string ccomp_table1, ccomp_table2;
-inline std::string ccomp_dbname2;
-inline int ccomp_by = 0;  // 0 by column number, 1 by name
-// The Compare Tables in Schema grid the pair was taken from; not owned.
-inline platform::grid_model* ccomp_list_grid = nullptr;
-// The last Compare by choice of any Compare Columns window.
+// What a Compare Columns window compares, as its opener hands it over:
+// table 1 and table 2 with their connections and schemas, table 2's
+// database, paired by column number (by 0) or name (1); from_list: the
+// pair is a row of the Compare Tables in Schema window's list, which Prev
+// and Next step through.
+struct ccomp_request {
+    int dbnum1 = 0, dbnum2 = 0;
+    std::string schema1, schema2;
+    std::string table1, table2;
+    std::string dbname2;
+    int by = 0;
+    bool from_list = false;
+};
+
+// Choices remembered for the next compare a window opens: the last Compare
+// by choice of any Compare Columns window, and the connection last chosen
+// as the other side of a compare.
 inline int ccomp_by_last = 0;
-// The connection last chosen as the other side of a compare.
 inline int comp_target_dbnum = 0;
 
-// Start-up values of all the settings above.
+// Start-up values of the remembered choices.
 void reset_scomp_state();
 
-// The compschema statement for the current settings and the two object
-// types the window compares: "--vyx compschema,dbs1=...". Its report goes
-// to compschema.txt in def_dir, replaced.
-std::string compschema_line(const std::string& from_object, const std::string& to_object);
+// The compschema statement for a window's request and the two object
+// types it compares: "--vyx compschema,dbs1=...". Its report goes to
+// compschema.txt in def_dir, replaced.
+std::string compschema_line(const scomp_request& request, const std::string& from_object,
+                            const std::string& to_object);
 
 // COMPSCHEMA: the schema compare with its report to the file; "" when the
 // lists were read and compared to the end, else why not.

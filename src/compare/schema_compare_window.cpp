@@ -98,34 +98,37 @@ schema_compare_window::schema_compare_window(QWidget* parent) : QDialog(parent) 
     adjustSize();
     window_setpos(this, 3, complist_slot, "sqlcompl", false, false);
     setup_grid();
-    txts0->setText(to_q(scomp_schema1));
-    txts1->setText(to_q(add_owner(scomp_dbnum2, scomp_schema2, scomp_dbname2)));
-    txtd0->setText(to_q(conn_name_of(scomp_dbnum1)));
-    load_dbs_combo(cmbdbs, scomp_dbnum2);
-    from_object = scomp_object1;
-    to_object = scomp_object2;
-    database_changed();
-    frmfrom->setTitle(to_q("Comparing " + from_object));
-    txtfilter->setText(to_q(scomp_filter));
-    frmto->setTitle(to_q("To " + to_object));
     comthis->setEnabled(false);
     connect(cmbdbs, &QComboBox::activated, this, [this] { database_changed(); });
     connect(txtfilter, &QLineEdit::textChanged, this,
-            [](const QString& t) { scomp_filter = from_q(t); });
+            [this](const QString& t) { req.filter = from_q(t); });
     connect(optfull, &QRadioButton::toggled, this, [this](bool on) {
         frmwhat->setEnabled(on);
-        scomp_full = on;
+        req.full = on;
     });
-    connect(optcolno, &QRadioButton::toggled, this, [](bool on) { scomp_colno = on; });
+    connect(optcolno, &QRadioButton::toggled, this, [this](bool on) { req.colno = on; });
     connect(optfile, &QRadioButton::toggled, this, [this](bool on) { frmfile->setEnabled(on); });
     frmwhat->setEnabled(false);
     frmfile->setEnabled(false);
-    scomp_full = false;
-    scomp_colno = true;
+}
+
+void schema_compare_window::open_on(const scomp_request& request) {
+    req = request;
+    txts0->setText(to_q(req.schema1));
+    txts1->setText(to_q(add_owner(req.dbnum2, req.schema2, req.dbname2)));
+    txtd0->setText(to_q(conn_name_of(req.dbnum1)));
+    load_dbs_combo(cmbdbs, req.dbnum2);
+    from_object = req.object1;
+    to_object = req.object2;
+    database_changed();
+    frmfrom->setTitle(to_q("Comparing " + from_object));
+    txtfilter->setText(to_q(req.filter));
+    frmto->setTitle(to_q("To " + to_object));
+    (request.full ? optfull : optfast)->setChecked(true);
+    (request.colno ? optcolno : optcolname)->setChecked(true);
 }
 
 schema_compare_window::~schema_compare_window() {
-    if (ccomp_list_grid == &sgcomp->model()) ccomp_list_grid = nullptr;
     if (the_schema_compare_window == this) the_schema_compare_window = nullptr;
 }
 
@@ -262,8 +265,8 @@ void schema_compare_window::setup_grid() {
 }
 
 void schema_compare_window::set_caption() {
-    const std::string from = side_label(scomp_dbnum1, scomp_schema1, true);
-    const std::string to = side_label(scomp_dbnum2, scomp_schema2, scomp_dbnum2 >= 1);
+    const std::string from = side_label(req.dbnum1, req.schema1, true);
+    const std::string to = side_label(req.dbnum2, req.schema2, req.dbnum2 >= 1);
     setWindowTitle(to_q("Compare Schemas: " + from + " to " + to));
     platform::grid_model& g = sgcomp->model();
     g.edit_column(1).caption = from;
@@ -271,15 +274,15 @@ void schema_compare_window::set_caption() {
 }
 
 void schema_compare_window::database_changed() {
-    scomp_dbnum2 = find_dbs(from_q(cmbdbs->currentText()));
-    const bool schemas = has_schemas(scomp_dbnum2);
+    req.dbnum2 = find_dbs(from_q(cmbdbs->currentText()));
+    const bool schemas = has_schemas(req.dbnum2);
     txts1->setEnabled(schemas);
     comsel->setEnabled(schemas);
     set_caption();
 }
 
 void schema_compare_window::choose_to_schema() {
-    if (scomp_dbnum2 == 0) {
+    if (req.dbnum2 == 0) {
         msgbox("Select a database first");
         return;
     }
@@ -289,12 +292,12 @@ void schema_compare_window::choose_to_schema() {
         return;
     }
     schema_pick pick;
-    if (!installed_schema_picker(scomp_dbnum2, "Select Schema for compare", pick)) return;
-    scomp_dbnum2 = pick.dbnum;
-    scomp_schema2 = pick.schema;
-    scomp_dbname2 = pick.dbname;
-    txts1->setText(to_q(add_owner(scomp_dbnum2, scomp_schema2, scomp_dbname2)));
-    load_dbs_combo(cmbdbs, scomp_dbnum2);
+    if (!installed_schema_picker(req.dbnum2, "Select Schema for compare", pick)) return;
+    req.dbnum2 = pick.dbnum;
+    req.schema2 = pick.schema;
+    req.dbname2 = pick.dbname;
+    txts1->setText(to_q(add_owner(req.dbnum2, req.schema2, req.dbname2)));
+    load_dbs_combo(cmbdbs, req.dbnum2);
     if (!pick.object_type.empty()) to_object = pick.object_type;
     frmto->setTitle(to_q("To " + to_object));
     set_caption();
@@ -303,11 +306,11 @@ void schema_compare_window::choose_to_schema() {
 void schema_compare_window::do_compare() {
     // A schema typed into the box replaces the one chosen before.
     const std::string typed = trim(from_q(txts1->text()));
-    if (typed != add_owner(scomp_dbnum2, scomp_schema2, scomp_dbname2)) {
-        scomp_schema2 = typed;
-        scomp_dbname2.clear();
+    if (typed != add_owner(req.dbnum2, req.schema2, req.dbname2)) {
+        req.schema2 = typed;
+        req.dbname2.clear();
     }
-    if (has_schemas(scomp_dbnum2) && typed.empty()) {
+    if (has_schemas(req.dbnum2) && typed.empty()) {
         msgbox("Specify a TO schema name");
         return;
     }
@@ -323,12 +326,12 @@ void schema_compare_window::do_compare() {
     lblwarn->setText(optfast->isChecked() ? to_q(fast_compare_note) : QString());
     status_->set_text("");
     tablist_request q;
-    q.side1 = {scomp_dbnum1, from_object, scomp_schema1};
-    q.side2 = {scomp_dbnum2, to_object, scomp_schema2};
-    q.name_filter = scomp_filter;
-    q.dbname2 = scomp_dbname2;
-    q.full_compare = scomp_full;
-    q.by_colno = scomp_colno;
+    q.side1 = {req.dbnum1, from_object, req.schema1};
+    q.side2 = {req.dbnum2, to_object, req.schema2};
+    q.name_filter = req.filter;
+    q.dbname2 = req.dbname2;
+    q.full_compare = req.full;
+    q.by_colno = req.colno;
     q.to_file = optfile->isChecked();
     q.grid = q.to_file ? nullptr : &sgcomp->model();
     q.ui.stat = status_.get();
@@ -366,29 +369,34 @@ void schema_compare_window::grid_click() {
     if (text.size() > 10) msgbox(text);
 }
 
-void schema_compare_window::set_compare(std::int32_t row) {
+ccomp_request schema_compare_window::column_request(std::int32_t row) const {
     const platform::grid_model& g = sgcomp->model();
-    ccomp_dbnum1 = scomp_dbnum1;
-    ccomp_dbnum2 = scomp_dbnum2;
-    ccomp_schema1 = scomp_schema1;
-    ccomp_schema2 = scomp_schema2;
-    ccomp_table1 = std::string(g.cell(row, 1));
-    ccomp_table2 = std::string(g.cell(row, 3));
-    ccomp_by = optcolno->isChecked() ? 0 : 1;
-    ccomp_dbname2 = scomp_dbname2;
-    ccomp_list_grid = &sgcomp->model();
+    ccomp_request c;
+    c.dbnum1 = req.dbnum1;
+    c.dbnum2 = req.dbnum2;
+    c.schema1 = req.schema1;
+    c.schema2 = req.schema2;
+    c.table1 = std::string(g.cell(row, 1));
+    c.table2 = std::string(g.cell(row, 3));
+    c.by = optcolno->isChecked() ? 0 : 1;
+    c.dbname2 = req.dbname2;
+    c.from_list = true;
+    return c;
+}
+
+platform::grid_model& schema_compare_window::compare_list() {
+    return sgcomp->model();
 }
 
 void schema_compare_window::compare_columns() {
     const platform::grid_model& g = sgcomp->model();
     const std::int32_t row = g.current_row();
     if (row < 1 || row > g.row_count() || g.cell(row, 1).empty() || g.cell(row, 3).empty()) return;
-    set_compare(row);
-    show_compare_columns_window(parentWidget(), false);
+    show_compare_columns_window(column_request(row), parentWidget(), false);
 }
 
 std::string schema_compare_window::batch_statement() {
-    return compschema_line(from_object, to_object);
+    return compschema_line(req, from_object, to_object);
 }
 
 void schema_compare_window::show_batch_statement() {
@@ -411,11 +419,13 @@ void schema_compare_window::closeEvent(QCloseEvent* event) {
     QDialog::closeEvent(event);
 }
 
-schema_compare_window* show_schema_compare_window(QWidget* owner) {
+schema_compare_window* show_schema_compare_window(const scomp_request& request, QWidget* owner) {
     if (!the_schema_compare_window) {
         the_schema_compare_window = new schema_compare_window(owner);
         the_schema_compare_window->setAttribute(Qt::WA_DeleteOnClose);
     }
+    // An open window takes the new request at once.
+    the_schema_compare_window->open_on(request);
     the_schema_compare_window->show();
     the_schema_compare_window->raise();
     the_schema_compare_window->activateWindow();
@@ -438,18 +448,17 @@ void open_schema_compare(int dbnum, const std::string& schema, const std::string
         return;
     std::string caption = object;
     caption.erase(std::remove(caption.begin(), caption.end(), '&'), caption.end());
-    scomp_dbnum1 = dbnum;
-    scomp_schema1 = schema;
-    scomp_object1 = caption;
-    scomp_dbnum2 = pick.dbnum;
-    scomp_schema2 = pick.schema;
-    scomp_dbname2 = pick.dbname;
-    scomp_object2 = pick.object_type.empty() ? caption : pick.object_type;
-    scomp_filter = filter;
-    scomp_full = false;
-    scomp_colno = true;
+    scomp_request req;
+    req.dbnum1 = dbnum;
+    req.schema1 = schema;
+    req.object1 = caption;
+    req.dbnum2 = pick.dbnum;
+    req.schema2 = pick.schema;
+    req.dbname2 = pick.dbname;
+    req.object2 = pick.object_type.empty() ? caption : pick.object_type;
+    req.filter = filter;
     comp_target_dbnum = pick.dbnum;
-    show_schema_compare_window(owner);
+    show_schema_compare_window(req, owner);
 }
 
 }  // namespace vyx

@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+#include "compare/compschema.h"
+
 class QAction;
 class QButtonGroup;
 class QComboBox;
@@ -26,8 +28,9 @@ namespace vyx {
 
 class label_status;
 namespace platform {
+class grid_model;
 class grid_widget;
-}
+}  // namespace platform
 
 // The object picker in schema mode for the To side ("Select Schema for
 // compare"): the chosen connection, schema, database and object type;
@@ -46,12 +49,19 @@ class schema_compare_window : public QDialog {
     explicit schema_compare_window(QWidget* parent = nullptr);
     ~schema_compare_window() override;
 
+    // What the window compares: the request it was opened on, as the user
+    // changed it since.
+    scomp_request req;
     // The From and To object types the window compares.
     std::string from_object, to_object;
 
+    // Fills the window for a new request.
+    void open_on(const scomp_request& request);
     void set_caption();
-    // Prepares Compare Columns for a 1-based row of the results grid.
-    void set_compare(std::int32_t row);
+    // What Compare Columns compares for a 1-based row of the results grid.
+    ccomp_request column_request(std::int32_t row) const;
+    // The results grid, whose rows Compare Columns steps through.
+    platform::grid_model& compare_list();
     void setup_grid();
 
     // Commands.
@@ -95,14 +105,15 @@ class schema_compare_window : public QDialog {
 // "Select a Schema first" when the connection has schemas and none is
 // selected; asks the object picker for the To side ("Select Schema for
 // compare"; without a picker the To side starts as the same connection,
-// its schema to be typed); fills the schema compare settings and shows the
-// window. object: the caption of the explorer's current tree entry.
+// its schema to be typed); shows the window on what was chosen. object: the caption of the
+// explorer's current tree entry.
 void open_schema_compare(int dbnum, const std::string& schema, const std::string& object,
                          const std::string& filter, QWidget* owner = nullptr);
 
-// Shows the one Compare Tables in Schema window for the schema compare
-// settings (filled by the opener), creating it when needed.
-schema_compare_window* show_schema_compare_window(QWidget* owner = nullptr);
+// Shows the one Compare Tables in Schema window on the request, creating
+// it when needed (an open one takes the new request).
+schema_compare_window* show_schema_compare_window(const scomp_request& request,
+                                                  QWidget* owner = nullptr);
 // The window while it is open, else nullptr.
 schema_compare_window* current_schema_compare_window();
 

@@ -10,10 +10,6 @@ void reset_datawin_state() {
     data_find_text.clear();
     data_find_text2.clear();
     find_style = -1;
-    search_condition.clear();
-    rowedit_sql.clear();
-    rowedit_pre_sql.clear();
-    rowedit_files.clear();
 }
 
 void register_datawin_state() {

@@ -118,16 +118,25 @@ bool has_row_filter(const grid_model& grid) {
     return !grid.filter_conditions().empty();
 }
 
+namespace {
+
+// Where the condition of a WHERE clause starts.
+std::size_t condition_start(const std::string& where_clause) {
+    if (where_clause.empty()) return 0;
+    const std::size_t start = where_clause.find_first_not_of(' ', 5);
+    return start == std::string::npos ? where_clause.size() : start;
+}
+
+}  // namespace
+
+std::string where_condition(const std::string& where_clause) {
+    return where_clause.substr(condition_start(where_clause));
+}
+
 bool apply_search_condition(std::string& where_clause, const std::string& sqlfilter) {
-    std::string prefix = "where ";
-    search_condition.clear();
-    if (!where_clause.empty()) {
-        std::size_t start = where_clause.find_first_not_of(' ', 5);
-        if (start == std::string::npos) start = where_clause.size();
-        search_condition = where_clause.substr(start);
-        prefix = where_clause.substr(0, start);
-    }
-    if (trim(search_condition) == trim(sqlfilter)) return false;
+    if (trim(where_condition(where_clause)) == trim(sqlfilter)) return false;
+    const std::string prefix =
+        where_clause.empty() ? "where " : where_clause.substr(0, condition_start(where_clause));
     where_clause = sqlfilter.empty() ? "" : prefix + sqlfilter;
     return true;
 }

@@ -47,11 +47,14 @@ std::string findit2(platform::grid_model& grid, int style, find_condition_test& 
 // The grid has row-filter conditions.
 bool has_row_filter(const platform::grid_model& grid);
 
+// The condition of a WHERE clause (with its word "where"): what follows
+// the word and the blanks after it; "" for an empty clause.
+std::string where_condition(const std::string& where_clause);
+
 // A Search Table condition for a window whose WHERE clause (with its word
-// "where") is where_clause: sets search_condition to the current
-// condition and, unless sqlfilter equals it (blanks around ignored),
-// replaces the condition (an empty sqlfilter removes the clause) and
-// returns true.
+// "where") is where_clause: unless sqlfilter equals its condition (blanks
+// around ignored), replaces the condition (an empty sqlfilter removes the
+// clause) and returns true.
 bool apply_search_condition(std::string& where_clause, const std::string& sqlfilter);
 
 // "Selection: Rows 3 to 9, Col 2" for the first selected range when it

@@ -17,7 +17,6 @@
 #include "core/state.h"
 #include "core/text_basics.h"
 #include "core/unicode_fonts.h"
-#include "datawin/datawin_state.h"
 #include "datawin/preview_sql.h"
 #include "exec/do_sql.h"
 #include "exec/parm_lists.h"
@@ -35,23 +34,12 @@ namespace {
 const std::string sql_filter =
     "SQL Files (*.sql)|*.sql|Text Files (*.txt)|*.txt|All Files (*.*)|*.*";
 
-// A file line of the row editor's statement, run as it was generated:
-// its marker is preset to the file's content.
-bool preset_file_line(const std::string& stmt) {
-    const std::string line = trim_blanks(stmt);
-    for (const rowedit_file_line& f : rowedit_files) {
-        if (f.line != line) continue;
-        preset_file_parm(f.parmno, f.path);
-        return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 preview_sql_window::preview_sql_window(int dbnum, const std::string& tabname,
-                                       std::function<void()> ran_ok, QWidget* parent)
-    : QDialog(parent), dbnum_(dbnum), ran_ok_(std::move(ran_ok)) {
+                                       row_statement statement, std::function<void()> ran_ok,
+                                       QWidget* parent)
+    : QDialog(parent), dbnum_(dbnum), statement_(std::move(statement)), ran_ok_(std::move(ran_ok)) {
     form_init(this, "dbaprev");
     resize(640, 360);
     auto* layout = new QVBoxLayout(this);
@@ -75,7 +63,7 @@ preview_sql_window::preview_sql_window(int dbnum, const std::string& tabname,
     layout->addWidget(statprev_);
     status_ = std::make_unique<bar_status>(statprev_);
 
-    txtprev_->setPlainText(to_q(rowedit_pre_sql + rowedit_sql));
+    txtprev_->setPlainText(to_q(generated_text()));
     set_unitext_font(txtprev_, false);
     std::string caption = "Preview SQL";
     if (valid_dbnum(dbnum_)) caption += " - " + conns[static_cast<std::size_t>(dbnum_)].conn_name;
@@ -87,6 +75,20 @@ preview_sql_window::preview_sql_window(int dbnum, const std::string& tabname,
 }
 
 preview_sql_window::~preview_sql_window() = default;
+
+std::string preview_sql_window::generated_text() const {
+    return statement_.parms_lines + statement_.sql;
+}
+
+bool preview_sql_window::preset_file_line(const std::string& stmt) const {
+    const std::string line = trim_blanks(stmt);
+    for (const row_statement::file_parm& f : statement_.files) {
+        if (f.line != line) continue;
+        preset_file_parm(f.parmno, f.path);
+        return true;
+    }
+    return false;
+}
 
 std::string preview_sql_window::status_text() const {
     return status_->text();
@@ -132,7 +134,7 @@ void preview_sql_window::mencopyall() {
 }
 
 void preview_sql_window::mereset() {
-    txtprev_->setPlainText(to_q(rowedit_pre_sql + rowedit_sql));
+    txtprev_->setPlainText(to_q(generated_text()));
 }
 
 void preview_sql_window::menget() {

@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "datawin/row_stmts.h"
+
 class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
@@ -20,10 +22,11 @@ class preview_sql_window : public QDialog {
     Q_OBJECT
   public:
     // dbnum: the connection; tabname: the table being changed ("" when it
-    // could not be told); ran_ok: called after a successful run (the row
-    // editor then has no unsaved changes).
-    preview_sql_window(int dbnum, const std::string& tabname, std::function<void()> ran_ok,
-                       QWidget* parent = nullptr);
+    // could not be told); statement: what the row editor built, which the
+    // window shows as it opens and on Refresh SQL; ran_ok: called after a
+    // successful run (the row editor then has no unsaved changes).
+    preview_sql_window(int dbnum, const std::string& tabname, row_statement statement,
+                       std::function<void()> ran_ok, QWidget* parent = nullptr);
     ~preview_sql_window() override;
 
     QPlainTextEdit* text_box() const { return txtprev_; }
@@ -39,7 +42,14 @@ class preview_sql_window : public QDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // Its "--vyx parms" lines, then the statement.
+    std::string generated_text() const;
+    // A file line of the statement, run as it was generated: its marker is
+    // preset to the file's content.
+    bool preset_file_line(const std::string& stmt) const;
+
     int dbnum_;
+    row_statement statement_;
     std::function<void()> ran_ok_;
     QPlainTextEdit* txtprev_ = nullptr;
     QPushButton* comabort_ = nullptr;

@@ -37,7 +37,6 @@
 #include "datawin/column_editor_dialog.h"
 #include "datawin/data_display_window.h"
 #include "datawin/data_editor.h"
-#include "datawin/datawin_state.h"
 #include "datawin/preview_sql_window.h"
 #include "exec/get_vals.h"
 #include "odbc/parameters.h"
@@ -799,10 +798,6 @@ bool row_details_window::build_statement(row_statement& st) {
             return false;
     }
     if (!ok) msgbox(err);
-    rowedit_sql = st.sql;
-    rowedit_pre_sql = st.parms_lines;
-    rowedit_files.clear();
-    for (const auto& f : st.files) rowedit_files.push_back({f.line, f.parmno, f.path});
     return ok;
 }
 
@@ -842,7 +837,7 @@ void row_details_window::compreview() {
     row_statement st;
     if (!build_statement(st)) return;
     preview_sql_window prev(
-        w_.data_display_window_dbnum, w_.query.edit_table,
+        w_.data_display_window_dbnum, w_.query.edit_table, std::move(st),
         [this] {
             has_made_changes_ = false;
             set_caption();

@@ -124,7 +124,7 @@ void parse_statement(sql_run& r) {
         return;
     }
     splitsql_queryinfo(c.dbnum, c.sql, shared_qinfo, false, c.query_text_for_windows);
-    if (!c.proc_call && shared_qinfo.is_call) proc_title_name = shared_qinfo.proc_name;
+    if (!c.proc_call && shared_qinfo.is_call) c.proc_title = shared_qinfo.proc_name;
     const with_parts parts = split_with_statement(c.dbnum, c.sql);
     r.parsed_without_with = parts.main.empty() && parts.bodies.empty();
     r.whole_kind = statement_kind_of(c.dbnum, shared_qinfo.stmt_kind, parts);
@@ -437,7 +437,7 @@ void run_statement(sql_run& r, bool& keep_for_caller) {
     handle_results(r, count, keep_for_caller);
     // Output values are complete once the result sets have been read.
     collect_output_parms(r);
-    if (!out_parms_text.empty()) r.collected += crlf + "Parms returned: " + out_parms_text;
+    if (!c.out_parms.empty()) r.collected += crlf + "Parms returned: " + c.out_parms;
     // A step that failed or refused the result keeps its own text; the
     // collected texts are not read after this.
     if (c.msg.empty()) c.msg = std::move(r.collected);
@@ -598,7 +598,7 @@ void do_sql(sql_call& c) {
     c.kept_open = false;
     last_sql_error.clear();
     sql_warnings.clear();
-    out_parms_text.clear();
+    c.out_parms.clear();
     if (c.force_direct) c.exec_direct = true;
     lob_files_made = false;
     r.continuation = c.start_row > 1;

@@ -54,6 +54,12 @@ struct sql_call {
     bool ok = true;          // out
     std::string msg;         // out: the result text, or the error text
     bool proc_call = false;  // a call built by do_proc
+    // in/out: the name a procedure call's result titles show: do_proc's
+    // routine; a call statement of the user's sets it from the parse.
+    std::string proc_title;
+    // out: the output parameters the statement returned, lines "parmno=" n
+    // " value=" v joined by CR LF.
+    std::string out_parms;
     status_text* status = nullptr;
     abort_button abort;
     // in/out: the statement. In a continuation (start_row 2 or more) the

@@ -15,6 +15,7 @@
 #include "core/status_text.h"
 #include "exec/data_window.h"
 #include "exec/directive_outcome.h"
+#include "exec/parms_request.h"
 #include "exec/vals_request.h"
 #include "odbc/statement.h"
 #include "output/export_options.h"
@@ -44,12 +45,11 @@ struct exec_services {
     // Empty: nothing.
     std::function<void(int dbnum, const std::string& text)> open_sql_window;
 
-    // Statement tools: the Enter Query Parameters dialog for the markers of
-    // the current statement (parm_dlg_* lists), owned by the Run window with
-    // from_run; sets parms_dialog_answer and leaves the values in
-    // parm_dlg_values (a NULL word there binds NULL). False when no
-    // dialog could be shown. Empty: false (no one can answer).
-    std::function<bool(int dbnum, bool from_run)> parms_dialog;
+    // Statement tools: the Enter Query Parameters dialog for the rows of
+    // the parm_dlg_* lists; leaves the values in parm_dlg_values (a NULL
+    // word there binds NULL) and answers how it closed. Empty: not shown
+    // (no one can answer).
+    std::function<parms_answer(const parms_request& request)> parms_dialog;
 
     // Result output: the Export Options window over the result's column
     // names, which leaves the options the user chose in export_opts; true

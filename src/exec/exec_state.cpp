@@ -12,15 +12,10 @@ void reset_exec_state() {
     rows_affected = 0;
     fetch_loop_secs = 0;
     init_queryinfo_rec(shared_qinfo);
-    out_parms_text.clear();
     last_result_row.clear();
     lob_files_made = false;
     current_data_window = nullptr;
     grid_font_pending = false;
-    proc_call_name.clear();
-    proc_title_name.clear();
-    proc_has_return = false;
-    proc_form = proc_call_form::escape;
 }
 
 }  // namespace vyx

@@ -1,7 +1,7 @@
 #pragma once
 // Run-time values of the statement pipeline: what the statement just run
-// left behind, the parse of the statement in hand, the procedure-call state
-// of the Run Procedure window, and the output redirection a script set up.
+// left behind, the parse of the statement in hand, and the output
+// redirection a script set up.
 // Every value is declared here once and read by name; reset_exec_state puts
 // them into their starting state (registered with init_globals).
 //
@@ -37,9 +37,6 @@ inline query_info shared_qinfo;
 // row. A script reads them as $result(n).
 inline std::vector<std::string> last_result_row;
 
-// Output parameters the current statement returned: lines "parmno=" n
-// " value=" v joined by CR LF.
-inline std::string out_parms_text;
 // Long values of the current result go to temporary files.
 inline bool lob_files_made = false;
 
@@ -47,20 +44,6 @@ inline bool lob_files_made = false;
 inline data_window* current_data_window = nullptr;
 // A Data Display window must apply the grid font to its rebuilt grid.
 inline bool grid_font_pending = false;
-
-// Procedure calls: the name the procedure is called by, the name shown in
-// result titles, and whether it returns a value.
-inline std::string proc_call_name, proc_title_name;
-inline bool proc_has_return = false;
-
-// How a routine is called: the ODBC call escape "{ call p (?) }" (with a
-// return value "{ ?=call p (?) }", the value in parameter 1); the
-// statement "CALL p (?)", which PostgreSQL 11 and later need for a
-// procedure (psqlODBC turns the escape into SELECT * FROM p(...)); or
-// "SELECT f (?)" for a MariaDB function, which no call syntax reaches; its
-// value, the first cell of the result, is the last parameter.
-enum class proc_call_form { escape, call_statement, select_value };
-inline proc_call_form proc_form = proc_call_form::escape;
 
 // The starting state of every value above.
 void reset_exec_state();

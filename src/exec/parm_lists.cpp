@@ -71,7 +71,6 @@ void reset_parm_lists() {
     parm_types.clear();
     parm_given.clear();
     query_parm_files.clear();
-    parms_dialog_answer.clear();
 }
 
 }  // namespace vyx

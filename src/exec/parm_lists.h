@@ -53,12 +53,6 @@ inline std::vector<std::int32_t> parm_given;
 // of a statement clears the marks.
 inline std::vector<char> query_parm_files;
 
-// The dialog's answer: "y" after Run, "c" after Cancel.
-inline std::string parms_dialog_answer;
-// The statement pipeline (not a directive) is asking: the lists describe
-// the statement's markers (parm_desc), and pickers do not apply.
-inline bool parm_dlg_from_pipeline = false;
-
 // Every list to size + 1 elements, keeping what they hold; parm_capacity
 // becomes size.
 void resize_query_parms(int size);

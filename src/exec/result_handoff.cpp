@@ -154,7 +154,7 @@ void hand_off_result(sql_run& r) {
     sql_call& c = r.c;
     std::string short_name;
     std::string name =
-        result_name(c.dbnum, shared_qinfo, c.queryname, proc_title_name, r.set_no, short_name);
+        result_name(c.dbnum, shared_qinfo, c.queryname, c.proc_title, r.set_no, short_name);
     if (r.append && !r.continuation) {
         if (c.window) c.window->set_button_caption("Mult Results");
         shared_qinfo.sql = "Multiple Statements";

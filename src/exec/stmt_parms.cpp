@@ -48,17 +48,19 @@ bool ask_for_values(sql_run& r) {
         parm_dlg_flags[static_cast<size_t>(n)] = parm_desc[static_cast<size_t>(n)].col_size;
     }
     if (odbc_hooks().cancel_hideform) odbc_hooks().cancel_hideform();
-    parms_dialog_answer.clear();
-    parm_dlg_from_pipeline = true;
-    bool shown = exec_hooks().parms_dialog && exec_hooks().parms_dialog(c.dbnum, c.parms_from_run);
-    parm_dlg_from_pipeline = false;
-    if (!shown) {
+    parms_request ask;
+    ask.dbnum = c.dbnum;
+    ask.from_run = c.parms_from_run;
+    ask.from_pipeline = true;
+    const parms_answer answer =
+        exec_hooks().parms_dialog ? exec_hooks().parms_dialog(ask) : parms_answer::not_shown;
+    if (answer == parms_answer::not_shown) {
         // Nobody can enter the values (batch mode, no window): the step fails.
         c.ok = false;
         c.msg = "SQL cancelled";
         return false;
     }
-    if (equals_literal(parms_dialog_answer, "c")) {
+    if (answer == parms_answer::cancelled) {
         c.msg = "SQL cancelled";
         return false;
     }
@@ -146,8 +148,8 @@ void collect_output_parms(sql_run& r) {
         if (parm_desc[static_cast<size_t>(n)].io_type == parm_dir::in) continue;
         std::string v = proc_parms[static_cast<size_t>(n)].value;
         if (r.c.fetch.display_nul_blank) std::replace(v.begin(), v.end(), '\0', ' ');
-        out_parms_text = append_sep(
-            out_parms_text, "parmno=" + std::to_string(n) + " value=" + rtrim_blanks(v), crlf);
+        r.c.out_parms = append_sep(
+            r.c.out_parms, "parmno=" + std::to_string(n) + " value=" + rtrim_blanks(v), crlf);
     }
 }
 
@@ -169,33 +171,34 @@ std::string proc_call_text(proc_call_form form, bool has_return, const std::stri
     return text + " }";
 }
 
-std::string proc_call_text() {
-    return proc_call_text(proc_form, proc_has_return, proc_call_name,
-                          proc_parm_count - (proc_has_return ? 1 : 0));
+std::string proc_call_text(const proc_call& call) {
+    return proc_call_text(call.form, call.has_return, call.call_name,
+                          proc_parm_count - (call.has_return ? 1 : 0));
 }
 
 namespace {
 
 // The parameter that carries the routine's value: the escape's "?=" is
 // parameter 1, a selected function value comes after the arguments.
-int return_parm() {
-    if (!proc_has_return || proc_parm_count < 1) return 0;
-    return proc_form == proc_call_form::select_value ? proc_parm_count : 1;
+int return_parm(const proc_call& call) {
+    if (!call.has_return || proc_parm_count < 1) return 0;
+    return call.form == proc_call_form::select_value ? proc_parm_count : 1;
 }
 
 }  // namespace
 
-void do_proc(int dbnum, status_text* status, const abort_button& abort) {
-    if (debug_on) write_debug("do_proc", "---------->", proc_call_name);
+void do_proc(const proc_call& call, int dbnum, status_text* status, const abort_button& abort) {
+    if (debug_on) write_debug("do_proc", "---------->", call.call_name);
     try {
         // The grid reads "RC" back as kind 0; the value is bound as output.
-        const int rc_parm = return_parm();
+        const int rc_parm = return_parm(call);
         if (rc_parm > 0) proc_parms[static_cast<size_t>(rc_parm)].io_type = parm_dir::return_value;
-        const bool selected = proc_form == proc_call_form::select_value;
+        const bool selected = call.form == proc_call_form::select_value;
         platform::grid_model value_grid;
         sql_call c =
-            new_sql_call(dbnum, proc_call_text(), selected ? "Y" : "S", max_rows, fetch_rows);
+            new_sql_call(dbnum, proc_call_text(call), selected ? "Y" : "S", max_rows, fetch_rows);
         c.proc_call = true;
+        c.proc_title = call.title_name;
         c.status = status;
         c.abort = abort;
         c.no_async = true;

@@ -11,6 +11,7 @@
 #include "core/status_text.h"
 #include "exec/data_window.h"
 #include "exec/exec_state.h"
+#include "exec/proc_call.h"
 #include "odbc/statement.h"
 
 namespace vyx {
@@ -20,15 +21,16 @@ namespace vyx {
 // "{ ?=call p }", "CALL p (?)", "CALL p ()", "SELECT f (?)".
 std::string proc_call_text(proc_call_form form, bool has_return, const std::string& name,
                            int markers);
-// The call of proc_call_name in proc_form: one marker per parameter in use
-// (proc_parm_count), the return value among them with proc_has_return.
-std::string proc_call_text();
+// The call of the routine in its form: one marker per parameter in use
+// (proc_parm_count), the return value among them when it has one.
+std::string proc_call_text(const proc_call& call);
 
-// Calls the procedure proc_call_name with proc_parms (Run Procedure): runs
-// the call text through do_sql (mode "S", a Data Display window for its
-// result sets); the returned values of output parameters land in
-// proc_parms, the result text in last_err_msg and, on failure, in status.
-void do_proc(int dbnum, status_text* status, const abort_button& abort);
+// Calls the routine with proc_parms (Run Procedure): runs its call text
+// through do_sql (mode "S", a Data Display window for its result sets,
+// titled with the call's title name); the returned values of output
+// parameters land in proc_parms, the result text in last_err_msg and, on
+// failure, in status.
+void do_proc(const proc_call& call, int dbnum, status_text* status, const abort_button& abort);
 
 // A type text such as "DECIMAL(10,2)": the group's type code of the name,
 // the size and the digits (0 when not given).

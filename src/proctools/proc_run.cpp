@@ -83,12 +83,12 @@ std::string lookup_by_profile(int dbnum, int group, const std::string& schema,
         p.digits = static_cast<std::int16_t>(numeric_value(sysq_array.at(i, 5)));
         p.type_text = get_type_text(type_name, p.col_size, p.digits);
     }
-    proc_parm_found = proc_parm_count = rows;
-    proc_lookup_found = rows > 0;
+    proc_cache.found = proc_parm_count = rows;
     return err;
 }
 
-std::string lookup_by_catalog(int dbnum, const std::string& schema, const std::string& name) {
+std::string lookup_by_catalog(int dbnum, const std::string& schema, const std::string& name,
+                              proc_call& call) {
     const std::string catalog = conns[dbnum].dbms_type == "I" ? conns[dbnum].proc_catalog : "";
     getODBCProcCols(dbnum, schema, name, catalog);
     ensure_capacity(proc_cols_count);
@@ -107,11 +107,10 @@ std::string lookup_by_catalog(int dbnum, const std::string& schema, const std::s
     }
     // The driver lists a function's return value first: the escape binds it
     // to "?=", a selected value comes after the arguments.
-    proc_has_return = n > 0 && parm(1).io_type == parm_dir::return_value;
-    if (proc_has_return && proc_form == proc_call_form::select_value)
+    call.has_return = n > 0 && parm(1).io_type == parm_dir::return_value;
+    if (call.has_return && call.form == proc_call_form::select_value)
         std::rotate(proc_parms.begin() + 1, proc_parms.begin() + 2, proc_parms.begin() + n + 1);
-    proc_parm_found = proc_parm_count = n;
-    proc_lookup_found = proc_cols_count > 0;
+    proc_cache.found = proc_parm_count = n;
     return "";
 }
 
@@ -176,14 +175,11 @@ std::string script_type(int group, const proc_parm_rec& p) {
 }  // namespace
 
 void clear_proc_cache() {
-    proc_cache_name.clear();
-    proc_cache_dbnum = 0;
-    proc_parm_found = 0;
-    proc_lookup_found = false;
+    proc_cache = proc_parms_cache{};
 }
 
-std::string get_proc_info(int dbnum, const std::string& schema, const std::string& name,
-                          status_text* status, const abort_button& abort) {
+proc_info get_proc_info(int dbnum, const std::string& schema, const std::string& name,
+                        status_text* status, const abort_button& abort) {
     (void)abort;
     const int group = conns[dbnum].profile_group;
     const bool by_profile = prof_hdr[group].use_proc_query && prof_hdr[group].proc_query > 0;
@@ -192,24 +188,28 @@ std::string get_proc_info(int dbnum, const std::string& schema, const std::strin
         write_debug("get_proc_info", "---------->", schema, name,
                     prof_hdr[group].use_proc_query ? "True" : "False",
                     std::to_string(prof_hdr[group].proc_query));
-    std::string err;
-    if (key != proc_cache_name || dbnum != proc_cache_dbnum || proc_parm_found < 1) {
-        proc_cache_name = key;
-        proc_cache_dbnum = dbnum;
-        proc_call_name = qualify_name(dbnum, schema, name, true);
-        proc_title_name = key;
-        proc_has_return = false;
+    proc_info info;
+    if (key != proc_cache.name || dbnum != proc_cache.dbnum || proc_cache.found < 1) {
+        proc_cache = proc_parms_cache{};
+        proc_cache.name = key;
+        proc_cache.dbnum = dbnum;
+        proc_call& call = proc_cache.call;
+        call.call_name = qualify_name(dbnum, schema, name, true);
+        call.title_name = key;
         // Before the lookup: the type query's values pass through proc_parms.
-        proc_form = routine_call_form(dbnum, schema, name);
-        err = by_profile ? lookup_by_profile(dbnum, group, schema, name, status)
-                         : lookup_by_catalog(dbnum, schema, name);
+        call.form = routine_call_form(dbnum, schema, name);
+        info.err = by_profile ? lookup_by_profile(dbnum, group, schema, name, status)
+                              : lookup_by_catalog(dbnum, schema, name, call);
     }
-    proc_parm_count = proc_parm_found;
+    // Every lookup that found the procedure found a row for it.
+    info.found = proc_cache.found > 0;
+    info.call = proc_cache.call;
+    proc_parm_count = proc_cache.found;
     for (int i = 1; i <= proc_parm_count; ++i) {
         parm(i).value.clear();
         parm(i).is_null = false;
     }
-    return err;
+    return info;
 }
 
 bool is_output_word(const std::string& word) {
@@ -217,11 +217,11 @@ bool is_output_word(const std::string& word) {
     return w == "OUT" || w == "RETURN" || w == "RC";
 }
 
-std::string gen_proc_script(int dbnum, const std::string& call_name,
+std::string gen_proc_script(int dbnum, const proc_call& call,
                             const std::vector<proc_grid_row>& rows) {
     const int group = conns[dbnum].profile_group;
     // A selected function value is no marker of the call: its row is left out.
-    const bool selected_value = proc_has_return && proc_form == proc_call_form::select_value;
+    const bool selected_value = call.has_return && call.form == proc_call_form::select_value;
     const std::size_t count = rows.size() - (selected_value && !rows.empty() ? 1 : 0);
     std::string script;
     for (std::size_t k = 0; k < count; ++k) {
@@ -233,14 +233,14 @@ std::string gen_proc_script(int dbnum, const std::string& call_name,
         if (kind == parm_dir::in_out) line += ",ptype=inout";
         // The return value's "?=" is bound as output, or the driver refuses it.
         if (kind == parm_dir::out ||
-            (proc_has_return && i == 1 && to_upper(rows[k].kind_word) == "RC"))
+            (call.has_return && i == 1 && to_upper(rows[k].kind_word) == "RC"))
             line += ",ptype=out";
         if (i < static_cast<int>(proc_parms.size()))
             line += ",dtype=" + script_type(group, parm(i));
         script += line + "\r\n";
     }
-    const bool has_return = proc_has_return && !selected_value && count > 0;
-    return script + proc_call_text(proc_form, has_return, call_name,
+    const bool has_return = call.has_return && !selected_value && count > 0;
+    return script + proc_call_text(call.form, has_return, call.call_name,
                                    static_cast<int>(count) - (has_return ? 1 : 0));
 }
 
@@ -302,7 +302,7 @@ std::string parm_default_value(int dbnum, std::int16_t sql_type) {
 
 std::string proc_hist_parms() {
     std::string list;
-    for (int i = 1; i <= proc_parm_found; ++i) {
+    for (int i = 1; i <= proc_cache.found; ++i) {
         std::string v = parm(i).value;
         std::replace(v.begin(), v.end(), '|', hist_bar_stand_in);
         list += v + "|";
@@ -312,7 +312,7 @@ std::string proc_hist_parms() {
 
 void proc_hist_restore(const std::string& parms) {
     std::size_t pos = 0;
-    for (int i = 1; i <= proc_parm_found; ++i) {
+    for (int i = 1; i <= proc_cache.found; ++i) {
         std::string v;
         if (pos <= parms.size()) {
             const std::size_t bar = parms.find('|', pos);
@@ -324,8 +324,8 @@ void proc_hist_restore(const std::string& parms) {
     }
 }
 
-std::string run_procedure(int dbnum, const std::string& schema, const std::string& name,
-                          status_text* status, const abort_button& abort) {
+std::string run_procedure(const proc_call& call, int dbnum, const std::string& schema,
+                          const std::string& name, status_text* status, const abort_button& abort) {
     for (int i = 1; i <= proc_parm_count; ++i) {
         proc_parm_rec& p = parm(i);
         p.is_null = p.io_type != parm_dir::out && typed_parm_is_null(p.value);
@@ -346,7 +346,7 @@ std::string run_procedure(int dbnum, const std::string& schema, const std::strin
     }
     if (status) status->set_text("Running procedure - please wait");
     last_err_msg.clear();
-    do_proc(dbnum, status, abort);
+    do_proc(call, dbnum, status, abort);
     for (int i = 1; i <= proc_parm_count; ++i) {
         proc_parm_rec& p = parm(i);
         if (p.io_type == parm_dir::in) continue;

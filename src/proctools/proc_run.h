@@ -12,32 +12,44 @@
 
 #include "core/status_text.h"
 #include "exec/data_window.h"
+#include "exec/proc_call.h"
 
 namespace vyx {
 
 struct proc_parm_rec;
 
-// The procedure whose parameters proc_parms holds: its qualified name
-// without quoting and its connection; proc_parm_found is what the lookup
-// found (the in-use count is proc_parm_count).
-inline std::string proc_cache_name;
-inline int proc_cache_dbnum = 0;
-inline int proc_parm_found = 0;
-// The last lookup found the procedure at all (a procedure without
-// parameters included, where the driver lists its return value).
-inline bool proc_lookup_found = false;
+// The procedure whose parameters proc_parms holds, remembered so that the
+// next lookup of the same procedure need not ask the database again: its
+// qualified name without quoting, its connection, the number of parameters
+// the lookup found (the in-use count is proc_parm_count) and how it is
+// called.
+struct proc_parms_cache {
+    std::string name;
+    int dbnum = 0;
+    int found = 0;
+    proc_call call;
+};
+inline proc_parms_cache proc_cache;
 
 // Forgets the remembered lookup (a profile reload may answer differently).
 void clear_proc_cache();
 
+// What a lookup hands back: "" or why it failed; whether it found the
+// procedure at all (a procedure without parameters included, where the
+// driver lists its return value); and how the procedure is called.
+struct proc_info {
+    std::string err;
+    bool found = false;
+    proc_call call;
+};
+
 // Fills proc_parms for the procedure (looked up only when the name or the
 // connection changed, or nothing was found) and empties every value. The
-// call form (proc_form) comes from the DBMS's catalog where it tells a
-// procedure from a function; the driver's return value row stays, with
-// proc_has_return (see proc_call_form for where it goes). Returns "" or why
-// the lookup failed.
-std::string get_proc_info(int dbnum, const std::string& schema, const std::string& name,
-                          status_text* status, const abort_button& abort);
+// call form comes from the DBMS's catalog where it tells a procedure from
+// a function; the driver's return value row stays, with the call's
+// has_return (see proc_call_form for where it goes).
+proc_info get_proc_info(int dbnum, const std::string& schema, const std::string& name,
+                        status_text* status, const abort_button& abort);
 
 // Output rows: the Parm Type word "OUT", "RETURN" or "RC".
 bool is_output_word(const std::string& word);
@@ -49,12 +61,12 @@ struct proc_grid_row {
     std::string kind_word;
 };
 
-// The call script: a "--vyx parms" line per row, then the call in
-// proc_form, such as "{ call name (?,..) }" ("{ call name }" without rows)
+// The call script: a "--vyx parms" line per row, then the call in the
+// call's form, such as "{ call name (?,..) }" ("{ call name }" without rows)
 // or "CALL name (?)"; a return value's row is bound as output. Values are written so that the PARMS
 // directive reads back exactly what was typed; kinds come from the rows,
 // types from proc_parms.
-std::string gen_proc_script(int dbnum, const std::string& call_name,
+std::string gen_proc_script(int dbnum, const proc_call& call,
                             const std::vector<proc_grid_row>& rows);
 
 // The value check of a typed value: its new look and the warning appended
@@ -71,15 +83,16 @@ std::string parm_value_comment(const std::string& text);
 // connection's date and time forms.
 std::string parm_default_value(int dbnum, std::int16_t sql_type);
 
-// The history's parameter list of proc_parms 1..proc_parm_found and back.
+// The history's parameter list of proc_parms 1..proc_cache.found and back.
 std::string proc_hist_parms();
 void proc_hist_restore(const std::string& parms);
 
-// Runs the procedure with proc_parms (values and kinds already set),
+// Runs the procedure, called as call says, with proc_parms (values and
+// kinds already set),
 // appends a procedure history record when the run differs from the last
 // recorded one, and returns the status text: the outcome and the seconds.
-std::string run_procedure(int dbnum, const std::string& schema, const std::string& name,
-                          status_text* status, const abort_button& abort);
+std::string run_procedure(const proc_call& call, int dbnum, const std::string& schema,
+                          const std::string& name, status_text* status, const abort_button& abort);
 
 // The trimmed names of a list that contain filter (any case; all with an
 // empty filter).

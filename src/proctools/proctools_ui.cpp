@@ -37,8 +37,8 @@ void register_proctools_windows() {
     };
     // A reloaded profile may name another parameter query: look again.
     conn_hooks().profile_cleared = [](int group) {
-        if (proc_cache_dbnum == 0 || !conn_in_use(proc_cache_dbnum) ||
-            conns[proc_cache_dbnum].profile_group == group)
+        if (proc_cache.dbnum == 0 || !conn_in_use(proc_cache.dbnum) ||
+            conns[proc_cache.dbnum].profile_group == group)
             clear_proc_cache();
     };
 }

@@ -224,9 +224,10 @@ void run_procedure_window::set_proc() {
 
 void run_procedure_window::load_proc() {
     busy_cursor busy;
-    const std::string err = get_proc_info(req.dbnum, req.schema, req.name, status_.get(), {});
+    const proc_info info = get_proc_info(req.dbnum, req.schema, req.name, status_.get(), {});
+    call_ = info.call;
     busy.release();
-    if (!err.empty()) say(err);
+    if (!info.err.empty()) say(info.err);
     load_grid();
     set_inout(true);
     init_fields();
@@ -234,7 +235,7 @@ void run_procedure_window::load_proc() {
 
 void run_procedure_window::setup_screen() {
     setWindowTitle(to_q((conn_in_use(req.dbnum) ? conns[req.dbnum].conn_name : std::string()) +
-                        " - Run Procedure " + proc_cache_name));
+                        " - Run Procedure " + call_.title_name));
 }
 
 void run_procedure_window::load_grid() {
@@ -343,8 +344,9 @@ void run_procedure_window::run_click() {
         comcancel->setEnabled(false);
         comabort->setEnabled(true);
         abort_flag = false;
-        const std::string shown = run_procedure(req.dbnum, req.schema, req.name, status_.get(),
-                                                [this](bool on) { comabort->setEnabled(on); });
+        const std::string shown =
+            run_procedure(call_, req.dbnum, req.schema, req.name, status_.get(),
+                          [this](bool on) { comabort->setEnabled(on); });
         comabort->setEnabled(false);
         comcancel->setEnabled(true);
         busy.release();
@@ -379,8 +381,8 @@ void run_procedure_window::history_click() {
     if (!show_proc_history(main_form(), req.dbnum)) return;
     req.schema = prochist_rec.creator;
     req.name = prochist_rec.name;
-    get_proc_info(req.dbnum, req.schema, req.name, status_.get(), {});
-    lstproc->setCurrentText(to_q(req.schema != schema_ ? proc_cache_name : req.name));
+    call_ = get_proc_info(req.dbnum, req.schema, req.name, status_.get(), {}).call;
+    lstproc->setCurrentText(to_q(req.schema != schema_ ? call_.title_name : req.name));
     proc_hist_restore(prochist_rec.parms);
     load_grid();
 }
@@ -395,13 +397,14 @@ void run_procedure_window::enter_name() {
     const run_proc_request before = req;
     const std::string key = qualify_name(req.dbnum, owner, name, false);
     clear_proc_cache();
-    get_proc_info(req.dbnum, owner, name, status_.get(), {});
-    if (!proc_lookup_found) {
+    const proc_info info = get_proc_info(req.dbnum, owner, name, status_.get(), {});
+    if (!info.found) {
         clear_proc_cache();
-        get_proc_info(req.dbnum, before.schema, before.name, status_.get(), {});
+        call_ = get_proc_info(req.dbnum, before.schema, before.name, status_.get(), {}).call;
         say("Procedure " + key + " was not found");
         return;
     }
+    call_ = info.call;
     if (owner != req.schema) lstproc->clear();
     req.schema = owner;
     req.schema_id.clear();
@@ -422,7 +425,7 @@ void run_procedure_window::copy_to_sql() {
         std::vector<proc_grid_row> rows;
         for (std::int32_t i = 1; i <= proc_parm_count && i <= g.row_count(); ++i)
             rows.push_back({std::string(g.cell(i, col_value)), std::string(g.cell(i, col_ptype))});
-        const std::string script = gen_proc_script(req.dbnum, proc_call_name, rows);
+        const std::string script = gen_proc_script(req.dbnum, call_, rows);
         main_window* mdi = main_mdi();
         auto* w = mdi ? dynamic_cast<sql_window*>(mdi->getsqlform(false, true)) : nullptr;
         if (!w) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/qt_status.h"
+#include "exec/proc_call.h"
 #include "proctools/proctools_ui.h"
 
 class QComboBox;
@@ -79,6 +80,8 @@ class run_procedure_window : public QWidget {
     void say(const std::string& text);
 
     std::string schema_;
+    // How the procedure the grid shows is called, as its lookup answered.
+    proc_call call_;
     std::unique_ptr<bar_status> status_;
 };
 

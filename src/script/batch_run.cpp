@@ -117,13 +117,13 @@ void close_all_connections() {
 // STARTUP) the dialog installed before, if any, asks as usual.
 void refuse_parameter_dialog_in_batch() {
     auto previous = exec_hooks().parms_dialog;
-    exec_hooks().parms_dialog = [previous](int dbnum, bool from_run) {
-        if (!batch_mode) return previous && previous(dbnum, from_run);
+    exec_hooks().parms_dialog = [previous](const parms_request& request) {
+        if (!batch_mode) return previous ? previous(request) : parms_answer::not_shown;
         write_batch_log(
             "Enter Query Parameters cannot be shown in batch mode: give the values with --vyx "
             "parms",
             "");
-        return false;
+        return parms_answer::not_shown;
     };
 }
 

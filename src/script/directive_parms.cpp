@@ -114,10 +114,12 @@ std::string ask_user(int dbnum, const std::vector<int>& asked) {
         parm_dlg_selects[i] = p.select;
     }
     parm_dlg_count = n;
-    parms_dialog_answer.clear();
-    if (!exec_hooks().parms_dialog || !exec_hooks().parms_dialog(dbnum, false))
-        return "The parameter dialog is not available";
-    if (parms_dialog_answer == "c") return "Cancel was selected on parameter query";
+    parms_request ask;
+    ask.dbnum = dbnum;
+    const parms_answer answer =
+        exec_hooks().parms_dialog ? exec_hooks().parms_dialog(ask) : parms_answer::not_shown;
+    if (answer == parms_answer::not_shown) return "The parameter dialog is not available";
+    if (answer == parms_answer::cancelled) return "Cancel was selected on parameter query";
     for (int k = 1; k <= n; ++k)
         user_parms[static_cast<std::size_t>(asked[static_cast<std::size_t>(k) - 1])].value =
             parm_dlg_values[static_cast<std::size_t>(k)];

@@ -52,9 +52,6 @@ void load_shared_state() {
 void load_signon_values() {
     appdata_dir = get_appdata_dir();
     os_user = platform::os_user_name();
-    signon_uid = Get_Setting(app_name, "Signon", "Uid", os_user);
-    signon_dbs = Get_Setting(app_name, "Signon", "Dbs", "");
-    signon_pwd.clear();
     const local_date today = to_local_date(now());
     Save_Setting(
         app_name, "Settings", "LastDate",

@@ -258,7 +258,7 @@ bool main_window::MDIForm_QueryUnload() {
     if (batch_mode) return true;
     win_savepos(this, 3, mdi_slot, false);
     count_connections();
-    if (conn_count > 0 && prompt_on_exit && !exit_confirmed &&
+    if (conn_count > 0 && prompt_on_exit && !exit_confirmed_ &&
         ask("Do you want to close all connections and exit VYX?", msg_buttons::yes_no,
             msg_answer::yes) == msg_answer::no)
         return false;

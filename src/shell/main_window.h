@@ -45,6 +45,8 @@ class main_window : public QMainWindow {
     // event loop once the event being handled (the Exit item's click) has
     // been handled.
     void unloadall();
+    // The exit was confirmed already: the next close asks no question.
+    void confirm_exit() { exit_confirmed_ = true; }
 
     // --- Connect entry ---
     // recent_connect_id 0: the pending data file or the sign-on window; 1
@@ -195,6 +197,7 @@ class main_window : public QMainWindow {
     void record_position();
 
     QMdiArea* mdi_;
+    bool exit_confirmed_ = false;
     shared_menu_bar* menus_ = nullptr;
     sm_toolbar* tb_;
     QLabel* conn_label_;

@@ -17,13 +17,13 @@
 #include "core/host.h"
 #include "core/options.h"
 #include "core/recent_conns.h"
+#include "core/secret_wipe.h"
 #include "core/settings.h"
 #include "core/state.h"
 #include "core/text_basics.h"
 #include "core/text_helpers.h"
 #include "platform/grid_qt_style.h"
 #include "platform/qt_text.h"
-#include "shell/shell_state.h"
 #include "shell/sign_on_window.h"
 #include "window_kit/image_store.h"
 #include "window_kit/rename_dialog.h"
@@ -219,8 +219,12 @@ signon_form sign_on_window::read_form() const {
 void sign_on_window::signon() {
     try {
         do_conn_args args;
-        const std::string stop = prepare_signon(read_form(), dbnum, args);
+        signon_form form = read_form();
+        const std::string stop = prepare_signon(form, dbnum, args);
+        // The password goes to the connect call alone and is cleared after it.
+        wipe_secret(form.txtpass);
         if (!stop.empty()) {
+            wipe_secret(args.pwd);
             current_host().restore_cursor();
             msgbox(stop);
             return;
@@ -234,6 +238,7 @@ void sign_on_window::signon() {
             busy_cursor busy;
             result = do_conn(args);
         }
+        wipe_secret(args.pwd);
         last_err_msg = result.error;
         current_host().restore_cursor();
         if (result.not_completed) return;
@@ -257,7 +262,7 @@ void sign_on_window::signon() {
             statmsg->showMessage(tr("Signon failed"));
             return;
         }
-        Save_Setting(app_name, "Signon", "Uid", signon_uid);
+        Save_Setting(app_name, "Signon", "Uid", form.txtuid);
         Save_Setting(app_name, "Signon", "Dbs", from_q(txtsys->text()));
         if (pwd_expired) chkprompt->setChecked(false);
         Save_Setting(

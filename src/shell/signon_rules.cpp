@@ -4,7 +4,6 @@
 #include "core/text_basics.h"
 #include "core/text_helpers.h"
 #include "core/utf8.h"
-#include "shell/shell_state.h"
 
 namespace vyx {
 
@@ -120,17 +119,14 @@ std::string prepare_signon(const signon_form& form, int dbnum, do_conn_args& arg
                          form.pass_owner == (uses_conn_text(form) ? form.txtname : form.txtsys);
     const std::string typed =
         form.txtpass == pwd_hidden_text && !own_tag ? std::string() : form.txtpass;
-    signon_uid = form.txtuid;
-    signon_pwd = typed;
-    signon_dsn = name;
     std::string uid = form.txtuid, pwd = typed;
     const std::string database = form.default_db ? "" : form.txtdbs;
     if (own_tag && pwd == pwd_hidden_text) pwd = decrypt_password(form.pass_tag).value_or("");
     if (form.no_password)
         pwd.clear();
-    else if (signon_pwd.empty())
+    else if (typed.empty())
         uid.clear();
-    if (signon_pwd.empty() && ifind(form.driver, "informix") != std::string::npos)
+    if (typed.empty() && ifind(form.driver, "informix") != std::string::npos)
         return "For Informix you must specify a userid and password";
     std::int32_t prompt = form.prompted ? 2 : form.prompt_missing ? 1 : 0;
     std::string conn_str;

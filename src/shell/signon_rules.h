@@ -70,8 +70,8 @@ struct signon_form {
 };
 
 // Builds the sign-on's arguments; returns the message that stops it ("Select
-// a Database", "Select a Driver", the Informix message) or "". Sets
-// signon_uid, signon_pwd and signon_dsn. A saved password goes only to the
+// a Database", "Select a Driver", the Informix message) or "". A saved
+// password goes only to the
 // data source it was saved for: the hidden-password text signs on to any
 // other as an empty password box does.
 std::string prepare_signon(const signon_form& form, int dbnum, do_conn_args& args);

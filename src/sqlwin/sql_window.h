@@ -148,6 +148,8 @@ class sql_window : public QMainWindow,
     bool txn_label_on = false;
     std::string proc_parms_text;
     std::string grid_sql;
+    // The procedure the own grid's result came from, as its titles name it.
+    std::string grid_proc_title;
     // The current table and the tables of the statement.
     std::string query_table, query_table_owner, query_table_name, query_table_correl;
     bool cols_pending = false;

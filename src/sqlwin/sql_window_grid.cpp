@@ -91,7 +91,7 @@ void sql_window::grid_copy_to_data_window() {
         std::string short_name;
         const std::string title = grid_info.queryname.empty()
                                       ? result_window_title(sql_window_dbnum, shared_qinfo,
-                                                            proc_title_name, 1, short_name)
+                                                            grid_proc_title, 1, short_name)
                                       : query_name_from_file(grid_info.queryname);
         if (short_name.empty()) short_name = title;
         auto* target = qobject_cast<data_display_window*>(data_display_window_.data());

@@ -400,6 +400,7 @@ void sql_window::run_item(std::string item, const std::string& qname, const std:
         next_layout_file.clear();
     }
     ::vyx::do_sql(c);
+    if (own) grid_proc_title = c.proc_title;
     // Stopping the statement cost the transaction (the message says so):
     // the window no longer shows one open.
     if (c.after_cancel == transaction_after_cancel::rolled_back) transaction_ended();
@@ -416,7 +417,7 @@ void sql_window::run_item(std::string item, const std::string& qname, const std:
     }
     elapsed = elapsed_now();
     set_abort_enabled(false);
-    proc_parms_text = out_parms_text;
+    proc_parms_text = c.out_parms;
     if (QAction* a = menu_item("menproc")) a->setVisible(!proc_parms_text.empty());
     processed_ok = c.ok;
     run_result = c.msg;

@@ -72,8 +72,8 @@ std::string value_hint(const std::string& type_text, int dbnum) {
     return "Quotes are not needed when entering character parameters.";
 }
 
-std::string refuse_values(int count) {
-    if (!parm_dlg_from_pipeline) return "";
+std::string refuse_values(int count, bool from_pipeline) {
+    if (!from_pipeline) return "";
     for (int n = 1; n <= count; ++n) {
         const auto i = static_cast<std::size_t>(n);
         if (i >= parm_desc.size() || i >= parm_dlg_values.size()) break;

@@ -46,8 +46,6 @@ query_parameters_window::query_parameters_window(int db, bool from_dosql, QWidge
     : QDialog(parent), dbnum(db), called_from_dosql(from_dosql) {
     setWindowTitle(tr("Enter Query Parameters"));
     form_init(this, "dbaparms");
-    // No answer of an earlier opening survives: only Run answers "y".
-    parms_dialog_answer = "c";
     sgload_text();
     if (called_from_dosql && conn_in_use(dbnum) && !conns[dbnum].describe_param_ok)
         statmsg->setText(
@@ -57,12 +55,11 @@ query_parameters_window::query_parameters_window(int db, bool from_dosql, QWidge
     fit_to_contents(this, QSize(520, 0));
 }
 
-bool query_parameters_window::ask(int dbnum, bool from_run) {
+parms_answer query_parameters_window::ask(const parms_request& request) {
     QWidget* owner =
-        from_run && run_window::instance(false) ? run_window::instance(false) : main_form();
-    query_parameters_window dlg(dbnum, parm_dlg_from_pipeline, owner);
-    dlg.exec();
-    return true;
+        request.from_run && run_window::instance(false) ? run_window::instance(false) : main_form();
+    query_parameters_window dlg(request.dbnum, request.from_pipeline, owner);
+    return dlg.exec() == QDialog::Accepted ? parms_answer::run : parms_answer::cancelled;
 }
 
 void query_parameters_window::sgload_text() {
@@ -227,13 +224,12 @@ void query_parameters_window::run_clicked() {
             const std::int32_t size = i + 1 < parm_dlg_flags.size() ? parm_dlg_flags[i + 1] : 0;
             if (!check_file(v.substr(file_value_marker.size()), size, checklen)) return;
         }
-        const std::string refused = refuse_values(parm_dlg_count);
+        const std::string refused = refuse_values(parm_dlg_count, called_from_dosql);
         if (!refused.empty()) {
             statmsg->setText(to_q(refused));
             msgbox(refused, msg_icon::warning);
             return;
         }
-        parms_dialog_answer = "y";
         done(QDialog::Accepted);
     } catch (const std::exception& e) {
         report_error("comok", e);
@@ -273,11 +269,6 @@ bool query_parameters_window::eventFilter(QObject* watched, QEvent* event) {
             statmsg->setText(tr("Double-click for larger window"));
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void query_parameters_window::reject() {
-    parms_dialog_answer = "c";
-    QDialog::reject();
 }
 
 void query_parameters_window::row_button(int i) {

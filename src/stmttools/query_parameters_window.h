@@ -1,14 +1,15 @@
 #pragma once
 // The Enter Query Parameters window: one row per parameter (description,
 // value, type and a picker button) read from and written to the parameter
-// lists (exec/parm_lists.h), keystroke by keystroke. Run answers "y",
-// Cancel and the close box "c" (parms_dialog_answer); the answer is set to
-// "c" as the window opens, so no earlier answer survives a close.
+// lists (exec/parm_lists.h), keystroke by keystroke. Run accepts it;
+// Cancel and the close box reject it.
 //
 // UI thread only. Modal.
 #include <QDialog>
 #include <string>
 #include <vector>
+
+#include "exec/parms_request.h"
 
 class QComboBox;
 class QLabel;
@@ -24,8 +25,8 @@ class query_parameters_window : public QDialog {
 
     // The statement pipeline's and the QUERYPARM directive's question:
     // shows the window modally (owned by the Run window with from_run);
-    // true once it was shown.
-    static bool ask(int dbnum, bool from_run);
+    // Run or Cancel, as it closed.
+    static parms_answer ask(const parms_request& request);
 
     // Builds the rows from the parameter lists.
     void sgload_text();
@@ -42,8 +43,6 @@ class query_parameters_window : public QDialog {
     // The value of row i in the larger text window; the box takes the
     // edited text after OK.
     void edit_value(int i);
-
-    void reject() override;
 
     int dbnum = 0;
     bool called_from_dosql = false;

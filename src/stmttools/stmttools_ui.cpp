@@ -78,9 +78,9 @@ void show_run_window() {
 void register_stmttools_windows() {
     sqlwin_hooks().run_window_load = load_from_sql_window;
     sqlwin_hooks().run_window_show = show_run_window;
-    exec_hooks().parms_dialog = [](int dbnum, bool from_run) {
-        if (batch_mode) return false;
-        return query_parameters_window::ask(dbnum, from_run);
+    exec_hooks().parms_dialog = [](const parms_request& request) {
+        if (batch_mode) return parms_answer::not_shown;
+        return query_parameters_window::ask(request);
     };
     register_window("dbaparameters", [] {
         user_parameters_window dlg(main_form());

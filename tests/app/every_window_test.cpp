@@ -76,7 +76,6 @@
 #include "qbuilder/query_builder_window.h"
 #include "shell/main_window.h"
 #include "shell/qt_host.h"
-#include "shell/shell_state.h"
 #include "sqlwin/sql_editor.h"
 #include "support/event_loop.h"
 #include "support/native_client.h"
@@ -129,12 +128,11 @@ class every_window : public connect_test {
     }
     void TearDown() override {
         if (mdi_) {
-            exit_confirmed = true;
+            mdi_->confirm_exit();
             mdi_->close();
             settle_events();
             delete mdi_.data();
         }
-        exit_confirmed = false;
         for (QWidget* f : loaded_forms()) form_unloaded(f);
         if (!pg_.empty()) {
             try {

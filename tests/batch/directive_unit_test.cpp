@@ -415,22 +415,22 @@ TEST_F(directive_test, user_parameter_directives_outside_batch_need_the_option) 
     EXPECT_EQ(run("--vyx queryparm,parm=a"), off);
     parms_on = true;
     // The dialog answers for QUERYPARM: values copied back, or Cancel.
-    std::string answer = "y";
+    parms_answer answer = parms_answer::run;
     std::vector<std::string> shown;
-    exec_hooks().parms_dialog = [&answer, &shown](int, bool) {
+    exec_hooks().parms_dialog = [&answer, &shown](const parms_request& asked) {
+        EXPECT_FALSE(asked.from_pipeline);
         for (int i = 1; i <= parm_dlg_count; ++i)
             shown.push_back(parm_dlg_captions[static_cast<size_t>(i)] + "=" +
                             parm_dlg_values[static_cast<size_t>(i)] + "/" +
                             parm_dlg_kinds[static_cast<size_t>(i)]);
         parm_dlg_values[1] = "typed";
-        parms_dialog_answer = answer;
-        return true;
+        return answer;
     };
     ASSERT_EQ(run("--vyx queryparm,parm=a,desc=First,value=given,parm=b,pwd=y"), "");
     EXPECT_EQ(shown, (std::vector<std::string>{"First=given/", "b=/pwd"}));
     EXPECT_EQ(user_parms[1].value, "typed");
     EXPECT_TRUE(user_parms[2].pwd);
-    answer = "c";
+    answer = parms_answer::cancelled;
     EXPECT_EQ(run("--vyx queryparm,parm=a"), "***ERROR: Cancel was selected on parameter query");
     EXPECT_EQ(user_parms[1].value, "typed");
 }

@@ -141,21 +141,22 @@ TEST(compschema, the_line_repeats_the_window_settings) {
     conns[2].conn_uname = "LITE";
     conns[2].schema_term.clear();
     def_dir = "/data";
-    scomp_dbnum1 = 1;
-    scomp_schema1 = "SALES";
-    scomp_dbnum2 = 2;
-    scomp_schema2 = " ";
-    scomp_full = true;
-    scomp_colno = false;
-    scomp_filter = ".T";
-    EXPECT_EQ(compschema_line("Tables", "Tables and Views"),
+    scomp_request r;
+    r.dbnum1 = 1;
+    r.schema1 = "SALES";
+    r.dbnum2 = 2;
+    r.schema2 = " ";
+    r.full = true;
+    r.colno = false;
+    r.filter = ".T";
+    EXPECT_EQ(compschema_line(r, "Tables", "Tables and Views"),
               "--vyx compschema,dbs1=PROD,object1=Tables,schema1=SALES,dbs2=LITE,"
               "object2=Tables and Views,filter=.T,method=full,colmethod=name,"
               "file=/data/compschema.txt,filemode=replace");
-    scomp_full = false;
-    scomp_filter.clear();
-    scomp_dbname2 = "other";
-    EXPECT_EQ(compschema_line("Tables", "Tables"),
+    r.full = false;
+    r.filter.clear();
+    r.dbname2 = "other";
+    EXPECT_EQ(compschema_line(r, "Tables", "Tables"),
               "--vyx compschema,dbs1=PROD,object1=Tables,schema1=SALES,dbs2=LITE,"
               "object2=Tables,method=fast,dbname2=other,file=/data/compschema.txt,"
               "filemode=replace");

@@ -39,11 +39,11 @@ class compare_windows : public compare_fixture {
         if (IsSkipped() || HasFatalFailure()) return;
         sign_on();
         reset_scomp_state();
-        scomp_dbnum1 = dbnum1;
-        scomp_schema1 = db.schema1;
-        scomp_object1 = scomp_object2 = "Tables and Views";
-        scomp_dbnum2 = dbnum2;
-        scomp_schema2 = db.schema2;
+        request_.dbnum1 = dbnum1;
+        request_.schema1 = db.schema1;
+        request_.object1 = request_.object2 = "Tables and Views";
+        request_.dbnum2 = dbnum2;
+        request_.schema2 = db.schema2;
     }
     void TearDown() override {
         if (schema_compare_window* w = current_schema_compare_window()) delete w;
@@ -51,10 +51,19 @@ class compare_windows : public compare_fixture {
         compare_fixture::TearDown();
     }
     static platform::grid_model& grid(schema_compare_window* w) { return w->sgcomp->model(); }
+    // The object picker answers with the second connection's schema.
+    void pick_the_second_schema() {
+        set_schema_picker([this](int, const std::string&, schema_pick& out) {
+            out = {dbnum2, db.schema2, "", ""};
+            return true;
+        });
+    }
+    // The Database Explorer's request: the schemas of the two connections.
+    scomp_request request_;
 };
 
 TEST_F(compare_windows, do_compare_fills_the_grid_and_steps_through_column_compares) {
-    schema_compare_window* w = show_schema_compare_window();
+    schema_compare_window* w = show_schema_compare_window(request_);
     w->optfull->setChecked(true);
     w->optcolname->setChecked(true);
     w->comdoit->click();
@@ -102,18 +111,18 @@ TEST_F(compare_windows, do_compare_fills_the_grid_and_steps_through_column_compa
     // Next skips the rows of one side only; Prev comes back.
     c->next();
     EXPECT_EQ(c->list_pos, 3);
-    EXPECT_EQ(ccomp_table1, "MixedCase");
+    EXPECT_EQ(c->req.table1, "MixedCase");
     EXPECT_EQ(from_q(c->statmsg->text()), "Table MixedCase compares OK");
     c->next();
     EXPECT_EQ(c->list_pos, 6);
-    EXPECT_EQ(ccomp_table1, "other_len");
+    EXPECT_EQ(c->req.table1, "other_len");
     c->prev();
     EXPECT_EQ(c->list_pos, 3);
     c->close();
 }
 
 TEST_F(compare_windows, the_generated_statement_writes_the_same_report) {
-    schema_compare_window* w = show_schema_compare_window();
+    schema_compare_window* w = show_schema_compare_window(request_);
     w->optfull->setChecked(true);
     w->optfile->setChecked(true);
     const std::string window_report = dir_.file("window.txt");
@@ -143,14 +152,14 @@ TEST_F(compare_windows, the_generated_statement_writes_the_same_report) {
 }
 
 TEST_F(compare_windows, compare_columns_by_position_and_a_new_table_2) {
-    ccomp_dbnum1 = dbnum1;
-    ccomp_schema1 = db.schema1;
-    ccomp_table1 = "other_type";
-    ccomp_dbnum2 = dbnum2;
-    ccomp_schema2 = db.schema2;
-    ccomp_table2 = "other_type";
-    ccomp_by = 0;
-    compare_columns_window* c = show_compare_columns_window(nullptr, false);
+    ccomp_request pair;
+    pair.dbnum1 = dbnum1;
+    pair.schema1 = db.schema1;
+    pair.table1 = "other_type";
+    pair.dbnum2 = dbnum2;
+    pair.schema2 = db.schema2;
+    pair.table2 = "other_type";
+    compare_columns_window* c = show_compare_columns_window(pair, nullptr, false);
     ASSERT_NE(c, nullptr);
     platform::grid_model& g = c->sgcomp->model();
     ASSERT_EQ(g.row_count(), 2);
@@ -163,7 +172,7 @@ TEST_F(compare_windows, compare_columns_by_position_and_a_new_table_2) {
     // Table 2 typed into its box; then by name.
     c->txtfile1->setText("same");
     c->table2_typed();
-    EXPECT_EQ(ccomp_table2, "same");
+    EXPECT_EQ(c->req.table2, "same");
     ASSERT_EQ(g.row_count(), 2);
     EXPECT_EQ(g.cell(1, 11), "nulls");
     EXPECT_EQ(g.cell(2, 11), "name,len");
@@ -212,16 +221,35 @@ TEST_F(compare_windows, the_explorer_opens_the_schema_compare_through_the_picker
     EXPECT_EQ(shown, (std::vector<std::string>{"3 tables compared. 0 differences found."}));
 }
 
+// A second compare asked for from the explorer while the window is open:
+// the window shows what it then compares, the second request.
+TEST_F(compare_windows, a_second_explorer_compare_shows_what_it_compares) {
+    test_host host;
+    scoped_host installed(host);
+    pick_the_second_schema();
+    open_schema_compare(dbnum1, db.schema1, "&Tables and Views", "oth");
+    schema_compare_window* w = current_schema_compare_window();
+    ASSERT_NE(w, nullptr);
+    w->optfull->setChecked(true);
+    w->comdoit->click();
+    EXPECT_EQ(from_q(w->statmsg->text()), "3 tables compared. 3 differences found.");
+    open_schema_compare(dbnum1, db.schema1, "&Tables and Views", "");
+    set_schema_picker(nullptr);
+    ASSERT_EQ(current_schema_compare_window(), w);
+    EXPECT_EQ(from_q(w->txtfilter->text()), "");
+    EXPECT_TRUE(w->optfast->isChecked());
+    EXPECT_EQ(w->batch_statement().find(",filter="), std::string::npos) << w->batch_statement();
+    w->comdoit->click();
+    EXPECT_EQ(from_q(w->statmsg->text()), "9 tables compared. 2 differences found.");
+}
+
 // Tools > Simple Compare > "Compare all tables in schema" in the explorer:
 // the object type is the tree's type entry, the schema the selected schema
 // node (where the DBMS has schemas).
 TEST_F(compare_windows, the_explorer_command_compares_the_selected_schema) {
     test_host host;
     scoped_host installed(host);
-    set_schema_picker([&](int, const std::string&, schema_pick& out) {
-        out = {dbnum2, db.schema2, "", ""};
-        return true;
-    });
+    pick_the_second_schema();
     auto* explorer = new explorer_window(dbnum1);
     explorer->Form_Load();
     explorer->show();

@@ -367,10 +367,10 @@ TEST_F(data_grid, search_conditions_replace_the_where_clause) {
                  {"where a = 1", "b = 2", true, "where b = 2", "a = 1"},
                  {"WHERE a = 1", "", true, "", "a = 1"}};
     for (const cond_case& c : cases) {
+        EXPECT_EQ(where_condition(c.where), c.condition) << c.where;
         std::string where = c.where;
         EXPECT_EQ(apply_search_condition(where, c.filter), c.rerun) << c.where;
         EXPECT_EQ(where, c.after);
-        EXPECT_EQ(search_condition, c.condition);
     }
 }
 

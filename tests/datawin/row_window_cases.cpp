@@ -24,7 +24,7 @@
 #include "core/options.h"
 #include "core/settings.h"
 #include "datawin/column_editor_dialog.h"
-#include "datawin/datawin_state.h"
+#include "datawin/preview_sql_window.h"
 #include "datawin/row_details_window.h"
 #include "exec/exec_hooks.h"
 #include "exec/get_vals.h"
@@ -72,6 +72,23 @@ class row_window : public data_window_db {
     }
     void type(row_details_window& r, const std::string& caption, const std::string& text) {
         r.grid()->item(r.row_of(caption), 4)->setText(to_q(text));
+    }
+    // The text Preview SQL shows for the row editor's statement: as it
+    // opens, and after meanwhile (run while it is open) and Refresh SQL.
+    std::pair<std::string, std::string> preview_texts(row_details_window& r,
+                                                      std::function<void()> meanwhile = {}) {
+        std::pair<std::string, std::string> texts;
+        QTimer::singleShot(0, [&texts, meanwhile] {
+            auto* dlg = qobject_cast<preview_sql_window*>(QApplication::activeModalWidget());
+            if (!dlg) return;
+            texts.first = from_q(dlg->text_box()->toPlainText());
+            if (meanwhile) meanwhile();
+            dlg->mereset();
+            texts.second = from_q(dlg->text_box()->toPlainText());
+            dlg->reject();
+        });
+        r.compreview();
+        return texts;
     }
     std::string value_of(const std::string& sql) {
         auto rows = select_rows(sql);
@@ -167,6 +184,22 @@ TEST_F(row_window, show_quotes_belongs_to_one_window) {
     EXPECT_TRUE(r1->show_quotes());
     r1->comupd();
     EXPECT_EQ(value_of("select name from rwin where id = 1"), "Smythe");
+    r1->close();
+    r2->close();
+}
+
+// The statement another Data Display window's row editor runs while
+// Preview SQL is open is not the one Refresh SQL shows.
+TEST_F(row_window, preview_sql_keeps_its_own_statement_beside_another_row_editor) {
+    row_details_window* r1 = open("rowupd");
+    ASSERT_TRUE(r1);
+    type(*r1, "name", "Jones");
+    row_details_window* r2 = open("rowdel");
+    ASSERT_TRUE(r2);
+    const auto [opened, refreshed] = preview_texts(*r1, [r2] { r2->comupd(); });
+    EXPECT_EQ(value_of("select count(*) from rwin where id = 1"), "0") << r2->status_text();
+    EXPECT_NE(opened.find("Jones"), std::string::npos) << opened;
+    EXPECT_EQ(refreshed, opened);
     r1->close();
     r2->close();
 }
@@ -452,10 +485,9 @@ TEST_F(row_window, the_window_keeps_its_place_and_to_date_counts_in_delete_mode)
     EXPECT_FALSE(box->isHidden());
     box->setChecked(true);
     d->grid()->item(d->row_of("seen"), 1)->setCheckState(Qt::Checked);
-    rowedit_sql.clear();
-    d->comupd();
+    const std::string shown = preview_texts(*d).first;
     conns[1].dbms_type = dbms;
-    EXPECT_NE(rowedit_sql.find("seen=TO_DATE('"), std::string::npos) << rowedit_sql;
+    EXPECT_NE(shown.find("seen=TO_DATE('"), std::string::npos) << shown;
     d->close();
 }
 

@@ -35,6 +35,7 @@
 #include "datawin/group_calcs.h"
 #include "datawin/group_calculations_dialog.h"
 #include "datawin/preview_sql_window.h"
+#include "datawin/row_stmts.h"
 #include "datawin/totals.h"
 #include "odbc/parameters.h"
 #include "platform/grid_table_view.h"
@@ -644,10 +645,8 @@ TEST_F(data_window_db, search_table_conditions_rerun_the_statement) {
     EXPECT_EQ(w->grid().row_count(), 2);
     EXPECT_EQ(w->grid().col_count(), 2);
     EXPECT_NE(w->query.sql_text.find("where id < 3"), std::string::npos) << w->query.sql_text;
-    EXPECT_EQ(search_condition, "id < 10");
     const std::string sql = w->query.sql_text;
     w->search_table_window_showdata(" id < 3 ", false);  // the same condition: nothing runs
-    EXPECT_EQ(search_condition, "id < 3");
     EXPECT_EQ(w->query.sql_text, sql);
     w->search_table_window_showdata("", false);  // no condition at all
     EXPECT_EQ(w->grid().row_count(), 20) << w->query.sql_text;
@@ -681,10 +680,10 @@ TEST_F(data_window_db, closing_asks_about_pending_rows_and_waits_for_the_row_edi
 
 TEST_F(data_window_db, preview_sql_runs_the_generated_statement) {
     make_rows("orders", 3);
-    rowedit_pre_sql.clear();
-    rowedit_sql = "update orders\r\nset name = 'changed'\r\nwhere id = 2";
+    row_statement st;
+    st.sql = "update orders\r\nset name = 'changed'\r\nwhere id = 2";
     bool told = false;
-    preview_sql_window dlg(1, "", [&told] { told = true; });
+    preview_sql_window dlg(1, "", st, [&told] { told = true; });
     EXPECT_EQ(host_.messages().back(),
               "Note: unable to determine the name of the table you are changing. Add this "
               "manually to your SQL.");

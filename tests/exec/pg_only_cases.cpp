@@ -103,9 +103,8 @@ TEST_F(exec_db, procedure_calls_and_output_presets) {
         "language sql as 'select a * 2, null::text'");
     exec_hooks().getform = [this](bool, const std::string&, const std::string&,
                                   const std::string&) -> data_window* { return &window_; };
-    proc_call_name = "vyx_out";
-    proc_title_name = "vyx_out";
-    proc_has_return = false;
+    proc_call call;
+    call.call_name = call.title_name = "vyx_out";
     proc_parm_count = 3;
     proc_parms[1] = proc_parm_rec{};
     proc_parms[1].value = "21";
@@ -118,7 +117,7 @@ TEST_F(exec_db, procedure_calls_and_output_presets) {
         proc_parms[static_cast<size_t>(n)].sql_type = n == 2 ? SQL_INTEGER : SQL_VARCHAR;
         proc_parms[static_cast<size_t>(n)].col_size = 20;
     }
-    do_proc(1, &status_, nullptr);
+    do_proc(call, 1, &status_, nullptr);
     EXPECT_EQ(proc_parms[2].value, "42") << last_err_msg;
     EXPECT_EQ(proc_parms[3].value, "(null)");
     EXPECT_TRUE(proc_parms[3].is_null);

@@ -640,12 +640,13 @@ TEST_F(exec_db, marker_values_from_presets_or_the_dialog) {
     make_rows("t1", 3);
     int dialogs = 0;
     std::vector<std::string> answers = {"", "1", "3"};
-    exec_hooks().parms_dialog = [&](int, bool) {
+    exec_hooks().parms_dialog = [&](const parms_request& asked) {
         ++dialogs;
+        EXPECT_TRUE(asked.from_pipeline);
+        EXPECT_EQ(asked.dbnum, 1);
         for (int n = 1; n <= parm_dlg_count; ++n)
             parm_dlg_values[static_cast<size_t>(n)] = answers[static_cast<size_t>(n)];
-        parms_dialog_answer = "y";
-        return true;
+        return parms_answer::run;
     };
     // A preset for marker 1 only: the dialog asks for both and the preset goes.
     parms_preset = true;
@@ -665,10 +666,7 @@ TEST_F(exec_db, marker_values_from_presets_or_the_dialog) {
     EXPECT_EQ(select_rows("select id from t1 where id = ? or id = ?"), (rows_t{{"2"}}));
     EXPECT_EQ(dialogs, 1);
 
-    exec_hooks().parms_dialog = [&](int, bool) {
-        parms_dialog_answer = "c";
-        return true;
-    };
+    exec_hooks().parms_dialog = [&](const parms_request&) { return parms_answer::cancelled; };
     select_rows("select id from t1 where id = ?");
     EXPECT_TRUE(last_call.ok);
     EXPECT_EQ(last_call.msg, "SQL cancelled");
@@ -723,11 +721,10 @@ TEST_F(exec_db, null_words_typed_in_the_dialog_bind_null) {
         {"NULLS", "NULLS"}, {"(NULL)", "<null>"}, {"Null", "<null>"}, {"", ""},
     };
     std::size_t k = 0;
-    exec_hooks().parms_dialog = [&](int, bool) {
+    exec_hooks().parms_dialog = [&](const parms_request&) {
         parm_dlg_values[1] = std::to_string(k + 1);
         parm_dlg_values[2] = typed[k].first;
-        parms_dialog_answer = "y";
-        return true;
+        return parms_answer::run;
     };
     rows_t expected;
     for (k = 0; k < typed.size(); ++k) {

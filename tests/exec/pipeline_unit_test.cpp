@@ -226,14 +226,15 @@ TEST_F(pipeline_unit, result_titles) {
 }
 
 TEST_F(pipeline_unit, procedure_calls_and_type_texts) {
-    proc_call_name = "app.reorder";
+    proc_call call;
+    call.call_name = "app.reorder";
     // The return value is parameter 1: "?=" and two arguments.
-    proc_has_return = true;
+    call.has_return = true;
     proc_parm_count = 3;
-    EXPECT_EQ(proc_call_text(), "{ ?=call app.reorder (?,?) }");
-    proc_has_return = false;
+    EXPECT_EQ(proc_call_text(call), "{ ?=call app.reorder (?,?) }");
+    call.has_return = false;
     proc_parm_count = 0;
-    EXPECT_EQ(proc_call_text(), "{ call app.reorder }");
+    EXPECT_EQ(proc_call_text(call), "{ call app.reorder }");
     struct form_case {
         proc_call_form form;
         bool has_return;

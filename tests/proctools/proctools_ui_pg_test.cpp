@@ -51,6 +51,15 @@ class windows_pg : public sqlwin_test {
         if (run_procedure_window* w = run_procedure_window::instance(false)) delete w;
         sqlwin_test::TearDown();
     }
+    // The Run Procedure window as the explorer opens it on public.name.
+    static run_procedure_window* open_proc(const std::string& name) {
+        run_proc_request r;
+        r.dbnum = 1;
+        r.schema = "public";
+        r.name = name;
+        open_run_procedure(r);
+        return run_procedure_window::instance(false);
+    }
     template <typename T>
     static void on_modal(std::function<void(T*)> fn) {
         QTimer::singleShot(0, [fn] {
@@ -118,9 +127,9 @@ TEST_F(windows_pg, run_procedure_runs_checks_and_retrieves) {
     EXPECT_EQ(std::string(g.cell(1, 2)), "ab|c");
 
     // A profile reload forgets the remembered parameters.
-    EXPECT_FALSE(proc_cache_name.empty());
+    EXPECT_FALSE(proc_cache.name.empty());
     conn_hooks().profile_cleared(conns[1].profile_group);
-    EXPECT_TRUE(proc_cache_name.empty());
+    EXPECT_TRUE(proc_cache.name.empty());
 }
 
 // Keys as the user types them: into the open cell editor, else the grid.
@@ -141,12 +150,7 @@ void press(platform::grid_widget* grid, Qt::Key key) {
 }
 
 TEST_F(windows_pg, run_procedure_opens_in_its_place_and_takes_typed_values) {
-    run_proc_request r;
-    r.dbnum = 1;
-    r.schema = "public";
-    r.name = "vyx_pp";
-    open_run_procedure(r);
-    run_procedure_window* w = run_procedure_window::instance(false);
+    run_procedure_window* w = open_proc("vyx_pp");
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(host_.messages().empty()) << testing::PrintToString(host_.messages());
     EXPECT_EQ(win_positions[23].key, "proc");
@@ -172,6 +176,30 @@ TEST_F(windows_pg, run_procedure_opens_in_its_place_and_takes_typed_values) {
     w->close();
     EXPECT_TRUE(host_.messages().empty()) << testing::PrintToString(host_.messages());
     EXPECT_TRUE(win_positions[23].changed);
+}
+
+// A call statement run in a SQL window between two runs leaves the Run
+// Procedure window's results named for its own procedure.
+TEST_F(windows_pg, run_procedure_results_keep_their_title_beside_a_sql_window_call) {
+    run("create or replace function vyx_rows(n integer) returns table(v integer) "
+        "language sql as 'select generate_series(1, n)'");
+    run_procedure_window* w = open_proc("vyx_rows");
+    ASSERT_NE(w, nullptr);
+    w->sgparms->model().set_cell(1, 2, "3");
+    w->run_click();
+    ASSERT_EQ(window_.results, 1) << w->status();
+    const std::string title = window_.last.name;
+    EXPECT_EQ(title.rfind("Run Procedure ", 0), 0u) << title;
+    EXPECT_NE(title.find("vyx_rows"), std::string::npos) << title;
+
+    const sql_call other = user_call("{call vyx_pp('ab', 1)}");
+    ASSERT_TRUE(other.ok) << other.msg;
+    EXPECT_NE(window_.last.name.find("vyx_pp"), std::string::npos) << window_.last.name;
+
+    w->run_click();
+    ASSERT_EQ(window_.results, 3) << w->status();
+    EXPECT_EQ(window_.last.name, title);
+    run("drop function vyx_rows(integer)");
 }
 
 TEST_F(windows_pg, explain_plan_with_a_profile_of_plan_queries) {

@@ -35,7 +35,6 @@
 #include "platform/grid_qt_style.h"
 #include "platform/qt_text.h"
 #include "shell/qt_host.h"
-#include "shell/shell_state.h"
 #include "shell/window_bar_rules.h"
 #include "support/event_loop.h"
 #include "ui_fixture.h"
@@ -547,7 +546,6 @@ TEST_F(mdi_windows, a_window_that_refuses_to_close_keeps_the_program_open) {
     EXPECT_TRUE(is_loaded(&mdi()));
     EXPECT_TRUE(is_loaded(w));
     EXPECT_NE(henv, nullptr) << "the shut-down did not start";
-    exit_confirmed = false;
     form_unloaded(w);
 }
 

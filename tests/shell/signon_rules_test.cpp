@@ -5,7 +5,6 @@
 
 #include "connect/password_crypt.h"
 #include "core/recent_conns.h"
-#include "shell/shell_state.h"
 #include "shell/signon_rules.h"
 #include "support/test_env.h"
 
@@ -97,7 +96,6 @@ TEST_F(signon_rules, signing_on_gathers_the_fields) {
     EXPECT_TRUE(a.save_recent);
     EXPECT_TRUE(a.save_pwd);
     EXPECT_EQ(a.conn_str, "");
-    EXPECT_EQ(signon_uid, "ann");
 
     // No password typed: neither user nor password is sent.
     pg.txtpass.clear();
@@ -120,7 +118,6 @@ TEST_F(signon_rules, signing_on_gathers_the_fields) {
     ASSERT_EQ(prepare_signon(pg, 3, a), "");
     EXPECT_EQ(a.pwd, "");
     EXPECT_EQ(a.uid, "");
-    EXPECT_EQ(signon_pwd, "");
 
     signon_form inf;
     inf.txtsys = "ifx";

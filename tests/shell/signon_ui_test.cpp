@@ -27,7 +27,6 @@
 #include "core/conn_table.h"
 #include "core/recent_conns.h"
 #include "core/settings.h"
-#include "shell/shell_state.h"
 #include "shell/sign_on_window.h"
 #include "shell/signon_rules.h"
 #include "ui_fixture.h"
@@ -262,7 +261,7 @@ TEST_F(signon_ui, typing_over_a_saved_password_replaces_it) {
     QTest::keyClicks(w.txtpass, "typed");
     w.signon();
     EXPECT_TRUE(messages().empty()) << messages().front();
-    EXPECT_EQ(signon_pwd, "typed");
+    EXPECT_EQ(conns[1].pwd, "typed");
 }
 
 TEST_F(signon_ui, the_recent_list_is_edited_in_the_window) {

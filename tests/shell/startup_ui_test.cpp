@@ -112,7 +112,7 @@ TEST_F(startup_ui, closing_with_open_connections_asks_first) {
     EXPECT_EQ(messages().back(), "Do you want to close all connections and exit VYX?");
     EXPECT_TRUE(w->isVisible());
     EXPECT_FALSE(conns[1].conn_name.empty());
-    exit_confirmed = true;
+    w->confirm_exit();
     EXPECT_TRUE(w->close());
     EXPECT_EQ(messages().size(), 1u);
 }
@@ -138,7 +138,7 @@ TEST_F(startup_ui, file_exit_asks_first_when_the_option_is_on) {
     EXPECT_EQ(messages().back(), "Do you want to close all connections and exit VYX?");
     EXPECT_TRUE(w->isVisible());
     EXPECT_FALSE(conns[1].conn_name.empty());
-    exit_confirmed = true;
+    w->confirm_exit();
     EXPECT_TRUE(w->close());
 }
 

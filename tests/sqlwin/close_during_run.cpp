@@ -12,7 +12,6 @@
 #include "datawin/datawin_ui.h"
 #include "exec/exec_hooks.h"
 #include "odbc/odbc_state.h"
-#include "shell/shell_state.h"
 #include "support/event_loop.h"
 #include "window_kit/forms.h"
 
@@ -40,7 +39,6 @@ void sql_close_during_run::TearDown() {
     mdi_.reset();
     for (QWidget* f : loaded_forms()) form_unloaded(f);
     abort_flag = false;
-    exit_confirmed = false;
     sqlwin_test::TearDown();
 }
 

@@ -203,10 +203,7 @@ TEST_F(sql_ui, query_file_with_parameters_runs_and_saves_back_unchanged) {
     const std::string bytes = "--#Which id\r\n--@2\r\nselect name from t where id = ?\r\n";
     write_file_bytes(path, bytes);
     // The parameter dialog takes the values the file gave.
-    exec_hooks().parms_dialog = [](int, bool) {
-        parms_dialog_answer = "y";
-        return true;
-    };
+    exec_hooks().parms_dialog = [](const parms_request&) { return parms_answer::run; };
     sql_window* w = open("");
     query_read(path, true);
     ASSERT_TRUE(query_text_ok);

@@ -82,13 +82,12 @@ TEST_F(parm_test, NumericMarkerRefusesText) {
     parm_desc[2] = {12, 20, 0, 0, parm_dir::in, "VARCHAR(20)"};
     parm_dlg_values[1] = "12x";
     parm_dlg_values[2] = "any text";
-    parm_dlg_from_pipeline = true;
-    EXPECT_EQ(refuse_values(2), "The value of parameter 1 must be a number (INTEGER): \"12x\"");
+    EXPECT_EQ(refuse_values(2, true),
+              "The value of parameter 1 must be a number (INTEGER): \"12x\"");
     parm_dlg_values[1] = "12";
-    EXPECT_EQ(refuse_values(2), "");
+    EXPECT_EQ(refuse_values(2, true), "");
     parm_dlg_values[1] = "12x";
-    parm_dlg_from_pipeline = false;
-    EXPECT_EQ(refuse_values(2), "");
+    EXPECT_EQ(refuse_values(2, false), "");
 }
 
 }  // namespace

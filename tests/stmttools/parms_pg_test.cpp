@@ -49,7 +49,6 @@ TEST_F(parms_pg, TwoMarkersAreAskedForAndBound) {
 
     for (bool close_box : {false, true}) {
         SCOPED_TRACE(close_box ? "close box" : "Cancel");
-        parms_dialog_answer = "y";
         on_modal([close_box](query_parameters_window* d) {
             if (close_box)
                 d->close();

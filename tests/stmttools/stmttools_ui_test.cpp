@@ -374,7 +374,6 @@ TEST_F(stmttools_ui, AutorunOpenerGetsTheOutcomesOnClose) {
 // The close box left the answer of an earlier opening, so a statement ran
 // although the user closed the window.
 TEST_F(stmttools_ui, CloseBoxCancelsAndRunBindsBothValues) {
-    parms_dialog_answer = "y";
     on_modal([](QWidget* m) { m->close(); });
     select_rows("select ?, ?");
     EXPECT_EQ(last_call.msg, "SQL cancelled");
@@ -458,13 +457,11 @@ TEST_F(stmttools_ui, PasswordIsMaskedAndNumbersAreChecked) {
     parm_dlg_kinds[1] = "INTEGER";
     parm_dlg_values[1] = "ten";
     parm_dlg_selects[2].clear();
-    parm_dlg_from_pipeline = true;
     query_parameters_window d(1, true);
     d.show();
     d.comok->click();
-    parm_dlg_from_pipeline = false;
     EXPECT_TRUE(d.isVisible());
-    EXPECT_EQ(parms_dialog_answer, "c");
+    EXPECT_NE(d.result(), QDialog::Accepted);
     EXPECT_EQ(d.txtvalue[0]->text(), "ten");
     ASSERT_FALSE(host_.messages().empty());
     EXPECT_EQ(host_.messages().back(),
