@@ -577,8 +577,8 @@ std::string bind_columns(int dbnum, int group, statement& st, int& column_count,
             }
             SQLRETURN brc = retry_busy(
                 [&] {
-                    return SQLBindCol(h, static_cast<SQLUSMALLINT>(i), req.ctype, req.target,
-                                      req.length, &col.ind);
+                    return st.bind_col(static_cast<SQLUSMALLINT>(i), req.ctype, req.target,
+                                       req.length, &col.ind);
                 },
                 std::chrono::milliseconds(50), "BindCols still_exec");
             label = "SQLBindCols:" + std::to_string(i) + ":" + rc.name + ":" + std::to_string(c) +

@@ -56,12 +56,13 @@ parm_class char_class_of(SQLSMALLINT ctype) {
 }
 
 // Binds with retries while the driver is still busy.
-SQLRETURN bind_parameter(SQLHSTMT h, int i, param_binding& p, SQLPOINTER value, SQLLEN buffer_len) {
+SQLRETURN bind_parameter(statement& st, int i, param_binding& p, SQLPOINTER value,
+                         SQLLEN buffer_len) {
     return retry_busy(
         [&] {
-            return SQLBindParameter(h, static_cast<SQLUSMALLINT>(i), direction_code(p.io_type),
-                                    p.ctype, odbc3_sql_type(p.sql_type), p.bound_size, p.digits,
-                                    value, buffer_len, &p.ind);
+            return st.bind_param(static_cast<SQLUSMALLINT>(i), direction_code(p.io_type), p.ctype,
+                                 odbc3_sql_type(p.sql_type), p.bound_size, p.digits, value,
+                                 buffer_len, &p.ind);
         },
         std::chrono::milliseconds(100), "BindParms still_exec");
 }
@@ -71,7 +72,7 @@ SQLRETURN bind_parameter(SQLHSTMT h, int i, param_binding& p, SQLPOINTER value, 
 // never sent shortened. Only the bytes the previous value used are cleared,
 // so a large buffer costs nothing per value.
 // may_narrow: wide text may go as UTF-8 where it is bound in place.
-SQLRETURN bind_char_value(SQLHSTMT h, int i, param_binding& p, const std::string& value,
+SQLRETURN bind_char_value(statement& st, int i, param_binding& p, const std::string& value,
                           SQLLEN buffer_len, bool bind_now, bool may_stay = false,
                           bool may_narrow = false) {
     bool wide = p.ctype == SQL_C_WCHAR;
@@ -89,7 +90,7 @@ SQLRETURN bind_char_value(SQLHSTMT h, int i, param_binding& p, const std::string
         p.in_place = true;
         p.ind = static_cast<SQLLEN>(value.size());
         const SQLLEN ind = p.ind;
-        SQLRETURN rc = bind_parameter(h, i, p, const_cast<char*>(value.data()), ind);
+        SQLRETURN rc = bind_parameter(st, i, p, const_cast<char*>(value.data()), ind);
         p.ind = ind;
         return rc;
     }
@@ -135,7 +136,7 @@ SQLRETURN bind_char_value(SQLHSTMT h, int i, param_binding& p, const std::string
         p.ind = need;
     }
     if (!bind_now) return SQL_SUCCESS;
-    return bind_parameter(h, i, p, p.buf.data(), static_cast<SQLLEN>(p.buf.size()) - 1);
+    return bind_parameter(st, i, p, p.buf.data(), static_cast<SQLLEN>(p.buf.size()) - 1);
 }
 
 // A numeric value into the parameter's own value field; throws
@@ -228,7 +229,7 @@ void bind_as_bytes(param_binding& p, bool bytes) {
 // text reads as (3.14, not 3.140000104904175), the value its own database
 // shows. The next character value binds the buffer again; the next number
 // of the same C type only takes its place in the bound field.
-SQLRETURN bind_native_number(SQLHSTMT h, int i, param_binding& p, const native_value& number,
+SQLRETURN bind_native_number(statement& st, int i, param_binding& p, const native_value& number,
                              const std::string& text) {
     const bool integer = number.what == native_value::kind::integer;
     const std::int16_t ctype = integer ? SQL_C_SBIGINT : SQL_C_DOUBLE;
@@ -246,9 +247,9 @@ SQLRETURN bind_native_number(SQLHSTMT h, int i, param_binding& p, const native_v
     p.from_file = false;
     return retry_busy(
         [&] {
-            return SQLBindParameter(h, static_cast<SQLUSMALLINT>(i), SQL_PARAM_INPUT,
-                                    integer ? SQL_C_SBIGINT : SQL_C_DOUBLE,
-                                    integer ? SQL_BIGINT : SQL_DOUBLE, 0, 0, field, 0, &p.ind);
+            return st.bind_param(static_cast<SQLUSMALLINT>(i), SQL_PARAM_INPUT,
+                                 integer ? SQL_C_SBIGINT : SQL_C_DOUBLE,
+                                 integer ? SQL_BIGINT : SQL_DOUBLE, 0, 0, field, 0, &p.ind);
         },
         std::chrono::milliseconds(100), "BindParms still_exec");
 }
@@ -305,7 +306,6 @@ const std::string& sendable_text(const statement& st, const param_binding& p,
 SQLRETURN bind_one(int dbnum, statement& st, int i, const parm_desc_rec& desc,
                    const proc_parm_rec& pp, bool unicode) {
     param_binding& p = st.params[static_cast<size_t>(i)];
-    SQLHSTMT h = st.handle();
     int t = desc.sql_type;
     std::int32_t s = desc.col_size;
     p.sql_type = static_cast<std::int16_t>(t);
@@ -349,7 +349,7 @@ SQLRETURN bind_one(int dbnum, statement& st, int i, const parm_desc_rec& desc,
         p.digits = integral ? 0 : pp.digits;
         if (p.io_type != parm_dir::out && !pp.is_null) put_number(p, value);
         SQLLEN fixed = p.ind;
-        SQLRETURN rc = bind_parameter(h, i, p, number_field(p), static_cast<SQLLEN>(prec));
+        SQLRETURN rc = bind_parameter(st, i, p, number_field(p), static_cast<SQLLEN>(prec));
         p.ind = p.io_type == parm_dir::out ? 0 : fixed;
         return rc;
     }
@@ -377,8 +377,8 @@ SQLRETURN bind_one(int dbnum, statement& st, int i, const parm_desc_rec& desc,
         p.bound_size = prec;
         p.digits = 0;
         SQLLEN ind = p.ind;
-        SQLRETURN rc =
-            bind_parameter(h, i, p, reinterpret_cast<SQLPOINTER>(static_cast<std::intptr_t>(i)), 0);
+        SQLRETURN rc = bind_parameter(
+            st, i, p, reinterpret_cast<SQLPOINTER>(static_cast<std::intptr_t>(i)), 0);
         p.ind = ind;
         return rc;
     }
@@ -395,7 +395,7 @@ SQLRETURN bind_one(int dbnum, statement& st, int i, const parm_desc_rec& desc,
         if (std::string why = nul_refusal(dbnum, p.ctype, value, std::to_string(i)); !why.empty())
             throw std::invalid_argument(why);
     std::string scratch;
-    return bind_char_value(h, i, p, sendable_text(st, p, value, scratch), len, true);
+    return bind_char_value(st, i, p, sendable_text(st, p, value, scratch), len, true);
 }
 
 }  // namespace
@@ -471,9 +471,8 @@ std::string bind_parameters(int dbnum, statement& st, int count, bool proc, bool
     // statement could be stopped. Bound last first, the array grows once;
     // the loop binds that marker again as it should be.
     if (st.sqlite_driver && count > 1)
-        (void)SQLBindParameter(st.handle(), static_cast<SQLUSMALLINT>(count), SQL_PARAM_INPUT,
-                               SQL_C_CHAR, SQL_CHAR, 1, 0, nullptr, 0,
-                               &st.params[static_cast<size_t>(count)].ind);
+        (void)st.bind_param(static_cast<SQLUSMALLINT>(count), SQL_PARAM_INPUT, SQL_C_CHAR, SQL_CHAR,
+                            1, 0, nullptr, 0, &st.params[static_cast<size_t>(count)].ind);
     int i = 0;
     std::string result;
     try {
@@ -617,9 +616,9 @@ bool bind_parameter_rows(int dbnum, statement& st, int count,
                                                     : static_cast<SQLPOINTER>(c.buf.data());
         const SQLRETURN rc = retry_busy(
             [&] {
-                return SQLBindParameter(h, static_cast<SQLUSMALLINT>(i), SQL_PARAM_INPUT, c.ctype,
-                                        sql_type, chars ? static_cast<SQLULEN>(c.width) : 0, 0,
-                                        data, chars ? c.width : 0, c.ind.data());
+                return st.bind_param(static_cast<SQLUSMALLINT>(i), SQL_PARAM_INPUT, c.ctype,
+                                     sql_type, chars ? static_cast<SQLULEN>(c.width) : 0, 0, data,
+                                     chars ? c.width : 0, c.ind.data());
             },
             std::chrono::milliseconds(100), "BindParms still_exec");
         if (!SQL_SUCCEEDED(rc)) {
@@ -706,7 +705,7 @@ std::string set_parameter_values(int dbnum, int count, statement& st,
                     p.ind = need_len ? SQL_LEN_DATA_AT_EXEC(99900) : SQL_DATA_AT_EXEC;
                     SQLLEN ind = p.ind;
                     SQLRETURN rc = bind_parameter(
-                        h, i, p, reinterpret_cast<SQLPOINTER>(static_cast<std::intptr_t>(i)), 0);
+                        st, i, p, reinterpret_cast<SQLPOINTER>(static_cast<std::intptr_t>(i)), 0);
                     p.ind = ind;
                     if (debug_on)
                         write_debug("SQLSetParms_rebind", std::to_string(i),
@@ -736,7 +735,7 @@ std::string set_parameter_values(int dbnum, int count, statement& st,
                 put_number(p, value);
                 if (rebind_bytes) {
                     const SQLLEN ind = p.ind;
-                    SQLRETURN rc = bind_parameter(h, i, p, number_field(p), 0);
+                    SQLRETURN rc = bind_parameter(st, i, p, number_field(p), 0);
                     p.ind = ind;
                     if (!SQL_SUCCEEDED(rc)) {
                         result = SqlErrMsg(dbnum, h, "SQLSetParms:" + std::to_string(i), true);
@@ -746,7 +745,7 @@ std::string set_parameter_values(int dbnum, int count, statement& st,
                 continue;
             }
             if (char_class && given.number.what != native_value::kind::none && !given.binary) {
-                SQLRETURN rc = bind_native_number(h, i, p, given.number, value);
+                SQLRETURN rc = bind_native_number(st, i, p, given.number, value);
                 p.ind = 8;
                 // A character value after it binds again, as after a file.
                 if (p.cls == parm_class::unbound) p.cls = char_class_of(p.ctype);
@@ -784,7 +783,7 @@ std::string set_parameter_values(int dbnum, int count, statement& st,
                 // values (a file's content read above does not outlive this
                 // pass).
                 SQLRETURN rc = bind_char_value(
-                    h, i, p, sent, len, rebind, st.values_stay && &sent == &given.text,
+                    st, i, p, sent, len, rebind, st.values_stay && &sent == &given.text,
                     sent.size() >= in_place_from && driver_passes_utf8(st));
                 if (!SQL_SUCCEEDED(rc)) {
                     result = SqlErrMsg(dbnum, h, "SQLSetParms:" + std::to_string(i), true);

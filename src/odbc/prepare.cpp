@@ -61,11 +61,18 @@ void set_attributes(int dbnum, statement& st, const std::string& sql, std::int32
     if (!command) {
         SQLULEN cursor = direct && equals_literal(c.dbms_type, "M") ? SQL_CURSOR_DYNAMIC
                                                                     : SQL_CURSOR_FORWARD_ONLY;
-        if (cursor != SQL_CURSOR_FORWARD_ONLY) st.not_for_reuse();
-        if (!SQL_SUCCEEDED(SQLSetStmtAttr(h, SQL_ATTR_CURSOR_TYPE,
+        const bool forward_only = cursor == SQL_CURSOR_FORWARD_ONLY;
+        if (!forward_only) st.not_for_reuse();
+        // A handle kept from the statement before holds forward-only as
+        // that statement set it: not set again.
+        const bool already_set = forward_only && st.cursor_forward_only;
+        if (!already_set &&
+            !SQL_SUCCEEDED(SQLSetStmtAttr(h, SQL_ATTR_CURSOR_TYPE,
                                           reinterpret_cast<SQLPOINTER>(cursor), SQL_IS_UINTEGER))) {
             SqlErrMsg(dbnum, h, "SQLSetStmtAttr", true);
             last_sql_error.clear();
+        } else {
+            st.cursor_forward_only = forward_only;
         }
     }
     if ((syntax_check || !defer_prepare) && c.syntax_warn) {

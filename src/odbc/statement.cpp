@@ -36,9 +36,11 @@ std::unique_ptr<statement> statement::allocate(int dbnum, const std::string& lab
     err.clear();
     SQLHSTMT h = SQL_NULL_HSTMT;
     SQLHDBC dbc = valid_dbnum(dbnum) ? conns[dbnum].hdbc : nullptr;
+    bool fresh = true;
     if (spare && spare->handle_ != SQL_NULL_HSTMT && spare->dbnum_ == dbnum && spare->dbc_ == dbc &&
         dbc) {
         h = std::exchange(spare->handle_, SQLHSTMT{});
+        fresh = false;
         --handles_open;
     } else {
         if (spare) spare->release();
@@ -49,8 +51,10 @@ std::unique_ptr<statement> statement::allocate(int dbnum, const std::string& lab
             return nullptr;
         }
     }
+    const bool forward_only = !fresh && std::exchange(spare->forward_only_, false);
     auto st = std::unique_ptr<statement>(new statement(dbnum, h));
     st->spare_ = spare;
+    st->cursor_forward_only = forward_only;
     const driver_kind driver = driver_of(dbnum);
     st->sqlite_driver = driver == driver_kind::sqlite;
     st->mariadb_driver = driver == driver_kind::mariadb;
@@ -90,14 +94,15 @@ statement::~statement() {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     // Closed cleanly on the connection it was made on: kept for the next
-    // statement, its columns and parameters unbound.
+    // statement, its columns and parameters unbound (see bind_col).
     SQLHDBC dbc = valid_dbnum(dbnum_) ? conns[dbnum_].hdbc : nullptr;
     if (spare_ && rc == SQL_SUCCESS && dbc && spare_->handle_ == SQL_NULL_HSTMT &&
-        SQLFreeStmt(hstmt_, SQL_UNBIND) == SQL_SUCCESS &&
-        SQLFreeStmt(hstmt_, SQL_RESET_PARAMS) == SQL_SUCCESS) {
+        (!columns_bound_ || SQLFreeStmt(hstmt_, SQL_UNBIND) == SQL_SUCCESS) &&
+        (!params_bound_ || SQLFreeStmt(hstmt_, SQL_RESET_PARAMS) == SQL_SUCCESS)) {
         spare_->dbnum_ = dbnum_;
         spare_->dbc_ = dbc;
         spare_->handle_ = hstmt_;
+        spare_->forward_only_ = cursor_forward_only;
         return;
     }
     rc = SQLFreeHandle(SQL_HANDLE_STMT, hstmt_);
@@ -106,7 +111,22 @@ statement::~statement() {
     --handles_open;
 }
 
+SQLRETURN statement::bind_col(SQLUSMALLINT column, SQLSMALLINT ctype, SQLPOINTER target,
+                              SQLLEN length, SQLLEN* ind) {
+    columns_bound_ = true;
+    return SQLBindCol(hstmt_, column, ctype, target, length, ind);
+}
+
+SQLRETURN statement::bind_param(SQLUSMALLINT number, SQLSMALLINT io_type, SQLSMALLINT ctype,
+                                SQLSMALLINT sql_type, SQLULEN size, SQLSMALLINT digits,
+                                SQLPOINTER value, SQLLEN buffer_len, SQLLEN* ind) {
+    params_bound_ = true;
+    return SQLBindParameter(hstmt_, number, io_type, ctype, sql_type, size, digits, value,
+                            buffer_len, ind);
+}
+
 void statement_spare::release() {
+    forward_only_ = false;
     if (handle_ == SQL_NULL_HSTMT) return;
     const SQLRETURN rc = SQLFreeHandle(SQL_HANDLE_STMT, std::exchange(handle_, SQLHSTMT{}));
     last_rc = rc;

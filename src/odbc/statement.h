@@ -183,6 +183,8 @@ class statement_spare {
     int dbnum_ = 0;
     SQLHDBC dbc_ = nullptr;
     SQLHSTMT handle_ = SQL_NULL_HSTMT;
+    // The kept handle's cursor type was set to forward-only.
+    bool forward_only_ = false;
 };
 
 class statement {
@@ -283,10 +285,26 @@ class statement {
     // whose values are names as a rule).
     bool short_text_binds = false;
 
+    // The handle's cursor type was set to forward-only (set_attributes): a
+    // handle taken from a spare keeps what was set on it, and is not set
+    // again.
+    bool cursor_forward_only = false;
+
     // An attribute of the handle was set away from its default (a row
     // limit, another cursor): the handle is freed at the end, not given
     // back to a spare.
     void not_for_reuse() { spare_ = nullptr; }
+
+    // Every column and parameter binding of the handle goes through these
+    // two (SQLBindCol and SQLBindParameter as they stand): a handle given
+    // back to a spare has its columns unbound and its parameters reset only
+    // where one was bound, so that nothing bound for one statement reaches
+    // the next, and a statement that bound nothing costs no reset.
+    SQLRETURN bind_col(SQLUSMALLINT column, SQLSMALLINT ctype, SQLPOINTER target, SQLLEN length,
+                       SQLLEN* ind);
+    SQLRETURN bind_param(SQLUSMALLINT number, SQLSMALLINT io_type, SQLSMALLINT ctype,
+                         SQLSMALLINT sql_type, SQLULEN size, SQLSMALLINT digits, SQLPOINTER value,
+                         SQLLEN buffer_len, SQLLEN* ind);
 
     // Statement handles allocated and not yet freed, in the whole process
     // (a handle a spare keeps counts).
@@ -298,6 +316,8 @@ class statement {
     SQLHSTMT hstmt_;
     std::shared_ptr<cancel_target> target_;
     statement_spare* spare_ = nullptr;
+    bool columns_bound_ = false;
+    bool params_bound_ = false;
 };
 
 using stmt_ptr = std::unique_ptr<statement>;

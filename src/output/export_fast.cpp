@@ -62,8 +62,8 @@ class fast_export {
             c.kind = col_kind::unbound;
         }
         SQLFreeStmt(h_, SQL_UNBIND);
-        SQLRETURN rc =
-            SQLBindCol(h_, 1, SQL_C_CHAR, buf_.data(), static_cast<SQLLEN>(buf_.size()), &ind_);
+        SQLRETURN rc = src_.stmt().bind_col(1, SQL_C_CHAR, buf_.data(),
+                                            static_cast<SQLLEN>(buf_.size()), &ind_);
         if (SQL_SUCCEEDED(rc)) return true;
         msg_ = SqlErrMsg(dbnum_, h_, "SQLBind3", false);
         if (msg_.empty()) msg_ = "Unable to bind the first column";

@@ -44,8 +44,8 @@ std::string stmt_source::fetch_to_files(const std::vector<bool>& columns, const 
         bool bound = col.kind != col_kind::unbound && col.kind != col_kind::file;
         if (!to_file && !(unbinding && bound)) continue;
         if (bound) {
-            SQLRETURN rc = SQLBindCol(st_.handle(), static_cast<SQLUSMALLINT>(i), SQL_C_CHAR,
-                                      nullptr, 0, nullptr);
+            SQLRETURN rc =
+                st_.bind_col(static_cast<SQLUSMALLINT>(i), SQL_C_CHAR, nullptr, 0, nullptr);
             if (!SQL_SUCCEEDED(rc))
                 return "Unable to fetch column " + std::to_string(i) + " to a file";
         }

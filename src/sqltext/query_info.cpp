@@ -213,7 +213,7 @@ void parse(int dbnum, const std::string& stmt, query_info& qi, bool show_union_m
     // UPDATE, DDL) has no clause to find: its kind is its first word, read
     // from the text as it stands, without the cleaned copy (a script of many
     // small statements parses each).
-    if (!occurs_anywhere_ci(stmt, "select") && !occurs_anywhere_ci(stmt, "union")) {
+    if (!occurs_either_ci(stmt, "select", "union")) {
         const std::string word = leading_word_uncleaned(stmt, dialect_of(dbnum));
         if (!equals_literal(word, "{") && !equals_literal(word, "CALL") &&
             !equals_literal(word, "EXEC")) {

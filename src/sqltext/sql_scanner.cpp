@@ -1,6 +1,9 @@
 #include "sqltext/sql_scanner.h"
 
+#include <bit>
 #include <cctype>
+#include <cstdint>
+#include <cstring>
 
 #include "core/conn_table.h"
 #include "core/text_basics.h"
@@ -340,6 +343,46 @@ std::string sql_one_line(std::string_view text, const sql_dialect& dialect) {
 
 bool occurs_anywhere_ci(std::string_view text, std::string_view word) {
     return occurs_from(text, word, 0, true);
+}
+
+bool occurs_either_ci(std::string_view text, std::string_view first, std::string_view second) {
+    const auto is_letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    if (!is_letter(first[0]) || !is_letter(second[0]))
+        return occurs_anywhere_ci(text, first) || occurs_anywhere_ci(text, second);
+    // Setting the 0x20 bit makes a byte the lower case of a letter only
+    // where it is that letter in either case. Eight bytes are read at a
+    // time: a word holding neither first letter is passed over whole (a
+    // byte flagged falsely is only looked at again).
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t highs = 0x8080808080808080ULL;
+    // The high bit of each byte of x that is zero (and of some bytes after
+    // one that is).
+    const auto zero_bytes = [&](std::uint64_t x) { return (x - ones) & ~x & highs; };
+    const char a = static_cast<char>(first[0] | 0x20), b = static_cast<char>(second[0] | 0x20);
+    const std::uint64_t all_a = ones * static_cast<unsigned char>(a);
+    const std::uint64_t all_b = ones * static_cast<unsigned char>(b);
+    const auto found_at = [&](std::size_t p) {
+        const char c = static_cast<char>(text[p] | 0x20);
+        return (c == a && matches_at(text, p, first, true)) ||
+               (c == b && matches_at(text, p, second, true));
+    };
+    std::size_t p = 0;
+    for (; p + 8 <= text.size(); p += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + p, sizeof word);
+        word |= ones * 0x20;
+        // Bytes are numbered from the lowest: the text's first byte is the
+        // word's lowest on a little-endian machine, its highest otherwise.
+        for (std::uint64_t flags = zero_bytes(word ^ all_a) | zero_bytes(word ^ all_b); flags != 0;
+             flags &= flags - 1) {
+            const auto byte = static_cast<std::size_t>(std::countr_zero(flags)) / 8;
+            const std::size_t at = std::endian::native == std::endian::little ? byte : 7 - byte;
+            if (found_at(p + at)) return true;
+        }
+    }
+    for (; p < text.size(); ++p)
+        if (found_at(p)) return true;
+    return false;
 }
 
 std::size_t sql_find_line_comment(std::string_view text, const sql_dialect& dialect) {

@@ -125,6 +125,10 @@ std::size_t sql_find(std::string_view text, std::string_view word, std::size_t f
 // whatever tokens it stands in: where it does not, no search of the
 // statement's code finds it.
 bool occurs_anywhere_ci(std::string_view text, std::string_view word);
+// Whether first or second (neither empty) occurs anywhere in text, as
+// occurs_anywhere_ci finds each: words that begin with a letter are looked
+// for in one pass over the text.
+bool occurs_either_ci(std::string_view text, std::string_view first, std::string_view second);
 
 // The pieces between the occurrences of delimiter found as sql_find finds
 // them, untrimmed; at least one piece (the whole text when there is none).

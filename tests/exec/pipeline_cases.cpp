@@ -1,4 +1,6 @@
 // do_sql against a real database, one body for every driver.
+#include <sqlext.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,9 +27,12 @@
 #include "exec/reexec.h"
 #include "exec/user_parms.h"
 #include "exec_db.h"
+#include "odbc/columns.h"
 #include "odbc/fetch.h"
 #include "odbc/odbc_state.h"
+#include "odbc/parameters.h"
 #include "odbc/prepare.h"
+#include "odbc/statement.h"
 #include "odbc/wait.h"
 #include "output/export_options.h"
 #include "sqltext/type_list.h"
@@ -983,4 +988,93 @@ TEST_F(exec_db, numbers_with_texts_left_for_later_get_the_texts_fetched_at_once)
 }
 
 }  // namespace
+}  // namespace vyx::test
+
+namespace vyx::test {
+namespace {
+
+SQLRETURN exec_direct(const statement& st, const std::string& sql) {
+    return SQLExecDirect(st.handle(), reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.data())),
+                         static_cast<SQLINTEGER>(sql.size()));
+}
+
+// The bytes of every buffer a statement bound, as they stand.
+std::string bound_bytes(const std::vector<param_binding>& params,
+                        const std::vector<column_binding>& cols) {
+    std::string bytes;
+    for (const param_binding& p : params) bytes.append(p.buf.begin(), p.buf.end());
+    for (const column_binding& c : cols) bytes.append(c.buf.begin(), c.buf.end());
+    return bytes;
+}
+
+}  // namespace
+
+// A handle kept for the next statement of a script takes nothing bound by
+// the statement before: parameters bound for one run no value into the
+// next (a marker left without one is refused), and columns bound for one
+// result receive nothing of the next. Each way of binding, then a statement
+// that binds nothing on the same handle; the earlier buffers are kept alive,
+// so that a binding left behind shows in them.
+TEST_F(exec_db, a_kept_handle_holds_no_binding_of_the_statement_before) {
+    struct bind_case {
+        const char* label;
+        const char* sql;
+        std::function<void(statement&)> bind;
+    };
+    const std::vector<bind_case> cases = {
+        {"a marker's value", "select ? as v",
+         [](statement& st) {
+             ASSERT_EQ(bind_parameters(1, st, 1, false, false, false), "");
+             ASSERT_EQ(set_parameter_texts(1, 1, st, {"", "aaaa"}), "");
+         }},
+        {"a result's columns", "select 'aaaa' as v",
+         [](statement& st) {
+             int count = 0;
+             ASSERT_EQ(describe_result(1, st, count), "");
+             bool file_cols = false;
+             ASSERT_EQ(bind_columns(1, conns[1].profile_group, st, count, "test", 100, false,
+                                    file_cols, false, false, fetch_options{}),
+                       "");
+         }},
+        {"nothing", "select 'aaaa' as v", [](statement&) {}},
+    };
+    for (const bind_case& c : cases) {
+        SCOPED_TRACE(c.label);
+        statement_spare spare;
+        std::string err;
+        stmt_ptr first = statement::allocate(1, "test", err, &spare);
+        ASSERT_TRUE(first) << err;
+        const SQLHSTMT handle = first->handle();
+        std::string sql = c.sql;
+        const bool marker = sql.find('?') != std::string::npos;
+        if (marker) {
+            c.bind(*first);
+            ASSERT_TRUE(SQL_SUCCEEDED(exec_direct(*first, sql)));
+        } else {
+            ASSERT_TRUE(SQL_SUCCEEDED(exec_direct(*first, sql)));
+            c.bind(*first);
+            ASSERT_TRUE(SQL_SUCCEEDED(SQLFetch(first->handle())));
+        }
+        std::vector<param_binding> params = std::move(first->params);
+        std::vector<column_binding> cols = std::move(first->cols);
+        first.reset();
+        const std::string before = bound_bytes(params, cols);
+
+        stmt_ptr next = statement::allocate(1, "test", err, &spare);
+        ASSERT_TRUE(next) << err;
+        ASSERT_EQ(next->handle(), handle);
+        EXPECT_FALSE(SQL_SUCCEEDED(exec_direct(*next, "select ? as v")));
+        SQLFreeStmt(next->handle(), SQL_CLOSE);
+        ASSERT_TRUE(SQL_SUCCEEDED(exec_direct(*next, "select 'zzzz' as v")));
+        ASSERT_TRUE(SQL_SUCCEEDED(SQLFetch(next->handle())));
+        char value[16] = {};
+        SQLLEN ind = 0;
+        ASSERT_TRUE(
+            SQL_SUCCEEDED(SQLGetData(next->handle(), 1, SQL_C_CHAR, value, sizeof value, &ind)));
+        EXPECT_STREQ(value, "zzzz");
+        EXPECT_EQ(bound_bytes(params, cols), before);
+        next.reset();
+    }
+}
+
 }  // namespace vyx::test

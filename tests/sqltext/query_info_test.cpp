@@ -1,11 +1,13 @@
 // The SELECT clause parser and the FROM-list readers.
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/startup.h"
 #include "sqltext/from_list.h"
 #include "sqltext/query_info.h"
+#include "sqltext/sql_scanner.h"
 #include "sqltext_fixture.h"
 
 namespace vyx::test {
@@ -277,4 +279,42 @@ TEST_F(query_info_test, from_pieces_for_the_formatter) {
 }
 
 }  // namespace
+}  // namespace vyx::test
+
+namespace vyx::test {
+
+// The one-pass search for either of two words finds what a search for each
+// finds, in every letter case, and takes no other byte for a letter.
+TEST(occurs_either_ci, finds_what_a_search_for_each_finds) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"", false},
+        {"insert into t values (1, 'name 1', 1.25)", false},
+        {"SELECT 1", true},
+        {"insert into t sElEcT * from u", true},
+        {"x UNION y", true},
+        {"x uniON", true},
+        {"selec unio", false},
+        {"a'select'", true},
+        {"\xd3"
+         "elect \xf5nion",
+         false},
+        {"\x13"
+         "elect \x15nion",
+         false},
+        {"S", false},
+        {"0123456Select", true},
+        {"01234567union", true},
+        {"0123456789abcdefUNIO", false},
+        {"insert into vyx_script_bench values (1, 'name 1', 1.25)", false},
+        {"insert into vyx_script_bench values (1, 'name 1', 1.25) union all", true},
+    };
+    for (const auto& [text, found] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(occurs_either_ci(text, "select", "union"), found);
+        EXPECT_EQ(occurs_either_ci(text, "select", "union"),
+                  occurs_anywhere_ci(text, "select") || occurs_anywhere_ci(text, "union"));
+        EXPECT_EQ(occurs_either_ci(text, "union", "select"), found);
+    }
+}
+
 }  // namespace vyx::test
