@@ -104,6 +104,19 @@ std::vector<parm_value> column_arrays(const std::vector<const load_row*>& rows, 
     return arrays;
 }
 
+load_row load_batcher::take_row() {
+    if (spare_rows_.empty()) return load_row{};
+    load_row r = std::move(spare_rows_.back());
+    spare_rows_.pop_back();
+    r.row = 0;
+    r.text.clear();
+    r.text_cols.clear();
+    r.stored = false;
+    // The values are set again for each row (load_mapper::map_row); their
+    // texts keep their buffers.
+    return r;
+}
+
 void load_batcher::send_row(load_row& r) {
     if (x_.stopping_) {
         out_.leave_unsent(r);
@@ -138,6 +151,9 @@ void load_batcher::send_row(load_row& r) {
         else
             batch_rows_.push_back(std::move(r));
     } else {
+        // Room for a whole batch at once, not grown row by row.
+        if (batch_rows_.empty() && batch_size_ > 1)
+            batch_rows_.reserve(static_cast<size_t>(batch_size_));
         batch_rows_.push_back(std::move(r));
     }
     // A batch never crosses a commit point.
@@ -193,6 +209,7 @@ void load_batcher::flush_batch() {
         conf_.forget_batch_keys();
         if (aside.empty()) {
             send_rows(rows, 0, rows.size());
+            if (spare_rows_.empty()) spare_rows_.swap(rows);
         } else if (!send_around_repeats(rows, aside)) {
             // Sent in the file's order as any batch, in statements of few sizes.
             std::vector<load_row> all = merged(rows, aside);

@@ -96,7 +96,7 @@ void load_runner::row_loop() {
             if (file_like && read_.source().blank && o_.ignoreblank) {
                 out_.count_blank();
             } else {
-                load_row r;
+                load_row r = batch_.take_row();
                 r.row = x_.rows_read_;
                 bool mapped;
                 {
@@ -184,12 +184,12 @@ bool load_mapper::map_row(load_row& r, std::string& refused) {
         bool any_apart = false;
         for (size_t k = 1; k < s.values.size() && !any_apart; ++k) any_apart = shown_apart(k);
         if (!any_apart) {
-            r.text = csv_row_text(s.values, s.nulls);
+            csv_row_text_into(r.text, s.values, s.nulls);
         } else {
             std::vector<std::string> shown(s.values.size());
             for (size_t k = 1; k < shown.size(); ++k)
                 shown[k] = shown_apart(k) ? source_text(s, k) : s.values[k];
-            r.text = csv_row_text(shown, s.nulls);
+            csv_row_text_into(r.text, shown, s.nulls);
         }
     }
     r.values.assign(static_cast<size_t>(x_.col_count_) + 1, parm_value{});

@@ -264,7 +264,7 @@ class load_mapper : load_phase {
   private:
     load_reader& read_;
     // The target column takes bytes (1-based).
-    std::vector<bool> bytes_{false};
+    value_flags bytes_{0};
     // The form each target column takes its values in (1-based).
     std::vector<target_form> forms_{target_form::plain};
     // The target column's declared type, as the catalog gives it (1-based;
@@ -288,7 +288,7 @@ class load_mapper : load_phase {
     std::vector<int> direct_{0};
     // The column may take its source value away from the source: every
     // column takes a value as it stands and no other one takes the same.
-    std::vector<bool> moves_{false};
+    value_flags moves_{0};
     // The column that takes source value n away as it stands (0: none).
     std::vector<int> moved_to_{0};
     // The last source value a column takes when every column takes one as
@@ -310,6 +310,10 @@ class load_batcher : load_phase {
     void prepare_statements();
     // The statements of the run freed.
     void finish_statements();
+    // An empty row to map the next source row into: one of the last batch
+    // sent, whose buffers (the values, their texts, the row's text) the
+    // next row takes over, or a new one.
+    load_row take_row();
     void send_row(load_row& r);
     void flush_batch();
     // Rows waiting to be sent when the run stops: each an error-file line.
@@ -370,6 +374,8 @@ class load_batcher : load_phase {
     // (load_conflicts::is_repeat): they wait beside the batch and run alone
     // after it, so that the batch goes in at its first attempt.
     std::vector<load_row> repeats_;
+    // The rows of the last batch sent, handed out again by take_row.
+    std::vector<load_row> spare_rows_;
 };
 
 // Duplicates: the key they name, the keys the run and the table hold.

@@ -602,7 +602,9 @@ class query_source : public load_source {
     const std::string& error() const { return call_.msg; }
     // The columns (1-based, as read) that hold SQLite blobs although the
     // driver reads them as text: their value is the driver's text X'..'.
-    void refuse_blob_texts(std::vector<bool> columns) { blob_texts_ = std::move(columns); }
+    void refuse_blob_texts(const std::vector<bool>& columns) {
+        blob_texts_.assign(columns.begin(), columns.end());
+    }
 
     read_status next(std::string& err) override {
         drop_files();
@@ -695,8 +697,13 @@ class query_source : public load_source {
         call_.timestamps_at_utc = dbms_of(dbnum) == "Y";
         do_sql(call_);
         cols_ = call_.stmt ? result_col_count : 0;
-        instants_ = call_.stmt ? utc_instant_columns(*call_.stmt, cols_) : std::vector<bool>{};
-        blobs_marked_ = call_.stmt ? call_.stmt->blobs_marked : std::vector<bool>{};
+        instants_.clear();
+        blobs_marked_.clear();
+        if (call_.stmt) {
+            const std::vector<bool> instants = utc_instant_columns(*call_.stmt, cols_);
+            instants_.assign(instants.begin(), instants.end());
+            blobs_marked_.assign(call_.stmt->blobs_marked.begin(), call_.stmt->blobs_marked.end());
+        }
         in_piece_ = 0;
         names_.assign(1, std::string());
         for (int i = 1; i <= cols_ && static_cast<size_t>(i) < result_cols.size(); ++i)
@@ -748,13 +755,13 @@ class query_source : public load_source {
     pieces pieces_;
     std::int64_t last_read_ = 0;
     bool any_read_ = false;
-    std::vector<bool> blob_texts_;
+    value_flags blob_texts_;
     // The columns that hold bytes by their type, and those whose blobs the
     // fetch gives as bytes (statement::blobs_marked).
-    std::vector<bool> binary_cols_;
-    std::vector<bool> blobs_marked_;
+    value_flags binary_cols_;
+    value_flags blobs_marked_;
     // The columns whose values are given their zone (utc_instant_columns).
-    std::vector<bool> instants_;
+    value_flags instants_;
     std::vector<std::string> names_;
 };
 
@@ -892,8 +899,7 @@ std::unique_ptr<load_source> open_sheet(const load_options& o, int value_count, 
 }  // namespace
 
 void split_delimited(const std::string& record, const delimited_format& f,
-                     std::vector<std::string>& values, std::vector<bool>& nulls,
-                     std::vector<bool>* texts) {
+                     std::vector<std::string>& values, value_flags& nulls, value_flags* texts) {
     const std::string& d = f.delim;
     const std::string& q = f.sdelim;
     // Element 0 is unused; the strings of earlier rows are reused.
@@ -1030,12 +1036,13 @@ std::unique_ptr<load_source> open_load_source(const load_options& o, int src_dbn
     return std::make_unique<file_source>(f, o.filename, fmt);
 }
 
-std::string csv_row_text(const std::vector<std::string>& values, const std::vector<bool>& nulls) {
+void csv_row_text_into(std::string& line, const std::vector<std::string>& values,
+                       const value_flags& nulls) {
     // Made for every row of a table: appended in place, without a copy of
-    // each value.
+    // each value, into a buffer the caller keeps from row to row.
     std::size_t size = values.size() * 3;
     for (std::size_t i = 1; i < values.size(); ++i) size += values[i].size();
-    std::string line;
+    line.clear();
     line.reserve(size);
     for (std::size_t i = 1; i < values.size(); ++i) {
         if (i > 1) line += ',';
@@ -1054,6 +1061,11 @@ std::string csv_row_text(const std::vector<std::string>& values, const std::vect
         }
         line += '"';
     }
+}
+
+std::string csv_row_text(const std::vector<std::string>& values, const value_flags& nulls) {
+    std::string line;
+    csv_row_text_into(line, values, nulls);
     return line;
 }
 

@@ -32,6 +32,11 @@ inline std::size_t load_text_in_memory_most = std::size_t{32} << 20;
 
 enum class read_status : std::uint8_t { row, end, failed };
 
+// One flag per value of a row (1-based), a byte each: the loader reads them
+// for every value of every row, and a bit of std::vector<bool> costs a
+// shift and a mask at each read.
+using value_flags = std::vector<std::uint8_t>;
+
 // How a file line is cut into values.
 struct delimited_format {
     std::string delim = ",";
@@ -55,8 +60,8 @@ std::int64_t sqlite_texts_holding_nul(int dbnum, const std::string& table_sql);
 std::string not_utf8_reason(const std::string& record, std::int64_t line);
 
 void split_delimited(const std::string& record, const delimited_format& f,
-                     std::vector<std::string>& values, std::vector<bool>& nulls,
-                     std::vector<bool>* texts = nullptr);
+                     std::vector<std::string>& values, value_flags& nulls,
+                     value_flags* texts = nullptr);
 
 class load_source {
   public:
@@ -67,12 +72,12 @@ class load_source {
     int count() const { return static_cast<int>(values.size()) - 1; }
 
     std::vector<std::string> values{std::string()};
-    std::vector<bool> nulls{false};
+    value_flags nulls{0};
     // The value is the path of a long-value file the fetch wrote.
-    std::vector<bool> files{false};
+    value_flags files{0};
     // The column holds bytes (a binary column of a table or query): the
     // value (or its file) holds them as they are.
-    std::vector<bool> binary{false};
+    value_flags binary{0};
     // The number the value is where a table or query gives it as one (an
     // integer or floating-point column, SQLite's integers and reals in a
     // column of any type): kind none for a text, and for every value of a
@@ -81,7 +86,7 @@ class load_source {
     // The file or workbook says the value is a text: enclosed in string
     // delimiters, or a text cell. Such a value is never a word for NULL
     // ("NULL", "(null)"): those words in a text are data.
-    std::vector<bool> texts{false};
+    value_flags texts{0};
     // The row as it stands in a file (the record without its line end), or
     // empty for other sources (the error files then get the values in CSV).
     std::string raw;
@@ -111,6 +116,9 @@ std::unique_ptr<load_source> open_load_source(const load_options& options, int s
 
 // The values of a row as one CSV line: each in double quotes with embedded
 // double quotes doubled, joined by ",".
-std::string csv_row_text(const std::vector<std::string>& values, const std::vector<bool>& nulls);
+std::string csv_row_text(const std::vector<std::string>& values, const value_flags& nulls);
+// The same line into line, which is cleared first (its buffer kept).
+void csv_row_text_into(std::string& line, const std::vector<std::string>& values,
+                       const value_flags& nulls);
 
 }  // namespace vyx

@@ -99,7 +99,7 @@ TEST(load_text, records_split_into_values_and_back_into_csv) {
     delimited_format f;
     f.nullifblank = true;
     std::vector<std::string> v;
-    std::vector<bool> nulls;
+    value_flags nulls;
     split_delimited("1,\"x,y\",\"say \"\"hi\"\"\",", f, v, nulls);
     ASSERT_EQ(v.size(), 5u);
     EXPECT_EQ(v[2], "x,y");
