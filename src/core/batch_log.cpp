@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstring>
 #include <ctime>
+#include <initializer_list>
 #include <iostream>
 #include <mutex>
 #include <string_view>
@@ -28,9 +29,12 @@ namespace vyx {
 
 namespace {
 
-// Lines held for one write (see batch_log_buffering): about 3,500 lines of a
-// script of small statements.
-constexpr std::size_t held_capacity = 256 * 1024;
+// Lines held for one write (see batch_log_buffering): about 450 lines of a
+// script of small statements. The script's thread writes a full buffer
+// itself, so the buffer stays in that thread's cache; a larger one is
+// mostly written by the scope's thread instead, whose reads of it cost the
+// script's thread a cache miss for every line it logs next.
+constexpr std::size_t held_capacity = 32 * 1024;
 // The storage of a log line kept for the next one, at most.
 constexpr std::size_t kept_line_capacity = 64 * 1024;
 // The longest a held line waits for its write.
@@ -69,9 +73,12 @@ class open_log {
         stop_holding();
         close();
     }
-    // Appends bytes to path; 0, or the errno of the failure (the file is
-    // closed then, and opened again for the next line).
-    int append(const std::string& path, const std::string& bytes) {
+    // Appends the line made of parts, in their order, to path; 0, or the
+    // errno of the failure (the file is closed then, and opened again for
+    // the next line). Held lines are copied from the parts as they stand.
+    int append(const std::string& path, std::initializer_list<std::string_view> parts) {
+        std::size_t size = 0;
+        for (std::string_view part : parts) size += part.size();
         std::lock_guard<std::mutex> lock(m_);
         if (path != path_) close_locked();
         if (fd_ < 0) {
@@ -81,11 +88,16 @@ class open_log {
             path_ = path;
         }
         if (depth_ > 0) {
-            if (held_used_ + bytes.size() > held_capacity) write_held_locked();
-            const std::size_t used = held_used_;
-            if (fd_ >= 0 && used + bytes.size() <= held_capacity) {
-                std::memcpy(held_ + used, bytes.data(), bytes.size());
-                held_used_ = used + bytes.size();
+            if (held_used_ + size > held_capacity) write_held_locked();
+            std::size_t used = held_used_;
+            if (fd_ >= 0 && used + size <= held_capacity) {
+                for (std::string_view part : parts) {
+                    // An empty part may have no storage at all.
+                    if (part.empty()) continue;
+                    std::memcpy(held_ + used, part.data(), part.size());
+                    used += part.size();
+                }
+                held_used_ = used;
                 return 0;
             }
         }
@@ -95,7 +107,14 @@ class open_log {
             if (fd < 0) return errno;
             fd_ = fd;
         }
-        const int err = write_all(fd_, bytes.data(), bytes.size());
+        // One write for the whole line, so that a line is never split by
+        // another thread's.
+        std::string& line = unheld_line();
+        line.clear();
+        line.reserve(size);
+        for (std::string_view part : parts) line.append(part);
+        const int err = write_all(fd_, line.data(), line.size());
+        if (line.capacity() > kept_line_capacity) std::string().swap(line);
         if (err != 0) close_locked();
         return err;
     }
@@ -159,6 +178,12 @@ class open_log {
     }
 
   private:
+    // The storage of a line written at once (outside a buffering scope),
+    // kept for the next one.
+    std::string& unheld_line() {
+        thread_local std::string line;
+        return line;
+    }
     // The file was deleted since it was opened (a new log of the same name
     // is then made).
     bool removed() const {
@@ -229,17 +254,19 @@ void on_fault(int sig, siginfo_t* info, void* context) {
     open_log::write_held_at_fault(sig, info);
 }
 
-// Appends the date and time a line begins with, formatted once a second.
-void append_line_time(std::string& line) {
+// The date and time a line begins with, and the blank after it; formatted
+// once a second.
+const std::string& line_time() {
     thread_local std::time_t second = -1;
     thread_local std::string text;
     const date_time t = now();
     const std::time_t s = std::chrono::system_clock::to_time_t(t);
     if (s != second) {
         text = format_date_time(t);
+        text += ' ';
         second = s;
     }
-    line += text;
+    return text;
 }
 
 void report_log_failure(const std::string& path, int err) {
@@ -270,30 +297,11 @@ void report_late_failure() {
 
 namespace {
 
-// Each thread builds its lines in one buffer, kept for its next line unless
-// a long one (a statement of many megabytes) made it large.
-std::string& line_buffer() {
-    thread_local std::string line;
-    return line;
-}
-
-// Writes the line built in line_buffer() (its text after the time and
-// blank) with its line end.
-void write_built_line(std::string& line, const std::string& path) {
-    line += "\r\n";
-    const int err = the_log().append(path, line);
-    if (line.capacity() > kept_line_capacity) std::string().swap(line);
+// Writes a line of the time, the parts and the line end.
+void write_line(const std::string& path, std::string_view prefix, std::string_view text) {
+    const int err = the_log().append(path, {line_time(), prefix, text, "\r\n"});
     report_late_failure();
     if (err != 0) report_log_failure(path, err);
-}
-
-std::string& start_line(std::size_t text_size) {
-    std::string& line = line_buffer();
-    line.clear();
-    line.reserve(text_size + 24);
-    append_line_time(line);
-    line += ' ';
-    return line;
 }
 
 }  // namespace
@@ -306,14 +314,12 @@ void write_batch_log(const std::string& text, const std::string& log_path) {
     const bool utf8 = is_valid_utf8(text);
     const std::string latin1 = utf8 ? std::string() : utf8_or_latin1(text);
     const std::string& shown = utf8 ? text : latin1;
-    std::string& line = start_line(shown.size());
     // A line without a password word (nearly every line of a script of
-    // small statements) is copied once, not masked into a copy first.
+    // small statements) is written as it stands, not masked into a copy.
     if (may_need_masking(shown))
-        line += mask_password(shown, ",");
+        write_line(path, {}, mask_password(shown, ","));
     else
-        line += shown;
-    write_built_line(line, path);
+        write_line(path, {}, shown);
 }
 
 void write_batch_log(std::string_view prefix, const std::string& text,
@@ -321,7 +327,7 @@ void write_batch_log(std::string_view prefix, const std::string& text,
     const std::string& path = log_path.empty() ? batch_log_file : log_path;
     if (path.empty()) return;
     // Text that is not UTF-8 or may need masking is shown as the joined
-    // line is; other text is copied once, after the prefix.
+    // line is; other text is written after the prefix as it stands.
     if (!is_valid_utf8(text) || may_need_masking(text)) {
         std::string joined;
         joined.reserve(prefix.size() + text.size());
@@ -330,10 +336,7 @@ void write_batch_log(std::string_view prefix, const std::string& text,
         write_batch_log(joined, log_path);
         return;
     }
-    std::string& line = start_line(prefix.size() + text.size());
-    line.append(prefix);
-    line += text;
-    write_built_line(line, path);
+    write_line(path, prefix, text);
 }
 
 void close_batch_log() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -46,6 +47,13 @@ bool already_compact(const std::string& text, int max_len) {
     bool after_blank = true;
     for (std::size_t i = 0; i < n;) {
         const std::size_t run = i;
+        // Eight bytes at a time while none is a blank or below it (the
+        // test flags such a byte; a byte above one flagged may be flagged
+        // too, and is then looked at alone).
+        for (std::uint64_t w; i + 8 <= n; i += 8) {
+            std::memcpy(&w, text.data() + i, sizeof w);
+            if (((w - 0x2121212121212121ULL) & ~w & 0x8080808080808080ULL) != 0) break;
+        }
         while (i < n && is_above_blank(text[i])) ++i;
         if (i > run) after_blank = false;
         if (i == n) break;

@@ -492,7 +492,7 @@ bool new_statement(sql_run& r, bool& keep_for_caller) {
         return false;
     }
     if (r.export_mode) c.lob_files = false;
-    if (iequals(c.sql.substr(0, 5), "(db2)")) {
+    if (!c.sql.empty() && c.sql[0] == '(' && iequals(c.sql.substr(0, 5), "(db2)")) {
         // Command line commands may change anything: not in read-only mode.
         if (read_only_mode) {
             refuse_read_only(r);

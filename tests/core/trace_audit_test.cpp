@@ -190,6 +190,14 @@ TEST(compact_sql, a_text_that_is_its_own_compact_form) {
         {"a\x01 b\x7f", 0, true},
         {"caf\xc3\xa9 au lait", 0, true},
         {"'a  b'", 0, false},
+        // Runs longer than eight bytes, with what ends them at every place.
+        {"abcdefgh ijklmnop qrstuvwxyz0123", 0, true},
+        {"abcdefghij\tk", 0, false},
+        {"abcdefgh  ijklmnop", 0, false},
+        {"abcdefghijklmno\n", 0, false},
+        {"abcdefghijklmnop\x01qrstuvwx", 0, true},
+        {"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9 \xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\r", 0, false},
+        {"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9 \xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9x", 0, true},
     };
     for (const auto& r : rows) {
         EXPECT_EQ(is_compact_sql(r.in, r.max), r.compact) << r.in;
