@@ -197,8 +197,18 @@ class stmt_reader {
         line_scan s = comment_line ? line_scan{} : scan_line(line);
         if (s.delim != npos) {
             std::string_view before = line.substr(0, s.delim);
+            const std::size_t rest = s.delim + std::max<std::size_t>(s.delim_len, 1);
+            if (buf_.empty() && c_.carried_off_ == 0 && (has_text(before) || keeps_text()) &&
+                line.find_first_not_of(' ', rest) == npos) {
+                // A line that is the whole statement (a script's INSERT of
+                // one row) becomes the statement: it is not copied.
+                buf_ = std::move(c_.carried_);
+                buf_.resize(s.delim);
+                c_.set_carried_line("");
+                return end_statement();
+            }
             if (has_text(before) || keeps_text()) append(before);
-            keep_rest(s.delim + std::max<std::size_t>(s.delim_len, 1));
+            keep_rest(rest);
             return end_statement();
         }
         std::string_view keep = line;

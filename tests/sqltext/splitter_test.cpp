@@ -106,6 +106,13 @@ TEST_F(splitter_test, delimiter_cases) {
         {"comments after the first word",
          "update t set a = 1 /* ; */ -- ;\n, b = 2;delete from t",
          {"update t set a = 1 /* ; */ -- ;\n, b = 2", "delete from t"}},
+        // A line that holds one whole statement, with what may stand around it.
+        {"lines that are each a statement",
+         "  insert into t values (1, 'a')  ;  \nx;\ninsert into t values (2);\nselect 3 ;",
+         {"insert into t values (1, 'a')", "x", "insert into t values (2)", "select 3"}},
+        {"a statement ending on the line after its first",
+         "insert into t\nvalues (1);\nselect 2;",
+         {"insert into t\nvalues (1)", "select 2"}},
     };
     for (const row& r : rows) EXPECT_EQ(split(r.text), r.expected) << r.name;
 }
