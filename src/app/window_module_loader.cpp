@@ -28,7 +28,13 @@ F entry(void* module, const std::string& path, const char* name) {
 std::string window_module_path() {
     std::error_code ec;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return window_module_file;
+    // Never a bare name, which the loader would look for along the
+    // library path: only the file beside the program is the program's.
+    if (ec)
+        throw window_module_error("The window module " + std::string(window_module_file) +
+                                  " cannot be found: the program's own path cannot be read "
+                                  "(/proc/self/exe: " +
+                                  ec.message() + ")");
     return (self.parent_path() / window_module_file).string();
 }
 

@@ -21,7 +21,8 @@ struct window_entries {
     int (*run)(int*, char**) = nullptr;
 };
 
-// The path of the window module beside the running program.
+// The path of the window module beside the running program. Throws
+// window_module_error when the program's own path cannot be read.
 std::string window_module_path();
 
 // The entry points of the module at path, which is loaded on the first
