@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Configures and builds Vyxbench.
-#   scripts/build.sh         the release build in ./build: the program and
-#                            its cancel component only, what scripts/run.sh
-#                            starts
+#   scripts/build.sh         the release build in ./build: the program (with
+#                            its window module) and its cancel component
+#                            only, what scripts/run.sh starts
 #   scripts/build.sh test    the build in ./build-test that the tests run on,
 #                            instrumented with AddressSanitizer and
 #                            UndefinedBehaviorSanitizer

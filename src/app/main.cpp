@@ -1,28 +1,21 @@
 // vyx: with no script argument opens the main window; with a script file
 // runs it in batch mode, without any window or display, and exits with the
 // script's code. A script whose STARTUP directive asks for the interactive
-// program goes on in the main window.
-#include <QApplication>
-#include <QIcon>
+// program goes on in the main window. The program links only the engine:
+// its windows are a module it loads when it first needs one
+// (window_module.h), so a batch run never loads the window toolkit.
 #include <cstdio>
-#include <cstdlib>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "app/window_wiring.h"
+#include "app/window_module_loader.h"
 #include "app/wiring.h"
 #include "core/dirs.h"
 #include "platform/file_replace.h"
 #include "platform/system.h"
 #include "script/batch_run.h"
-#include "shell/app_main.h"
 #include "shell/main_load.h"
-#include "shell/main_window.h"
-#include "shell/qt_host.h"
-#include "shell/window_dump.h"
-#include "window_kit/image_store.h"
 
 namespace {
 
@@ -55,50 +48,18 @@ std::optional<int> answer_option(const std::vector<std::string>& args) {
     return 2;
 }
 
-// The toolkit and the interactive host, made when the program first needs
-// a window: at once without a script, only after a STARTUP directive with
-// one.
-class interactive_program {
-  public:
-    interactive_program(int& argc, char** argv) : argc_(argc), argv_(argv) {}
+// The window module, loaded when the program first needs a window; a
+// module that cannot be loaded ends the program with its reason.
+const vyx::window_entries& windows() {
+    return vyx::load_window_module(vyx::window_module_path());
+}
 
-    void start() {
-        if (app_) return;
-        app_ = std::make_unique<QApplication>(argc_, argv_);
-        QApplication::setApplicationName("VYX");
-        QApplication::setOrganizationName("Brenlow");
-        vyx::use_program_icon_theme();
-        QApplication::setWindowIcon(vyx::program_icon());
-        host_ = std::make_unique<vyx::qt_host>();
-        installed_ = std::make_unique<vyx::scoped_host>(*host_);
-        vyx::register_program_windows();
-    }
-
-    // A main window whose load ran already, for the rest of a script and
-    // the interactive opening after it.
-    vyx::main_window* main_window_after_batch() {
-        start();
-        if (!after_batch_) {
-            after_batch_ = new vyx::main_window();
-            after_batch_->setAttribute(Qt::WA_DeleteOnClose);
-            host_->set_parent(after_batch_);
-            after_batch_->set_caption(0);
-            after_batch_->tb_set_height();
-        }
-        return after_batch_;
-    }
-
-    vyx::qt_host& host() { return *host_; }
-    int exec() { return QApplication::exec(); }
-
-  private:
-    int& argc_;
-    char** argv_;
-    std::unique_ptr<QApplication> app_;
-    std::unique_ptr<vyx::qt_host> host_;
-    std::unique_ptr<vyx::scoped_host> installed_;
-    vyx::main_window* after_batch_ = nullptr;
-};
+// The reason the windows cannot open, on standard error, and the exit
+// status that says so (the script's own when it failed already).
+int windows_failed(const vyx::window_module_error& e, int script_status = 0) {
+    std::fprintf(stderr, "vyx: the windows cannot be opened. %s\n", e.what());
+    return script_status != 0 ? script_status : 1;
+}
 
 }  // namespace
 
@@ -114,28 +75,26 @@ int main(int argc, char* argv[]) {
     if (batch_run) vyx::stop_batch_on_exit_signals();
     vyx::platform::remove_private_temp_on_exit_signals();
     vyx::install_program_services();
-    interactive_program ui(argc, argv);
     if (batch_run) {
-        vyx::install_batch_start([&ui] { ui.main_window_after_batch(); });
+        // A STARTUP directive that leaves batch mode opens the windows; a
+        // module that cannot be loaded fails the directive with the reason
+        // in the log, and the run ends with it after the script.
+        vyx::install_batch_start([&argc, argv] { windows().open_after_batch(&argc, argv); });
         vyx::main_load_settings(args);
         const vyx::batch_outcome outcome = vyx::run_batch();
         // A run an exit signal stopped ends as the signal ends a program.
         if (const int sig = vyx::platform::stop_signal(); sig != 0)
             vyx::platform::end_by_signal(sig);
         if (!outcome.interactive) return outcome.exit_status;
-        ui.main_window_after_batch()->interactive_opening();
-        return ui.exec();
+        try {
+            return windows().run_after_batch(&argc, argv);
+        } catch (const vyx::window_module_error& e) {
+            return windows_failed(e, outcome.exit_status);
+        }
     }
-    ui.start();
-    QWidget* w = vyx::app_main([&args, &ui]() -> QWidget* {
-        auto* mdi = new vyx::main_window();
-        mdi->setAttribute(Qt::WA_DeleteOnClose);
-        ui.host().set_parent(mdi);
-        // The X server cases read where the windows' parts lie.
-        if (const char* dump = std::getenv("VYX_WINDOW_DUMP")) vyx::install_window_dump(mdi, dump);
-        mdi->MDIForm_Load(args);
-        return mdi;
-    });
-    if (!w) return 1;
-    return ui.exec();
+    try {
+        return windows().run(&argc, argv);
+    } catch (const vyx::window_module_error& e) {
+        return windows_failed(e);
+    }
 }
