@@ -79,7 +79,7 @@ void register_stmttools_windows() {
     sqlwin_hooks().run_window_load = load_from_sql_window;
     sqlwin_hooks().run_window_show = show_run_window;
     exec_hooks().parms_dialog = [](const parms_request& request) {
-        if (batch_mode) return parms_answer::not_shown;
+        if (batch_mode) return parms_reply{};
         return query_parameters_window::ask(request);
     };
     register_window("dbaparameters", [] {
