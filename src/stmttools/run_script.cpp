@@ -94,6 +94,7 @@ void reset_for_load(run_script& s) {
     s.export_count = 0;
     s.stop = stop_choice::ignore_drops;
     s.check_syntax = s.syntaxonly;
+    s.parms.clear();
 }
 
 void put_stmt(platform::grid_model& grid, const std::string& stmt, std::int32_t line,

@@ -90,7 +90,8 @@ struct run_script {
 // The grid's columns, widths and hidden columns.
 void setup_grid_log(platform::grid_model& grid);
 
-// Resets the state a fresh (not appended) load starts with.
+// Resets the state a fresh (not appended) load starts with (no parameter
+// rows).
 void reset_for_load(run_script& s);
 
 // Adds one row ("Run?" "Y", its line number, the statement); row_counter

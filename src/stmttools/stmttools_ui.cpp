@@ -48,6 +48,7 @@ bool load_from_sql_window(const run_window_request& r) {
     if (sql) {
         o.progress = &sql->statsql();
         o.progress_abort = [sql](bool on) { sql->set_abort_enabled(on); };
+        if (r.editor) o.parms = sql->query_parms;
     }
     run_window* w = run_window::instance(true);
     return w->loadgrid(o, sql);

@@ -391,6 +391,37 @@ TEST_F(stmttools_ui, CloseBoxCancelsAndRunBindsBothValues) {
     EXPECT_EQ(rows[0], (std::vector<std::string>{"5", "seven"}));
 }
 
+// The Run window that a SQL window hands its query to opens Enter Query
+// Parameters on that query's descriptions and values.
+TEST_F(stmttools_ui, TheRunWindowAsksOnTheHandingWindowsParameters) {
+    const std::string path = dir_.file("two.sql");
+    write_file_bytes(path,
+                     "--#Which id\r\n--@2\r\ncreate table p_t (id integer);\r\n"
+                     "insert into p_t values (?);\r\n");
+    sql_window* sql = open("");
+    ASSERT_TRUE(sql->load_query_file(path, true));
+    sql->run_command();
+    run_window* w = run_window::instance(false);
+    ASSERT_NE(w, nullptr);
+    // The dialog opens at the second statement: looked for until it shows.
+    std::string shown;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<query_parameters_window*>(QApplication::activeModalWidget());
+        if (!d) return;
+        poll.stop();
+        if (d->txtvalue.size() == 1)
+            shown = from_q(d->txtdesc[0]->text()) + "=" + from_q(d->txtvalue[0]->text());
+        d->comok->click();
+    });
+    poll.start();
+    w->run_clicked();
+    EXPECT_EQ(shown, "Which id=2");
+    EXPECT_EQ(w->status_text_now(), "Completed processing 2 statements");
+    EXPECT_EQ(select_rows("select id from p_t"), (std::vector<std::vector<std::string>>{{"2"}}));
+}
+
 // Typing brings up a hint under the rows; the rows keep their height and
 // Run stays under the mouse. The dialog holds its rows and the hint's two
 // lines and no empty band more.
