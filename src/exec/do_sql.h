@@ -102,7 +102,8 @@ struct sql_call {
     linked_window* qb_window = nullptr;
     bool parms_from_run = false;
     // in/out: the rows the Enter Query Parameters dialog opens on, kept by
-    // the window that runs the statement; after Run, what the user typed.
+    // the window that runs the statement; afterwards, what the user typed
+    // (after Cancel too).
     // Null: the dialog opens on rows of its own.
     parm_rows* parms_shown = nullptr;
     int script_dbnum = 0;  // in/out: a script's current connection

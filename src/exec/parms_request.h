@@ -25,8 +25,8 @@ struct parms_request {
 // box.
 enum class parms_answer { not_shown, run, cancelled };
 
-// How the dialog closed and, after Run, the request's rows with what the
-// user typed (a NULL word in a value binds NULL).
+// How the dialog closed and the request's rows with what the user typed,
+// after Cancel too (a NULL word in a value binds NULL).
 struct parms_reply {
     parms_answer closed = parms_answer::not_shown;
     parm_rows rows;

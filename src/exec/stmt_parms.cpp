@@ -70,6 +70,11 @@ bool ask_for_values(sql_run& r, bool had_presets) {
         c.msg = "SQL cancelled";
         return false;
     }
+    // What was typed stays with the window's rows, also after Cancel (a
+    // reply without rows leaves them as they were shown).
+    if (answer.rows.empty()) answer.rows = ask.rows;
+    answer.rows.resize(static_cast<size_t>(num_parms));
+    if (c.parms_shown) *c.parms_shown = answer.rows;
     if (answer.closed == parms_answer::cancelled) {
         c.msg = "SQL cancelled";
         return false;
@@ -77,10 +82,8 @@ bool ask_for_values(sql_run& r, bool had_presets) {
     if (odbc_hooks().cancel_reshow)
         odbc_hooks().cancel_reshow(c.dbnum, c.stmt->target(), call_text(r));
     c.parms_given = true;
-    answer.rows.resize(static_cast<size_t>(num_parms));
     for (int n = 1; n <= num_parms; ++n)
         set_typed_parm_value(n, answer.rows[static_cast<size_t>(n) - 1].value);
-    if (c.parms_shown) *c.parms_shown = std::move(answer.rows);
     return true;
 }
 

@@ -55,7 +55,7 @@ parms_reply query_parameters_window::ask(const parms_request& request) {
     query_parameters_window dlg(request, owner);
     parms_reply reply;
     reply.closed = dlg.exec() == QDialog::Accepted ? parms_answer::run : parms_answer::cancelled;
-    if (reply.closed == parms_answer::run) reply.rows = std::move(dlg.rows);
+    reply.rows = std::move(dlg.rows);
     return reply;
 }
 

@@ -25,7 +25,7 @@ class query_parameters_window : public QDialog {
 
     // The statement pipeline's and the QUERYPARM directive's question:
     // shows the window modally (owned by the Run window with from_run);
-    // Run or Cancel, as it closed, and after Run the rows as typed.
+    // Run or Cancel, as it closed, and the rows as typed (also after Cancel).
     static parms_reply ask(const parms_request& request);
 
     // Builds the boxes from the rows.

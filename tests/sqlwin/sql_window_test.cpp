@@ -255,6 +255,17 @@ TEST_F(sql_ui, query_parameters_stay_with_their_window_beside_another) {
     EXPECT_TRUE(b->sql_query_save(other, b->get_text(0), false));
     EXPECT_EQ(read_file_bytes(other),
               "--#Other id\r\n--@1\r\nselect name from t where id = ? \r\n");
+    // Cancel after typing keeps what was typed with the window's query.
+    exec_hooks().parms_dialog = [](const parms_request& asked) {
+        parms_reply reply{parms_answer::cancelled, asked.rows};
+        reply.rows.at(0).value = "3";
+        return reply;
+    };
+    a->run_command();
+    EXPECT_EQ(status(a).rfind("SQL cancelled", 0), 0u) << status(a);
+    ASSERT_EQ(a->query_parms.size(), 1u);
+    EXPECT_EQ(a->query_parms[0].value, "3");
+    EXPECT_EQ(b->query_parms.at(0).value, "1");
 }
 
 // Autosave used to rewrite the file after a run whatever its state.
