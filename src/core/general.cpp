@@ -117,14 +117,17 @@ std::string get_type_name(int group, const std::string& code, bool plural) {
     return plural && !name.empty() ? adm_plural(name) : name;
 }
 
-std::string read_query_file(const std::string& path, std::string& error) {
+std::string read_query_file(const std::string& path, std::string& error, parm_rows* header) {
     error.clear();
     read_outcome r = read_file(path, 0, true);
     if (r.aborted) {
         error = r.error;
         return "";
     }
-    std::string text = hooks().query_strip_parms ? hooks().query_strip_parms(r.text) : r.text;
+    parm_rows read_header;
+    std::string text =
+        hooks().query_strip_parms ? hooks().query_strip_parms(r.text, read_header) : r.text;
+    if (header) *header = std::move(read_header);
     if (text.empty()) error = "Query " + path + " can not be found";
     return text;
 }

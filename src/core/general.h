@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/parm_rows.h"
+
 namespace vyx {
 
 // The program's help file, named by set_help_file.
@@ -32,10 +34,11 @@ std::string get_type_name(int group, const std::string& code, bool plural);
 // "es", words ending in "s" stay, others get "s".
 std::string adm_plural(const std::string& word);
 
-// Reads a query file and takes its leading parameter lines off. error:
-// "Query " + path + " can not be found" when no query text remains, or why
-// the file could not be read.
-std::string read_query_file(const std::string& path, std::string& error);
+// Reads a query file and takes its leading parameter lines off, into
+// header when given. error: "Query " + path + " can not be found" when no
+// query text remains, or why the file could not be read.
+std::string read_query_file(const std::string& path, std::string& error,
+                            parm_rows* header = nullptr);
 
 std::string get_current_dir();
 // The variable's value; "" when unset.

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "core/parm_rows.h"
+
 namespace vyx {
 
 struct core_hooks {
@@ -35,8 +37,8 @@ struct core_hooks {
 
     // Services the core's helpers call. An empty slot gives the answer named.
     // Query files: takes the leading parameter lines off a query file's text
-    // into the query's parameter lists and returns the rest; empty: the text.
-    std::function<std::string(const std::string& text)> query_strip_parms;
+    // into header and returns the rest; empty: the text, header untouched.
+    std::function<std::string(const std::string& text, parm_rows& header)> query_strip_parms;
     // Admin engine: copies the shipped admin definition files that the profile
     // folder lacks into it, once the options name that folder; empty: nothing.
     std::function<void()> adm_install_files;

@@ -141,7 +141,7 @@ void preview_sql_window::menget() {
     int index = 1;
     const std::string path = choose_open_file("", sql_filter, index, "Get Query");
     if (path.empty()) return;
-    query_read(path, false);
+    query_read(path, false, nullptr);
     if (!query_text_ok) return;
     txtprev_->setPlainText(to_q(query_text));
 }
@@ -151,7 +151,7 @@ void preview_sql_window::mensave() {
     const std::string path = choose_save_file("", sql_filter, index, "Save Query");
     if (path.empty()) return;
     std::string file_time;
-    query_write(path, file_time, from_q(txtprev_->toPlainText()), false, true, true);
+    query_write(path, file_time, from_q(txtprev_->toPlainText()), nullptr, true, true);
 }
 
 bool preview_sql_window::eventFilter(QObject* watched, QEvent* event) {

@@ -19,6 +19,7 @@
 
 #include "core/status_text.h"
 #include "exec/data_window.h"
+#include "exec/parms_request.h"
 #include "odbc/fetch.h"
 #include "odbc/prepare.h"
 #include "odbc/statement.h"
@@ -100,6 +101,11 @@ struct sql_call {
     bool no_marker_subst = false;
     linked_window* qb_window = nullptr;
     bool parms_from_run = false;
+    // in/out: the rows the Enter Query Parameters dialog opens on, kept by
+    // the window that runs the statement; afterwards, what the user typed
+    // (after Cancel too).
+    // Null: the dialog opens on rows of its own.
+    parm_rows* parms_shown = nullptr;
     int script_dbnum = 0;  // in/out: a script's current connection
     std::string layout_file;
     // out: the statement stays open for Get More Rows.

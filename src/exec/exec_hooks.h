@@ -45,11 +45,11 @@ struct exec_services {
     // Empty: nothing.
     std::function<void(int dbnum, const std::string& text)> open_sql_window;
 
-    // Statement tools: the Enter Query Parameters dialog for the rows of
-    // the parm_dlg_* lists; leaves the values in parm_dlg_values (a NULL
-    // word there binds NULL) and answers how it closed. Empty: not shown
-    // (no one can answer).
-    std::function<parms_answer(const parms_request& request)> parms_dialog;
+    // Statement tools: the Enter Query Parameters dialog for the request's
+    // rows; answers how it closed and the rows as the user left them (a
+    // NULL word in a value binds NULL). Empty: not shown (no one can
+    // answer).
+    std::function<parms_reply(const parms_request& request)> parms_dialog;
 
     // Result output: the Export Options window over the result's column
     // names, which leaves the options the user chose in export_opts; true

@@ -10,11 +10,6 @@ namespace vyx {
 void resize_query_parms(int size) {
     size = std::max(size, 0);
     auto grow = [size](auto& list) { list.resize(static_cast<size_t>(size) + 1); };
-    grow(parm_dlg_captions);
-    grow(parm_dlg_values);
-    grow(parm_dlg_kinds);
-    grow(parm_dlg_selects);
-    grow(parm_dlg_flags);
     grow(query_parm_values);
     grow(query_parm_nulls);
     grow(parm_dirs);
@@ -59,12 +54,7 @@ void clear_parm_file_marks() {
 }
 
 void reset_parm_lists() {
-    parm_capacity = parm_dlg_count = 0;
-    parm_dlg_captions.clear();
-    parm_dlg_values.clear();
-    parm_dlg_kinds.clear();
-    parm_dlg_selects.clear();
-    parm_dlg_flags.clear();
+    parm_capacity = 0;
     query_parm_values.clear();
     query_parm_nulls.clear();
     parm_dirs.clear();

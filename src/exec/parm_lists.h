@@ -1,7 +1,9 @@
 #pragma once
 // The statement-parameter lists: one entry per "?" marker of the statement
-// in hand, shared by the statement pipeline, the query files, the PARMS
-// directives and the Enter Query Parameters dialog. Every list is 1-based
+// in hand, the binding input of the statement layer, set by the statement
+// pipeline, the PARMS directives and the program's own statements (what the
+// Enter Query Parameters dialog shows and answers travels in its request
+// and reply, exec/parms_request.h). Every list is 1-based
 // (element 0 unused) and holds parm_capacity entries; the statement layer's
 // resize_parms grows them (through odbc_hooks) keeping their contents.
 //
@@ -16,15 +18,6 @@ namespace vyx {
 
 // Entries every list holds (30 at start-up).
 inline int parm_capacity = 0;
-// Entries in use: the markers of the current statement.
-inline int parm_dlg_count = 0;
-
-// The dialog's lists: the description beside each marker, the value entered
-// (the dialog leaves its answers here), the type text ("pwd" masks the
-// entry), the column size, and a query whose rows offer values.
-inline std::vector<std::string> parm_dlg_captions, parm_dlg_values, parm_dlg_kinds,
-    parm_dlg_selects;
-inline std::vector<std::int32_t> parm_dlg_flags;
 
 // The value bound to marker n, and whether it is NULL. A value the user
 // typed (a PARMS directive, the Enter Query Parameters dialog, Run

@@ -13,7 +13,6 @@
 #include "core/state.h"
 #include "core/text_basics.h"
 #include "core/text_helpers.h"
-#include "exec/parm_lists.h"
 
 namespace vyx {
 namespace {
@@ -39,28 +38,21 @@ bool starts_with(const std::string& text, const std::string& head) {
     return text.compare(0, head.size(), head) == 0;
 }
 
-void grow_to(std::vector<std::string>& list, int n) {
-    if (static_cast<int>(list.size()) <= n) list.resize(static_cast<size_t>(n) + 1);
-}
-
-std::string header_lines() {
+std::string header_lines(const parm_rows& rows) {
     std::string out;
-    for (int i = 1; i <= parm_dlg_count; ++i) {
-        const auto n = static_cast<size_t>(i);
-        const std::string desc = n < parm_dlg_captions.size() ? parm_dlg_captions[n] : "";
-        const std::string value = n < parm_dlg_values.size() ? parm_dlg_values[n] : "";
-        if (desc.empty() && value.empty()) continue;
-        bool pwd = n < parm_dlg_kinds.size() && iequals(parm_dlg_kinds[n], "pwd");
-        out +=
-            "--#" + flatten_text(desc, 200) + crlf + "--@" + encode_header_value(value, pwd) + crlf;
+    for (const parm_row& row : rows) {
+        if (row.caption.empty() && row.value.empty()) continue;
+        out += "--#" + flatten_text(row.caption, 200) + crlf + "--@" +
+               encode_header_value(row.value, iequals(row.kind, "pwd")) + crlf;
     }
     return out;
 }
 
-// Reads one file for query_read_mult: its text without the header lines.
-std::string read_stripped(const std::string& path) {
+// Reads one file for query_read_mult: its text without the header lines,
+// which go to header.
+std::string read_stripped(const std::string& path, parm_rows& header) {
     read_outcome r = read_file(path);
-    return query_strip_parms(r.text);
+    return query_strip_parms(r.text, header);
 }
 
 }  // namespace
@@ -113,44 +105,37 @@ std::string run_from_file_marker(const std::string& path) {
     return "<file>" + path + " <startline>1";
 }
 
-std::string query_strip_parms(const std::string& input, int& count,
-                              std::vector<std::string>& descriptions,
-                              std::vector<std::string>& values, std::vector<std::string>& kinds) {
+std::string query_strip_parms(const std::string& input, parm_rows& header) {
     std::string text = input;
-    count = 0;
+    header.clear();
     for (bool removed = true; removed;) {
         removed = false;
         for (const char* head : {"#", "--#"}) {
             if (!starts_with(text, head)) continue;
             std::string desc = take_line(text).substr(std::string(head).size());
             removed = true;
-            if (count >= parm_capacity) continue;
-            ++count;
-            grow_to(descriptions, count);
-            grow_to(values, count);
-            grow_to(kinds, count);
-            descriptions[static_cast<size_t>(count)] = desc;
+            header.emplace_back().caption = desc;
         }
         for (const char* head : {"@", "--@"}) {
             if (!starts_with(text, head)) continue;
             std::string value = take_line(text).substr(std::string(head).size());
             removed = true;
-            if (count == 0) continue;
+            if (header.empty()) continue;
             bool pwd = false;
-            values[static_cast<size_t>(count)] = decode_header_value(value, pwd);
-            if (pwd) kinds[static_cast<size_t>(count)] = "pwd";
+            header.back().value = decode_header_value(value, pwd);
+            if (pwd) header.back().kind = "pwd";
         }
     }
     return text;
 }
 
 std::string query_strip_parms(const std::string& text) {
-    return query_strip_parms(text, parm_dlg_count, parm_dlg_captions, parm_dlg_values,
-                             parm_dlg_kinds);
+    parm_rows header;
+    return query_strip_parms(text, header);
 }
 
 bool query_write(const std::string& path, std::string& file_time, const std::string& sql,
-                 bool with_parms, bool ask_first, bool message) {
+                 const parm_rows* header, bool ask_first, bool message) {
     std::string err;
     try {
         if (trim(path).empty()) {
@@ -168,7 +153,7 @@ bool query_write(const std::string& path, std::string& file_time, const std::str
             msgbox("Cannot save a Read Only file", msg_icon::warning);
             return false;
         }
-        std::string text = (with_parms ? header_lines() : "") + sql;
+        std::string text = (header ? header_lines(*header) : "") + sql;
         write_options o;
         o.detect_unicode = true;
         err = write_file(path, text, new_file_for::user, o);
@@ -191,7 +176,7 @@ bool query_write(const std::string& path, std::string& file_time, const std::str
     }
 }
 
-void query_read(const std::string& path, bool check) {
+void query_read(const std::string& path, bool check, parm_rows* header) {
     if (check) {
         std::int64_t size = file_size(path);
         if (size > large_file && ask("This is a very large file (" + std::to_string(size) +
@@ -219,12 +204,14 @@ void query_read(const std::string& path, bool check) {
         current_host().restore_cursor();
         return;
     }
-    query_text = query_strip_parms(r.text);
+    parm_rows read_header;
+    query_text = query_strip_parms(r.text, read_header);
+    if (header) *header = std::move(read_header);
     query_text_ok = true;
     recent_query_add(path);
 }
 
-void query_read_mult(int count, bool run_from_file) {
+void query_read_mult(int count, bool run_from_file, parm_rows* header) {
     query_text.clear();
     try {
         std::vector<std::string> files;
@@ -243,7 +230,9 @@ void query_read_mult(int count, bool run_from_file) {
                     use_marker = true;
                     break;
                 }
-                std::string text = read_stripped(f);
+                parm_rows read_header;
+                std::string text = read_stripped(f, read_header);
+                if (header) *header = std::move(read_header);
                 if (!delim.empty() && !rtrim_white(text).ends_with(delim)) text += delim;
                 joined = append_sep(joined, text, crlf);
             }

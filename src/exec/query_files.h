@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "exec/parms_request.h"
+
 namespace vyx {
 
 // The text a reader produced for the calling window, and whether it holds
@@ -25,33 +27,32 @@ inline bool query_text_ok = false;
 // "<file>" + path + " <startline>1": the window runs the file from line 1.
 std::string run_from_file_marker(const std::string& path);
 
-// Writes a query file: with with_parms the header lines of the statement
-// parameters (parm_dlg_*) first. ask: an existing file needs a Yes to
-// "Overwrite contents of ...?"; message: "Query saved to file ..." is
-// shown. On success file_time gets the file's date and time and the folder
-// and file go to the top of the recent lists. False when nothing was
-// written (blank path, declined, read-only file, write error: each said).
+// Writes a query file: with a header, its rows' descriptions and values
+// as header lines first (rows with neither are left out). ask: an existing
+// file needs a Yes to "Overwrite contents of ...?"; message: "Query saved
+// to file ..." is shown. On success file_time gets the file's date and
+// time and the folder and file go to the top of the recent lists. False
+// when nothing was written (blank path, declined, read-only file, write
+// error: each said).
 bool query_write(const std::string& path, std::string& file_time, const std::string& sql,
-                 bool with_parms, bool ask, bool message);
+                 const parm_rows* header, bool ask, bool message);
 
-// Reads one query file into query_text, its header lines into the
-// statement parameters. check: first the size (over 100000 bytes asks for
-// Run from File) and the existence.
-void query_read(const std::string& path, bool check);
+// Reads one query file into query_text; when the file is read, its header
+// lines go to header (if given) as the rows of its parameters. check: first
+// the size (over 100000 bytes asks for Run from File) and the existence.
+void query_read(const std::string& path, bool check, parm_rows* header);
 
 // Reads the query files named in split_items(1..count) into one
 // query_text (each ended by the statement delimiter), or makes a
-// Run-from-File marker line for each.
-void query_read_mult(int count, bool run_from_file);
+// Run-from-File marker line for each. header (if given) gets the header
+// rows of the last file read.
+void query_read_mult(int count, bool run_from_file, parm_rows* header);
 
-// Takes the header lines off the start of text: count, descriptions and
-// values (1-based, at most parm_capacity; grown as needed) get what they
-// held, and kinds "pwd" for an encrypted value; returns the rest.
-std::string query_strip_parms(const std::string& text, int& count,
-                              std::vector<std::string>& descriptions,
-                              std::vector<std::string>& values, std::vector<std::string>& kinds);
-// The same into parm_dlg_count, parm_dlg_captions, parm_dlg_values and
-// parm_dlg_kinds.
+// Takes the header lines off the start of text: header gets a row for each
+// description, however many, with the value after it, kind "pwd" for an
+// encrypted value; returns the rest.
+std::string query_strip_parms(const std::string& text, parm_rows& header);
+// The same, the header lines left out.
 std::string query_strip_parms(const std::string& text);
 
 // A header value as written (line breaks coded, "<vyxenc>" and the

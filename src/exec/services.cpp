@@ -46,7 +46,9 @@ void install_exec_services() {
     hooks().recent_dir_add = [](const std::string& dir, const std::string& file) {
         recent_dir_add(dir, file);
     };
-    hooks().query_strip_parms = [](const std::string& text) { return query_strip_parms(text); };
+    hooks().query_strip_parms = [](const std::string& text, parm_rows& header) {
+        return query_strip_parms(text, header);
+    };
     odbc_hooks().resize_query_parms = [](int size) { resize_query_parms(size); };
     // Parameter and procedure column descriptions name types as the
     // connection's profile does.

@@ -40,27 +40,42 @@ void take_defined_parms() {
     }
 }
 
-// Step 5: the Enter Query Parameters dialog. False when the call stops.
-bool ask_for_values(sql_run& r) {
+// Step 5: the Enter Query Parameters dialog, on the rows of the caller's
+// window (or rows of its own), each marker's type and size as the statement
+// described it; a value the PARMS presets gave shows as typed. False when
+// the call stops.
+bool ask_for_values(sql_run& r, bool had_presets) {
     sql_call& c = r.c;
-    for (int n = 1; n <= num_parms; ++n) {
-        parm_dlg_kinds[static_cast<size_t>(n)] = parm_desc[static_cast<size_t>(n)].type_text;
-        parm_dlg_flags[static_cast<size_t>(n)] = parm_desc[static_cast<size_t>(n)].col_size;
-    }
-    if (odbc_hooks().cancel_hideform) odbc_hooks().cancel_hideform();
     parms_request ask;
     ask.dbnum = c.dbnum;
     ask.from_run = c.parms_from_run;
     ask.from_pipeline = true;
-    const parms_answer answer =
-        exec_hooks().parms_dialog ? exec_hooks().parms_dialog(ask) : parms_answer::not_shown;
-    if (answer == parms_answer::not_shown) {
+    if (c.parms_shown) ask.rows = *c.parms_shown;
+    ask.rows.resize(static_cast<size_t>(num_parms));
+    for (int n = 1; n <= num_parms; ++n) {
+        const auto i = static_cast<size_t>(n);
+        parm_row& row = ask.rows[i - 1];
+        row.kind = parm_desc[i].type_text;
+        row.size = parm_desc[i].col_size;
+        if (had_presets && parm_given[i] == -1) {
+            const bool file = i < query_parm_files.size() && query_parm_files[i] != 0;
+            row.value = (file ? file_value_marker : std::string()) + query_parm_values[i];
+        }
+    }
+    if (odbc_hooks().cancel_hideform) odbc_hooks().cancel_hideform();
+    parms_reply answer = exec_hooks().parms_dialog ? exec_hooks().parms_dialog(ask) : parms_reply{};
+    if (answer.closed == parms_answer::not_shown) {
         // Nobody can enter the values (batch mode, no window): the step fails.
         c.ok = false;
         c.msg = "SQL cancelled";
         return false;
     }
-    if (answer == parms_answer::cancelled) {
+    // What was typed stays with the window's rows, also after Cancel (a
+    // reply without rows leaves them as they were shown).
+    if (answer.rows.empty()) answer.rows = ask.rows;
+    answer.rows.resize(static_cast<size_t>(num_parms));
+    if (c.parms_shown) *c.parms_shown = answer.rows;
+    if (answer.closed == parms_answer::cancelled) {
         c.msg = "SQL cancelled";
         return false;
     }
@@ -68,7 +83,7 @@ bool ask_for_values(sql_run& r) {
         odbc_hooks().cancel_reshow(c.dbnum, c.stmt->target(), call_text(r));
     c.parms_given = true;
     for (int n = 1; n <= num_parms; ++n)
-        set_typed_parm_value(n, parm_dlg_values[static_cast<size_t>(n)]);
+        set_typed_parm_value(n, answer.rows[static_cast<size_t>(n) - 1].value);
     return true;
 }
 
@@ -105,11 +120,11 @@ bool bind_statement_parms(sql_run& r) {
     }
     if (parm_capacity < num_parms) resize_query_parms(num_parms);
     if (c.proc_call || c.bind_defined_parms) take_defined_parms();
-    parm_dlg_count = num_parms;
     if (!c.proc_call && num_parms > 0 && !c.parms_given) {
+        const bool had_presets = parms_preset;
         for (int n = 1; n <= num_parms && parms_preset; ++n)
             if (parm_given[static_cast<size_t>(n)] != -1) parms_preset = false;
-        if (!parms_preset && !ask_for_values(r)) return false;
+        if (!parms_preset && !ask_for_values(r, had_presets)) return false;
     }
     const bool presets = parms_preset;
     if (parms_preset) apply_presets(r);

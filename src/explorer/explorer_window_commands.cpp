@@ -214,13 +214,15 @@ void explorer_window::mensql() {
         w->ed_goto_end();
     } else if (type == "query") {
         std::string error;
-        const std::string text = read_query_file(session_.tname_id, error);
+        parm_rows header;
+        const std::string text = read_query_file(session_.tname_id, error, &header);
         if (!error.empty()) {
             msgbox(error);
             return;
         }
         w->setvars(text, d, "", "", "", session_.tname_id, get_file_datetime(session_.tname_id),
                    false, true);
+        w->query_parms = std::move(header);
     } else if (type == "grd") {
         std::string table, database, query;
         std::int32_t rows = 0, cols = 0;
@@ -240,9 +242,10 @@ void explorer_window::mengui() {
     win_savepos(this, 2, explorer_slot, false);
     const std::string& type = session_.sel_objtype;
     std::string sql, qname, qtime;
+    parm_rows header;
     if (type == "query") {
         std::string error;
-        sql = read_query_file(session_.tname_id, error);
+        sql = read_query_file(session_.tname_id, error, &header);
         if (!error.empty()) {
             msgbox(error);
             return;
@@ -268,6 +271,7 @@ void explorer_window::mengui() {
     g->dbname = conns[session_.dbnum].conn_name;
     g->queryname = qname;
     g->querytime = qtime;
+    g->query_parms = header;
     g->query_read_only = !qname.empty() && is_readonly(qname);
     g->sql_window_form = nullptr;
     g->sql = sql;

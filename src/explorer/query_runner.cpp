@@ -56,7 +56,8 @@ std::string get_query_cont(query_cont_call& q) {
             q.grid->set_col_count(0);
         }
         std::string error;
-        const std::string text = read_query_file(q.queryname, error);
+        parm_rows header;
+        const std::string text = read_query_file(q.queryname, error, &header);
         last_sql_error = error;
         if (!error.empty()) return error;
         caption = (q.row_limit == 30 ? "Sample contents of " : "Contents of ") + q.shortname;
@@ -87,6 +88,7 @@ std::string get_query_cont(query_cont_call& q) {
             call.window = window;
             call.status = q.stat;
             call.abort = q.abort;
+            call.parms_shown = &header;
             do_sql(call);
             ++q.ran;
             q.result = call.msg;

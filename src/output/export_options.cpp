@@ -119,7 +119,6 @@ void export_defaults(export_options& o) {
 
 void reset_export_state() {
     export_opts = export_options{};
-    insertc_list.clear();
     export_rows = 0;
     export_confirmed = false;
     export_series = 0;

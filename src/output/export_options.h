@@ -104,8 +104,6 @@ struct export_sequence {
     // The file the sequence's last export wrote; "" before the first.
     std::string last_file;
 };
-// Column list handed to and from the Insert Column Names dialog.
-inline std::string insertc_list;
 // Rows written by the exports of the current series.
 inline std::int32_t export_rows = 0;
 inline bool export_confirmed = false;

@@ -741,9 +741,7 @@ void export_options_dialog::choose_colour(int i) {
 void export_options_dialog::customize(bool header) {
     std::string& field = header ? export_opts.colheader : export_opts.colnames;
     if (header && field.empty()) field = join_column_list(cols_);
-    insertc_list = field;
-    edit_column_list(this, dbnum_);
-    field = insertc_list;
+    if (auto edited = edit_column_list(this, dbnum_, field)) field = *edited;
 }
 
 std::string export_options_dialog::check_info() {

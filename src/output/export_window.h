@@ -54,7 +54,7 @@ std::string derived_dtd_name(const std::string& file);
 std::string export_apply_format(const export_format& f, const std::string& remembered,
                                 bool loading);
 
-// A column list as insertc_list carries it: the names joined by ",", a
+// A column list as the Insert Column Names dialog takes and gives it: the names joined by ",", a
 // name holding "," in "(" and ")" (the Customize buttons start from this).
 std::string join_column_list(const std::vector<std::string>& col_names);
 // And back: split at commas outside quotes and parentheses (at most 1000

@@ -20,7 +20,7 @@
 
 namespace vyx {
 
-insert_columns_dialog::insert_columns_dialog(QWidget* parent, int dbnum_)
+insert_columns_dialog::insert_columns_dialog(QWidget* parent, int dbnum_, const std::string& list)
     : QDialog(parent),
       sgcols(new QTableWidget(this)),
       comok(new QPushButton(tr("OK"), this)),
@@ -34,7 +34,7 @@ insert_columns_dialog::insert_columns_dialog(QWidget* parent, int dbnum_)
     sgcols->setColumnCount(1);
     sgcols->setHorizontalHeaderLabels({tr("Column Name (double-click to change)")});
     sgcols->horizontalHeader()->setStretchLastSection(true);
-    const std::vector<std::string> names = split_column_list(insertc_list);
+    const std::vector<std::string> names = split_column_list(list);
     sgcols->setRowCount(static_cast<int>(names.size()));
     for (size_t i = 0; i < names.size(); ++i)
         sgcols->setItem(static_cast<int>(i), 0, new QTableWidgetItem(to_q(names[i])));
@@ -91,13 +91,14 @@ void insert_columns_dialog::ok() {
     std::vector<std::string> names;
     for (int r = 0; r < sgcols->rowCount(); ++r)
         names.push_back(sgcols->item(r, 0) ? from_q(sgcols->item(r, 0)->text()) : "");
-    insertc_list = join_column_list(names);
+    answer = join_column_list(names);
     accept();
 }
 
-bool edit_column_list(QWidget* owner, int dbnum) {
-    insert_columns_dialog dlg(owner, dbnum);
-    return dlg.exec() == QDialog::Accepted;
+std::optional<std::string> edit_column_list(QWidget* owner, int dbnum, const std::string& list) {
+    insert_columns_dialog dlg(owner, dbnum, list);
+    if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+    return dlg.answer;
 }
 
 }  // namespace vyx

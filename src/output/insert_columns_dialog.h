@@ -1,9 +1,12 @@
 #pragma once
 // "Customise Insert Column Names": edits a column list, one name a row.
-// The list comes and goes as insertc_list; Cancel leaves it as it was.
+// It opens on the list it is given and hands back the list OK took from
+// the rows; Cancel hands back nothing.
 //
 // UI thread only.
 #include <QDialog>
+#include <optional>
+#include <string>
 
 class QLabel;
 class QPushButton;
@@ -14,12 +17,15 @@ namespace vyx {
 class insert_columns_dialog : public QDialog {
     Q_OBJECT
   public:
-    insert_columns_dialog(QWidget* parent, int dbnum);
+    // list: the names joined as join_column_list joins them.
+    insert_columns_dialog(QWidget* parent, int dbnum, const std::string& list);
 
     QTableWidget* sgcols;
     QPushButton *comok, *comcancel, *comcopy;
     QLabel* statusbar;
     int dbnum;
+    // The list OK took from the rows.
+    std::string answer;
 
   private:
     // "Copy column list from table": the object picker chooses the table
@@ -29,7 +35,8 @@ class insert_columns_dialog : public QDialog {
     void ok();
 };
 
-// Shows the dialog over owner; true after OK.
-bool edit_column_list(QWidget* owner, int dbnum);
+// Shows the dialog over owner on list; the edited list after OK, nullopt
+// after Cancel or the close box.
+std::optional<std::string> edit_column_list(QWidget* owner, int dbnum, const std::string& list);
 
 }  // namespace vyx

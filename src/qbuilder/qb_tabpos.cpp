@@ -96,7 +96,7 @@ std::string take_queryinfo_line(std::string& sql) {
 bool sql_query_save(const query_model& m, query_file_state& f, const std::string& path,
                     const std::string& sql, bool show_msg) {
     std::string when;
-    if (!query_write(path, when, get_tabpos(m) + sql, true, false, show_msg && show_saved_msg))
+    if (!query_write(path, when, get_tabpos(m) + sql, &f.parms, false, show_msg && show_saved_msg))
         return false;
     f.sql_modified = false;
     f.query_sql = sql;
@@ -112,7 +112,7 @@ bool check_file_save(const query_model& m, query_file_state& f, const std::strin
     if (a == msg_answer::cancel) return true;
     if (a == msg_answer::no) return false;
     std::string when;
-    if (query_write(f.queryname, when, get_tabpos(m) + sql, true, false, true)) {
+    if (query_write(f.queryname, when, get_tabpos(m) + sql, &f.parms, false, true)) {
         f.query_sql = sql;
         f.sql_modified = false;
         f.querytime = when;

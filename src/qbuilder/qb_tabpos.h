@@ -12,6 +12,8 @@
 // UI thread only (writes files and asks through the host).
 #include <string>
 
+#include "exec/parms_request.h"
+
 namespace vyx {
 
 class query_model;
@@ -40,9 +42,11 @@ struct query_file_state {
     std::string query_sql;  // the text last opened or saved
     std::string querytime;  // the file's date and time then
     bool sql_modified = false;
+    parm_rows parms;  // the parameter rows written as the file's header
 };
 
-// Writes get_tabpos + sql to path with the parameter lines, without asking
+// Writes get_tabpos + sql to path with the lines of f's parameter rows
+// first, without asking
 // before it overwrites; "Query saved to file ..." is shown when show_msg
 // and the option show_saved_msg are on. On success the query counts as
 // saved (query_sql, querytime); false when nothing was written (the reason

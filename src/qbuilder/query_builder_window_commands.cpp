@@ -71,6 +71,7 @@ void query_builder_window::run_command(int mode) {
         c.syntax_only = mode == 1;
         c.show_progress = true;
         c.qb_window = this;
+        c.parms_shown = &query_parms;
         // A result cut at the row limit keeps its statement open, so that Get
         // More Rows (Ctrl+M) in its window goes on as after the SQL window.
         c.keep_open_allowed = mode == 0;
@@ -100,6 +101,7 @@ query_file_state query_builder_window::file_state() const {
     f.query_sql = query_sql;
     f.querytime = querytime;
     f.sql_modified = sql_modified;
+    f.parms = query_parms;
     return f;
 }
 
@@ -108,6 +110,7 @@ void query_builder_window::take_file_state(const query_file_state& f) {
     query_sql = f.query_sql;
     querytime = f.querytime;
     sql_modified = f.sql_modified;
+    query_parms = f.parms;
     menreopen->setEnabled(!queryname.empty());
     set_caption();
 }
@@ -133,7 +136,7 @@ void query_builder_window::open_query() {
     r.file_name = queryname;
     auto chosen = current_host().choose_file(r);
     if (!chosen || chosen->path.empty()) return;
-    query_read(chosen->path, false);
+    query_read(chosen->path, false, &query_parms);
     if (!query_text_ok) return;
     queryname = chosen->path;
     querytime = get_file_datetime(queryname);
@@ -144,7 +147,7 @@ void query_builder_window::open_query() {
 void query_builder_window::reopen_query() {
     try {
         if (queryname.empty()) return;
-        query_read(queryname, false);
+        query_read(queryname, false, &query_parms);
         if (!query_text_ok) return;
         querytime = get_file_datetime(queryname);
         load_text(query_text);
@@ -177,7 +180,7 @@ void query_builder_window::save_query_as() {
     if (!chosen || chosen->path.empty()) return;
     const std::string text = get_tabpos(*model_) + from_q(txtsql->toPlainText());
     std::string time;
-    if (!query_write(chosen->path, time, text, false, true, true)) return;
+    if (!query_write(chosen->path, time, text, nullptr, true, true)) return;
     queryname = chosen->path;
     query_sql = from_q(txtsql->toPlainText());
     sql_modified = false;
@@ -280,6 +283,7 @@ query_builder_window* open_query_builder(int dbnum, const std::string& sql,
     g->dbname = conn_in_use(dbnum) ? conns[static_cast<std::size_t>(dbnum)].conn_name : "";
     g->queryname = queryname;
     g->querytime = querytime;
+    g->query_parms.clear();
     g->query_read_only = false;
     g->query_source = source;
     g->sql_window_form = sql_form;

@@ -118,12 +118,12 @@ void close_all_connections() {
 void refuse_parameter_dialog_in_batch() {
     auto previous = exec_hooks().parms_dialog;
     exec_hooks().parms_dialog = [previous](const parms_request& request) {
-        if (!batch_mode) return previous ? previous(request) : parms_answer::not_shown;
+        if (!batch_mode) return previous ? previous(request) : parms_reply{};
         write_batch_log(
             "Enter Query Parameters cannot be shown in batch mode: give the values with --vyx "
             "parms",
             "");
-        return parms_answer::not_shown;
+        return parms_reply{};
     };
 }
 

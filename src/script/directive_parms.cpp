@@ -101,28 +101,22 @@ std::string answer_in_batch(const std::vector<int>& asked) {
 }
 
 std::string ask_user(int dbnum, const std::vector<int>& asked) {
-    const int n = static_cast<int>(asked.size());
-    if (parm_capacity < n) resize_query_parms(n);
-    for (int k = 1; k <= n; ++k) {
-        const user_parm& p =
-            user_parms[static_cast<std::size_t>(asked[static_cast<std::size_t>(k) - 1])];
-        const auto i = static_cast<std::size_t>(k);
-        parm_dlg_captions[i] = p.desc;
-        parm_dlg_values[i] = p.value;
-        parm_dlg_kinds[i] = p.pwd ? "pwd" : "";
-        parm_dlg_flags[i] = 0;
-        parm_dlg_selects[i] = p.select;
-    }
-    parm_dlg_count = n;
     parms_request ask;
     ask.dbnum = dbnum;
-    const parms_answer answer =
-        exec_hooks().parms_dialog ? exec_hooks().parms_dialog(ask) : parms_answer::not_shown;
-    if (answer == parms_answer::not_shown) return "The parameter dialog is not available";
-    if (answer == parms_answer::cancelled) return "Cancel was selected on parameter query";
-    for (int k = 1; k <= n; ++k)
-        user_parms[static_cast<std::size_t>(asked[static_cast<std::size_t>(k) - 1])].value =
-            parm_dlg_values[static_cast<std::size_t>(k)];
+    for (int index : asked) {
+        const user_parm& p = user_parms[static_cast<std::size_t>(index)];
+        parm_row& row = ask.rows.emplace_back();
+        row.caption = p.desc;
+        row.value = p.value;
+        row.kind = p.pwd ? "pwd" : "";
+        row.select = p.select;
+    }
+    const parms_reply answer =
+        exec_hooks().parms_dialog ? exec_hooks().parms_dialog(ask) : parms_reply{};
+    if (answer.closed == parms_answer::not_shown) return "The parameter dialog is not available";
+    if (answer.closed == parms_answer::cancelled) return "Cancel was selected on parameter query";
+    for (std::size_t k = 0; k < asked.size() && k < answer.rows.size(); ++k)
+        user_parms[static_cast<std::size_t>(asked[k])].value = answer.rows[k].value;
     return "";
 }
 
@@ -266,7 +260,6 @@ std::string directive_parms(directive_call& call) {
             case pm_value: {
                 const std::string written = decode_parms_value(pair.value);
                 bool replaced = false;
-                parm_dlg_values[i] = written;
                 const std::string value = subst_script_vars(call.dbnum, written, replaced);
                 // "<vyxfile>" and a path: the file's content is the value.
                 if (is_vyxfile(value)) {

@@ -203,7 +203,7 @@ void sv_save_to_file(const text_editor& ed) {
         if (!a || a->path.empty()) return;
         last_text_file = a->path;
         std::string file_time;
-        if (query_write(last_text_file, file_time, editor_get_text(ed, 0), false, true, false))
+        if (query_write(last_text_file, file_time, editor_get_text(ed, 0), nullptr, true, false))
             msgbox("Text saved to file " + last_text_file);
     } catch (const std::exception& e) {
         msgbox(std::string("Saved failed.\r\n") + e.what(), msg_icon::error);

@@ -31,6 +31,7 @@
 
 #include "catalog/catalog_state.h"
 #include "exec/data_window.h"
+#include "exec/parms_request.h"
 #include "odbc/odbc_state.h"
 #include "output/export_options.h"
 #include "sqltext/query_info.h"
@@ -134,6 +135,10 @@ class sql_window : public QMainWindow,
     int sql_window_dbnum = 0;
     std::string smode = "S";
     std::string queryname, querytime;
+    // The parameter rows of the window's statements: read with its query
+    // file's header, answered in Enter Query Parameters, saved with the
+    // query.
+    parm_rows query_parms;
     bool querytimemsg = false;
     bool query_read_only = false;
     bool sql_window_cmbdbs_changed = false;

@@ -108,7 +108,7 @@ bool sql_window::sql_query_save(const std::string& query_files_window_fname,
         if (main_window* mdi = main_mdi()) mdi->closefindform();
         std::string file_time;
         const bool written =
-            query_write(query_files_window_fname, file_time, savesql, true, false, false);
+            query_write(query_files_window_fname, file_time, savesql, &query_parms, false, false);
         if (written) {
             querytime = file_time;
             query_read_only = false;
@@ -196,7 +196,7 @@ bool sql_window::load_query_file(const std::string& path, bool clear_undo) {
     const std::string kept = statsql().text();
     statsql().set_text("Retrieving query....");
     query_text_ok = false;
-    query_read(path, true);
+    query_read(path, true, &query_parms);
     statsql().set_text(kept);
     if (!query_text_ok) return false;
     if (query_text.rfind("<file>", 0) == 0) {
@@ -265,7 +265,7 @@ void sql_window::open_query_command() {
         split_items.assign(files.size() + 1, "");
         for (std::size_t i = 0; i < files.size(); ++i) split_items[i + 1] = files[i];
         query_text_ok = false;
-        query_read_mult(static_cast<int>(files.size()), false);
+        query_read_mult(static_cast<int>(files.size()), false, &query_parms);
         if (!query_text_ok) return;
         open_query("", query_text, true);
         set_query("", "");

@@ -378,6 +378,7 @@ void sql_window::run_item(std::string item, const std::string& qname, const std:
     c.abort = [this](bool on) { set_abort_enabled(on); };
     c.syntax_only = syntax_only;
     c.owner_sql_window = this;
+    c.parms_shown = &query_parms;
     c.lob_files = !own;
     c.keep_open_allowed = !own;
     if (smode == "FP") c.export_request = run_export_;

@@ -214,6 +214,7 @@ void sql_window::build_query_command() {
         g->dbnum = sql_window_dbnum;
         g->queryname = queryname;
         g->querytime = querytime;
+        g->query_parms = query_parms;
         g->query_read_only = query_read_only;
         g->dbname = conn_in_use(sql_window_dbnum) ? conns[sql_window_dbnum].conn_name : "";
         g->sql_window_form = this;

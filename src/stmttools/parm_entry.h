@@ -2,13 +2,15 @@
 // The rules of the Enter Query Parameters window: the value pickers of
 // its rows, drop-down lists from a fixed list, the typing hints, the
 // checks of file values, and the values refused before a statement runs.
-// The window reads and writes the pipeline's parameter lists
-// (exec/parm_lists.h) and answers how it closed (exec/parms_request.h).
+// The window shows the rows of its request and answers how it closed and
+// the rows as the user left them (exec/parms_request.h).
 //
 // UI thread only.
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "exec/parms_request.h"
 
 namespace vyx {
 
@@ -33,10 +35,10 @@ std::string dropdown_value(const std::string& value, const std::vector<std::stri
 // The status hint when a value box gets the focus, by the marker's type.
 std::string value_hint(const std::string& type_text, int dbnum);
 
-// "" when every value of parameters 1 to count fits its marker (asked
-// from_pipeline: a numeric marker needs a number; a "<vyxfile>" value is
-// not checked here); else the message that keeps the window open.
-std::string refuse_values(int count, bool from_pipeline);
+// "" when every row's value fits its marker (asked from_pipeline: a numeric
+// marker needs a number; a "<vyxfile>" value is not checked here); else
+// the message that keeps the window open.
+std::string refuse_values(const parm_rows& rows, bool from_pipeline);
 
 // The file of a "<vyxfile>" value may be bound to the parameter of size
 // parm_size (checklen asks for the size check): the messages and the

@@ -20,7 +20,6 @@
 #include "core/text_helpers.h"
 #include "core/unicode_fonts.h"
 #include "core/utf8.h"
-#include "exec/parm_lists.h"
 #include "exec/query_runners.h"
 #include "odbc/parameters.h"
 #include "platform/qt_text.h"
@@ -33,17 +32,12 @@
 #include "window_kit/window_helpers.h"
 
 namespace vyx {
-namespace {
 
-std::string& list_at(std::vector<std::string>& list, int p) {
-    if (static_cast<std::size_t>(p) >= list.size()) list.resize(static_cast<std::size_t>(p) + 1);
-    return list[static_cast<std::size_t>(p)];
-}
-
-}  // namespace
-
-query_parameters_window::query_parameters_window(int db, bool from_dosql, QWidget* parent)
-    : QDialog(parent), dbnum(db), called_from_dosql(from_dosql) {
+query_parameters_window::query_parameters_window(const parms_request& request, QWidget* parent)
+    : QDialog(parent),
+      dbnum(request.dbnum),
+      called_from_dosql(request.from_pipeline),
+      rows(request.rows) {
     setWindowTitle(tr("Enter Query Parameters"));
     form_init(this, "dbaparms");
     sgload_text();
@@ -55,25 +49,29 @@ query_parameters_window::query_parameters_window(int db, bool from_dosql, QWidge
     fit_to_contents(this, QSize(520, 0));
 }
 
-parms_answer query_parameters_window::ask(const parms_request& request) {
+parms_reply query_parameters_window::ask(const parms_request& request) {
     QWidget* owner =
         request.from_run && run_window::instance(false) ? run_window::instance(false) : main_form();
-    query_parameters_window dlg(request.dbnum, request.from_pipeline, owner);
-    return dlg.exec() == QDialog::Accepted ? parms_answer::run : parms_answer::cancelled;
+    query_parameters_window dlg(request, owner);
+    parms_reply reply;
+    reply.closed = dlg.exec() == QDialog::Accepted ? parms_answer::run : parms_answer::cancelled;
+    reply.rows = std::move(dlg.rows);
+    return reply;
 }
 
 void query_parameters_window::sgload_text() {
     try {
         auto* top = new QVBoxLayout(this);
-        auto* rows = new QGridLayout;
-        rows->addWidget(new QLabel(tr("Parameter Description"), this), 0, 0);
-        rows->addWidget(new QLabel(tr("Parameter Value"), this), 0, 1);
-        rows->addWidget(new QLabel(tr("Type"), this), 0, 2);
-        const int n = std::min(parm_dlg_count, parm_rows_max);
+        auto* grid = new QGridLayout;
+        grid->addWidget(new QLabel(tr("Parameter Description"), this), 0, 0);
+        grid->addWidget(new QLabel(tr("Parameter Value"), this), 0, 1);
+        grid->addWidget(new QLabel(tr("Type"), this), 0, 2);
+        const int n = std::min(static_cast<int>(rows.size()), parm_rows_max);
         const bool show_types =
             called_from_dosql && conn_in_use(dbnum) && conns[dbnum].describe_param_ok;
         for (int i = 0; i < n; ++i) {
             const int p = i + 1;
+            parm_row& row = rows[static_cast<std::size_t>(i)];
             auto* desc = new QLineEdit(this);
             auto* value = new QLineEdit(this);
             auto* combo = new QComboBox(this);
@@ -89,14 +87,14 @@ void query_parameters_window::sgload_text() {
             cmbvalue.push_back(combo);
             lbltype.push_back(type);
             comparm.push_back(button);
-            rows->addWidget(desc, p, 0);
-            rows->addWidget(value, p, 1);
-            rows->addWidget(combo, p, 1);
-            rows->addWidget(type, p, 2);
-            rows->addWidget(button, p, 3);
+            grid->addWidget(desc, p, 0);
+            grid->addWidget(value, p, 1);
+            grid->addWidget(combo, p, 1);
+            grid->addWidget(type, p, 2);
+            grid->addWidget(button, p, 3);
             button->setVisible(false);
 
-            const std::string picker = called_from_dosql ? "" : list_at(parm_dlg_selects, p);
+            const std::string picker = called_from_dosql ? "" : row.select;
             const picker_kind kind = picker_of(picker);
             const bool dropdown = kind == picker_kind::list || kind == picker_kind::query;
             if (kind == picker_kind::date || kind == picker_kind::time ||
@@ -116,14 +114,14 @@ void query_parameters_window::sgload_text() {
             combo->setVisible(dropdown);
             value->setVisible(!dropdown);
             type->setVisible(show_types);
-            const std::string type_text = list_at(parm_dlg_kinds, p);
+            const std::string type_text = row.kind;
             if (use_parms == "Y") type->setText(to_q(type_text));
-            desc->setText(to_q(flatten_text(trim(list_at(parm_dlg_captions, p)), 200)));
+            desc->setText(to_q(flatten_text(trim(row.caption), 200)));
             if (type_text == "pwd") {
                 value->setEchoMode(QLineEdit::Password);
-                list_at(parm_dlg_kinds, p).clear();
+                row.kind.clear();
             }
-            std::string r = trim(list_at(parm_dlg_values, p));
+            std::string r = trim(row.value);
             if (dropdown) {
                 std::vector<std::string> items;
                 for (int k = 0; k < combo->count(); ++k)
@@ -132,11 +130,8 @@ void query_parameters_window::sgload_text() {
             }
             value->setText(to_q(r));
             combo->setCurrentText(to_q(r));
-            list_at(parm_dlg_values, p) = r;
-            const std::int32_t size = static_cast<std::size_t>(p) < parm_dlg_flags.size()
-                                          ? parm_dlg_flags[static_cast<std::size_t>(p)]
-                                          : 0;
-            if (called_from_dosql && (size >= 1000 || is_lob_type(dbnum, type_text))) {
+            row.value = r;
+            if (called_from_dosql && (row.size >= 1000 || is_lob_type(dbnum, type_text))) {
                 button->setText(tr("Load from File"));
                 button->setProperty("tag", "");
                 button->setVisible(true);
@@ -146,11 +141,12 @@ void query_parameters_window::sgload_text() {
             connect(combo, &QComboBox::currentTextChanged, this, [this, i](const QString& t) {
                 txtvalue[static_cast<std::size_t>(i)]->setText(t);
             });
-            connect(desc, &QLineEdit::textChanged, this,
-                    [p](const QString& t) { list_at(parm_dlg_captions, p) = from_q(t); });
+            connect(desc, &QLineEdit::textChanged, this, [this, i](const QString& t) {
+                rows[static_cast<std::size_t>(i)].caption = from_q(t);
+            });
             connect(button, &QPushButton::clicked, this, [this, i] { row_button(i); });
         }
-        top->addLayout(rows);
+        top->addLayout(grid);
         // Room the dialog gains goes below the rows, never between them.
         top->addStretch(1);
         comok = new QPushButton(tr("Run"), this);
@@ -181,7 +177,8 @@ void query_parameters_window::sgload_text() {
 void query_parameters_window::value_changed(int i, const QString& text) {
     try {
         const std::string t = from_q(text);
-        list_at(parm_dlg_values, i + 1) = t;
+        parm_row& row = rows[static_cast<std::size_t>(i)];
+        row.value = t;
         if (t.size() >= file_value_marker.size() &&
             t.compare(0, file_value_marker.size(), file_value_marker) == 0) {
             QPushButton* b = comparm[static_cast<std::size_t>(i)];
@@ -190,7 +187,7 @@ void query_parameters_window::value_changed(int i, const QString& text) {
         }
         QComboBox* combo = cmbvalue[static_cast<std::size_t>(i)];
         if (combo->isVisibleTo(this) && combo->currentText() != text) combo->setCurrentText(text);
-        statmsg->setText(to_q(value_hint(list_at(parm_dlg_kinds, i + 1), dbnum)));
+        statmsg->setText(to_q(value_hint(row.kind, dbnum)));
     } catch (const std::exception& e) {
         report_error("txtchg", e);
     }
@@ -221,10 +218,9 @@ void query_parameters_window::run_clicked() {
         for (std::size_t i = 0; i < txtvalue.size(); ++i) {
             const std::string v = from_q(txtvalue[i]->text());
             if (v.compare(0, file_value_marker.size(), file_value_marker) != 0) continue;
-            const std::int32_t size = i + 1 < parm_dlg_flags.size() ? parm_dlg_flags[i + 1] : 0;
-            if (!check_file(v.substr(file_value_marker.size()), size, checklen)) return;
+            if (!check_file(v.substr(file_value_marker.size()), rows[i].size, checklen)) return;
         }
-        const std::string refused = refuse_values(parm_dlg_count, called_from_dosql);
+        const std::string refused = refuse_values(rows, called_from_dosql);
         if (!refused.empty()) {
             statmsg->setText(to_q(refused));
             msgbox(refused, msg_icon::warning);
@@ -252,8 +248,8 @@ bool query_parameters_window::eventFilter(QObject* watched, QEvent* event) {
         const auto value = std::find(txtvalue.begin(), txtvalue.end(), watched);
         if (value != txtvalue.end()) {
             try {
-                const int p = static_cast<int>(value - txtvalue.begin()) + 1;
-                statmsg->setText(to_q(value_hint(list_at(parm_dlg_kinds, p), dbnum)));
+                const auto p = static_cast<std::size_t>(value - txtvalue.begin());
+                statmsg->setText(to_q(value_hint(rows[p].kind, dbnum)));
             } catch (const std::exception& e) {
                 report_error("txtfocus", e);
             }

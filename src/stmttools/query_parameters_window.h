@@ -1,8 +1,8 @@
 #pragma once
 // The Enter Query Parameters window: one row per parameter (description,
-// value, type and a picker button) read from and written to the parameter
-// lists (exec/parm_lists.h), keystroke by keystroke. Run accepts it;
-// Cancel and the close box reject it.
+// value, type and a picker button) of the request it opens on, which it
+// keeps as the user types. Run accepts it and hands the rows back; Cancel
+// and the close box reject it.
 //
 // UI thread only. Modal.
 #include <QDialog>
@@ -21,14 +21,14 @@ namespace vyx {
 class query_parameters_window : public QDialog {
     Q_OBJECT
   public:
-    query_parameters_window(int dbnum, bool called_from_dosql, QWidget* parent = nullptr);
+    explicit query_parameters_window(const parms_request& request, QWidget* parent = nullptr);
 
     // The statement pipeline's and the QUERYPARM directive's question:
     // shows the window modally (owned by the Run window with from_run);
-    // Run or Cancel, as it closed.
-    static parms_answer ask(const parms_request& request);
+    // Run or Cancel, as it closed, and the rows as typed (also after Cancel).
+    static parms_reply ask(const parms_request& request);
 
-    // Builds the rows from the parameter lists.
+    // Builds the boxes from the rows.
     void sgload_text();
     // Fills row i's drop-down from a picker text (a list or a SELECT).
     void do_dropdown(int i, const std::string& picker);
@@ -46,6 +46,8 @@ class query_parameters_window : public QDialog {
 
     int dbnum = 0;
     bool called_from_dosql = false;
+    // The request's rows, as the user has typed them so far.
+    parm_rows rows;
     std::vector<QLineEdit*> txtdesc, txtvalue;
     std::vector<QComboBox*> cmbvalue;
     std::vector<QLabel*> lbltype;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/parm_rows.h"
 #include "core/status_text.h"
 #include "exec/data_window.h"
 
@@ -25,6 +26,9 @@ struct run_window_open {
     int start_line = 0;                   // 0 or 1: from the first line
     bool append = false;                  // a further file after the rows loaded
     std::vector<std::string> items;       // source::items
+    // source::editor: the parameter rows of the editor's query (its file's
+    // header), which Enter Query Parameters opens on in the Run window.
+    parm_rows parms;
 
     int dbnum = 0;
     std::string mode = "S";  // "S" run, "FP" export to a file, "W" export to a SQL window

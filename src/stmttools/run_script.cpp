@@ -94,6 +94,7 @@ void reset_for_load(run_script& s) {
     s.export_count = 0;
     s.stop = stop_choice::ignore_drops;
     s.check_syntax = s.syntaxonly;
+    s.parms.clear();
 }
 
 void put_stmt(platform::grid_model& grid, const std::string& stmt, std::int32_t line,
@@ -115,7 +116,7 @@ void put_stmt(platform::grid_model& grid, const std::string& stmt, std::int32_t 
 std::int32_t load_script_text(run_script& s, const std::string& text, int start_line, bool append,
                               const load_progress& progress) {
     if (progress.status) progress.status->set_text("Reading file....");
-    const std::string body = query_strip_parms(text);
+    const std::string body = query_strip_parms(text, s.parms);
     const int first = std::max(start_line, 1);
     const std::string rest = text_from_line(body, first);
     stmt_cursor c;

@@ -13,6 +13,7 @@
 
 #include "core/status_text.h"
 #include "exec/data_window.h"
+#include "exec/parms_request.h"
 #include "output/export_options.h"
 #include "platform/grid_model.h"
 
@@ -81,12 +82,16 @@ struct run_script {
     int changed_dbnum = 0;
     // The window is going: the loop runs no further row.
     bool stop_requested = false;
+    // The parameter rows of the script text last loaded (its header lines),
+    // which Enter Query Parameters opens on and answers into.
+    parm_rows parms;
 };
 
 // The grid's columns, widths and hidden columns.
 void setup_grid_log(platform::grid_model& grid);
 
-// Resets the state a fresh (not appended) load starts with.
+// Resets the state a fresh (not appended) load starts with (no parameter
+// rows).
 void reset_for_load(run_script& s);
 
 // Adds one row ("Run?" "Y", its line number, the statement); row_counter
@@ -101,7 +106,7 @@ struct load_progress {
 };
 
 // Loads the statements of a script text (header parameter lines are taken
-// off into the parameter lists first; line numbers count from the first
+// off into s.parms first; line numbers count from the first
 // line after them). Loading begins at start_line (0 or 1: the first line).
 // With append the rows follow those loaded already. Returns the rows added.
 std::int32_t load_script_text(run_script& s, const std::string& text, int start_line, bool append,

@@ -349,6 +349,7 @@ bool run_window::loadgrid(const run_window_open& open, sql_window* owner_sql_win
     std::string err;
     busy_cursor busy;
     if (open.from == run_window_open::source::editor && open.editor) {
+        s.parms = open.parms;
         load_editor(s, *open.editor, progress);
         status_->set_text(loaded_text(s, ""));
     } else if (open.from == run_window_open::source::file) {

@@ -48,6 +48,7 @@ bool load_from_sql_window(const run_window_request& r) {
     if (sql) {
         o.progress = &sql->statsql();
         o.progress_abort = [sql](bool on) { sql->set_abort_enabled(on); };
+        if (r.editor) o.parms = sql->query_parms;
     }
     run_window* w = run_window::instance(true);
     return w->loadgrid(o, sql);
@@ -79,7 +80,7 @@ void register_stmttools_windows() {
     sqlwin_hooks().run_window_load = load_from_sql_window;
     sqlwin_hooks().run_window_show = show_run_window;
     exec_hooks().parms_dialog = [](const parms_request& request) {
-        if (batch_mode) return parms_answer::not_shown;
+        if (batch_mode) return parms_reply{};
         return query_parameters_window::ask(request);
     };
     register_window("dbaparameters", [] {

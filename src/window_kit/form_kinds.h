@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 
+#include "core/parm_rows.h"
+
 class QWidget;
 
 namespace vyx {
@@ -69,6 +71,9 @@ class gui_form_state : public bar_window {
     // Set by the window that opens it, before setgui.
     int dbnum = 0;
     std::string queryname, querytime;  // the query file the SQL belongs to
+    // The parameter rows of the query: its file's header, answered in Enter
+    // Query Parameters, saved with the query.
+    parm_rows query_parms;
     bool query_read_only = false;
     std::string dbname;                  // the connection's name
     QWidget* sql_window_form = nullptr;  // the SQL window that opened it

@@ -80,7 +80,7 @@ TEST_F(saved_file_modes, files_the_user_names_take_the_umask_and_the_programs_ow
         {"SQL window: Save query file",
          [](const std::string& p) {
              std::string time;
-             EXPECT_TRUE(query_write(p, time, "select 1", false, false, false));
+             EXPECT_TRUE(query_write(p, time, "select 1", nullptr, false, false));
          },
          0644},
         {"text saved from a window (export spec, editor text, a value)",

@@ -419,12 +419,11 @@ TEST_F(directive_test, user_parameter_directives_outside_batch_need_the_option) 
     std::vector<std::string> shown;
     exec_hooks().parms_dialog = [&answer, &shown](const parms_request& asked) {
         EXPECT_FALSE(asked.from_pipeline);
-        for (int i = 1; i <= parm_dlg_count; ++i)
-            shown.push_back(parm_dlg_captions[static_cast<size_t>(i)] + "=" +
-                            parm_dlg_values[static_cast<size_t>(i)] + "/" +
-                            parm_dlg_kinds[static_cast<size_t>(i)]);
-        parm_dlg_values[1] = "typed";
-        return answer;
+        for (const parm_row& row : asked.rows)
+            shown.push_back(row.caption + "=" + row.value + "/" + row.kind);
+        parms_reply reply{answer, asked.rows};
+        if (!reply.rows.empty()) reply.rows[0].value = "typed";
+        return reply;
     };
     ASSERT_EQ(run("--vyx queryparm,parm=a,desc=First,value=given,parm=b,pwd=y"), "");
     EXPECT_EQ(shown, (std::vector<std::string>{"First=given/", "b=/pwd"}));

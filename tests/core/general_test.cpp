@@ -115,7 +115,9 @@ TEST_F(general, delimiter_words_type_names_and_dates) {
 
 TEST_F(general, query_files_and_history_entries) {
     write_file_bytes(dir_.file("q.sql"), "--@ 5\r\nselect ?");
-    hooks().query_strip_parms = [](const std::string& t) { return t.substr(t.find('\n') + 1); };
+    hooks().query_strip_parms = [](const std::string& t, parm_rows&) {
+        return t.substr(t.find('\n') + 1);
+    };
     std::string error;
     EXPECT_EQ(read_query_file(dir_.file("q.sql"), error), "select ?");
     EXPECT_EQ(error, "");

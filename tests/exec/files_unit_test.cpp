@@ -180,76 +180,81 @@ TEST_F(files_unit, procedure_history_reads_newest_first) {
 }
 
 TEST_F(files_unit, query_file_with_two_parameters_round_trips) {
-    parm_dlg_count = 2;
-    parm_dlg_captions[1] = "Region\tcode";
-    parm_dlg_values[1] = "north";
-    parm_dlg_values[2] = "two\r\nlines <vyxlf> kept";
+    const parm_rows written = {{"Region\tcode", "north", "", "", 0},
+                               {"", "two\r\nlines <vyxlf> kept", "", "", 0}};
     std::string path = dir_.file("q/sales.sql");
     make_directory(dir_.file("q"));
     std::string when;
     ASSERT_TRUE(
-        query_write(path, when, "select * from t where a = ? and b = ?", true, false, false));
+        query_write(path, when, "select * from t where a = ? and b = ?", &written, false, false));
     EXPECT_FALSE(when.empty());
     EXPECT_EQ(read_file_bytes(path),
               "--#Region code\r\n--@north\r\n--#\r\n--@two<vyxcr><vyxlf>lines <vyxlt>vyxlf> "
               "kept\r\nselect * from t where a = ? and b = ?");
     EXPECT_EQ(recent_dirs[1], dir_.file("q/"));
     EXPECT_EQ(recent_queries[1], path);
-    parm_dlg_count = 0;
-    parm_dlg_captions[1] = parm_dlg_values[1] = parm_dlg_values[2] = "";
-    query_read(path, true);
+    parm_rows read;
+    query_read(path, true, &read);
     EXPECT_TRUE(query_text_ok);
     EXPECT_EQ(query_text, "select * from t where a = ? and b = ?");
-    ASSERT_EQ(parm_dlg_count, 2);
-    EXPECT_EQ(parm_dlg_captions[1], "Region code");
-    EXPECT_EQ(parm_dlg_values[2], "two\r\nlines <vyxlf> kept");
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0].caption, "Region code");
+    EXPECT_EQ(read[1].value, "two\r\nlines <vyxlf> kept");
+    // Without a header the file holds the statement alone.
+    ASSERT_TRUE(query_write(path, when, "select 1", nullptr, false, false));
+    EXPECT_EQ(read_file_bytes(path), "select 1");
+    query_read(path, true, &read);
+    EXPECT_TRUE(read.empty());
 }
 
 // Password parameters used to be written in clear into the header.
 TEST_F(files_unit, password_parameter_is_written_encrypted) {
-    parm_dlg_count = 1;
-    parm_dlg_captions[1] = "pwd";
-    parm_dlg_values[1] = "s3cret;pass";
-    parm_dlg_kinds[1] = "pwd";
+    const parm_rows written = {{"pwd", "s3cret;pass", "pwd", "", 0}};
     std::string path = dir_.file("p.sql");
     std::string when;
-    ASSERT_TRUE(query_write(path, when, "select ?", true, false, false));
+    ASSERT_TRUE(query_write(path, when, "select ?", &written, false, false));
     std::string bytes = read_file_bytes(path);
     EXPECT_EQ(bytes.find("s3cret"), std::string::npos);
     EXPECT_NE(bytes.find("--@<vyxenc>"), std::string::npos);
-    parm_dlg_values[1] = parm_dlg_kinds[1] = "";
-    query_read(path, false);
-    EXPECT_EQ(parm_dlg_values[1], "s3cret;pass");
-    EXPECT_EQ(parm_dlg_kinds[1], "pwd");
+    parm_rows read;
+    query_read(path, false, &read);
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].value, "s3cret;pass");
+    EXPECT_EQ(read[0].kind, "pwd");
     EXPECT_EQ(query_text, "select ?");
 }
 
 TEST_F(files_unit, header_lines_of_older_files_and_large_files) {
-    int count = 0;
-    std::vector<std::string> d, v, k;
-    EXPECT_EQ(query_strip_parms("@lost\r\n#one\r\n@1\r\n@2\r\n--#two\r\nselect 1", count, d, v, k),
-              "select 1");
-    EXPECT_EQ(count, 2);
-    EXPECT_EQ(d[1], "one");
-    EXPECT_EQ(v[1], "2");
-    EXPECT_EQ(d[2], "two");
-    EXPECT_EQ(query_strip_parms("#only", count, d, v, k), "");
-    EXPECT_EQ(count, 1);
+    parm_rows h;
+    EXPECT_EQ(query_strip_parms("@lost\r\n#one\r\n@1\r\n@2\r\n--#two\r\nselect 1", h), "select 1");
+    ASSERT_EQ(h.size(), 2u);
+    EXPECT_EQ(h[0].caption, "one");
+    EXPECT_EQ(h[0].value, "2");
+    EXPECT_EQ(h[1].caption, "two");
+    EXPECT_EQ(query_strip_parms("#only", h), "");
+    EXPECT_EQ(h.size(), 1u);
     // A file saved with CR alone at its line ends keeps its statement.
-    EXPECT_EQ(query_strip_parms("--#p\r--@v\rselect 3\rfrom t", count, d, v, k),
-              "select 3\rfrom t");
-    EXPECT_EQ(count, 1);
-    EXPECT_EQ(v[1], "v");
+    EXPECT_EQ(query_strip_parms("--#p\r--@v\rselect 3\rfrom t", h), "select 3\rfrom t");
+    ASSERT_EQ(h.size(), 1u);
+    EXPECT_EQ(h[0].value, "v");
+    EXPECT_EQ(query_strip_parms("--#p\r--@v\rselect 4"), "select 4");
+    // Every row of a long header is kept, so that a save writes it whole.
+    std::string many;
+    for (int i = 1; i <= 40; ++i)
+        many += "--#p" + std::to_string(i) + "\r\n--@" + std::to_string(i) + "\r\n";
+    EXPECT_EQ(query_strip_parms(many + "select 5", h), "select 5");
+    ASSERT_EQ(h.size(), 40u);
+    EXPECT_EQ(h[39].caption + "=" + h[39].value, "p40=40");
 
     std::string big = dir_.file("big.sql");
     write_file_bytes(big, std::string(100001, 'x'));
     host_.answers = {msg_answer::yes};
-    query_read(big, true);
+    query_read(big, true, nullptr);
     EXPECT_EQ(query_text, "<file>" + big + " <startline>1");
     write_file_bytes(big, std::string(100000, 'x'));
-    query_read(big, true);
+    query_read(big, true, nullptr);
     EXPECT_EQ(query_text.size(), 100000u);
-    query_read(dir_.file("missing.sql"), true);
+    query_read(dir_.file("missing.sql"), true, nullptr);
     EXPECT_FALSE(query_text_ok);
     EXPECT_EQ(host_.messages().back(), "File " + dir_.file("missing.sql") + " does not exist");
 }
@@ -260,9 +265,14 @@ TEST_F(files_unit, several_query_files_are_joined_with_delimiters) {
     write_file_bytes(dir_.file("b.sql"), "--#p\r\n--@v\r\nselect 2 \r\n");
     write_file_bytes(dir_.file("c.sql"), "select 3;");
     split_items = {"", dir_.file("a.sql"), dir_.file("b.sql"), dir_.file("c.sql")};
-    query_read_mult(3, false);
+    parm_rows header;
+    query_read_mult(3, false, &header);
     EXPECT_EQ(query_text, "select 1;\r\nselect 2 \r\n;\r\nselect 3;");
-    query_read_mult(2, true);
+    EXPECT_TRUE(header.empty());
+    query_read_mult(2, false, &header);
+    ASSERT_EQ(header.size(), 1u);
+    EXPECT_EQ(header[0].value, "v");
+    query_read_mult(2, true, nullptr);
     EXPECT_EQ(query_text, "<file>" + dir_.file("a.sql") + " <startline>1\r\n<file>" +
                               dir_.file("b.sql") + " <startline>1");
 }

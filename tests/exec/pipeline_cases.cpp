@@ -649,9 +649,14 @@ TEST_F(exec_db, marker_values_from_presets_or_the_dialog) {
         ++dialogs;
         EXPECT_TRUE(asked.from_pipeline);
         EXPECT_EQ(asked.dbnum, 1);
-        for (int n = 1; n <= parm_dlg_count; ++n)
-            parm_dlg_values[static_cast<size_t>(n)] = answers[static_cast<size_t>(n)];
-        return parms_answer::run;
+        // The preset value shows in its row as the value typed so far.
+        EXPECT_EQ(asked.rows.size(), 2u);
+        if (!asked.rows.empty()) {
+            EXPECT_EQ(asked.rows[0].value, "2");
+        }
+        parms_reply reply{parms_answer::run, asked.rows};
+        for (std::size_t n = 0; n < reply.rows.size(); ++n) reply.rows[n].value = answers[n + 1];
+        return reply;
     };
     // A preset for marker 1 only: the dialog asks for both and the preset goes.
     parms_preset = true;
@@ -671,7 +676,9 @@ TEST_F(exec_db, marker_values_from_presets_or_the_dialog) {
     EXPECT_EQ(select_rows("select id from t1 where id = ? or id = ?"), (rows_t{{"2"}}));
     EXPECT_EQ(dialogs, 1);
 
-    exec_hooks().parms_dialog = [&](const parms_request&) { return parms_answer::cancelled; };
+    exec_hooks().parms_dialog = [&](const parms_request&) {
+        return parms_reply{parms_answer::cancelled, {}};
+    };
     select_rows("select id from t1 where id = ?");
     EXPECT_TRUE(last_call.ok);
     EXPECT_EQ(last_call.msg, "SQL cancelled");
@@ -726,10 +733,11 @@ TEST_F(exec_db, null_words_typed_in_the_dialog_bind_null) {
         {"NULLS", "NULLS"}, {"(NULL)", "<null>"}, {"Null", "<null>"}, {"", ""},
     };
     std::size_t k = 0;
-    exec_hooks().parms_dialog = [&](const parms_request&) {
-        parm_dlg_values[1] = std::to_string(k + 1);
-        parm_dlg_values[2] = typed[k].first;
-        return parms_answer::run;
+    exec_hooks().parms_dialog = [&](const parms_request& asked) {
+        parms_reply reply{parms_answer::run, asked.rows};
+        reply.rows.at(0).value = std::to_string(k + 1);
+        reply.rows.at(1).value = typed[k].first;
+        return reply;
     };
     rows_t expected;
     for (k = 0; k < typed.size(); ++k) {

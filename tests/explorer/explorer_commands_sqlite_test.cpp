@@ -15,6 +15,7 @@
 #include "core/startup.h"
 #include "core/state.h"
 #include "core/text_basics.h"
+#include "exec/exec_hooks.h"
 #include "exec/services.h"
 #include "explorer/explorer_commands.h"
 #include "explorer/query_folders.h"
@@ -117,6 +118,38 @@ TEST_F(explorer_commands_sqlite, query_file_caption_and_messages) {
     q.queryname = dir_.file("missing.sql");
     EXPECT_EQ(get_query_cont(q), "Query " + q.queryname + " can not be found");
     EXPECT_EQ(q.ran, 0);
+}
+
+// A query file's parameter descriptions and values are what Enter Query
+// Parameters opens on for its statement; a file without them opens on
+// empty rows, not on those of the file read before it.
+TEST_F(explorer_commands_sqlite, query_file_parameters_come_from_that_file) {
+    struct row {
+        const char* text;
+        const char* shown;
+        const char* name;
+    };
+    std::string shown;
+    exec_hooks().parms_dialog = [&shown](const parms_request& asked) {
+        for (const parm_row& r : asked.rows) shown += r.caption + "=" + r.value + ";";
+        parms_reply reply{parms_answer::run, asked.rows};
+        for (parm_row& r : reply.rows)
+            if (r.value.empty()) r.value = "1";
+        return reply;
+    };
+    for (const row r : {
+             row{"--#Which id\r\n--@2\r\nselect name from item where id = ?", "Which id=2;", "ink"},
+             row{"select name from item where id = ?", "=;", "pen"},
+         }) {
+        SCOPED_TRACE(r.text);
+        shown.clear();
+        grid_.set_row_count(0);
+        const query_cont_call q = run_file(r.text);
+        EXPECT_EQ(q.ran, 1) << q.result;
+        EXPECT_EQ(shown, r.shown);
+        EXPECT_EQ(grid_.row_count() > 0 ? std::string(grid_.cell(1, 1)) : "", r.name);
+    }
+    exec_hooks().parms_dialog = nullptr;
 }
 
 TEST_F(explorer_commands_sqlite, export_sql_quotes_text_columns) {

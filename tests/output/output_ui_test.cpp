@@ -282,22 +282,20 @@ TEST_F(export_options_ui, a_file_that_is_not_a_spec_is_refused) {
 }
 
 TEST_F(export_options_ui, insert_column_names) {
-    insertc_list = "a,(b,c),d";
     on_modal<insert_columns_dialog>([](insert_columns_dialog& w) {
         ASSERT_EQ(w.sgcols->rowCount(), 3);
         EXPECT_EQ(w.sgcols->item(1, 0)->text().toStdString(), "b,c");
+        w.sgcols->item(2, 0)->setText("e");
         w.comok->click();
     });
-    EXPECT_TRUE(edit_column_list(nullptr, 0));
-    EXPECT_EQ(insertc_list, "a,(b,c),d");
+    EXPECT_EQ(edit_column_list(nullptr, 0, "a,(b,c),d"), "a,(b,c),e");
 
     on_modal<insert_columns_dialog>([](insert_columns_dialog& w) {
         w.sgcols->item(1, 0)->setText("");
         EXPECT_EQ(w.sgcols->item(1, 0)->text().toStdString(), "Col2");
         w.comcancel->click();
     });
-    EXPECT_FALSE(edit_column_list(nullptr, 0));
-    EXPECT_EQ(insertc_list, "a,(b,c),d");
+    EXPECT_EQ(edit_column_list(nullptr, 0, "a,(b,c),d"), std::nullopt);
     EXPECT_EQ(host_.messages().back(), "Column name cannot be blank");
 }
 

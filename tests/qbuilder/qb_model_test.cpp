@@ -224,17 +224,15 @@ TEST_F(qb_model, queryinfo_line_keeps_the_box_positions) {
     for (const std::string eol : {"\n", "\r\n"}) {
         SCOPED_TRACE(eol.size());
         std::string text = line.substr(0, line.size() - 2) + eol + sql;
-        parm_dlg_count = 1;
-        parm_dlg_captions.assign(2, "");
-        parm_dlg_values.assign(2, "");
-        parm_dlg_kinds.assign(2, "");
-        parm_dlg_captions[1] = "Name";
-        parm_dlg_values[1] = "x";
+        const parm_rows header = {{"Name", "x", "", "", 0}};
         const std::string path = write("q.sql", "");
         std::string when;
-        ASSERT_TRUE(query_write(path, when, text, true, false, false));
-        query_read(path, false);
+        ASSERT_TRUE(query_write(path, when, text, &header, false, false));
+        parm_rows read;
+        query_read(path, false, &read);
         ASSERT_TRUE(query_text_ok);
+        ASSERT_EQ(read.size(), 1u);
+        EXPECT_EQ(read[0].value, "x");
         query_model& r = fresh();
         load_query(r, query_text);
         EXPECT_EQ(r.tabs_count, 2);
@@ -269,7 +267,7 @@ TEST_F(qb_model, saving_a_query_and_the_question_before_changes_are_lost) {
     EXPECT_FALSE(f.sql_modified);
     EXPECT_EQ(f.query_sql, "select * from dept");
     EXPECT_TRUE(messages().empty()) << "the saved message is an option";
-    query_read(path, false);
+    query_read(path, false, nullptr);
     EXPECT_EQ(query_text, "--vyx queryinfo,7:0:0:0\r\nselect * from dept");
     // Unnamed or unchanged: no question.
     f.sql_modified = true;
@@ -286,7 +284,7 @@ TEST_F(qb_model, saving_a_query_and_the_question_before_changes_are_lost) {
     EXPECT_TRUE(f.sql_modified);
     EXPECT_FALSE(check_file_save(m, f, "select 2"));
     EXPECT_FALSE(f.sql_modified);
-    query_read(path, false);
+    query_read(path, false, nullptr);
     EXPECT_EQ(query_text, "--vyx queryinfo,7:0:0:0\r\nselect 2");
 }
 

@@ -203,11 +203,11 @@ TEST_F(sql_ui, query_file_with_parameters_runs_and_saves_back_unchanged) {
     const std::string bytes = "--#Which id\r\n--@2\r\nselect name from t where id = ?\r\n";
     write_file_bytes(path, bytes);
     // The parameter dialog takes the values the file gave.
-    exec_hooks().parms_dialog = [](const parms_request&) { return parms_answer::run; };
+    exec_hooks().parms_dialog = [](const parms_request& asked) {
+        return parms_reply{parms_answer::run, asked.rows};
+    };
     sql_window* w = open("");
-    query_read(path, true);
-    ASSERT_TRUE(query_text_ok);
-    w->open_query(path, query_text, true);
+    ASSERT_TRUE(w->load_query_file(path, true));
     EXPECT_EQ(w->queryname, path);
     w->run_command();
     EXPECT_EQ(grid(w), (std::vector<std::vector<std::string>>{{"two"}}));
@@ -216,6 +216,56 @@ TEST_F(sql_ui, query_file_with_parameters_runs_and_saves_back_unchanged) {
     EXPECT_EQ(read_file_bytes(path), bytes);
     const auto msgs = host_.messages();
     EXPECT_NE(std::find(msgs.begin(), msgs.end(), "Query saved to " + path), msgs.end());
+}
+
+// Each SQL window's Enter Query Parameters opens on its own query file's
+// descriptions and values and on what was typed for its own statement, and
+// saves them back, whichever window read a file or answered the dialog last.
+TEST_F(sql_ui, query_parameters_stay_with_their_window_beside_another) {
+    const std::string by_id = dir_.file("by id.sql"), other = dir_.file("other.sql");
+    const std::string by_id_bytes = "--#Which id\r\n--@2\r\nselect name from t where id = ?\r\n";
+    write_file_bytes(by_id, by_id_bytes);
+    write_file_bytes(other, "--#Other id\r\n--@3\r\nselect name from t where id = ? \r\n");
+    std::vector<std::string> shown;
+    std::string typed;  // what the user types over the shown value ("": nothing)
+    exec_hooks().parms_dialog = [&](const parms_request& asked) {
+        parms_reply reply{parms_answer::run, asked.rows};
+        for (parm_row& row : reply.rows) {
+            shown.push_back(row.caption + "=" + row.value);
+            if (!typed.empty()) row.value = typed;
+        }
+        return reply;
+    };
+    sql_window* a = open("");
+    sql_window* b = open("");
+    ASSERT_TRUE(a->load_query_file(by_id, true));
+    ASSERT_TRUE(b->load_query_file(other, true));
+    a->run_command();
+    EXPECT_EQ(grid(a), (std::vector<std::vector<std::string>>{{"two"}}));
+    typed = "1";
+    b->run_command();
+    EXPECT_EQ(grid(b), (std::vector<std::vector<std::string>>{{"one"}}));
+    typed.clear();
+    a->run_command();
+    b->run_command();
+    EXPECT_EQ(shown,
+              (std::vector<std::string>{"Which id=2", "Other id=3", "Which id=2", "Other id=1"}));
+    EXPECT_TRUE(a->sql_query_save(by_id, a->get_text(0), false));
+    EXPECT_EQ(read_file_bytes(by_id), by_id_bytes);
+    EXPECT_TRUE(b->sql_query_save(other, b->get_text(0), false));
+    EXPECT_EQ(read_file_bytes(other),
+              "--#Other id\r\n--@1\r\nselect name from t where id = ? \r\n");
+    // Cancel after typing keeps what was typed with the window's query.
+    exec_hooks().parms_dialog = [](const parms_request& asked) {
+        parms_reply reply{parms_answer::cancelled, asked.rows};
+        reply.rows.at(0).value = "3";
+        return reply;
+    };
+    a->run_command();
+    EXPECT_EQ(status(a).rfind("SQL cancelled", 0), 0u) << status(a);
+    ASSERT_EQ(a->query_parms.size(), 1u);
+    EXPECT_EQ(a->query_parms[0].value, "3");
+    EXPECT_EQ(b->query_parms.at(0).value, "1");
 }
 
 // Autosave used to rewrite the file after a run whatever its state.

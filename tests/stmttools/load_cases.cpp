@@ -31,9 +31,9 @@ TEST_F(load_test, HeaderLinesFillTheParameterTableAndAreNoRows) {
     EXPECT_EQ(column(col_stmt), (std::vector<std::string>{"select 1", "select ?"}));
     EXPECT_EQ(column(col_line), (std::vector<std::string>{"1", "3"}));
     EXPECT_EQ(column(col_run), (std::vector<std::string>{"Y", "Y"}));
-    ASSERT_EQ(parm_dlg_count, 1);
-    EXPECT_EQ(parm_dlg_captions[1], "The id");
-    EXPECT_EQ(parm_dlg_values[1], "42");
+    ASSERT_EQ(s.parms.size(), 1u);
+    EXPECT_EQ(s.parms[0].caption, "The id");
+    EXPECT_EQ(s.parms[0].value, "42");
     EXPECT_EQ(loaded_text(s, s.script_file), "Loaded 2 statements from file " + s.script_file);
 }
 

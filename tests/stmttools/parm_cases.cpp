@@ -76,18 +76,16 @@ TEST_F(parm_test, RefusedRowsAndFailedWriteChangeNothing) {
 }
 
 TEST_F(parm_test, NumericMarkerRefusesText) {
-    resize_query_parms(2);
     parm_desc.assign(3, {});
     parm_desc[1] = {4, 10, 0, 0, parm_dir::in, "INTEGER"};
     parm_desc[2] = {12, 20, 0, 0, parm_dir::in, "VARCHAR(20)"};
-    parm_dlg_values[1] = "12x";
-    parm_dlg_values[2] = "any text";
-    EXPECT_EQ(refuse_values(2, true),
+    parm_rows rows = {{"", "12x", "", "", 0}, {"", "any text", "", "", 0}};
+    EXPECT_EQ(refuse_values(rows, true),
               "The value of parameter 1 must be a number (INTEGER): \"12x\"");
-    parm_dlg_values[1] = "12";
-    EXPECT_EQ(refuse_values(2, true), "");
-    parm_dlg_values[1] = "12x";
-    EXPECT_EQ(refuse_values(2, false), "");
+    rows[0].value = "12";
+    EXPECT_EQ(refuse_values(rows, true), "");
+    rows[0].value = "12x";
+    EXPECT_EQ(refuse_values(rows, false), "");
 }
 
 }  // namespace

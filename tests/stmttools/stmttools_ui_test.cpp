@@ -391,14 +391,44 @@ TEST_F(stmttools_ui, CloseBoxCancelsAndRunBindsBothValues) {
     EXPECT_EQ(rows[0], (std::vector<std::string>{"5", "seven"}));
 }
 
+// The Run window that a SQL window hands its query to opens Enter Query
+// Parameters on that query's descriptions and values.
+TEST_F(stmttools_ui, TheRunWindowAsksOnTheHandingWindowsParameters) {
+    const std::string path = dir_.file("two.sql");
+    write_file_bytes(path,
+                     "--#Which id\r\n--@2\r\ncreate table p_t (id integer);\r\n"
+                     "insert into p_t values (?);\r\n");
+    sql_window* sql = open("");
+    ASSERT_TRUE(sql->load_query_file(path, true));
+    sql->run_command();
+    run_window* w = run_window::instance(false);
+    ASSERT_NE(w, nullptr);
+    // The dialog opens at the second statement: looked for until it shows.
+    std::string shown;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<query_parameters_window*>(QApplication::activeModalWidget());
+        if (!d) return;
+        poll.stop();
+        if (d->txtvalue.size() == 1)
+            shown = from_q(d->txtdesc[0]->text()) + "=" + from_q(d->txtvalue[0]->text());
+        d->comok->click();
+    });
+    poll.start();
+    w->run_clicked();
+    EXPECT_EQ(shown, "Which id=2");
+    EXPECT_EQ(w->status_text_now(), "Completed processing 2 statements");
+    EXPECT_EQ(select_rows("select id from p_t"), (std::vector<std::vector<std::string>>{{"2"}}));
+}
+
 // Typing brings up a hint under the rows; the rows keep their height and
 // Run stays under the mouse. The dialog holds its rows and the hint's two
 // lines and no empty band more.
 TEST_F(stmttools_ui, TheParameterHintMovesNothing) {
-    resize_query_parms(3);
-    parm_dlg_count = 3;
-    for (int p = 1; p <= 3; ++p) parm_dlg_captions[p] = "A parameter";
-    query_parameters_window d(1, false);
+    parms_request asked{1, false, false, parm_rows(3)};
+    for (parm_row& row : asked.rows) row.caption = "A parameter";
+    query_parameters_window d(asked);
     d.show();
     QTest::qWait(20);
     const QRect run = d.comok->geometry();
@@ -416,11 +446,10 @@ TEST_F(stmttools_ui, TheParameterHintMovesNothing) {
 // A box that takes the focus says what it takes before anything is typed:
 // the description box that it is saved, a value box its type's format.
 TEST_F(stmttools_ui, ABoxTakingTheFocusShowsItsHint) {
-    resize_query_parms(2);
-    parm_dlg_count = 2;
-    parm_dlg_kinds[1] = "DATE";
-    parm_dlg_kinds[2] = "VARCHAR";
-    query_parameters_window d(1, false);
+    parms_request asked{1, false, false, parm_rows(2)};
+    asked.rows[0].kind = "DATE";
+    asked.rows[1].kind = "VARCHAR";
+    query_parameters_window d(asked);
     d.show();
     QApplication::setActiveWindow(&d);
     QTest::qWait(20);
@@ -438,26 +467,23 @@ TEST_F(stmttools_ui, ABoxTakingTheFocusShowsItsHint) {
 }
 
 TEST_F(stmttools_ui, PasswordIsMaskedAndNumbersAreChecked) {
-    resize_query_parms(2);
-    parm_dlg_count = 2;
-    parm_dlg_kinds[1] = "pwd";
-    parm_dlg_values[1] = "secret";
-    parm_dlg_selects[2] = "(A, B,\"C,D\")";
-    parm_dlg_values[2] = "<3>";
+    parms_request asked{
+        1, false, false, {{"", "secret", "pwd", "", 0}, {"", "<3>", "", "(A, B,\"C,D\")", 0}}};
     {
-        query_parameters_window d(1, false);
+        query_parameters_window d(asked);
         EXPECT_EQ(d.txtvalue[0]->echoMode(), QLineEdit::Password);
-        EXPECT_EQ(parm_dlg_kinds[1], "");
+        EXPECT_EQ(d.rows[0].kind, "");
         EXPECT_EQ(d.cmbvalue[1]->count(), 3);
-        EXPECT_EQ(parm_dlg_values[2], "C,D");
+        EXPECT_EQ(d.rows[1].value, "C,D");
     }
 
     parm_desc.assign(3, {});
     parm_desc[1] = {4, 10, 0, 0, parm_dir::in, "INTEGER"};
-    parm_dlg_kinds[1] = "INTEGER";
-    parm_dlg_values[1] = "ten";
-    parm_dlg_selects[2].clear();
-    query_parameters_window d(1, true);
+    asked.from_pipeline = true;
+    asked.rows[0].kind = "INTEGER";
+    asked.rows[0].value = "ten";
+    asked.rows[1].select.clear();
+    query_parameters_window d(asked);
     d.show();
     d.comok->click();
     EXPECT_TRUE(d.isVisible());
@@ -471,11 +497,7 @@ TEST_F(stmttools_ui, PasswordIsMaskedAndNumbersAreChecked) {
 // A date parameter's button opens Select Date: its value goes into the box;
 // Exit leaves the typed value as it was.
 TEST_F(stmttools_ui, DateButtonTakesSelectDatesValue) {
-    resize_query_parms(1);
-    parm_dlg_count = 1;
-    parm_dlg_selects[1] = "date";
-    parm_dlg_values[1] = "2024-03-05";
-    query_parameters_window d(1, false);
+    query_parameters_window d({1, false, false, {{"", "2024-03-05", "", "date", 0}}});
     ASSERT_TRUE(d.comparm[0]->isVisibleTo(&d));
     on_modal([](QWidget* m) {
         auto* pick = qobject_cast<select_date_dialog*>(m);
@@ -493,10 +515,7 @@ TEST_F(stmttools_ui, DateButtonTakesSelectDatesValue) {
 // A double-click on a value opens it in the text popup; the box takes the
 // edited text after OK and keeps its own after Cancel.
 TEST_F(stmttools_ui, DoubleClickEditsTheValueInTheTextPopup) {
-    resize_query_parms(1);
-    parm_dlg_count = 1;
-    parm_dlg_values[1] = "short";
-    query_parameters_window d(1, false);
+    query_parameters_window d({1, false, false, {{"", "short", "", "", 0}}});
     d.show();
     on_modal([](QWidget* m) {
         auto* popup = qobject_cast<text_detail_dialog*>(m);
