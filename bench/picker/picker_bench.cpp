@@ -65,14 +65,12 @@ int main(int argc, char** argv) {
     a.dsn = "bench";
     if (const std::string err = vyx::do_conn(a).message(); !err.empty()) die(err);
 
-    vyx::pick_single = true;
-    vyx::pick_schemas = false;
-    vyx::pick_objtype.clear();
+    vyx::pick_request request;
+    request.dbnum = 1;
+    request.title = "Select Table";
     vyx::object_picker_window w;
-    w.dbnum = 1;
-    w.title = "Select Table";
     const auto t0 = clock_type::now();
-    w.load();
+    w.load(request);
     vyx::picker_session& s = w.session();
     std::string type_key;
     for (const auto& node : s.tree)

@@ -376,14 +376,15 @@ void authorities_window::add_users() {
 
 void authorities_window::add_objects() {
     if (!d->auth) return;
-    picker_request r;
+    pick_request r;
     r.dbnum = d->dbnum;
     r.title = "Select Schema";
     r.schemas = true;
     r.single = false;
     r.caller = "A";
-    if (!run_object_picker(r) || pick_name.empty()) return;
-    adm_populate_tables(d->sg->model(), pick_name, pick_tablist, d->auth.get());
+    const std::optional<pick_answer> picked = run_object_picker(r);
+    if (!picked || picked->name.empty()) return;
+    adm_populate_tables(d->sg->model(), picked->name, picked->tablist, d->auth.get());
     d->sg->apply_appearance();
     d->statmsg->set_text(plural_text("row", d->sg->model().row_count()) + " loaded");
 }

@@ -105,16 +105,17 @@ void set_adm_object_picker(adm_object_picker p) {
 
 bool adm_pick_object(adm_pick& p) {
     if (installed_picker()) return installed_picker()(p);
-    picker_request r;
+    pick_request r;
     r.dbnum = p.dbnum;
     r.title = "Select object";
     r.objtype = p.objtype;
     r.showdblist = r.allow_diffdb = p.allow_other_connection;
-    if (!run_object_picker(r) || pick_objname.empty()) return false;
-    p.picked_dbnum = pick_dbnum;
-    p.schema = pick_creator;
-    p.name = pick_objname;
-    p.quoted_name = pick_name2;
+    const std::optional<pick_answer> picked = run_object_picker(r);
+    if (!picked || picked->objname.empty()) return false;
+    p.picked_dbnum = picked->dbnum;
+    p.schema = picked->creator;
+    p.name = picked->objname;
+    p.quoted_name = picked->name2;
     return true;
 }
 

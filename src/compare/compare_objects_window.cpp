@@ -445,7 +445,7 @@ void compare_objects_window::object_typed(int i) {
 }
 
 void compare_objects_window::pick(int i) {
-    picker_request r;
+    pick_request r;
     r.dbnum = d->dbnum[i];
     r.single = !d->all_objects;
     r.schemas = d->all_objects;
@@ -460,28 +460,29 @@ void compare_objects_window::pick(int i) {
     r.objtype = type;
     r.table_list = from_q(txtobj[0]->text());
     bool installed = true;
-    if (!run_object_picker(r, &installed) || pick_name.empty()) {
+    const std::optional<pick_answer> picked = run_object_picker(r, &installed);
+    if (!picked || picked->name.empty()) {
         // Without a picker the name is typed into the box.
         if (!installed) (d->all_objects ? txtschema[i] : txtobj[i])->setFocus();
         return;
     }
     if (d->all_objects) {
-        txtschema[i]->setText(to_q(add_owner(pick_dbnum, pick_name, pick_database)));
-        d->schema[i] = pick_name;
+        txtschema[i]->setText(to_q(add_owner(picked->dbnum, picked->name, picked->database)));
+        d->schema[i] = picked->name;
     } else {
-        d->schema[i] = pick_creator;
-        d->name[i] = pick_objname;
-        d->schema_id[i] = pick_creator_id;
-        d->name_id[i] = pick_objid;
-        txtobj[i]->setText(to_q(pick_name));
-        d->focus_text[i] = pick_name;
+        d->schema[i] = picked->creator;
+        d->name[i] = picked->objname;
+        d->schema_id[i] = picked->creator_id;
+        d->name_id[i] = picked->objid;
+        txtobj[i]->setText(to_q(picked->name));
+        d->focus_text[i] = picked->name;
         std::string owner, name, catalog;
-        split_qualified_name(pick_dbnum, pick_name, owner, name, true, catalog);
-        txtschema[i]->setText(to_q(add_owner(pick_dbnum, owner, catalog)));
+        split_qualified_name(picked->dbnum, picked->name, owner, name, true, catalog);
+        txtschema[i]->setText(to_q(add_owner(picked->dbnum, owner, catalog)));
     }
-    d->second_dbname = pick_database;
-    if (i == 1 && pick_dbnum != d->dbnum[1]) {
-        load_dbs_combo(cmbdbs, pick_dbnum);
+    d->second_dbname = picked->database;
+    if (i == 1 && picked->dbnum != d->dbnum[1]) {
+        load_dbs_combo(cmbdbs, picked->dbnum);
         second_connection_changed();
     }
 }

@@ -940,7 +940,7 @@ data_compare_window* current_data_compare_window() {
 
 void data_compare_window::choose_table(int side) {
     const auto i = static_cast<std::size_t>(side);
-    picker_request r;
+    pick_request r;
     r.dbnum = find_dbs(from_q(cmbdbs[i]->currentText()));
     r.caller = "C";
     const std::string first = trim_blanks(from_q(txttab[0]->text()));
@@ -949,13 +949,14 @@ void data_compare_window::choose_table(int side) {
         r.title += " to compare to " + first + " in " + from_q(cmbdbs[0]->currentText());
     r.table_list = first;
     r.showdblist = r.allow_diffdb = true;
-    if (!run_object_picker(r) || pick_name.empty()) return;
+    const std::optional<pick_answer> picked = run_object_picker(r);
+    if (!picked || picked->name.empty()) return;
     // The key is looked up once, for the picked table on its connection.
-    if (conn_in_use(pick_dbnum)) {
+    if (conn_in_use(picked->dbnum)) {
         const QScopedValueRollback<bool> quiet(loading_options, true);
-        cmbdbs[i]->setCurrentText(to_q(conns[pick_dbnum].conn_name));
+        cmbdbs[i]->setCurrentText(to_q(conns[picked->dbnum].conn_name));
     }
-    txttab[i]->setText(to_q(pick_name2.empty() ? pick_name : pick_name2));
+    txttab[i]->setText(to_q(picked->name2.empty() ? picked->name : picked->name2));
     txttab[i]->setModified(false);
     changed_table(side, true);
     show_check();

@@ -1,12 +1,11 @@
 #pragma once
-// The object picker's shared values: the inputs a caller sets before it
-// shows the picker ("dbanewtab") and the results it reads afterwards. One
-// set for the whole program; the picker empties the results at every
-// opening, so a caller never reads an earlier use's choice.
+// The object picker's ("dbanewtab") question and answer: the request a
+// caller opens it with and the answer it hands back, one of each per
+// opening, so no window reads another's choice.
 //
 // UI thread only.
-#include <array>
 #include <string>
+#include <vector>
 
 namespace vyx {
 
@@ -20,36 +19,44 @@ struct pick_rec {
 
 constexpr int pick_max = 20;
 
-// The shared picker values: inputs...
-inline bool pick_single = false;
-inline bool pick_schemas = false;
-inline std::string pick_objtype;
-inline std::string pick_caller;
-inline bool pick_fav_add = false;
-// ...and results.
-inline std::string pick_name;
-inline int pick_dbnum = 0;
-inline std::string pick_database, pick_creator, pick_objname, pick_name2, pick_creator_id,
-    pick_objid, pick_typetitle, pick_tablist;
-inline int pick_count = 0;
-inline std::array<pick_rec, pick_max + 1> pick_list;  // 1..pick_count
-inline bool pick_ok = false;
+class pick_query;
 
-// Empties every result (the picker does so at each opening).
-inline void pick_clear_results() {
-    pick_name.clear();
-    pick_database.clear();
-    pick_creator.clear();
-    pick_objname.clear();
-    pick_name2.clear();
-    pick_creator_id.clear();
-    pick_objid.clear();
-    pick_typetitle.clear();
-    pick_tablist.clear();
-    pick_count = 0;
-    pick_list.fill(pick_rec{});
-    pick_ok = false;
-}
+// One opening of the picker.
+struct pick_request {
+    int dbnum = 0;
+    std::string title;
+    std::string objname;  // word for the kind of object in messages; "table" when empty
+    // Single object, or (single false) a schema when schemas is set, else
+    // several objects at once.
+    bool single = true, schemas = false;
+    // The kind of caller: with "T" the tables added to the query (fgui) are
+    // joined, with "A" a schema comes back with the names it lists.
+    std::string caller = "S";
+    // The type filter: "" the types that hold rows, "%" every type, "DB" a
+    // database of the connection; a leading "*" is ignored.
+    std::string objtype;
+    // The caller's tables, flattened (name, chr(1), corr, chr(1), number,
+    // chr(1)): marked in the list.
+    std::string table_list;
+    bool showdblist = false, allow_diffdb = false, showcopy = false;
+    bool fav_add = false;        // choosing an object for a new favourite: the objects view
+    pick_query* fgui = nullptr;  // a query the picker adds the chosen tables to (not owned)
+};
+
+// What the picker chose. Single mode fills the object's fields, schema
+// mode name (the schema, " " where the connection has none), database and
+// typetitle (and tablist for caller "A"), database mode name; every object
+// mode lists the chosen objects in selection order.
+struct pick_answer {
+    std::string name;
+    int dbnum = 0;
+    std::string database, creator, objname, name2, creator_id, objid, objtype, typetitle;
+    std::string tablist;  // schema mode, caller "A": the names listed, each followed by chr(1)
+    std::vector<pick_rec> list;
+    bool ok = false;  // multi-object mode: OK closed the picker
+
+    int count() const { return static_cast<int>(list.size()); }
+};
 
 // The query a multi-object caller (the Query Builder) lets the picker add
 // tables to. Not owned.

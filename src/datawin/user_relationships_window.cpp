@@ -254,12 +254,13 @@ bool user_relationships_window::save() {
 
 void user_relationships_window::get_table(int col, std::int32_t row, const std::string& tabname) {
     if (called_from_query_builder_window) return;
-    picker_request r;
+    pick_request r;
     r.dbnum = dbnum;
     r.title = "Select Table" + (tabname.empty() ? "" : " to join to " + tabname);
     r.showdblist = true;
-    if (!run_object_picker(r) || pick_name.empty()) return;
-    sgjoins->model().set_cell(row, col, pick_name);
+    const std::optional<pick_answer> picked = run_object_picker(r);
+    if (!picked || picked->name.empty()) return;
+    sgjoins->model().set_cell(row, col, picked->name);
     set_changed(true);
 }
 

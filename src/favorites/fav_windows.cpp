@@ -185,16 +185,17 @@ void add_favorite_dialog::set_comok_enabled() {
 }
 
 void add_favorite_dialog::get_objname() {
-    picker_request p;
+    pick_request p;
     p.dbnum = r_.dbnum;
     p.title = "Select object to be added to Favorites";
     p.objtype = "%";
     p.fav_add = true;
-    if (run_object_picker(p) && !pick_name.empty()) {
-        r_.objname = pick_name;
-        r_.objtype = pick_objtype;
-        r_.creator_id = pick_creator_id;
-        r_.tname_id = pick_objid;
+    const std::optional<pick_answer> picked = run_object_picker(p);
+    if (picked && !picked->name.empty()) {
+        r_.objname = picked->name;
+        r_.objtype = picked->objtype;
+        r_.creator_id = picked->creator_id;
+        r_.tname_id = picked->objid;
         txtname->setText(to_q(r_.objname));
         txttype->setText(to_q(type_text(group_of(r_.dbnum), r_.objtype)));
         txtquery->clear();

@@ -143,12 +143,13 @@ bool user_keys_dialog::add_key(const std::string& table, const std::string& cols
 
 void user_keys_dialog::add_new() {
     try {
-        picker_request p;
+        pick_request p;
         p.dbnum = dbnum_;
         p.title = "Select Table";
         p.single = true;
-        if (!run_object_picker(p) || pick_name.empty()) return;
-        const std::string table = user_key_name(dbnum_, pick_name);
+        const std::optional<pick_answer> picked = run_object_picker(p);
+        if (!picked || picked->name.empty()) return;
+        const std::string table = user_key_name(dbnum_, picked->name);
         const std::string db = conns[static_cast<std::size_t>(dbnum_)].database;
         for (int r = 0; r < sgpk_->rowCount(); ++r)
             if (from_q(sgpk_->item(r, 0)->text()) == table &&

@@ -985,7 +985,7 @@ void data_loader_window::edit_named_file(const std::string& path) {
 
 void data_loader_window::pick_table(int index) {
     try {
-        picker_request r;
+        pick_request r;
         r.dbnum = index == 1 ? src_dbnum : dbnum;
         r.caller = "T";
         r.objname = "table";
@@ -994,9 +994,10 @@ void data_loader_window::pick_table(int index) {
         r.showdblist = true;
         r.allow_diffdb = true;
         bool installed = true;
-        if (!run_object_picker(r, &installed) || pick_count < 1) return;
-        const pick_rec& p = pick_list[1];
-        const int d = pick_dbnum > 0 ? pick_dbnum : r.dbnum;
+        const std::optional<pick_answer> picked = run_object_picker(r, &installed);
+        if (!picked || picked->list.empty()) return;
+        const pick_rec& p = picked->list.front();
+        const int d = picked->dbnum > 0 ? picked->dbnum : r.dbnum;
         suspend_loads_ = true;
         cmbtable[index]->setEditText(to_q(p.name2.empty() ? p.name : p.name2));
         if (d > 0) load_dbs_combo(cmbdbs[index], d);

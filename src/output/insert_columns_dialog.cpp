@@ -54,22 +54,23 @@ insert_columns_dialog::insert_columns_dialog(QWidget* parent, int dbnum_, const 
 }
 
 void insert_columns_dialog::copy_column_list_from_table() {
-    picker_request r;
+    pick_request r;
     r.dbnum = dbnum;
     r.title = "Select Table";
     r.showdblist = true;
     bool installed = false;
-    if (!run_object_picker(r, &installed)) {
+    const std::optional<pick_answer> picked = run_object_picker(r, &installed);
+    if (!picked) {
         if (!installed) msgbox("The object picker is not available in this build");
         return;
     }
-    if (pick_name.empty()) return;
+    if (picked->name.empty()) return;
     std::string catalog;
-    const int slot =
-        get_colinfo(pick_dbnum, pick_name, "", "", catalog, "", "", {}, false, false, false, "");
+    const int slot = get_colinfo(picked->dbnum, picked->name, "", "", catalog, "", "", {}, false,
+                                 false, false, "");
     const auto s = static_cast<std::size_t>(slot);
     if (slot < 1 || colinfo_count[s] < 1) {
-        statusbar->setText(to_q(colinfo_error.empty() ? "Unable to find columns for " + pick_name
+        statusbar->setText(to_q(colinfo_error.empty() ? "Unable to find columns for " + picked->name
                                                       : colinfo_error));
         return;
     }
@@ -77,7 +78,7 @@ void insert_columns_dialog::copy_column_list_from_table() {
     for (int i = 1; i <= colinfo_count[s]; ++i)
         sgcols->setItem(
             i - 1, 0, new QTableWidgetItem(to_q(colinfo[s][static_cast<std::size_t>(i)].col_name)));
-    statusbar->setText(to_q("Column list copied from " + pick_name));
+    statusbar->setText(to_q("Column list copied from " + picked->name));
 }
 
 void insert_columns_dialog::cell_edited(int row) {

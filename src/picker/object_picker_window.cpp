@@ -216,39 +216,32 @@ sysq_ui object_picker_window::ui() {
     return {status_.get(), nullptr};
 }
 
-bool object_picker_window::show_modal() {
-    load();
+std::optional<pick_answer> object_picker_window::show_modal(const pick_request& request) {
+    load(request);
     exec();
-    return chosen_;
+    if (!chosen_) return std::nullopt;
+    return session_->answer();
 }
 
-void object_picker_window::load() {
+void object_picker_window::load(const pick_request& request) {
     chosen_ = false;
     try {
         window_setpos(this, 3, picker_slot, "dbanewtab", false, false);
-        setWindowTitle(to_q(title));
-        picker_inputs in;
-        in.dbnum = dbnum;
-        in.title = title;
-        in.objname = objname;
-        in.showdblist = showdblist;
-        in.showcopy = showcopy;
-        in.allow_diffdb = allow_diffdb;
-        in.table_list = table_list;
-        in.fgui = fgui;
+        setWindowTitle(to_q(request.title));
+        const int dbnum = request.dbnum;
         // The picker opens on the view the connection's explorer shows.
         auto* explorer =
             valid_dbnum(dbnum) ? qobject_cast<explorer_window*>(conns[dbnum].explorer) : nullptr;
         const bool fav = explorer && explorer->favourites_shown();
-        session_->open(in, fav);
+        session_->open(request, fav);
         const auto mode = session_->current_mode();
         sgnewtab->table()->setSelectionMode(mode == picker_session::mode::single
                                                 ? QAbstractItemView::SingleSelection
                                                 : QAbstractItemView::ExtendedSelection);
         sgnewtab->table()->setSelectionBehavior(QAbstractItemView::SelectRows);
         sgnewtab->table()->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        cmbdb->setEnabled(allow_diffdb);
-        comcopy->setVisible(showcopy);
+        cmbdb->setEnabled(request.allow_diffdb);
+        comcopy->setVisible(request.showcopy);
         sstable->setTabText(
             0, mode == picker_session::mode::schema ? tr("Select Schema") : tr("Objects"));
         updating_ = true;
@@ -274,7 +267,7 @@ void object_picker_window::copy_explorer_or_build() {
     // The database list, as the explorer shows it.
     cmbdbs->clear();
     dbs_default_.clear();
-    if (ex && showdblist && ex->cmbdbs->isVisibleTo(ex)) {
+    if (ex && session_->inputs().showdblist && ex->cmbdbs->isVisibleTo(ex)) {
         for (int i = 0; i < ex->cmbdbs->count(); ++i) cmbdbs->addItem(ex->cmbdbs->itemText(i));
         cmbdbs->setCurrentText(ex->cmbdbs->currentText());
         dbs_default_ = from_q(ex->cmbdbs->currentText());
@@ -464,8 +457,6 @@ void object_picker_window::ok() {
             return;
         }
         chosen_ = true;
-        objname.clear();
-        pick_fav_add = false;
         accept();
     } catch (const std::exception& e) {
         report_error("comok_Click", e);
@@ -521,8 +512,6 @@ void object_picker_window::reject() {
     // The close box and Esc are Cancel: no earlier result is left behind.
     session_->cancel();
     chosen_ = false;
-    objname.clear();
-    pick_fav_add = false;
     QDialog::reject();
 }
 
@@ -532,8 +521,6 @@ void object_picker_window::copy_name() {
     QApplication::clipboard()->clear();
     QApplication::clipboard()->setText(to_q(name));
     chosen_ = true;
-    objname.clear();
-    pick_fav_add = false;
     accept();
 }
 

@@ -37,9 +37,10 @@ class object_picker_window : public QDialog, public picker_form_state {
     explicit object_picker_window(QWidget* parent = nullptr);
     ~object_picker_window() override;
 
-    bool show_modal() override;
-    // The opening (show_modal runs it; tests call it to drive the window).
-    void load();
+    std::optional<pick_answer> show_modal(const pick_request& request) override;
+    // The opening on a request (show_modal runs it; tests call it to drive
+    // the window).
+    void load(const pick_request& request);
     picker_session& session() { return *session_; }
 
     // The rows chosen in the list, in selection order.

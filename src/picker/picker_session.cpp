@@ -81,21 +81,21 @@ void picker_session::clear_list() {
     list.set_row_count(0);
 }
 
-void picker_session::open(const picker_inputs& inputs, bool explorer_shows_favourites) {
-    in_ = inputs;
+void picker_session::open(const pick_request& request, bool explorer_shows_favourites) {
+    in_ = request;
     if (in_.objname.empty()) in_.objname = "table";
-    pick_clear_results();
-    if (!pick_objtype.empty() && pick_objtype[0] == '*') pick_objtype.erase(0, 1);
-    db_mode_ = pick_objtype == "DB";
+    answer_ = pick_answer{};
+    if (!in_.objtype.empty() && in_.objtype[0] == '*') in_.objtype.erase(0, 1);
+    db_mode_ = in_.objtype == "DB";
     dbnum_ = in_.dbnum;
-    pick_dbnum = dbnum_;
+    answer_.dbnum = dbnum_;
     dbs_sel.clear();
     status.clear();
     picked_name.clear();
     tab_list_.clear();
     unflatten_tablist(in_.table_list, tab_list_, 300);
     menu2_remember_.fill(0);
-    fav_view_ = explorer_shows_favourites && current_mode() != mode::schema && !pick_fav_add;
+    fav_view_ = explorer_shows_favourites && current_mode() != mode::schema && !in_.fav_add;
     related_tab_ = false;
     related_loaded_ = false;
     rel_.clear();
@@ -180,15 +180,15 @@ void picker_session::get_known() {
 void picker_session::related_row_changed(std::int32_t row) {
     picked_name.clear();
     if (row < 1 || row > related.row_count()) return;
-    pick_count = 0;
+    answer_.list.clear();
     status = "Selected relationship: " + std::string(related.cell(row, rc_from)) + " to " +
              std::string(related.cell(row, rc_to));
 }
 
 picker_session::mode picker_session::current_mode() const {
     if (db_mode_) return mode::database;
-    if (pick_single) return mode::single;
-    if (pick_schemas) return mode::schema;
+    if (in_.single) return mode::single;
+    if (in_.schemas) return mode::schema;
     return mode::multi;
 }
 
@@ -229,7 +229,7 @@ void picker_session::build_tree() {
     if (!conn_in_use(dbnum_)) return;
     tree.push_back({"db", "", conns[dbnum_].conn_name, "Database", ""});
     for (const explorer_type_node& n : ex_->type_nodes())
-        if (pick_showthis(n.objtype, pick_objtype))
+        if (pick_showthis(n.objtype, in_.objtype))
             tree.push_back({n.key, "db", n.text, n.objtype, n.objtype});
 }
 
@@ -246,7 +246,7 @@ void picker_session::copy_tree(const std::vector<pick_node>& src, const std::str
         const pick_node* parent = node(n.parent);
         if (!parent) continue;
         const std::string type = n.key[0] == 'T' ? n.tag : parent->tag;
-        if (!pick_showthis(type, pick_objtype)) continue;
+        if (!pick_showthis(type, in_.objtype)) continue;
         tree.push_back(n);
         if (n.key[0] != 'T') tree.back().tag = n.tag;
     }
@@ -265,7 +265,7 @@ void picker_session::copy_tree(const std::vector<pick_node>& src, const std::str
     }
     clear_list();
     const pick_node* type_node = node("T" + std::to_string(ex_->menu1_sel));
-    if (type_node && pick_showthis(type_node->tag, pick_objtype)) {
+    if (type_node && pick_showthis(type_node->tag, in_.objtype)) {
         for (std::int32_t c = 1; c <= src_list.col_count(); ++c)
             list.add_column(src_list.column(c).key, src_list.column(c).caption);
         list.set_row_count(src_list.row_count());
@@ -362,9 +362,9 @@ void picker_session::fill_list(const sysq_ui& ui, bool refresh) {
 }
 
 void picker_session::check_object_types() {
-    if (pick_objtype.empty() || pick_objtype == "Z" || pick_objtype == "%") return;
+    if (in_.objtype.empty() || in_.objtype == "Z" || in_.objtype == "%") return;
     for (std::int32_t r = 1; r <= list.row_count(); ++r)
-        if (!pick_row_shows(std::string(list.row_key(r)), pick_objtype))
+        if (!pick_row_shows(std::string(list.row_key(r)), in_.objtype))
             list.set_row_hidden(r, true);
 }
 
@@ -449,7 +449,7 @@ void picker_session::click_fav_folder(const std::string& key) {
     for (std::int32_t c = 4; c <= list.col_count(); ++c) list.edit_column(c).hidden = true;
     list.set_row_count(0);
     if (!conn_in_use(dbnum_)) return;
-    for (const fav_rec& rec : fav_entries(conns[dbnum_].fav_file, key, pick_objtype, dbs_sel)) {
+    for (const fav_rec& rec : fav_entries(conns[dbnum_].fav_file, key, in_.objtype, dbs_sel)) {
         fav_grid_row g = fav_grid_row_of(conns[dbnum_].profile_group, rec);
         std::int32_t r = list.add_row();
         const std::string cells[] = {g.name, g.type, g.desc, g.schemaid, g.tabid, g.tabid2};
@@ -474,15 +474,14 @@ void picker_session::row_changed(std::int32_t row) {
 }
 
 void picker_session::get_selection(const std::vector<std::int32_t>& rows) {
-    pick_count = 0;
-    pick_list.fill(pick_rec{});
+    answer_.list.clear();
     for (std::int32_t row : rows) {
         if (row < 1 || row > list.row_count() || list.col_count() < 1) continue;
-        if (pick_count >= pick_max) {
+        if (answer_.count() >= pick_max) {
             status = "A maximum of 20 tables can be selected";
             continue;
         }
-        pick_rec& rec = pick_list[static_cast<std::size_t>(++pick_count)];
+        pick_rec& rec = answer_.list.emplace_back();
         std::string name = trim(std::string(list.cell(row, 1)));
         if (fav_view_) {
             std::string catalog;
@@ -518,30 +517,31 @@ bool picker_session::ok(const std::vector<std::int32_t>& rows) {
     get_selection(rows);
     const pick_node* type_node = node("T" + std::to_string(ex_->menu1_sel));
     const std::string type_title = type_node ? no_amp(type_node->text) : "";
+    pick_answer& a = answer_;
     switch (current_mode()) {
         case mode::database:
             if (dbs_sel.empty()) {
                 msgbox("You have not selected a database");
                 return false;
             }
-            pick_name = dbs_sel;
+            a.name = dbs_sel;
             return true;
         case mode::single: {
-            if (pick_count == 0) {
+            if (a.list.empty()) {
                 msgbox("You have not selected a " + in_.objname);
                 return false;
             }
-            const pick_rec& r = pick_list[1];
-            pick_creator = r.creator;
-            pick_name = r.name;
-            pick_name2 = r.name2;
-            pick_objname = r.objname;
-            pick_objtype = r.objtype;
-            pick_creator_id = r.creator_id;
-            pick_objid = r.objid;
-            pick_dbnum = dbnum_;
-            pick_database = dbs_sel;
-            if (!fav_view_) pick_typetitle = type_title;
+            const pick_rec& r = a.list.front();
+            a.creator = r.creator;
+            a.name = r.name;
+            a.name2 = r.name2;
+            a.objname = r.objname;
+            a.objtype = r.objtype;
+            a.creator_id = r.creator_id;
+            a.objid = r.objid;
+            a.dbnum = dbnum_;
+            a.database = dbs_sel;
+            if (!fav_view_) a.typetitle = type_title;
             return true;
         }
         case mode::schema:
@@ -552,70 +552,68 @@ bool picker_session::ok(const std::vector<std::int32_t>& rows) {
                 }
                 creator = " ";
             }
-            pick_name = creator;
-            pick_dbnum = dbnum_;
-            pick_database = dbs_sel;
-            pick_typetitle = type_title;
-            if (pick_caller == "A") pick_tablist = get_tablelist();
+            a.name = creator;
+            a.dbnum = dbnum_;
+            a.database = dbs_sel;
+            a.typetitle = type_title;
+            if (in_.caller == "A") a.tablist = get_tablelist();
             return true;
         case mode::multi:
-            if (pick_count == 0 && !rel_.empty()) {
+            if (a.list.empty() && !rel_.empty()) {
                 // No object chosen: each ticked relationship's table, joined.
                 for (const auto& [name, entry] : rel_) {
-                    pick_rec& r = pick_list[static_cast<std::size_t>(++pick_count)];
+                    pick_rec& r = a.list.emplace_back();
                     r.name = name;
                     if (!in_.fgui) continue;
                     r.tabno = in_.fgui->add_table(name, dbnum_);
                     if (r.tabno > 0) in_.fgui->add_join_from_list(entry, r.tabno);
                 }
-                pick_dbnum = dbnum_;
-                pick_ok = true;
+                a.dbnum = dbnum_;
+                a.ok = true;
                 return true;
             }
-            if (pick_count == 0) {
+            if (a.list.empty()) {
                 msgbox(related_tab_ ? "You have not selected a Related Table"
                                     : "You have not selected a Table");
                 return false;
             }
             if (in_.fgui) {
-                for (int i = 1; i <= pick_count; ++i)
-                    pick_list[static_cast<std::size_t>(i)].tabno =
-                        in_.fgui->add_table(pick_list[static_cast<std::size_t>(i)].name, dbnum_);
+                for (pick_rec& r : a.list) r.tabno = in_.fgui->add_table(r.name, dbnum_);
                 // Tables added to a query are joined by the relationships
                 // known between them (foreign keys, remembered ones); one
                 // table without any asks the user for its join.
                 bool joined = false;
-                if (pick_caller == "T" && in_.fgui->table_count() > 1)
-                    for (int i = 1; i <= pick_count; ++i)
-                        if (const int t = pick_list[static_cast<std::size_t>(i)].tabno; t > 0)
-                            joined = in_.fgui->join_by_known_relationship(t) || joined;
-                if (pick_caller == "T" && pick_count == 1 && !joined &&
+                if (in_.caller == "T" && in_.fgui->table_count() > 1)
+                    for (const pick_rec& r : a.list)
+                        if (r.tabno > 0)
+                            joined = in_.fgui->join_by_known_relationship(r.tabno) || joined;
+                if (in_.caller == "T" && a.list.size() == 1 && !joined &&
                     in_.fgui->table_count() > 1) {
-                    const pick_rec& r = pick_list[1];
+                    const pick_rec& r = a.list.front();
                     in_.fgui->join_new_table(in_.table_list + r.name + '\x01' + '\x01', r.tabno);
                 }
             }
-            pick_dbnum = dbnum_;
-            pick_ok = true;
+            a.dbnum = dbnum_;
+            a.ok = true;
             return true;
     }
     return false;
 }
 
 void picker_session::cancel() {
-    pick_ok = false;
-    if (current_mode() == mode::single || current_mode() == mode::schema) pick_name.clear();
+    answer_.ok = false;
+    if (current_mode() == mode::single || current_mode() == mode::schema) answer_.name.clear();
 }
 
 std::string picker_session::copy_name(const std::vector<std::int32_t>& rows) {
     get_selection(rows);
     if (current_mode() != mode::single) return "";
-    if (pick_count == 0) {
+    if (answer_.list.empty()) {
         msgbox("You have not selected a table");
         return "";
     }
-    pick_name.clear();
-    return pick_list[1].name;
+    answer_.name.clear();
+    return answer_.list.front().name;
 }
 
 std::string picker_session::get_tablelist() const {

@@ -1,9 +1,8 @@
 #pragma once
 // The object picker's engine: the one modal choice of an object, a schema
-// or a database of a connection. The caller sets the shared inputs
-// (pick_single, pick_schemas, pick_objtype, pick_caller, pick_fav_add) and
-// the picker's own (picker_inputs), shows the picker, and reads the shared
-// results (pick_name and its companions) when it returns.
+// or a database of a connection. Each opening takes the caller's request
+// (pick_request) and keeps the answer (pick_answer) its OK, Cancel or Copy
+// gave, for the caller to read when the picker closes.
 //
 // The session holds the objects view (the object-type tree, the list of
 // the chosen type and schema, filled through the explorer's engine), the
@@ -30,19 +29,6 @@ namespace vyx {
 
 class explorer_session;
 
-// The picker's own inputs, reset at every opening: a caller that does not
-// set one gets its default, never the previous caller's value.
-struct picker_inputs {
-    int dbnum = 0;
-    std::string title;
-    std::string objname;  // word for the kind of object in messages; "table" when empty
-    bool showdblist = false;
-    bool showcopy = false;
-    bool allow_diffdb = false;
-    pick_query* fgui = nullptr;
-    std::string table_list;  // flattened (name, chr(1), corr, chr(1), number, chr(1))
-};
-
 // Which object types show under the caller's filter (the tree's type
 // nodes) and which list rows stay (by their type code).
 bool pick_showthis(const std::string& type, const std::string& filter);
@@ -65,12 +51,14 @@ class picker_session : public tree_target {
 
     enum class mode { database, single, schema, multi };
 
-    // Opening: the inputs taken, the results emptied, the mode decided. The
+    // Opening: the request taken, the answer emptied, the mode decided. The
     // view follows explorer_shows_favourites (the connection's explorer
     // shows its favourites pane) except in schema mode and for favourites.
-    void open(const picker_inputs& inputs, bool explorer_shows_favourites);
+    void open(const pick_request& request, bool explorer_shows_favourites);
     mode current_mode() const;
-    const picker_inputs& inputs() const { return in_; }
+    const pick_request& inputs() const { return in_; }
+    // What this opening chose so far (OK, Cancel and Copy settle it).
+    const pick_answer& answer() const { return answer_; }
     int dbnum() const { return dbnum_; }
     const std::string& objname() const { return in_.objname; }
 
@@ -169,7 +157,8 @@ class picker_session : public tree_target {
     std::string qualified(const std::string& name, bool quoted) const;
     static int position_of(const std::string& key);
 
-    picker_inputs in_;
+    pick_request in_;
+    pick_answer answer_;
     int dbnum_ = 0;
     bool db_mode_ = false;
     bool fav_view_ = false;

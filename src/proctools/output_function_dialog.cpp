@@ -71,12 +71,13 @@ output_function_dialog::output_function_dialog(int dbnum, QWidget* parent)
 
 // The object picker chooses the function among the connection's objects.
 void output_function_dialog::select_click() {
-    picker_request r;
+    pick_request r;
     r.dbnum = dbnum_;
     r.title = "Select function";
     r.objname = "function";
     r.objtype = "%";
-    if (run_object_picker(r) && !pick_name.empty()) txtfunc->setText(to_q(pick_name));
+    const std::optional<pick_answer> picked = run_object_picker(r);
+    if (picked && !picked->name.empty()) txtfunc->setText(to_q(picked->name));
 }
 
 void output_function_dialog::ok_click() {

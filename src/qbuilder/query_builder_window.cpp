@@ -617,7 +617,7 @@ void query_builder_window::add_table_command() {
         const int before = model_->tabs_count;
         std::vector<bool> had(at(model_->max_tables()) + 1, false);
         for (int t = 1; t <= before; ++t) had[at(t)] = model_->in_use(t);
-        picker_request r;
+        pick_request r;
         r.dbnum = dbnum;
         r.title = "Add Table to Query";
         r.single = false;
@@ -626,7 +626,7 @@ void query_builder_window::add_table_command() {
         r.table_list = model_->flatten_tablist();
         r.fgui = this;
         bool installed = false;
-        const bool chosen = run_object_picker(r, &installed);
+        const bool chosen = run_object_picker(r, &installed).has_value();
         if (!installed) {
             enter_table_name();
             return;

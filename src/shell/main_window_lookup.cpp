@@ -39,27 +39,16 @@ QWidget* reusable_editor_form(const std::string& name,
 
 }  // namespace
 
-bool run_object_picker(const picker_request& request, bool* installed) {
+std::optional<pick_answer> run_object_picker(const pick_request& request, bool* installed) {
     form_factory make = get_form_factory("dbanewtab");
     if (installed) *installed = static_cast<bool>(make);
-    if (!make) return false;
+    if (!make) return std::nullopt;
     std::unique_ptr<QWidget> window(make());
     auto* picker = dynamic_cast<picker_form_state*>(window.get());
-    if (!picker) return false;
-    pick_single = request.single;
-    pick_schemas = request.schemas;
-    pick_caller = request.caller;
-    pick_objtype = request.objtype;
-    pick_fav_add = request.fav_add;
-    picker->dbnum = request.dbnum;
-    picker->title = request.title;
-    picker->objname = request.objname;
-    picker->table_list = request.table_list;
-    picker->showdblist = request.showdblist;
-    picker->allow_diffdb = request.allow_diffdb;
-    picker->showcopy = request.showcopy;
-    picker->fgui = request.fgui;
-    return picker->show_modal() && (!pick_name.empty() || pick_count > 0);
+    if (!picker) return std::nullopt;
+    std::optional<pick_answer> answer = picker->show_modal(request);
+    if (answer && answer->name.empty() && answer->list.empty()) return std::nullopt;
+    return answer;
 }
 
 QMdiSubWindow* main_window::add_child(QWidget* form) {

@@ -95,7 +95,7 @@ export_to_table_dialog::export_to_table_dialog(QWidget* parent) : QDialog(parent
 
 void export_to_table_dialog::pick_table() {
     try {
-        picker_request r;
+        pick_request r;
         r.dbnum = dbnum;
         r.caller = "T";
         r.title = "Select table to be loaded";
@@ -103,9 +103,11 @@ void export_to_table_dialog::pick_table() {
         const std::string current = from_q(txttable->text());
         if (!current.empty()) r.table_list = current + "\x01\x01" + "0\x01";
         r.showdblist = r.allow_diffdb = true;
-        if (!run_object_picker(r) || pick_count < 1) return;
-        txttable->setText(to_q(pick_list[1].name2));
-        if (conn_in_use(pick_dbnum)) cmbdbs->setCurrentText(to_q(conns[pick_dbnum].conn_name));
+        const std::optional<pick_answer> picked = run_object_picker(r);
+        if (!picked || picked->list.empty()) return;
+        txttable->setText(to_q(picked->list.front().name2));
+        if (conn_in_use(picked->dbnum))
+            cmbdbs->setCurrentText(to_q(conns[picked->dbnum].conn_name));
     } catch (const std::exception& e) {
         report_error("comsel", e);
     }

@@ -304,24 +304,25 @@ void sql_window::switch_table(const std::string& qname, const std::string& owner
 }
 
 void sql_window::switch_table_command() {
-    picker_request r;
+    pick_request r;
     r.dbnum = sql_window_dbnum;
     r.title = "Switch to another Table";
     r.showdblist = r.allow_diffdb = r.showcopy = true;
     bool installed = false;
-    if (!run_object_picker(r, &installed)) {
+    const std::optional<pick_answer> picked = run_object_picker(r, &installed);
+    if (!picked) {
         if (!installed) not_available("Switch to Another Table");
         return;
     }
-    if (pick_name.empty()) return;  // Copy Table Name: nothing to switch to
-    const std::string qname = pick_name, owner = pick_creator, name = pick_objname;
-    if (pick_dbnum != sql_window_dbnum && conn_in_use(pick_dbnum)) {
+    if (picked->name.empty()) return;  // Copy Table Name: nothing to switch to
+    const std::string qname = picked->name, owner = picked->creator, name = picked->objname;
+    if (picked->dbnum != sql_window_dbnum && conn_in_use(picked->dbnum)) {
         // The question comes before the connection changes, so Cancel
         // leaves the window as it was.
         if (check_file_save()) return;
         sv->setModified(false);
         set_query("", "");
-        set_database(conns[pick_dbnum].conn_name);
+        set_database(conns[picked->dbnum].conn_name);
     }
     switch_table(qname, owner, name);
 }

@@ -217,16 +217,17 @@ void extended_values_dialog::gen_where() {
 }
 
 void extended_values_dialog::comtab() {
-    picker_request r;
+    pick_request r;
     r.dbnum = dbnum_;
     r.caller = "C";
     r.title = "Select Table";
     r.table_list = from_q(txttab_->text());
     r.showdblist = true;
-    if (!run_object_picker(r) || pick_count < 1) return;
-    txttab_->setText(to_q(pick_list[1].name2));
-    if (pick_dbnum > 0 && pick_dbnum != dbnum_ && conn_in_use(pick_dbnum)) {
-        dbnum_ = pick_dbnum;
+    const std::optional<pick_answer> picked = run_object_picker(r);
+    if (!picked || picked->list.empty()) return;
+    txttab_->setText(to_q(picked->list.front().name2));
+    if (picked->dbnum > 0 && picked->dbnum != dbnum_ && conn_in_use(picked->dbnum)) {
+        dbnum_ = picked->dbnum;
         txtdbs_->setText(to_q(conns[static_cast<std::size_t>(dbnum_)].conn_name));
     }
     set_col(load_collist(""));

@@ -8,9 +8,11 @@
 // UI thread only.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "core/parm_rows.h"
+#include "core/pick_values.h"
 
 class QWidget;
 
@@ -19,7 +21,6 @@ namespace vyx {
 namespace platform {
 class grid_model;
 }
-class pick_query;
 
 // Every window with a button on the window bar.
 class bar_window {
@@ -121,40 +122,20 @@ class dbs_list_form {
     virtual void dbs_list_changed() = 0;
 };
 
-// The object picker ("dbanewtab"): the caller sets the shared pick_ inputs
-// (core/pick_values.h) and these, shows it with show_modal (which deletes
-// nothing: the caller owns the window) and reads the shared results.
+// The object picker ("dbanewtab"), shown modally with show_modal (which
+// deletes nothing: the caller owns the window).
 class picker_form_state {
   public:
     virtual ~picker_form_state() = default;
-    int dbnum = 0;
-    std::string title;
-    std::string objname;  // the word for the object in messages ("table")
-    bool showdblist = false;
-    bool showcopy = false;
-    bool allow_diffdb = false;
-    std::string table_list;      // the caller's tables (flattened)
-    pick_query* fgui = nullptr;  // a query the picker adds the chosen tables to
-    // True when a choice was made (OK or Copy).
-    virtual bool show_modal() = 0;
+    // The answer when a choice was made (OK or Copy), none otherwise.
+    virtual std::optional<pick_answer> show_modal(const pick_request& request) = 0;
 };
 
-// One use of the object picker: the shared inputs and the picker's own set
-// from the request, the picker shown modally, the shared results left for
-// the caller. False when nothing was chosen or no picker is installed
-// (installed is then false).
-struct picker_request {
-    int dbnum = 0;
-    std::string title, objname;
-    bool single = true, schemas = false;
-    std::string caller = "S";
-    std::string objtype;  // the type filter ("" the types that hold rows, "%" every type)
-    std::string table_list;
-    bool showdblist = false, allow_diffdb = false, showcopy = false;
-    bool fav_add = false;
-    pick_query* fgui = nullptr;  // a Build Query window: the picker adds the tables to it
-};
-bool run_object_picker(const picker_request& request, bool* installed = nullptr);
+// One use of the object picker: the picker opened on the request and shown
+// modally. Its answer, none when nothing was chosen or no picker is
+// installed (installed is then false).
+std::optional<pick_answer> run_object_picker(const pick_request& request,
+                                             bool* installed = nullptr);
 
 // What the options window changed, for the windows that apply it at once.
 struct options_change {

@@ -698,14 +698,15 @@ class stub_picker : public QWidget, public picker_form_state {
     static inline int seen_dbnum = 0;
     static inline int answer_dbnum = 0;
     static inline std::string answer_name;
-    bool show_modal() override {
-        seen_title = title;
-        seen_dbnum = dbnum;
-        if (answer_name.empty()) return false;
-        pick_name = answer_name;
-        pick_name2 = answer_name;
-        pick_dbnum = answer_dbnum;
-        return true;
+    std::optional<pick_answer> show_modal(const pick_request& request) override {
+        seen_title = request.title;
+        seen_dbnum = request.dbnum;
+        if (answer_name.empty()) return std::nullopt;
+        pick_answer a;
+        a.name = answer_name;
+        a.name2 = answer_name;
+        a.dbnum = answer_dbnum;
+        return a;
     }
 };
 

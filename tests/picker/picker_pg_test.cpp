@@ -13,12 +13,14 @@ namespace {
 
 class picker_pg : public test::catalog_test {
   protected:
-    void open(bool single, bool schemas, const std::string& objtype = "") {
-        pick_single = single;
-        pick_schemas = schemas;
-        pick_objtype = objtype;
-        pick_caller = "S";
-        p.open(inputs(), false);
+    void open(bool single, bool schemas, const std::string& objtype = "",
+              const std::string& caller = "S") {
+        pick_request in = inputs();
+        in.single = single;
+        in.schemas = schemas;
+        in.objtype = objtype;
+        in.caller = caller;
+        p.open(in, false);
         p.show_view(false, {});
     }
     // Clicks the type node captioned text, then its schema node schema.
@@ -36,8 +38,8 @@ class picker_pg : public test::catalog_test {
             if (trim(std::string(p.list.cell(r, 1))) == name) return r;
         return 0;
     }
-    static picker_inputs inputs() {
-        picker_inputs in;
+    static pick_request inputs() {
+        pick_request in;
         in.dbnum = 1;
         return in;
     }
@@ -58,20 +60,20 @@ TEST_F(picker_pg, single_schema_and_database_modes) {
     std::int32_t r = row_of("order_line");
     ASSERT_GT(r, 0) << p.status;
     ASSERT_TRUE(p.ok({r}));
-    EXPECT_EQ(pick_name, "xpick.order_line");
-    EXPECT_EQ(pick_creator, "xpick");
-    EXPECT_EQ(pick_objname, "order_line");
-    EXPECT_EQ(pick_dbnum, 1);
+    EXPECT_EQ(p.answer().name, "xpick.order_line");
+    EXPECT_EQ(p.answer().creator, "xpick");
+    EXPECT_EQ(p.answer().objname, "order_line");
+    EXPECT_EQ(p.answer().dbnum, 1);
 
-    open(false, true);
+    // An administration list's schema comes back with the names it lists.
+    open(false, true, "", "A");
     EXPECT_FALSE(p.ok({}));
     EXPECT_EQ(messages().back(), "You have not selected a schema");
     choose("Tables and Views", "xpick");
     EXPECT_EQ(p.status, "Selected schema: xpick");
-    pick_caller = "A";
     ASSERT_TRUE(p.ok({}));
-    EXPECT_EQ(pick_name, "xpick");
-    EXPECT_NE(pick_tablist.find(std::string("order_line\x01")), std::string::npos);
+    EXPECT_EQ(p.answer().name, "xpick");
+    EXPECT_NE(p.answer().tablist.find(std::string("order_line\x01")), std::string::npos);
 
     open(true, false, "DB");
     EXPECT_FALSE(p.ok({}));
@@ -79,7 +81,7 @@ TEST_F(picker_pg, single_schema_and_database_modes) {
     p.choose_database("postgres", "(default database)");
     EXPECT_EQ(p.status, "Selected database: postgres");
     ASSERT_TRUE(p.ok({}));
-    EXPECT_EQ(pick_name, "postgres");
+    EXPECT_EQ(p.answer().name, "postgres");
     exec(1, "drop schema xpick cascade");
 }
 

@@ -17,11 +17,10 @@ class picker_sqlite : public test::picker_sqlite_test {
   protected:
     // Opens the picker on connection 1 in single mode (or the mode given).
     void open(bool single = true, bool schemas = false, const std::string& objtype = "",
-              picker_inputs in = {}) {
-        pick_single = single;
-        pick_schemas = schemas;
-        pick_objtype = objtype;
-        pick_caller = "S";
+              pick_request in = {}) {
+        in.single = single;
+        in.schemas = schemas;
+        in.objtype = objtype;
         if (in.dbnum == 0) in.dbnum = 1;
         p.open(in, false);
         p.show_view(false, {});
@@ -35,8 +34,8 @@ class picker_sqlite : public test::picker_sqlite_test {
             if (!p.list.row_hidden(r)) out.push_back(trim(std::string(p.list.cell(r, 1))));
         return out;
     }
-    static picker_inputs inputs() {
-        picker_inputs in;
+    static pick_request inputs() {
+        pick_request in;
         in.dbnum = 1;
         return in;
     }
@@ -52,27 +51,27 @@ TEST_F(picker_sqlite, single_mode_returns_the_chosen_table) {
     p.row_changed(emp);
     EXPECT_EQ(p.status, "Selected table: emp");
     ASSERT_TRUE(p.ok({emp}));
-    EXPECT_EQ(pick_name, "emp");
-    EXPECT_EQ(pick_objname, "emp");
-    EXPECT_EQ(pick_dbnum, 1);
-    EXPECT_EQ(pick_count, 1);
-    EXPECT_EQ(pick_objtype, "T");
-    EXPECT_FALSE(pick_typetitle.empty());
-    // A table whose name needs quotes has them in pick_name2 only.
+    EXPECT_EQ(p.answer().name, "emp");
+    EXPECT_EQ(p.answer().objname, "emp");
+    EXPECT_EQ(p.answer().dbnum, 1);
+    EXPECT_EQ(p.answer().count(), 1);
+    EXPECT_EQ(p.answer().objtype, "T");
+    EXPECT_FALSE(p.answer().typetitle.empty());
+    // A table whose name needs quotes has them in p.answer().name2 only.
     ASSERT_TRUE(p.ok({row_of("it's")}));
-    EXPECT_EQ(pick_name, "it's");
-    EXPECT_NE(pick_name2, "it's");
+    EXPECT_EQ(p.answer().name, "it's");
+    EXPECT_NE(p.answer().name2, "it's");
 }
 
 TEST_F(picker_sqlite, nothing_chosen_keeps_the_picker_open_and_old_results_go) {
     open();
     ASSERT_TRUE(p.ok({row_of("dept")}));
-    EXPECT_EQ(pick_name, "dept");
+    EXPECT_EQ(p.answer().name, "dept");
     // The next use: an earlier result and an earlier caller's word are gone.
-    picker_inputs in;
+    pick_request in;
     in.objname = "thing";
     open(true, false, "", in);
-    EXPECT_EQ(pick_name, "");
+    EXPECT_EQ(p.answer().name, "");
     EXPECT_FALSE(p.ok({}));
     open();
     EXPECT_FALSE(p.ok({}));
@@ -80,7 +79,7 @@ TEST_F(picker_sqlite, nothing_chosen_keeps_the_picker_open_and_old_results_go) {
                                                           "You have not selected a table"}));
     p.ok({row_of("dept")});
     p.cancel();
-    EXPECT_EQ(pick_name, "");
+    EXPECT_EQ(p.answer().name, "");
 }
 
 TEST_F(picker_sqlite, the_type_filter_keeps_view_and_mixed_nodes) {
@@ -95,14 +94,14 @@ TEST_F(picker_sqlite, the_type_filter_keeps_view_and_mixed_nodes) {
     p.set_filter("emp");
     EXPECT_EQ(visible(), (std::vector<std::string>{"emp_v"}));
     open(true, false, "*T");
-    EXPECT_EQ(pick_objtype, "T");
+    EXPECT_EQ(p.inputs().objtype, "T");
 }
 
 TEST_F(picker_sqlite, schema_mode_without_schemas_gives_a_blank) {
     open(false, true);
     ASSERT_TRUE(p.ok({}));
-    EXPECT_EQ(pick_name, " ");
-    EXPECT_EQ(pick_dbnum, 1);
+    EXPECT_EQ(p.answer().name, " ");
+    EXPECT_EQ(p.answer().dbnum, 1);
 }
 
 TEST_F(picker_sqlite, at_most_twenty_rows_are_taken) {
@@ -115,14 +114,14 @@ TEST_F(picker_sqlite, at_most_twenty_rows_are_taken) {
     std::vector<std::int32_t> rows;
     for (int i = 0; i < 25; ++i) rows.push_back(row_of("t" + std::to_string(100 + i)));
     ASSERT_TRUE(p.ok(rows));
-    EXPECT_EQ(pick_count, 20);
-    EXPECT_EQ(pick_list[20].name, "t119");
+    EXPECT_EQ(p.answer().count(), 20);
+    EXPECT_EQ(p.answer().list[19].name, "t119");
     EXPECT_EQ(p.status, "A maximum of 20 tables can be selected");
-    EXPECT_TRUE(pick_ok);
+    EXPECT_TRUE(p.answer().ok);
 }
 
 TEST_F(picker_sqlite, the_callers_tables_are_marked_ignoring_case) {
-    picker_inputs in;
+    pick_request in;
     in.table_list = std::string(
         "EMP\x01"
         "e\x01"
@@ -136,18 +135,18 @@ TEST_F(picker_sqlite, the_callers_tables_are_marked_ignoring_case) {
     EXPECT_EQ(p.status, "Note: highlighted table(s) already in query");
 }
 
-TEST_F(picker_sqlite, another_connection_comes_back_in_pick_dbnum) {
+TEST_F(picker_sqlite, another_connection_comes_back_in_the_answer) {
     ASSERT_EQ(test::sign_on_with_profile(2, test::sqlite_conn_str(dir_.file("other.db")), "other"),
               "");
     exec(2, "create table far_away (a integer)");
-    picker_inputs in;
+    pick_request in;
     in.allow_diffdb = true;
     open(true, false, "", in);
     ASSERT_TRUE(p.choose_connection(2));
     p.show_view(false, {});
     ASSERT_TRUE(p.ok({row_of("far_away")})) << p.status;
-    EXPECT_EQ(pick_name, "far_away");
-    EXPECT_EQ(pick_dbnum, 2);
+    EXPECT_EQ(p.answer().name, "far_away");
+    EXPECT_EQ(p.answer().dbnum, 2);
 }
 
 TEST_F(picker_sqlite, the_favourites_view_follows_the_database) {
@@ -157,9 +156,6 @@ TEST_F(picker_sqlite, the_favourites_view_follows_the_database) {
     ASSERT_EQ(fav_add_folder(file, "other", "db\\Theirs"), "");
     ASSERT_EQ(fav_add_entry(file, "db\\Mine", "main", "emp", "T", "people", "", "emp", ""), "");
     ASSERT_EQ(fav_add_entry(file, "db\\Mine", "main", "f1", "F", "", "", "f1", ""), "");
-    pick_single = true;
-    pick_schemas = false;
-    pick_objtype = "";
     p.open(inputs(), true);
     ASSERT_TRUE(p.fav_view());
     p.choose_database("main", "");
@@ -172,14 +168,14 @@ TEST_F(picker_sqlite, the_favourites_view_follows_the_database) {
     for (std::int32_t c = 1; c <= p.list.col_count(); ++c)
         EXPECT_EQ(p.list.column(c).hidden, c > 3) << p.list.column(c).caption;
     ASSERT_TRUE(p.ok({1}));
-    EXPECT_EQ(pick_name, "main.emp");  // qualified by the chosen database
-    EXPECT_EQ(pick_objname, "emp");
-    EXPECT_EQ(pick_objid, "emp");
+    EXPECT_EQ(p.answer().name, "main.emp");  // qualified by the chosen database
+    EXPECT_EQ(p.answer().objname, "emp");
+    EXPECT_EQ(p.answer().objid, "emp");
     // Schema mode and a pick for the favourites open on the objects.
-    pick_fav_add = true;
-    p.open(inputs(), true);
+    pick_request for_favourite = inputs();
+    for_favourite.fav_add = true;
+    p.open(for_favourite, true);
     EXPECT_FALSE(p.fav_view());
-    pick_fav_add = false;
 }
 
 struct test_query : pick_query {
@@ -228,24 +224,24 @@ struct test_query : pick_query {
 
 TEST_F(picker_sqlite, multi_mode_adds_tables_to_the_query) {
     test_query q;
-    picker_inputs in;
+    pick_request in;
     in.fgui = &q;
     in.table_list = std::string(
         "dept\x01"
         "d\x01"
         "1\x01");
+    in.caller = "T";
     open(false, false, "", in);
-    pick_caller = "T";
     ASSERT_TRUE(p.ok({row_of("emp")}));
     EXPECT_EQ(q.added, (std::vector<std::string>{"emp"}));
-    EXPECT_EQ(pick_list[1].tabno, 2);
+    EXPECT_EQ(p.answer().list[0].tabno, 2);
     EXPECT_EQ(q.joined, std::string("dept\x01"
                                     "d\x01"
                                     "1\x01"
                                     "emp\x01\x01#2"));
-    EXPECT_TRUE(pick_ok);
+    EXPECT_TRUE(p.answer().ok);
     p.cancel();
-    EXPECT_FALSE(pick_ok);
+    EXPECT_FALSE(p.answer().ok);
 }
 
 // Tables picked together are joined by the relationships known between
@@ -253,19 +249,19 @@ TEST_F(picker_sqlite, multi_mode_adds_tables_to_the_query) {
 TEST_F(picker_sqlite, tables_with_known_relationships_are_joined_without_the_dialog) {
     exec(1, "create table rel2 (id integer); create table rel3 (id integer)");
     test_query q;
-    picker_inputs in;
+    pick_request in;
     in.fgui = &q;
     in.table_list = std::string("dept\x01d\x011\x01");
+    in.caller = "T";
     open(false, false, "", in);
-    pick_caller = "T";
     ASSERT_TRUE(p.ok({row_of("rel2"), row_of("emp"), row_of("rel3")}));
     EXPECT_EQ(q.added.size(), 3u);
     EXPECT_EQ(q.known_joined.size(), 2u);
     EXPECT_EQ(q.joined, "");
     q = test_query{};
     in.fgui = &q;
+    in.caller = "T";
     open(false, false, "", in);
-    pick_caller = "T";
     ASSERT_TRUE(p.ok({row_of("rel2")}));
     EXPECT_EQ(q.known_joined, (std::vector<int>{2}));
     EXPECT_EQ(q.joined, "");
@@ -273,7 +269,7 @@ TEST_F(picker_sqlite, tables_with_known_relationships_are_joined_without_the_dia
 
 TEST_F(picker_sqlite, ticked_relationships_add_their_tables_with_joins) {
     test_query q;
-    picker_inputs in;
+    pick_request in;
     in.fgui = &q;
     in.table_list = std::string(
         "dept\x01"
@@ -281,8 +277,8 @@ TEST_F(picker_sqlite, ticked_relationships_add_their_tables_with_joins) {
         "1\x01"
         "emp\x01\x01"
         "3\x01");
+    in.caller = "I";
     open(false, false, "", in);
-    pick_caller = "I";
     p.related_tab_shown(true);
     EXPECT_EQ(q.fk_reads, 1);
     ASSERT_EQ(p.related.row_count(), 2);
@@ -308,9 +304,9 @@ TEST_F(picker_sqlite, ticked_relationships_add_their_tables_with_joins) {
     ASSERT_TRUE(p.ok({}));
     EXPECT_EQ(q.added, (std::vector<std::string>{"rel1", "rel3"}));
     EXPECT_EQ(q.joins_made, (std::vector<std::pair<int, int>>{{1, 2}, {2, 3}}));
-    EXPECT_EQ(pick_count, 2);
-    EXPECT_EQ(pick_list[2].name, "rel3");
-    EXPECT_TRUE(pick_ok);
+    EXPECT_EQ(p.answer().count(), 2);
+    EXPECT_EQ(p.answer().list[1].name, "rel3");
+    EXPECT_TRUE(p.answer().ok);
 
     // With only the relationship file asked for, no foreign key is read;
     // a query without tables has none.

@@ -36,22 +36,21 @@ namespace {
 
 class picker_window : public test::picker_sqlite_test {
   protected:
+    static pick_request request(const std::string& objtype = "") {
+        pick_request r;
+        r.dbnum = 1;
+        r.title = "Select Table";
+        r.objtype = objtype;
+        return r;
+    }
     void open(object_picker_window& w, const std::string& objtype = "") {
-        pick_single = true;
-        pick_schemas = false;
-        pick_objtype = objtype;
-        pick_caller = "S";
-        w.dbnum = 1;
-        w.title = "Select Table";
-        w.load();
+        w.load(request(objtype));
     }
 };
 
 TEST_F(picker_window, the_close_box_is_cancel_and_ok_needs_a_choice) {
-    pick_name = "left over";
     object_picker_window w;
     open(w);
-    EXPECT_EQ(pick_name, "") << "an earlier result never reaches this caller";
     w.ok();
     EXPECT_EQ(messages(), (std::vector<std::string>{"You have not selected a table"}));
     std::int32_t r = row_of(w.sgnewtab->model(), "dept");
@@ -59,11 +58,12 @@ TEST_F(picker_window, the_close_box_is_cancel_and_ok_needs_a_choice) {
     w.sgnewtab->model().set_current(r, 1);
     w.ok();
     EXPECT_EQ(w.result(), QDialog::Accepted);
-    EXPECT_EQ(pick_name, "dept");
+    EXPECT_EQ(w.session().answer().name, "dept");
     open(w);
+    EXPECT_EQ(w.session().answer().name, "") << "an earlier result never reaches this caller";
     w.sgnewtab->model().set_current(r, 1);
     w.reject();  // the close box
-    EXPECT_EQ(pick_name, "");
+    EXPECT_EQ(w.session().answer().name, "");
     EXPECT_EQ(w.result(), QDialog::Rejected);
 }
 
@@ -193,9 +193,10 @@ TEST_F(picker_window, keeps_its_place_shows_long_status_texts_and_opens_the_rela
     // Multi-object mode: the related tables, and the relationship editor
     // over the picker.
     no_relations q;
-    pick_single = false;
-    w.fgui = &q;
-    w.load();
+    pick_request multi = request();
+    multi.single = false;
+    multi.fgui = &q;
+    w.load(multi);
     ASSERT_TRUE(w.sstable->isTabVisible(1));
     EXPECT_TRUE(w.lblctrl->isVisibleTo(&w));
     EXPECT_EQ(from_q(w.lblctrl->text()), "Use Ctrl to select multiple tables");
@@ -212,6 +213,49 @@ TEST_F(picker_window, keeps_its_place_shows_long_status_texts_and_opens_the_rela
     w.comudr->click();
     EXPECT_TRUE(opened);
     w.reject();
+}
+
+// A picker another window opens and closes while the Query Builder's is
+// open (Switch to Another Table here) neither makes the Query Builder's a
+// single choice nor changes what either hands back.
+TEST_F(picker_window, two_pickers_keep_their_own_request_and_answer) {
+    struct adding_query : no_relations {
+        std::vector<std::string> added;
+        int add_table(const std::string& name, int) override {
+            added.push_back(name);
+            return static_cast<int>(added.size()) + 1;
+        }
+        int table_count() const override { return static_cast<int>(added.size()) + 1; }
+    } q;
+    object_picker_window for_query;
+    pick_request add_tables = request();
+    add_tables.title = "Add Table to Query";
+    add_tables.single = false;
+    add_tables.caller = "T";
+    add_tables.fgui = &q;
+    for_query.load(add_tables);
+
+    object_picker_window other;
+    pick_request switch_table = request();
+    switch_table.title = "Switch to another Table";
+    switch_table.showcopy = switch_table.allow_diffdb = true;
+    other.load(switch_table);
+    other.sgnewtab->model().set_current(row_of(other.sgnewtab->model(), "dept"), 1);
+    other.ok();
+    ASSERT_EQ(other.result(), QDialog::Accepted);
+
+    const std::int32_t emp = row_of(for_query.sgnewtab->model(), "emp");
+    ASSERT_GT(emp, 0);
+    for_query.sgnewtab->model().set_current(emp, 1);
+    for_query.ok();
+    EXPECT_EQ(q.added, (std::vector<std::string>{"emp"}));
+    const pick_answer& added = for_query.session().answer();
+    EXPECT_TRUE(added.ok);
+    ASSERT_EQ(added.count(), 1);
+    EXPECT_EQ(added.list[0].name, "emp");
+    EXPECT_EQ(added.list[0].tabno, 2);
+    EXPECT_EQ(other.session().answer().name, "dept");
+    EXPECT_EQ(other.session().answer().objtype, "T");
 }
 
 }  // namespace

@@ -701,6 +701,7 @@ TEST_F(qb_window, the_picker_adds_a_ticked_related_table_with_its_join) {
     query_builder_window* w = open("select e.ename from " + s_ + "emp e");
     int listed = 0;
     std::string found;
+    pick_answer answer;
     on_modal<object_picker_window>([&](object_picker_window& p) {
         EXPECT_TRUE(p.sstable->isTabVisible(1));
         p.sstable->setCurrentIndex(1);
@@ -718,13 +719,14 @@ TEST_F(qb_window, the_picker_adds_a_ticked_related_table_with_its_join) {
         EXPECT_EQ(messages().back(), "You have not selected a Related Table");
         g.set_cell(r, 1, "1");
         p.ok();
+        answer = p.session().answer();
     });
     w->add_table_command();
     // emp's foreign key to dept and proj's to emp.
     EXPECT_EQ(listed, 2);
     EXPECT_EQ(found, "2 relationships found");
-    EXPECT_TRUE(pick_ok);
-    EXPECT_EQ(pick_count, 1);
+    EXPECT_TRUE(answer.ok);
+    EXPECT_EQ(answer.count(), 1);
     EXPECT_EQ(w->model().tabs_count_actual, 2);
     EXPECT_EQ(w->diagram->box_count(), 2);
     ASSERT_EQ(w->model().joinlist_count, 1);

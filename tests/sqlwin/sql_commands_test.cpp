@@ -297,11 +297,11 @@ TEST_F(sql_commands, switch_table_asks_before_it_drops_the_query_file) {
 
 // A picker that answers with table t of the caller's connection.
 struct table_t_picker : QWidget, picker_form_state {
-    bool show_modal() override {
-        pick_clear_results();
-        pick_name = pick_objname = "t";
-        pick_dbnum = dbnum;
-        return true;
+    std::optional<pick_answer> show_modal(const pick_request& request) override {
+        pick_answer a;
+        a.name = a.objname = "t";
+        a.dbnum = request.dbnum;
+        return a;
     }
 };
 
