@@ -2,7 +2,8 @@
 # Configures and builds Vyxbench.
 #   scripts/build.sh         the release build in ./build: the program (with
 #                            its window module) and its cancel component
-#                            only, what scripts/run.sh starts
+#                            only, what scripts/run.sh starts, compiled by
+#                            the counts of a training run (see below)
 #   scripts/build.sh test    the build in ./build-test that the tests run on,
 #                            instrumented with AddressSanitizer and
 #                            UndefinedBehaviorSanitizer
@@ -45,7 +46,42 @@ if [ "${1:-}" = test ] && [ -f "$dir/CMakeCache.txt" ] &&
   ! grep -q '^CMAKE_CXX_COMPILER:.*clang++$' "$dir/CMakeCache.txt"; then
   rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles"
 fi
-cmake -S "$root" -B "$dir" -G Ninja "${opts[@]}" \
-  -DVYX_WERROR="${VYX_WERROR:-ON}" -DVYX_BUILD_BENCH="${VYX_BUILD_BENCH:-OFF}" >/dev/null
+configure() {
+  cmake -S "$root" -B "$1" -G Ninja "${@:2}" \
+    -DVYX_WERROR="${VYX_WERROR:-ON}" -DVYX_BUILD_BENCH="${VYX_BUILD_BENCH:-OFF}" >/dev/null
+}
 # VYX_JOBS sets the job count where others share the machine.
-cmake --build "$dir" -j "${VYX_JOBS:-$(nproc)}" "${targets[@]}"
+jobs=${VYX_JOBS:-$(nproc)}
+# The release program is compiled by the counts of a training run
+# (profile-guided optimisation): ./build-profile, configured alike, builds
+# a program that counts how often each branch of ours runs, which
+# scripts/profile-train.sh runs through typical batch jobs on SQLite; the
+# release tree then compiles by those counts, so the steps a script runs
+# for each of its statements lie in straight runs of code with their error
+# paths moved aside (a script of many small statements runs about a
+# quarter faster). The training runs again whenever the counting program
+# was linked anew, its old counts removed first. A training run that fails
+# leaves the program compiled without counts, with a warning.
+# VYX_PROFILE_BUILD=0 builds ./build alone, without counts.
+if [ -z "${1:-}" ] && [ "${VYX_PROFILE_BUILD:-1}" != 0 ]; then
+  counting="$root/build-profile"
+  counts="$counting/counts"
+  configure "$counting" "${opts[@]}" -DVYX_PROFILE=generate -DVYX_PROFILE_DIR="$counts"
+  cmake --build "$counting" -j "$jobs" --target vyx
+  if [ ! -f "$counts/trained" ] || [ "$counting/src/app/vyx" -nt "$counts/trained" ]; then
+    rm -rf "$counts"
+    if "$root/scripts/profile-train.sh" "$counting/src/app/vyx"; then
+      touch "$counts/trained"
+    fi
+  fi
+  if [ -f "$counts/trained" ]; then
+    opts+=(-DVYX_PROFILE=use -DVYX_PROFILE_DIR="$counts")
+  else
+    echo "build: the training run failed; the release program is compiled without its counts" >&2
+    opts+=(-DVYX_PROFILE=)
+  fi
+elif [ -z "${1:-}" ]; then
+  opts+=(-DVYX_PROFILE=)
+fi
+configure "$dir" "${opts[@]}"
+cmake --build "$dir" -j "$jobs" "${targets[@]}"
