@@ -19,10 +19,13 @@
 // PostgreSQL, with a "?" operator in it) runs the same two ways, and a
 // third through the driver alone (a process that reads the text once, makes
 // it UTF-16 where the driver takes UTF-16, and executes it: the driver's own
-// share): the peak resident memory of each whole process is printed as a
-// multiple of the statement's size, the program's beside the client's and
-// the driver's, with what the program holds above the driver alone (goal:
-// the program's near 2-3, the drivers' own copies of the text included).
+// share; on PostgreSQL and MariaDB also with the UTF-8 text given to the
+// narrow calls, on the program's kind of connection and on one made with
+// the narrow connect, see driver_call): the peak resident memory of each
+// whole process is printed as a multiple of the statement's size, the
+// program's beside the client's and the driver's, with what the program
+// holds above the driver alone (goal: the program's near 2-3, the drivers'
+// own copies of the text included).
 // MariaDB runs it when the server's max_allowed_packet takes the statement
 // (SET GLOBAL max_allowed_packet=1073741824 on a test server); its client is
 // given the same limit.
@@ -176,17 +179,63 @@ void bench_target(const target& t, const std::string& dir, long statements) {
         ow / cw, oc / cc, ow / cw <= 2 && oc / cc <= 2 ? "met" : "not met", oc / ow);
 }
 
+// A raw connection as connect makes one, but through the narrow
+// SQLDriverConnect (driver_call::narrow_ansi_connection).
+SQLHDBC connect_narrow(const std::string& conn_str) {
+    SQLHDBC dbc = SQL_NULL_HDBC;
+    SQLAllocHandle(SQL_HANDLE_DBC, vyx::henv, &dbc);
+    std::string cs = conn_str;
+    if (!SQL_SUCCEEDED(SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(cs.data()),
+                                        static_cast<SQLSMALLINT>(cs.size()), nullptr, 0, nullptr,
+                                        SQL_DRIVER_NOPROMPT)))
+        die("cannot connect: " + conn_str.substr(0, conn_str.find("Pwd=")));
+    return dbc;
+}
+
+// How the driver alone is given the statement.
+enum class driver_call {
+    // As the program gives it: UTF-16 to the wide call, UTF-8 to SQLite's
+    // narrow one.
+    as_program,
+    // The UTF-8 bytes to the narrow call on the connection the program
+    // makes (SQLDriverConnectW): unixODBC marks a connection made with the
+    // wide call to a driver that has the wide entries as Unicode and hands
+    // every narrow call on it to the driver's wide entry, the text made
+    // UTF-16 by the driver manager first.
+    narrow,
+    // The UTF-8 bytes to the narrow call on a connection made with the
+    // narrow SQLDriverConnect: only there does the driver's own narrow
+    // entry take them. The driver then serves an ANSI application
+    // (psqlODBC describes text columns as SQL_VARCHAR, not SQL_WVARCHAR):
+    // the figure of the narrow entry, not a path open to the program.
+    narrow_ansi_connection,
+};
+
+// Runs text on st through the wide or the narrow calls (Char: SQLWCHAR or
+// SQLCHAR): with prepared, a prepare and an execute, as the program runs a
+// direct statement on MariaDB.
+template <typename Char>
+SQLRETURN run_text(SQLHSTMT st, Char* text, SQLINTEGER len, bool prepared,
+                   SQLRETURN (*prepare)(SQLHSTMT, Char*, SQLINTEGER),
+                   SQLRETURN (*exec_direct)(SQLHSTMT, Char*, SQLINTEGER)) {
+    if (!prepared) return exec_direct(st, text, len);
+    const SQLRETURN rc = prepare(st, text, len);
+    return SQL_SUCCEEDED(rc) ? SQLExecute(st) : rc;
+}
+
 // The statement of the file (its text up to the ";" at its end) through the
 // driver alone, in a child process: what a minimal ODBC client holds is the
-// text, once, in the form the driver takes (UTF-8 on SQLite, UTF-16
-// elsewhere); the rest is the driver's. As the program does, MariaDB's
-// statement is prepared and then executed.
-process_time run_driver_alone(const target& t, const std::string& file) {
+// text, once, in the form the driver is given (see driver_call); the rest
+// is the driver's. As the program does, MariaDB's statement is prepared and
+// then executed.
+process_time run_driver_alone(const target& t, const std::string& file,
+                              driver_call call = driver_call::as_program) {
     std::fflush(stdout);
     const pid_t pid = fork();
     if (pid == 0) {
         if (!vyx::alloc_henv().empty()) _exit(125);
-        SQLHDBC dbc = connect(t.conn);
+        SQLHDBC dbc =
+            call == driver_call::narrow_ansi_connection ? connect_narrow(t.conn) : connect(t.conn);
         SQLHSTMT st = SQL_NULL_HSTMT;
         SQLAllocHandle(SQL_HANDLE_STMT, dbc, &st);
         std::string sql;
@@ -195,21 +244,17 @@ process_time run_driver_alone(const target& t, const std::string& file) {
             sql.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
         }
         sql.erase(sql.find_last_of(';'));
+        const bool prepared = t.label == "MariaDB";
         SQLRETURN rc;
-        if (t.db_file.empty()) {
+        if (t.db_file.empty() && call == driver_call::as_program) {
             std::u16string wide = vyx::odbc_detail::to_utf16(sql);
             std::string().swap(sql);
-            auto* text = reinterpret_cast<SQLWCHAR*>(wide.data());
-            const auto len = static_cast<SQLINTEGER>(wide.size());
-            if (t.label == "MariaDB") {
-                rc = SQLPrepareW(st, text, len);
-                if (SQL_SUCCEEDED(rc)) rc = SQLExecute(st);
-            } else {
-                rc = SQLExecDirectW(st, text, len);
-            }
+            rc = run_text(st, reinterpret_cast<SQLWCHAR*>(wide.data()),
+                          static_cast<SQLINTEGER>(wide.size()), prepared, SQLPrepareW,
+                          SQLExecDirectW);
         } else {
-            rc = SQLExecDirect(st, reinterpret_cast<SQLCHAR*>(sql.data()),
-                               static_cast<SQLINTEGER>(sql.size()));
+            rc = run_text(st, reinterpret_cast<SQLCHAR*>(sql.data()),
+                          static_cast<SQLINTEGER>(sql.size()), prepared, SQLPrepare, SQLExecDirect);
         }
         _exit(SQL_SUCCEEDED(rc) ? 0 : 1);
     }
@@ -228,6 +273,14 @@ std::vector<std::string> long_statement_client(const target& t) {
     std::vector<std::string> args = t.client;
     if (t.label == "MariaDB") args.push_back("--max-allowed-packet=1073741824");
     return args;
+}
+
+// One line of the long statement's figures: what ran, its peak resident
+// memory and that as a multiple of the statement's megabytes.
+void print_peak(const std::string& what, const process_time& p, double mb) {
+    const double peak = static_cast<double>(p.peak_kb) / 1000;
+    std::printf("  %s: peak resident memory %.0f MB, %.1f times the statement\n", what.c_str(),
+                peak, peak / mb);
 }
 
 void bench_long_statement(const target& t, const std::string& dir, long megabytes) {
@@ -299,30 +352,38 @@ void bench_long_statement(const target& t, const std::string& dir, long megabyte
     fresh();
     const process_time driver = run_driver_alone(t, plain);
     if (!driver.ok) die(t.label + ": the driver alone failed on the long statement");
+    // Where the driver takes UTF-16, the same text given to the narrow call
+    // instead: on the program's kind of connection, and on one made with the
+    // narrow connect.
+    process_time narrow, narrow_ansi;
+    if (t.db_file.empty()) {
+        fresh();
+        narrow = run_driver_alone(t, plain, driver_call::narrow);
+        if (!narrow.ok) die(t.label + ": the driver alone failed on the long narrow statement");
+        fresh();
+        narrow_ansi = run_driver_alone(t, plain, driver_call::narrow_ansi_connection);
+        if (!narrow_ansi.ok)
+            die(t.label +
+                ": the driver alone failed on the long narrow statement of a "
+                "connection made with the narrow connect");
+    }
     const double mb = static_cast<double>(size) / 1e6;
     std::printf("%s, one INSERT of %.0f MB\n", t.label.c_str(), mb);
-    std::printf("  program: peak resident memory %.0f MB, %.1f times the statement\n",
-                static_cast<double>(own.peak_kb) / 1000,
-                static_cast<double>(own.peak_kb) / 1000 / mb);
-    std::printf(
-        "  program, a user parameter defined: peak resident memory %.0f MB, %.1f times the "
-        "statement\n",
-        static_cast<double>(with_parm.peak_kb) / 1000,
-        static_cast<double>(with_parm.peak_kb) / 1000 / mb);
-    if (pg)
-        std::printf(
-            "  program, a \"?\" operator in the statement: peak resident memory %.0f MB, %.1f "
-            "times the statement\n",
-            static_cast<double>(with_operator.peak_kb) / 1000,
-            static_cast<double>(with_operator.peak_kb) / 1000 / mb);
-    std::printf("  %s: peak resident memory %.0f MB, %.1f times the statement\n",
-                t.client[0].c_str(), static_cast<double>(client.peak_kb) / 1000,
-                static_cast<double>(client.peak_kb) / 1000 / mb);
-    std::printf(
-        "  the driver alone (the text held once): peak resident memory %.0f MB, %.1f "
-        "times the statement\n",
-        static_cast<double>(driver.peak_kb) / 1000,
-        static_cast<double>(driver.peak_kb) / 1000 / mb);
+    print_peak("program", own, mb);
+    print_peak("program, a user parameter defined", with_parm, mb);
+    if (pg) print_peak("program, a \"?\" operator in the statement", with_operator, mb);
+    print_peak(t.client[0], client, mb);
+    print_peak("the driver alone (the text held once)", driver, mb);
+    if (t.db_file.empty()) {
+        print_peak(
+            "the driver alone, the UTF-8 text given to the narrow call (handed on as UTF-16 by "
+            "the driver manager)",
+            narrow, mb);
+        print_peak(
+            "the driver alone, the narrow call on a connection made with the narrow connect (not "
+            "the program's)",
+            narrow_ansi, mb);
+    }
     const double above = static_cast<double>(own.peak_kb - driver.peak_kb) / 1000;
     std::printf("  the program above the driver alone: %.0f MB, %.1f times the statement\n", above,
                 above / mb);

@@ -363,6 +363,12 @@ bool driver_passes_utf8(const statement& st);
 // (Arabic letters end a literal early). On MariaDB's driver the text may be
 // padded or wrapped, and direct execution is a prepare and an execute (see
 // mariadb_text). Any thread (touches only st's handle).
+// The narrow calls reach a driver's own narrow entries only where unixODBC
+// did not make the connection through the driver's wide connect: SQLite's
+// driver has no wide entries, but psqlODBC and Connector/ODBC, connected
+// with SQLDriverConnectW, get a narrow call's text made UTF-16 by the
+// driver manager and passed to their wide entries, one copy more of a long
+// statement than the wide call (the script benchmark measures both).
 SQLRETURN send_sql(const statement& st, const std::string& sql, bool direct);
 
 // For a caller that reads sql no more once the driver has it: where the
