@@ -647,6 +647,12 @@ const stored_values_case stored_values_cases[] = {
       {"3", "'n/a'", "'n/a'"},
       {"4", "x'6e2f61'", "'n/a'"}},
      "2 4"},
+    // The first of SQLite's rules that a declared type meets gives the
+    // affinity: "INT" before "CHAR", so this one keeps REALs.
+    {"int_in_a_character_type",
+     "(id integer not null primary key, v charint)",
+     {{"1", "0.30000000000000004", "0.3"}, {"2", "5", "5"}, {"3", "'5'", "5"}},
+     "1"},
     {"untyped",
      "(id integer not null primary key, v)",
      {{"1", "'1.50000000000000000000e+00'", "1.5"},
