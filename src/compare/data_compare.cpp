@@ -29,6 +29,7 @@
 #include "core/text_helpers.h"
 #include "exec/do_sql.h"
 #include "exec/parm_lists.h"
+#include "exec/server_dates.h"
 #include "loader/load_text.h"
 #include "odbc/fetch.h"
 #include "odbc/odbc_state.h"
@@ -76,8 +77,11 @@ class side_reader {
     side_reader& operator=(const side_reader&) = delete;
 
     // Runs sql with the parameter values given (one per "?"); "" or the error.
+    // table: sql reads that SQLite table as its caller built it (null for
+    // any other query).
     std::string open(int dbnum, const std::string& sql, std::int32_t row_limit, bool blobs,
-                     const dc_run& run, const std::vector<dc_value>& parms) {
+                     const dc_run& run, const std::vector<dc_value>& parms,
+                     const sqlite_table_read* table = nullptr) {
         close("do_tablist_comp");
         keep_files_ = run.keep_files;
         call_ = new_sql_call(dbnum, sql, "P", row_limit, 10000);
@@ -96,6 +100,7 @@ class side_reader {
         // Every column is compared, however many a result window shows.
         call_.every_column = true;
         call_.dates_as_server_text = true;
+        call_.sqlite_table = table;
         // MariaDB's TIMESTAMPs as instants: read at UTC, and the resync
         // script sets that zone first (utc_script_heading).
         call_.timestamps_at_utc = true;
@@ -235,6 +240,9 @@ struct side_state {
     std::vector<char> key_class;
     int positions = 0;  // compared-column positions of this side's list
     std::string select, reselect;
+    // select as the parts of the SQLite table it reads (table empty when
+    // the side is no such table).
+    sqlite_table_read table_read;
     side_reader reader;
     dc_row row;
     bool ended = false;
@@ -246,6 +254,25 @@ struct side_state {
     std::vector<dc_row> held;
     std::size_t next_held = 0;
 };
+
+// A side that reads a SQLite table whole ("Select * from" it, then rest):
+// its query as the table's parts, with what the table's catalog says each
+// column may hold. Empty for any other side.
+sqlite_table_read sqlite_side_read(int dbnum, const std::string& typed, const std::string& selsql,
+                                   const std::string& qualname, const dc_side_info& info,
+                                   const std::string& rest) {
+    sqlite_table_read r;
+    if (dbms_of(dbnum) != "?" || selsql != "Select * from " + qualname) return r;
+    const std::vector<typed_name_part> parts = split_typed_name(dbnum, typed);
+    if (parts.size() > 2) return r;
+    r.catalog = read_sqlite_column_classes(dbnum, parts.size() == 2 ? parts[0].text : "",
+                                           parts.back().text);
+    if (r.catalog.empty()) return r;
+    for (std::size_t c = 1; c < info.cols.size(); ++c) r.columns.push_back(info.cols[c].name);
+    r.table = qualname;
+    r.rest = rest;
+    return r;
+}
 
 struct stop_run {
     std::string message;
@@ -605,6 +632,8 @@ void compare_engine::read_columns(side_state& s) {
     if (d.is_table) {
         const std::string where = trim_blanks(d.filter).empty() ? "" : " where " + d.filter;
         s.select = selsql + where + " order by " + order;
+        s.table_read = sqlite_side_read(dbnum, d.tab, selsql, colinfo_qualname[sl], s.info,
+                                        where + " order by " + order);
         s.reselect = selsql + (where.empty() ? " where " : where + " and ") + key_where;
     } else {
         s.select = d.query;
@@ -644,7 +673,8 @@ void compare_engine::open_side(side_state& s) {
     status("Getting data for " + s.desc);
     s.reader.fetch_time = timed(timing_.fetch[s.index]);
     s.reader.copy_time = timed(timing_.copy[s.index]);
-    const std::string err = s.reader.open(s.info.dbnum, s.select, o_.maxrows, o_.blobs, run_, {});
+    const std::string err = s.reader.open(s.info.dbnum, s.select, o_.maxrows, o_.blobs, run_, {},
+                                          s.table_read.table.empty() ? nullptr : &s.table_read);
     if (!err.empty()) fail("Error reading table " + s.desc + ": " + err);
     if (s.reader.cols() != static_cast<int>(s.info.cols.size()) - 1)
         fail("Error reading table " + s.desc + ": the SELECT gives " +

@@ -393,7 +393,7 @@ void run_statement(sql_run& r, bool& keep_for_caller) {
     }
     if (err.empty() && sqlite_reals)
         r.retyped = read_sqlite_reals_whole(c.dbnum, r.group, c.stmt, c.sql, max_rows_given, &ui,
-                                            err, exports_insert_form(r));
+                                            err, exports_insert_form(r), c.sqlite_table);
     if (!err.empty()) {
         if (direct && c.stmt) count_late_changes(r, err, direct_row_count(*c.stmt));
         if (c.syntax_only || equals_literal(r.mode, "C"))

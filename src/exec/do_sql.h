@@ -29,6 +29,8 @@
 
 namespace vyx {
 
+struct sqlite_table_read;
+
 inline const std::string result_set_refused =
     "Warning: SQL returns a result-set, but cannot display it";
 
@@ -122,6 +124,10 @@ struct sql_call {
     // them (read_dates_as_server_text). Exports and results shown in a grid
     // have it always.
     bool dates_as_server_text = false;
+    // SQLite: sql is a query its caller built from the parts of one table
+    // (a compare's side), read through only the tests the table's catalog
+    // calls for (read_sqlite_reals_whole). Null for any other query.
+    const sqlite_table_read* sqlite_table = nullptr;
     // MariaDB's TIMESTAMP values read with the session at UTC
     // (statement::read_time_zone says so), as a script that sets that zone
     // first needs them; the session's own zone is set back after.

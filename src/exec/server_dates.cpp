@@ -6,6 +6,7 @@
 #include "odbc/columns.h"
 #include "odbc/odbc_state.h"
 #include "odbc/prepare.h"
+#include "sqltext/ident_quote.h"
 
 namespace vyx {
 namespace {
@@ -109,26 +110,67 @@ std::string sqlite_value_marks_of(const std::string& c) {
            c + " end else " + c;
 }
 
-// The query over sql that reads the REAL values of the columns marked in
-// whole as printf('%!.20e'), any other value of a column marked in literal
-// as SQLite's literal of it (sqlite_literal_of), a blob of a column marked
-// in blobs with its mark (sqlite_value_marks_of), and every column under its
-// label. The columns are named by a list of the common table expression,
-// which keeps the declared type and table of the columns read as they are.
-// A line comment at the end of sql ends with its line.
+// Column c read so that its REALs come whole (whole: printf('%!.20e')),
+// any other value as SQLite's literal of it (literal, sqlite_literal_of) or
+// with its blob and integer marks (blobs, sqlite_value_marks_of; a REAL
+// then comes marked as well).
+std::string whole_value_of(const std::string& c, bool whole, bool literal, bool blobs) {
+    if (!whole && !literal && !blobs) return c;
+    const std::string others = literal ? sqlite_literal_of(c)
+                               : blobs ? sqlite_value_marks_of(c)
+                                       : "else " + c;
+    // Among marked values a REAL is marked too: a text spelled as its exact
+    // text is a text.
+    const std::string real = whole ? "when 'real' then " +
+                                         std::string(blobs ? "char(1) || 'r' || " : "") +
+                                         "printf('%!.20e', " + c + ") "
+                                   : std::string();
+    return "case typeof(" + c + ") " + real + others + " end";
+}
+
+// The query over sql that reads the columns as whole_value_of says (the
+// flags of column i at i), every column under its label. The columns are
+// named by a list of the common table expression, which keeps the declared
+// type and table of the columns read as they are. A line comment at the
+// end of sql ends with its line.
 std::string whole_reals_query(const std::string& sql, const std::vector<bool>& whole,
                               const std::vector<bool>& literal, const std::vector<bool>& blobs) {
     const wrapped_columns w =
         wrap_columns(whole.size() - 1, [&](std::size_t i, const std::string& c) {
-            if (!whole[i]) return c;
-            const std::string others = literal[i] ? sqlite_literal_of(c)
-                                       : blobs[i] ? sqlite_value_marks_of(c)
-                                                  : "else " + c;
-            return "case typeof(" + c + ") when 'real' then printf('%!.20e', " + c + ") " + others +
-                   " end";
+            return whole_value_of(c, whole[i], literal[i], blobs[i]);
         });
     return "with \"vyx_reals\"(" + w.aliases + ") as (\n" + bare_query(sql) + "\n) select " +
            w.select + " from \"vyx_reals\"";
+}
+
+// The query that reads the table's columns as whole_value_of says, in the
+// query itself; "" when a label it would give a column read so is the name
+// of a column of the table. Such a column is labelled "vyx_" and its
+// number: under a name of the table's, the WHERE and ORDER BY that follow
+// would read the rewritten value (SQLite's ORDER BY takes a label first).
+// The result columns take their labels back (restore_described_columns).
+std::string whole_table_query(int dbnum, const sqlite_table_read& table,
+                              const std::vector<bool>& whole, const std::vector<bool>& blobs) {
+    std::string select;
+    for (std::size_t i = 1; i < whole.size(); ++i) {
+        const std::string c = quote_raw_name(dbnum, table.columns[i - 1]);
+        std::string item = c;
+        if (whole[i] || blobs[i]) {
+            const std::string label = "vyx_" + std::to_string(i);
+            for (const sqlite_column_classes& col : table.catalog)
+                if (iequals(col.name, label)) return "";
+            item = whole_value_of(c, whole[i], false, blobs[i]) + " as " + double_quoted(label);
+        }
+        select += (i > 1 ? ", " : "") + item;
+    }
+    return "select " + select + " from " + table.table + table.rest;
+}
+
+// What the result column named name may hold, by the table's catalog.
+std::uint8_t catalog_classes(const sqlite_table_read& table, const std::string& name) {
+    for (const sqlite_column_classes& col : table.catalog)
+        if (iequals(col.name, name)) return col.classes;
+    return sqlite_class_any;
 }
 
 // Prepares stmt from wrapped, the query over sql, when it describes count
@@ -177,12 +219,22 @@ std::vector<described_column> read_dates_as_server_text(int dbnum, int group, st
 std::vector<described_column> read_sqlite_reals_whole(int dbnum, int group, stmt_ptr& stmt,
                                                       const std::string& sql,
                                                       std::int32_t row_limit, const wait_ui* ui,
-                                                      std::string& err, bool literals) {
+                                                      std::string& err, bool literals,
+                                                      const sqlite_table_read* table) {
     err.clear();
     std::vector<described_column> kept;
     if (!stmt) return kept;
     int count = 0;
     if (!describe_result(dbnum, *stmt, count).empty() || count <= 0) return kept;
+    // A table read as its caller built it, whose result has the table's
+    // columns.
+    if (literals || (table && (table->catalog.empty() ||
+                               table->columns.size() != static_cast<std::size_t>(count))))
+        table = nullptr;
+    for (int i = 1; table && i <= count; ++i)
+        if (!iequals(result_cols[static_cast<std::size_t>(i)].name,
+                     table->columns[static_cast<std::size_t>(i) - 1]))
+            table = nullptr;
     std::vector<bool> whole(static_cast<std::size_t>(count) + 1, false);
     std::vector<bool> literal(whole.size(), false);
     std::vector<bool> blobs(whole.size(), false);
@@ -192,14 +244,21 @@ std::vector<described_column> read_sqlite_reals_whole(int dbnum, int group, stmt
         expressions[static_cast<std::size_t>(i)] =
             rc.sql_type == SQL_VARCHAR && sqlite_expression(stmt->handle(), i);
         if (!may_hold_reals(rc.sql_type)) continue;
-        whole[static_cast<std::size_t>(i)] = true;
-        literal[static_cast<std::size_t>(i)] = literals && rc.sql_type == SQL_VARCHAR;
-        blobs[static_cast<std::size_t>(i)] = !literals && rc.sql_type == SQL_VARCHAR;
+        const std::uint8_t classes = table ? catalog_classes(*table, rc.name) : sqlite_class_any;
+        const bool text_column = rc.sql_type == SQL_VARCHAR;
+        const bool is_whole = (classes & sqlite_class_real) != 0 || (literals && text_column);
+        const bool is_marked =
+            !literals && text_column && (classes & (sqlite_class_blob | sqlite_class_integer)) != 0;
+        if (!is_whole && !is_marked) continue;
+        whole[static_cast<std::size_t>(i)] = is_whole;
+        literal[static_cast<std::size_t>(i)] = literals && text_column;
+        blobs[static_cast<std::size_t>(i)] = is_marked;
         kept.push_back({i, rc.name, rc.sql_type, rc.col_size, rc.digits});
     }
     if (kept.empty()) return kept;
-    if (!prepare_wrapped(dbnum, group, stmt, sql, whole_reals_query(sql, whole, literal, blobs),
-                         count, row_limit, ui, err)) {
+    std::string query = table ? whole_table_query(dbnum, *table, whole, blobs) : std::string();
+    if (query.empty()) query = whole_reals_query(sql, whole, literal, blobs);
+    if (!prepare_wrapped(dbnum, group, stmt, sql, query, count, row_limit, ui, err)) {
         kept.clear();
         return kept;
     }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "exec/sqlite_column_classes.h"
 #include "odbc/statement.h"
 
 namespace vyx {
@@ -41,6 +42,15 @@ std::vector<described_column> read_dates_as_server_text(int dbnum, int group, st
                                                         std::int32_t row_limit, const wait_ui* ui,
                                                         std::string& err);
 
+// A query over one SQLite table as its caller built it: "select " and the
+// columns, " from " and the table, then rest.
+struct sqlite_table_read {
+    std::string table;                 // the table as SQL text
+    std::vector<std::string> columns;  // the result's columns by name, in order
+    std::string rest;                  // what follows the table: " where ...", " order by ..."
+    std::vector<sqlite_column_classes> catalog;  // every column of the table, with what it may hold
+};
+
 // SQLite's REAL values with every bit. SQLite's driver hands over a REAL as
 // SQLite's own text of it, 15 significant digits, whatever C type is asked
 // for (SQL_C_DOUBLE and SQL_C_BINARY read that text too): -85.83333333333333
@@ -64,15 +74,27 @@ std::vector<described_column> read_dates_as_server_text(int dbnum, int group, st
 // where a value's storage class is its own, gives each value as SQLite's
 // literal of it: an integer or a REAL as its digits, a text quoted, a blob
 // as X'..' (quote()); statement::sqlite_literals marks such columns.
-// Without literals, a blob or an integer of such a column comes marked, and
-// the fetch gives a blob as bytes and an integer as its number
-// (statement::blobs_marked): the driver's own text of a blob, X'..', could
-// not be told from a text spelled so, nor an integer from a text of its
-// digits.
+// Without literals, a blob, an integer or a REAL of such a column comes
+// marked, and the fetch gives a blob as bytes, an integer as its number and
+// a REAL whole (statement::blobs_marked): the driver's own text of a blob,
+// X'..', could not be told from a text spelled so, nor an integer from a
+// text of its digits, nor a REAL's exact text from a text spelled so.
+//
+// With table (a query its caller built from one table's parts, and no
+// literals): each column is read through only the tests for what the
+// table's catalog says it may hold (read_sqlite_column_classes): a column
+// that holds no REAL has no REAL test, one that holds no blob and no
+// integer no marks, a rowid alias or a STRICT table's INTEGER or TEXT
+// column is read as it is. The values are read in the query itself, not in
+// a query over it: SQLite runs a query with an ORDER BY inside another as a
+// co-routine, where each use of one of its columns costs a copy of the
+// value. A table whose catalog could not be read, or whose columns are not
+// the result's, is read as any query is.
 std::vector<described_column> read_sqlite_reals_whole(int dbnum, int group, stmt_ptr& stmt,
                                                       const std::string& sql,
                                                       std::int32_t row_limit, const wait_ui* ui,
-                                                      std::string& err, bool literals = false);
+                                                      std::string& err, bool literals = false,
+                                                      const sqlite_table_read* table = nullptr);
 
 // Gives the result columns (result_cols) the descriptions taken before the
 // rewrite, after a describe of the rewritten query's result.

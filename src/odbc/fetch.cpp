@@ -249,15 +249,18 @@ int record_as_text(int dbnum, statement& st, int i, const fetch_options& o, std:
 
 // A value of a column whose blobs come marked (statement::blobs_marked):
 // true for a blob, made the text a binary column's value gets; an integer
-// becomes its digits and gives number (when asked for) its value; a text
-// is left as it stands.
+// becomes its digits and gives number (when asked for) its value; a REAL
+// becomes SQLite's exact text of it; a text is left as it stands. In such
+// a column only a REAL's mark makes whole_real: a text spelled as that
+// exact text is a text.
 bool marked_blob(const statement& st, int i, const fetch_options& o, std::string& v,
-                 native_value* number) {
+                 native_value* number, bool& whole_real) {
     if (static_cast<size_t>(i) >= st.blobs_marked.size() ||
         !st.blobs_marked[static_cast<size_t>(i)])
         return false;
     long long n = 0;
     const sqlite_marked what = sqlite_marked_value(v, &n);
+    whole_real = what == sqlite_marked::real;
     if (what == sqlite_marked::integer && number) *number = {native_value::kind::integer, n, 0};
     if (what != sqlite_marked::blob) return false;
     if (!(o.raw_bits || o.raw_bytes)) {
@@ -314,12 +317,12 @@ int convert_row(int dbnum, statement& st, int column_count, std::string& err_tex
         kind = value_kind::text;
         native_value* const number = numbers ? &numbers[i] : nullptr;
         if (number) number->what = native_value::kind::none;
-        const bool whole_real = static_cast<size_t>(i) < st.reals_in_full.size() &&
-                                st.reals_in_full[static_cast<size_t>(i)];
+        bool whole_real = static_cast<size_t>(i) < st.reals_in_full.size() &&
+                          st.reals_in_full[static_cast<size_t>(i)];
         if (col.kind == col_kind::unbound || col.kind == col_kind::file) {
             int status = get_unbound(dbnum, st, i, o, v, kind, err_text, wrote_file);
             if (status != fetch_row) return status;
-            if (kind == value_kind::text && marked_blob(st, i, o, v, number))
+            if (kind == value_kind::text && marked_blob(st, i, o, v, number, whole_real))
                 kind = value_kind::bytes;
             if (kind == value_kind::text) {
                 real_number(v, whole_real, number, numbers_only);
@@ -345,7 +348,7 @@ int convert_row(int dbnum, statement& st, int column_count, std::string& err_tex
                 if (!(truncated(col, col.wide) && refetch_long_value(dbnum, st, i, col, col.wide, o,
                                                                      form, v, nullptr, nullptr)))
                     char_text(v, col, col.wide, flags);
-                if (marked_blob(st, i, o, v, number)) {
+                if (marked_blob(st, i, o, v, number, whole_real)) {
                     kind = value_kind::bytes;
                     break;
                 }
@@ -639,10 +642,10 @@ void peek_first_row(int dbnum, statement& st, const wait_ui* ui) {
             truncated(col, false))
             continue;
         std::string_view v(col.buf.data(), static_cast<std::size_t>(col.ind));
-        // An integer of a column whose values come marked is typed by its
-        // digits (see sqlite_marked_value).
+        // An integer or a REAL of a column whose values come marked is
+        // typed by its text (see sqlite_marked_value).
         if (i < st.blobs_marked.size() && st.blobs_marked[i] && v.size() > 2 && v[0] == '\x01' &&
-            v[1] == 'i')
+            (v[1] == 'i' || v[1] == 'r'))
             v.remove_prefix(2);
         result_col& rc = result_cols[i];
         long long n = 0;

@@ -407,6 +407,10 @@ sqlite_marked sqlite_marked_value(std::string& value, long long* integer) {
         if (integer && ec == std::errc{} && end == value.data() + value.size()) *integer = n;
         return sqlite_marked::integer;
     }
+    if (value.size() > 1 && value[1] == 'r') {
+        value.erase(0, 2);
+        return sqlite_marked::real;
+    }
     value = hex_to_str(value.substr(1));
     return sqlite_marked::blob;
 }

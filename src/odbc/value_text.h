@@ -50,11 +50,13 @@ void sqlite_real_shortest_text(std::string& out, double number);
 void sqlite_date_text(std::string& value, bool sql_form, int dbnum);
 // A value of a SQLite column read with its blobs and integers marked: a
 // blob comes as the byte 1 and its hexadecimal digits, an integer as the
-// byte 1, "i" and its digits, a text that begins with the byte 1 with one
-// more in front, any other text as it stands. Its storage class: for a
+// byte 1, "i" and its digits, a REAL as the byte 1, "r" and SQLite's exact
+// text of it (printf('%!.20e')), a text that begins with the byte 1 with
+// one more in front, any other text as it stands. Its storage class: for a
 // blob its bytes are then in value, for an integer its digits (and
-// integer, when given, its number); else value becomes the text.
-enum class sqlite_marked : std::uint8_t { text, blob, integer };
+// integer, when given, its number), for a REAL that exact text; else value
+// becomes the text.
+enum class sqlite_marked : std::uint8_t { text, blob, integer, real };
 sqlite_marked sqlite_marked_value(std::string& value, long long* integer = nullptr);
 // A date or timestamp that PostgreSQL's or MariaDB's driver gave as text
 // (a driver's record holds the years 1 to 9999 and nothing else): a date

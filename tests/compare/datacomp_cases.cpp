@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <regex>
+#include <set>
+#include <sstream>
 
 #include "compare_fixture.h"
 #include "core/files.h"
@@ -545,6 +548,184 @@ TEST_P(datacomp_test, the_resync_script_runs_in_psql_and_every_file_is_utf8) {
     EXPECT_EQ(count_line(result),
               "Compare completed. 3 rows compared. 0 differences found. Rows read=(3,3).")
         << result;
+}
+
+namespace {
+
+// A table of SQLite whose column v holds values of the kinds its declared
+// type and the table's options let it hold: each row's key, its value on
+// side 1 and on side 2 (SQL; "-" where the side lacks the row), and the
+// keys whose rows differ.
+struct stored_values_case {
+    std::string table, columns;
+    std::vector<std::array<std::string, 3>> rows;
+    std::string differing;
+};
+
+// The parts of text cut at each sep (none when text is empty).
+std::vector<std::string> parts_of(const std::string& text, char sep) {
+    std::vector<std::string> out;
+    std::string part;
+    std::istringstream in(text);
+    while (std::getline(in, part, sep)) out.push_back(part);
+    return out;
+}
+
+const stored_values_case stored_values_cases[] = {
+    // A rowid alias holds integers only.
+    {"rowid_alias",
+     "(id integer primary key, v real)",
+     {{"9007199254740993", "1.5", "-"},
+      {"9007199254740992", "-", "1.5"},
+      {"1", "0.30000000000000004", "0.3"},
+      {"2", "1e308", "1e308"},
+      {"3", "-0.0", "-0.0"},
+      {"4", "4.9e-324", "4.9e-324"},
+      {"5", "4.9e-324", "9.9e-324"},
+      {"6", "2.2250738585072014e-308", "2.225073858507201e-308"},
+      {"7", "NULL", "NULL"},
+      {"8", "NULL", "1.0"},
+      {"9", "-85.83333333333333", "-85.8333333333333"},
+      {"10", "7", "7.0"}},
+     "1 5 6 8 9 9007199254740992 9007199254740993"},
+    // The key of a WITHOUT ROWID table is an ordinary column, here holding
+    // REALs; a text column turns numbers into texts.
+    {"without_rowid",
+     "(id integer primary key, v varchar(30)) without rowid",
+     {{"1", "'1.5'", "1.5"},
+      {"1.5", "'a'", "'a'"},
+      {"2.5", "'x'", "-"},
+      {"2.5000000000000004", "-", "'x'"},
+      {"3", "x'31'", "'1'"},
+      {"4", "char(1) || 'i5'", "char(1) || 'i5'"},
+      {"5", "char(1) || 'i5'", "5"},
+      {"6", "'1.50000000000000000000e+00'", "'1.5'"},
+      {"7", "x'0001ff'", "x'0001ff'"}},
+     "2.5 2.5000000000000004 3 5 6"},
+    // A STRICT table's columns hold their type or NULL; ANY holds anything.
+    {"strict_int",
+     "(id integer primary key, v int) strict",
+     {{"1", "9007199254740993", "9007199254740992"}, {"2", "-5", "-5"}, {"3", "NULL", "0"}},
+     "1 3"},
+    {"strict_real",
+     "(id integer primary key, v real) strict",
+     {{"1", "0.1", "0.1"},
+      {"2", "1.7976931348623157e308", "1.7976931348623155e308"},
+      {"3", "5", "5.0"},
+      {"4", "4.9e-324", "0.0"}},
+     "2 4"},
+    {"strict_text",
+     "(id integer primary key, v text) strict",
+     {{"1", "'1.5'", "'1.50'"}, {"2", "char(1) || 'x'", "char(1) || 'x'"}, {"3", "''", "NULL"}},
+     "1 3"},
+    {"strict_blob",
+     "(id integer primary key, v blob) strict",
+     {{"1", "x'00'", "x'0000'"}, {"2", "x'ff'", "x'ff'"}},
+     "1"},
+    {"strict_any",
+     "(id integer primary key, v any) strict",
+     {{"2", "x'31'", "'1'"},
+      {"3", "0.30000000000000004", "0.3"},
+      {"4", "'1.50000000000000000000e+00'", "1.5"},
+      {"5", "5", "5"}},
+     "2 3 4"},
+    // Plain tables: INTEGER and NUMERIC affinities keep REALs, texts that
+    // are no numbers and blobs; no declared type keeps every kind.
+    {"integer_affinity",
+     "(id integer not null primary key, v integer)",
+     {{"1", "1.5", "1.5"},
+      {"2", "0.30000000000000004", "0.3"},
+      {"3", "'abc'", "'abc'"},
+      {"4", "x'01'", "x'02'"},
+      {"5", "9007199254740993", "9007199254740992"},
+      {"6", "'1.5x'", "1.5"}},
+     "2 4 5 6"},
+    {"numeric_affinity",
+     "(id integer not null primary key, v numeric(10,2))",
+     {{"1", "1e308", "1e308"},
+      {"2", "-0.5", "-0.5000000000000001"},
+      {"3", "'n/a'", "'n/a'"},
+      {"4", "x'6e2f61'", "'n/a'"}},
+     "2 4"},
+    // The first of SQLite's rules that a declared type meets gives the
+    // affinity: "INT" before "CHAR", so this one keeps REALs.
+    {"int_in_a_character_type",
+     "(id integer not null primary key, v charint)",
+     {{"1", "0.30000000000000004", "0.3"}, {"2", "5", "5"}, {"3", "'5'", "5"}},
+     "1"},
+    {"untyped",
+     "(id integer not null primary key, v)",
+     {{"1", "'1.50000000000000000000e+00'", "1.5"},
+      {"2", "1.5", "1.5"},
+      {"3", "'1.50000000000000000000e+00'", "'1.5'"},
+      {"4", "x'41'", "'A'"},
+      {"5", "2.5", "2.5"},
+      {"6", "9007199254740993", "9007199254740992"}},
+     "1 3 4 6"},
+};
+
+}  // namespace
+
+// Each value is compared as SQLite holds it, whatever the column lets it
+// hold: a table's catalog spares the tests for kinds a column cannot hold
+// (a rowid alias, a STRICT table's types, a text column's texts), and the
+// same rows read through a query, where every column may hold anything,
+// give the same report. sqlite3 judges which rows differ.
+TEST_P(datacomp_test, sqlite_values_compare_exactly_whatever_the_column_may_hold) {
+    if (db.pg) GTEST_SKIP() << "SQLite's storage classes";
+    for (const stored_values_case& c : stored_values_cases) {
+        SCOPED_TRACE(c.table);
+        std::array<std::vector<std::string>, 2> sides;
+        for (int s = 0; s < 2; ++s) {
+            auto& st = sides[static_cast<std::size_t>(s)];
+            st.push_back("create table {T}" + c.table + " " + c.columns);
+            for (const auto& r : c.rows)
+                if (r[static_cast<std::size_t>(s) + 1] != "-")
+                    st.push_back("insert into {T}" + c.table + " values (" + r[0] + ", " +
+                                 r[static_cast<std::size_t>(s) + 1] + ")");
+        }
+        make_sides(sides[0], sides[1]);
+        // sqlite3's view of each row: its value's class and exact value,
+        // nothing where the side lacks the row.
+        std::string view;
+        for (std::size_t i = 0; i < c.rows.size(); ++i)
+            view += (i ? " union all select " : "select ") + std::to_string(i) +
+                    ", (select typeof(v) || ':' || case typeof(v) when 'real' then "
+                    "printf('%!.20e', v) else quote(v) end from {T}" +
+                    c.table + " where id = " + c.rows[i][0] + ")";
+        std::array<std::vector<std::string>, 2> held;
+        for (int s = 0; s < 2; ++s) {
+            const std::string cs = db.conn_strs[std::min<std::size_t>(static_cast<std::size_t>(s),
+                                                                      db.conn_strs.size() - 1)];
+            held[static_cast<std::size_t>(s)] =
+                parts_of(native_query(cs, side_text(s + 1, view)), '\n');
+        }
+        std::set<std::string> judged, expected;
+        for (std::size_t i = 0; i < c.rows.size(); ++i)
+            if (held[0].at(i) != held[1].at(i)) judged.insert(c.rows[i][0]);
+        for (const std::string& k : parts_of(c.differing, ' ')) expected.insert(k);
+        ASSERT_EQ(judged, expected) << join_lines(held[0]) << "\n" << join_lines(held[1]);
+
+        std::array<std::vector<std::string>, 2> reports, diffs;
+        const std::string table_sides =
+            "tab1=" + tab(1, c.table) + ",pk1=(id),tab2=" + tab(2, c.table) + ",pk2=(id),gendiff=y";
+        const std::string query_sides = "query1=(select * from " + tab(1, c.table) +
+                                        " order by id),pk1=(id),query2=(select * from " +
+                                        tab(2, c.table) + " order by id),pk2=(id),gendiff=y";
+        for (const std::string& keys : {table_sides, query_sides}) {
+            const std::size_t form = keys == table_sides ? 0 : 1;
+            ASSERT_EQ(compare(keys), 0) << result;
+            for (const std::string& l : file_lines(report))
+                if (l.rfind("STATUS=", 0) == 0 || l.rfind("column=", 0) == 0)
+                    reports[form].push_back(l);
+            diffs[form] = file_lines(diff);
+        }
+        std::set<std::string> found;
+        for (const std::string& l : diffs[0]) found.insert(l.substr(0, l.find(';')));
+        EXPECT_EQ(found, expected) << join_lines(reports[0]);
+        EXPECT_EQ(reports[0], reports[1]);
+        EXPECT_EQ(diffs[0], diffs[1]);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(sides, datacomp_test, ::testing::Values(false, true),
