@@ -32,15 +32,10 @@ printf '[vyxtrain]\nDriver=SQLite3\nDatabase=%s\n' "$work/train.db" > "$work/hom
   echo "--vyx datacomp,dbs1=vyxtrain,tab1=orders,dbs2=vyxtrain,tab2=order_copy,pk1=(id),pk2=(id)"
 } > "$work/train.sql"
 status=0
-( cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u ODBCSYSINI \
-    HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" \
-    ODBCINI="$work/home/.odbc.ini" \
-    VYX_CONFIG_HOME="$work/config" VYX_MACHINE_CONFIG="$work/machine/settings.ini" \
-    "$vyx" train.sql "$work/train.log" ) || status=$?
-# The compare finds the deleted rows: its job ends with the code of a
-# compare that found differences, every other line succeeded.
-if ! grep -q "20000 rows written to" "$work/train.log" || ! grep -q "200 " "$work/train.log"; then
+"$(dirname "$0")/run-fresh.sh" "$work" "$vyx" train.sql "$work/train.log" || status=$?
+if [ "$status" -ne 0 ] || ! grep -q "20000 rows written to" "$work/train.log" ||
+  ! grep -q "Loaded OK=20000" "$work/train.log" || ! grep -q "200 differences found" "$work/train.log"; then
   echo "profile-train: the training jobs did not run as they must (exit status $status):" >&2
-  cat "$work/train.log" >&2
+  grep -v "Running : insert\|Finished: SQL executed OK. Number of rows affected=1.$" "$work/train.log" >&2 || true
   exit 1
 fi
