@@ -240,7 +240,7 @@ struct side_state {
     std::vector<char> key_class;
     int positions = 0;  // compared-column positions of this side's list
     std::string select, reselect;
-    // select as the parts of the SQLite table it reads (table empty when
+    // select as the parts of the SQLite table it reads (table_sql empty when
     // the side is no such table).
     sqlite_table_read table_read;
     side_reader reader;
@@ -269,7 +269,7 @@ sqlite_table_read sqlite_side_read(int dbnum, const std::string& typed, const st
                                            parts.back().text);
     if (r.catalog.empty()) return r;
     for (std::size_t c = 1; c < info.cols.size(); ++c) r.columns.push_back(info.cols[c].name);
-    r.table = qualname;
+    r.table_sql = qualname;
     r.rest = rest;
     return r;
 }
@@ -674,7 +674,7 @@ void compare_engine::open_side(side_state& s) {
     s.reader.fetch_time = timed(timing_.fetch[s.index]);
     s.reader.copy_time = timed(timing_.copy[s.index]);
     const std::string err = s.reader.open(s.info.dbnum, s.select, o_.maxrows, o_.blobs, run_, {},
-                                          s.table_read.table.empty() ? nullptr : &s.table_read);
+                                          s.table_read.table_sql.empty() ? nullptr : &s.table_read);
     if (!err.empty()) fail("Error reading table " + s.desc + ": " + err);
     if (s.reader.cols() != static_cast<int>(s.info.cols.size()) - 1)
         fail("Error reading table " + s.desc + ": the SELECT gives " +

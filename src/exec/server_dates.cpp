@@ -163,7 +163,7 @@ std::string whole_table_query(int dbnum, const sqlite_table_read& table,
         }
         select += (i > 1 ? ", " : "") + item;
     }
-    return "select " + select + " from " + table.table + table.rest;
+    return "select " + select + " from " + table.table_sql + table.rest;
 }
 
 // What the result column named name may hold, by the table's catalog.

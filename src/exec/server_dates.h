@@ -45,7 +45,7 @@ std::vector<described_column> read_dates_as_server_text(int dbnum, int group, st
 // A query over one SQLite table as its caller built it: "select " and the
 // columns, " from " and the table, then rest.
 struct sqlite_table_read {
-    std::string table;                 // the table as SQL text
+    std::string table_sql;             // the table as SQL text
     std::vector<std::string> columns;  // the result's columns by name, in order
     std::string rest;                  // what follows the table: " where ...", " order by ..."
     std::vector<sqlite_column_classes> catalog;  // every column of the table, with what it may hold
