@@ -88,8 +88,16 @@ bool read_mariadb(const load_options& o, int src, std::vector<declared_col>& col
 
 bool read_sqlite(const load_options& o, int src, std::vector<declared_col>& cols) {
     if (o.source != "T") return false;
-    return rows_into(src, "pragma table_info(" + quote_typed_table(src, o.fromtab) + ")", {}, 2, 3,
-                     4, "1", cols);
+    // The table and its schema go as values: a schema-qualified name is not
+    // a pragma's argument ("main"."t" is refused there).
+    const std::vector<typed_name_part> parts = split_typed_name(src, trim(o.fromtab));
+    if (parts.empty() || parts.size() > 2) return false;
+    std::vector<std::string> names{parts.back().text};
+    if (parts.size() == 2) names.push_back(parts.front().text);
+    return rows_into(src,
+                     names.size() == 2 ? "select * from pragma_table_info(?, ?)"
+                                       : "select * from pragma_table_info(?)",
+                     names, 2, 3, 4, "1", cols);
 }
 
 // The base name of a declared type (lower case, without its parameters and

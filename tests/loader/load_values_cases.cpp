@@ -645,14 +645,22 @@ TEST_F(load_values_test, a_created_table_has_the_types_of_its_source_in_the_same
     native(create + ")");
     native("insert into lvt_src values (" + values + ")");
     const std::string source_types = declared_types(conn_str, "lvt_src");
-    for (const std::string& how : {std::string("table"), std::string("query")}) {
+    // The source also named with its schema (SQLite's "main", the database
+    // on MariaDB): on SQLite its declared types were lost so.
+    std::string schema = kind == 'S'   ? "main"
+                         : kind == 'P' ? "public"
+                                       : native("select database()");
+    if (!schema.empty() && schema.back() == '\n') schema.pop_back();
+    for (const std::string& how :
+         {std::string("table"), std::string("qualified table"), std::string("query")}) {
         SCOPED_TRACE(how);
         native("drop table if exists lvt_dst");
-        batch_outcome r =
-            run({"--vyx load,dbs=" + name + ",tab=lvt_dst,tabcreate=y" +
-                 (how == "table" ? ",source=table,fromtab=lvt_src"
-                                 : ",source=query,querytext=\"select * from lvt_src\"") +
-                 ",fromdbs=" + name + files_spec()});
+        batch_outcome r = run(
+            {"--vyx load,dbs=" + name + ",tab=lvt_dst,tabcreate=y" +
+             (how == "table"             ? ",source=table,fromtab=lvt_src"
+              : how == "qualified table" ? ",source=table,fromtab=" + schema + ".lvt_src"
+                                         : ",source=query,querytext=\"select * from lvt_src\"") +
+             ",fromdbs=" + name + files_spec()});
         EXPECT_EQ(r.exit_status, 0) << log_text();
         if (kind == 'S' && how == "query") continue;  // a query's columns declare no types
         std::string expected = source_types;
