@@ -117,8 +117,14 @@ void load_batcher::learn_dup_frame(const row_exec& e) {
     if (at == std::string::npos) return;
     dup_frame_head_ = e.error.substr(0, at);
     dup_frame_tail_ = e.error.substr(at + message.size());
-    // A head that is only the message leaves the frame unknown.
-    if (dup_frame_head_.empty()) dup_frame_tail_.clear();
+    // A frame that holds nothing, or that holds this row's message once more
+    // (another record of the same error), stays unknown: the rows set aside
+    // then go one by one.
+    if (dup_frame_head_.empty() || dup_frame_head_.find("Duplicate entry '") != std::string::npos ||
+        dup_frame_tail_.find("Duplicate entry '") != std::string::npos) {
+        dup_frame_head_.clear();
+        dup_frame_tail_.clear();
+    }
 }
 
 // The target table has no trigger: a row INSERT IGNORE skips keeps what a
