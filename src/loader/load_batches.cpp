@@ -367,8 +367,13 @@ void load_batcher::send_rows(std::vector<load_row>& rows, size_t from, size_t to
         // key of it the table holds does not fail the rest once more.
         if (to - at > 2 && batch_rows_.empty() && repeats_.empty() &&
             conf_.repeat_room(batch_undoable()) > 0 && conf_.start_probing()) {
-            batch_rows_.assign(std::make_move_iterator(rows.begin() + static_cast<long>(at + 1)),
-                               std::make_move_iterator(rows.begin() + static_cast<long>(to)));
+            // Where the batch can be undone, the rest's rows that repeat a
+            // key loaded or one before them in the rest (they came before
+            // the key was known) wait beside it as any repeat does.
+            const bool undoable = batch_undoable();
+            for (size_t k = at + 1; k < to; ++k)
+                (undoable && conf_.is_repeat(rows[k]) ? repeats_ : batch_rows_)
+                    .push_back(std::move(rows[k]));
             flush_batch();
             return;
         }

@@ -378,7 +378,8 @@ TEST_F(load_test, wide_batches_and_single_rows_give_the_same_rows_and_files) {
 
 // Keys already in the table at every place a batch can meet them (its first
 // row, its last, several, every tenth, every row), with texts too long for
-// their column beside them and as many refused rows as stop the run: a copy
+// their column beside them, as many refused rows as stop the run, and keys
+// the source itself repeats: a copy
 // from a table of the same database in batches gives what one row at a time
 // gives (the end line, the duplicate and error files, the report's lines of
 // refused rows in the file's order, the table read back by the database's
@@ -397,6 +398,7 @@ TEST_F(load_test, keys_already_there_in_batches_give_what_single_rows_give) {
         // MariaDB: a trigger before each insert writes the row's key to
         // another table (a row refused takes its trigger's row with it).
         bool trigger = false;
+        std::vector<int> repeated{};  // rows whose key the source gives again at once
     };
     const std::vector<keys_case> cases = {
         {"a batch's first row", {1, 101, 201}, {}},
@@ -407,6 +409,8 @@ TEST_F(load_test, keys_already_there_in_batches_give_what_single_rows_give) {
         {"beside texts too long", every(10), {15, 20, 25, 150}},
         {"among enough refused rows to stop the run", every(7), every(12, 5)},
         {"with a trigger before each insert", every(10), {15}, true},
+        {"repeated in the source", {}, {}, false, every(10)},
+        {"repeated in the source and already there", every(25), {35}, false, every(10, 5)},
     };
     // The log's end line without its elapsed time.
     auto end_line = [&] {
@@ -428,19 +432,22 @@ TEST_F(load_test, keys_already_there_in_batches_give_what_single_rows_give) {
         if (c.trigger && kind != 'M') continue;
         // The source table, made afresh by a load of its rows in key order.
         std::string csv;
-        for (int k = 1; k <= rows; ++k)
+        for (int k = 1; k <= rows; ++k) {
             csv += std::to_string(k) +
                    (std::find(c.too_long.begin(), c.too_long.end(), k) != c.too_long.end()
                         ? ",a name too long " + std::to_string(k)
                         : ",n" + std::to_string(k)) +
                    "\r\n";
+            if (std::find(c.repeated.begin(), c.repeated.end(), k) != c.repeated.end())
+                csv += std::to_string(k) + ",again\r\n";
+        }
         write_file_bytes(file("src.csv"), csv);
-        ASSERT_EQ(run({"drop table if exists lt_rs",
-                       "create table lt_rs (id integer primary key, name varchar(30))",
-                       "--vyx load,dbs=" + name + ",tab=lt_rs,filename=" + file("src.csv") +
-                           files_spec()})
-                      .exit_status,
-                  0)
+        ASSERT_EQ(
+            run({"drop table if exists lt_rs", "create table lt_rs (id integer, name varchar(30))",
+                 "--vyx load,dbs=" + name + ",tab=lt_rs,filename=" + file("src.csv") +
+                     files_spec()})
+                .exit_status,
+            0)
             << log_text();
         for (const int commitrows : {1, 100, 100000}) {
             SCOPED_TRACE(std::string(c.label) + ", commitrows " + std::to_string(commitrows));
@@ -475,7 +482,8 @@ TEST_F(load_test, keys_already_there_in_batches_give_what_single_rows_give) {
                                  native_query(conn_str, "select id, name from lt_rk order by id"),
                                  native_query(conn_str, audit)};
                 if (outcome[pass][0].rfind("Load completed.", 0) == 0)
-                    expect_identity(rows, "lt_rk where name <> 'old'");
+                    expect_identity(rows + static_cast<int>(c.repeated.size()),
+                                    "lt_rk where name <> 'old'");
             }
             load_batch_rows = 0;
             ASSERT_NE(outcome[1][0], "") << log_text();
