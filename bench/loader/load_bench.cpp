@@ -14,7 +14,8 @@
 // max_allowed_packet) loaded by the directive with its default options (the growth of peak memory
 // against that row, with its goal) and, on a thousandth of the rows, with commitrows 1, the default
 // (rate for reference); and new rows copied from a table of the same database into another (clean
-// and with 1% of the keys already there), against the clean file load; and a file of one long line
+// and with 1% and 10% of the keys already there), against the database's own insert ... select of
+// the rows that are new, the clean copy and the clean file load; and a file of one long line
 // (VYX_LOAD_BENCH_LINE_MB, 256 MB unless set; on MariaDB at most half its
 // max_allowed_packet), its peak memory against the line.
 //
@@ -354,60 +355,69 @@ void bench_driver(const char* label, const std::string& cs, const std::string& d
 
     // New rows copied from a table of the same database into another, the
     // source read while the target is written (the LOAD directive, commitrows
-    // 10000 as the file loads above): clean, and with 1% of the keys already
-    // in the target; rows/s against the clean file load into an empty table.
+    // 10000 as the file loads above): clean, and with 1% and 10% of the keys
+    // already in the target (each such row a line of the duplicates file).
+    // Each in turn with the database's own insert ... select of the rows that
+    // are new into the same table (its peer), three rounds, the order
+    // reversed each round; the medians against that peer, the clean copy and
+    // the clean file load into an empty table.
     if (wanted("copy")) {
         exec("drop table if exists lt_bench");
         exec(table_sql);
         run_load(dir, csv, 10000, true);
-        for (const long old : {0L, rows / 100}) {
-            std::vector<double> runs;
-            long loaded = 0, dups = 0;
-            for (int run = 0; run < 3; ++run) {
-                exec("drop table if exists lt_copy");
-                exec(
-                    "create table lt_copy (id integer primary key, name varchar(40), amount real, "
-                    "day date)");
-                if (old > 0)
-                    exec(
-                        "insert into lt_copy (id, name) select id, 'old' from lt_bench where "
-                        "id % 100 = 0");
-                load_figures f = run_load(dir, "", 10000, true, "lt_copy", "lt_bench");
-                runs.push_back(f.secs);
-                loaded = scalar_count("lt_copy") - old;
-                dups = old > 0 ? lines_of(dir + "/dups.csv") : 0;
-            }
-            const double secs = median(runs);
-            std::printf(
-                "  copy from a table of the same database%s: %.2f s, %.0f rows/s; loaded %ld + "
-                "duplicates %ld = %s; against the clean file load: ratio %.2f (goal <= 2)\n",
-                old > 0 ? ", 1% of keys already there" : "", secs, rows / secs, loaded, dups,
-                loaded + dups == rows ? "all accounted for" : "ROWS LOST", secs / clean[1]);
-            if (old > 0) continue;
-            // The database's own copy of the same rows into the same empty
-            // table, in turn with the LOAD: the copy's peer.
+        auto fresh_copy = [&](long every) {
+            exec("drop table if exists lt_copy");
+            exec(
+                "create table lt_copy (id integer primary key, name varchar(40), amount real, "
+                "day date)");
+            if (every > 0)
+                exec("insert into lt_copy (id, name) select id, 'old' from lt_bench where id % " +
+                     std::to_string(every) + " = 0");
+        };
+        double clean_copy = 0;
+        for (const long every : {0L, 100L, 10L}) {
+            const long old = every > 0 ? rows / every : 0;
+            const std::string new_rows =
+                every > 0 ? " where id % " + std::to_string(every) + " <> 0" : std::string();
             std::vector<double> own, ours;
+            long loaded = 0, dups = 0;
+            bool accounted = true;
             for (int round = 0; round < 3; ++round) {
                 for (int turn = 0; turn < 2; ++turn) {
-                    exec("drop table if exists lt_copy");
-                    exec(
-                        "create table lt_copy (id integer primary key, name varchar(40), amount "
-                        "real, day date)");
-                    if ((turn == 0) == (round % 2 == 0))
-                        own.push_back(timed_exec("insert into lt_copy select * from lt_bench"));
-                    else
-                        ours.push_back(run_load(dir, "", 10000, true, "lt_copy", "lt_bench").secs);
-                    if (scalar_count("lt_copy") != rows) die("rows missing after a copy");
+                    fresh_copy(every);
+                    if ((turn == 0) == (round % 2 == 0)) {
+                        own.push_back(
+                            timed_exec("insert into lt_copy select * from lt_bench" + new_rows));
+                        if (scalar_count("lt_copy") != rows) die("rows missing after a copy");
+                        continue;
+                    }
+                    std::filesystem::remove(dir + "/dups.csv");
+                    ours.push_back(run_load(dir, "", 10000, true, "lt_copy", "lt_bench").secs);
+                    loaded = scalar_count("lt_copy") - old;
+                    dups = std::filesystem::exists(dir + "/dups.csv") ? lines_of(dir + "/dups.csv")
+                                                                      : 0;
+                    accounted = accounted && loaded + dups == rows && dups == old;
                 }
             }
+            const double secs = median(ours), peer = median(own);
+            if (every == 0) clean_copy = secs;
+            std::printf(
+                "  copy from a table of the same database%s: %.2f s, %.0f rows/s (median of 3); "
+                "loaded %ld + duplicates %ld = %s; insert ... select of the new rows in turn with "
+                "it: %.2f s, ratio %.2f (goal <= 2); against the clean copy: ratio %.2f; against "
+                "the clean file load: ratio %.2f\n",
+                every == 100  ? ", 1% of keys already there"
+                : every == 10 ? ", 10% of keys already there"
+                              : "",
+                secs, rows / secs, loaded, dups, accounted ? "all accounted for" : "ROWS LOST",
+                peer, secs / peer, secs / clean_copy, secs / clean[1]);
+            if (every > 0) continue;
             std::vector<double> raw;
             for (int round = 0; round < 3; ++round) raw.push_back(raw_read_secs("lt_bench"));
             std::printf(
-                "  insert ... select of the same rows: %.2f s (median of 3); the LOAD copy in turn "
-                "with it: %.2f s; ratio %.2f (goal <= 2); the rows read alone by a raw ODBC loop: "
-                "%.2f s, ratio %.2f to insert ... select\n",
-                median(own), median(ours), median(ours) / median(own), median(raw),
-                median(raw) / median(own));
+                "  the rows read alone by a raw ODBC loop: %.2f s, ratio %.2f to insert ... "
+                "select\n",
+                median(raw), median(raw) / peer);
         }
         // The same rows with the names in the DBMS's long text type (text,
         // MariaDB's longtext), in the source and the target.

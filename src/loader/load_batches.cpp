@@ -144,7 +144,7 @@ void load_batcher::send_row(load_row& r) {
     batch_bytes_ += bytes;
     if (conf_.is_repeat(r)) {
         // As many rows wait beside a batch as the stop rules leave room for.
-        const std::int32_t room = conf_.repeat_room();
+        const std::int32_t room = conf_.repeat_room(batch_undoable());
         if (room > 0 && static_cast<std::int32_t>(repeats_.size()) >= room) flush_batch();
         if (room > 0)
             repeats_.push_back(std::move(r));
@@ -175,6 +175,8 @@ void load_batcher::finish_statements() {
         if (st) finish_statement(x_.target_, st, "load_data", false);
     if (array_batch_) finish_statement(x_.target_, array_batch_, "load_data", false);
     if (row_array_) finish_statement(x_.target_, row_array_, "load_data", false);
+    if (ignore_array_) finish_statement(x_.target_, ignore_array_, "load_data", false);
+    if (warnings_) finish_statement(x_.target_, warnings_, "load_data", false);
     if (upd_) finish_statement(x_.target_, upd_, "load_data", false);
 }
 
@@ -201,7 +203,8 @@ void load_batcher::flush_batch() {
             return;
         }
         std::vector<load_row> later_rows, later_aside;
-        conf_.set_aside_stored_keys(batch_rows_, repeats_, asked, later_rows, later_aside);
+        conf_.set_aside_stored_keys(batch_rows_, repeats_, asked, batch_undoable(), later_rows,
+                                    later_aside);
         asked = true;
         std::vector<load_row> rows, aside;
         rows.swap(batch_rows_);
@@ -362,10 +365,15 @@ void load_batcher::send_rows(std::vector<load_row>& rows, size_t from, size_t to
         send_singly(rows, at, at + 1);
         // Once the key is known the rest is asked about first, so that each
         // key of it the table holds does not fail the rest once more.
-        if (to - at > 2 && batch_rows_.empty() && repeats_.empty() && conf_.repeat_room() > 0 &&
-            conf_.start_probing()) {
-            batch_rows_.assign(std::make_move_iterator(rows.begin() + static_cast<long>(at + 1)),
-                               std::make_move_iterator(rows.begin() + static_cast<long>(to)));
+        if (to - at > 2 && batch_rows_.empty() && repeats_.empty() &&
+            conf_.repeat_room(batch_undoable()) > 0 && conf_.start_probing()) {
+            // Where the batch can be undone, the rest's rows that repeat a
+            // key loaded or one before them in the rest (they came before
+            // the key was known) wait beside it as any repeat does.
+            const bool undoable = batch_undoable();
+            for (size_t k = at + 1; k < to; ++k)
+                (undoable && conf_.is_repeat(rows[k]) ? repeats_ : batch_rows_)
+                    .push_back(std::move(rows[k]));
             flush_batch();
             return;
         }
@@ -397,7 +405,9 @@ bool load_batcher::run_arrays(const std::vector<const load_row*>& rows, std::str
 // column's values in one piece, where the same rows as a multi-row INSERT
 // of thousands of markers took about a quarter longer. The
 // execution runs inside a savepoint, so that a failure leaves none of the
-// rows in (the server stops at a failed row, the ones before it inserted):
+// rows in (the server stops at a failed row; Connector/ODBC 3.1 then says
+// nothing of each row: every parameter status is SQL_PARAM_DIAG_UNAVAILABLE
+// and none counts as processed, and only the first failure is named):
 // not_taken when the rows failed and the savepoint holds, or when their
 // values cannot go as arrays; failed, with the server's message, when the
 // run stops or the savepoint is lost with the connection.
@@ -495,30 +505,55 @@ bool load_batcher::run_batch(statement& st, std::vector<load_row>& rows, size_t 
 // ten run alone too, so that the run prepares statements of few sizes.
 // False, with nothing sent, when a stop rule could end the run at a row
 // running alone (the rows after it would be in already) or the statement
-// fails.
+// fails. Where the batch can be undone (batch_undoable), a savepoint holds
+// it with the rows that ran alone until their outcomes are known: when one
+// of them would end the run, all of it is undone and false goes back, so
+// that the rows go the general way, which ends the run at that row.
 bool load_batcher::send_around_repeats(std::vector<load_row>& rows, std::vector<load_row>& aside) {
     size_t count = rows.size();
     if (count != static_cast<size_t>(batch_size_)) count -= count % 10;
     std::vector<load_row*> alone;
+    std::vector<bool> sure;
     alone.reserve(rows.size() - count + aside.size());
-    for (size_t k = count, a = 0; k < rows.size() || a < aside.size();)
-        alone.push_back(a == aside.size() || (k < rows.size() && rows[k].row < aside[a].row)
-                            ? &rows[k++]
-                            : &aside[a++]);
+    sure.reserve(alone.capacity());
+    for (size_t k = count, a = 0; k < rows.size() || a < aside.size();) {
+        const bool set_aside = a < aside.size() && (k == rows.size() || aside[a].row < rows[k].row);
+        alone.push_back(set_aside ? &aside[a++] : &rows[k++]);
+        sure.push_back(set_aside);
+    }
     const auto n = static_cast<std::int32_t>(alone.size());
-    if (x_.stopping_ || x_.target_lost_ ||
-        (!o_.dupcont && out_.dup_count() + n >= o_.dupstopafter) ||
-        (o_.errcont != -1 && out_.other_count() + n >= o_.errstopafter))
-        return false;
+    if (x_.stopping_ || x_.target_lost_) return false;
+    const bool may_stop = (!o_.dupcont && out_.dup_count() + n >= o_.dupstopafter) ||
+                          (o_.errcont != -1 && out_.other_count() + n >= o_.errstopafter);
+    static const std::string held = "vyx_load_batch";
+    if (may_stop) {
+        if (!batch_undoable()) return false;
+        if (!execute_direct(x_.target_, "savepoint " + held, false, false, false).empty()) {
+            batch_undo_off_ = true;
+            return false;
+        }
+    }
+    // What the batch did is undone with the savepoint as the rows go the
+    // general way.
+    auto undo = [&] {
+        return execute_direct(x_.target_, "rollback to savepoint " + held, false, false, false)
+            .empty();
+    };
     std::string msg;
-    if (count > 0 && (count < 2 || send_batch(rows, 0, count, msg) != rows_sent::sent))
+    if (count > 0 && (count < 2 || send_batch(rows, 0, count, msg) != rows_sent::sent)) {
+        if (may_stop && !x_.stopping_ && !connection_lost(last_sqlstate, msg)) undo();
         return false;
+    }
     std::vector<row_exec> done;
-    if (!debug_on) {
-        std::vector<const std::vector<parm_value>*> values;
-        for (const load_row* r : alone) values.push_back(&r->values);
-        phase_timer t(x_.timed(x_.load_secs_));
-        done = x_.run_reex_rows(*ins_, values, true);
+    if (!debug_on) done = run_alone_rows(alone, sure);
+    if (may_stop && !x_.target_lost_ && would_stop(alone, done)) {
+        // The run ends within these rows: they and the rest of the run go
+        // without the savepoint, which would hold them once more for each
+        // row before the one that ends it.
+        batch_undo_off_ = true;
+        if (undo()) return false;
+        // The batch stands: its rows and those that ran alone are settled
+        // as they went.
     }
     size_t k = 0, a = 0;
     while (k < count || a < alone.size()) {
@@ -557,6 +592,10 @@ bool load_batcher::send_around_repeats(std::vector<load_row>& rows, std::vector<
         out_.commit_rule(r.row);
     }
     return true;
+}
+
+bool load_batcher::batch_undoable() const {
+    return row_arrays_ && !batch_undo_off_ && !debug_on && !o_.imode && conns[x_.target_].txn_mode;
 }
 
 // Rows [from, to) of a failed batch that are sent again together: whole

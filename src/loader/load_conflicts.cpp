@@ -356,6 +356,22 @@ size_t load_conflicts::named_failed_row(const std::vector<load_row>& rows, size_
     return to;
 }
 
+namespace {
+
+// The row's values of the columns at (1-based), joined by "-", are values
+// (none of them NULL or held in a file).
+bool joined_key_is(const load_row& r, const std::vector<size_t>& at, const std::string& values) {
+    std::string joined;
+    for (size_t j = 0; j < at.size(); ++j) {
+        const parm_value& v = r.values[at[j]];
+        if (v.is_null || v.from_file) return false;
+        joined += (j ? "-" : "") + v.text;
+    }
+    return joined == values;
+}
+
+}  // namespace
+
 // MariaDB names the index and the key's values, joined by "-" for a key of
 // several columns ("Duplicate entry '7-x' for key 'PRIMARY'"): the row
 // whose values of the index's columns, so joined, are that text.
@@ -365,17 +381,16 @@ size_t load_conflicts::mariadb_failed_row(const std::vector<load_row>& rows, siz
     if (!mariadb_dup_entry(error, values, index)) return to;
     const std::vector<size_t> at = index_columns(index);
     if (at.empty()) return to;
-    for (size_t k = to; k-- > from;) {
-        std::string joined;
-        bool whole = true;
-        for (size_t j = 0; j < at.size() && whole; ++j) {
-            const parm_value& v = rows[k].values[at[j]];
-            whole = !v.is_null && !v.from_file;
-            joined += (j ? "-" : "") + v.text;
-        }
-        if (whole && joined == values) return k;
-    }
+    for (size_t k = to; k-- > from;)
+        if (joined_key_is(rows[k], at, values)) return k;
     return to;
+}
+
+bool load_conflicts::mariadb_names_row(const load_row& r, const std::string& error) {
+    std::string values, index;
+    if (!mariadb_dup_entry(error, values, index)) return false;
+    const std::vector<size_t> at = index_columns(index);
+    return !at.empty() && joined_key_is(r, at, values);
 }
 
 }  // namespace vyx::load_engine

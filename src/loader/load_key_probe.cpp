@@ -87,10 +87,10 @@ bool load_conflicts::key_hash(const load_row& r, std::uint64_t& h) const {
 // rows were asked about before (their stored marks stand).
 void load_conflicts::set_aside_stored_keys(std::vector<load_row>& rows,
                                            std::vector<load_row>& repeats, bool asked,
-                                           std::vector<load_row>& later_rows,
+                                           bool undoable, std::vector<load_row>& later_rows,
                                            std::vector<load_row>& later_aside) {
     if (!probe_table_ || dup_key_.empty() || rows.size() < 2) return;
-    const std::int32_t room = repeat_room();
+    const std::int32_t room = repeat_room(undoable);
     if (room <= 0 ||
         (!asked && (static_cast<std::int32_t>(repeats.size()) >= room || !mark_stored_keys(rows))))
         return;
@@ -396,9 +396,11 @@ bool load_conflicts::is_repeat(const load_row& r) {
 
 // How many rows may wait beside a batch: the rows that run alone after it
 // (those and the up to 9 rows after the last whole ten of a batch cut
-// short) must not reach a stop rule, since the batch is in by then.
-std::int32_t load_conflicts::repeat_room() const {
+// short) must not reach a stop rule, since the batch is in by then; any
+// number where the batch can be undone with them (send_around_repeats).
+std::int32_t load_conflicts::repeat_room(bool undoable) const {
     constexpr std::int32_t any = 1 << 30;
+    if (undoable) return std::max(batch_size_, 1);
     const std::int32_t dups = o_.dupcont ? any : o_.dupstopafter - out_.dup_count();
     const std::int32_t errors = o_.errcont == -1 ? any : o_.errstopafter - out_.other_count();
     return std::min(dups, errors) - 1 - 9;

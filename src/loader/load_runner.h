@@ -13,7 +13,9 @@
 //   load_batcher    sending: single rows, multi-row and array inserts and
 //                   their retries (load_batches.cpp; the batch that names
 //                   the rows whose key is there already, load_conflicts.cpp;
-//                   its statements are prepared at set-up, in load_run.cpp)
+//                   its statements are prepared at set-up, in load_run.cpp;
+//                   on MariaDB the rows set aside beside a batch,
+//                   load_known_dups.cpp)
 //   load_conflicts  duplicates: the key a duplicate named, the rows set
 //                   aside, which keys the table holds (load_conflicts.cpp,
 //                   load_key_probe.cpp)
@@ -329,6 +331,24 @@ class load_batcher : load_phase {
     rows_sent send_batch(std::vector<load_row>& rows, size_t from, size_t to, std::string& msg);
     void send_rows(std::vector<load_row>& rows, size_t from, size_t to, bool any_size = false);
     bool send_around_repeats(std::vector<load_row>& rows, std::vector<load_row>& aside);
+    // The rows that run alone after a batch (sure: those set aside), in
+    // the file's order, each with its outcome (load_known_dups.cpp for the
+    // groups of rows set aside).
+    std::vector<row_exec> run_alone_rows(const std::vector<load_row*>& alone,
+                                         const std::vector<bool>& sure);
+    bool run_singly_into(const std::vector<load_row*>& alone, size_t from, size_t to,
+                         std::vector<row_exec>& done);
+    bool run_known_dups(const std::vector<load_row*>& alone, size_t from, size_t to,
+                        std::vector<row_exec>& done);
+    void learn_dup_frame(const row_exec& e);
+    bool without_triggers();
+    // Whether the outcomes of the rows that ran alone after a batch would
+    // reach a stop rule (a row that did not run might).
+    bool would_stop(const std::vector<load_row*>& alone, const std::vector<row_exec>& done) const;
+    // MariaDB: a batch and the rows that run alone after it can be undone
+    // together (a savepoint in the load's transaction), so that more rows
+    // may wait beside it than the stop rules leave room for.
+    bool batch_undoable() const;
     void send_singly(std::vector<load_row>& rows, size_t from, size_t to);
     void send_span(std::vector<load_row>& rows, size_t from, size_t to);
     bool may_run_together(const std::vector<load_row>& rows, size_t from, size_t to) const;
@@ -376,6 +396,18 @@ class load_batcher : load_phase {
     std::vector<load_row> repeats_;
     // The rows of the last batch sent, handed out again by take_row.
     std::vector<load_row> spare_rows_;
+    // MariaDB: the rows set aside go in groups through INSERT IGNORE, whose
+    // warnings name each duplicate (run_known_dups), and the statement that
+    // reads them; off once they cannot be prepared or a group cannot be
+    // undone. The driver's text around the server's message of a duplicate
+    // (learn_dup_frame).
+    stmt_ptr ignore_array_, warnings_;
+    bool ignore_failed_ = false;
+    std::string dup_frame_head_, dup_frame_tail_;
+    // No more batches held with their rows set aside by a savepoint: it
+    // could not be set, or a row of one would have ended the run (the
+    // rows from there go as where no savepoint holds them).
+    bool batch_undo_off_ = false;
 };
 
 // Duplicates: the key they name, the keys the run and the table hold.
@@ -406,9 +438,11 @@ class load_conflicts : load_phase {
                             const std::string& error);
     size_t mariadb_failed_row(const std::vector<load_row>& rows, size_t from, size_t to,
                               const std::string& error);
+    // MariaDB's duplicate-key message names the key of r.
+    bool mariadb_names_row(const load_row& r, const std::string& error);
     bool key_hash(const load_row& r, std::uint64_t& h) const;
     void set_aside_stored_keys(std::vector<load_row>& rows, std::vector<load_row>& aside,
-                               bool asked, std::vector<load_row>& later_rows,
+                               bool asked, bool undoable, std::vector<load_row>& later_rows,
                                std::vector<load_row>& later_aside);
     bool mark_stored_keys(std::vector<load_row>& rows);
     bool stored_keys_between(const std::vector<load_row>& rows, const std::vector<bool>& keyed,
@@ -421,7 +455,9 @@ class load_conflicts : load_phase {
     long fetch_keys(statement& st, const std::vector<parm_value>& markers, hash_set& into,
                     size_t most);
     bool is_repeat(const load_row& r);
-    std::int32_t repeat_room() const;
+    // undoable: the batch and its rows set aside can be undone together,
+    // should their outcomes reach a stop rule.
+    std::int32_t repeat_room(bool undoable) const;
     void note_loaded(const load_row& r);
     // The keys of the batch being filled, forgotten as it is sent.
     void forget_batch_keys() { batch_keys_.clear(); }

@@ -9,6 +9,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <filesystem>
 #include <regex>
@@ -372,6 +373,122 @@ TEST_F(load_test, wide_batches_and_single_rows_give_the_same_rows_and_files) {
                                      "|1|9|8\n901|n901|1|2|0|9\n"),
                   std::string::npos)
             << outcome[0][4].substr(0, 200);
+    }
+}
+
+// Keys already in the table at every place a batch can meet them (its first
+// row, its last, several, every tenth, every row), with texts too long for
+// their column beside them, as many refused rows as stop the run, and keys
+// the source itself repeats: a copy
+// from a table of the same database in batches gives what one row at a time
+// gives (the end line, the duplicate and error files, the report's lines of
+// refused rows in the file's order, the table read back by the database's
+// own client), a commit after every row, every 100 rows, and once.
+TEST_F(load_test, keys_already_there_in_batches_give_what_single_rows_give) {
+    constexpr int rows = 300;
+    auto every = [](int step, int first = 0) {
+        std::vector<int> keys;
+        for (int k = first > 0 ? first : step; k <= rows; k += step) keys.push_back(k);
+        return keys;
+    };
+    struct keys_case {
+        const char* label;
+        std::vector<int> there;     // keys in the table before the copy
+        std::vector<int> too_long;  // rows whose name the table's column cannot take
+        // MariaDB: a trigger before each insert writes the row's key to
+        // another table (a row refused takes its trigger's row with it).
+        bool trigger = false;
+        std::vector<int> repeated{};  // rows whose key the source gives again at once
+    };
+    const std::vector<keys_case> cases = {
+        {"a batch's first row", {1, 101, 201}, {}},
+        {"a batch's last row", {100, 200, 300}, {}},
+        {"several in one batch", {5, 17, 18, 19, 150, 299}, {}},
+        {"every tenth row", every(10), {}},
+        {"every row", every(1), {}},
+        {"beside texts too long", every(10), {15, 20, 25, 150}},
+        {"among enough refused rows to stop the run", every(7), every(12, 5)},
+        {"with a trigger before each insert", every(10), {15}, true},
+        {"repeated in the source", {}, {}, false, every(10)},
+        {"repeated in the source and already there", every(25), {35}, false, every(10, 5)},
+    };
+    // The log's end line without its elapsed time.
+    auto end_line = [&] {
+        const std::string log = log_text();
+        size_t at = log.find("Load completed.");
+        if (at == std::string::npos) at = log.find("Load terminated");
+        if (at == std::string::npos) return std::string();
+        return log.substr(at, std::min(log.find(". Elapsed", at), log.find('\n', at)) - at);
+    };
+    // The report's lines of refused rows and of a stop, in its order.
+    auto refused_lines = [&] {
+        std::string lines;
+        for (const std::string& l : crlf_lines(read_or_empty(file("report.csv"))))
+            if (l.find("error. Row=") != std::string::npos || l.rfind("Load terminated", 0) == 0)
+                lines += l + "\n";
+        return lines;
+    };
+    for (const keys_case& c : cases) {
+        if (c.trigger && kind != 'M') continue;
+        // The source table, made afresh by a load of its rows in key order.
+        std::string csv;
+        for (int k = 1; k <= rows; ++k) {
+            csv += std::to_string(k) +
+                   (std::find(c.too_long.begin(), c.too_long.end(), k) != c.too_long.end()
+                        ? ",a name too long " + std::to_string(k)
+                        : ",n" + std::to_string(k)) +
+                   "\r\n";
+            if (std::find(c.repeated.begin(), c.repeated.end(), k) != c.repeated.end())
+                csv += std::to_string(k) + ",again\r\n";
+        }
+        write_file_bytes(file("src.csv"), csv);
+        ASSERT_EQ(
+            run({"drop table if exists lt_rs", "create table lt_rs (id integer, name varchar(30))",
+                 "--vyx load,dbs=" + name + ",tab=lt_rs,filename=" + file("src.csv") +
+                     files_spec()})
+                .exit_status,
+            0)
+            << log_text();
+        for (const int commitrows : {1, 100, 100000}) {
+            SCOPED_TRACE(std::string(c.label) + ", commitrows " + std::to_string(commitrows));
+            std::vector<std::string> setup = {
+                "drop table if exists lt_rk",
+                "create table lt_rk (id integer primary key, name varchar(10))"};
+            for (const int k : c.there)
+                setup.push_back("insert into lt_rk (id, name) values (" + std::to_string(k) +
+                                ", 'old')");
+            std::string audit = "select 0";
+            if (c.trigger) {
+                setup.insert(
+                    setup.end(),
+                    {"drop table if exists lt_rk_audit", "create table lt_rk_audit (id integer)",
+                     "create trigger lt_rk_before before insert on lt_rk for each row "
+                     "insert into lt_rk_audit (id) values (new.id)"});
+                audit = "select count(*), sum(id) from lt_rk_audit";
+            }
+            setup.push_back("--vyx load,dbs=" + name + ",tab=lt_rk,source=table,fromdbs=" + name +
+                            ",fromtab=lt_rs,commitrows=" + std::to_string(commitrows) +
+                            files_spec());
+            std::vector<std::string> outcome[2];
+            for (int pass = 0; pass < 2; ++pass) {
+                load_batch_rows = pass == 0 ? 0 : 1;
+                for (const char* f : {"dups.csv", "errors.csv", "report.csv"})
+                    std::filesystem::remove(file(f));
+                run(setup);
+                outcome[pass] = {end_line(),
+                                 read_or_empty(file("dups.csv")),
+                                 read_or_empty(file("errors.csv")),
+                                 refused_lines(),
+                                 native_query(conn_str, "select id, name from lt_rk order by id"),
+                                 native_query(conn_str, audit)};
+                if (outcome[pass][0].rfind("Load completed.", 0) == 0)
+                    expect_identity(rows + static_cast<int>(c.repeated.size()),
+                                    "lt_rk where name <> 'old'");
+            }
+            load_batch_rows = 0;
+            ASSERT_NE(outcome[1][0], "") << log_text();
+            EXPECT_EQ(outcome[0], outcome[1]);
+        }
     }
 }
 
