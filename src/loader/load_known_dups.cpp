@@ -174,7 +174,9 @@ bool load_batcher::run_known_dups(const std::vector<load_row*>& alone, std::size
             return false;
         }
         try {
-            ignore_array_ = x_.prepare("insert ignore into " + insert_sql_.substr(head.size()));
+            // The target and its columns, as the INSERT names them.
+            const std::string target_sql = insert_sql_.substr(head.size());
+            ignore_array_ = x_.prepare("insert ignore into " + target_sql);
             warnings_ = x_.prepare("show warnings");
         } catch (const std::exception&) {
             ignore_failed_ = true;
