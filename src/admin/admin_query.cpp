@@ -102,12 +102,9 @@ adm_result adm_run_query(int dbnum, const std::string& sql, const std::vector<st
         return r;
     }
     if (parm_alloc < 9) resize_parms(30);
-    if (parm_capacity < 9) resize_query_parms(30);
-    for (size_t k = 1; k < query_parm_values.size(); ++k) {
-        query_parm_values[k] = k <= parms.size() ? parms[k - 1] : "";
-        if (k < query_parm_nulls.size()) query_parm_nulls[k] = 0;
-    }
-    internal_query q(dbnum, sql, no_row_limit, 1000000, status, abort_button{}, true);
+    // A marker past the values given binds the empty text.
+    const statement_parm_values values(parms);
+    internal_query q(dbnum, sql, no_row_limit, 1000000, status, abort_button{}, &values);
     if (!q.ok()) {
         r.error = "Query failed with: " + q.error();
         last_sql_error = r.error;

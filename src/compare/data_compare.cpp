@@ -104,15 +104,14 @@ class side_reader {
         // MariaDB's TIMESTAMPs as instants: read at UTC, and the resync
         // script sets that zone first (utc_script_heading).
         call_.timestamps_at_utc = true;
+        values_ = statement_parm_values{};
         if (!parms.empty()) {
-            if (parm_capacity <= static_cast<int>(parms.size()))
-                resize_query_parms(static_cast<int>(parms.size()) + 1);
-            for (std::size_t i = 0; i < parms.size(); ++i) {
-                query_parm_values[i + 1] = parms[i].null ? std::string() : parms[i].text();
-                query_parm_nulls[i + 1] = parms[i].null ? 1 : 0;
-            }
+            for (std::size_t i = 0; i < parms.size(); ++i)
+                values_.set(static_cast<int>(i) + 1,
+                            parms[i].null ? std::string() : parms[i].text(), parms[i].null);
             call_.parms_given = true;
         }
+        call_.parm_values = &values_;
         ui_ = wait_ui{run.status != nullptr, [a = run.abort] {
                           if (a) a(true);
                       }};
@@ -218,6 +217,8 @@ class side_reader {
         files_.clear();
     }
 
+    // The values of the statement's markers, the reader's own.
+    statement_parm_values values_;
     sql_call call_;
     wait_ui ui_;
     fetch_options opts_;

@@ -126,7 +126,6 @@ void reset_startup_values() {
                     &runlog_show_state,
                     &runlog_show_rows,
                     &decimal_dot,
-                    &parms_preset,
                     &explain_detail_visible})
         *b = false;
     always_prompt = 0;
@@ -301,7 +300,6 @@ void init() {
     step([] {
         lob_temp_dir = platform::private_temp_dir() + "lobs";
         lob_copy_dir = lob_temp_dir;
-        parms_preset = false;
         explain_detail_visible = true;
         explain_split = 7500;
     });

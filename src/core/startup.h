@@ -60,7 +60,7 @@ inline bool diag_warnings_on = false, excel_first_use = false, decimal_comma = f
             copy_options_changed = false, qb_assistant = false, allow_multi_resultsets = false,
             show_rowid = false, no_menu_pictures = false, runlog_copy_blank = false,
             runlog_show_state = false, runlog_show_rows = false, decimal_dot = false,
-            parms_preset = false, explain_detail_visible = false;
+            explain_detail_visible = false;
 inline int compare_by = 0, explain_split = 0, find_direction = 0, search_style = 0, vals_limit = 0;
 inline std::string version_digits, about_picture, gen_text_template, sort_note, clipboard_msg,
     old_hist_file, old_prochist_file, load_spec_file, datacomp_spec_file, export_spec_file,

@@ -158,12 +158,11 @@ void data_display_window::refresh_data(int kind, bool save_in_history) {
             close_query();
             set_buttons();
         }
-        if (num_parms > 0) {
-            if (parm_capacity < num_parms) resize_query_parms(num_parms);
-            for (int n = 1; n <= num_parms && static_cast<std::size_t>(n) < parm_copy.size(); ++n)
-                query_parm_values[static_cast<std::size_t>(n)] =
-                    parm_copy[static_cast<std::size_t>(n)];
-        }
+        // The statement runs again with the values it ran with: the
+        // window's own, never what another window's statement left.
+        statement_parm_values values;
+        for (int n = 1; n <= num_parms && static_cast<std::size_t>(n) < parm_copy.size(); ++n)
+            values.set_typed(n, parm_copy[static_cast<std::size_t>(n)]);
         std::string layout;
         if ((!queryname.empty() && layout_queries) || layout_tables || layout_from_grd)
             layout = layout_file;
@@ -191,6 +190,7 @@ void data_display_window::refresh_data(int kind, bool save_in_history) {
             c.lob_files = true;
             c.show_progress = true;
             c.parms_given = num_parms > 0;
+            c.parm_values = &values;
             do_sql(c);
         }
         if (!c.ok) status_bar().set_text(last_sql_error.empty() ? c.msg : last_sql_error);

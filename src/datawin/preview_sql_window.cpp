@@ -80,11 +80,12 @@ std::string preview_sql_window::generated_text() const {
     return statement_.parms_lines + statement_.sql;
 }
 
-bool preview_sql_window::preset_file_line(const std::string& stmt) const {
+bool preview_sql_window::preset_file_line(const std::string& stmt,
+                                          statement_parm_values& values) const {
     const std::string line = trim_blanks(stmt);
     for (const row_statement::file_parm& f : statement_.files) {
         if (f.line != line) continue;
-        preset_file_parm(f.parmno, f.path);
+        values.preset_file(f.parmno, f.path);
         return true;
     }
     return false;
@@ -105,9 +106,12 @@ void preview_sql_window::menrun() {
             if (c != '\r') crlf_text += c;
         }
         bool ok = true;
+        // The presets of the file lines go to the statement after them.
+        statement_parm_values values;
         for (const std::string& stmt : preview_statements(crlf_text)) {
-            if (preset_file_line(stmt)) continue;
+            if (preset_file_line(stmt, values)) continue;
             sql_call c = new_sql_call(dbnum_, stmt, "N", max_rows, fetch_rows);
+            c.parm_values = &values;
             c.status = status_.get();
             c.abort = [this](bool on) { comabort_->setEnabled(on); };
             c.write_history = true;
@@ -115,7 +119,6 @@ void preview_sql_window::menrun() {
             ok = c.ok;
             last_err_msg = c.msg;
         }
-        clear_parm_file_marks();
         status_->set_text(last_err_msg);
         if (valid_dbnum(dbnum_) && tran_prompt &&
             conns[static_cast<std::size_t>(dbnum_)].txn_mode &&

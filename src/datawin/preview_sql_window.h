@@ -9,6 +9,7 @@
 #include <string>
 
 #include "datawin/row_stmts.h"
+#include "exec/parm_lists.h"
 
 class QPlainTextEdit;
 class QPushButton;
@@ -45,8 +46,8 @@ class preview_sql_window : public QDialog {
     // Its "--vyx parms" lines, then the statement.
     std::string generated_text() const;
     // A file line of the statement, run as it was generated: its marker is
-    // preset to the file's content.
-    bool preset_file_line(const std::string& stmt) const;
+    // preset (in values) to the file's content.
+    bool preset_file_line(const std::string& stmt, statement_parm_values& values) const;
 
     int dbnum_;
     row_statement statement_;

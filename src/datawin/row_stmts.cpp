@@ -414,16 +414,16 @@ row_run_result run_row_statement(int dbnum, const row_statement& stmt, row_mode 
     std::unique_ptr<undo_scope> undo;
     if (keyed && valid_dbnum(dbnum)) undo = std::make_unique<undo_scope>(dbnum);
     if (debug_on) write_debug("row_update", "---------->", stmt.sql);
-    for (const auto& f : stmt.files) preset_file_parm(f.parmno, f.path);
+    statement_parm_values values;
+    for (const auto& f : stmt.files) values.preset_file(f.parmno, f.path);
     cur_hist_entry.run_from = "Row Update";
     sql_call c = new_sql_call(dbnum, stmt.sql, "N", max_rows, fetch_rows);
     c.status = status;
     c.abort = abort;
     c.write_history = true;
+    c.parm_values = &values;
     rows_affected = 0;
     do_sql(c);
-    clear_parm_file_marks();
-    parms_preset = false;
     last_err_msg = c.msg;
     if (!c.ok) {
         row_run_result r;

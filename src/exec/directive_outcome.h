@@ -3,11 +3,16 @@
 #include <optional>
 #include <string>
 
+#include "exec/parm_lists.h"
 #include "output/export_options.h"
 
 namespace vyx {
 
 struct directive_outcome {
+    // in: the presets the caller holds for its next statement, which a
+    // PARMS directive adds to (null: the directive's presets are kept for
+    // no statement).
+    statement_parm_values* parm_presets = nullptr;
     // OUTPUT and EXPORT that set up an export: the options the caller's
     // next results export with.
     std::optional<export_options> export_set_up;

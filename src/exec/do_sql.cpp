@@ -92,6 +92,7 @@ void run_directive(sql_run& r) {
     }
     std::string message;
     directive_outcome outcome;
+    outcome.parm_presets = &r.values();
     std::string err =
         exec_hooks().vyxcomm(c.sql, c.dbnum, c.script_dbnum, message, c.status, c.abort, outcome);
     c.export_set_up = std::move(outcome.export_set_up);
@@ -102,7 +103,7 @@ void run_directive(sql_run& r) {
     c.msg = message;
     if (outcome.include_file.empty()) return;
     c.ok = exec_hooks().process_batch_file &&
-           exec_hooks().process_batch_file(c.script_dbnum, outcome.include_file);
+           exec_hooks().process_batch_file(c.script_dbnum, outcome.include_file, r.values());
 }
 
 // Step 15: the same statement is not recorded twice in a row.
@@ -137,14 +138,15 @@ void parse_statement(sql_run& r) {
     }
 }
 
-void trace_call(const sql_call& c) {
+void trace_call(sql_run& r) {
+    const sql_call& c = r.c;
     write_debug("do_sql", std::string(20, '-'));
     write_debug("do_sql", c.mode, std::to_string(c.dbnum), conns[c.dbnum].conn_name,
                 compact_sql(c.sql, 2000, false));
     if (c.parms_given) {
         std::string values;
-        for (size_t i = 1; i <= 4 && i < query_parm_values.size(); ++i)
-            values = append_sep(values, query_parm_values[i], "+");
+        for (int n = 1; n <= 4 && n <= r.values().size(); ++n)
+            values = append_sep(values, r.values()[n].value, "+");
         write_debug("do_sql_parms", values);
     }
 }
@@ -335,11 +337,19 @@ void run_statement(sql_run& r, bool& keep_for_caller) {
     bool show_stmt = c.internal &&
                      (equals_literal(conn.dbms_type, "Y") || equals_literal(conn.dbms_type, "R")) &&
                      iequals(c.sql.substr(0, 5), "show ");
-    if (!c.no_marker_subst && (c.exec_direct || show_stmt)) {
+    statement_parm_values& values = r.values();
+    // (Without values nothing is put in: the text is not searched.)
+    if (!c.no_marker_subst && (c.exec_direct || show_stmt) && values.size() > 0) {
         int used = 0;
-        fill_parm_markers(c.dbnum, c.sql, query_parm_values, used, show_stmt);
+        fill_parm_markers(c.dbnum, c.sql, values.texts(values.size()), used, show_stmt);
     }
-    rewrite_unicode_literals(c.dbnum, c.sql, c.internal, c.parms_given, query_parm_values);
+    if (!c.internal && unicode_on) {
+        // Literals a rewrite turns into markers give them their values.
+        std::vector<std::string> texts = values.texts(values.size());
+        const bool given = c.parms_given;
+        rewrite_unicode_literals(c.dbnum, c.sql, c.internal, c.parms_given, texts);
+        if (c.parms_given && !given) values.set_texts(texts);
+    }
     if (c.show_progress) show_status(c.status, "Preparing SQL - please wait");
     // A result that may stay open for Get More Rows is cut by the fetch loop
     // alone: a limit handed to the driver would leave it nothing to go on with.
@@ -533,7 +543,7 @@ bool new_statement(sql_run& r, bool& keep_for_caller) {
         }
     }
     apply_rowcount(c.dbnum, open_later ? no_row_limit : c.row_limit, c.internal, r.export_mode);
-    if (debug_on) trace_call(c);
+    if (debug_on) trace_call(r);
     if (!c.internal && audit_on && (!equals_literal(r.kind, "SEL") || audit_select)) {
         // A failed write switched auditing off and said so once, unless
         // auditing is fixed on: then the statement is not run.

@@ -19,6 +19,7 @@
 
 #include "core/status_text.h"
 #include "exec/data_window.h"
+#include "exec/parm_lists.h"
 #include "exec/parms_request.h"
 #include "odbc/fetch.h"
 #include "odbc/prepare.h"
@@ -74,6 +75,13 @@ struct sql_call {
     // any: the statement takes it and may give it back.
     statement_spare* stmt_spare = nullptr;
     bool parms_given = false;  // in/out: marker values are in place; set after the dialog
+    // in/out: the values of the statement's markers as the caller holds
+    // them: the program's own values (with parms_given), the presets a
+    // script's PARMS directives left for its next statement (which the
+    // binding takes), what the dialog answered (kept for the statements
+    // after it). A PARMS directive the call runs adds its presets here.
+    // Null: the call holds values of its own, gone when it returns.
+    statement_parm_values* parm_values = nullptr;
     bool syntax_only = false;  // prepare only: "Syntax checked OK"
     bool show_progress = false;
     bool no_async = false;

@@ -32,8 +32,11 @@ struct exec_services {
                               status_text* status, const abort_button& abort,
                               directive_outcome& outcome)>
         vyxcomm;
-    // Script runner: runs a script file; false when it failed. Empty: false.
-    std::function<bool(int& script_dbnum, const std::string& file)> process_batch_file;
+    // Script runner: runs a script file; false when it failed. presets: the
+    // caller's presets for its next statement, which the script's run takes
+    // and gives back as it leaves them. Empty: false.
+    std::function<bool(int& script_dbnum, const std::string& file, statement_parm_values& presets)>
+        process_batch_file;
 
     // Main window: a Data Display window for a result (getform: an idle one
     // reused unless new_window, else a new one), or null. Empty: null, so

@@ -8,7 +8,7 @@ namespace vyx {
 
 internal_query::internal_query(int dbnum, const std::string& sql, std::int32_t row_limit,
                                std::int32_t long_limit, status_text* status,
-                               const abort_button& abort, bool parms_given)
+                               const abort_button& abort, const statement_parm_values* values)
     : ui_{status != nullptr,
           [abort] {
               if (abort) abort(true);
@@ -17,7 +17,9 @@ internal_query::internal_query(int dbnum, const std::string& sql, std::int32_t r
     call_.internal = true;
     call_.status = status;
     call_.abort = abort;
-    call_.parms_given = parms_given;
+    if (values) values_ = *values;
+    call_.parms_given = values != nullptr;
+    call_.parm_values = &values_;
     do_sql(call_);
     // A statement without a result set comes back already freed.
     open_ = call_.ok;

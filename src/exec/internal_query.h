@@ -10,6 +10,7 @@
 #include "core/status_text.h"
 #include "exec/data_window.h"
 #include "exec/do_sql.h"
+#include "exec/parm_lists.h"
 #include "odbc/wait.h"
 
 namespace vyx {
@@ -17,11 +18,11 @@ namespace vyx {
 class internal_query {
   public:
     // Runs sql (row_limit rows at most, long values bound up to long_limit
-    // bytes); the caller reads ok(), cols() and error(). parms_given: the
-    // values of its "?" markers are in query_parm_values already (no dialog).
+    // bytes); the caller reads ok(), cols() and error(). values: the
+    // values of its "?" markers (no dialog); null: none given.
     internal_query(int dbnum, const std::string& sql, std::int32_t row_limit,
                    std::int32_t long_limit, status_text* status, const abort_button& abort,
-                   bool parms_given = false);
+                   const statement_parm_values* values = nullptr);
     ~internal_query() { close(); }
     internal_query(const internal_query&) = delete;
     internal_query& operator=(const internal_query&) = delete;
@@ -37,6 +38,7 @@ class internal_query {
 
   private:
     wait_ui ui_;
+    statement_parm_values values_;
     sql_call call_;
     bool open_ = false;
     int cols_ = 0;

@@ -1,66 +1,79 @@
 #include "exec/parm_lists.h"
 
 #include <algorithm>
+#include <utility>
 
-#include "core/startup.h"
 #include "core/text_basics.h"
 
 namespace vyx {
+namespace {
 
-void resize_query_parms(int size) {
-    size = std::max(size, 0);
-    auto grow = [size](auto& list) { list.resize(static_cast<size_t>(size) + 1); };
-    grow(query_parm_values);
-    grow(query_parm_nulls);
-    grow(parm_dirs);
-    grow(parm_types);
-    grow(parm_given);
-    grow(query_parm_files);
-    parm_capacity = size;
-}
+const marker_value no_marker_value{};
 
-void preset_file_parm(int n, const std::string& path) {
-    if (n < 1) return;
-    if (n > parm_capacity) resize_query_parms(n + 10);
-    if (!parms_preset) {
-        for (int k = 1; k <= parm_capacity; ++k) {
-            const auto i = static_cast<std::size_t>(k);
-            parm_given[i] = 0;
-            parm_dirs[i] = parm_dir::in;
-            parm_types[i].clear();
-            query_parm_files[i] = 0;
-        }
-        parms_preset = true;
-    }
-    const auto i = static_cast<std::size_t>(n);
-    query_parm_values[i] = path;
-    query_parm_nulls[i] = 0;
-    query_parm_files[i] = 1;
-    parm_given[i] = -1;
-}
+}  // namespace
 
 bool typed_parm_is_null(const std::string& value) {
     return iequals(value, "NULL") || iequals(value, "(null)");
 }
 
-void set_typed_parm_value(int n, const std::string& value) {
-    const auto i = static_cast<std::size_t>(n);
-    query_parm_values[i] = value;
-    query_parm_nulls[i] = typed_parm_is_null(value) ? 1 : 0;
+statement_parm_values::statement_parm_values(const std::vector<std::string>& values) {
+    for (std::size_t i = 0; i < values.size(); ++i) set(static_cast<int>(i) + 1, values[i]);
 }
 
-void clear_parm_file_marks() {
-    std::fill(query_parm_files.begin(), query_parm_files.end(), 0);
+marker_value& statement_parm_values::at(int n) {
+    const auto i = static_cast<std::size_t>(std::max(n, 1));
+    if (markers_.size() < i) markers_.resize(i);
+    return markers_[i - 1];
 }
 
-void reset_parm_lists() {
-    parm_capacity = 0;
-    query_parm_values.clear();
-    query_parm_nulls.clear();
-    parm_dirs.clear();
-    parm_types.clear();
-    parm_given.clear();
-    query_parm_files.clear();
+const marker_value& statement_parm_values::operator[](int n) const {
+    if (n < 1 || static_cast<std::size_t>(n) > markers_.size()) return no_marker_value;
+    return markers_[static_cast<std::size_t>(n) - 1];
+}
+
+void statement_parm_values::set(int n, std::string value, bool is_null) {
+    marker_value& m = at(n);
+    m.value = std::move(value);
+    m.is_null = is_null;
+}
+
+void statement_parm_values::set_typed(int n, const std::string& value) {
+    set(n, value, typed_parm_is_null(value));
+}
+
+std::vector<std::string> statement_parm_values::texts(int count) const {
+    std::vector<std::string> out(static_cast<std::size_t>(std::max(count, 0)) + 1);
+    for (int n = 1; n <= count; ++n) out[static_cast<std::size_t>(n)] = (*this)[n].value;
+    return out;
+}
+
+void statement_parm_values::set_texts(const std::vector<std::string>& texts) {
+    for (std::size_t i = 1; i < texts.size(); ++i) set(static_cast<int>(i), texts[i]);
+}
+
+void statement_parm_values::begin_preset(bool file_marks) {
+    if (preset_) return;
+    for (marker_value& m : markers_) {
+        m.given = false;
+        m.dir = parm_dir::in;
+        m.type.clear();
+        if (file_marks) m.from_file = false;
+    }
+    preset_ = true;
+}
+
+void statement_parm_values::preset_file(int n, const std::string& path) {
+    if (n < 1) return;
+    begin_preset(true);
+    marker_value& m = at(n);
+    m.value = path;
+    m.is_null = false;
+    m.from_file = true;
+    m.given = true;
+}
+
+void statement_parm_values::clear_file_marks() {
+    for (marker_value& m : markers_) m.from_file = false;
 }
 
 }  // namespace vyx

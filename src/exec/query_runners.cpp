@@ -10,7 +10,6 @@
 #include "core/text_helpers.h"
 #include "core/utf8.h"
 #include "exec/internal_query.h"
-#include "exec/parm_lists.h"
 #include "odbc/fetch.h"
 #include "odbc/odbc_state.h"
 
@@ -86,13 +85,9 @@ void trace_array_end() {
 void disp_colinfo_array(int dbnum, const std::string& sql, status_text* status,
                         const abort_button& abort, bool rtrim_values, const std::string& concat,
                         const std::string& sep, const std::string& piece_width) {
-    if (debug_on) {
-        std::string values;
-        for (size_t i = 1; i <= 4 && i < query_parm_values.size(); ++i)
-            values = append_sep(values, query_parm_values[i], "+");
-        write_debug("disp_colinfo_array", "db=" + std::to_string(dbnum), sql, values,
+    if (debug_on)
+        write_debug("disp_colinfo_array", "db=" + std::to_string(dbnum), sql, "",
                     concat.empty() ? "False" : "True", piece_width, concat);
-    }
     if (dbnum == 0) return;
     colinfo_rows = colinfo_cols = 0;
     last_sql_error.clear();
@@ -137,12 +132,7 @@ void disp_colinfo_array(int dbnum, const std::string& sql, status_text* status,
 std::string disp_colinfo_string(int dbnum, const std::string& sql, status_text* status,
                                 const abort_button& abort, std::int32_t& rows, int& cols, bool& ok,
                                 bool rtrim_values) {
-    if (debug_on) {
-        std::string values;
-        for (size_t i = 1; i <= 4 && i < query_parm_values.size(); ++i)
-            values = append_sep(values, query_parm_values[i], "+");
-        write_debug("disp_colinfo_string", sql, values, "False");
-    }
+    if (debug_on) write_debug("disp_colinfo_string", sql, "", "False");
     std::string text;
     if (dbnum == 0) return text;
     rows = 0;

@@ -127,8 +127,7 @@ void tell_window(sql_run& r, data_window& w, const std::string& name, const std:
     h.querytime = c.querytime;
     h.diagrec = sql_warnings;
     h.num_parms = num_parms;
-    for (int i = 0; i <= num_parms && static_cast<size_t>(i) < query_parm_values.size(); ++i)
-        h.parm_values.push_back(query_parm_values[static_cast<size_t>(i)]);
+    h.parm_values = r.values().texts(num_parms);
     h.owner_sql_window = c.owner_sql_window;
     h.qb_window = c.qb_window;
     if (c.link_data_window) {

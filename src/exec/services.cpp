@@ -5,7 +5,6 @@
 #include "exec/exec_state.h"
 #include "exec/get_vals.h"
 #include "exec/history_file.h"
-#include "exec/parm_lists.h"
 #include "exec/query_files.h"
 #include "exec/query_runners.h"
 #include "exec/query_tables.h"
@@ -18,7 +17,6 @@ namespace {
 
 void reset_pipeline_state() {
     reset_exec_state();
-    reset_parm_lists();
     colinfo_cols = colinfo_rows = colinfo_alloc = 0;
     colinfo_names.clear();
     colinfo_data.clear();
@@ -49,7 +47,6 @@ void install_exec_services() {
     hooks().query_strip_parms = [](const std::string& text, parm_rows& header) {
         return query_strip_parms(text, header);
     };
-    odbc_hooks().resize_query_parms = [](int size) { resize_query_parms(size); };
     // Parameter and procedure column descriptions name types as the
     // connection's profile does.
     odbc_hooks().col_type_name = [](int group, int sql_type) {

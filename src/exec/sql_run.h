@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "exec/do_sql.h"
+#include "exec/parm_lists.h"
 #include "exec/server_dates.h"
 
 namespace vyx {
@@ -15,6 +16,10 @@ namespace vyx {
 struct sql_run {
     explicit sql_run(sql_call& call) : c(call) {}
     sql_call& c;
+    // The values of the statement's markers: the caller's, or the call's
+    // own when it gave none.
+    statement_parm_values own_values;
+    statement_parm_values& values() { return c.parm_values ? *c.parm_values : own_values; }
     std::string mode;          // the call's mode after its conversions
     bool export_mode = false;  // the mode begins with "F"
     bool append = false;       // mode "A" with grid and window

@@ -7,7 +7,6 @@
 #include "core/errors.h"
 #include "core/host.h"
 #include "core/options.h"
-#include "core/startup.h"
 #include "core/state.h"
 #include "core/text_basics.h"
 #include "core/text_helpers.h"
@@ -27,7 +26,7 @@ namespace {
 
 // Step 1: the markers of a procedure call (or, when asked, of any
 // statement) take their descriptions and values from proc_parms.
-void take_defined_parms() {
+void take_defined_parms(statement_parm_values& values) {
     for (int n = 1; n <= num_parms; ++n) {
         const proc_parm_rec& p = proc_parms[static_cast<size_t>(n)];
         parm_desc_rec& d = parm_desc[static_cast<size_t>(n)];
@@ -35,8 +34,7 @@ void take_defined_parms() {
         d.col_size = p.col_size;
         d.digits = p.digits;
         d.io_type = p.io_type;
-        query_parm_values[static_cast<size_t>(n)] = p.value;
-        query_parm_nulls[static_cast<size_t>(n)] = p.is_null;
+        values.set(n, p.value, p.is_null);
     }
 }
 
@@ -44,7 +42,7 @@ void take_defined_parms() {
 // window (or rows of its own), each marker's type and size as the statement
 // described it; a value the PARMS presets gave shows as typed. False when
 // the call stops.
-bool ask_for_values(sql_run& r, bool had_presets) {
+bool ask_for_values(sql_run& r, statement_parm_values& values, bool had_presets) {
     sql_call& c = r.c;
     parms_request ask;
     ask.dbnum = c.dbnum;
@@ -57,10 +55,9 @@ bool ask_for_values(sql_run& r, bool had_presets) {
         parm_row& row = ask.rows[i - 1];
         row.kind = parm_desc[i].type_text;
         row.size = parm_desc[i].col_size;
-        if (had_presets && parm_given[i] == -1) {
-            const bool file = i < query_parm_files.size() && query_parm_files[i] != 0;
-            row.value = (file ? file_value_marker : std::string()) + query_parm_values[i];
-        }
+        const marker_value& m = values[n];
+        if (had_presets && m.given)
+            row.value = (m.from_file ? file_value_marker : std::string()) + m.value;
     }
     if (odbc_hooks().cancel_hideform) odbc_hooks().cancel_hideform();
     parms_reply answer = exec_hooks().parms_dialog ? exec_hooks().parms_dialog(ask) : parms_reply{};
@@ -83,22 +80,23 @@ bool ask_for_values(sql_run& r, bool had_presets) {
         odbc_hooks().cancel_reshow(c.dbnum, c.stmt->target(), call_text(r));
     c.parms_given = true;
     for (int n = 1; n <= num_parms; ++n)
-        set_typed_parm_value(n, answer.rows[static_cast<size_t>(n) - 1].value);
+        values.set_typed(n, answer.rows[static_cast<size_t>(n) - 1].value);
     return true;
 }
 
 // Step 6: the PARMS presets' directions and types.
-void apply_presets(sql_run& r) {
+void apply_presets(sql_run& r, const statement_parm_values& values) {
     for (int n = 1; n <= num_parms; ++n) {
         const auto i = static_cast<size_t>(n);
-        const parm_dir dir = parm_dirs[i] == parm_dir::unknown ? parm_dir::in : parm_dirs[i];
+        const marker_value& m = values[n];
+        const parm_dir dir = m.dir == parm_dir::unknown ? parm_dir::in : m.dir;
         parm_desc[i].io_type = dir;
         proc_parms[i].io_type = dir;
         if (dir != parm_dir::in) r.outputs_wanted = true;
-        if (parm_types[i].empty()) continue;
+        if (m.type.empty()) continue;
         std::int16_t type = 0, digits = 0;
         std::int32_t size = 0;
-        parse_type_spec(r.group, parm_types[i], type, size, digits);
+        parse_type_spec(r.group, m.type, type, size, digits);
         proc_parms[i].sql_type = type;
         proc_parms[i].col_size = size;
         proc_parms[i].digits = digits;
@@ -118,26 +116,28 @@ bool bind_statement_parms(sql_run& r) {
         c.msg = "The statement has more parameters than the parameter lists hold";
         return false;
     }
-    if (parm_capacity < num_parms) resize_query_parms(num_parms);
-    if (c.proc_call || c.bind_defined_parms) take_defined_parms();
+    statement_parm_values& values = r.values();
+    if (c.proc_call || c.bind_defined_parms) take_defined_parms(values);
     if (!c.proc_call && num_parms > 0 && !c.parms_given) {
-        const bool had_presets = parms_preset;
-        for (int n = 1; n <= num_parms && parms_preset; ++n)
-            if (parm_given[static_cast<size_t>(n)] != -1) parms_preset = false;
-        if (!parms_preset && !ask_for_values(r, had_presets)) return false;
+        // Presets stand for a statement only when they give every marker.
+        const bool had_presets = values.preset();
+        for (int n = 1; n <= num_parms && values.preset(); ++n)
+            if (!values[n].given) values.end_preset();
+        if (!values.preset() && !ask_for_values(r, values, had_presets)) return false;
     }
-    const bool presets = parms_preset;
-    if (parms_preset) apply_presets(r);
-    parms_preset = false;
+    // The binding takes the presets: the statements after it have none.
+    const bool presets = values.preset();
+    if (presets) apply_presets(r, values);
+    values.end_preset();
     for (int n = 1; n <= num_parms; ++n) {
         proc_parm_rec& p = proc_parms[static_cast<size_t>(n)];
-        p.value = query_parm_values[static_cast<size_t>(n)];
-        p.is_null = query_parm_nulls[static_cast<size_t>(n)] != 0;
+        const marker_value& m = values[n];
+        p.value = m.value;
+        p.is_null = m.is_null;
         // Only a preset that its caller marked as a file is sent as one.
-        p.from_file = presets && static_cast<size_t>(n) < query_parm_files.size() &&
-                      query_parm_files[static_cast<size_t>(n)] != 0;
+        p.from_file = presets && m.from_file;
     }
-    clear_parm_file_marks();
+    values.clear_file_marks();
     // Values bound now are checked: a text is never sent as the number 0.
     std::string err = bind_parameters(c.dbnum, *c.stmt, num_parms, c.proc_call,
                                       !equals_literal(r.mode, "LI"), c.fetch.unicode);

@@ -78,13 +78,11 @@ row_result load_context::run_literal(const std::string& sql,
     // The state a failure is judged by is this statement's: one that a stop
     // cancelled sets none, and the last duplicate's must not make it one.
     forget_last_diag();
-    for (const auto& [parmno, path] : files) preset_file_parm(parmno, path);
+    // The statement's own presets, which go with it.
+    statement_parm_values values;
+    for (const auto& [parmno, path] : files) values.preset_file(parmno, path);
+    call.parm_values = &values;
     do_sql(call);
-    if (!files.empty()) {
-        // Presets the statement did not take go with it.
-        clear_parm_file_marks();
-        parms_preset = false;
-    }
     // As with the bound statements (run_reex): an abort or an exit signal
     // stops the run, and a statement that ran to its end before the cancel
     // reached it stands and counts (rows_affected holds its count).

@@ -23,9 +23,6 @@ struct odbc_services {
     // The profile's name of an SQL type for a DBMS group ("" for group or
     // type 0, the code as text when the list lacks it).
     std::function<std::string(int group, int sql_type)> col_type_name;
-    // The pipeline's query parameter lists grow with the statement
-    // parameter arrays, keeping their contents.
-    std::function<void(int size)> resize_query_parms;
 };
 
 odbc_services& odbc_hooks();

@@ -450,7 +450,6 @@ void resize_parms(int size) {
     if (size < 0) size = 0;
     parm_desc.assign(static_cast<size_t>(size) + 1, parm_desc_rec{});
     proc_parms.assign(static_cast<size_t>(size) + 1, proc_parm_rec{});
-    if (odbc_hooks().resize_query_parms) odbc_hooks().resize_query_parms(size);
     if (debug_on) write_debug("resize_parms", std::to_string(size));
     parm_alloc = size;
 }

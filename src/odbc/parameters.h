@@ -81,8 +81,7 @@ inline int proc_parm_alloc = 0, proc_parm_count = 0;
 // The text of a fetched long value kept in a file: this marker and the path.
 inline const std::string file_value_marker = "<vyxfile>";
 
-// Recreates parm_desc and proc_parms with entries 1 to size (empty) and
-// grows the pipeline's query parameter lists through odbc_hooks().
+// Recreates parm_desc and proc_parms with entries 1 to size (empty).
 void resize_parms(int size);
 
 // Binds parameters 1..count of st from parm_desc and proc_parms(i) (value,

@@ -137,11 +137,8 @@ proc_call_form routine_call_form(int dbnum, const std::string& schema, const std
     for (const routine_forms& f : routine_form_list) {
         if (conns[dbnum].dbms_type != f.dbms_type) continue;
         if (parm_alloc < 3) resize_parms(30);
-        if (parm_capacity < 3) resize_query_parms(30);
-        query_parm_values[1] = schema;
-        query_parm_values[2] = name;
-        query_parm_nulls[1] = query_parm_nulls[2] = 0;
-        internal_query q(dbnum, f.type_query, 1, 1000, nullptr, abort_button{}, true);
+        const statement_parm_values values({schema, name});
+        internal_query q(dbnum, f.type_query, 1, 1000, nullptr, abort_button{}, &values);
         std::string err, type;
         if (q.ok() && q.cols() >= 1 && q.next(err) == fetch_row) type = to_upper(row_cell(1, true));
         q.close("routine_call_form");

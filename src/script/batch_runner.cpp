@@ -167,6 +167,7 @@ bool run_directive(script_run& run, int& dbnum, std::string& sql) {
     flush_batch_log();
     std::string msg;
     directive_outcome outcome;
+    outcome.parm_presets = &run.parm_presets;
     std::string err = vyxcomm(sql, dbnum, dbnum, msg, nullptr, {}, &outcome);
     if (outcome.export_set_up) {
         run.export_request = std::move(outcome.export_set_up);
@@ -191,17 +192,19 @@ bool run_interactive(script_run& run, int dbnum, const std::string& sql) {
         c.script_dbnum = dbnum;
         c.export_request = run.export_request;
         c.export_seq = &run.exports;
+        c.parm_values = &run.parm_presets;
         do_sql(c);
         log_finished(c.msg);
         return c.ok;
     }
     if (script_hooks().run_in_sql_window &&
-        script_hooks().run_in_sql_window(dbnum, sql, result, ok)) {
+        script_hooks().run_in_sql_window(dbnum, sql, run.parm_presets, result, ok)) {
         log_finished(result);
         return ok;
     }
     sql_call c = new_sql_call(dbnum, sql, "S", max_rows, fetch_rows);
     c.script_dbnum = dbnum;
+    c.parm_values = &run.parm_presets;
     do_sql(c);
     log_finished(c.msg);
     return c.ok;
@@ -236,6 +239,7 @@ bool run_statement(script_run& run, int& dbnum, std::string stmt, bool directive
     c.script_dbnum = dbnum;
     c.export_request = run.export_request;
     c.export_seq = &run.exports;
+    c.parm_values = &run.parm_presets;
     c.stmt_spare = spare;
     // In batch mode no window shows what the statement leaves, and its log
     // line is written: nothing reads its text once the driver has it.

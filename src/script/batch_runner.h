@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/script_stream.h"
+#include "exec/parm_lists.h"
 #include "output/export_options.h"
 
 namespace vyx {
@@ -25,6 +26,8 @@ struct script_run {
     // The run's exports: one to the file the export before it wrote
     // appends to that file.
     export_sequence exports;
+    // The presets the run's PARMS directives hold for its next statement.
+    statement_parm_values parm_presets;
     // How many bytes of a script file are read at a time.
     std::size_t read_buffer = script_buffer_size;
 };

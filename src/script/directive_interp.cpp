@@ -141,6 +141,9 @@ std::string interpret(std::string& text, int dbnum, int& dbnum_out, std::string&
 std::string vyxcomm(std::string& text, int dbnum, int& dbnum_out, std::string& msg,
                     status_text* status, const abort_button& abort, directive_outcome* outcome) {
     directive_call call;
+    // Presets kept for no statement when the caller holds none.
+    statement_parm_values unheld_presets;
+    call.parm_presets = outcome && outcome->parm_presets ? outcome->parm_presets : &unheld_presets;
     std::string err;
     try {
         err = interpret(text, dbnum, dbnum_out, msg, status, abort, call);

@@ -32,8 +32,9 @@ const std::string parms_not_enabled =
     "do this";
 constexpr std::size_t max_asked = 10;
 const std::string masked_value = "******";
-// The marker lists have a 16-bit size, which also holds the ten entries
-// they grow by beyond the highest marker.
+// The highest marker a PARMS directive names: the statement layer counts
+// markers in 16 bits (ten kept free above it, as the marker lists once
+// grew by ten).
 constexpr int max_parmno = 32767 - 10;
 
 // The index of the user parameter of that name (exact case), appended with
@@ -234,28 +235,22 @@ std::string directive_setparm(directive_call& call) {
 }
 
 std::string directive_parms(directive_call& call) {
+    statement_parm_values& presets = *call.parm_presets;
     int marker = 0;
     std::string recorded;
     for (const directive_pair& pair : call.pairs) {
         if (pair.parm == pm_parmno) {
-            // Checked before any sum: the lists grow to the number plus ten.
             marker = val_long(pair.value);
             if (marker < 1 || marker > max_parmno)
                 throw std::runtime_error("PARMNO " + pair.value + " is out of range");
-            if (marker > parm_capacity) resize_query_parms(marker + 10);
-            if (!parms_preset) {
-                for (int n = 1; n <= parm_capacity; ++n) {
-                    const auto i = static_cast<std::size_t>(n);
-                    parm_given[i] = 0;
-                    parm_dirs[i] = parm_dir::in;
-                    parm_types[i].clear();
-                }
-                parms_preset = true;
-            }
+            presets.begin_preset(false);
+            // A marker named first now starts as an input, as the others
+            // did.
+            marker_value& m = presets.at(marker);
+            if (m.dir == parm_dir::unknown) m.dir = parm_dir::in;
             continue;
         }
         if (marker < 1) throw std::runtime_error("a VALUE or another key stands before its PARMNO");
-        const auto i = static_cast<std::size_t>(marker);
         switch (pair.parm) {
             case pm_value: {
                 const std::string written = decode_parms_value(pair.value);
@@ -263,27 +258,28 @@ std::string directive_parms(directive_call& call) {
                 const std::string value = subst_script_vars(call.dbnum, written, replaced);
                 // "<vyxfile>" and a path: the file's content is the value.
                 if (is_vyxfile(value)) {
-                    preset_file_parm(marker, get_vyxfile_name(value));
+                    presets.preset_file(marker, get_vyxfile_name(value));
                     break;
                 }
-                set_typed_parm_value(marker, value);
+                presets.set_typed(marker, value);
                 if (batch_mode && replaced)
-                    log_value_set(std::to_string(marker), query_parm_values[i], false);
-                parm_given[i] = -1;
+                    log_value_set(std::to_string(marker), presets[marker].value, false);
+                presets.at(marker).given = true;
                 break;
             }
             case pm_dtype:
-                parm_types[i] = pair.value;
+                presets.at(marker).type = pair.value;
                 break;
             case pm_ptype: {
+                marker_value& m = presets.at(marker);
                 const std::string kind = to_lower(pair.value);
                 if (kind == "out") {
-                    parm_dirs[i] = parm_dir::out;
-                    parm_given[i] = -1;
+                    m.dir = parm_dir::out;
+                    m.given = true;
                 } else if (kind == "inout") {
-                    parm_dirs[i] = parm_dir::in_out;
+                    m.dir = parm_dir::in_out;
                 } else if (kind == "in") {
-                    parm_dirs[i] = parm_dir::in;
+                    m.dir = parm_dir::in;
                 } else {
                     recorded = "PTYPE " + pair.value + " is not valid. Must be one of in,inout,out";
                 }
@@ -294,9 +290,8 @@ std::string directive_parms(directive_call& call) {
         }
     }
     if (marker > 0) {
-        const auto i = static_cast<std::size_t>(marker);
-        if (parm_given[i] != -1 &&
-            (parm_dirs[i] == parm_dir::in || parm_dirs[i] == parm_dir::in_out))
+        const marker_value& m = presets[marker];
+        if (!m.given && (m.dir == parm_dir::in || m.dir == parm_dir::in_out))
             return "VALUE must be specified for parameter " + std::to_string(marker);
     }
     return recorded;

@@ -24,6 +24,7 @@
 #include "compare/datacomp_options.h"
 #include "core/status_text.h"
 #include "exec/data_window.h"
+#include "exec/parm_lists.h"
 #include "loader/load_options.h"
 #include "output/export_options.h"
 
@@ -115,6 +116,8 @@ struct directive_call {
     bool export_set_up = false;
     // INCLUDE (out): the script file the caller runs after the directive.
     std::string include_file;
+    // PARMS (in/out): the caller's presets for its next statement.
+    statement_parm_values* parm_presets = nullptr;
     int dbnum = 0;      // the script's current connection
     int dbnum_out = 0;  // a connection a handler opened or selected (0: none)
     std::string msg;

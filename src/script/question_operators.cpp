@@ -1,7 +1,6 @@
 #include "script/question_operators.h"
 
 #include "core/conn_table.h"
-#include "core/startup.h"
 #include "core/text_basics.h"
 #include "exec/stmt_kind.h"
 #include "odbc/prepare.h"
@@ -40,12 +39,14 @@ bool preparable(int dbnum, const std::string& sql) {
 
 }  // namespace
 
-bool question_marks_are_operators(int dbnum, const std::string& sql) {
-    return dbms_of(dbnum) == "P" && !parms_preset && has_parameter_markers(dbnum, sql);
+bool question_marks_are_operators(int dbnum, const std::string& sql,
+                                  const statement_parm_values* presets) {
+    return dbms_of(dbnum) == "P" && !(presets && presets->preset()) &&
+           has_parameter_markers(dbnum, sql);
 }
 
 void run_script_sql(sql_call& c) {
-    if (!question_marks_are_operators(c.dbnum, c.sql)) {
+    if (!question_marks_are_operators(c.dbnum, c.sql, c.parm_values)) {
         do_sql(c);
         return;
     }

@@ -6,13 +6,16 @@
 #include <string>
 
 #include "exec/do_sql.h"
+#include "exec/parm_lists.h"
 
 namespace vyx {
 
 // True when the statement of connection dbnum holds a "?" in SQL text
-// proper on PostgreSQL while no PARMS directive gave values for markers:
-// in a script such a "?" is an operator, as psql takes it.
-bool question_marks_are_operators(int dbnum, const std::string& sql);
+// proper on PostgreSQL while no PARMS directive gave values for markers
+// (presets, the script's own; null: none): in a script such a "?" is an
+// operator, as psql takes it.
+bool question_marks_are_operators(int dbnum, const std::string& sql,
+                                  const statement_parm_values* presets);
 
 // Runs the call's statement as do_sql runs it; one whose "?" is an
 // operator reaches the server as text inside dollar quotes, since

@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+#include "exec/parm_lists.h"
+
 namespace vyx {
 
 struct script_services {
@@ -25,9 +27,11 @@ struct script_services {
     // Main window: runs a script statement in a SQL window (after STARTUP
     // left batch mode) and gives back the window's result text and whether
     // the statement succeeded; false when no SQL window could be had.
-    // Empty: the statement runs through the statement pipeline into a Data
-    // Display window.
-    std::function<bool(int dbnum, const std::string& sql, std::string& result, bool& ok)>
+    // presets: the script's presets for the statement, which the window's
+    // run takes (and what it leaves of them). Empty: the statement runs
+    // through the statement pipeline into a Data Display window.
+    std::function<bool(int dbnum, const std::string& sql, statement_parm_values& presets,
+                       std::string& result, bool& ok)>
         run_in_sql_window;
 };
 

@@ -1,5 +1,7 @@
 #include "script/services.h"
 
+#include <utility>
+
 #include "core/state.h"
 #include "exec/exec_hooks.h"
 #include "script/batch_runner.h"
@@ -21,10 +23,15 @@ void install_script_services() {
                    status_text* status, const abort_button& abort, directive_outcome& outcome) {
         return vyxcomm(text, dbnum, script_dbnum, msg, status, abort, &outcome);
     };
-    // A script a window's INCLUDE runs is a run of its own.
-    x.process_batch_file = [](int& script_dbnum, const std::string& file) {
+    // A script a window's INCLUDE runs is a run of its own, with the
+    // window's presets for its next statement.
+    x.process_batch_file = [](int& script_dbnum, const std::string& file,
+                              statement_parm_values& presets) {
         script_run run;
-        return process_batch_file(run, script_dbnum, file);
+        std::swap(run.parm_presets, presets);
+        const bool ok = process_batch_file(run, script_dbnum, file);
+        std::swap(run.parm_presets, presets);
+        return ok;
     };
 }
 

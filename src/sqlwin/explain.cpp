@@ -68,32 +68,29 @@ std::string run_explain_call(int dbnum, const std::string& call, const std::stri
                              const std::string& explain_id, const std::string& plan_table,
                              status_text* status, const abort_button& abort) {
     const prof_header& h = profile_of(dbnum);
-    if (parm_capacity < max_explain_values) resize_query_parms(max_explain_values);
+    // The call's own presets: the profile's directions, types and values.
+    statement_parm_values values;
+    values.begin_preset(true);
     int rc_parm = 0, err_parm = 0;
     for (int n = 1; n <= max_explain_values; ++n) {
-        const auto i = static_cast<std::size_t>(n);
-        parm_dirs[i] = parm_dir::unknown;
-        parm_types[i].clear();
-        parm_given[i] = 0;
-        query_parm_values[i].clear();
-        query_parm_nulls[i] = 0;
-        const std::string def = h.explain_values[i];
+        marker_value& m = values.at(n);
+        m.dir = parm_dir::unknown;
+        const std::string def = h.explain_values[static_cast<std::size_t>(n)];
         if (def.empty()) continue;
         const expl_parm_def p = parse_expl_parm(def);
-        parm_dirs[i] = p.direction;
-        parm_types[i] = p.data_type;
-        parm_given[i] = -1;
-        query_parm_values[i] = do_expl_replace(dbnum, p.value, sql, explain_id, plan_table);
+        m.dir = p.direction;
+        m.type = p.data_type;
+        m.given = true;
+        m.value = do_expl_replace(dbnum, p.value, sql, explain_id, plan_table);
         if (p.role == "<rc>") rc_parm = n;
         if (p.role == "<errtext>") err_parm = n;
     }
-    parms_preset = true;
     sql_call c = new_sql_call(dbnum, call, "N", max_rows, fetch_rows);
     c.status = status;
     c.abort = abort;
     c.parms_given = true;
+    c.parm_values = &values;
     do_sql(c);
-    parms_preset = false;
     auto returned = [](int n) -> std::string {
         if (n < 1 || static_cast<std::size_t>(n) >= proc_parms.size()) return "";
         return proc_parms[static_cast<std::size_t>(n)].value;

@@ -31,6 +31,7 @@
 
 #include "catalog/catalog_state.h"
 #include "exec/data_window.h"
+#include "exec/parm_lists.h"
 #include "exec/parms_request.h"
 #include "odbc/odbc_state.h"
 #include "output/export_options.h"
@@ -139,6 +140,9 @@ class sql_window : public QMainWindow,
     // file's header, answered in Enter Query Parameters, saved with the
     // query.
     parm_rows query_parms;
+    // The values of the window's statements' markers, with the presets its
+    // PARMS directives hold for its next statement.
+    statement_parm_values parm_values;
     bool querytimemsg = false;
     bool query_read_only = false;
     bool sql_window_cmbdbs_changed = false;

@@ -292,6 +292,7 @@ bool sql_window::run_directive(std::string item, run_state& r) {
     int scratch = sql_window_dbnum;
     r.confirm = "Command Processed OK";
     directive_outcome outcome;
+    outcome.parm_presets = &parm_values;
     r.message = exec_hooks().vyxcomm ? exec_hooks().vyxcomm(
                                            item, sql_window_dbnum, scratch, r.confirm, &statsql(),
                                            [this](bool on) { set_abort_enabled(on); }, outcome)
@@ -379,6 +380,7 @@ void sql_window::run_item(std::string item, const std::string& qname, const std:
     c.syntax_only = syntax_only;
     c.owner_sql_window = this;
     c.parms_shown = &query_parms;
+    c.parm_values = &parm_values;
     c.lob_files = !own;
     c.keep_open_allowed = !own;
     if (smode == "FP") c.export_request = run_export_;

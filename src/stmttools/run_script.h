@@ -13,6 +13,7 @@
 
 #include "core/status_text.h"
 #include "exec/data_window.h"
+#include "exec/parm_lists.h"
 #include "exec/parms_request.h"
 #include "output/export_options.h"
 #include "platform/grid_model.h"
@@ -78,6 +79,10 @@ struct run_script {
     // The options an OUTPUT or EXPORT directive of the run set up: the
     // statements after it export with them.
     std::optional<export_options> export_request;
+    // The values of the run's markers (the dialog's answer, which the
+    // statements after it take unless the window always prompts) and the
+    // presets its PARMS directives hold for its next statement.
+    statement_parm_values parm_values;
     // Where the statement that ran last moved the connection (0: nowhere).
     int changed_dbnum = 0;
     // The window is going: the loop runs no further row.

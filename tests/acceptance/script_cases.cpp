@@ -331,6 +331,39 @@ const script_case run_directive_cases[] = {
     {"parms_null_mark_in_capitals_sends_null", {}, parms_insert("(NULL)"), 0, rows_and_null, ""},
     {"parms_nul_is_a_text", {}, parms_insert("nul"), 0, sample_rows + "4|nul|(null)\n", ""},
     {"parms_nulls_is_a_text", {}, parms_insert("NULLS"), 0, sample_rows + "4|NULLS|(null)\n", ""},
+    // The presets wait for the script's next statement: the program's own
+    // statements on the way (a value read by a query, a compare's and a
+    // load's statements) neither take nor change them.
+    {"parms_value_read_by_a_query_waits_for_the_statement",
+     {},
+     parms_insert("(select 'four')"),
+     0,
+     sample_rows + "4|four|(null)\n",
+     ""},
+    {"parms_of_two_directives_wait_past_a_value_read_by_a_query",
+     {},
+     connect + "--vyx parms,parmno=1,value=4\n--vyx parms,parmno=2,value=(select 'four')\n"
+               "insert into {Q:order} values (?, ?, NULL);\n",
+     0,
+     sample_rows + "4|four|(null)\n",
+     ""},
+    {"parms_wait_past_a_data_compare",
+     {},
+     connect + "--vyx parms,parmno=1,value=four\n"
+               "--vyx datacomp,dbs1={NAME},tab1=order,pk1=(id),dbs2={NAME},tab2=order,pk2=(id),"
+               "genscript=2,genfile={DIR}sync.sql\n"
+               "insert into {Q:order} values (4, ?, NULL);\n",
+     0,
+     sample_rows + "4|four|(null)\n",
+     ""},
+    {"parms_wait_past_a_load",
+     {{"in.csv", "7,seven,x\n"}},
+     connect + "--vyx parms,parmno=1,value=four\n"
+               "--vyx load,dbs={NAME},tab=order,filename={DIR}in.csv\n"
+               "insert into {Q:order} values (4, ?, NULL);\n",
+     0,
+     sample_rows + "4|four|(null)\n7|seven|x\n",
+     ""},
     // Both connections have the driver's name; the first keeps it.
     {"use_turns_back_to_the_first_connection",
      {},

@@ -55,7 +55,7 @@ slot named_slot(const char* name, const F& fn) {
 
 std::vector<slot> every_slot() {
     static_assert(member_count<core_hooks>() == 25, "list every slot of core_hooks");
-    static_assert(member_count<odbc_services>() == 4, "list every slot of odbc_services");
+    static_assert(member_count<odbc_services>() == 3, "list every slot of odbc_services");
     static_assert(member_count<connect_hooks>() == 4, "list every slot of connect_hooks");
     static_assert(member_count<exec_services>() == 7, "list every slot of exec_services");
     static_assert(member_count<catalog_services>() == 4, "list every slot of catalog_services");
@@ -94,7 +94,6 @@ std::vector<slot> every_slot() {
         VYX_SLOT(odbc_hooks(), cancel_reshow),
         VYX_SLOT(odbc_hooks(), cancel_hideform),
         VYX_SLOT(odbc_hooks(), col_type_name),
-        VYX_SLOT(odbc_hooks(), resize_query_parms),
         VYX_SLOT(conn_hooks(), create_explorer),
         VYX_SLOT(conn_hooks(), get_odbc_col_types),
         VYX_SLOT(conn_hooks(), admin_group_reset),

@@ -51,15 +51,19 @@ class directive_test : public batch_test {
         installed_.reset();
         batch_test::TearDown();
     }
-    // Runs one directive on connection dbnum; the result text.
+    // Runs one directive on connection dbnum, as a script that holds
+    // presets (presets) runs it; the result text.
     std::string run(const std::string& line, int dbnum = 0) {
         std::string text = line;
         msg.clear();
         dbnum_out = dbnum;
-        return vyxcomm(text, dbnum, dbnum_out, msg);
+        directive_outcome outcome;
+        outcome.parm_presets = &presets;
+        return vyxcomm(text, dbnum, dbnum_out, msg, nullptr, {}, &outcome);
     }
     std::string msg;
     int dbnum_out = 0;
+    statement_parm_values presets;
     test_host host_;
     std::unique_ptr<scoped_host> installed_;
 };
@@ -388,21 +392,22 @@ TEST_F(directive_test, parms_presets_for_the_next_statement) {
     // An escaped value (as the procedure-call generator writes one) is read
     // back exactly.
     ASSERT_EQ(run("--vyx parms,parmno=3,value=<vyxesc>a%2Cb%29"), "");
-    EXPECT_TRUE(parms_preset);
-    EXPECT_EQ(query_parm_values[1], "abc");
-    EXPECT_EQ(parm_types[1], "VARCHAR(10)");
-    EXPECT_EQ(parm_dirs[2], parm_dir::out);
-    EXPECT_EQ(parm_given[2], -1);
-    EXPECT_EQ(query_parm_values[3], "a,b)");
-    // A marker beyond the lists grows them, keeping what they hold.
+    EXPECT_TRUE(presets.preset());
+    EXPECT_EQ(presets[1].value, "abc");
+    EXPECT_EQ(presets[1].type, "VARCHAR(10)");
+    EXPECT_EQ(presets[2].dir, parm_dir::out);
+    EXPECT_TRUE(presets[2].given);
+    EXPECT_EQ(presets[3].value, "a,b)");
+    // A marker beyond those held is added, keeping what they hold.
     ASSERT_EQ(run("--vyx parms,parmno=45,value=x"), "");
-    EXPECT_GE(parm_capacity, 55);
-    EXPECT_EQ(query_parm_values[1], "abc");
+    EXPECT_GE(presets.size(), 45);
+    EXPECT_EQ(presets[45].value, "x");
+    EXPECT_EQ(presets[1].value, "abc");
     // The first PARMS after the presets were used starts afresh.
-    parms_preset = false;
+    presets.end_preset();
     ASSERT_EQ(run("--vyx parms,parmno=1,value=z"), "");
-    EXPECT_EQ(parm_given[2], 0);
-    EXPECT_EQ(parm_dirs[2], parm_dir::in);
+    EXPECT_FALSE(presets[2].given);
+    EXPECT_EQ(presets[2].dir, parm_dir::in);
 }
 
 TEST_F(directive_test, user_parameter_directives_outside_batch_need_the_option) {

@@ -240,9 +240,6 @@ TEST_F(row_statements, a_value_from_a_file_is_sent_as_the_file) {
     row_run_result r = run_row_statement(1, st, row_mode::update, &status_, {});
     EXPECT_TRUE(r.ok) << r.msg;
     EXPECT_EQ(value_of("select body from rwfile"), "from the file, with = and 'quotes'");
-    // No file mark outlives the statement: a later text value is text.
-    EXPECT_TRUE(std::all_of(query_parm_files.begin(), query_parm_files.end(),
-                            [](char c) { return c == 0; }));
 
     EXPECT_EQ(value_file_problem(dir + "/missing.txt"),
               "File " + dir + "/missing.txt does not exist");

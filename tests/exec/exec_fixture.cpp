@@ -100,6 +100,7 @@ std::vector<std::vector<std::string>> exec_test::select_rows(const std::string& 
     platform::grid_model grid;
     last_call = new_sql_call(dbnum, sql, "Y", max_rows, fetch_rows);
     last_call.grid = &grid;
+    last_call.parm_values = &parm_values;
     do_sql(last_call);
     last_call.grid = nullptr;
     return grid_rows(grid);
@@ -112,6 +113,7 @@ sql_call exec_test::user_call(const std::string& sql, const std::string& mode, i
     c.write_history = true;
     c.keep_open_allowed = true;
     c.show_progress = true;
+    c.parm_values = &parm_values;
     do_sql(c);
     return c;
 }

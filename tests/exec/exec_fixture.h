@@ -100,6 +100,9 @@ class exec_test : public settings_test {
     test_window window_;
     status_recorder status_;
     sql_call last_call;
+    // The values and presets the test's statements (select_rows, user_call)
+    // are run with, as a script or a window holds them.
+    statement_parm_values parm_values;
     bool pg = false;
     bool maria = false;
 

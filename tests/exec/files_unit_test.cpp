@@ -34,7 +34,6 @@ class files_unit : public test::settings_test {
         hist_file = dir_.file("vyx_history.txt");
         def_dir = dir_.file("work");
         user_parms_file = dir_.file("parms.txt");
-        resize_query_parms(30);
         installed_ = std::make_unique<scoped_host>(host_);
     }
     void TearDown() override {

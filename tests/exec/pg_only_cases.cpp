@@ -125,11 +125,12 @@ TEST_F(exec_db, procedure_calls_and_output_presets) {
 
     // PARMS presets: an input/output marker typed by its type text.
     run("create or replace function vyx_io(inout a integer) language sql as 'select a * 2'");
-    parms_preset = true;
-    parm_given[1] = -1;
-    parm_dirs[1] = parm_dir::in_out;
-    parm_types[1] = "INTEGER";
-    query_parm_values[1] = "5";
+    parm_values.begin_preset(true);
+    marker_value& m = parm_values.at(1);
+    m.given = true;
+    m.dir = parm_dir::in_out;
+    m.type = "INTEGER";
+    m.value = "5";
     sql_call c = user_call("{call vyx_io(?)}");
     EXPECT_TRUE(c.ok) << c.msg;
     EXPECT_NE(c.msg.find("\r\nParms returned: parmno=1 value=10"), std::string::npos) << c.msg;

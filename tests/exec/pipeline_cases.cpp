@@ -659,20 +659,21 @@ TEST_F(exec_db, marker_values_from_presets_or_the_dialog) {
         return reply;
     };
     // A preset for marker 1 only: the dialog asks for both and the preset goes.
-    parms_preset = true;
-    parm_given[1] = -1;
-    query_parm_values[1] = "2";
+    parm_values.begin_preset(true);
+    parm_values.set_typed(1, "2");
+    parm_values.at(1).given = true;
     EXPECT_EQ(select_rows("select id from t1 where id = ? or id = ? order by id"),
               (rows_t{{"1"}, {"3"}}));
     EXPECT_EQ(dialogs, 1);
-    EXPECT_FALSE(parms_preset);
+    EXPECT_FALSE(parm_values.preset());
     EXPECT_TRUE(last_call.parms_given);
 
     // Presets for every marker: no dialog.
-    parms_preset = true;
-    parm_given[1] = parm_given[2] = -1;
-    query_parm_values[1] = "2";
-    query_parm_values[2] = "2";
+    parm_values.begin_preset(true);
+    for (int n = 1; n <= 2; ++n) {
+        parm_values.set_typed(n, "2");
+        parm_values.at(n).given = true;
+    }
     EXPECT_EQ(select_rows("select id from t1 where id = ? or id = ?"), (rows_t{{"2"}}));
     EXPECT_EQ(dialogs, 1);
 
@@ -753,18 +754,18 @@ TEST_F(exec_db, null_words_typed_in_the_dialog_bind_null) {
 TEST_F(exec_db, only_values_marked_null_are_bound_as_null) {
     run("drop table if exists t2");
     run("create table t2 (id integer, name varchar(40))");
-    parms_preset = true;
-    for (int n = 1; n <= 2; ++n) parm_given[static_cast<size_t>(n)] = -1;
-    query_parm_values[1] = "1";
-    query_parm_values[2] = "NULL";
+    // The program's own values: NULL only by their mark.
+    auto preset = [this](const std::string& first, const std::string& second, bool null) {
+        parm_values.begin_preset(true);
+        parm_values.set(1, first);
+        parm_values.set(2, second, null);
+        parm_values.at(1).given = parm_values.at(2).given = true;
+    };
+    preset("1", "NULL", false);
     select_rows("insert into t2 values (?, ?)");
     ASSERT_TRUE(last_call.ok) << last_call.msg;
-    parms_preset = true;
-    query_parm_values[1] = "2";
-    query_parm_values[2] = "anything";
-    query_parm_nulls[2] = 1;
+    preset("2", "anything", true);
     select_rows("insert into t2 values (?, ?)");
-    query_parm_nulls[2] = 0;
     EXPECT_EQ(select_rows("select id, coalesce(name, '<null>') from t2 order by id"),
               (rows_t{{"1", "NULL"}, {"2", "<null>"}}));
 }

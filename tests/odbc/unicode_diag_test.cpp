@@ -66,14 +66,10 @@ TEST_F(unicode_diag, sybase_anywhere_literals_become_parameters) {
     EXPECT_EQ(unicode_literals_to_parms(sql, given, values), sql);
     EXPECT_FALSE(given);
 
-    int grown_to = 0;
-    odbc_hooks().resize_query_parms = [&](int n) { grown_to = n; };
     std::string many = "select ";
     for (int i = 0; i < 3; ++i) many += "'" + omega + "',";
     literals_to_markers(many, values);
-    odbc_hooks().resize_query_parms = nullptr;
     EXPECT_EQ(parm_alloc, 3);
-    EXPECT_EQ(grown_to, 3);
 }
 
 TEST_F(unicode_diag, wide_buffers_entities_and_hex) {

@@ -32,6 +32,7 @@
 #include "output/export_options.h"
 #include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
+#include "script/services.h"
 #include "shell/main_window.h"
 #include "sqlwin/query_files_window.h"
 #include "sqlwin/sql_editor.h"
@@ -266,6 +267,33 @@ TEST_F(sql_ui, query_parameters_stay_with_their_window_beside_another) {
     ASSERT_EQ(a->query_parms.size(), 1u);
     EXPECT_EQ(a->query_parms[0].value, "3");
     EXPECT_EQ(b->query_parms.at(0).value, "1");
+}
+
+// A SQL window's PARMS presets wait for that window's next statement: a
+// statement run in another window meanwhile neither takes them nor runs
+// with them, and asks for its own values.
+TEST_F(sql_ui, parms_presets_stay_with_their_window_beside_another) {
+    install_script_services();
+    int dialogs = 0;
+    exec_hooks().parms_dialog = [&dialogs](const parms_request& asked) {
+        ++dialogs;
+        parms_reply reply{parms_answer::run, asked.rows};
+        for (parm_row& row : reply.rows) row.value = "3";
+        return reply;
+    };
+    const std::string by_id = "select name from t where id = ?";
+    sql_window* a = open("--vyx parms,parmno=1,value=2");
+    sql_window* b = open(by_id);
+    a->run_command();
+    EXPECT_EQ(status(a).rfind("Command Processed OK", 0), 0u) << status(a);
+    b->run_command();
+    EXPECT_EQ(grid(b), (std::vector<std::vector<std::string>>{{"three"}}));
+    EXPECT_EQ(dialogs, 1);
+    a->set_text(by_id);
+    a->run_command();
+    EXPECT_EQ(grid(a), (std::vector<std::vector<std::string>>{{"two"}}));
+    EXPECT_EQ(dialogs, 1);
+    exec_hooks().parms_dialog = nullptr;
 }
 
 // Autosave used to rewrite the file after a run whatever its state.
