@@ -37,6 +37,7 @@
 #include "datawin/preview_sql_window.h"
 #include "datawin/row_stmts.h"
 #include "datawin/totals.h"
+#include "exec/exec_hooks.h"
 #include "odbc/parameters.h"
 #include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
@@ -175,6 +176,29 @@ TEST_F(data_window_db, unlocking_closes_the_open_statement) {
     ASSERT_EQ(open_statements(), 1);
     open->unload();
     EXPECT_EQ(open_statements(), 0);
+}
+
+// Refresh runs the window's statement again with the values it ran with,
+// whatever another statement bound meanwhile (a NULL there once made the
+// window's value NULL).
+TEST_F(data_window_db, refresh_runs_with_its_own_values_beside_another_statement) {
+    make_rows("orders", 3);
+    std::string answer = "2";
+    exec_hooks().parms_dialog = [&answer](const parms_request& asked) {
+        parms_reply reply{parms_answer::run, asked.rows};
+        for (parm_row& row : reply.rows) row.value = answer;
+        return reply;
+    };
+    const std::string by_id = "select name from orders where id = ?";
+    data_display_window* w = query(by_id);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(grid_rows(w->grid()), (std::vector<std::vector<std::string>>{{"name 2"}}));
+    answer = "NULL";
+    EXPECT_TRUE(select_rows(by_id).empty()) << last_call.msg;
+    answer = "3";
+    w->refresh_data(0, false);
+    EXPECT_EQ(grid_rows(w->grid()), (std::vector<std::vector<std::string>>{{"name 2"}}));
+    exec_hooks().parms_dialog = nullptr;
 }
 
 TEST_F(data_window_db, refresh_keeps_sort_grouping_filter_and_position) {
