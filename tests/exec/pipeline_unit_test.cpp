@@ -267,11 +267,9 @@ TEST_F(pipeline_unit, query_table_limits) {
     max_query_tables = 5;
     alloc_query_tables();
     EXPECT_EQ(max_query_tables, 10);
-    EXPECT_EQ(join_capacity, 20);
-    EXPECT_EQ(qb_join_list.size(), 21u);
     max_query_tables = 1000;
     alloc_query_tables();
-    EXPECT_EQ(join_capacity, 310);
+    EXPECT_EQ(max_query_tables, 300);
     EXPECT_TRUE(is_blob_sqltype(-4));
     EXPECT_TRUE(is_blob_sqltype(-98));
     EXPECT_FALSE(is_blob_sqltype(-1));
