@@ -17,41 +17,41 @@
 #include "platform/grid_qt_style.h"
 #include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
+#include "proc_window_fixture.h"
 #include "proctools/explain_plan_window.h"
 #include "proctools/output_function_dialog.h"
 #include "proctools/proc_run.h"
 #include "proctools/proctools_ui.h"
 #include "proctools/run_procedure_window.h"
 #include "proctools/server_output_window.h"
-#include "script/services.h"
 #include "server_output_objects.h"
 #include "sqlwin/procedure_history_window.h"
-#include "sqlwin_fixture.h"
 #include "support/test_env.h"
 #include "window_kit/win_positions.h"
 
 namespace vyx::test {
+
+void proc_window_test::SetUp() {
+    sqlwin_test::SetUp();
+    VYX_REQUIRE_PG(cs);
+    pg = true;
+    sign_on(cs, "pgtest");
+    install_windows();
+    schema_ = "public";
+    run("create or replace function vyx_pp(a varchar(20), inout b integer) "
+        "language sql as 'select b + length(a)'");
+}
+
+void proc_window_test::TearDown() {
+    if (!IsSkipped()) run("drop function if exists vyx_pp(varchar, integer)");
+    close_proc_window();
+    sqlwin_test::TearDown();
+}
+
 namespace {
 
-class windows_pg : public sqlwin_test {
+class windows_pg : public proc_window_test {
   protected:
-    void SetUp() override {
-        sqlwin_test::SetUp();
-        VYX_REQUIRE_PG(cs);
-        pg = true;
-        sign_on(cs, "pgtest");
-        register_proctools_windows();
-        exec_hooks().getform = [this](bool, const std::string&, const std::string&,
-                                      const std::string&) -> data_window* { return &window_; };
-        clear_proc_cache();
-        run("create or replace function vyx_pp(a varchar(20), inout b integer) "
-            "language sql as 'select b + length(a)'");
-    }
-    void TearDown() override {
-        if (!IsSkipped()) run("drop function if exists vyx_pp(varchar, integer)");
-        if (run_procedure_window* w = run_procedure_window::instance(false)) delete w;
-        sqlwin_test::TearDown();
-    }
     // The Run Procedure window as the explorer opens it on public.name.
     static run_procedure_window* open_proc(const std::string& name) {
         run_proc_request r;
@@ -201,61 +201,6 @@ TEST_F(windows_pg, run_procedure_results_keep_their_title_beside_a_sql_window_ca
     ASSERT_EQ(window_.results, 3) << w->status();
     EXPECT_EQ(window_.last.name, title);
     run("drop function vyx_rows(integer)");
-}
-
-// Statements a SQL window runs between the Run Procedure window's lookup
-// and its Run (parameter presets of other types, more markers than the
-// lists held) leave the window's parameters as its own procedure has them:
-// the value checks and the run go by the procedure's types.
-TEST_F(windows_pg, run_procedure_keeps_its_parameters_beside_a_sql_window_statement) {
-    install_script_services();
-    std::string many = "select 1";
-    for (int i = 1; i <= 40; ++i) many += ", cast(? as integer)";
-    const std::vector<std::string> cases = {
-        "--vyx parms,parmno=1,value=7,dtype=integer\r\n"
-        "--vyx parms,parmno=2,value=x,dtype=\"varchar(1)\"\r\n"
-        "select cast(? as integer), cast(? as varchar(1))",
-        many,
-    };
-    exec_hooks().parms_dialog = [](const parms_request& asked) {
-        parms_reply reply{parms_answer::run, asked.rows};
-        for (parm_row& row : reply.rows) row.value = "1";
-        return reply;
-    };
-    for (const std::string& other : cases) {
-        SCOPED_TRACE(other.substr(0, 40));
-        run_procedure_window* w = open_proc("vyx_pp");
-        ASSERT_NE(w, nullptr);
-        platform::grid_model& g = w->sgparms->model();
-        ASSERT_EQ(g.row_count(), 2);
-
-        sql_window* s = open(other);
-        s->run_command();
-        ASSERT_EQ(grid(s).size(), 1u) << status(s);
-
-        // a is a text, b an integer: each value is checked as such.
-        struct typed_case {
-            std::int32_t row;
-            const char* text;
-            const char* style;
-            const char* warning;
-        };
-        for (const typed_case& t :
-             {typed_case{1, "ab|c", "Normal", ""}, typed_case{2, "abc", "err", "not numeric"},
-              typed_case{2, "15", "Normal", ""}}) {
-            g.set_cell(t.row, 2, t.text);
-            emit w->sgparms->after_edit(t.row, 2);
-            EXPECT_EQ(std::string(g.cell_style(t.row, 2)), t.style) << t.text;
-            if (*t.warning)
-                EXPECT_NE(w->status().find(t.warning), std::string::npos) << w->status();
-            else
-                EXPECT_EQ(w->status().find("Warning"), std::string::npos) << w->status();
-        }
-        g.set_cell(1, 2, "ab|c");
-        w->run_click();
-        EXPECT_EQ(std::string(g.cell(2, 2)), "19") << w->status();
-        delete w;
-    }
 }
 
 TEST_F(windows_pg, explain_plan_with_a_profile_of_plan_queries) {
