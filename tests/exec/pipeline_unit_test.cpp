@@ -230,11 +230,9 @@ TEST_F(pipeline_unit, procedure_calls_and_type_texts) {
     call.call_name = "app.reorder";
     // The return value is parameter 1: "?=" and two arguments.
     call.has_return = true;
-    proc_parm_count = 3;
-    EXPECT_EQ(proc_call_text(call), "{ ?=call app.reorder (?,?) }");
+    EXPECT_EQ(proc_call_text(call, 3), "{ ?=call app.reorder (?,?) }");
     call.has_return = false;
-    proc_parm_count = 0;
-    EXPECT_EQ(proc_call_text(call), "{ call app.reorder }");
+    EXPECT_EQ(proc_call_text(call, 0), "{ call app.reorder }");
     struct form_case {
         proc_call_form form;
         bool has_return;
