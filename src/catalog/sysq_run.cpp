@@ -24,11 +24,12 @@ std::string bind_markers(int dbnum, statement& st, const std::vector<std::string
                          bool unicode) {
     if (num_parms <= 0) return "";
     if (num_parms > parm_alloc) resize_parms(num_parms);
+    parm_list values(static_cast<size_t>(num_parms) + 1);
     for (int i = 1; i <= num_parms; ++i) {
         const auto k = static_cast<size_t>(i);
-        proc_parms[k].value = k <= markers.size() ? markers[k - 1] : std::string();
+        values[k].value = k <= markers.size() ? markers[k - 1] : std::string();
     }
-    return bind_parameters(dbnum, st, num_parms, false, false, unicode);
+    return bind_parameters(dbnum, st, num_parms, values, false, false, unicode);
 }
 
 // The value is one complete single-quoted literal (every quote inside

@@ -20,6 +20,7 @@ struct pick_rec {
 constexpr int pick_max = 20;
 
 class pick_query;
+struct join_entry;  // sqltext/udr_lines.h
 
 // One opening of the picker.
 struct pick_request {
@@ -72,13 +73,14 @@ class pick_query {
     // The related-tables tab. The foreign keys of every table of the query
     // read from the database:
     virtual void read_foreign_keys() = 0;
-    // Appends the relationships known for the query's table tabno that are
-    // not joins of the query yet to the shared list qb_join_list
-    // (exec/query_tables.h); the picker empties the list first.
-    virtual void known_joins_for_table(int tabno) = 0;
-    // Joins the new table tabno by entry joinno of qb_join_list; false when
-    // no join was made.
-    virtual bool add_join_from_list(int joinno, int tabno) = 0;
+    // The relationships known for the query's table tabno that are not
+    // joins of the query yet and not in known (the ones this picker found
+    // already), which the picker appends to its own list.
+    virtual std::vector<join_entry> known_joins_for_table(int tabno,
+                                                          const std::vector<join_entry>& known) = 0;
+    // Joins the new table tabno by the relationship e, one that
+    // known_joins_for_table returned; false when no join was made.
+    virtual bool add_join_from_list(const join_entry& e, int tabno) = 0;
     // Joins the query's table tabno to another of its tables by a
     // relationship known between them; false when none is known.
     virtual bool join_by_known_relationship(int tabno) = 0;

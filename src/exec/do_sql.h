@@ -22,6 +22,7 @@
 #include "exec/parm_lists.h"
 #include "exec/parms_request.h"
 #include "odbc/fetch.h"
+#include "odbc/parameters.h"
 #include "odbc/prepare.h"
 #include "odbc/statement.h"
 #include "odbc/transactions.h"
@@ -64,6 +65,12 @@ struct sql_call {
     // out: the output parameters the statement returned, lines "parmno=" n
     // " value=" v joined by CR LF.
     std::string out_parms;
+    // in/out: the parameters of a procedure call (proc_call) or of a
+    // statement that binds defined parameters (bind_defined_parms): their
+    // descriptions and values go in. Afterwards, for every call, the
+    // parameters as they were bound, with the values the statement returned
+    // for its output parameters (1-based; element 0 unused).
+    parm_list parms;
     status_text* status = nullptr;
     abort_button abort;
     // in/out: the statement. In a continuation (start_row 2 or more) the

@@ -37,6 +37,11 @@ inline query_info shared_qinfo;
 // row. A script reads them as $result(n).
 inline std::vector<std::string> last_result_row;
 
+// The values the last call that returned parameters (a procedure's, or a
+// statement's with output parameters) returned, 1 to its parameter count
+// (element 0 unused). A script reads them as $parm(n).
+inline std::vector<std::string> last_returned_parms;
+
 // Long values of the current result go to temporary files.
 inline bool lob_files_made = false;
 

@@ -6,6 +6,9 @@
 // A window that shows a statement keeps its own rows (read from its query
 // file's header, answered by the dialog, written when it saves), so that
 // another window's question or file never changes them.
+#include <cstdint>
+#include <vector>
+
 #include "core/parm_rows.h"
 
 namespace vyx {
@@ -19,6 +22,9 @@ struct parms_request {
     bool from_run = false;
     bool from_pipeline = false;
     parm_rows rows;
+    // With from_pipeline: the SQL type the statement described each marker
+    // as (element 0 for marker 1).
+    std::vector<std::int16_t> marker_types;
 };
 
 // No dialog could be shown (nobody can answer); Run; Cancel or the close

@@ -8,10 +8,6 @@ namespace vyx {
 
 void alloc_query_tables() {
     max_query_tables = std::clamp(max_query_tables, 10, 300);
-    fk_capacity = max_query_tables;
-    join_capacity = max_query_tables + 10;
-    qb_join_list.assign(static_cast<size_t>(join_capacity) + 1, join_entry{});
-    qb_join_list_count = 0;
 }
 
 bool is_blob_sqltype(int sql_type) {

@@ -31,9 +31,6 @@ void reset_pipeline_state() {
     user_parms.clear();
     user_parm_count = 0;
     user_parms_dirty = false;
-    fk_capacity = join_capacity = 0;
-    qb_join_list.clear();
-    qb_join_list_count = 0;
 }
 
 }  // namespace

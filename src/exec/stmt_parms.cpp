@@ -25,11 +25,13 @@ namespace vyx {
 namespace {
 
 // Step 1: the markers of a procedure call (or, when asked, of any
-// statement) take their descriptions and values from proc_parms.
-void take_defined_parms(statement_parm_values& values) {
+// statement) take their descriptions and values from the call's parameters.
+void take_defined_parms(sql_call& c, statement_parm_values& values) {
+    c.parms.resize(static_cast<size_t>(num_parms) + 1);
+    c.stmt->markers.resize(static_cast<size_t>(num_parms) + 1);
     for (int n = 1; n <= num_parms; ++n) {
-        const proc_parm_rec& p = proc_parms[static_cast<size_t>(n)];
-        parm_desc_rec& d = parm_desc[static_cast<size_t>(n)];
+        const proc_parm_rec& p = c.parms[static_cast<size_t>(n)];
+        parm_desc_rec& d = c.stmt->markers[static_cast<size_t>(n)];
         d.sql_type = p.sql_type;
         d.col_size = p.col_size;
         d.digits = p.digits;
@@ -50,11 +52,14 @@ bool ask_for_values(sql_run& r, statement_parm_values& values, bool had_presets)
     ask.from_pipeline = true;
     if (c.parms_shown) ask.rows = *c.parms_shown;
     ask.rows.resize(static_cast<size_t>(num_parms));
+    ask.marker_types.clear();
     for (int n = 1; n <= num_parms; ++n) {
         const auto i = static_cast<size_t>(n);
         parm_row& row = ask.rows[i - 1];
-        row.kind = parm_desc[i].type_text;
-        row.size = parm_desc[i].col_size;
+        const parm_desc_rec& d = c.stmt->markers[i];
+        row.kind = d.type_text;
+        row.size = d.col_size;
+        ask.marker_types.push_back(d.sql_type);
         const marker_value& m = values[n];
         if (had_presets && m.given)
             row.value = (m.from_file ? file_value_marker : std::string()) + m.value;
@@ -90,19 +95,21 @@ void apply_presets(sql_run& r, const statement_parm_values& values) {
         const auto i = static_cast<size_t>(n);
         const marker_value& m = values[n];
         const parm_dir dir = m.dir == parm_dir::unknown ? parm_dir::in : m.dir;
-        parm_desc[i].io_type = dir;
-        proc_parms[i].io_type = dir;
+        parm_desc_rec& d = r.c.stmt->markers[i];
+        proc_parm_rec& p = r.c.parms[i];
+        d.io_type = dir;
+        p.io_type = dir;
         if (dir != parm_dir::in) r.outputs_wanted = true;
         if (m.type.empty()) continue;
         std::int16_t type = 0, digits = 0;
         std::int32_t size = 0;
         parse_type_spec(r.group, m.type, type, size, digits);
-        proc_parms[i].sql_type = type;
-        proc_parms[i].col_size = size;
-        proc_parms[i].digits = digits;
-        parm_desc[i].sql_type = type;
-        if (size > 0) parm_desc[i].col_size = size;
-        parm_desc[i].digits = digits;
+        p.sql_type = type;
+        p.col_size = size;
+        p.digits = digits;
+        d.sql_type = type;
+        if (size > 0) d.col_size = size;
+        d.digits = digits;
     }
 }
 
@@ -110,14 +117,12 @@ void apply_presets(sql_run& r, const statement_parm_values& values) {
 
 bool bind_statement_parms(sql_run& r) {
     sql_call& c = r.c;
-    if (num_parms >= static_cast<int>(proc_parms.size()) ||
-        num_parms >= static_cast<int>(parm_desc.size())) {
-        c.ok = false;
-        c.msg = "The statement has more parameters than the parameter lists hold";
-        return false;
-    }
     statement_parm_values& values = r.values();
-    if (c.proc_call || c.bind_defined_parms) take_defined_parms(values);
+    if (c.proc_call || c.bind_defined_parms)
+        take_defined_parms(c, values);
+    else
+        c.parms.assign(static_cast<size_t>(num_parms) + 1, proc_parm_rec{});
+    c.stmt->markers.resize(static_cast<size_t>(num_parms) + 1);
     if (!c.proc_call && num_parms > 0 && !c.parms_given) {
         // Presets stand for a statement only when they give every marker.
         const bool had_presets = values.preset();
@@ -130,7 +135,7 @@ bool bind_statement_parms(sql_run& r) {
     if (presets) apply_presets(r, values);
     values.end_preset();
     for (int n = 1; n <= num_parms; ++n) {
-        proc_parm_rec& p = proc_parms[static_cast<size_t>(n)];
+        proc_parm_rec& p = c.parms[static_cast<size_t>(n)];
         const marker_value& m = values[n];
         p.value = m.value;
         p.is_null = m.is_null;
@@ -139,7 +144,7 @@ bool bind_statement_parms(sql_run& r) {
     }
     values.clear_file_marks();
     // Values bound now are checked: a text is never sent as the number 0.
-    std::string err = bind_parameters(c.dbnum, *c.stmt, num_parms, c.proc_call,
+    std::string err = bind_parameters(c.dbnum, *c.stmt, num_parms, c.parms, c.proc_call,
                                       !equals_literal(r.mode, "LI"), c.fetch.unicode);
     if (!err.empty()) {
         c.ok = false;
@@ -152,16 +157,19 @@ bool bind_statement_parms(sql_run& r) {
 void collect_output_parms(sql_run& r) {
     if (!r.c.stmt) return;
     statement& st = *r.c.stmt;
+    const int count = static_cast<int>(r.c.parms.size()) - 1;
     if (r.c.proc_call) {
-        get_output_parms(st);
+        get_output_parms(st, r.c.parms, count);
         return;
     }
     if (!r.outputs_wanted) return;
-    proc_parm_count = num_parms;
-    get_output_parms(st);
-    for (int n = 1; n <= num_parms; ++n) {
-        if (parm_desc[static_cast<size_t>(n)].io_type == parm_dir::in) continue;
-        std::string v = proc_parms[static_cast<size_t>(n)].value;
+    get_output_parms(st, r.c.parms, count);
+    remember_returned_parms(r.c.parms);
+    for (int n = 1; n <= count; ++n) {
+        if (static_cast<size_t>(n) < st.markers.size() &&
+            st.markers[static_cast<size_t>(n)].io_type == parm_dir::in)
+            continue;
+        std::string v = r.c.parms[static_cast<size_t>(n)].value;
         if (r.c.fetch.display_nul_blank) std::replace(v.begin(), v.end(), '\0', ' ');
         r.c.out_parms = append_sep(
             r.c.out_parms, "parmno=" + std::to_string(n) + " value=" + rtrim_blanks(v), crlf);
@@ -186,33 +194,42 @@ std::string proc_call_text(proc_call_form form, bool has_return, const std::stri
     return text + " }";
 }
 
-std::string proc_call_text(const proc_call& call) {
+std::string proc_call_text(const proc_call& call, int count) {
     return proc_call_text(call.form, call.has_return, call.call_name,
-                          proc_parm_count - (call.has_return ? 1 : 0));
+                          count - (call.has_return ? 1 : 0));
+}
+
+void remember_returned_parms(const parm_list& parms) {
+    last_returned_parms.assign(parms.size(), std::string());
+    for (size_t i = 1; i < parms.size(); ++i) last_returned_parms[i] = parms[i].value;
 }
 
 namespace {
 
 // The parameter that carries the routine's value: the escape's "?=" is
 // parameter 1, a selected function value comes after the arguments.
-int return_parm(const proc_call& call) {
-    if (!call.has_return || proc_parm_count < 1) return 0;
-    return call.form == proc_call_form::select_value ? proc_parm_count : 1;
+int return_parm(const proc_call& call, int count) {
+    if (!call.has_return || count < 1) return 0;
+    return call.form == proc_call_form::select_value ? count : 1;
 }
 
 }  // namespace
 
-void do_proc(const proc_call& call, int dbnum, status_text* status, const abort_button& abort) {
+void do_proc(const proc_call& call, int dbnum, parm_list& parms, int count, status_text* status,
+             const abort_button& abort) {
     if (debug_on) write_debug("do_proc", "---------->", call.call_name);
+    if (parms.empty()) parms.resize(1);
+    count = std::clamp(count, 0, static_cast<int>(parms.size()) - 1);
     try {
         // The grid reads "RC" back as kind 0; the value is bound as output.
-        const int rc_parm = return_parm(call);
-        if (rc_parm > 0) proc_parms[static_cast<size_t>(rc_parm)].io_type = parm_dir::return_value;
+        const int rc_parm = return_parm(call, count);
+        if (rc_parm > 0) parms[static_cast<size_t>(rc_parm)].io_type = parm_dir::return_value;
         const bool selected = call.form == proc_call_form::select_value;
         platform::grid_model value_grid;
-        sql_call c =
-            new_sql_call(dbnum, proc_call_text(call), selected ? "Y" : "S", max_rows, fetch_rows);
+        sql_call c = new_sql_call(dbnum, proc_call_text(call, count), selected ? "Y" : "S",
+                                  max_rows, fetch_rows);
         c.proc_call = true;
+        c.parms.assign(parms.begin(), parms.begin() + count + 1);
         c.proc_title = call.title_name;
         c.status = status;
         c.abort = abort;
@@ -221,26 +238,31 @@ void do_proc(const proc_call& call, int dbnum, status_text* status, const abort_
         c.keep_open_allowed = !selected;
         if (selected) c.grid = &value_grid;
         do_sql(c);
+        // The values the call returned come back into the caller's list.
+        for (int i = 1; i <= count && static_cast<size_t>(i) < c.parms.size(); ++i)
+            parms[static_cast<size_t>(i)] = c.parms[static_cast<size_t>(i)];
         last_err_msg = c.msg;
         if (!last_sql_error.empty() || !c.ok) {
+            remember_returned_parms(c.parms);
             if (status) status->set_text(last_err_msg);
             return;
         }
         if (selected) {
             last_err_msg = "Procedure executed OK";
             if (rc_parm > 0) {
-                proc_parm_rec& p = proc_parms[static_cast<size_t>(rc_parm)];
+                proc_parm_rec& p = parms[static_cast<size_t>(rc_parm)];
                 const bool has_value = value_grid.row_count() >= 1 && value_grid.col_count() >= 1;
                 p.value = has_value ? std::string(value_grid.cell(1, 1)) : std::string();
                 p.is_null = !has_value || p.value == c.fetch.null_text;
                 if (p.is_null) p.value = "(null)";
             }
         }
+        remember_returned_parms(
+            parm_list(parms.begin(), parms.begin() + std::min<size_t>(parms.size(), count + 1)));
         if (debug_on) {
             std::string line;
-            for (int i = 1; i <= proc_parm_count && static_cast<size_t>(i) < proc_parms.size();
-                 ++i) {
-                const proc_parm_rec& p = proc_parms[static_cast<size_t>(i)];
+            for (int i = 1; i <= count; ++i) {
+                const proc_parm_rec& p = parms[static_cast<size_t>(i)];
                 line += "ptype=" + std::to_string(static_cast<int>(p.io_type)) +
                         " disp=" + p.type_text + " len=" + std::to_string(p.col_size) +
                         " val=" + left_chars(p.value, 50) + ";";

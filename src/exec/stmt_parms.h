@@ -12,6 +12,7 @@
 #include "exec/data_window.h"
 #include "exec/exec_state.h"
 #include "exec/proc_call.h"
+#include "odbc/parameters.h"
 #include "odbc/statement.h"
 
 namespace vyx {
@@ -22,15 +23,20 @@ namespace vyx {
 std::string proc_call_text(proc_call_form form, bool has_return, const std::string& name,
                            int markers);
 // The call of the routine in its form: one marker per parameter in use
-// (proc_parm_count), the return value among them when it has one.
-std::string proc_call_text(const proc_call& call);
+// (count of them), the return value among them when it has one.
+std::string proc_call_text(const proc_call& call, int count);
 
-// Calls the routine with proc_parms (Run Procedure): runs its call text
-// through do_sql (mode "S", a Data Display window for its result sets,
-// titled with the call's title name); the returned values of output
-// parameters land in proc_parms, the result text in last_err_msg and, on
-// failure, in status.
-void do_proc(const proc_call& call, int dbnum, status_text* status, const abort_button& abort);
+// Calls the routine with parameters 1..count of parms (Run Procedure):
+// runs its call text through do_sql (mode "S", a Data Display window for
+// its result sets, titled with the call's title name); the returned values
+// of output parameters come back in parms (and last_returned_parms), the
+// result text in last_err_msg and, on failure, in status.
+void do_proc(const proc_call& call, int dbnum, parm_list& parms, int count, status_text* status,
+             const abort_button& abort);
+
+// Keeps the values of parms as the ones the last call returned
+// (last_returned_parms).
+void remember_returned_parms(const parm_list& parms);
 
 // A type text such as "DECIMAL(10,2)": the group's type code of the name,
 // the size and the digits (0 when not given).

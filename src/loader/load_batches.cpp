@@ -212,12 +212,13 @@ void load_batcher::flush_batch() {
         conf_.forget_batch_keys();
         if (aside.empty()) {
             send_rows(rows, 0, rows.size());
-            if (spare_rows_.empty()) spare_rows_.swap(rows);
         } else if (!send_around_repeats(rows, aside)) {
             // Sent in the file's order as any batch, in statements of few sizes.
             std::vector<load_row> all = merged(rows, aside);
             send_span(all, 0, all.size());
         }
+        // The batch's rows lend their buffers to the rows read next.
+        if (spare_rows_.empty()) spare_rows_.swap(rows);
         batch_rows_.swap(later_rows);
         repeats_.swap(later_aside);
     }

@@ -4,6 +4,7 @@
 #include <sqlext.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -171,8 +172,8 @@ bool whole_number(const std::string& text, long long& value) {
     if (digits == 0 || digits > 18) return false;
     for (size_t k = text.size() - digits; k < text.size(); ++k)
         if (text[k] < '0' || text[k] > '9') return false;
-    value = std::strtoll(text.c_str(), nullptr, 10);
-    return true;
+    const char* from = text.data() + (text[0] == '+');
+    return std::from_chars(from, text.data() + text.size(), value).ec == std::errc{};
 }
 
 }  // namespace
@@ -188,14 +189,12 @@ bool whole_number(const std::string& text, long long& value) {
 // always so.
 bool load_conflicts::stored_keys_between(const std::vector<load_row>& batch,
                                          const std::vector<bool>& keyed, hash_set& into) {
-    if (!stretch_probe_ || dup_key_.size() != 1) return false;
-    static constexpr int whole_types[] = {SQL_INTEGER, SQL_SMALLINT, SQL_BIGINT, SQL_TINYINT};
-    const size_t col = dup_key_[0];
-    if (std::find(std::begin(whole_types), std::end(whole_types), x_.type_codes_[col]) ==
-        std::end(whole_types)) {
+    if (!stretch_probe_) return false;
+    if (!whole_number_key()) {
         stretch_probe_ = false;
         return false;
     }
+    const size_t col = dup_key_[0];
     long long least = 0, most = 0;
     bool any = false;
     for (size_t k = 0; k < batch.size(); ++k) {
@@ -384,11 +383,19 @@ stmt_ptr* load_conflicts::array_probe() {
     return &probe;
 }
 
+// The key is one column of a whole-number type.
+bool load_conflicts::whole_number_key() const {
+    static constexpr int whole_types[] = {SQL_INTEGER, SQL_SMALLINT, SQL_BIGINT, SQL_TINYINT};
+    return dup_key_.size() == 1 && std::find(std::begin(whole_types), std::end(whole_types),
+                                             x_.type_codes_[dup_key_[0]]) != std::end(whole_types);
+}
+
 // The row's key repeats that of a row loaded before or of a row of the
 // batch being filled.
 bool load_conflicts::is_repeat(const load_row& r) {
+    if (dup_key_.empty() || x_.target_lost_ || key_rises(r)) return false;
     std::uint64_t h = 0;
-    if (!key_hash(r, h) || x_.target_lost_) return false;
+    if (!key_hash(r, h)) return false;
     const bool repeat = loaded_keys_.contains(h) || batch_keys_.contains(h);
     if (!repeat) batch_keys_.insert(h);
     return repeat;
@@ -407,8 +414,44 @@ std::int32_t load_conflicts::repeat_room(bool undoable) const {
 }
 
 void load_conflicts::note_loaded(const load_row& r) {
+    if (dup_key_.empty()) return;
+    // The rows of a sent batch come here after they were met, each below
+    // the greatest key: only a greater one (a row sent alone) moves it.
+    if (key_rise_ == rise::on) {
+        const parm_value& v = r.values[dup_key_[0]];
+        long long key = 0;
+        if (v.is_null || v.from_file) return;
+        if (whole_number(v.text, key)) {
+            top_key_ = std::max(top_key_, key);
+            return;
+        }
+        key_rise_ = rise::off;
+    }
     std::uint64_t h = 0;
     if (key_hash(r, h)) loaded_keys_.insert(h);
+}
+
+// While the key is one whole-number column and each row met has a greater
+// key than every row before it, no row can repeat one of them, and the sets
+// are left alone: the rows of a table copied by its key, whose keys would
+// each cost a miss in a set of a million. True when r cannot repeat a key
+// met before: its key rises (it is the greatest now), or it is NULL. The
+// first key that does not rise ends it for the run; the sets keep the keys
+// from there on (the keys met before are not in them: a row repeating one
+// is not set aside, and goes the way of a batch that fails).
+bool load_conflicts::key_rises(const load_row& r) {
+    if (key_rise_ == rise::unknown) key_rise_ = whole_number_key() ? rise::on : rise::off;
+    if (key_rise_ == rise::off) return false;
+    const parm_value& v = r.values[dup_key_[0]];
+    if (v.is_null || v.from_file) return true;
+    long long key = 0;
+    if (!whole_number(v.text, key) || (top_set_ && key <= top_key_)) {
+        key_rise_ = rise::off;
+        return false;
+    }
+    top_key_ = key;
+    top_set_ = true;
+    return true;
 }
 
 bool mariadb_dup_entry(const std::string& error, std::string& values, std::string& index) {

@@ -455,6 +455,8 @@ class load_conflicts : load_phase {
     long fetch_keys(statement& st, const std::vector<parm_value>& markers, hash_set& into,
                     size_t most);
     bool is_repeat(const load_row& r);
+    bool key_rises(const load_row& r);
+    bool whole_number_key() const;
     // undoable: the batch and its rows set aside can be undone together,
     // should their outcomes reach a stop rule.
     std::int32_t repeat_room(bool undoable) const;
@@ -483,6 +485,11 @@ class load_conflicts : load_phase {
     std::map<std::string, std::vector<size_t>> index_cols_;
     hash_set loaded_keys_{size_t{1} << 20};
     hash_set batch_keys_{size_t{1} << 16};
+    // Whether every key met so far rose (key_rises), and the greatest.
+    enum class rise { unknown, on, off };
+    rise key_rise_ = rise::unknown;
+    long long top_key_ = 0;
+    bool top_set_ = false;
     // PostgreSQL, inserts only: the server's error of the first duplicate
     // that named the key, and the batch statement that skips and names the
     // rows whose key is there already, each of which gets that error with

@@ -272,14 +272,20 @@ void adjust_char_size(int dbnum, int t, int digits, SQLULEN& p, param_binding& b
     p = std::min<SQLULEN>(p, 200000);
 }
 
-std::string trace_summary(const statement& st, int count) {
+// How marker i of st is described; CHAR(100) input where nothing described it.
+parm_desc_rec marker_desc(const statement& st, int i) {
+    if (static_cast<size_t>(i) < st.markers.size()) return st.markers[static_cast<size_t>(i)];
+    return parm_desc_rec{SQL_CHAR, 100, 0, 0, parm_dir::in, "CHAR(100)"};
+}
+
+std::string trace_summary(const statement& st, int count, const parm_list& parms) {
     std::string out;
     for (int i = 1; i <= count && i < static_cast<int>(st.params.size()); ++i) {
         const param_binding& p = st.params[static_cast<size_t>(i)];
         const std::string value =
-            i < static_cast<int>(proc_parms.size()) ? proc_parms[static_cast<size_t>(i)].value : "";
+            i < static_cast<int>(parms.size()) ? parms[static_cast<size_t>(i)].value : "";
         const std::string name =
-            i < static_cast<int>(proc_parms.size()) ? proc_parms[static_cast<size_t>(i)].name : "";
+            i < static_cast<int>(parms.size()) ? parms[static_cast<size_t>(i)].name : "";
         out += "parm=" + std::to_string(i) + " name=" + name +
                " datatype=" + std::to_string(p.sql_type) + " parmtype=" + std::to_string(p.ctype) +
                " bindtype=" + parm_class_code(p.cls) + " outlen=" + std::to_string(p.ind) +
@@ -448,14 +454,12 @@ const char* parm_class_code(parm_class c) {
 
 void resize_parms(int size) {
     if (size < 0) size = 0;
-    parm_desc.assign(static_cast<size_t>(size) + 1, parm_desc_rec{});
-    proc_parms.assign(static_cast<size_t>(size) + 1, proc_parm_rec{});
     if (debug_on) write_debug("resize_parms", std::to_string(size));
     parm_alloc = size;
 }
 
-std::string bind_parameters(int dbnum, statement& st, int count, bool proc, bool check_numbers,
-                            bool unicode) {
+std::string bind_parameters(int dbnum, statement& st, int count, const parm_list& parms, bool proc,
+                            bool check_numbers, bool unicode) {
     if (debug_on)
         write_debug("SQLBindParms",
                     "stmt=" + std::to_string(reinterpret_cast<std::uintptr_t>(st.handle())),
@@ -476,13 +480,10 @@ std::string bind_parameters(int dbnum, statement& st, int count, bool proc, bool
     std::string result;
     try {
         for (i = 1; i <= count; ++i) {
-            parm_desc_rec desc =
-                static_cast<size_t>(i) < parm_desc.size()
-                    ? parm_desc[static_cast<size_t>(i)]
-                    : parm_desc_rec{SQL_CHAR, 100, 0, 0, parm_dir::in, "CHAR(100)"};
-            proc_parm_rec pp = static_cast<size_t>(i) < proc_parms.size()
-                                   ? proc_parms[static_cast<size_t>(i)]
-                                   : proc_parm_rec{};
+            const parm_desc_rec desc = marker_desc(st, i);
+            const proc_parm_rec pp = static_cast<size_t>(i) < parms.size()
+                                         ? parms[static_cast<size_t>(i)]
+                                         : proc_parm_rec{};
             param_binding& p = st.params[static_cast<size_t>(i)];
             SQLRETURN rc = bind_one(dbnum, st, i, desc, pp, unicode);
             if (!SQL_SUCCEEDED(rc)) {
@@ -509,24 +510,24 @@ std::string bind_parameters(int dbnum, statement& st, int count, bool proc, bool
     } catch (const std::overflow_error&) {
         result = "parameter value too large";
         if (i >= 1 && i <= count) {
-            const parm_desc_rec& d = parm_desc[static_cast<size_t>(i)];
+            const parm_desc_rec d = marker_desc(st, i);
             result +=
                 ". parm=" + std::to_string(i) + " type=" +
                 odbc_type_name(valid_dbnum(dbnum) ? conns[dbnum].profile_group : 0, d.sql_type) +
-                " val=" + proc_parms[static_cast<size_t>(i)].value +
+                " val=" +
+                (static_cast<size_t>(i) < parms.size() ? parms[static_cast<size_t>(i)].value : "") +
                 " prec=" + std::to_string(d.col_size);
         }
         last_sql_error = result;
         if (debug_on) write_debug("SQLBindParms_error", result);
     } catch (const std::exception& e) {
-        std::string value = static_cast<size_t>(i) < proc_parms.size()
-                                ? proc_parms[static_cast<size_t>(i)].value
-                                : "";
+        std::string value =
+            static_cast<size_t>(i) < parms.size() ? parms[static_cast<size_t>(i)].value : "";
         result = std::string("BindParms: ") + e.what() + " parm=\"" + value + "\"";
         last_sql_error = result;
         if (debug_on) write_debug("SQLBindParms_error", result);
     }
-    if (debug_on) write_debug("SQLBindParms", trace_summary(st, count));
+    if (debug_on) write_debug("SQLBindParms", trace_summary(st, count, parms));
     return result;
 }
 
@@ -811,9 +812,9 @@ std::string set_parameter_values(int dbnum, int count, statement& st,
     return result;
 }
 
-void get_output_parms(statement& st) {
-    for (int i = 1; i <= proc_parm_count && static_cast<size_t>(i) < proc_parms.size(); ++i) {
-        proc_parm_rec& pp = proc_parms[static_cast<size_t>(i)];
+void get_output_parms(const statement& st, parm_list& parms, int count) {
+    for (int i = 1; i <= count && static_cast<size_t>(i) < parms.size(); ++i) {
+        proc_parm_rec& pp = parms[static_cast<size_t>(i)];
         if (pp.io_type != parm_dir::out && pp.io_type != parm_dir::in_out &&
             pp.io_type != parm_dir::return_value)
             continue;

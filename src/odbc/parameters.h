@@ -1,9 +1,10 @@
 #pragma once
-// Statement parameters: their descriptions (filled when a statement is
-// prepared, or by the caller for procedure calls), the values to bind
-// (proc_parms), and the operations that bind them into a statement, put new
-// values in for each row, send file contents at execution and read output
-// values back. The value buffers belong to the statement (statement.h).
+// Statement parameters: the values to bind (a parm_list of the caller's),
+// and the operations that bind them into a statement as its markers are
+// described (statement::markers: filled when the statement is prepared, or
+// by the caller for procedure calls), put new values in for each row, send
+// file contents at execution and read output values back. The value
+// buffers belong to the statement (statement.h).
 //
 // UI thread only.
 #include <cstdint>
@@ -15,16 +16,6 @@
 #include "odbc/statement.h"
 
 namespace vyx {
-
-// How the driver (or the caller) describes a parameter marker.
-struct parm_desc_rec {
-    std::int16_t sql_type = 0;  // ODBC 2 codes for dates: 9, 10, 11
-    std::int32_t col_size = 0;
-    std::int16_t digits = 0;
-    std::int16_t nullable = 0;
-    parm_dir io_type = parm_dir::unknown;
-    std::string type_text;  // such as VARCHAR(20)
-};
 
 // Name, value and procedure attributes of a parameter.
 struct proc_parm_rec {
@@ -44,6 +35,14 @@ struct proc_parm_rec {
     // value makes it a file.
     bool from_file = false;
 };
+
+// The parameters of one call or procedure, 1-based (element 0 unused); the
+// caller owns it: a window its procedure's, a run its statement's.
+using parm_list = std::vector<proc_parm_rec>;
+// The number of parameters the list holds (its size less element 0).
+inline int parm_count(const parm_list& parms) {
+    return parms.empty() ? 0 : static_cast<int>(parms.size()) - 1;
+}
 
 // One value for one more execution of a bound statement: a text, a NULL, or
 // the path of a long-value file the fetch wrote (see proc_parm_rec).
@@ -72,25 +71,24 @@ double native_double(const native_value& number, const std::string& text);
 
 // Markers of the statement just prepared (0 for direct execution).
 inline int num_parms = 0;
-// Entries the arrays below hold (1 to parm_alloc; element 0 unused).
+// Entries the query parameter lists hold (1 to parm_alloc).
 inline int parm_alloc = 0;
-inline std::vector<parm_desc_rec> parm_desc;
-inline std::vector<proc_parm_rec> proc_parms;
-inline int proc_parm_alloc = 0, proc_parm_count = 0;
 
 // The text of a fetched long value kept in a file: this marker and the path.
 inline const std::string file_value_marker = "<vyxfile>";
 
-// Recreates parm_desc and proc_parms with entries 1 to size (empty).
+// Notes that the statement layer's parameter entries reach to size
+// (parm_alloc).
 void resize_parms(int size);
 
-// Binds parameters 1..count of st from parm_desc and proc_parms(i) (value,
-// is_null, from_file), texts as text_ctype gives them under the run's
-// Unicode option (unicode).
+// Binds parameters 1..count of st as st.markers describes them (a marker
+// it does not describe as CHAR(100) input) with the values of parms(i)
+// (value, is_null, from_file; none: an empty text), texts as text_ctype
+// gives them under the run's Unicode option (unicode).
 // With check_numbers, a value of a numeric parameter that is not a number
 // is an error. Returns "" or the error text.
-std::string bind_parameters(int dbnum, statement& st, int count, bool proc, bool check_numbers,
-                            bool unicode);
+std::string bind_parameters(int dbnum, statement& st, int count, const parm_list& parms, bool proc,
+                            bool check_numbers, bool unicode);
 // Puts values[1..count] into the parameters st has bound (for one more
 // execution). A value longer than its buffer gets a larger buffer, never a
 // shortened value. Returns "" or the error text.
@@ -146,8 +144,9 @@ std::int64_t put_data_length(int dbnum, const std::string& path, std::int16_t ct
 // else its text as UTF-8 (read from UTF-8, or from UTF-16LE after a byte
 // order mark). Returns "" or the error text of reading.
 std::string file_value(const std::string& path, std::int16_t ctype, std::string& value);
-// After a procedure call: the values of output, input/output and return
-// parameters into proc_parms(i).value ("(null)" and is_null for NULL).
-void get_output_parms(statement& st);
+// After a call: the values of output, input/output and return parameters
+// 1..count into parms(i).value ("(null)" and is_null for NULL), by the
+// directions parms gives.
+void get_output_parms(const statement& st, parm_list& parms, int count);
 
 }  // namespace vyx

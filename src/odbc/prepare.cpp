@@ -91,9 +91,9 @@ void set_attributes(int dbnum, statement& st, const std::string& sql, std::int32
     }
 }
 
-void fill_default_parms(int group) {
+void fill_default_parms(int group, statement& st) {
     for (int i = 1; i <= num_parms; ++i) {
-        parm_desc_rec& d = parm_desc[static_cast<size_t>(i)];
+        parm_desc_rec& d = st.markers[static_cast<size_t>(i)];
         d = parm_desc_rec{
             SQL_CHAR, 100,          0,
             0,        parm_dir::in, get_type_text(odbc_type_name(group, SQL_CHAR), 100, 0)};
@@ -103,11 +103,12 @@ void fill_default_parms(int group) {
     }
 }
 
-// Describes the parameters into parm_desc; "" or the error text.
+// Describes the parameters into st.markers; "" or the error text.
 std::string describe_parms(int dbnum, int group, statement& st) {
     conn_info& c = conns[dbnum];
+    st.markers.assign(static_cast<size_t>(num_parms) + 1, parm_desc_rec{});
     if (!c.describe_param_ok) {
-        fill_default_parms(group);
+        fill_default_parms(group, st);
         return {};
     }
     for (int i = 1; i <= num_parms; ++i) {
@@ -121,7 +122,7 @@ std::string describe_parms(int dbnum, int group, statement& st) {
             std::chrono::milliseconds(10));
         if (stmt_cancelled) return execution_cancelled;
         if (SQL_SUCCEEDED(rc)) {
-            parm_desc_rec& d = parm_desc[static_cast<size_t>(i)];
+            parm_desc_rec& d = st.markers[static_cast<size_t>(i)];
             d.sql_type = normalize_sql_type(type);
             d.col_size = static_cast<std::int32_t>(std::min<SQLULEN>(size, 2147483647));
             d.digits = digits;
@@ -137,7 +138,7 @@ std::string describe_parms(int dbnum, int group, statement& st) {
         }
         std::string err = SqlErrMsg(dbnum, st.handle(), "SQLDescribeParam", true);
         if (sqlstate_is(last_sqlstate, "S1C00")) {
-            fill_default_parms(group);
+            fill_default_parms(group, st);
             return {};
         }
         if ((equals_literal(c.dbms_type, "E") &&
@@ -148,7 +149,7 @@ std::string describe_parms(int dbnum, int group, statement& st) {
                             ". Will use default parameter info");
             c.describe_param_ok = false;
             last_sql_error.clear();
-            fill_default_parms(group);
+            fill_default_parms(group, st);
             return {};
         }
         return err;

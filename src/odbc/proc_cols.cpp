@@ -138,13 +138,6 @@ void getODBCProcCols(int dbnum, const std::string& schema, const std::string& pr
     }
     finish_statement(dbnum, st, "GetODBCProcCols", true);
     proc_cols_attrs = 7;
-    proc_parm_alloc = proc_parm_count = proc_cols_count;
-    if (valid_dbnum(dbnum) && conns[dbnum].dbms_type == "I")
-        for (int i = 1; i <= proc_cols_count; ++i)
-            if (proc_cols[static_cast<size_t>(i)][2] == "3") {
-                proc_parm_count = i - 1;
-                break;
-            }
     if (debug_on) {
         std::string line;
         for (int i = 1; i <= proc_cols_count; ++i) {

@@ -32,7 +32,6 @@ void set_allocator_thresholds() {
 void reset_layer_state() {
     reset_odbc_state();
     num_parms = 0;
-    proc_parm_alloc = proc_parm_count = 0;
     proc_cols_count = proc_cols_attrs = proc_cols_alloc = 0;
     proc_cols.clear();
 }

@@ -45,6 +45,16 @@ enum class parm_dir : std::int16_t {
     return_value = 5,
 };
 
+// How the driver (or the caller) describes a parameter marker.
+struct parm_desc_rec {
+    std::int16_t sql_type = 0;  // ODBC 2 codes for dates: 9, 10, 11
+    std::int32_t col_size = 0;
+    std::int16_t digits = 0;
+    std::int16_t nullable = 0;
+    parm_dir io_type = parm_dir::unknown;
+    std::string type_text;  // such as VARCHAR(20)
+};
+
 // A bound parameter.
 struct param_binding {
     parm_class cls = parm_class::unbound;
@@ -204,6 +214,9 @@ class statement {
     int dbnum() const { return dbnum_; }
     const std::shared_ptr<cancel_target>& target() const { return target_; }
 
+    // The markers of the statement as its prepare described them (or the
+    // caller, for a procedure call); 1-based, element 0 unused.
+    std::vector<parm_desc_rec> markers;
     // 1-based; element 0 unused. Resized only while nothing is bound.
     std::vector<param_binding> params;
     // The arrays bound for an execution of many rows (bind_parameter_rows).

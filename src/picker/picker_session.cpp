@@ -1,6 +1,7 @@
 #include "picker/picker_session.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "core/conn_table.h"
 #include "core/display_formats.h"
@@ -13,7 +14,6 @@
 #include "core/startup.h"
 #include "core/state.h"
 #include "core/text_basics.h"
-#include "exec/query_tables.h"
 #include "explorer/explorer_session.h"
 #include "favorites/favorites_store.h"
 #include "odbc/odbc_state.h"
@@ -98,6 +98,7 @@ void picker_session::open(const pick_request& request, bool explorer_shows_favou
     fav_view_ = explorer_shows_favourites && current_mode() != mode::schema && !in_.fav_add;
     related_tab_ = false;
     related_loaded_ = false;
+    known_.clear();
     rel_.clear();
     related.set_row_count(0);
     reset_session();
@@ -134,12 +135,16 @@ void picker_session::get_known() {
     related.set_row_count(0);
     status = "Getting information on related tables";
     related_loaded_ = true;
+    known_.clear();
     if (!in_.fgui) return;
     try {
         if (!udr_only) in_.fgui->read_foreign_keys();
-        qb_join_list_count = 0;
-        for (const dialog_table& t : tab_list_)
-            if (!t.table_name.empty()) in_.fgui->known_joins_for_table(t.table_no);
+        for (const dialog_table& t : tab_list_) {
+            if (t.table_name.empty()) continue;
+            std::vector<join_entry> more = in_.fgui->known_joins_for_table(t.table_no, known_);
+            known_.insert(known_.end(), std::make_move_iterator(more.begin()),
+                          std::make_move_iterator(more.end()));
+        }
     } catch (const std::exception& e) {
         report_error("get_known", e);
     }
@@ -151,9 +156,8 @@ void picker_session::get_known() {
         return out;
     };
     related.set_redraw(false);
-    for (int f = 1; f <= qb_join_list_count && static_cast<std::size_t>(f) < qb_join_list.size();
-         ++f) {
-        const join_entry& e = qb_join_list[static_cast<std::size_t>(f)];
+    for (std::size_t f = 0; f < known_.size(); ++f) {
+        const join_entry& e = known_[f];
         std::string from;
         for (const dialog_table& t : tab_list_)
             if (t.table_no == e.table_no)
@@ -167,7 +171,7 @@ void picker_session::get_known() {
                                      e.join_type.empty() ? "Inner" : e.join_type,
                                      "",
                                      std::to_string(e.num_cols),
-                                     std::to_string(f),
+                                     std::to_string(f + 1),
                                      e.source,
                                      e.where_text};
         for (int c = rc_select; c <= rc_where; ++c)
@@ -508,8 +512,10 @@ void picker_session::get_selection(const std::vector<std::int32_t>& rows) {
         const std::string tick = std::string(related.cell(row, rc_select));
         if (tick.empty() || tick == "0" || tick == "False") continue;
         if (static_cast<int>(rel_.size()) >= limit) break;
+        const int entry = std::atoi(std::string(related.cell(row, rc_entry)).c_str());
+        if (entry < 1 || static_cast<std::size_t>(entry) > known_.size()) continue;
         rel_.emplace_back(std::string(related.cell(row, rc_to)),
-                          std::atoi(std::string(related.cell(row, rc_entry)).c_str()));
+                          known_[static_cast<std::size_t>(entry - 1)]);
     }
 }
 
@@ -561,12 +567,12 @@ bool picker_session::ok(const std::vector<std::int32_t>& rows) {
         case mode::multi:
             if (a.list.empty() && !rel_.empty()) {
                 // No object chosen: each ticked relationship's table, joined.
-                for (const auto& [name, entry] : rel_) {
+                for (const auto& [name, relationship] : rel_) {
                     pick_rec& r = a.list.emplace_back();
                     r.name = name;
                     if (!in_.fgui) continue;
                     r.tabno = in_.fgui->add_table(name, dbnum_);
-                    if (r.tabno > 0) in_.fgui->add_join_from_list(entry, r.tabno);
+                    if (r.tabno > 0) in_.fgui->add_join_from_list(relationship, r.tabno);
                 }
                 a.dbnum = dbnum_;
                 a.ok = true;

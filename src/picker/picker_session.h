@@ -23,6 +23,7 @@
 #include "catalog/sysq_run.h"
 #include "core/pick_values.h"
 #include "platform/grid_model.h"
+#include "sqltext/udr_lines.h"
 #include "sqltext/view_as.h"
 
 namespace vyx {
@@ -168,9 +169,12 @@ class picker_session : public tree_target {
     std::string filter_;
     bool related_tab_ = false;
     bool related_loaded_ = false;
+    // The relationships the related-tables tab lists, row by row, found for
+    // this opening's query.
+    std::vector<join_entry> known_;
     // The ticked relationships get_selection took: the related table and
-    // the entry of qb_join_list.
-    std::vector<std::pair<std::string, int>> rel_;
+    // the relationship.
+    std::vector<std::pair<std::string, join_entry>> rel_;
 };
 
 }  // namespace vyx

@@ -40,20 +40,10 @@ namespace {
 // The history keeps "|" between values, so a "|" inside one travels as chr(4).
 constexpr char hist_bar_stand_in = '\x04';
 
-proc_parm_rec& parm(int i) {
-    return proc_parms[static_cast<std::size_t>(i)];
-}
-
-void ensure_capacity(int count) {
-    if (count + 1 > static_cast<int>(proc_parms.size()) ||
-        count + 1 > static_cast<int>(parm_desc.size()))
-        resize_parms(count + 10);
-}
-
 // The profile's parameter query: rows of name, kind word, type name,
 // length, scale.
 std::string lookup_by_profile(int dbnum, int group, const std::string& schema,
-                              const std::string& name, status_text* status) {
+                              const std::string& name, status_text* status, parm_list& parms) {
     sysinfo_request r;
     r.mode = sysq_mode::arrays;
     r.queryno = prof_hdr[group].proc_query;
@@ -71,10 +61,9 @@ std::string lookup_by_profile(int dbnum, int group, const std::string& schema,
         err = "Unable to get parameter info. " + last_sql_error;
         if (status) status->set_text(err);
     }
-    ensure_capacity(rows);
+    parms.assign(static_cast<std::size_t>(rows) + 1, proc_parm_rec{});
     for (int i = 1; i <= rows; ++i) {
-        proc_parm_rec& p = parm(i);
-        p = proc_parm_rec{};
+        proc_parm_rec& p = parms[static_cast<std::size_t>(i)];
         p.name = sysq_array.at(i, 1);
         p.io_type = proc_parm_type_num(sysq_array.at(i, 2));
         const std::string type_name = sysq_array.at(i, 3);
@@ -83,20 +72,18 @@ std::string lookup_by_profile(int dbnum, int group, const std::string& schema,
         p.digits = static_cast<std::int16_t>(numeric_value(sysq_array.at(i, 5)));
         p.type_text = get_type_text(type_name, p.col_size, p.digits);
     }
-    proc_cache.found = proc_parm_count = rows;
     return err;
 }
 
 std::string lookup_by_catalog(int dbnum, const std::string& schema, const std::string& name,
-                              proc_call& call) {
+                              proc_call& call, parm_list& parms) {
     const std::string catalog = conns[dbnum].dbms_type == "I" ? conns[dbnum].proc_catalog : "";
     getODBCProcCols(dbnum, schema, name, catalog);
-    ensure_capacity(proc_cols_count);
+    parms.assign(static_cast<std::size_t>(std::max(proc_cols_count, 0)) + 1, proc_parm_rec{});
     int n = 0;
     for (int row = 1; row <= proc_cols_count; ++row) {
         const auto& e = proc_cols[static_cast<std::size_t>(row)];
-        proc_parm_rec& p = parm(++n);
-        p = proc_parm_rec{};
+        proc_parm_rec& p = parms[static_cast<std::size_t>(++n)];
         p.name = e[1];
         p.io_type = static_cast<parm_dir>(val_long(e[2]));
         p.sql_type = static_cast<std::int16_t>(val_long(e[3]));
@@ -107,10 +94,9 @@ std::string lookup_by_catalog(int dbnum, const std::string& schema, const std::s
     }
     // The driver lists a function's return value first: the escape binds it
     // to "?=", a selected value comes after the arguments.
-    call.has_return = n > 0 && parm(1).io_type == parm_dir::return_value;
+    call.has_return = n > 0 && parms[1].io_type == parm_dir::return_value;
     if (call.has_return && call.form == proc_call_form::select_value)
-        std::rotate(proc_parms.begin() + 1, proc_parms.begin() + 2, proc_parms.begin() + n + 1);
-    proc_cache.found = proc_parm_count = n;
+        std::rotate(parms.begin() + 1, parms.begin() + 2, parms.begin() + n + 1);
     return "";
 }
 
@@ -193,18 +179,20 @@ proc_info get_proc_info(int dbnum, const std::string& schema, const std::string&
         proc_call& call = proc_cache.call;
         call.call_name = qualify_name(dbnum, schema, name, true);
         call.title_name = key;
-        // Before the lookup: the type query's values pass through proc_parms.
         call.form = routine_call_form(dbnum, schema, name);
-        info.err = by_profile ? lookup_by_profile(dbnum, group, schema, name, status)
-                              : lookup_by_catalog(dbnum, schema, name, call);
+        info.err = by_profile
+                       ? lookup_by_profile(dbnum, group, schema, name, status, proc_cache.described)
+                       : lookup_by_catalog(dbnum, schema, name, call, proc_cache.described);
+        proc_cache.found = parm_count(proc_cache.described);
     }
     // Every lookup that found the procedure found a row for it.
     info.found = proc_cache.found > 0;
     info.call = proc_cache.call;
-    proc_parm_count = proc_cache.found;
-    for (int i = 1; i <= proc_parm_count; ++i) {
-        parm(i).value.clear();
-        parm(i).is_null = false;
+    info.parms = proc_cache.described;
+    for (proc_parm_rec& p : info.parms) {
+        p.value.clear();
+        p.is_null = false;
+        p.from_file = false;
     }
     return info;
 }
@@ -215,7 +203,7 @@ bool is_output_word(const std::string& word) {
 }
 
 std::string gen_proc_script(int dbnum, const proc_call& call,
-                            const std::vector<proc_grid_row>& rows) {
+                            const std::vector<proc_grid_row>& rows, const parm_list& parms) {
     const int group = conns[dbnum].profile_group;
     // A selected function value is no marker of the call: its row is left out.
     const bool selected_value = call.has_return && call.form == proc_call_form::select_value;
@@ -232,8 +220,8 @@ std::string gen_proc_script(int dbnum, const proc_call& call,
         if (kind == parm_dir::out ||
             (call.has_return && i == 1 && to_upper(rows[k].kind_word) == "RC"))
             line += ",ptype=out";
-        if (i < static_cast<int>(proc_parms.size()))
-            line += ",dtype=" + script_type(group, parm(i));
+        if (i < static_cast<int>(parms.size()))
+            line += ",dtype=" + script_type(group, parms[static_cast<std::size_t>(i)]);
         script += line + "\r\n";
     }
     const bool has_return = call.has_return && !selected_value && count > 0;
@@ -297,39 +285,41 @@ std::string parm_default_value(int dbnum, std::int16_t sql_type) {
     }
 }
 
-std::string proc_hist_parms() {
+std::string proc_hist_parms(const parm_list& parms) {
     std::string list;
-    for (int i = 1; i <= proc_cache.found; ++i) {
-        std::string v = parm(i).value;
+    for (std::size_t i = 1; i < parms.size(); ++i) {
+        std::string v = parms[i].value;
         std::replace(v.begin(), v.end(), '|', hist_bar_stand_in);
         list += v + "|";
     }
     return list;
 }
 
-void proc_hist_restore(const std::string& parms) {
+void proc_hist_restore(parm_list& parms, const std::string& list) {
     std::size_t pos = 0;
-    for (int i = 1; i <= proc_cache.found; ++i) {
+    for (std::size_t i = 1; i < parms.size(); ++i) {
         std::string v;
-        if (pos <= parms.size()) {
-            const std::size_t bar = parms.find('|', pos);
-            v = parms.substr(pos, bar == std::string::npos ? std::string::npos : bar - pos);
-            pos = bar == std::string::npos ? parms.size() + 1 : bar + 1;
+        if (pos <= list.size()) {
+            const std::size_t bar = list.find('|', pos);
+            v = list.substr(pos, bar == std::string::npos ? std::string::npos : bar - pos);
+            pos = bar == std::string::npos ? list.size() + 1 : bar + 1;
         }
         std::replace(v.begin(), v.end(), hist_bar_stand_in, '|');
-        parm(i).value = v;
+        parms[i].value = v;
     }
 }
 
 std::string run_procedure(const proc_call& call, int dbnum, const std::string& schema,
-                          const std::string& name, status_text* status, const abort_button& abort) {
-    for (int i = 1; i <= proc_parm_count; ++i) {
-        proc_parm_rec& p = parm(i);
+                          const std::string& name, parm_list& parms, status_text* status,
+                          const abort_button& abort) {
+    const int count = parm_count(parms);
+    for (int i = 1; i <= count; ++i) {
+        proc_parm_rec& p = parms[static_cast<std::size_t>(i)];
         p.is_null = p.io_type != parm_dir::out && typed_parm_is_null(p.value);
         if (p.io_type == parm_dir::out) p.value.clear();
     }
     // The pending history entry: the same run as the last one keeps it.
-    const std::string list = proc_hist_parms();
+    const std::string list = proc_hist_parms(parms);
     prochist_entry& e = prochist_rec;
     const bool same = e.name == name && e.creator == schema && e.parms == list &&
                       e.database == conns[dbnum].conn_name;
@@ -343,9 +333,9 @@ std::string run_procedure(const proc_call& call, int dbnum, const std::string& s
     }
     if (status) status->set_text("Running procedure - please wait");
     last_err_msg.clear();
-    do_proc(call, dbnum, status, abort);
-    for (int i = 1; i <= proc_parm_count; ++i) {
-        proc_parm_rec& p = parm(i);
+    do_proc(call, dbnum, parms, count, status, abort);
+    for (int i = 1; i <= count; ++i) {
+        proc_parm_rec& p = parms[static_cast<std::size_t>(i)];
         if (p.io_type == parm_dir::in) continue;
         if (hex0_as_space) std::replace(p.value.begin(), p.value.end(), '\0', ' ');
     }

@@ -3,7 +3,8 @@
 // the DBMS profile's parameter query or the driver's catalog, remembered
 // for the next opening), the checks and defaults of the values typed for
 // them, the call script for a SQL window, and a run with its procedure
-// history record. The parameters live in proc_parms (1 to proc_parm_count).
+// history record. The parameters of a procedure are a parm_list of the
+// caller's (a Run Procedure window's own), 1 to its size less one.
 //
 // UI thread only.
 #include <cstdint>
@@ -13,21 +14,21 @@
 #include "core/status_text.h"
 #include "exec/data_window.h"
 #include "exec/proc_call.h"
+#include "odbc/parameters.h"
 
 namespace vyx {
 
-struct proc_parm_rec;
-
-// The procedure whose parameters proc_parms holds, remembered so that the
-// next lookup of the same procedure need not ask the database again: its
-// qualified name without quoting, its connection, the number of parameters
-// the lookup found (the in-use count is proc_parm_count) and how it is
-// called.
+// The procedure looked up last, remembered so that the next lookup of the
+// same procedure need not ask the database again: its qualified name
+// without quoting, its connection, the number of parameters the lookup
+// found, how it is called, and the parameters' descriptions (1 to found;
+// never a value: each caller keeps its own).
 struct proc_parms_cache {
     std::string name;
     int dbnum = 0;
     int found = 0;
     proc_call call;
+    parm_list described;
 };
 inline proc_parms_cache proc_cache;
 
@@ -36,15 +37,17 @@ void clear_proc_cache();
 
 // What a lookup hands back: "" or why it failed; whether it found the
 // procedure at all (a procedure without parameters included, where the
-// driver lists its return value); and how the procedure is called.
+// driver lists its return value); how the procedure is called; and its
+// parameters, 1 to their count, every value empty (the caller's own list).
 struct proc_info {
     std::string err;
     bool found = false;
     proc_call call;
+    parm_list parms;
 };
 
-// Fills proc_parms for the procedure (looked up only when the name or the
-// connection changed, or nothing was found) and empties every value. The
+// The parameters of the procedure (looked up only when the name or the
+// connection changed, or nothing was found), every value empty. The
 // call form comes from the DBMS's catalog where it tells a procedure from
 // a function; the driver's return value row stays, with the call's
 // has_return (see proc_call_form for where it goes).
@@ -65,9 +68,9 @@ struct proc_grid_row {
 // call's form, such as "{ call name (?,..) }" ("{ call name }" without rows)
 // or "CALL name (?)"; a return value's row is bound as output. Values are written so that the PARMS
 // directive reads back exactly what was typed; kinds come from the rows,
-// types from proc_parms.
+// types from the procedure's parameters (parms).
 std::string gen_proc_script(int dbnum, const proc_call& call,
-                            const std::vector<proc_grid_row>& rows);
+                            const std::vector<proc_grid_row>& rows, const parm_list& parms);
 
 // The value check of a typed value: its new look and the warning appended
 // to the status text.
@@ -83,16 +86,17 @@ std::string parm_value_comment(const std::string& text);
 // connection's date and time forms.
 std::string parm_default_value(int dbnum, std::int16_t sql_type);
 
-// The history's parameter list of proc_parms 1..proc_cache.found and back.
-std::string proc_hist_parms();
-void proc_hist_restore(const std::string& parms);
+// The history's parameter list of the values of parms and back.
+std::string proc_hist_parms(const parm_list& parms);
+void proc_hist_restore(parm_list& parms, const std::string& list);
 
-// Runs the procedure, called as call says, with proc_parms (values and
-// kinds already set),
+// Runs the procedure, called as call says, with parms (values and kinds
+// already set; the returned values of output parameters come back in it),
 // appends a procedure history record when the run differs from the last
 // recorded one, and returns the status text: the outcome and the seconds.
 std::string run_procedure(const proc_call& call, int dbnum, const std::string& schema,
-                          const std::string& name, status_text* status, const abort_button& abort);
+                          const std::string& name, parm_list& parms, status_text* status,
+                          const abort_button& abort);
 
 // The trimmed names of a list that contain filter (any case; all with an
 // empty filter).

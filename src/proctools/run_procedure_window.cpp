@@ -54,10 +54,6 @@ enum : std::int32_t { col_name = 1, col_value = 2, col_type = 3, col_ptype = 4 }
 run_procedure_window* the_window = nullptr;
 constexpr int proc_slot = 23;  // window kind of the position table
 
-proc_parm_rec& parm(std::int32_t i) {
-    return proc_parms[static_cast<std::size_t>(i)];
-}
-
 }  // namespace
 
 run_procedure_window* run_procedure_window::instance(bool create) {
@@ -224,13 +220,27 @@ void run_procedure_window::set_proc() {
 
 void run_procedure_window::load_proc() {
     busy_cursor busy;
-    const proc_info info = get_proc_info(req.dbnum, req.schema, req.name, status_.get(), {});
-    call_ = info.call;
+    proc_info info = get_proc_info(req.dbnum, req.schema, req.name, status_.get(), {});
+    const std::string err = info.err;
+    take_lookup(std::move(info));
     busy.release();
-    if (!info.err.empty()) say(info.err);
+    if (!err.empty()) say(err);
     load_grid();
     set_inout(true);
     init_fields();
+}
+
+void run_procedure_window::take_lookup(proc_info info) {
+    call_ = std::move(info.call);
+    parms_ = std::move(info.parms);
+}
+
+std::int32_t run_procedure_window::parm_count() const {
+    return vyx::parm_count(parms_);
+}
+
+proc_parm_rec& run_procedure_window::parm(std::int32_t i) {
+    return parms_[static_cast<std::size_t>(i)];
 }
 
 void run_procedure_window::setup_screen() {
@@ -241,8 +251,8 @@ void run_procedure_window::setup_screen() {
 void run_procedure_window::load_grid() {
     setup_screen();
     platform::grid_model& g = sgparms->model();
-    g.set_row_count(proc_parm_count);
-    for (std::int32_t i = 1; i <= proc_parm_count; ++i) {
+    g.set_row_count(parm_count());
+    for (std::int32_t i = 1; i <= parm_count(); ++i) {
         g.set_cell(i, col_name, parm(i).name);
         g.set_cell(i, col_type, parm(i).type_text);
         const std::string word = proc_parm_type_name(parm(i).io_type);
@@ -271,7 +281,7 @@ void run_procedure_window::set_inout(bool with_null) {
 
 void run_procedure_window::init_fields() {
     platform::grid_model& g = sgparms->model();
-    for (std::int32_t i = 1; i <= g.row_count() && i <= proc_parm_count; ++i) {
+    for (std::int32_t i = 1; i <= g.row_count() && i <= parm_count(); ++i) {
         if (!is_output_word(std::string(g.cell(i, col_ptype)))) continue;
         parm(i).value.clear();
         g.set_cell(i, col_value, "");
@@ -280,14 +290,14 @@ void run_procedure_window::init_fields() {
 
 void run_procedure_window::set_parm_type() {
     const platform::grid_model& g = sgparms->model();
-    for (std::int32_t i = 1; i <= proc_parm_count && i <= g.row_count(); ++i)
+    for (std::int32_t i = 1; i <= parm_count() && i <= g.row_count(); ++i)
         parm(i).io_type = proc_parm_type_num(std::string(g.cell(i, col_ptype)));
 }
 
 void run_procedure_window::set_cell_colour(std::int32_t row, const std::string& text) {
     try {
         platform::grid_model& g = sgparms->model();
-        if (!has_row(g, row) || row > proc_parm_count) return;
+        if (!has_row(g, row) || row > parm_count()) return;
         proc_parm_rec p = parm(row);
         p.io_type = proc_parm_type_num(std::string(g.cell(row, col_ptype)));
         std::string warning;
@@ -337,7 +347,7 @@ void run_procedure_window::run_click() {
     try {
         init_fields();
         const platform::grid_model& g = sgparms->model();
-        for (std::int32_t i = 1; i <= proc_parm_count && i <= g.row_count(); ++i)
+        for (std::int32_t i = 1; i <= parm_count() && i <= g.row_count(); ++i)
             parm(i).value = std::string(g.cell(i, col_value));
         set_parm_type();
         busy_cursor busy;
@@ -345,14 +355,14 @@ void run_procedure_window::run_click() {
         comabort->setEnabled(true);
         abort_flag = false;
         const std::string shown =
-            run_procedure(call_, req.dbnum, req.schema, req.name, status_.get(),
+            run_procedure(call_, req.dbnum, req.schema, req.name, parms_, status_.get(),
                           [this](bool on) { comabort->setEnabled(on); });
         comabort->setEnabled(false);
         comcancel->setEnabled(true);
         busy.release();
         activateWindow();
         platform::grid_model& gm = sgparms->model();
-        for (std::int32_t i = 1; i <= proc_parm_count && i <= gm.row_count(); ++i)
+        for (std::int32_t i = 1; i <= parm_count() && i <= gm.row_count(); ++i)
             if (std::string(gm.cell(i, col_ptype)) != "IN")
                 gm.set_cell(i, col_value, parm(i).value);
         say(shown);
@@ -381,9 +391,9 @@ void run_procedure_window::history_click() {
     if (!show_proc_history(main_form(), req.dbnum)) return;
     req.schema = prochist_rec.creator;
     req.name = prochist_rec.name;
-    call_ = get_proc_info(req.dbnum, req.schema, req.name, status_.get(), {}).call;
+    take_lookup(get_proc_info(req.dbnum, req.schema, req.name, status_.get(), {}));
     lstproc->setCurrentText(to_q(req.schema != schema_ ? call_.title_name : req.name));
-    proc_hist_restore(prochist_rec.parms);
+    proc_hist_restore(parms_, prochist_rec.parms);
     load_grid();
 }
 
@@ -397,14 +407,16 @@ void run_procedure_window::enter_name() {
     const run_proc_request before = req;
     const std::string key = qualify_name(req.dbnum, owner, name, false);
     clear_proc_cache();
-    const proc_info info = get_proc_info(req.dbnum, owner, name, status_.get(), {});
+    proc_info info = get_proc_info(req.dbnum, owner, name, status_.get(), {});
     if (!info.found) {
+        // The grid still shows the procedure before: its lookup is the one
+        // remembered again; the window's own parameters stay as they are.
         clear_proc_cache();
         call_ = get_proc_info(req.dbnum, before.schema, before.name, status_.get(), {}).call;
         say("Procedure " + key + " was not found");
         return;
     }
-    call_ = info.call;
+    take_lookup(std::move(info));
     if (owner != req.schema) lstproc->clear();
     req.schema = owner;
     req.schema_id.clear();
@@ -423,9 +435,9 @@ void run_procedure_window::copy_to_sql() {
         set_parm_type();
         const platform::grid_model& g = sgparms->model();
         std::vector<proc_grid_row> rows;
-        for (std::int32_t i = 1; i <= proc_parm_count && i <= g.row_count(); ++i)
+        for (std::int32_t i = 1; i <= parm_count() && i <= g.row_count(); ++i)
             rows.push_back({std::string(g.cell(i, col_value)), std::string(g.cell(i, col_ptype))});
-        const std::string script = gen_proc_script(req.dbnum, call_, rows);
+        const std::string script = gen_proc_script(req.dbnum, call_, rows, parms_);
         main_window* mdi = main_mdi();
         auto* w = mdi ? dynamic_cast<sql_window*>(mdi->getsqlform(false, true)) : nullptr;
         if (!w) {

@@ -12,6 +12,7 @@
 
 #include "core/qt_status.h"
 #include "exec/proc_call.h"
+#include "proctools/proc_run.h"
 #include "proctools/proctools_ui.h"
 
 class QComboBox;
@@ -67,6 +68,11 @@ class run_procedure_window : public QWidget {
 
   private:
     void load_proc();
+    // The grid's procedure becomes the one info looked up.
+    void take_lookup(proc_info info);
+    // The parameters the window holds, and parameter i of them (1-based).
+    std::int32_t parm_count() const;
+    proc_parm_rec& parm(std::int32_t i);
     void setup_screen();
     void load_grid();
     void set_row_style(std::int32_t row, const std::string& word);
@@ -82,6 +88,10 @@ class run_procedure_window : public QWidget {
     std::string schema_;
     // How the procedure the grid shows is called, as its lookup answered.
     proc_call call_;
+    // That procedure's parameters with the values of this window's runs
+    // (1-based; element 0 unused): the window's own, whatever other windows
+    // prepare or run.
+    parm_list parms_;
     std::unique_ptr<bar_status> status_;
 };
 

@@ -17,7 +17,6 @@
 #include "core/names.h"
 #include "core/state.h"
 #include "core/text_basics.h"
-#include "exec/query_tables.h"
 #include "qbuilder/qb_generator.h"
 #include "qbuilder/qb_joins.h"
 #include "qbuilder/qb_lists.h"
@@ -257,22 +256,20 @@ std::vector<int> add_related_tables(query_model& m, int t, status_text* stat) {
         return added;
     }
     const std::string name = m.tabs[at(t)].table_name;
-    qb_join_list_count = 0;
-    get_all_joins_for_tab(m, t, stat);
-    const int found = qb_join_list_count;
-    for (int n = 1; n <= found; ++n) {
-        const std::string related = qb_join_list[at(n)].related_table;
+    const std::vector<join_entry> found = get_all_joins_for_tab(m, t, {}, stat);
+    for (const join_entry& e : found) {
+        const std::string related = e.related_table;
         // A table the query cannot take gets neither a join nor a box; the
         // later candidates meet the same limit.
         if (!m.sql_addtable(related)) break;
         const int slot = m.new_tabnum;
-        if (!sql_addjoin_fromlist(m, n, slot)) {
+        if (!sql_addjoin_fromlist(m, e, slot)) {
             m.sql_delete_table(slot);
             continue;
         }
         added.push_back(slot);
     }
-    if (found == 0) msgbox("Did not find any tables related to " + name);
+    if (found.empty()) msgbox("Did not find any tables related to " + name);
     return added;
 }
 
@@ -301,14 +298,11 @@ bool same_table(int dbnum, const std::string& a, const std::string& b) {
 
 bool join_by_known_relationship(query_model& m, int t, status_text* stat) {
     if (!m.in_use(t)) return false;
-    qb_join_list_count = 0;
-    get_all_joins_for_tab(m, t, stat);
-    for (int n = 1; n <= qb_join_list_count; ++n) {
-        const std::string& related = qb_join_list[at(n)].related_table;
+    for (const join_entry& e : get_all_joins_for_tab(m, t, {}, stat)) {
         for (int u = 1; u <= m.tabs_count; ++u)
             if (u != t && m.in_use(u) && m.tabs[at(u)].expr_text.empty() &&
-                same_table(m.dbnum, m.tabs[at(u)].table_name, related))
-                return sql_addjoin_fromlist(m, n, u);
+                same_table(m.dbnum, m.tabs[at(u)].table_name, e.related_table))
+                return sql_addjoin_fromlist(m, e, u);
     }
     return false;
 }

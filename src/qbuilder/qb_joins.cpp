@@ -6,7 +6,6 @@
 #include "core/conn_table.h"
 #include "core/host.h"
 #include "core/startup.h"
-#include "exec/query_tables.h"
 #include "qbuilder/qb_model.h"
 #include "sqltext/udr_lines.h"
 
@@ -34,10 +33,25 @@ bool same_cols(const A& a, const B& b, int n) {
     return true;
 }
 
-// True when the candidate is known already: joined in the query, or in
-// qb_join_list either way round.
-bool known_join(const query_model& m, const join_entry& c) {
+// True when the candidate is in the list either way round.
+bool listed_join(const query_model& m, const join_entry& c, const std::vector<join_entry>& list) {
     const std::string& own = m.tabs[at(c.table_no)].table_name;
+    for (const join_entry& e : list) {
+        if (e.num_cols != c.num_cols) continue;
+        if (e.table_no == c.table_no && e.related_table == c.related_table &&
+            same_cols(e.from_cols, c.from_cols, c.num_cols) &&
+            same_cols(e.to_cols, c.to_cols, c.num_cols))
+            return true;
+        if (m.in_use(e.table_no) && m.tabs[at(e.table_no)].table_name == c.related_table &&
+            e.related_table == own && same_cols(e.from_cols, c.to_cols, c.num_cols) &&
+            same_cols(e.to_cols, c.from_cols, c.num_cols))
+            return true;
+    }
+    return false;
+}
+
+// True when the candidate is joined in the query already.
+bool joined_already(const query_model& m, const join_entry& c) {
     for (int j = 1; j <= m.joinlist_count; ++j) {
         const qbjoin_rec& jn = m.joinlist[at(j)];
         if (jn.npairs != c.num_cols) continue;
@@ -52,28 +66,17 @@ bool known_join(const query_model& m, const join_entry& c) {
             same_cols(jn.cols1, c.to_cols, c.num_cols))
             return true;
     }
-    for (int k = 1; k <= qb_join_list_count; ++k) {
-        const join_entry& e = qb_join_list[at(k)];
-        if (e.num_cols != c.num_cols) continue;
-        if (e.table_no == c.table_no && e.related_table == c.related_table &&
-            same_cols(e.from_cols, c.from_cols, c.num_cols) &&
-            same_cols(e.to_cols, c.to_cols, c.num_cols))
-            return true;
-        if (m.in_use(e.table_no) && m.tabs[at(e.table_no)].table_name == c.related_table &&
-            e.related_table == own && same_cols(e.from_cols, c.to_cols, c.num_cols) &&
-            same_cols(e.to_cols, c.from_cols, c.num_cols))
-            return true;
-    }
     return false;
 }
 
-void do_add_join_array(const query_model& m, const join_entry& cand) {
-    if (known_join(m, cand)) return;
-    if (qb_join_list_count >= m.max_joins()) return;
-    ++qb_join_list_count;
-    if (qb_join_list.size() <= at(qb_join_list_count))
-        qb_join_list.resize(at(qb_join_list_count) + 1);
-    qb_join_list[at(qb_join_list_count)] = cand;
+// Appends the candidate to found unless the query joins it or known or
+// found holds it, while the two lists hold fewer than the most joins.
+void do_add_join_array(const query_model& m, const join_entry& cand,
+                       const std::vector<join_entry>& known, std::vector<join_entry>& found) {
+    if (joined_already(m, cand) || listed_join(m, cand, known) || listed_join(m, cand, found))
+        return;
+    if (static_cast<int>(known.size() + found.size()) >= m.max_joins()) return;
+    found.push_back(cand);
 }
 
 }  // namespace
@@ -154,8 +157,11 @@ void sql_getfks(query_model& m, status_text* stat, int tnum) {
     }
 }
 
-void get_all_joins_for_tab(query_model& m, int tnum, status_text* stat) {
-    if (!m.in_use(tnum) || !m.tabs[at(tnum)].expr_text.empty()) return;
+std::vector<join_entry> get_all_joins_for_tab(query_model& m, int tnum,
+                                              const std::vector<join_entry>& known,
+                                              status_text* stat) {
+    std::vector<join_entry> found;
+    if (!m.in_use(tnum) || !m.tabs[at(tnum)].expr_text.empty()) return found;
     if (!udr_only) sql_getfks(m, stat, tnum);
     std::vector<join_entry> entries = m.fklist[at(tnum)];
     if (entries.empty()) entries.resize(1);
@@ -165,17 +171,16 @@ void get_all_joins_for_tab(query_model& m, int tnum, status_text* stat) {
     for (int i = 1; i <= count && at(i) < entries.size(); ++i) {
         join_entry cand = entries[at(i)];
         cand.table_no = static_cast<std::int16_t>(tnum);
-        do_add_join_array(m, cand);
+        do_add_join_array(m, cand, known, found);
     }
+    return found;
 }
 
-bool sql_addjoin_fromlist(query_model& m, int joinno, int newtnum) {
-    if (joinno < 1 || joinno > qb_join_list_count) return false;
+bool sql_addjoin_fromlist(query_model& m, const join_entry& e, int newtnum) {
     if (m.joinlist_count >= m.max_joins()) {
         msgbox(join_limit_text(m));
         return false;
     }
-    const join_entry& e = qb_join_list[at(joinno)];
     qbjoin_rec jn;
     jn.tnum1 = e.table_no;
     jn.tnum2 = static_cast<std::int16_t>(newtnum);

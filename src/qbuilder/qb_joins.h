@@ -2,14 +2,18 @@
 // The joins of a query model: adding a column pair (to the join between
 // the two tables, or as a new join), the relationships known for a query
 // table (declared foreign keys both ways and the connection's ".udr"
-// relationships) in the shared qb_join_list, making a join from one of
-// them, and remembering a join as a relationship of the connection.
+// relationships), making a join from one of them, and remembering a join
+// as a relationship of the connection. The relationships found are the
+// caller's value (one command's, or one picker opening's): nothing keeps
+// them between calls.
 //
 // UI thread only (reads the catalog and the relationship file, talks
 // through the host).
 #include <string>
+#include <vector>
 
 #include "core/status_text.h"
+#include "sqltext/udr_lines.h"
 
 namespace vyx {
 
@@ -31,17 +35,21 @@ bool sql_addjoin_onecol(query_model& m, int tfrom, int cfrom, int tto, int cto,
 // Reads the foreign keys of table slot tnum (0: every table) once per slot.
 void sql_getfks(query_model& m, status_text* stat, int tnum);
 
-// Appends to qb_join_list the relationships known for table slot tnum
-// (foreign keys unless udr_only, then the ".udr" relationships that name
-// the table), each once: one the query already joins, or qb_join_list
-// already holds either way round, is passed over. The caller empties the
-// list first (qb_join_list_count = 0).
-void get_all_joins_for_tab(query_model& m, int tnum, status_text* stat);
+// The relationships known for table slot tnum (foreign keys unless
+// udr_only, then the ".udr" relationships that name the table) that are
+// new to known, each once: one the query already joins, or known (or an
+// earlier one returned) holds either way round, is passed over. known and
+// what is returned together hold at most m.max_joins() entries. The caller
+// appends what is returned to its own list.
+std::vector<join_entry> get_all_joins_for_tab(query_model& m, int tnum,
+                                              const std::vector<join_entry>& known,
+                                              status_text* stat);
 
-// Makes a join from entry joinno of qb_join_list to the new table slot
-// newtnum. Columns are found by exact name; a column either table lacks
-// makes no join ("Join not made: ..."). False when nothing was added.
-bool sql_addjoin_fromlist(query_model& m, int joinno, int newtnum);
+// Makes a join from the known relationship e (one get_all_joins_for_tab
+// returned) to the new table slot newtnum. Columns are found by exact name;
+// a column either table lacks makes no join ("Join not made: ..."). False
+// when nothing was added.
+bool sql_addjoin_fromlist(query_model& m, const join_entry& e, int newtnum);
 
 // Stores a join made in the join dialog: in the first free entry of the list
 // (tnum1 0), else at its end. At the limit of joins it is refused with the

@@ -600,12 +600,13 @@ void query_builder_window::read_foreign_keys() {
     sql_getfks(*model_, status_.get(), 0);
 }
 
-void query_builder_window::known_joins_for_table(int tabno) {
-    get_all_joins_for_tab(*model_, tabno, status_.get());
+std::vector<join_entry> query_builder_window::known_joins_for_table(
+    int tabno, const std::vector<join_entry>& known) {
+    return get_all_joins_for_tab(*model_, tabno, known, status_.get());
 }
 
-bool query_builder_window::add_join_from_list(int joinno, int tabno) {
-    return sql_addjoin_fromlist(*model_, joinno, tabno);
+bool query_builder_window::add_join_from_list(const join_entry& e, int tabno) {
+    return sql_addjoin_fromlist(*model_, e, tabno);
 }
 
 bool query_builder_window::join_by_known_relationship(int tabno) {

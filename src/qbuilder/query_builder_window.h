@@ -16,6 +16,7 @@
 #include <QWidget>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/pick_values.h"
 #include "exec/data_window.h"
@@ -73,8 +74,9 @@ class query_builder_window : public QWidget,
     int table_count() const override;
     void join_new_table(const std::string& tab_list, int tabno) override;
     void read_foreign_keys() override;
-    void known_joins_for_table(int tabno) override;
-    bool add_join_from_list(int joinno, int tabno) override;
+    std::vector<join_entry> known_joins_for_table(int tabno,
+                                                  const std::vector<join_entry>& known) override;
+    bool add_join_from_list(const join_entry& e, int tabno) override;
     bool join_by_known_relationship(int tabno) override;
 
     query_model& model() { return *model_; }

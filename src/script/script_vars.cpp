@@ -49,8 +49,8 @@ std::string result_value(const std::string& arg) {
 
 std::string proc_parm_value(const std::string& arg) {
     const long n = std::strtol(trim(arg).c_str(), nullptr, 10);
-    if (n < 1 || n > proc_parm_count || static_cast<std::size_t>(n) >= proc_parms.size()) return "";
-    return rtrim_blanks(proc_parms[static_cast<std::size_t>(n)].value);
+    if (n < 1 || static_cast<std::size_t>(n) >= last_returned_parms.size()) return "";
+    return rtrim_blanks(last_returned_parms[static_cast<std::size_t>(n)]);
 }
 
 std::string env_value(const std::string& name) {

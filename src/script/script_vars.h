@@ -14,8 +14,9 @@ namespace vyx {
 //                 own queries leave it); "" when n is outside 1 to the
 //                 result buffers' size or that row's columns, or the result
 //                 had no row;
-//   "$parm(n)"    the returned value of parameter n of the last procedure
-//                 call, right-trimmed ("" outside 1 to proc_parm_count);
+//   "$parm(n)"    the returned value of parameter n of the last call that
+//                 returned parameters, right-trimmed (last_returned_parms;
+//                 "" outside 1 to its parameter count);
 //   "$env(name)"  the environment variable (at most 254 characters);
 //   "<NAME>"      the first "<" and the next ">": DATE, TIME, TIMESTAMP
 //                 (the connection's literal formats, or the options'

@@ -35,7 +35,7 @@ struct join_rec {
 };
 
 // One relationship as seen from one table (the Data Display window's
-// related tables and the query builder's known relationships, qb_join_list).
+// related tables and the query builder's known relationships).
 struct join_entry {
     std::int16_t table_no = 0;
     std::array<std::string, max_join_cols + 1> from_cols;  // the displayed table's, 1 to 10

@@ -91,9 +91,9 @@ std::string run_explain_call(int dbnum, const std::string& call, const std::stri
     c.parms_given = true;
     c.parm_values = &values;
     do_sql(c);
-    auto returned = [](int n) -> std::string {
-        if (n < 1 || static_cast<std::size_t>(n) >= proc_parms.size()) return "";
-        return proc_parms[static_cast<std::size_t>(n)].value;
+    auto returned = [&c](int n) -> std::string {
+        if (n < 1 || static_cast<std::size_t>(n) >= c.parms.size()) return "";
+        return c.parms[static_cast<std::size_t>(n)].value;
     };
     const std::string rc = rc_parm ? returned(rc_parm) : "";
     last_rc = static_cast<std::int16_t>(numeric_value(rc));

@@ -72,17 +72,18 @@ std::string value_hint(const std::string& type_text, int dbnum) {
     return "Quotes are not needed when entering character parameters.";
 }
 
-std::string refuse_values(const parm_rows& rows, bool from_pipeline) {
+std::string refuse_values(const parm_rows& rows, const std::vector<std::int16_t>& marker_types,
+                          bool from_pipeline) {
     if (!from_pipeline) return "";
-    for (std::size_t i = 1; i <= rows.size() && i < parm_desc.size(); ++i) {
-        if (get_type_class(parm_desc[i].sql_type) != 'N') continue;
+    for (std::size_t i = 1; i <= rows.size() && i <= marker_types.size(); ++i) {
+        if (get_type_class(marker_types[i - 1]) != 'N') continue;
         const std::string& typed = rows[i - 1].value;
         const std::string v = trim(typed);
         if (v.compare(0, file_value_marker.size(), file_value_marker) == 0) continue;
         if (typed_parm_is_null(v)) continue;
         if (!is_numeric_text(v))
             return "The value of parameter " + std::to_string(i) + " must be a number (" +
-                   parm_desc[i].type_text + "): \"" + typed + "\"";
+                   rows[i - 1].kind + "): \"" + typed + "\"";
     }
     return "";
 }

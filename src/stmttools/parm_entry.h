@@ -35,10 +35,12 @@ std::string dropdown_value(const std::string& value, const std::vector<std::stri
 // The status hint when a value box gets the focus, by the marker's type.
 std::string value_hint(const std::string& type_text, int dbnum);
 
-// "" when every row's value fits its marker (asked from_pipeline: a numeric
-// marker needs a number; a "<vyxfile>" value is not checked here); else
-// the message that keeps the window open.
-std::string refuse_values(const parm_rows& rows, bool from_pipeline);
+// "" when every row's value fits its marker (asked from_pipeline: a marker
+// that marker_types, element 0 for row 1, gives a numeric type needs a
+// number; a "<vyxfile>" value is not checked here); else the message that
+// keeps the window open.
+std::string refuse_values(const parm_rows& rows, const std::vector<std::int16_t>& marker_types,
+                          bool from_pipeline);
 
 // The file of a "<vyxfile>" value may be bound to the parameter of size
 // parm_size (checklen asks for the size check): the messages and the

@@ -37,6 +37,7 @@ query_parameters_window::query_parameters_window(const parms_request& request, Q
     : QDialog(parent),
       dbnum(request.dbnum),
       called_from_dosql(request.from_pipeline),
+      marker_types(request.marker_types),
       rows(request.rows) {
     setWindowTitle(tr("Enter Query Parameters"));
     form_init(this, "dbaparms");
@@ -220,7 +221,7 @@ void query_parameters_window::run_clicked() {
             if (v.compare(0, file_value_marker.size(), file_value_marker) != 0) continue;
             if (!check_file(v.substr(file_value_marker.size()), rows[i].size, checklen)) return;
         }
-        const std::string refused = refuse_values(rows, called_from_dosql);
+        const std::string refused = refuse_values(rows, marker_types, called_from_dosql);
         if (!refused.empty()) {
             statmsg->setText(to_q(refused));
             msgbox(refused, msg_icon::warning);

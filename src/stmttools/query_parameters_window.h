@@ -46,6 +46,8 @@ class query_parameters_window : public QDialog {
 
     int dbnum = 0;
     bool called_from_dosql = false;
+    // The SQL type of each row's marker, as the statement described it.
+    std::vector<std::int16_t> marker_types;
     // The request's rows, as the user has typed them so far.
     parm_rows rows;
     std::vector<QLineEdit*> txtdesc, txtvalue;

@@ -1,5 +1,5 @@
 // Script cases that need PostgreSQL: deferred constraints, dollar-quoted
-// bodies and isolation levels.
+// bodies, isolation levels and output parameters.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -47,6 +47,25 @@ TEST_F(batch_db, dollar_quoted_body_after_connect_stays_one_statement) {
                         out + ",sdelim=none\nselect bt_add(2, 3) as s;\n");
     EXPECT_EQ(run_script(script).exit_status, 0);
     EXPECT_EQ(read_file_bytes(out), "s\r\n5\r\n");
+}
+
+// $parm(n) is what the last call that returned parameters returned; a
+// statement after it that only takes values leaves it so.
+TEST_F(batch_db, parm_variable_keeps_the_value_the_last_call_returned) {
+    const std::string out = dir_.file("got.csv");
+    const std::string script = write_script(
+        "parm.sql", "--vyx connect,conn=" + conn_str +
+                        "\ncreate or replace function bt_twice(inout a integer) language sql as "
+                        "'select a * 2';\n"
+                        "--vyx parms,parmno=1,value=5,ptype=inout,dtype=integer\n"
+                        "{call bt_twice(?)};\n"
+                        "--vyx parms,parmno=1,value=7\nselect ? as later;\n"
+                        "--vyx export,file=" +
+                        out +
+                        ",sdelim=none\n--vyx parms,parmno=1,value=$parm(1)\n"
+                        "select ? as got;\ndrop function bt_twice(integer);\n");
+    EXPECT_EQ(run_script(script).exit_status, 0) << log_text();
+    EXPECT_EQ(read_file_bytes(out), "got\r\n10\r\n") << log_text();
 }
 
 TEST_F(batch_db, read_uncommitted_isolation) {

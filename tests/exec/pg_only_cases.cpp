@@ -105,19 +105,17 @@ TEST_F(exec_db, procedure_calls_and_output_presets) {
                                   const std::string&) -> data_window* { return &window_; };
     proc_call call;
     call.call_name = call.title_name = "vyx_out";
-    proc_parm_count = 3;
-    proc_parms[1] = proc_parm_rec{};
+    parm_list proc_parms(4);
     proc_parms[1].value = "21";
     proc_parms[1].io_type = parm_dir::in;
     proc_parms[1].sql_type = SQL_INTEGER;
     proc_parms[1].col_size = 10;
     for (int n : {2, 3}) {
-        proc_parms[static_cast<size_t>(n)] = proc_parm_rec{};
         proc_parms[static_cast<size_t>(n)].io_type = parm_dir::out;
         proc_parms[static_cast<size_t>(n)].sql_type = n == 2 ? SQL_INTEGER : SQL_VARCHAR;
         proc_parms[static_cast<size_t>(n)].col_size = 20;
     }
-    do_proc(call, 1, &status_, nullptr);
+    do_proc(call, 1, proc_parms, 3, &status_, nullptr);
     EXPECT_EQ(proc_parms[2].value, "42") << last_err_msg;
     EXPECT_EQ(proc_parms[3].value, "(null)");
     EXPECT_TRUE(proc_parms[3].is_null);
@@ -134,6 +132,10 @@ TEST_F(exec_db, procedure_calls_and_output_presets) {
     sql_call c = user_call("{call vyx_io(?)}");
     EXPECT_TRUE(c.ok) << c.msg;
     EXPECT_NE(c.msg.find("\r\nParms returned: parmno=1 value=10"), std::string::npos) << c.msg;
+    // The returned value comes back as the call's result.
+    ASSERT_EQ(c.parms.size(), 2u);
+    EXPECT_EQ(c.parms[1].value, "10");
+    EXPECT_EQ(last_returned_parms, (std::vector<std::string>{"", "10"}));
     run("drop function vyx_io(integer)");
     run("drop function vyx_out(integer)");
 }

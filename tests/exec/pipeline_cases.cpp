@@ -290,17 +290,20 @@ TEST_F(exec_db, parameter_descriptions_take_the_profiles_type_names) {
     ASSERT_EQ(prepare_sql(1, group, st, sql, 0, false, nullptr, false, false, false, false), "");
     // SQLite's and MariaDB's drivers describe every marker as a long text
     // type.
-    EXPECT_EQ(parm_desc[1].type_text, pg ? "INT4" : maria ? "VARCHAR(25165824)" : "TEXT(65536)");
+    EXPECT_EQ(st->markers.at(1).type_text, pg      ? "INT4"
+                                           : maria ? "VARCHAR(25165824)"
+                                                   : "TEXT(65536)");
     // A profile naming the type its own way is followed.
     bool has_prefix = false;
-    const std::string name = col_type_name(group, parm_desc[1].sql_type, has_prefix);
+    const std::string name = col_type_name(group, st->markers.at(1).sql_type, has_prefix);
     for (int i = 1; i <= prof_type_count[group]; ++i)
         if (iequals(prof_types[group][i].ddl_name, name))
             prof_types[group][i].ddl_name = "whole_num";
     finish_statement(1, st, "test", false);
     sql = "select * from t where id = ?";
     ASSERT_EQ(prepare_sql(1, group, st, sql, 0, false, nullptr, false, false, false, false), "");
-    EXPECT_EQ(to_upper(parm_desc[1].type_text).rfind("WHOLE_NUM", 0), 0u) << parm_desc[1].type_text;
+    EXPECT_EQ(to_upper(st->markers.at(1).type_text).rfind("WHOLE_NUM", 0), 0u)
+        << st->markers.at(1).type_text;
     finish_statement(1, st, "test", false);
 }
 
@@ -1033,7 +1036,7 @@ TEST_F(exec_db, a_kept_handle_holds_no_binding_of_the_statement_before) {
     const std::vector<bind_case> cases = {
         {"a marker's value", "select ? as v",
          [](statement& st) {
-             ASSERT_EQ(bind_parameters(1, st, 1, false, false, false), "");
+             ASSERT_EQ(bind_parameters(1, st, 1, parm_list(2), false, false, false), "");
              ASSERT_EQ(set_parameter_texts(1, 1, st, {"", "aaaa"}), "");
          }},
         {"a result's columns", "select 'aaaa' as v",

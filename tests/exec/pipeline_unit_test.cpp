@@ -230,11 +230,9 @@ TEST_F(pipeline_unit, procedure_calls_and_type_texts) {
     call.call_name = "app.reorder";
     // The return value is parameter 1: "?=" and two arguments.
     call.has_return = true;
-    proc_parm_count = 3;
-    EXPECT_EQ(proc_call_text(call), "{ ?=call app.reorder (?,?) }");
+    EXPECT_EQ(proc_call_text(call, 3), "{ ?=call app.reorder (?,?) }");
     call.has_return = false;
-    proc_parm_count = 0;
-    EXPECT_EQ(proc_call_text(call), "{ call app.reorder }");
+    EXPECT_EQ(proc_call_text(call, 0), "{ call app.reorder }");
     struct form_case {
         proc_call_form form;
         bool has_return;
@@ -267,11 +265,9 @@ TEST_F(pipeline_unit, query_table_limits) {
     max_query_tables = 5;
     alloc_query_tables();
     EXPECT_EQ(max_query_tables, 10);
-    EXPECT_EQ(join_capacity, 20);
-    EXPECT_EQ(qb_join_list.size(), 21u);
     max_query_tables = 1000;
     alloc_query_tables();
-    EXPECT_EQ(join_capacity, 310);
+    EXPECT_EQ(max_query_tables, 300);
     EXPECT_TRUE(is_blob_sqltype(-4));
     EXPECT_TRUE(is_blob_sqltype(-98));
     EXPECT_FALSE(is_blob_sqltype(-1));

@@ -379,7 +379,7 @@ TEST_F(load_test, wide_batches_and_single_rows_give_the_same_rows_and_files) {
 // Keys already in the table at every place a batch can meet them (its first
 // row, its last, several, every tenth, every row), with texts too long for
 // their column beside them, as many refused rows as stop the run, and keys
-// the source itself repeats: a copy
+// the source itself repeats, at once or after its last key: a copy
 // from a table of the same database in batches gives what one row at a time
 // gives (the end line, the duplicate and error files, the report's lines of
 // refused rows in the file's order, the table read back by the database's
@@ -398,7 +398,8 @@ TEST_F(load_test, keys_already_there_in_batches_give_what_single_rows_give) {
         // MariaDB: a trigger before each insert writes the row's key to
         // another table (a row refused takes its trigger's row with it).
         bool trigger = false;
-        std::vector<int> repeated{};  // rows whose key the source gives again at once
+        std::vector<int> repeated{};      // rows whose key the source gives again at once
+        std::vector<int> again_at_end{};  // keys the source gives again after its last row
     };
     const std::vector<keys_case> cases = {
         {"a batch's first row", {1, 101, 201}, {}},
@@ -411,6 +412,8 @@ TEST_F(load_test, keys_already_there_in_batches_give_what_single_rows_give) {
         {"with a trigger before each insert", every(10), {15}, true},
         {"repeated in the source", {}, {}, false, every(10)},
         {"repeated in the source and already there", every(25), {35}, false, every(10, 5)},
+        {"given again after the source's last key", {}, {}, false, {}, {5, 150, 299, 7}},
+        {"given again at the end and already there", every(25), {}, false, {}, {5, 25, 290, 50}},
     };
     // The log's end line without its elapsed time.
     auto end_line = [&] {
@@ -441,6 +444,7 @@ TEST_F(load_test, keys_already_there_in_batches_give_what_single_rows_give) {
             if (std::find(c.repeated.begin(), c.repeated.end(), k) != c.repeated.end())
                 csv += std::to_string(k) + ",again\r\n";
         }
+        for (const int k : c.again_at_end) csv += std::to_string(k) + ",at end\r\n";
         write_file_bytes(file("src.csv"), csv);
         ASSERT_EQ(
             run({"drop table if exists lt_rs", "create table lt_rs (id integer, name varchar(30))",
@@ -482,8 +486,9 @@ TEST_F(load_test, keys_already_there_in_batches_give_what_single_rows_give) {
                                  native_query(conn_str, "select id, name from lt_rk order by id"),
                                  native_query(conn_str, audit)};
                 if (outcome[pass][0].rfind("Load completed.", 0) == 0)
-                    expect_identity(rows + static_cast<int>(c.repeated.size()),
-                                    "lt_rk where name <> 'old'");
+                    expect_identity(
+                        rows + static_cast<int>(c.repeated.size() + c.again_at_end.size()),
+                        "lt_rk where name <> 'old'");
             }
             load_batch_rows = 0;
             ASSERT_NE(outcome[1][0], "") << log_text();

@@ -29,14 +29,15 @@ std::string driver_layer::run_prepared(const std::string& sql,
     std::string err =
         prepare_sql(dbnum, 0, st, text, 0, false, nullptr, false, false, false, false);
     if (!err.empty()) return err;
+    parm_list parms(values.size() + 1);
     for (size_t i = 0; i < values.size(); ++i) {
         // A value written as the fetch writes a long-value file stands for the file.
-        proc_parm_rec& pp = proc_parms[i + 1];
+        proc_parm_rec& pp = parms[i + 1];
         pp.from_file = values[i].rfind(file_value_marker, 0) == 0;
         pp.value = pp.from_file ? values[i].substr(file_value_marker.size()) : values[i];
         pp.is_null = false;
     }
-    err = bind_parameters(dbnum, *st, num_parms, false, false, user_fetch_options().unicode);
+    err = bind_parameters(dbnum, *st, num_parms, parms, false, false, user_fetch_options().unicode);
     if (!err.empty()) return err;
     std::int32_t rows = 0;
     bool file_failed = false;

@@ -308,7 +308,7 @@ TEST_F(driver_layer, long_parameter_values_are_never_cut) {
     std::string long_value(150, 'z');
     stmt_ptr st;
     ASSERT_EQ(run_prepared("insert into cut (id, t) values (?, ?)", {"1", long_value}, st), "");
-    EXPECT_EQ(parm_desc[2].type_text, "CHAR(100)");
+    EXPECT_EQ(st->markers.at(2).type_text, "CHAR(100)");
     std::int32_t rows = 0;
     bool file_failed = false;
     std::string longer(300, 'w');

@@ -77,8 +77,10 @@ TEST_F(driver_layer, a_prepared_statement_is_cancelled_while_executing) {
     stmt_ptr st;
     std::string sql = "select pg_sleep(?)";
     ASSERT_EQ(prepare_sql(1, 0, st, sql, 0, false, nullptr, false, false, false, false), "");
-    proc_parms[1].value = "10";
-    ASSERT_EQ(bind_parameters(1, *st, num_parms, false, false, user_fetch_options().unicode), "");
+    parm_list values(2);
+    values[1].value = "10";
+    ASSERT_EQ(
+        bind_parameters(1, *st, num_parms, values, false, false, user_fetch_options().unicode), "");
     std::thread esc([] {
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         abort_flag = true;
@@ -129,7 +131,6 @@ TEST_F(driver_layer, procedure_columns_list_the_return_value) {
     }
     EXPECT_EQ(seen, (std::vector<std::vector<std::string>>{
                         {"", "5", "4", "10"}, {"a", "1", "4", "10"}, {"b", "1", "-9", "255"}}));
-    EXPECT_EQ(proc_parm_count, 3);
     exec("drop function vyx_add(integer, varchar)");
 }
 
@@ -149,16 +150,18 @@ TEST_F(driver_layer, parameter_values_that_do_not_fit_their_type) {
     stmt_ptr st;
     std::string sql = "insert into num values (?)";
     ASSERT_EQ(prepare_sql(1, 0, st, sql, 0, false, nullptr, false, false, false, false), "");
-    ASSERT_EQ(parm_desc[1].sql_type, 4);
-    proc_parms[1].value = "abc";
-    EXPECT_EQ(bind_parameters(1, *st, num_parms, false, true, user_fetch_options().unicode),
+    ASSERT_EQ(st->markers.at(1).sql_type, 4);
+    const bool unicode = user_fetch_options().unicode;
+    parm_list values(2);
+    values[1].value = "abc";
+    EXPECT_EQ(bind_parameters(1, *st, num_parms, values, false, true, unicode),
               "Error: parameter  1  is not numeric. Value=abc");
-    proc_parms[1].value = "99999999999";
-    EXPECT_EQ(bind_parameters(1, *st, num_parms, false, false, user_fetch_options().unicode)
+    values[1].value = "99999999999";
+    EXPECT_EQ(bind_parameters(1, *st, num_parms, values, false, false, unicode)
                   .rfind("parameter value too large. parm=1 type=INTEGER val=99999999999", 0),
               0u);
-    proc_parms[1].value = "2.5";
-    ASSERT_EQ(bind_parameters(1, *st, num_parms, false, true, user_fetch_options().unicode), "");
+    values[1].value = "2.5";
+    ASSERT_EQ(bind_parameters(1, *st, num_parms, values, false, true, unicode), "");
     EXPECT_EQ(set_parameter_texts(1, 1, *st, {"", "x1"}), "Value 'x1' for column 1 is not numeric");
     ASSERT_EQ(set_parameter_texts(1, 1, *st, {"", "3.5"}), "");
     std::int32_t rows = 0;
@@ -181,17 +184,19 @@ TEST_F(driver_layer, output_parameters_come_back_as_text) {
     stmt_ptr st;
     std::string sql = "{call vyx_out(?, ?, ?)}";
     ASSERT_EQ(prepare_sql(1, 0, st, sql, 0, true, nullptr, false, false, false, false), "");
-    proc_parm_count = 3;
-    parm_desc[1] = {SQL_INTEGER, 10, 0, 0, parm_dir::in, "INTEGER"};
-    parm_desc[2] = {SQL_INTEGER, 10, 0, 0, parm_dir::out, "INTEGER"};
-    parm_desc[3] = {SQL_VARCHAR, 20, 0, 0, parm_dir::out, "VARCHAR(20)"};
+    st->markers = {{},
+                   {SQL_INTEGER, 10, 0, 0, parm_dir::in, "INTEGER"},
+                   {SQL_INTEGER, 10, 0, 0, parm_dir::out, "INTEGER"},
+                   {SQL_VARCHAR, 20, 0, 0, parm_dir::out, "VARCHAR(20)"}};
+    parm_list proc_parms(4);
     proc_parms[1].value = "21";
     proc_parms[2].io_type = proc_parms[3].io_type = parm_dir::out;
-    ASSERT_EQ(bind_parameters(1, *st, 3, true, false, user_fetch_options().unicode), "");
+    ASSERT_EQ(bind_parameters(1, *st, 3, proc_parms, true, false, user_fetch_options().unicode),
+              "");
     std::int32_t rows = 0;
     bool file_failed = false;
     ASSERT_EQ(execute_prepared(1, *st, rows, nullptr, nullptr, false, true, file_failed), "");
-    get_output_parms(*st);
+    get_output_parms(*st, proc_parms, 3);
     EXPECT_EQ(proc_parms[2].value, "42");
     EXPECT_EQ(proc_parms[3].value, "(null)");
     finish_statement(1, st, "test", false);

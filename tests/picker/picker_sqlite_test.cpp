@@ -5,10 +5,10 @@
 
 #include "core/conn_table.h"
 #include "core/startup.h"
-#include "exec/query_tables.h"
 #include "favorites/favorites_store.h"
 #include "picker/picker_session.h"
 #include "picker_fixture.h"
+#include "sqltext/udr_lines.h"
 
 namespace vyx {
 namespace {
@@ -192,9 +192,10 @@ struct test_query : pick_query {
     // The related-tables tab: each query table knows one relationship, to
     // "rel<table number>" on column id.
     int fk_reads = 0;
-    std::vector<std::pair<int, int>> joins_made;  // entry, table number
+    std::vector<std::pair<std::string, int>> joins_made;  // related table, table number
     void read_foreign_keys() override { ++fk_reads; }
-    void known_joins_for_table(int tabno) override {
+    std::vector<join_entry> known_joins_for_table(int tabno,
+                                                  const std::vector<join_entry>&) override {
         join_entry e;
         e.table_no = static_cast<std::int16_t>(tabno);
         e.related_table = "rel" + std::to_string(tabno);
@@ -205,12 +206,10 @@ struct test_query : pick_query {
         e.num_cols = 2;
         e.source = tabno == 1 ? "dbs" : "udr";
         e.join_type = tabno == 1 ? "" : "Left";
-        ++qb_join_list_count;
-        qb_join_list.resize(static_cast<std::size_t>(qb_join_list_count) + 1);
-        qb_join_list[static_cast<std::size_t>(qb_join_list_count)] = e;
+        return {e};
     }
-    bool add_join_from_list(int joinno, int tabno) override {
-        joins_made.emplace_back(joinno, tabno);
+    bool add_join_from_list(const join_entry& e, int tabno) override {
+        joins_made.emplace_back(e.related_table, tabno);
         return true;
     }
     // Tables named "rel..." have a relationship to the query's tables.
@@ -303,7 +302,7 @@ TEST_F(picker_sqlite, ticked_relationships_add_their_tables_with_joins) {
     p.related.set_cell(2, 1, "1");
     ASSERT_TRUE(p.ok({}));
     EXPECT_EQ(q.added, (std::vector<std::string>{"rel1", "rel3"}));
-    EXPECT_EQ(q.joins_made, (std::vector<std::pair<int, int>>{{1, 2}, {2, 3}}));
+    EXPECT_EQ(q.joins_made, (std::vector<std::pair<std::string, int>>{{"rel1", 2}, {"rel3", 3}}));
     EXPECT_EQ(p.answer().count(), 2);
     EXPECT_EQ(p.answer().list[1].name, "rel3");
     EXPECT_TRUE(p.answer().ok);

@@ -28,6 +28,7 @@
 #include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
+#include "sqltext/udr_lines.h"
 #include "window_kit/win_positions.h"
 #include "window_kit/window_utils.h"
 
@@ -161,8 +162,10 @@ struct no_relations : pick_query {
     int table_count() const override { return 0; }
     void join_new_table(const std::string&, int) override {}
     void read_foreign_keys() override {}
-    void known_joins_for_table(int) override {}
-    bool add_join_from_list(int, int) override { return false; }
+    std::vector<join_entry> known_joins_for_table(int, const std::vector<join_entry>&) override {
+        return {};
+    }
+    bool add_join_from_list(const join_entry&, int) override { return false; }
     bool join_by_known_relationship(int) override { return false; }
 };
 

@@ -52,35 +52,37 @@ TEST_F(proc_mariadb, a_procedure_runs_through_the_call_escape_with_its_inout_val
     for (const std::string& schema : {std::string("vyxtest"), std::string()}) {
         proc_info info = get_proc_info(1, schema, "vyx_bump_out", &status_, nullptr);
         ASSERT_EQ(info.err, "");
-        ASSERT_EQ(proc_parm_count, 2) << schema;
+        ASSERT_EQ(info.parms.size(), 3u) << schema;
         EXPECT_FALSE(info.call.has_return);
-        EXPECT_TRUE(proc_call_text(info.call).starts_with("{ call ")) << proc_call_text(info.call);
-        proc_parms[1].value = "1";
-        proc_parms[2].value = "2.5";
+        EXPECT_TRUE(proc_call_text(info.call, parm_count(info.parms)).starts_with("{ call "))
+            << proc_call_text(info.call, parm_count(info.parms));
+        info.parms[1].value = "1";
+        info.parms[2].value = "2.5";
         const std::string shown =
-            run_procedure(info.call, 1, schema, "vyx_bump_out", &status_, nullptr);
+            run_procedure(info.call, 1, schema, "vyx_bump_out", info.parms, &status_, nullptr);
         // MariaDB hands the output values back as a result set too.
         EXPECT_NE(shown.find("Procedure executed OK"), std::string::npos) << shown;
-        EXPECT_EQ(proc_parms[2].value, schema.empty() ? "15.00" : "12.50");
+        EXPECT_EQ(info.parms[2].value, schema.empty() ? "15.00" : "12.50");
     }
 }
 
 TEST_F(proc_mariadb, a_function_is_selected_and_shows_its_return_value) {
     proc_info info = get_proc_info(1, "vyxtest", "vyx_add", &status_, nullptr);
     ASSERT_EQ(info.err, "");
-    ASSERT_EQ(proc_parm_count, 3);
+    ASSERT_EQ(info.parms.size(), 4u);
     // The value comes after the arguments.
-    EXPECT_EQ(proc_parms[1].name, "a");
-    EXPECT_EQ(proc_parm_type_name(proc_parms[3].io_type), "RC");
-    EXPECT_EQ(proc_call_text(info.call), "SELECT vyxtest.vyx_add (?,?)");
-    proc_parms[1].value = "2";
-    proc_parms[2].value = "40";
-    const std::string shown = run_procedure(info.call, 1, "vyxtest", "vyx_add", &status_, nullptr);
+    EXPECT_EQ(info.parms[1].name, "a");
+    EXPECT_EQ(proc_parm_type_name(info.parms[3].io_type), "RC");
+    EXPECT_EQ(proc_call_text(info.call, parm_count(info.parms)), "SELECT vyxtest.vyx_add (?,?)");
+    info.parms[1].value = "2";
+    info.parms[2].value = "40";
+    const std::string shown =
+        run_procedure(info.call, 1, "vyxtest", "vyx_add", info.parms, &status_, nullptr);
     EXPECT_TRUE(shown.starts_with("Procedure executed OK")) << shown;
-    EXPECT_EQ(proc_parms[3].value, "42");
+    EXPECT_EQ(info.parms[3].value, "42");
 
     const std::string script =
-        gen_proc_script(1, info.call, {{"1", "IN"}, {"2", "IN"}, {"", "RC"}});
+        gen_proc_script(1, info.call, {{"1", "IN"}, {"2", "IN"}, {"", "RC"}}, info.parms);
     EXPECT_TRUE(script.ends_with("\r\nSELECT vyxtest.vyx_add (?,?)")) << script;
     EXPECT_EQ(script.find("parmno=3"), std::string::npos) << script;
 }

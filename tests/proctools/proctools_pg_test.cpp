@@ -61,35 +61,36 @@ class proc_pg : public exec_test {
 TEST_F(proc_pg, runs_show_outputs_and_record_history_once_per_outcome) {
     proc_info info = get_proc_info(1, "public", "vyx_pp", &status_, nullptr);
     ASSERT_EQ(info.err, "");
-    ASSERT_EQ(proc_parm_count, 2);
-    EXPECT_EQ(proc_parms[1].name, "a");
-    EXPECT_EQ(proc_parms[1].io_type, parm_dir::in);
-    EXPECT_EQ(proc_parms[2].io_type, parm_dir::in_out);
-    proc_parms[1].value = "ab|c";
-    proc_parms[2].value = "5";
-    std::string shown = run_procedure(info.call, 1, "public", "vyx_pp", &status_, nullptr);
+    ASSERT_EQ(info.parms.size(), 3u);
+    EXPECT_EQ(info.parms[1].name, "a");
+    EXPECT_EQ(info.parms[1].io_type, parm_dir::in);
+    EXPECT_EQ(info.parms[2].io_type, parm_dir::in_out);
+    info.parms[1].value = "ab|c";
+    info.parms[2].value = "5";
+    std::string shown =
+        run_procedure(info.call, 1, "public", "vyx_pp", info.parms, &status_, nullptr);
     EXPECT_TRUE(shown.ends_with(" secs)")) << shown;
-    EXPECT_EQ(proc_parms[2].value, "9");
-    proc_parms[2].value = "5";
-    run_procedure(info.call, 1, "public", "vyx_pp", &status_, nullptr);
+    EXPECT_EQ(info.parms[2].value, "9");
+    info.parms[2].value = "5";
+    run_procedure(info.call, 1, "public", "vyx_pp", info.parms, &status_, nullptr);
     ASSERT_EQ(history().size(), 1u);
 
     // The same values with another outcome: a second record, values kept.
     run("create or replace function vyx_pp(a varchar(20), inout b integer) "
         "language sql as 'select b / 0'");
-    proc_parms[2].value = "5";
-    shown = run_procedure(info.call, 1, "public", "vyx_pp", &status_, nullptr);
+    info.parms[2].value = "5";
+    shown = run_procedure(info.call, 1, "public", "vyx_pp", info.parms, &status_, nullptr);
     EXPECT_NE(shown.find("division by zero"), std::string::npos) << shown;
-    EXPECT_EQ(proc_parms[1].value, "ab|c");
+    EXPECT_EQ(info.parms[1].value, "ab|c");
     const auto h = history();
     ASSERT_EQ(h.size(), 2u);
     EXPECT_NE(h[0][0].find("division by zero"), std::string::npos) << h[0][0];
 
     // Retrieved from the history, the "|" comes back unchanged.
-    get_proc_info(1, "public", "vyx_pp", &status_, nullptr);
-    proc_hist_restore(h[1][1]);
-    EXPECT_EQ(proc_parms[1].value, "ab|c");
-    EXPECT_EQ(proc_parms[2].value, "5");
+    info = get_proc_info(1, "public", "vyx_pp", &status_, nullptr);
+    proc_hist_restore(info.parms, h[1][1]);
+    EXPECT_EQ(info.parms[1].value, "ab|c");
+    EXPECT_EQ(info.parms[2].value, "5");
 }
 
 TEST_F(proc_pg, the_call_script_gives_the_same_result_as_run) {
@@ -98,7 +99,8 @@ TEST_F(proc_pg, the_call_script_gives_the_same_result_as_run) {
     // A value holding '"' and "," used to read back as another value.
     for (const std::string& value :
          {std::string("x,y"), std::string("a\"b,c'd"), std::string("")}) {
-        const std::string script = gen_proc_script(1, info.call, {{value, "IN"}, {"5", "INOUT"}});
+        const std::string script =
+            gen_proc_script(1, info.call, {{value, "IN"}, {"5", "INOUT"}}, info.parms);
         std::vector<std::string> lines;
         for (std::size_t b = 0, e; b < script.size(); b = e + 2) {
             e = script.find("\r\n", b);
@@ -116,8 +118,8 @@ TEST_F(proc_pg, the_call_script_gives_the_same_result_as_run) {
     }
     proc_call p;
     p.call_name = "p";
-    EXPECT_EQ(gen_proc_script(1, p, {}), "{ call p }");
-    const std::string s = gen_proc_script(1, p, {{"null", "IN"}, {"", "OUT"}});
+    EXPECT_EQ(gen_proc_script(1, p, {}, info.parms), "{ call p }");
+    const std::string s = gen_proc_script(1, p, {{"null", "IN"}, {"", "OUT"}}, info.parms);
     EXPECT_EQ(s.substr(0, s.find("\r\n")).rfind("--vyx parms,parmno=1,value=Null,dtype=", 0), 0u)
         << s;
     EXPECT_NE(s.find("--vyx parms,parmno=2,ptype=out,dtype="), std::string::npos) << s;
@@ -172,29 +174,31 @@ class routine_forms_pg : public proc_pg {
 TEST_F(routine_forms_pg, procedures_run_through_call_and_return_inout_values) {
     proc_info info = get_proc_info(1, "public", "vyx_bump", &status_, nullptr);
     ASSERT_EQ(info.err, "");
-    ASSERT_EQ(proc_parm_count, 2);
-    EXPECT_EQ(proc_call_text(info.call), "CALL public.vyx_bump (?,?)");
-    proc_parms[1].value = "1";
-    proc_parms[2].value = "5";
-    std::string shown = run_procedure(info.call, 1, "public", "vyx_bump", &status_, nullptr);
+    ASSERT_EQ(info.parms.size(), 3u);
+    EXPECT_EQ(proc_call_text(info.call, parm_count(info.parms)), "CALL public.vyx_bump (?,?)");
+    info.parms[1].value = "1";
+    info.parms[2].value = "5";
+    std::string shown =
+        run_procedure(info.call, 1, "public", "vyx_bump", info.parms, &status_, nullptr);
     EXPECT_TRUE(shown.starts_with("Procedure executed OK")) << shown;
     EXPECT_EQ(amount(), "15");
 
     info = get_proc_info(1, "public", "vyx_bump_out", &status_, nullptr);
     ASSERT_EQ(info.err, "");
-    ASSERT_EQ(proc_parm_count, 2);
-    EXPECT_EQ(proc_parms[2].io_type, parm_dir::in_out);
-    proc_parms[1].value = "1";
-    proc_parms[2].value = "2.5";
-    shown = run_procedure(info.call, 1, "public", "vyx_bump_out", &status_, nullptr);
+    ASSERT_EQ(info.parms.size(), 3u);
+    EXPECT_EQ(info.parms[2].io_type, parm_dir::in_out);
+    info.parms[1].value = "1";
+    info.parms[2].value = "2.5";
+    shown = run_procedure(info.call, 1, "public", "vyx_bump_out", info.parms, &status_, nullptr);
     // The procedure's row of output values is a result set too.
     EXPECT_TRUE(shown.starts_with("1 row displayed")) << shown;
-    EXPECT_EQ(proc_parms[2].value, "17.5");
+    EXPECT_EQ(info.parms[2].value, "17.5");
 
     // The call script takes the same form and runs in a SQL window.
     info = get_proc_info(1, "public", "vyx_bump", &status_, nullptr);
     ASSERT_EQ(info.err, "");
-    const std::string script = gen_proc_script(1, info.call, {{"1", "IN"}, {"0.5", "IN"}});
+    const std::string script =
+        gen_proc_script(1, info.call, {{"1", "IN"}, {"0.5", "IN"}}, info.parms);
     ASSERT_TRUE(script.ends_with("\r\nCALL public.vyx_bump (?,?)")) << script;
     const std::string msg = run_script(script);
     EXPECT_EQ(amount(), "18.0") << msg;
@@ -203,18 +207,19 @@ TEST_F(routine_forms_pg, procedures_run_through_call_and_return_inout_values) {
 TEST_F(routine_forms_pg, a_function_keeps_its_call_and_shows_its_return_value) {
     proc_info info = get_proc_info(1, "public", "vyx_add", &status_, nullptr);
     ASSERT_EQ(info.err, "");
-    ASSERT_EQ(proc_parm_count, 3);
-    EXPECT_EQ(proc_parm_type_name(proc_parms[1].io_type), "RC");
-    EXPECT_EQ(proc_parms[2].name, "a");
-    EXPECT_EQ(proc_call_text(info.call), "{ ?=call public.vyx_add (?,?) }");
-    proc_parms[2].value = "2";
-    proc_parms[3].value = "40";
-    const std::string shown = run_procedure(info.call, 1, "public", "vyx_add", &status_, nullptr);
+    ASSERT_EQ(info.parms.size(), 4u);
+    EXPECT_EQ(proc_parm_type_name(info.parms[1].io_type), "RC");
+    EXPECT_EQ(info.parms[2].name, "a");
+    EXPECT_EQ(proc_call_text(info.call, parm_count(info.parms)), "{ ?=call public.vyx_add (?,?) }");
+    info.parms[2].value = "2";
+    info.parms[3].value = "40";
+    const std::string shown =
+        run_procedure(info.call, 1, "public", "vyx_add", info.parms, &status_, nullptr);
     EXPECT_TRUE(shown.starts_with("Procedure executed OK")) << shown;
-    EXPECT_EQ(proc_parms[1].value, "42");
+    EXPECT_EQ(info.parms[1].value, "42");
 
     const std::string script =
-        gen_proc_script(1, info.call, {{"", "RC"}, {"1", "IN"}, {"2", "IN"}});
+        gen_proc_script(1, info.call, {{"", "RC"}, {"1", "IN"}, {"2", "IN"}}, info.parms);
     EXPECT_NE(script.find("--vyx parms,parmno=1,ptype=out,"), std::string::npos) << script;
     EXPECT_TRUE(script.ends_with("{ ?=call public.vyx_add (?,?) }")) << script;
     const std::string msg = run_script(script);
@@ -223,7 +228,7 @@ TEST_F(routine_forms_pg, a_function_keeps_its_call_and_shows_its_return_value) {
     // A function without a return value row keeps the plain escape.
     info = get_proc_info(1, "public", "vyx_pp", &status_, nullptr);
     ASSERT_EQ(info.err, "");
-    EXPECT_EQ(proc_call_text(info.call), "{ call public.vyx_pp (?,?) }");
+    EXPECT_EQ(proc_call_text(info.call, parm_count(info.parms)), "{ call public.vyx_pp (?,?) }");
 }
 
 class server_output_pg : public proc_pg {

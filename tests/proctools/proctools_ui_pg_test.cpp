@@ -17,6 +17,7 @@
 #include "platform/grid_qt_style.h"
 #include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
+#include "proc_window_fixture.h"
 #include "proctools/explain_plan_window.h"
 #include "proctools/output_function_dialog.h"
 #include "proctools/proc_run.h"
@@ -25,32 +26,32 @@
 #include "proctools/server_output_window.h"
 #include "server_output_objects.h"
 #include "sqlwin/procedure_history_window.h"
-#include "sqlwin_fixture.h"
 #include "support/test_env.h"
 #include "window_kit/win_positions.h"
 
 namespace vyx::test {
+
+void proc_window_test::SetUp() {
+    sqlwin_test::SetUp();
+    VYX_REQUIRE_PG(cs);
+    pg = true;
+    sign_on(cs, "pgtest");
+    install_windows();
+    schema_ = "public";
+    run("create or replace function vyx_pp(a varchar(20), inout b integer) "
+        "language sql as 'select b + length(a)'");
+}
+
+void proc_window_test::TearDown() {
+    if (!IsSkipped()) run("drop function if exists vyx_pp(varchar, integer)");
+    close_proc_window();
+    sqlwin_test::TearDown();
+}
+
 namespace {
 
-class windows_pg : public sqlwin_test {
+class windows_pg : public proc_window_test {
   protected:
-    void SetUp() override {
-        sqlwin_test::SetUp();
-        VYX_REQUIRE_PG(cs);
-        pg = true;
-        sign_on(cs, "pgtest");
-        register_proctools_windows();
-        exec_hooks().getform = [this](bool, const std::string&, const std::string&,
-                                      const std::string&) -> data_window* { return &window_; };
-        clear_proc_cache();
-        run("create or replace function vyx_pp(a varchar(20), inout b integer) "
-            "language sql as 'select b + length(a)'");
-    }
-    void TearDown() override {
-        if (!IsSkipped()) run("drop function if exists vyx_pp(varchar, integer)");
-        if (run_procedure_window* w = run_procedure_window::instance(false)) delete w;
-        sqlwin_test::TearDown();
-    }
     // The Run Procedure window as the explorer opens it on public.name.
     static run_procedure_window* open_proc(const std::string& name) {
         run_proc_request r;

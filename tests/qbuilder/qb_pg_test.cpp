@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "core/conn_table.h"
-#include "exec/query_tables.h"
 #include "qb_fixture.h"
 #include "qbuilder/qb_generator.h"
 #include "qbuilder/qb_joins.h"
@@ -63,19 +62,17 @@ TEST_F(qb_pg, columns_come_from_the_catalog_and_round_trips_run) {
 TEST_F(qb_pg, candidate_joins_from_foreign_keys_both_ways) {
     VYX_REQUIRE_PG(pg);
     start(pg);
-    qb_join_list_count = 0;
     query_model& m = fresh("", 2);
     m.opt.optsql_newcols = false;
     ASSERT_TRUE(m.sql_addtable("qbshop.emp"));
-    get_all_joins_for_tab(m, 1, nullptr);
+    const std::vector<join_entry> found = get_all_joins_for_tab(m, 1, {}, nullptr);
     std::vector<std::string> got;
-    for (int i = 1; i <= qb_join_list_count; ++i)
-        got.push_back(qb_join_list[i].related_table + " " + qb_join_list[i].from_cols[1] + "=" +
-                      qb_join_list[i].to_cols[1]);
+    for (const join_entry& e : found)
+        got.push_back(e.related_table + " " + e.from_cols[1] + "=" + e.to_cols[1]);
     EXPECT_EQ(got, (std::vector<std::string>{"qbshop.Odd Tab emp_id=emp_id",
                                              "qbshop.dept dept_id=dept_id"}));
     ASSERT_TRUE(m.sql_addtable("qbshop.Odd Tab"));
-    ASSERT_TRUE(sql_addjoin_fromlist(m, 1, m.new_tabnum));
+    ASSERT_TRUE(sql_addjoin_fromlist(m, found.at(0), m.new_tabnum));
     m.addto_colexpressions(2, 1);
     const std::string out = gensql_db(m);
     EXPECT_EQ(out,

@@ -742,6 +742,71 @@ TEST_F(qb_window, the_picker_adds_a_ticked_related_table_with_its_join) {
     EXPECT_EQ(listed, 1);
 }
 
+// Two Query Builders on different tables each join by the relationships
+// found for their own tables: another window's picker listing its related
+// tables, or its Add all Related Tables, while this one's picker is open
+// on its related tables changes neither what this one's ticked row joins
+// by nor the other's own joins. Before, the windows shared one list of
+// relationships: the ticked row's entry was the other window's (or none),
+// and the table came unjoined.
+TEST_F(qb_window, two_query_builders_join_by_the_relationships_of_their_own_tables) {
+    QB_NEED_DB();
+    register_picker_windows();
+    struct interference {
+        const char* name;
+        std::function<void(query_builder_window*)> run;  // on the other window
+        int other_tables;                                // after it
+    };
+    const interference cases[] = {
+        {"the other window's picker lists its related tables",
+         [](query_builder_window* other) {
+             on_modal<object_picker_window>([](object_picker_window& p) {
+                 p.sstable->setCurrentIndex(1);
+                 EXPECT_EQ(p.sgjoins->model().row_count(), 1);  // task to proj
+                 p.reject();
+             });
+             other->add_table_command();
+         },
+         1},
+        {"the other window's picker adds its related table",
+         [](query_builder_window* other) {
+             on_modal<object_picker_window>([](object_picker_window& p) {
+                 p.sstable->setCurrentIndex(1);
+                 platform::grid_model& g = p.sgjoins->model();
+                 const std::int32_t r = row_to(g, 3, "proj");
+                 ASSERT_GT(r, 0);
+                 g.set_cell(r, 1, "1");
+                 p.ok();
+             });
+             other->add_table_command();
+         },
+         2},
+        {"the other window adds all its related tables",
+         [](query_builder_window* other) { other->add_related_tables(); }, 2},
+    };
+    for (const interference& c : cases) {
+        SCOPED_TRACE(c.name);
+        query_builder_window* w = open("select e.ename from " + s_ + "emp e");
+        query_builder_window* other = open("select t.descr from " + s_ + "task t");
+        on_modal<object_picker_window>([&](object_picker_window& p) {
+            p.sstable->setCurrentIndex(1);
+            platform::grid_model& g = p.sgjoins->model();
+            const std::int32_t r = row_to(g, 3, "dept");
+            ASSERT_GT(r, 0);
+            g.set_cell(r, 1, "1");
+            c.run(other);
+            p.ok();
+        });
+        w->add_table_command();
+        EXPECT_EQ(w->model().tabs_count_actual, 2);
+        EXPECT_EQ(w->model().joinlist_count, 1) << sql_of(w);
+        EXPECT_NE(sql_of(w).find("e.dept_id="), std::string::npos) << sql_of(w);
+        EXPECT_EQ(other->model().tabs_count_actual, c.other_tables);
+        EXPECT_EQ(other->model().joinlist_count, c.other_tables - 1) << sql_of(other);
+        close_windows();
+    }
+}
+
 // Tables picked together on the Tables tab of Add Table are joined by their
 // foreign keys: proj, then emp and dept (as orders, customer and region)
 // give a joined query. Before, the two tables came unjoined and the SQL

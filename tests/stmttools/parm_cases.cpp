@@ -76,16 +76,14 @@ TEST_F(parm_test, RefusedRowsAndFailedWriteChangeNothing) {
 }
 
 TEST_F(parm_test, NumericMarkerRefusesText) {
-    parm_desc.assign(3, {});
-    parm_desc[1] = {4, 10, 0, 0, parm_dir::in, "INTEGER"};
-    parm_desc[2] = {12, 20, 0, 0, parm_dir::in, "VARCHAR(20)"};
-    parm_rows rows = {{"", "12x", "", "", 0}, {"", "any text", "", "", 0}};
-    EXPECT_EQ(refuse_values(rows, true),
+    const std::vector<std::int16_t> types = {4, 12};
+    parm_rows rows = {{"", "12x", "INTEGER", "", 0}, {"", "any text", "VARCHAR(20)", "", 0}};
+    EXPECT_EQ(refuse_values(rows, types, true),
               "The value of parameter 1 must be a number (INTEGER): \"12x\"");
     rows[0].value = "12";
-    EXPECT_EQ(refuse_values(rows, true), "");
+    EXPECT_EQ(refuse_values(rows, types, true), "");
     rows[0].value = "12x";
-    EXPECT_EQ(refuse_values(rows, false), "");
+    EXPECT_EQ(refuse_values(rows, types, false), "");
 }
 
 }  // namespace

@@ -426,7 +426,7 @@ TEST_F(stmttools_ui, TheRunWindowAsksOnTheHandingWindowsParameters) {
 // Run stays under the mouse. The dialog holds its rows and the hint's two
 // lines and no empty band more.
 TEST_F(stmttools_ui, TheParameterHintMovesNothing) {
-    parms_request asked{1, false, false, parm_rows(3)};
+    parms_request asked{1, false, false, parm_rows(3), {}};
     for (parm_row& row : asked.rows) row.caption = "A parameter";
     query_parameters_window d(asked);
     d.show();
@@ -446,7 +446,7 @@ TEST_F(stmttools_ui, TheParameterHintMovesNothing) {
 // A box that takes the focus says what it takes before anything is typed:
 // the description box that it is saved, a value box its type's format.
 TEST_F(stmttools_ui, ABoxTakingTheFocusShowsItsHint) {
-    parms_request asked{1, false, false, parm_rows(2)};
+    parms_request asked{1, false, false, parm_rows(2), {}};
     asked.rows[0].kind = "DATE";
     asked.rows[1].kind = "VARCHAR";
     query_parameters_window d(asked);
@@ -468,7 +468,7 @@ TEST_F(stmttools_ui, ABoxTakingTheFocusShowsItsHint) {
 
 TEST_F(stmttools_ui, PasswordIsMaskedAndNumbersAreChecked) {
     parms_request asked{
-        1, false, false, {{"", "secret", "pwd", "", 0}, {"", "<3>", "", "(A, B,\"C,D\")", 0}}};
+        1, false, false, {{"", "secret", "pwd", "", 0}, {"", "<3>", "", "(A, B,\"C,D\")", 0}}, {}};
     {
         query_parameters_window d(asked);
         EXPECT_EQ(d.txtvalue[0]->echoMode(), QLineEdit::Password);
@@ -477,8 +477,7 @@ TEST_F(stmttools_ui, PasswordIsMaskedAndNumbersAreChecked) {
         EXPECT_EQ(d.rows[1].value, "C,D");
     }
 
-    parm_desc.assign(3, {});
-    parm_desc[1] = {4, 10, 0, 0, parm_dir::in, "INTEGER"};
+    asked.marker_types = {4, 0};
     asked.from_pipeline = true;
     asked.rows[0].kind = "INTEGER";
     asked.rows[0].value = "ten";
@@ -497,7 +496,7 @@ TEST_F(stmttools_ui, PasswordIsMaskedAndNumbersAreChecked) {
 // A date parameter's button opens Select Date: its value goes into the box;
 // Exit leaves the typed value as it was.
 TEST_F(stmttools_ui, DateButtonTakesSelectDatesValue) {
-    query_parameters_window d({1, false, false, {{"", "2024-03-05", "", "date", 0}}});
+    query_parameters_window d({1, false, false, {{"", "2024-03-05", "", "date", 0}}, {}});
     ASSERT_TRUE(d.comparm[0]->isVisibleTo(&d));
     on_modal([](QWidget* m) {
         auto* pick = qobject_cast<select_date_dialog*>(m);
@@ -515,7 +514,7 @@ TEST_F(stmttools_ui, DateButtonTakesSelectDatesValue) {
 // A double-click on a value opens it in the text popup; the box takes the
 // edited text after OK and keeps its own after Cancel.
 TEST_F(stmttools_ui, DoubleClickEditsTheValueInTheTextPopup) {
-    query_parameters_window d({1, false, false, {{"", "short", "", "", 0}}});
+    query_parameters_window d({1, false, false, {{"", "short", "", "", 0}}, {}});
     d.show();
     on_modal([](QWidget* m) {
         auto* popup = qobject_cast<text_detail_dialog*>(m);
