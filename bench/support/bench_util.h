@@ -106,7 +106,6 @@ inline void init_engine() {
     if (!vyx::alloc_henv().empty()) die("no ODBC environment");
     vyx::cache_size = 500;
     vyx::alloc_fetch_buffers();
-    vyx::resize_parms(30);
     vyx::null_text = "(null)";
     vyx::col_len_limit = vyx::fetch_rows = 200;
     vyx::date_format = "yyyy-mm-dd";

@@ -101,7 +101,6 @@ adm_result adm_run_query(int dbnum, const std::string& sql, const std::vector<st
         last_sql_error.clear();
         return r;
     }
-    if (parm_alloc < 9) resize_parms(30);
     // A marker past the values given binds the empty text.
     const statement_parm_values values(parms);
     internal_query q(dbnum, sql, no_row_limit, 1000000, status, abort_button{}, &values);

@@ -23,7 +23,6 @@ constexpr std::int32_t bind_limit = 1000000;
 std::string bind_markers(int dbnum, statement& st, const std::vector<std::string>& markers,
                          bool unicode) {
     if (num_parms <= 0) return "";
-    if (num_parms > parm_alloc) resize_parms(num_parms);
     parm_list values(static_cast<size_t>(num_parms) + 1);
     for (int i = 1; i <= num_parms; ++i) {
         const auto k = static_cast<size_t>(i);

@@ -24,10 +24,6 @@ int num(const std::string& s) {
     return static_cast<int>(val_int(s));
 }
 
-void call(const std::function<void()>& fn) {
-    if (fn) fn();
-}
-
 }  // namespace
 
 void reset_startup_values() {
@@ -205,11 +201,6 @@ void init() {
         old_prochist_file = def_dir + "/historyproc.vyx";
         qb_assistant = false;
         machine_save_warned = false;
-    });
-    step([] {
-        call([] {
-            if (hooks().resize_parms) hooks().resize_parms(30);
-        });
     });
     step([] {
         default_font_name = "MS Sans Serif";

@@ -37,9 +37,6 @@ sql_call load_context::target_call(const std::string& sql, const std::string& mo
 }
 
 stmt_ptr load_context::prepare(const std::string& sql) {
-    int markers = 0;
-    for (char ch : sql) markers += ch == '?';
-    if (parm_alloc <= markers) resize_parms(markers + 1);
     sql_call call = target_call(sql, "LI");
     call.parms_given = true;
     do_sql(call);

@@ -452,12 +452,6 @@ const char* parm_class_code(parm_class c) {
     return "";
 }
 
-void resize_parms(int size) {
-    if (size < 0) size = 0;
-    if (debug_on) write_debug("resize_parms", std::to_string(size));
-    parm_alloc = size;
-}
-
 std::string bind_parameters(int dbnum, statement& st, int count, const parm_list& parms, bool proc,
                             bool check_numbers, bool unicode) {
     if (debug_on)

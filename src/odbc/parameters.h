@@ -71,15 +71,9 @@ double native_double(const native_value& number, const std::string& text);
 
 // Markers of the statement just prepared (0 for direct execution).
 inline int num_parms = 0;
-// Entries the query parameter lists hold (1 to parm_alloc).
-inline int parm_alloc = 0;
 
 // The text of a fetched long value kept in a file: this marker and the path.
 inline const std::string file_value_marker = "<vyxfile>";
-
-// Notes that the statement layer's parameter entries reach to size
-// (parm_alloc).
-void resize_parms(int size);
 
 // Binds parameters 1..count of st as st.markers describes them (a marker
 // it does not describe as CHAR(100) input) with the values of parms(i)

@@ -239,7 +239,6 @@ std::string prepare_allocated(int dbnum, int group, statement& st, std::string& 
             write_debug("SQLNumParams", "numparms=" + std::to_string(num_parms));
     }
     if (proc) return {};
-    if (num_parms > parm_alloc) resize_parms(num_parms);
     std::string err = describe_parms(dbnum, group, st);
     failed = !err.empty();
     return err;

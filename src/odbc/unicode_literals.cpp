@@ -134,7 +134,6 @@ std::string literals_to_markers(const std::string& sql, std::vector<std::string>
     split_count = static_cast<int>(found.size());
     if (split_items.size() <= found.size()) split_items.resize(found.size() + 1);
     for (size_t i = 0; i < found.size(); ++i) split_items[i + 1] = found[i];
-    if (split_count > parm_alloc) resize_parms(split_count);
     if (parm_values.size() <= found.size()) parm_values.resize(found.size() + 1);
     for (size_t i = 0; i < found.size(); ++i) parm_values[i + 1] = found[i];
     return s;

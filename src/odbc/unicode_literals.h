@@ -25,7 +25,7 @@ std::string unicode_literals_to_parms(const std::string& sql, bool& parms_given,
                                       std::vector<std::string>& parm_values);
 // Each wide literal becomes "?"; its text goes to split_items and to
 // parm_values (1-based, grown as needed: the statement's marker
-// values). Grows the parameter arrays when they are too small.
+// values).
 std::string literals_to_markers(const std::string& sql, std::vector<std::string>& parm_values);
 // The first k characters of text as UTF-16LE into bytes 0.. of buf, where k
 // is the text's length in UTF-16 units, at most n/2 (ties to even); zeros

@@ -122,7 +122,6 @@ const routine_forms routine_form_list[] = {
 proc_call_form routine_call_form(int dbnum, const std::string& schema, const std::string& name) {
     for (const routine_forms& f : routine_form_list) {
         if (conns[dbnum].dbms_type != f.dbms_type) continue;
-        if (parm_alloc < 3) resize_parms(30);
         const statement_parm_values values({schema, name});
         internal_query q(dbnum, f.type_query, 1, 1000, nullptr, abort_button{}, &values);
         std::string err, type;

@@ -43,7 +43,6 @@ class adm_windows_pg : public test::admin_db_test {
         static const char* const setup[] = {"drop schema if exists adm_w2 cascade",
                                             "create schema adm_w2"};
         if (!start_pg_admin(setup)) return false;
-        resize_parms(30);
         set_msgbox_viewer([this](const viewer_request& r) { shown.push_back(r.text); });
         return true;
     }

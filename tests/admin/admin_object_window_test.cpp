@@ -55,7 +55,6 @@ class admin_object_ui : public test::admin_db_test {
     void SetUp() override {
         admin_db_test::SetUp();
         start_sqlite_admin();
-        resize_parms(30);
         set_msgbox_viewer([this](const viewer_request& r) { shown.push_back(r.text); });
         dir = std::filesystem::temp_directory_path() /
               ("admsing_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +

@@ -66,7 +66,6 @@ class admin_table_window_pg : public test::admin_db_test {
   protected:
     bool start() {
         if (!start_pg_admin(table_setup)) return false;
-        resize_parms(30);
         set_msgbox_viewer([this](const viewer_request& r) { shown.push_back(r.text); });
         return true;
     }

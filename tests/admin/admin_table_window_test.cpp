@@ -47,7 +47,6 @@ class admin_table_ui : public test::admin_db_test {
     void SetUp() override {
         admin_db_test::SetUp();
         start_sqlite_admin();
-        resize_parms(30);
         set_msgbox_viewer([this](const viewer_request& r) { shown.push_back(r.text); });
     }
     void TearDown() override {

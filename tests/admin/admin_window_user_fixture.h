@@ -76,7 +76,6 @@ class admin_user_windows : public admin_windows_test {
         adm_copy_shipped_files(data, profile_dir());
         ASSERT_EQ(sign_on_with_profile(1, db, dsn), "");
         adm_ensure_loaded(1);
-        resize_parms(30);
         watch_windows();
     }
     // An action's window as the explorer opens it: the schema left empty

@@ -129,7 +129,6 @@ TEST_F(explorer_sqlite, history_of_three_restores_without_a_query) {
 // A table dropped through a statement the user runs: going back to the
 // list reads it again instead of showing the dropped table from the buffer.
 TEST_F(explorer_sqlite, a_list_read_before_a_drop_is_not_restored_from_the_buffer) {
-    resize_parms(30);
     // The statement kinds as the program's start-up sets them.
     stmt_kind_table = {{"SELEC", "SEL"}, {"INSER", "INS"}, {"UPDAT", "UPD"}, {"DELET", "DEL"},
                        {"WITH", "SEL"},  {"CREAT", "CRE"}, {"DROP", "DRO"},  {"ALTER", "ALT"}};

@@ -50,7 +50,6 @@ TEST_F(unicode_diag, wide_literals_are_rewritten_per_dbms) {
 }
 
 TEST_F(unicode_diag, sybase_anywhere_literals_become_parameters) {
-    resize_parms(1);
     std::vector<std::string> values;
     bool given = false;
     EXPECT_EQ(
@@ -69,7 +68,7 @@ TEST_F(unicode_diag, sybase_anywhere_literals_become_parameters) {
     std::string many = "select ";
     for (int i = 0; i < 3; ++i) many += "'" + omega + "',";
     literals_to_markers(many, values);
-    EXPECT_EQ(parm_alloc, 3);
+    EXPECT_EQ(split_count, 3);
 }
 
 TEST_F(unicode_diag, wide_buffers_entities_and_hex) {

@@ -123,7 +123,6 @@ class qb_window : public test::qb_window_test {
                       "emp values (10, 1, 'Ann', 5.50, null); insert into " + s_ +
                       "emp values (11, 2, 'Bob', 7.25, 10); insert into " + s_ +
                       "proj values (100, 10, 'Alpha')");
-        resize_parms(30);
         max_rows = 1000;
         register_data_windows();
         data_.reset(qobject_cast<data_display_window*>(get_form_factory("dbadata")()));
