@@ -9,6 +9,7 @@
 // hooks (the windows install them), and do nothing while those are empty.
 #include <string>
 
+#include "output/export_options.h"
 #include "platform/xlsx_book.h"
 
 namespace vyx {
@@ -22,9 +23,10 @@ inline bool xl_was_running = false;
 // The next workbook export decides xl_was_running afresh.
 inline bool xl_recheck = true;
 
-// Reports the outcome of the exports of a run (see the header comment);
-// note, when given, follows the count of rows ("(the rows fetched: ...)").
-void file_msg(const std::string& note = "");
+// Reports the outcome of the exports of a run, as the caller's sequence
+// recorded it (see the header comment); note, when given, follows the
+// count of rows ("(the rows fetched: ...)").
+void file_msg(const export_sequence& exports, const std::string& note = "");
 
 // True when the workbook has a sheet of that name (letter case ignored).
 bool sheet_exists(const platform::xlsx_book& book, const std::string& name);

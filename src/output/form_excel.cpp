@@ -247,7 +247,6 @@ class excel_form : public export_form {
             current_host().set_status(note);
             write_debug("export_excel", note);
             job.file = path_;
-            export_opts.out_file = path_;
         }
     }
 

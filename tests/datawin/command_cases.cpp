@@ -393,7 +393,6 @@ TEST_F(data_window_db, export_results_writes_the_visible_columns_in_grid_order) 
         export_opts.file = out;
         export_opts.delim = ",";
         export_opts.header = true;
-        export_confirmed = true;
         return true;
     };
     w->run_command("export");
@@ -418,7 +417,6 @@ TEST_F(data_window_db, an_export_leaves_every_later_result_all_its_columns) {
         export_opts.file = out;
         export_opts.delim = ",";
         export_opts.header = true;
-        export_confirmed = true;
         return true;
     };
     data_display_window* narrow = query("select 1 a, 2 b, 3 c");
@@ -451,7 +449,6 @@ TEST_F(data_window_db, export_results_writes_every_row_of_a_result_cut_by_the_di
                                              const std::string&, const std::vector<std::string>&) {
         export_opts.file = out;
         export_opts.maxrows = 0;
-        export_confirmed = true;
         return true;
     };
     w->run_command("export");

@@ -196,7 +196,7 @@ TEST_F(xlsx, an_xls_name_becomes_xlsx_and_a_bad_sheet_name_is_reported) {
     list_source src(sample_cols(), sample_rows());
     std::string msg = run(src);
     EXPECT_NE(msg.find(path("old.xlsx") + " (Worksheet \"Sheet1\")"), std::string::npos) << msg;
-    EXPECT_EQ(export_opts.out_file, path("old.xlsx"));
+    EXPECT_EQ(exports_.last_file, path("old.xlsx"));
 
     spec("type=excel,sheet=a:b", "bad.xlsx");
     list_source bad(sample_cols(), sample_rows());
