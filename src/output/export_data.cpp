@@ -483,6 +483,7 @@ void export_driver::finishing(bool normal) {
         try {
             job_.discard = failed_;
             form_->finish(job_, normal && job_.success);
+            if (!job_.workbook.empty()) seq_.workbook = job_.workbook;
             if (failed_) {
                 file_.discard();
             } else {

@@ -66,7 +66,7 @@ std::string rows_summary(const export_sequence& exports) {
 
 }  // namespace
 
-void file_msg(const export_sequence& exports, const std::string& note) {
+void file_msg(export_sequence& exports, const std::string& note) {
     const export_options& o = exports.options;
     try {
         std::string summary = rows_summary(exports);
@@ -87,12 +87,12 @@ void file_msg(const export_sequence& exports, const std::string& note) {
     } catch (const std::exception& e) {
         report_error("file_msg", e);
     }
-    if (!xl_book.empty()) {
+    if (!exports.workbook.empty()) {
         if (o.prompt && !batch_mode) {
             if (debug_on) write_debug("Activating Excel");
-            open_document(xl_book);
+            open_document(exports.workbook);
         }
-        xl_book.clear();
+        exports.workbook.clear();
     }
     xl_recheck = true;
 }

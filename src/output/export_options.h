@@ -122,6 +122,9 @@ struct export_sequence {
     bool confirmed = false;
     // The message of the last export when it failed; "" when it did not.
     std::string failure;
+    // The workbook an export of the sequence wrote, until file_msg brings it
+    // to the front and releases it; "" when there is none.
+    std::string workbook;
     // The options the last export wrote with (the ones the Export Options
     // window confirmed, until an export runs): file_msg words its questions
     // by them.

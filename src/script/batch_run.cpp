@@ -152,7 +152,7 @@ int exit_status() {
 
 // From here every failure is passed over: the run ends whatever happens.
 // exports: the run's sequence of exports, which file_msg reports.
-void finish_run(const export_sequence& exports) {
+void finish_run(export_sequence& exports) {
     try {
         roll_back_pending_work();
         close_all_connections();
@@ -194,7 +194,8 @@ batch_outcome run_batch(std::size_t read_buffer) {
     write_batch_log("-----" + get_version_text() + " started", "");
     // Stopped while the program started: the log says so and nothing runs.
     if (run_stopped()) {
-        finish_run(export_sequence{});
+        export_sequence none;
+        finish_run(none);
         return {false, exit_status()};
     }
     refuse_parameter_dialog_in_batch();

@@ -124,7 +124,7 @@ TEST_F(xlsx, export_to_a_new_workbook) {
     EXPECT_TRUE(std::regex_match(msg, std::regex("2 rows written to " + path("book.xlsx") +
                                                  R"( \(Worksheet "Data"\) \(\d+ rows/sec\))")))
         << msg;
-    EXPECT_EQ(xl_book, path("book.xlsx"));
+    EXPECT_EQ(exports_.workbook, path("book.xlsx"));
     xlsx_book b = read_book(path("book.xlsx"));
     ASSERT_EQ(sheet_names(b), std::vector<std::string>{"Data"});
     const xlsx_sheet& s = b.sheets[0];

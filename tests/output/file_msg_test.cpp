@@ -100,18 +100,18 @@ TEST_F(file_msg_test, failures_aborts_and_no_prompt) {
 
 TEST_F(file_msg_test, a_workbook_is_opened_when_prompting) {
     exports_.options.delim = "X";
-    xl_book = path("b.xlsx");
+    exports_.workbook = path("b.xlsx");
     file_msg(exports_);
     EXPECT_TRUE(host_.messages().empty());
     EXPECT_EQ(opened, std::vector<std::string>{path("b.xlsx")});
-    EXPECT_EQ(xl_book, "");
+    EXPECT_EQ(exports_.workbook, "");
     EXPECT_TRUE(xl_recheck);
 
     exports_.options.prompt = false;
-    xl_book = path("b.xlsx");
+    exports_.workbook = path("b.xlsx");
     file_msg(exports_);
     EXPECT_EQ(opened.size(), 1u);
-    EXPECT_EQ(xl_book, "");
+    EXPECT_EQ(exports_.workbook, "");
 }
 
 }  // namespace
