@@ -143,8 +143,9 @@ struct sql_call {
     // the caller keeps for the statements after it). None: "F" writes with
     // export_opts, "FP" asks the Export Options window for them.
     std::optional<export_options> export_request;
-    // The caller's sequence of exports the export joins (export_call's
-    // sequence); none: the user's series.
+    // in/out: the caller's sequence of exports, which the export joins and
+    // records its outcome in (export_call's sequence; the Export Options
+    // window's Run starts it afresh); none: the export stands alone.
     export_sequence* export_seq = nullptr;
     // out: an OUTPUT or EXPORT directive's options when the directive set up
     // an export; the caller passes them to the statements that follow.

@@ -146,8 +146,6 @@ void export_run_confirmed() {
     o.prompt = true;
     o.fastmode = false;
     o.batchonly = false;
-    export_series = 0;
-    export_confirmed = true;
 }
 
 }  // namespace vyx

@@ -67,6 +67,7 @@ outcome run_statement(run_script& s, const std::string& text, const std::string&
     c.write_history = hist_from_scripts;
     c.script_dbnum = s.dbnum;
     if (s.smode == "FP") c.export_request = s.export_request;
+    c.export_seq = &s.exports;
     if (s.smode == "A") {
         c.grid = s.result_grid;
         c.window = s.result_window;
@@ -235,7 +236,7 @@ bool run_rows(run_script& s, run_view& view, status_text* status, const abort_bu
     }
     s.running = false;
     view.set_running(false);
-    if (s.export_count > 0 && !s.stop_requested) file_msg();
+    if (s.export_count > 0 && !s.stop_requested) file_msg(s.exports);
     return true;
 }
 

@@ -47,7 +47,7 @@ TEST_F(db_export, csv_export_of_a_query) {
               "4,\"Zoë Ωmega 日本\"," +
                   // SQLite writes a whole REAL with its point, as sqlite3 does.
                   std::string(pg ? "-7" : "-7.0") + ",\"2024-05-06\"\r\n");
-    EXPECT_EQ(export_rows, 4);
+    EXPECT_EQ(exports_.rows, 4);
 
     std::string err = export_sql("select nothing from nowhere");
     EXPECT_FALSE(call_.success);
@@ -89,7 +89,7 @@ TEST_F(db_export, fast_path_writes_each_line_whole) {
         msg, std::regex("4 rows written to " + path("fast.txt") + R"( \(\d+ rows/sec\))")))
         << msg;
     EXPECT_EQ(out("fast.txt"), "a\r\n" + long_value + "\r\n\r\nccc\r\n");
-    EXPECT_EQ(export_series, 1);
+    EXPECT_EQ(exports_.series, 1);
 
     spec("type=fixed,fastmode=yes,maxrows=1,filemode=append", "fast.txt");
     export_sql("select line from f order by id desc");
