@@ -150,9 +150,12 @@ void export_driver::setup() {
     step_ = 1;
     job_.opts = &o;
     job_.dbnum = call_.dbnum;
-    job_.max_len = col_len_limit;
-    job_.rtrim = rtrim_strings;
-    job_.null_text = null_text;
+    // A change in Options while the statement runs holds from the next one:
+    // its rows are all cut and written alike.
+    const fetch_options* run = src_.run_options();
+    job_.max_len = run ? run->max_column_size : col_len_limit;
+    job_.rtrim = run ? run->display_rtrim : rtrim_strings;
+    job_.null_text = run ? run->null_text : null_text;
     job_.type = export_type_of(o.delim);
     job_.to_text = call_.run_mode == "W";
     job_.from_query = src_.is_query();
