@@ -32,13 +32,13 @@ void bypass(const change_request& r) {
 bool check_unique(const change_request& r) {
     set_status(r, "Checking that row is unique");
     if (debug_on) write_debug("dbadata", "---------->", "check_unique");
-    disp_colinfo_array(r.dbnum, r.count_sql, r.status, r.abort, true);
+    const query_answer count = disp_colinfo_array(r.dbnum, r.count_sql, r.status, r.abort, true);
     set_status(r, "");
     std::string problem;
-    if (colinfo_rows < 1 || colinfo_cols < 1)
+    if (!count.has_first())
         problem = "Processing error while checking row uniqueness\r\n" + last_sql_error;
-    else if (std::int64_t n = std::atoll(colinfo_data[1][1].c_str()); n > 1)
-        problem = "Error: this will change " + colinfo_data[1][1] +
+    else if (std::int64_t n = std::atoll(count.cell(1, 1).c_str()); n > 1)
+        problem = "Error: this will change " + count.cell(1, 1) +
                   " rows. Your key is not unique. Change aborted.";
     if (problem.empty()) return true;
     msgbox(problem, msg_icon::warning);

@@ -455,11 +455,11 @@ std::string row_count_check(const row_context& ctx, const std::vector<row_item>&
     std::string err;
     const std::string where = build_row_where(ctx, items, err);
     if (where.empty()) return err;
-    disp_colinfo_array(ctx.dbnum,
-                       "Select count(*) from " + sql_object_name(ctx.dbnum, ctx.table) + where,
-                       status, abort, true);
-    if (colinfo_rows < 1 || colinfo_cols < 1) return "Error processing query";
-    const std::int64_t n = std::atoll(colinfo_data[1][1].c_str());
+    const query_answer count = disp_colinfo_array(
+        ctx.dbnum, "Select count(*) from " + sql_object_name(ctx.dbnum, ctx.table) + where, status,
+        abort, true);
+    if (!count.has_first()) return "Error processing query";
+    const std::int64_t n = std::atoll(count.cell(1, 1).c_str());
     return std::to_string(n) + (n == 1 ? " row" : " rows") + " will be affected by this statement";
 }
 
