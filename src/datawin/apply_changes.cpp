@@ -65,9 +65,8 @@ bool run_change(const change_request& r, const std::string& stem, const std::str
     // Safe Update Mode's check works on prepared statements only: it keeps
     // them.
     c.exec_direct = !ask_safe_update(r.dbnum, kind == 'u' ? "UPD" : kind == 'd' ? "DEL" : "INS");
-    rows_affected = 0;
     do_sql(c);
-    const std::int32_t count = rows_affected;
+    const std::int32_t count = c.rows_affected;
 
     if (c.ok && keyed && count == 0) {
         msgbox("Warning - row could not be " + past + " as could not be found. No row was " +

@@ -420,7 +420,6 @@ row_run_result run_row_statement(int dbnum, const row_statement& stmt, row_mode 
     c.status = status;
     c.abort = abort;
     c.write_history = true;
-    rows_affected = 0;
     do_sql(c);
     clear_parm_file_marks();
     parms_preset = false;
@@ -432,11 +431,11 @@ row_run_result run_row_statement(int dbnum, const row_statement& stmt, row_mode 
     }
     row_run_result r;
     if (keyed) {
-        r = check_rows(c, mode, rows_affected, undo.get());
+        r = check_rows(c, mode, c.rows_affected, undo.get());
     } else {
         r.ok = true;
         r.msg = c.msg;
-        r.rows = rows_affected;
+        r.rows = c.rows_affected;
     }
     if (r.ok && undo) {
         const std::string err = undo->finish(true);

@@ -3,7 +3,7 @@
 // more), rewritten into the form a DBMS accepts; the wide-character tests
 // and the UTF-16 parameter buffer writer.
 //
-// UI thread only (literals_to_markers writes the shared word list).
+// UI thread only (literals_to_markers grows the query parameter arrays).
 #include <string>
 #include <vector>
 
