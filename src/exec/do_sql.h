@@ -123,6 +123,9 @@ struct sql_call {
     // statement had run to its end before the cancel reached it: what it
     // changed stands (rows_affected counts it).
     bool ran_despite_cancel = false;
+    // out: the row count of a statement without a result set (-1 when the
+    // driver does not know); left as it was given for any other statement.
+    std::int32_t rows_affected = 0;
     // out: what the cancel of a user's statement left of the connection's
     // open transaction in transaction mode (msg says so when it is not
     // kept).

@@ -3,7 +3,7 @@
 // more), rewritten into the form a DBMS accepts; the wide-character tests
 // and the UTF-16 parameter buffer writer.
 //
-// UI thread only (literals_to_markers writes the shared word list).
+// UI thread only (literals_to_markers grows the query parameter arrays).
 #include <string>
 #include <vector>
 
@@ -23,7 +23,7 @@ std::string add_n_to_unicode_literals(const std::string& sql);
 // Without any "?" in the text: literals_to_markers, and parms_given = true.
 std::string unicode_literals_to_parms(const std::string& sql, bool& parms_given,
                                       std::vector<std::string>& parm_values);
-// Each wide literal becomes "?"; its text goes to split_items and to
+// Each wide literal becomes "?"; its text goes to
 // parm_values (1-based, grown as needed: the pipeline's query parameter
 // values). Grows the parameter arrays when they are too small.
 std::string literals_to_markers(const std::string& sql, std::vector<std::string>& parm_values);

@@ -59,7 +59,6 @@ TEST_F(unicode_diag, sybase_anywhere_literals_become_parameters) {
     EXPECT_TRUE(given);
     ASSERT_GE(values.size(), 2u);
     EXPECT_EQ(values[1], omega);
-    EXPECT_EQ(split_count, 1);
 
     std::string sql = "insert into t values (?, '" + omega + "')";
     given = false;
