@@ -90,8 +90,9 @@ long export_csv(const std::string& file, long& rss_move, long& peak_kb) {
         vyx::read_export_spec("--vyx export,file=" + file + ",type=csv,filemode=replace");
     if (!spec.message.empty()) die("bad export spec");
     memory_probe probe;
-    vyx::export_series = 0;
+    vyx::export_sequence exports;
     vyx::export_call call;
+    call.sequence = &exports;
     call.options = std::move(spec.options);
     call.dbnum = 1;
     call.status = &probe;
@@ -100,7 +101,7 @@ long export_csv(const std::string& file, long& rss_move, long& peak_kb) {
     peak_kb = peak_mark ? peak_rss_kb() : -1;
     if (!call.success) die("export failed: " + msg);
     rss_move = probe.high - probe.low;
-    return vyx::export_rows;
+    return exports.rows;
 }
 
 void bench_driver(const char* driver, const std::string& cs, const std::string& dir,
@@ -147,14 +148,15 @@ void bench_driver(const char* driver, const std::string& cs, const std::string& 
     vyx::export_spec_reading spec = vyx::read_export_spec(
         "--vyx export,file=" + xlsx + ",type=excel,sheet=Data,maxrows=100000,filemode=replace");
     if (!spec.message.empty()) die("bad export spec");
-    vyx::export_series = 0;
+    vyx::export_sequence exports;
     vyx::export_call call;
+    call.sequence = &exports;
     call.options = std::move(spec.options);
     call.dbnum = 1;
     auto t = clock_type::now();
     std::string msg = vyx::export_query(call, select_sql);
     if (!call.success) die("workbook export failed: " + msg);
-    std::printf("%s, %d rows to .xlsx: %.2f s\n", driver, vyx::export_rows, seconds(t));
+    std::printf("%s, %d rows to .xlsx: %.2f s\n", driver, exports.rows, seconds(t));
     disconnect(raw_dbc);
     disconnect(vyx::conns[1].hdbc);
     vyx::conns[1] = vyx::conn_info{};

@@ -100,9 +100,7 @@ void splitsql_collist(int dbnum, const sysq_ui& ui, const std::string& select_li
                       qb_tables& tables, qb_col_cells& cells, col_exprs& exprs, int& count) {
     if (debug_on) write_debug("splitsql_collist", select_list);
     try {
-        splitup_line(select_list, ",", true, true);
-        const std::vector<std::string> items(split_items.begin() + 1,
-                                             split_items.begin() + 1 + split_count);
+        const std::vector<std::string> items = splitup_line(select_list, ",", true, true);
         for (const std::string& raw : items) {
             const std::string item = trim_blanks(raw);
             int t = 0;

@@ -83,8 +83,7 @@ std::string profile_reader::field(const fields& f, size_t n) {
 }
 
 void profile_reader::apply(const std::string& raw) {
-    splitup_line(raw, ";", true, true);
-    fields f(split_items.begin() + 1, split_items.begin() + 1 + split_count);
+    const fields f = splitup_line(raw, ";", true, true);
     if (apply_any_time_word(f, raw)) return;
     if (func_seen_) return;
     if (apply_menu_word(f)) return;

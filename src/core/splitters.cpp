@@ -14,8 +14,6 @@
 namespace vyx {
 namespace {
 
-constexpr int word_list_size = 1000;
-
 // How the next delimiter is found; chosen once per call.
 class delimiter_search {
   public:
@@ -71,10 +69,6 @@ std::string piece(const std::string& text, std::size_t from, std::size_t to_excl
     return trim ? trim_blanks(s) : s;
 }
 
-void ensure_word_list() {
-    if (split_items.size() < word_list_size + 1) split_items.resize(word_list_size + 1);
-}
-
 }  // namespace
 
 int split_simple(const std::string& text, const std::string& delimiter, int max_items,
@@ -114,13 +108,11 @@ int split_simple(const std::string& text, const std::string& delimiter, int max_
     }
 }
 
-void splitup_line(std::string text, const std::string& delimiter, bool skip_quotes,
-                  bool skip_parens) {
+std::vector<std::string> splitup_line(std::string text, const std::string& delimiter,
+                                      bool skip_quotes, bool skip_parens) {
+    std::vector<std::string> parts;
     try {
-        ensure_word_list();
-        for (int k = 1; k <= 20; ++k) split_items[static_cast<std::size_t>(k)].clear();
         abort_flag = false;
-        split_count = word_list_size;
         const bool guarded = skip_quotes || skip_parens;
         auto find = [&](const std::string& s) -> std::size_t {
             if (delimiter.empty()) return 0;
@@ -128,29 +120,29 @@ void splitup_line(std::string text, const std::string& delimiter, bool skip_quot
             std::size_t p = s.find(delimiter);
             return p == std::string::npos ? 0 : p + 1;
         };
-        auto finish = [](int j, const std::string& rest) {
-            split_items[static_cast<std::size_t>(j)] = trim_blanks(rest);
-            split_count = split_items[static_cast<std::size_t>(j)].empty() ? j - 1 : j;
+        // The last part is trimmed and, when empty, not counted.
+        auto finish = [&parts](const std::string& rest) {
+            std::string last = trim_blanks(rest);
+            if (!last.empty()) parts.push_back(std::move(last));
         };
-        for (int j = 1; j <= word_list_size; ++j) {
+        while (parts.size() < max_split_parts) {
             std::size_t p = find(text);
             if (p == 0) {
-                finish(j, text);
+                finish(text);
                 break;
             }
-            split_items[static_cast<std::size_t>(j)] = text.substr(0, p - 1);
+            parts.push_back(text.substr(0, p - 1));
             text = ltrim_blanks(text.substr(p - 1 + delimiter.size()));
             current_host().pump_events();
             if (abort_flag) {
-                if (j < word_list_size) finish(j + 1, text);
+                if (parts.size() < max_split_parts) finish(text);
                 break;
             }
         }
-        if (split_count < word_list_size)
-            split_items[static_cast<std::size_t>(split_count) + 1].clear();
     } catch (const std::exception& e) {
         report_error("splitup_line", e);
     }
+    return parts;
 }
 
 std::string get_line(const std::string& text, const std::string& delimiter, std::size_t& pos,

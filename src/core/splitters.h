@@ -2,9 +2,7 @@
 // The word splitters and the small line tests asked before a line is
 // treated as SQL.
 //
-// Positions are 1-based byte positions (see core/text_scan.h). The shared
-// word list is split_items / split_count (core/state.h): every split into it
-// overwrites it, so a caller copies what it needs at once.
+// Positions are 1-based byte positions (see core/text_scan.h).
 //
 // UI thread only: split_simple and splitup_line reset abort_flag when they
 // start, stop when it becomes set, and let window events run while they work.
@@ -34,19 +32,22 @@ int split_simple(const std::string& text, const std::string& delimiter, int max_
                  bool skip_quotes = false, bool skip_parens = false, const std::string& quote = "",
                  bool skip_brackets = false, bool ignore_case = false);
 
-// Fills split_items (from 1) and split_count: at most 1000 parts cut at each
-// delimiter (outside quotes, and outside parentheses with skip_parens, when
-// either flag is set; else exactly). Parts after the first lose their
-// leading blanks; the last part is trimmed. Entries 1 to 20 are emptied
-// first, and the entry after the last part is emptied.
-void splitup_line(std::string text, const std::string& delimiter, bool skip_quotes,
-                  bool skip_parens);
+// The most parts splitup_line returns.
+constexpr std::size_t max_split_parts = 1000;
+
+// The parts of text, in order: at most max_split_parts cut at each delimiter
+// (outside quotes, and outside parentheses with skip_parens, when either
+// flag is set; else exactly); text after the last of them is dropped. Parts
+// after the first lose their leading blanks; the last part is trimmed, and
+// left out when that leaves it empty (an empty text has no parts).
+[[nodiscard]] std::vector<std::string> splitup_line(std::string text, const std::string& delimiter,
+                                                    bool skip_quotes, bool skip_parens);
 
 // The next piece of text from position pos (0 counts as 1) up to the next
 // delimiter (search modes as split_simple, always exact in the guarded
 // mode); pos moves past the delimiter. at_end is set when no delimiter
 // follows (the rest is returned, pos stays) or pos moves past the text.
-// Never touches abort_flag or the shared word list.
+// Never touches abort_flag.
 std::string get_line(const std::string& text, const std::string& delimiter, std::size_t& pos,
                      bool& at_end, bool trim = false, bool skip_quotes = false,
                      bool skip_parens = false, const std::string& quote = "",

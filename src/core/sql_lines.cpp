@@ -271,10 +271,11 @@ std::string strip_dash_comments(const std::string& text) {
 }
 
 std::string clean_explain_text(const std::string& text) {
-    split_count = split_simple(text, crlf, 1000, split_items, true);
+    std::vector<std::string> lines;
+    const int count = split_simple(text, crlf, 1000, lines, true);
     std::string out;
-    for (int i = 1; i <= split_count; ++i) {
-        std::string l = split_items[static_cast<std::size_t>(i)];
+    for (int i = 1; i <= count; ++i) {
+        std::string l = lines[static_cast<std::size_t>(i)];
         const std::size_t bracket = l.rfind(']');
         if (bracket != std::string::npos) l = l.substr(bracket + 1);
         l = replace_all(replace_all(l, "\r", ""), "\n", "");

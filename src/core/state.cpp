@@ -36,8 +36,6 @@ void reset_core_state() {
     machine_save_warned = false;
     warn_pending.fill(true);
     // Not dimensioned yet at the one call in a process; clear what exists.
-    std::fill(split_items.begin(), split_items.end(), std::string());
-    split_count = 0;
 }
 
 }  // namespace

@@ -55,10 +55,6 @@ inline bool machine_save_warned = false;
 inline std::string startup_infile;
 inline date_time startup_infile_time = zero_date();
 
-// The shared word list of the splitters (1-based: element 0 unused).
-inline std::vector<std::string> split_items;
-inline int split_count = 0;
-
 // Puts the whole shared state into its starting state: the core's values
 // here, and every registered owner's group (see register_state_reset).
 void init_globals();

@@ -32,13 +32,13 @@ void bypass(const change_request& r) {
 bool check_unique(const change_request& r) {
     set_status(r, "Checking that row is unique");
     if (debug_on) write_debug("dbadata", "---------->", "check_unique");
-    disp_colinfo_array(r.dbnum, r.count_sql, r.status, r.abort, true);
+    const query_answer count = disp_colinfo_array(r.dbnum, r.count_sql, r.status, r.abort, true);
     set_status(r, "");
     std::string problem;
-    if (colinfo_rows < 1 || colinfo_cols < 1)
+    if (!count.has_first())
         problem = "Processing error while checking row uniqueness\r\n" + last_sql_error;
-    else if (std::int64_t n = std::atoll(colinfo_data[1][1].c_str()); n > 1)
-        problem = "Error: this will change " + colinfo_data[1][1] +
+    else if (std::int64_t n = std::atoll(count.cell(1, 1).c_str()); n > 1)
+        problem = "Error: this will change " + count.cell(1, 1) +
                   " rows. Your key is not unique. Change aborted.";
     if (problem.empty()) return true;
     msgbox(problem, msg_icon::warning);
@@ -65,9 +65,8 @@ bool run_change(const change_request& r, const std::string& stem, const std::str
     // Safe Update Mode's check works on prepared statements only: it keeps
     // them.
     c.exec_direct = !ask_safe_update(r.dbnum, kind == 'u' ? "UPD" : kind == 'd' ? "DEL" : "INS");
-    rows_affected = 0;
     do_sql(c);
-    const std::int32_t count = rows_affected;
+    const std::int32_t count = c.rows_affected;
 
     if (c.ok && keyed && count == 0) {
         msgbox("Warning - row could not be " + past + " as could not be found. No row was " +

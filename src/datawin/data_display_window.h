@@ -31,6 +31,7 @@
 #include "datawin/find_rows.h"
 #include "exec/data_window.h"
 #include "odbc/odbc_state.h"
+#include "output/export_options.h"
 #include "window_kit/form_kinds.h"
 
 class QAction;
@@ -257,6 +258,8 @@ class data_display_window : public QWidget,
     std::string diagrec;
     std::int32_t datacolno = 0;
     std::string queryname, querytime;
+    // The window's exports: Export Results starts a sequence afresh.
+    export_sequence exports_;
     std::int32_t rowno = 1;
     std::string sqlsave_entry;
     std::int16_t hidden_cols_count = 0;

@@ -77,28 +77,26 @@ void data_display_window::menu_export() {
         for (std::int32_t c = 1; c <= g.col_count(); ++c)
             if (!g.column(c).hidden)
                 visible.push_back(described[static_cast<std::size_t>(c - 1)].name);
-        export_confirmed = false;
         const auto& window = exec_hooks().export_options_window;
-        if (!window ||
-            !window(data_display_window_dbnum, query.sql_text, query.qi.first_table_sql,
-                    query_caption, visible) ||
-            !export_confirmed)
+        if (!window || !window(data_display_window_dbnum, query.sql_text, query.qi.first_table_sql,
+                               query_caption, visible))
             return;
+        exports_.start_confirmed(export_opts);
         const bool every_row = fetch_rest_for_export(*this);
         abort_flag = false;
         last_err_msg.clear();
         export_call call;
         call.options = export_opts;
+        call.sequence = &exports_;
         std::string message = export_grid_rows(*this, described, call);
         const std::string short_note =
             every_row ? ""
                       : "(the rows fetched: the result has more rows. Get More Rows fetches "
                         "them, or an export from the SQL window writes every row)";
         if (!short_note.empty() && call.success) message += " " + short_note;
-        file_msg(short_note);
-        status_bar().set_text(call.success                     ? message
-                              : export_opts.export_msg.empty() ? message
-                                                               : export_opts.export_msg);
+        file_msg(exports_, short_note);
+        status_bar().set_text(call.success || exports_.failure.empty() ? message
+                                                                       : exports_.failure);
     } catch (const std::exception& e) {
         enable_abort(false);
         report_error("menexport_Click", e);
@@ -142,7 +140,6 @@ void data_display_window::menu_export_excel() {
         o.maxrows = 0;
         o.fastmode = false;
         o.prompt = false;
-        export_series = 0;
         abort_flag = false;
         const std::string message = export_grid_rows(*this, described, call);
         std::error_code ec;

@@ -7,16 +7,15 @@ namespace vyx {
 
 std::vector<std::string> preview_statements(const std::string& text) {
     std::vector<std::string> out;
-    splitup_line(text, "\r\n", true, false);
-    const int n = split_count;
-    for (int i = 1; i <= n; ++i) {
-        const std::string& line = split_items[static_cast<std::size_t>(i)];
+    const std::vector<std::string> lines = splitup_line(text, "\r\n", true, false);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
         if (is_vyx_directive(line)) {
             out.push_back(line);
             continue;
         }
         std::string rest = line;
-        for (int k = i + 1; k <= n; ++k) rest += "\r\n" + split_items[static_cast<std::size_t>(k)];
+        for (std::size_t k = i + 1; k < lines.size(); ++k) rest += "\r\n" + lines[k];
         out.push_back(rest);
         break;
     }

@@ -422,7 +422,6 @@ row_run_result run_row_statement(int dbnum, const row_statement& stmt, row_mode 
     c.abort = abort;
     c.write_history = true;
     c.parm_values = &values;
-    rows_affected = 0;
     do_sql(c);
     last_err_msg = c.msg;
     if (!c.ok) {
@@ -432,11 +431,11 @@ row_run_result run_row_statement(int dbnum, const row_statement& stmt, row_mode 
     }
     row_run_result r;
     if (keyed) {
-        r = check_rows(c, mode, rows_affected, undo.get());
+        r = check_rows(c, mode, c.rows_affected, undo.get());
     } else {
         r.ok = true;
         r.msg = c.msg;
-        r.rows = rows_affected;
+        r.rows = c.rows_affected;
     }
     if (r.ok && undo) {
         const std::string err = undo->finish(true);
@@ -455,11 +454,11 @@ std::string row_count_check(const row_context& ctx, const std::vector<row_item>&
     std::string err;
     const std::string where = build_row_where(ctx, items, err);
     if (where.empty()) return err;
-    disp_colinfo_array(ctx.dbnum,
-                       "Select count(*) from " + sql_object_name(ctx.dbnum, ctx.table) + where,
-                       status, abort, true);
-    if (colinfo_rows < 1 || colinfo_cols < 1) return "Error processing query";
-    const std::int64_t n = std::atoll(colinfo_data[1][1].c_str());
+    const query_answer count = disp_colinfo_array(
+        ctx.dbnum, "Select count(*) from " + sql_object_name(ctx.dbnum, ctx.table) + where, status,
+        abort, true);
+    if (!count.has_first()) return "Error processing query";
+    const std::int64_t n = std::atoll(count.cell(1, 1).c_str());
     return std::to_string(n) + (n == 1 ? " row" : " rows") + " will be affected by this statement";
 }
 

@@ -208,11 +208,11 @@ std::int32_t direct_row_count(statement& st) {
 }
 
 // The connection's counters of a statement that changed count rows.
-void count_in_transaction(int dbnum, std::int32_t count) {
-    conn_info& conn = conns[dbnum];
+void count_in_transaction(sql_call& c, std::int32_t count) {
+    conn_info& conn = conns[c.dbnum];
     ++conn.txn_stmts;
     conn.txn_rows += count == -1 ? 1 : count;
-    rows_affected = count;
+    c.rows_affected = count;
 }
 
 // A statement that a cancel came too late for (ran_despite_cancel): the call
@@ -221,12 +221,12 @@ void count_late_changes(sql_run& r, const std::string& err, std::int32_t count) 
     sql_call& c = r.c;
     if (err != execution_cancelled || !c.stmt || !c.stmt->ran_despite_cancel) return;
     c.ran_despite_cancel = true;
-    count_in_transaction(c.dbnum, count);
+    count_in_transaction(c, count);
 }
 
 // Step 36, no result set: the connection's counters and the result line.
 void count_changes(sql_run& r, std::int32_t count) {
-    count_in_transaction(r.c.dbnum, count);
+    count_in_transaction(r.c, count);
     std::string line = r.c.proc_call ? "Procedure executed OK" : "SQL executed OK";
     if (!sql_warnings.empty()) {
         line = sql_warnings;

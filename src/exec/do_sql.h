@@ -131,6 +131,9 @@ struct sql_call {
     // statement had run to its end before the cancel reached it: what it
     // changed stands (rows_affected counts it).
     bool ran_despite_cancel = false;
+    // out: the row count of a statement without a result set (-1 when the
+    // driver does not know); left as it was given for any other statement.
+    std::int32_t rows_affected = 0;
     // out: what the cancel of a user's statement left of the connection's
     // open transaction in transaction mode (msg says so when it is not
     // kept).
@@ -151,8 +154,9 @@ struct sql_call {
     // the caller keeps for the statements after it). None: "F" writes with
     // export_opts, "FP" asks the Export Options window for them.
     std::optional<export_options> export_request;
-    // The caller's sequence of exports the export joins (export_call's
-    // sequence); none: the user's series.
+    // in/out: the caller's sequence of exports, which the export joins and
+    // records its outcome in (export_call's sequence; the Export Options
+    // window's Run starts it afresh); none: the export stands alone.
     export_sequence* export_seq = nullptr;
     // out: an OUTPUT or EXPORT directive's options when the directive set up
     // an export; the caller passes them to the statements that follow.

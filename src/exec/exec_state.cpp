@@ -9,7 +9,6 @@ double statement_secs() {
 }
 
 void reset_exec_state() {
-    rows_affected = 0;
     fetch_loop_secs = 0;
     init_queryinfo_rec(shared_qinfo);
     last_result_row.clear();

@@ -16,8 +16,6 @@ namespace vyx {
 
 class data_window;
 
-// Rows changed by the last statement without a result set.
-inline std::int32_t rows_affected = 0;
 // Seconds the last fetch loop into a grid took. With the statement layer's
 // exec_secs (preparing) and fetch_secs (executing) it makes a statement's
 // elapsed time.

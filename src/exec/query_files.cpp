@@ -211,12 +211,9 @@ void query_read(const std::string& path, bool check, parm_rows* header) {
     recent_query_add(path);
 }
 
-void query_read_mult(int count, bool run_from_file, parm_rows* header) {
+void query_read_mult(const std::vector<std::string>& files, bool run_from_file, parm_rows* header) {
     query_text.clear();
     try {
-        std::vector<std::string> files;
-        for (int i = 1; i <= count && static_cast<size_t>(i) < split_items.size(); ++i)
-            files.push_back(split_items[static_cast<size_t>(i)]);
         if (!run_from_file) {
             const std::string delim = get_stmt_delim();
             std::string joined;

@@ -42,11 +42,11 @@ bool query_write(const std::string& path, std::string& file_time, const std::str
 // the size (over 100000 bytes asks for Run from File) and the existence.
 void query_read(const std::string& path, bool check, parm_rows* header);
 
-// Reads the query files named in split_items(1..count) into one
+// Reads the query files named in files into one
 // query_text (each ended by the statement delimiter), or makes a
 // Run-from-File marker line for each. header (if given) gets the header
 // rows of the last file read.
-void query_read_mult(int count, bool run_from_file, parm_rows* header);
+void query_read_mult(const std::vector<std::string>& files, bool run_from_file, parm_rows* header);
 
 // Takes the header lines off the start of text: header gets a row for each
 // description, however many, with the value after it, kind "pwd" for an

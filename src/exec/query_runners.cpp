@@ -39,17 +39,14 @@ bool in_comma_list(const std::string& list, const std::string& name) {
     return false;
 }
 
-void size_colinfo(int cols) {
-    if (colinfo_data.empty() || cols >= colinfo_alloc) {
-        colinfo_alloc = cols + 1;
-        colinfo_data.assign(static_cast<size_t>(colinfo_alloc),
-                            std::vector<std::string>(colinfo_max_rows + 1));
-    }
-    if (static_cast<int>(colinfo_names.size()) <= cols) colinfo_names.resize(cols + 1);
-    for (int k = 1; k <= cols; ++k) {
-        colinfo_names[static_cast<size_t>(k)] = result_cols[static_cast<size_t>(k)].name;
-        colinfo_data[static_cast<size_t>(k)][1].clear();
-    }
+// An answer with a place for every column of the current result.
+query_answer start_answer(int cols) {
+    query_answer a;
+    a.cols = cols;
+    a.names.reserve(static_cast<size_t>(cols));
+    for (int k = 1; k <= cols; ++k) a.names.push_back(result_cols[static_cast<size_t>(k)].name);
+    a.columns.resize(static_cast<size_t>(cols));
+    return a;
 }
 
 // The joining rules of the concatenation list.
@@ -70,52 +67,61 @@ struct piece_joiner {
     }
 };
 
-void trace_array_end() {
+void trace_array_end(const query_answer& a) {
     std::string data;
-    for (int k = 1; k <= std::min(colinfo_cols, 4); ++k) {
-        const std::string& v = colinfo_data[static_cast<size_t>(k)][1];
+    for (int k = 1; k <= std::min(a.cols, 4); ++k) {
+        const std::string& v = a.cell(k, 1);
         data += "(" + std::to_string(v.size()) + ")" + flatten_text(v, 20) + "+";
     }
-    write_debug("disp_colinfo_array_end", "cols=" + std::to_string(colinfo_cols),
-                "rows=" + std::to_string(colinfo_rows), "data=" + data, last_sql_error);
+    write_debug("disp_colinfo_array_end", "cols=" + std::to_string(a.cols),
+                "rows=" + std::to_string(a.rows), "data=" + data, last_sql_error);
 }
 
 }  // namespace
 
-void disp_colinfo_array(int dbnum, const std::string& sql, status_text* status,
-                        const abort_button& abort, bool rtrim_values, const std::string& concat,
-                        const std::string& sep, const std::string& piece_width) {
+const std::string& query_answer::cell(int column, int row) const {
+    static const std::string none;
+    if (column < 1 || column > static_cast<int>(columns.size()) || row < 1) return none;
+    const std::vector<std::string>& values = columns[static_cast<size_t>(column - 1)];
+    return row > static_cast<int>(values.size()) ? none : values[static_cast<size_t>(row - 1)];
+}
+
+query_answer disp_colinfo_array(int dbnum, const std::string& sql, status_text* status,
+                                const abort_button& abort, bool rtrim_values,
+                                const std::string& concat, const std::string& sep,
+                                const std::string& piece_width) {
     if (debug_on)
         write_debug("disp_colinfo_array", "db=" + std::to_string(dbnum), sql, "",
                     concat.empty() ? "False" : "True", piece_width, concat);
-    if (dbnum == 0) return;
-    colinfo_rows = colinfo_cols = 0;
+    query_answer answer;
+    if (dbnum == 0) return answer;
     last_sql_error.clear();
     int rows = 0;
     try {
         internal_query q(dbnum, sql, concat.empty() ? 500 : 1000000, 100000, status, abort);
         std::string err;
         if (q.ok() && q.cols() > 0) {
-            size_colinfo(q.cols());
-            colinfo_cols = q.cols();
-            std::vector<bool> joined(static_cast<size_t>(q.cols()) + 1, false);
-            for (int k = 1; k <= q.cols(); ++k)
-                joined[static_cast<size_t>(k)] =
-                    !concat.empty() && in_comma_list(concat, colinfo_names[static_cast<size_t>(k)]);
-            std::vector<piece_joiner> joiners(static_cast<size_t>(q.cols()) + 1,
+            answer = start_answer(q.cols());
+            std::vector<bool> joined(static_cast<size_t>(q.cols()), false);
+            for (int k = 1; k <= q.cols(); ++k) {
+                const auto c = static_cast<size_t>(k - 1);
+                joined[c] = !concat.empty() && in_comma_list(concat, answer.names[c]);
+                if (joined[c]) answer.columns[c].emplace_back();
+            }
+            std::vector<piece_joiner> joiners(static_cast<size_t>(q.cols()),
                                               piece_joiner{piece_width, ""});
             for (int r = 1; q.next(err) == fetch_row; ++r) {
                 if (concat.empty() && r > colinfo_max_rows) break;
                 rows = r;
                 for (int k = 1; k <= q.cols(); ++k) {
-                    auto& column = colinfo_data[static_cast<size_t>(k)];
-                    if (!joined[static_cast<size_t>(k)]) {
-                        if (r <= colinfo_max_rows)
-                            column[static_cast<size_t>(r)] = row_cell(k, rtrim_values);
+                    const auto c = static_cast<size_t>(k - 1);
+                    std::vector<std::string>& column = answer.columns[c];
+                    if (!joined[c]) {
+                        if (r <= colinfo_max_rows) column.push_back(row_cell(k, rtrim_values));
                         continue;
                     }
-                    std::string piece = joiners[static_cast<size_t>(k)].next(row_cell(k, false));
-                    column[1] = append_sep(column[1], piece, column[1].empty() ? "" : sep);
+                    std::string piece = joiners[c].next(row_cell(k, false));
+                    column[0] = append_sep(column[0], piece, column[0].empty() ? "" : sep);
                 }
             }
         }
@@ -125,8 +131,9 @@ void disp_colinfo_array(int dbnum, const std::string& sql, status_text* status,
         report_error("disp_colinfo_array", e);
     }
     current_host().restore_cursor();
-    colinfo_rows = concat.empty() ? std::min(rows, colinfo_max_rows) : (rows > 0 ? 1 : 0);
-    if (debug_on) trace_array_end();
+    answer.rows = concat.empty() ? std::min(rows, colinfo_max_rows) : (rows > 0 ? 1 : 0);
+    if (debug_on) trace_array_end(answer);
+    return answer;
 }
 
 std::string disp_colinfo_string(int dbnum, const std::string& sql, status_text* status,
@@ -162,22 +169,20 @@ std::string disp_colinfo_string(int dbnum, const std::string& sql, status_text* 
     return text;
 }
 
-void disp_colinfo_array_basic(int dbnum, const std::string& sql, status_text* status,
-                              const abort_button& abort, bool rtrim_values) {
+query_answer disp_colinfo_array_basic(int dbnum, const std::string& sql, status_text* status,
+                                      const abort_button& abort, bool rtrim_values) {
     if (debug_on) write_debug("disp_colinfo_array_basic", sql);
-    if (dbnum == 0) return;
+    query_answer answer;
+    if (dbnum == 0) return answer;
     last_sql_error.clear();
-    int rows = 0;
     try {
         internal_query q(dbnum, sql, 200, 10000, status, abort);
         std::string err;
-        colinfo_basic_cols = std::min(q.cols(), 10);
-        colinfo_basic_data.assign(11, std::vector<std::string>(11));
-        while (q.ok() && q.cols() > 0 && rows < 10 && q.next(err) == fetch_row) {
-            ++rows;
-            for (int k = 1; k <= colinfo_basic_cols; ++k)
-                colinfo_basic_data[static_cast<size_t>(k)][static_cast<size_t>(rows)] =
-                    row_cell(k, rtrim_values);
+        if (q.ok() && q.cols() > 0) answer = start_answer(std::min(q.cols(), 10));
+        while (q.ok() && q.cols() > 0 && answer.rows < 10 && q.next(err) == fetch_row) {
+            ++answer.rows;
+            for (int k = 1; k <= answer.cols; ++k)
+                answer.columns[static_cast<size_t>(k - 1)].push_back(row_cell(k, rtrim_values));
         }
         record_failure(q, err);
         q.close("disp_colinfo_array_basic");
@@ -185,7 +190,7 @@ void disp_colinfo_array_basic(int dbnum, const std::string& sql, status_text* st
         report_error("disp_colinfo_array_basic", e);
     }
     current_host().restore_cursor();
-    colinfo_basic_rows = rows;
+    return answer;
 }
 
 void get_data_cmb(int dbnum, const list_target& list, const std::string& sql,

@@ -2,14 +2,14 @@
 // Runners for the program's own small queries (catalog and profile
 // queries, admin properties, source texts, key checks, script variables,
 // drop-down lists): each sends one SQL text through do_sql in mode "P",
-// reads the rows itself and keeps them where its callers read them.
+// reads the rows itself and returns them to its caller.
 //
 // A NULL (the driver's indicator) is kept as an empty text; a text that
 // merely reads "NULL" stays as it is. last_sql_error tells how a run went:
 // "" on success, "Query failed with: " and the error, or "Query returned no
 // data" for a statement without result columns.
 //
-// UI thread only. The holders are shared: read them before the next run.
+// UI thread only.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -20,29 +20,35 @@
 
 namespace vyx {
 
-// disp_colinfo_array's result: colinfo_data[column][row], both 1-based
-// (rows 1 to 500). Cells beyond the current result keep older values.
-inline int colinfo_cols = 0, colinfo_rows = 0, colinfo_alloc = 0;
-inline std::vector<std::string> colinfo_names;
-inline std::vector<std::vector<std::string>> colinfo_data;
+// The rows one internal query answered, as its runner returns them.
+// Columns and rows count from 1 in cell(); each answer holds only what its
+// own query fetched.
+struct query_answer {
+    int cols = 0;                    // result columns kept
+    int rows = 0;                    // rows answered (1 for a joined result that had rows)
+    std::vector<std::string> names;  // names[column - 1]
+    std::vector<std::vector<std::string>> columns;  // columns[column - 1][row - 1]
 
-// disp_colinfo_array_basic's result: at most 10 columns by 10 rows,
-// colinfo_basic_data[column][row], both 1-based.
-inline int colinfo_basic_cols = 0, colinfo_basic_rows = 0;
-inline std::vector<std::vector<std::string>> colinfo_basic_data;
+    // The value at column, row; "" where this answer holds none.
+    const std::string& cell(int column, int row) const;
+    // True when the answer has a first row and a first column.
+    bool has_first() const { return rows >= 1 && cols >= 1; }
+};
 
 constexpr int colinfo_max_rows = 500;
 
-// Runs sql and keeps up to 500 rows of every column. With concat (a comma
+// Runs sql and answers up to 500 rows of every column. With concat (a comma
 // list of column names) the values of those columns from every row are
 // joined into row 1, separated by sep; piece_width, a number, rejoins
 // values cut into fixed-width pieces (their trailing blanks restored), or
 // "sqlbaseview" joins view text lines (a final "-" dropped, else a blank
 // added).
-void disp_colinfo_array(int dbnum, const std::string& sql, status_text* status,
-                        const abort_button& abort, bool rtrim_values,
-                        const std::string& concat = "", const std::string& sep = "",
-                        const std::string& piece_width = "");
+// Without a connection (dbnum 0) the answer is empty.
+[[nodiscard]] query_answer disp_colinfo_array(int dbnum, const std::string& sql,
+                                              status_text* status, const abort_button& abort,
+                                              bool rtrim_values, const std::string& concat = "",
+                                              const std::string& sep = "",
+                                              const std::string& piece_width = "");
 
 // The whole result as one text: every value followed by chr(1), every row
 // by chr(0). rows and cols are counted; ok false on failure.
@@ -51,8 +57,9 @@ std::string disp_colinfo_string(int dbnum, const std::string& sql, status_text* 
                                 bool rtrim_values);
 
 // Up to 10 rows of up to 10 columns.
-void disp_colinfo_array_basic(int dbnum, const std::string& sql, status_text* status,
-                              const abort_button& abort, bool rtrim_values);
+[[nodiscard]] query_answer disp_colinfo_array_basic(int dbnum, const std::string& sql,
+                                                    status_text* status, const abort_button& abort,
+                                                    bool rtrim_values);
 
 // A drop-down list as get_data_cmb fills it.
 struct list_target {

@@ -13,9 +13,10 @@
 
 namespace vyx {
 
-void do_sql_reex(int dbnum, statement& st, bool& ok, std::string& msg, status_text* status,
-                 const abort_button& abort, bool& file_failed,
-                 const std::vector<parm_value>& values) {
+std::int32_t do_sql_reex(int dbnum, statement& st, bool& ok, std::string& msg, status_text* status,
+                         const abort_button& abort, bool& file_failed,
+                         const std::vector<parm_value>& values) {
+    std::int32_t rows = 0;
     ok = true;
     msg.clear();
     sql_warnings.clear();
@@ -29,9 +30,7 @@ void do_sql_reex(int dbnum, statement& st, bool& ok, std::string& msg, status_te
                        }};
             query_running = true;
             conns[dbnum].stmt_active = true;
-            std::int32_t rows = 0;
             err = execute_prepared(dbnum, st, rows, &ui, nullptr, false, true, file_failed);
-            rows_affected = rows;
             // The row's changes stand: it ran before the cancel reached it.
             if (err == execution_cancelled && st.ran_despite_cancel) err.clear();
         }
@@ -46,6 +45,7 @@ void do_sql_reex(int dbnum, statement& st, bool& ok, std::string& msg, status_te
     }
     query_running = false;
     conns[dbnum].stmt_active = false;
+    return rows;
 }
 
 std::vector<row_exec> do_sql_reex_rows(int dbnum, statement& st, status_text* status,

@@ -19,12 +19,12 @@ namespace vyx {
 // Puts values[1..] (as many as the statement has bound markers) into st and
 // executes it. ok and msg tell how the row went; the statement stays usable
 // for the next row either way. file_failed: a long value failed to be sent
-// from its file. rows_affected gets the row count. A statement that ran to
+// from its file. Returns the row count (0 when it did not run). A statement that ran to
 // its end although an abort asked for its cancel is ok (what it changed
 // stands); stmt_cancelled then still tells the caller that an abort came.
-void do_sql_reex(int dbnum, statement& st, bool& ok, std::string& msg, status_text* status,
-                 const abort_button& abort, bool& file_failed,
-                 const std::vector<parm_value>& values);
+std::int32_t do_sql_reex(int dbnum, statement& st, bool& ok, std::string& msg, status_text* status,
+                         const abort_button& abort, bool& file_failed,
+                         const std::vector<parm_value>& values);
 
 // do_sql_reex for many rows at once: row k's values are *rows[k]; the rows
 // run in one wait, each with its own outcome, up to the first that fails or

@@ -83,6 +83,9 @@ void export_result(sql_run& r, const std::string& mode, const std::string& name)
             columns.push_back(result_cols[static_cast<std::size_t>(i)].name);
         confirmed = exec_hooks().export_options_window(c.dbnum, call_text(r),
                                                        shared_qinfo.first_table_sql, name, columns);
+        // The window's Run starts the caller's sequence afresh.
+        if (c.export_seq && confirmed) c.export_seq->start_confirmed(export_opts);
+        if (c.export_seq && !confirmed) c.export_seq->confirmed = false;
         if (odbc_hooks().cancel_reshow)
             odbc_hooks().cancel_reshow(c.dbnum, c.stmt->target(), c.sql);
     }

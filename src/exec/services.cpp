@@ -17,11 +17,6 @@ namespace {
 
 void reset_pipeline_state() {
     reset_exec_state();
-    colinfo_cols = colinfo_rows = colinfo_alloc = 0;
-    colinfo_names.clear();
-    colinfo_data.clear();
-    colinfo_basic_cols = colinfo_basic_rows = 0;
-    colinfo_basic_data.clear();
     last_vals_request = vals_request{};
     prochist_rec = prochist_entry{};
     last_failed_hist_file.clear();

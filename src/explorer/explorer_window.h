@@ -251,6 +251,8 @@ class explorer_window : public QWidget, public explorer_form_state {
     sysq_ui ui();
 
     explorer_session session_;
+    // The window's exports (Export, a query file's statements).
+    export_sequence exports_;
     std::unique_ptr<bar_status> status_;
     QMenuBar* menubar_ = nullptr;
     QMenu* menu2_ = nullptr;

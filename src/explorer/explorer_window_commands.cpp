@@ -102,6 +102,7 @@ sql_call explorer_window::run_statement(const std::string& sql, const std::strin
     sql_call call = new_sql_call(session_.dbnum, sql, mode, max_rows, fetch_rows);
     call.status = status_.get();
     call.abort = [this](bool on) { comabort_->setEnabled(on); };
+    call.export_seq = &exports_;
     abort_flag = false;
     do_sql(call);
     return call;
@@ -117,6 +118,7 @@ query_cont_call explorer_window::selected_query_call(const std::string& mode) {
     q.stat = status_.get();
     q.abort = [this](bool on) { comabort_->setEnabled(on); };
     q.showmsg = true;
+    q.exports = &exports_;
     return q;
 }
 
@@ -306,7 +308,7 @@ void explorer_window::menexport() {
                 return;
             }
             const sql_call call = run_statement(colinfo_selsql[slot], "FP");
-            if (call.ok) file_msg();
+            if (call.ok) file_msg(exports_);
             message = call.msg;
         }
     } catch (const std::exception& e) {

@@ -89,6 +89,7 @@ std::string get_query_cont(query_cont_call& q) {
             call.status = q.stat;
             call.abort = q.abort;
             call.parms_shown = &header;
+            call.export_seq = q.exports;
             do_sql(call);
             ++q.ran;
             q.result = call.msg;

@@ -13,6 +13,7 @@
 
 #include "catalog/catalog_targets.h"
 #include "exec/data_window.h"
+#include "output/export_options.h"
 #include "platform/grid_model.h"
 
 namespace vyx {
@@ -37,9 +38,11 @@ struct query_cont_call {
     abort_button abort;
     bool showmsg = false;           // the refusal in a warning box too
     text_viewer* viewer = nullptr;  // receives the file's text
-    std::string result;             // out: the last run's message or the refusal
-    int ran = 0;                    // out: statements run
-    bool refused = false;           // out
+    // The caller's sequence the file's exports join; none: each stands alone.
+    export_sequence* exports = nullptr;
+    std::string result;    // out: the last run's message or the refusal
+    int ran = 0;           // out: statements run
+    bool refused = false;  // out
 };
 
 // Runs the file; returns the caption ("Sample contents of " or "Contents

@@ -709,13 +709,13 @@ row_result load_batcher::insert_row(load_row& r) {
     } else {
         bool file_failed = false;
         last_sqlstate.clear();
-        x_.run_reex(*ins_, res.ok, res.error, file_failed, r.values);
+        res.rows = x_.run_reex(*ins_, res.ok, res.error, file_failed, r.values);
         res.severe = file_failed;
     }
     // MariaDB answers some values its column cannot take with a warning
     // and no row stored: the row is refused. (SQLite's driver gives no
     // count for the load's statement.)
-    if (res.ok && rows_affected == 0 && !driver_is_sqlite(x_.target_)) {
+    if (res.ok && res.rows == 0 && !driver_is_sqlite(x_.target_)) {
         res.ok = false;
         res.error = "The database did not store the row, though it reported no error" +
                     (sql_warnings.empty() ? std::string() : ": " + sql_warnings);
@@ -769,16 +769,15 @@ row_result load_batcher::update_row(load_row& r, bool after_dup) {
         st.sql = "update " + x_.qual_ + " set " + set_list + " where " + where_list;
         res = x_.run_literal(st.sql, st.files);
         res.word = "Update ";
-        affected = rows_affected;
+        affected = res.rows;
         if (o_.script && res.ok) out_.add_script(st.script_text());
     } else {
         std::vector<parm_value> vals(1);
         for (int p : upd_order_) vals.push_back(r.values[static_cast<size_t>(p)]);
         bool file_failed = false;
         last_sqlstate.clear();
-        x_.run_reex(*upd_, res.ok, res.error, file_failed, vals);
+        affected = x_.run_reex(*upd_, res.ok, res.error, file_failed, vals);
         res.severe = file_failed;
-        affected = rows_affected;
     }
     if (!res.ok) {
         res.lost_connection = connection_lost(last_sqlstate, res.error);

@@ -71,7 +71,7 @@ row_result load_context::run_literal(const std::string& sql,
                                      const std::vector<std::pair<int, std::string>>& files) {
     row_result res;
     sql_call call = target_call(sql, "N");
-    rows_affected = -1;
+    call.rows_affected = -1;
     // The state a failure is judged by is this statement's: one that a stop
     // cancelled sets none, and the last duplicate's must not make it one.
     forget_last_diag();
@@ -82,12 +82,13 @@ row_result load_context::run_literal(const std::string& sql,
     do_sql(call);
     // As with the bound statements (run_reex): an abort or an exit signal
     // stops the run, and a statement that ran to its end before the cancel
-    // reached it stands and counts (rows_affected holds its count).
+    // reached it stands and counts (rows holds its count).
     if (abort_flag || stmt_cancelled) stopping_ = true;
     if (!call.ok && !call.ran_despite_cancel) {
         res.ok = false;
         res.error = call.msg;
     }
+    res.rows = call.rows_affected;
     return res;
 }
 
@@ -96,10 +97,12 @@ bool load_context::stopped_while_sending(const std::string& msg) {
     return stopping_;
 }
 
-void load_context::run_reex(statement& st, bool& ok, std::string& msg, bool& file_failed,
-                            const std::vector<parm_value>& values) {
-    do_sql_reex(target_, st, ok, msg, c_.status, c_.abort, file_failed, values);
+std::int32_t load_context::run_reex(statement& st, bool& ok, std::string& msg, bool& file_failed,
+                                    const std::vector<parm_value>& values) {
+    const std::int32_t rows =
+        do_sql_reex(target_, st, ok, msg, c_.status, c_.abort, file_failed, values);
     if (abort_flag || stmt_cancelled) stopping_ = true;
+    return rows;
 }
 
 std::vector<row_exec> load_context::run_reex_rows(

@@ -194,11 +194,12 @@ bool load_batcher::run_known_dups(const std::vector<load_row*>& alone, std::size
     bool ok = false, file_failed = false;
     std::string msg;
     last_sqlstate.clear();
+    std::int32_t rows = 0;
     {
         phase_timer t(x_.timed(x_.load_secs_));
-        x_.run_reex(*ignore_array_, ok, msg, file_failed, {});
+        rows = x_.run_reex(*ignore_array_, ok, msg, file_failed, {});
     }
-    bool whole = ok && rows_affected == 0;
+    bool whole = ok && rows == 0;
     std::vector<std::string> messages;
     if (whole) {
         const int cols = x_.open_query(*warnings_, std::vector<parm_value>(1));

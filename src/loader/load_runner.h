@@ -84,6 +84,8 @@ struct row_result {
     bool lost_connection = false;
     std::string word = "Insert ";
     std::string error;
+    // The statement's row count; -1 when none was counted.
+    std::int32_t rows = -1;
 };
 
 // The run ended early; the message is the run's result.
@@ -144,8 +146,9 @@ class load_context {
     // An abort or an exit signal that came while it ran stops the run, also
     // when the statement ran to its end (its rows stand and are counted):
     // the next statement would clear the flags that tell it.
-    void run_reex(statement& st, bool& ok, std::string& msg, bool& file_failed,
-                  const std::vector<parm_value>& values);
+    // Returns the statement's row count.
+    std::int32_t run_reex(statement& st, bool& ok, std::string& msg, bool& file_failed,
+                          const std::vector<parm_value>& values);
     std::vector<row_exec> run_reex_rows(statement& st,
                                         const std::vector<const std::vector<parm_value>*>& rows,
                                         bool past_failures = false);

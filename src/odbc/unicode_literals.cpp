@@ -125,15 +125,11 @@ std::string unicode_literals_to_parms(const std::string& sql, bool& parms_given,
 }
 
 std::string literals_to_markers(const std::string& sql, std::vector<std::string>& parm_values) {
-    split_count = 0;
     std::vector<std::string> found;
     std::string s = rewrite_literals(sql, [&](const std::string& body) {
         found.push_back(body);
         return std::string("?");
     });
-    split_count = static_cast<int>(found.size());
-    if (split_items.size() <= found.size()) split_items.resize(found.size() + 1);
-    for (size_t i = 0; i < found.size(); ++i) split_items[i + 1] = found[i];
     if (parm_values.size() <= found.size()) parm_values.resize(found.size() + 1);
     for (size_t i = 0; i < found.size(); ++i) parm_values[i + 1] = found[i];
     return s;

@@ -3,7 +3,7 @@
 // more), rewritten into the form a DBMS accepts; the wide-character tests
 // and the UTF-16 parameter buffer writer.
 //
-// UI thread only (literals_to_markers writes the shared word list).
+// UI thread only (literals_to_markers grows the query parameter arrays).
 #include <string>
 #include <vector>
 
@@ -23,9 +23,8 @@ std::string add_n_to_unicode_literals(const std::string& sql);
 // Without any "?" in the text: literals_to_markers, and parms_given = true.
 std::string unicode_literals_to_parms(const std::string& sql, bool& parms_given,
                                       std::vector<std::string>& parm_values);
-// Each wide literal becomes "?"; its text goes to split_items and to
-// parm_values (1-based, grown as needed: the statement's marker
-// values).
+// Each wide literal becomes "?"; its text goes to parm_values (1-based,
+// grown as needed: the statement's marker values).
 std::string literals_to_markers(const std::string& sql, std::vector<std::string>& parm_values);
 // The first k characters of text as UTF-16LE into bytes 0.. of buf, where k
 // is the text's length in UTF-16 units, at most n/2 (ties to even); zeros

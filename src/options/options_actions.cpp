@@ -120,9 +120,6 @@ void idms_create_table(int dbnum, int which, const std::string& table_name) {
     const std::string text = replace_access_tags(in.text, table_name, table_name);
     std::vector<std::string> items;
     const int n = split_simple(text, ";", 500, items, true, false, true);
-    split_items.assign(1, "");
-    for (int i = 0; i < n; ++i) split_items.push_back(items[static_cast<size_t>(i)]);
-    split_count = n;
     // The script's statements end at ";", whatever the user's delimiter.
     const std::string old_delim = sql_delim;
     const bool old_slash = delim_slash, old_go = delim_go;
@@ -131,6 +128,7 @@ void idms_create_table(int dbnum, int which, const std::string& table_name) {
     run_window_request request;
     request.mode = "S";
     request.dbnum = dbnum;
+    request.statements.assign(items.begin() + 1, items.begin() + 1 + n);
     if (sqlwin_hooks().run_window_load && sqlwin_hooks().run_window_load(request) &&
         sqlwin_hooks().run_window_show)
         sqlwin_hooks().run_window_show();

@@ -121,10 +121,15 @@ class export_driver {
     bool file_named_ = false;
     // The export's message: the end, abort or error text.
     std::string msg_;
+    // The caller's sequence the export joins; without one the export stands
+    // alone, as the first of a sequence of its own.
+    export_sequence lone_;
+    export_sequence& seq_ = call_.sequence ? *call_.sequence : lone_;
 };
 
 std::string export_driver::run() {
-    export_opts.export_msg.clear();
+    seq_.failure.clear();
+    seq_.options = call_.options;
     call_.success = true;
     bool normal = false;
     try {
@@ -145,9 +150,12 @@ void export_driver::setup() {
     step_ = 1;
     job_.opts = &o;
     job_.dbnum = call_.dbnum;
-    job_.max_len = col_len_limit;
-    job_.rtrim = rtrim_strings;
-    job_.null_text = null_text;
+    // A change in Options while the statement runs holds from the next one:
+    // its rows are all cut and written alike.
+    const fetch_options* run = src_.run_options();
+    job_.max_len = run ? run->max_column_size : col_len_limit;
+    job_.rtrim = run ? run->display_rtrim : rtrim_strings;
+    job_.null_text = run ? run->null_text : null_text;
     job_.type = export_type_of(o.delim);
     job_.to_text = call_.run_mode == "W";
     job_.from_query = src_.is_query();
@@ -207,7 +215,7 @@ void export_driver::name_files() {
     job_.sheet = expand_file_placeholders(o.sheet, owner, table);
     job_.lob_prefix = expand_file_placeholders(o.lobpref, owner, table);
     if (o.showlobs) job_.lob_dir = get_file_dir(o.file) + o.lobdir;
-    if (++export_series == 1) export_file_rows.clear();
+    if (++seq_.series == 1) seq_.files.clear();
     if (job_.to_text) return;
     std::error_code ec;
     if (o.filemode_new && job_.type != export_type::excel && fs::exists(job_.file, ec)) {
@@ -219,11 +227,8 @@ void export_driver::name_files() {
                                      " exists already. Remove some of them or use another name");
         job_.file = free_name;
     }
-    const bool follows = call_.sequence ? !call_.sequence->last_file.empty() &&
-                                              job_.file == call_.sequence->last_file
-                                        : export_series > 1 && job_.file == export_opts.out_file;
+    const bool follows = seq_.series > 1 && job_.file == seq_.last_file;
     job_.append = o.filemode_append || follows;
-    export_opts.out_file = job_.file;
     file_named_ = true;
 }
 
@@ -306,7 +311,7 @@ bool export_driver::row_loop() {
                    " rows of data to file " + job_.file;
             if (call_.status) call_.status->set_text(msg_);
             job_.success = false;
-            export_confirmed = true;
+            seq_.confirmed = true;
             return false;
         }
         ++rows_read_;
@@ -433,7 +438,7 @@ void export_driver::normal_ending() {
         if (!job_.to_text) msg_ += changed_values_note();
     }
     if (call_.status) call_.status->set_text(msg_);
-    export_confirmed = true;
+    seq_.confirmed = true;
 }
 
 void export_driver::error_ending(const std::exception& e) {
@@ -454,19 +459,19 @@ void export_driver::error_ending(const std::exception& e) {
         report_error("export_data at line " + std::to_string(step_), e.what(), extra);
     msg_ = "Error exporting data to file " + job_.file + " (line " + std::to_string(step_) + ") " +
            last_sql_error;
-    export_confirmed = false;
+    seq_.confirmed = false;
 }
 
-// The rows of an export that reached its file, for the run's summary.
+// The rows of an export that reached its file, for the sequence's summary.
 void export_driver::count_rows() {
     std::int64_t counted = job_.from_query ? rows_read_ : job_.rows_exported;
-    export_rows = static_cast<std::int32_t>(
-        export_series <= 1 || !job_.from_query ? counted : export_rows + counted);
-    if (!job_.to_text) add_file_rows(job_.file, job_.rows_exported);
+    seq_.rows = static_cast<std::int32_t>(
+        seq_.series <= 1 || !job_.from_query ? counted : seq_.rows + counted);
+    if (!job_.to_text) seq_.add_file_rows(job_.file, job_.rows_exported);
 }
 
 void export_driver::finishing(bool normal) {
-    if (file_named_ && call_.sequence) call_.sequence->last_file = job_.file;
+    if (file_named_) seq_.last_file = job_.file;
     bool written = false;
     // A run stopped by an exit signal leaves the file as it was.
     const bool stopped = platform::stop_signal() != 0 && output_open_ && !job_.to_text && !failed_;
@@ -481,6 +486,7 @@ void export_driver::finishing(bool normal) {
         try {
             job_.discard = failed_;
             form_->finish(job_, normal && job_.success);
+            if (!job_.workbook.empty()) seq_.workbook = job_.workbook;
             if (failed_) {
                 file_.discard();
             } else {
@@ -510,7 +516,7 @@ void export_driver::finishing(bool normal) {
     if (call_.abort_button && !batch_mode) call_.abort_button(false);
     abort_flag = false;
     export_secs = secs_since(start_);
-    if (!job_.success) export_opts.export_msg = msg_;
+    if (!job_.success) seq_.failure = msg_;
     call_.success = job_.success;
     call_.query_name = job_.query_name;
 }

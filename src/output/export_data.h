@@ -30,9 +30,10 @@ struct export_call {
     std::int32_t row_count = 0;     // the caller's row count, only traced
     status_text* status = nullptr;  // progress texts; may be absent
     std::function<void(bool enabled)> abort_button;  // may be absent
-    // The caller's sequence of exports, which the export joins (the file it
-    // writes becomes the sequence's last); none: the user's series
-    // (export_series, export_opts.out_file).
+    // in/out: the caller's sequence of exports, which the export joins and
+    // in which it records what it wrote (the file, the rows, written or
+    // failed with its message); none: the export stands alone, the first of
+    // a sequence of its own.
     export_sequence* sequence = nullptr;
     bool success = false;  // out: the export completed
 };
@@ -43,10 +44,9 @@ inline double export_secs = 0;
 // Writes the rows of source under call.options. Returns the end message
 // ("12 rows written to F (340 rows/sec)"), the abort message or the error
 // text; the caller shows it. An export to the file the export before it
-// in its sequence (call.sequence, else the user's series) wrote appends to
-// it. export_opts.out_file, export_opts.export_msg
-// (the message when the export failed), export_rows, export_series and
-// export_confirmed carry the outcome to file_msg. An export that fails
+// in its sequence (call.sequence) wrote appends to it. The sequence
+// records the outcome for file_msg: the file, the rows, whether the rows
+// were written, and the message when the export failed. An export that fails
 // (an error of the source, the connection or the file) leaves its file as
 // it was, and its message ends "Export incomplete: N rows written before
 // the error; F was not changed"; an aborted export keeps the rows written.

@@ -28,36 +28,36 @@ void open_document(const std::string& path) {
 }
 
 // The questions after an export that wrote a file (not a workbook).
-void offer_to_view(const std::string& summary) {
-    const export_options& o = export_opts;
+void offer_to_view(const export_sequence& exports, const std::string& summary) {
+    const export_options& o = exports.options;
+    const std::string& out_file = exports.last_file;
     export_type t = export_type_of(o.delim);
-    if (!o.export_msg.empty() && ifind(o.export_msg, "abort") == std::string::npos) {
-        msgbox(o.export_msg);
+    if (!exports.failure.empty() && ifind(exports.failure, "abort") == std::string::npos) {
+        msgbox(exports.failure);
         return;
     }
     if (t == export_type::html) {
         if (yes(summary + ".\r\nDo you wish to view the file in your web browser?"))
-            open_document(o.out_file);
+            open_document(out_file);
     } else if (t != export_type::xml) {
         std::string q = summary + ".\r\nDo you wish to view a sample of the file?";
         if (o.filemode_append)
             q += "\r\n\r\nNote: as you have specified APPEND, your data may be at the bottom of "
                  "the file and not visible";
-        if (yes(q)) show_file(o.out_file, t == export_type::fixed);
+        if (yes(q)) show_file(out_file, t == export_type::fixed);
         if (t == export_type::fixed && o.genctl && yes("Do you wish to view the Control file?"))
             show_file(o.ctlfile, true);
     } else if (yes(summary + ".\r\nDo you wish to view the file in your XML viewer?")) {
-        open_document(o.out_file);
+        open_document(out_file);
     }
 }
 
-// "N rows of data written to F", a line for each file of the series.
-std::string rows_summary() {
-    const export_options& o = export_opts;
-    if (export_file_rows.empty())
-        return plural_text("row", export_rows) + " of data written to " + o.out_file;
+// "N rows of data written to F", a line for each file of the sequence.
+std::string rows_summary(const export_sequence& exports) {
+    if (exports.files.empty())
+        return plural_text("row", exports.rows) + " of data written to " + exports.last_file;
     std::string text;
-    for (const file_rows& f : export_file_rows) {
+    for (const file_rows& f : exports.files) {
         if (!text.empty()) text += "\r\n";
         text += plural_text("row", f.rows) + " of data written to " + f.file;
     }
@@ -66,33 +66,33 @@ std::string rows_summary() {
 
 }  // namespace
 
-void file_msg(const std::string& note) {
-    const export_options& o = export_opts;
+void file_msg(export_sequence& exports, const std::string& note) {
+    const export_options& o = exports.options;
     try {
-        std::string summary = rows_summary();
+        std::string summary = rows_summary(exports);
         if (!note.empty()) summary += " " + note;
         if (debug_on)
-            write_debug("file_msg", export_confirmed ? "True" : "False", o.delim,
+            write_debug("file_msg", exports.confirmed ? "True" : "False", o.delim,
                         o.prompt ? "True" : "False", xl_was_running ? "True" : "False");
         // Batch mode asks nothing: its log gets the summary alone.
-        if (export_type_of(o.delim) != export_type::excel && export_confirmed && o.prompt) {
+        if (export_type_of(o.delim) != export_type::excel && exports.confirmed && o.prompt) {
             if (batch_mode)
                 write_batch_log(summary, "");
             else
-                offer_to_view(summary);
+                offer_to_view(exports, summary);
         }
         if (export_type_of(o.delim) == export_type::insert && !batch_mode &&
             hooks().recent_query_add)
-            hooks().recent_query_add(o.out_file);
+            hooks().recent_query_add(exports.last_file);
     } catch (const std::exception& e) {
         report_error("file_msg", e);
     }
-    if (!xl_book.empty()) {
+    if (!exports.workbook.empty()) {
         if (o.prompt && !batch_mode) {
             if (debug_on) write_debug("Activating Excel");
-            open_document(xl_book);
+            open_document(exports.workbook);
         }
-        xl_book.clear();
+        exports.workbook.clear();
     }
     xl_recheck = true;
 }

@@ -34,7 +34,8 @@ class fast_export {
 
     std::string run() {
         const export_options& o = call_.options;
-        export_opts.export_msg.clear();
+        seq_.failure.clear();
+        seq_.options = call_.options;
         call_.success = false;
         try {
             if (bind() && open_file()) {
@@ -49,7 +50,7 @@ class fast_export {
         } catch (const std::exception& e) {
             report_error("get_data_file_fast", e);
             msg_ = "Error exporting data to file " + o.file + " " + last_sql_error;
-            export_confirmed = false;
+            seq_.confirmed = false;
             call_.success = false;
         }
         return finish();
@@ -76,8 +77,7 @@ class fast_export {
             write_debug("get_data_file_fast", std::to_string(dbnum_), o.delim, o.file,
                         std::to_string(call_.row_count));
         file_name_ = o.file;
-        export_opts.out_file = file_name_;
-        if (call_.sequence) call_.sequence->last_file = file_name_;
+        seq_.last_file = file_name_;
         int err = 0;
         const std::string refused = file_.open(file_name_, o.filemode_append, err);
         opened_ = refused.empty();
@@ -191,7 +191,7 @@ class fast_export {
             msg_ = plural_text("row", rows_) + " written to " + file_name_;
         }
         if (call_.status) call_.status->set_text(msg_);
-        export_confirmed = true;
+        seq_.confirmed = true;
     }
 
     void abort_ending() {
@@ -245,11 +245,12 @@ class fast_export {
             msg_ += "\r\nExport incomplete: " + std::to_string(rows_) +
                     (rows_ == 1 ? " row" : " rows") + " written before the error; " + file_name_ +
                     " was not changed";
-        if (!call_.success) export_opts.export_msg = msg_;
-        export_series = 1;
-        export_file_rows.clear();
-        export_rows = written ? static_cast<std::int32_t>(rows_) : 0;
-        if (written) add_file_rows(file_name_, rows_);
+        if (!call_.success) seq_.failure = msg_;
+        // The fast path starts a sequence of its own.
+        seq_.series = 1;
+        seq_.files.clear();
+        seq_.rows = written ? static_cast<std::int32_t>(rows_) : 0;
+        if (written) seq_.add_file_rows(file_name_, rows_);
         return msg_;
     }
 
@@ -269,6 +270,9 @@ class fast_export {
     bool opened_ = false, aborted_ = false;
     // The export's message: the end, abort or error text.
     std::string msg_;
+    // The caller's sequence the export joins, or one of its own.
+    export_sequence lone_;
+    export_sequence& seq_ = call_.sequence ? *call_.sequence : lone_;
 };
 
 }  // namespace

@@ -47,6 +47,7 @@ struct export_job {
     std::int64_t values_cut = 0, breaks_blanked = 0, delims_blanked = 0;
     bool success = true;
     std::string sheet_shown;  // the worksheet named in the end message
+    std::string workbook;     // out: the workbook the form wrote
     // The display options the export reads, as they stood when it started:
     // one made in Options while it runs holds from the next export on.
     std::int32_t max_len = 0;  // Max Column Size (col_len_limit); 0 or less: none

@@ -66,8 +66,6 @@ void html_style_defaults(export_options& o) {
 
 void keep_export_options(const export_options& options) {
     export_options kept = options;
-    kept.export_msg = std::move(export_opts.export_msg);
-    kept.out_file = std::move(export_opts.out_file);
     kept.sql = std::move(export_opts.sql);
     export_opts = std::move(kept);
 }
@@ -119,23 +117,24 @@ void export_defaults(export_options& o) {
 
 void reset_export_state() {
     export_opts = export_options{};
-    export_rows = 0;
-    export_confirmed = false;
-    export_series = 0;
-    export_file_rows.clear();
     export_secs = 0;
-    xl_book.clear();
     xl_was_running = false;
     xl_recheck = true;
 }
 
-void add_file_rows(const std::string& file, std::int64_t rows) {
-    for (file_rows& f : export_file_rows)
+void export_sequence::start_confirmed(const export_options& chosen) {
+    series = 0;
+    confirmed = true;
+    options = chosen;
+}
+
+void export_sequence::add_file_rows(const std::string& file, std::int64_t count) {
+    for (file_rows& f : files)
         if (f.file == file) {
-            f.rows += rows;
+            f.rows += count;
             return;
         }
-    export_file_rows.push_back({file, rows});
+    files.push_back({file, count});
 }
 
 export_password_codec& export_password() {

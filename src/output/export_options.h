@@ -42,17 +42,13 @@ std::string export_type_word(export_type type);
 // export_data.h). export_opts holds the ones the user chose in the Export
 // Options window and the stored settings.
 struct export_options {
-    // Kept by export_defaults: the last export's message, the file it wrote
-    // (both in export_opts: the outcome of the last export, for file_msg)
-    // and the query's SQL text.
-    std::string export_msg;
+    // Kept by export_defaults: the query's SQL text (sql).
     std::string delim;
     bool quote_strings = false;
     std::string sdelim;
     std::int32_t maxrows = 0;
     // May hold "<schema>", "<table>" and "<time>".
     std::string file;
-    std::string out_file;
     std::string xls_file;
     bool filemode_append = false, filemode_replace = false, filemode_new = false;
     std::string nulls;
@@ -97,35 +93,56 @@ struct export_options {
 
 inline export_options export_opts;
 
-// Exports a caller makes one after another as one sequence (the statements
-// of a batch run): an export to the file the one before it wrote appends to
-// that file, so the sequence makes one file.
-struct export_sequence {
-    // The file the sequence's last export wrote; "" before the first.
-    std::string last_file;
-};
-// Rows written by the exports of the current series.
-inline std::int32_t export_rows = 0;
-inline bool export_confirmed = false;
-// Exports in the current series; the second and later append to the first's file.
-inline std::int16_t export_series = 0;
-// The rows each file of the current series received, in the order the files
-// were first written; an export that failed adds nothing.
+// The rows one file of an export sequence received.
 struct file_rows {
     std::string file;
     std::int64_t rows = 0;
 };
-inline std::vector<file_rows> export_file_rows;
-// Adds rows to the count of file in export_file_rows.
-void add_file_rows(const std::string& file, std::int64_t rows);
+
+// Exports a caller makes one after another as one sequence, and what they
+// wrote. Whoever runs exports one after another owns one (a batch run, each
+// SQL window, Query Builder, Data Display, Run and Database Explorer
+// window) and hands it to each export (export_call::sequence); the export
+// records in it what it wrote, and file_msg reports it. From the second
+// export of a sequence on, an export to the file the one before it wrote
+// appends to that file, so the sequence makes one file. Exports of two
+// owners never join: each starts its own sequence.
+struct export_sequence {
+    // Exports since the sequence started.
+    std::int16_t series = 0;
+    // The file the last export wrote; "" before the first.
+    std::string last_file;
+    // Rows written by the exports of the sequence.
+    std::int32_t rows = 0;
+    // The rows each file of the sequence received, in the order the files
+    // were first written; an export that failed adds nothing.
+    std::vector<file_rows> files;
+    // The last export wrote its rows (or was aborted after some), or the
+    // Export Options window confirmed the one to come.
+    bool confirmed = false;
+    // The message of the last export when it failed; "" when it did not.
+    std::string failure;
+    // The workbook an export of the sequence wrote, until file_msg brings it
+    // to the front and releases it; "" when there is none.
+    std::string workbook;
+    // The options the last export wrote with (the ones the Export Options
+    // window confirmed, until an export runs): file_msg words its questions
+    // by them.
+    export_options options;
+
+    // The Export Options window confirmed a new run of exports under chosen:
+    // the next export is the sequence's first again.
+    void start_confirmed(const export_options& chosen);
+    // Adds rows to the count of file in files.
+    void add_file_rows(const std::string& file, std::int64_t rows);
+};
 
 // export_opts takes options as the user's chosen ones (a directive's, as
-// the Export Options window's are), keeping its outcome of the last export
-// (export_msg, out_file) and the window's query text (sql).
+// the Export Options window's are), keeping the window's query text (sql).
 void keep_export_options(const export_options& options);
 
 // Every field of options that has a default gets it (the file names in
-// query_dir); export_msg, out_file and sql keep their values. Without
+// query_dir); sql keeps its value. Without
 // options: export_opts.
 void export_defaults(export_options& options);
 void export_defaults();
@@ -133,7 +150,7 @@ void export_defaults();
 // the four style rows (in the data grids' font). Without options: export_opts.
 void html_style_defaults(export_options& options);
 void html_style_defaults();
-// The starting state of the record and its companions (all empty).
+// The starting state of the record and the workbook references (all empty).
 void reset_export_state();
 
 // The saved-password form of the Excel password: the connection

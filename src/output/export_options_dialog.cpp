@@ -82,7 +82,6 @@ export_options_dialog::export_options_dialog(QWidget* parent, int dbnum, const s
     build();
     remembered_ = export_window_open(dbnum, sql, tname, queryname, cols_);
     set_options();
-    export_confirmed = false;
     fit_to_contents(this);
 }
 
@@ -405,7 +404,6 @@ void export_options_dialog::build() {
     });
     connect(comrun, &QPushButton::clicked, this, &export_options_dialog::run);
     connect(comcancel, &QPushButton::clicked, this, [this] {
-        export_confirmed = false;
         export_opts.batchonly = false;
         reject();
     });
@@ -831,9 +829,10 @@ bool open_export_options(QWidget* owner, int dbnum, const std::string& sql,
     // the user's edits alike.
     const export_options kept = export_opts;
     export_options_dialog w(owner, dbnum, sql, tname, queryname, col_names);
-    w.exec();
-    if (!export_confirmed) export_opts = kept;
-    return export_confirmed;
+    // Run accepts the window once its checks pass; Cancel and closing reject it.
+    const bool confirmed = w.exec() == QDialog::Accepted;
+    if (!confirmed) export_opts = kept;
+    return confirmed;
 }
 
 }  // namespace vyx

@@ -1,7 +1,8 @@
 #pragma once
 // "Export Options": chooses every option of export_opts before a result or
-// a grid is written, and answers with export_confirmed (set by Run once its
-// checks pass). The window writes no export itself.
+// a grid is written, and answers whether Run confirmed the export (once its
+// checks pass). The window writes no export itself; the caller starts its
+// own sequence of exports on a confirmed answer.
 //
 // UI thread only.
 #include <QDialog>

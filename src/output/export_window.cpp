@@ -114,9 +114,8 @@ std::string join_column_list(const std::vector<std::string>& col_names) {
 std::vector<std::string> split_column_list(const std::string& list) {
     std::vector<std::string> names;
     if (list.empty()) return names;
-    splitup_line(list, ",", true, true);
-    for (int i = 1; i <= split_count; ++i) {
-        std::string w = trim_blanks(split_items[static_cast<size_t>(i)]);
+    for (const std::string& part : splitup_line(list, ",", true, true)) {
+        std::string w = trim_blanks(part);
         if (w.size() >= 2 && w.front() == '(' && w.back() == ')') w = w.substr(1, w.size() - 2);
         names.push_back(w);
     }
@@ -146,8 +145,6 @@ void export_run_confirmed() {
     o.prompt = true;
     o.fastmode = false;
     o.batchonly = false;
-    export_series = 0;
-    export_confirmed = true;
 }
 
 }  // namespace vyx

@@ -71,7 +71,8 @@ void recent_insert_add(const std::string& table);
 // page shown with an empty delimiter) or "".
 std::string export_check_info(bool delimited_shown);
 // Run once every check passed: the Excel file name is remembered and the
-// export confirmed.
+// options made those of a confirmed export from a window (prompt on, fast
+// mode and batch-only off). The caller starts its sequence of exports.
 void export_run_confirmed();
 
 }  // namespace vyx

@@ -18,7 +18,6 @@
 #include "core/state.h"
 #include "core/text_basics.h"
 #include "core/utf8.h"
-#include "output/export_done.h"
 #include "output/export_file.h"
 #include "output/export_files.h"
 #include "output/export_forms.h"
@@ -218,7 +217,7 @@ class excel_form : public export_form {
         book_.active = sheet_;
         std::string err = platform::write_xlsx(book_, save_to_);
         if (!err.empty()) throw export_write_error(err);
-        xl_book = path_;
+        job.workbook = path_;
     }
 
   private:
@@ -247,7 +246,6 @@ class excel_form : public export_form {
             current_host().set_status(note);
             write_debug("export_excel", note);
             job.file = path_;
-            export_opts.out_file = path_;
         }
     }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "odbc/exact_values.h"
+#include "odbc/fetch.h"
 
 namespace vyx {
 
@@ -88,6 +89,12 @@ class row_source {
     // Values of MariaDB TIMESTAMPs read at UTC (read_time_zone) come with
     // that zone ("+00:00"), as a file that is not SQL needs them.
     virtual void give_instants_zone() {}
+
+    // The options a statement's run started with (its Max Column Size, the
+    // trailing-blank rule and the NULL text included), which its rows are
+    // written by; none for a grid's rows, written by the options standing
+    // as the export starts.
+    virtual const fetch_options* run_options() const { return nullptr; }
 
     // The moment the export's clock starts from when it starts now: a
     // source that has already read ahead counts that time in.

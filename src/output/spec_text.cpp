@@ -49,10 +49,8 @@ std::vector<std::string> comma_pieces(const std::string& text) {
 }
 
 std::vector<std::string> spec_items(const std::string& text, bool parens) {
-    splitup_line(mark_lone_quotes(text), ",", true, parens);
-    std::vector<std::string> items;
-    for (int i = 1; i <= split_count; ++i)
-        items.push_back(unmark_lone_quotes(split_items[static_cast<size_t>(i)]));
+    std::vector<std::string> items = splitup_line(mark_lone_quotes(text), ",", true, parens);
+    for (std::string& item : items) item = unmark_lone_quotes(item);
     return items;
 }
 

@@ -4,7 +4,7 @@
 // a spec, key rules, numbers as the specs take them, and the quoting that
 // lets a written value read back whole.
 //
-// UI thread only (the splitters use the shared word list).
+// UI thread only (the splitters let window events run while they work).
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -26,8 +26,8 @@ namespace vyx::spec_text {
 std::vector<std::string> comma_pieces(const std::string& text);
 
 // The items of a spec after its head (splitup_line at commas outside quotes
-// and, with parens, parentheses), copied out of the shared word list. A
-// quote that nothing closes is a plain character.
+// and, with parens, parentheses). A quote that nothing closes is a plain
+// character.
 std::vector<std::string> spec_items(const std::string& text, bool parens);
 
 // A list cut at commas outside quotes (split_simple) into at most max_items

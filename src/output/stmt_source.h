@@ -55,6 +55,7 @@ class stmt_source : public row_source {
     const wait_ui* ui() const { return ui_; }
     // The options the rows are fetched with.
     const fetch_options& options() const { return opts_; }
+    const fetch_options* run_options() const override { return &opts_; }
 
   private:
     int dbnum_;

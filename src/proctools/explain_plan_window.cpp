@@ -230,10 +230,9 @@ void explain_plan_window::load_cmbexpl() {
     const QSignalBlocker block(cmbexpl);
     cmbexpl->clear();
     const std::string sql = plan_list_sql(store_);
-    disp_colinfo_array(
+    const query_answer plans = disp_colinfo_array(
         dbnum_, sql, status_.get(), [this](bool on) { comabort->setEnabled(on); }, true);
-    for (int r = 1; r <= colinfo_rows; ++r)
-        cmbexpl->addItem(to_q(colinfo_data[1][static_cast<std::size_t>(r)]));
+    for (int r = 1; r <= plans.rows; ++r) cmbexpl->addItem(to_q(plans.cell(1, r)));
     if (!last_sql_error.empty()) say(last_sql_error);
     if (cmbexpl->count() > 0) {
         cmbexpl->setCurrentIndex(0);
@@ -261,11 +260,11 @@ void explain_plan_window::get_cost(const std::string& id) {
         txtcost->clear();
         const std::string sql = plan_cost_sql(store_, id);
         if (!sql.empty()) {
-            disp_colinfo_array(dbnum_, sql, status_.get(), {}, true);
-            if (colinfo_rows >= 1 && colinfo_cols >= 1) {
+            const query_answer cost = disp_colinfo_array(dbnum_, sql, status_.get(), {}, true);
+            if (cost.has_first()) {
                 const QLocale loc;
                 txtcost->setText(to_q(format_plan_cost(
-                    colinfo_data[1][1].empty() ? "0" : colinfo_data[1][1],
+                    cost.cell(1, 1).empty() ? "0" : cost.cell(1, 1),
                     from_q(loc.groupSeparator()).empty() ? ',' : from_q(loc.groupSeparator())[0],
                     from_q(loc.decimalPoint()).empty() ? '.' : from_q(loc.decimalPoint())[0])));
             }
@@ -324,8 +323,9 @@ void explain_plan_window::get_sql(const std::string& id) {
                 to_q(id == cur_hist_entry.expl ? cur_hist_entry.sql : history_explainid(id)));
             return;
         }
-        disp_colinfo_array(dbnum_, plan_text_sql(text_kind(), id), status_.get(), {}, false);
-        if (colinfo_rows >= 1 && colinfo_cols >= 1) txtsql->setPlainText(to_q(colinfo_data[1][1]));
+        const query_answer text =
+            disp_colinfo_array(dbnum_, plan_text_sql(text_kind(), id), status_.get(), {}, false);
+        if (text.has_first()) txtsql->setPlainText(to_q(text.cell(1, 1)));
     } catch (const std::exception& e) {
         report_error("get_sql", e);
     }
@@ -368,17 +368,18 @@ void explain_plan_window::run_tool(db2_tool tool) {
                 return;
             }
         } else {
-            disp_colinfo_array(dbnum_,
-                               "SELECT SOURCE_NAME,SOURCE_SCHEMA from EXPLAIN_INSTANCE where "
-                               "explain_time='" +
-                                   current_id() + "'",
-                               status_.get(), {}, true);
-            if (colinfo_rows < 1 || colinfo_cols < 2) {
+            const query_answer instance =
+                disp_colinfo_array(dbnum_,
+                                   "SELECT SOURCE_NAME,SOURCE_SCHEMA from EXPLAIN_INSTANCE where "
+                                   "explain_time='" +
+                                       current_id() + "'",
+                                   status_.get(), {}, true);
+            if (instance.rows < 1 || instance.cols < 2) {
                 msgbox(last_sql_error);
                 return;
             }
-            source = colinfo_data[1][1];
-            schema = colinfo_data[2][1];
+            source = instance.cell(1, 1);
+            schema = instance.cell(2, 1);
         }
         busy_cursor busy;
         const db2_tool_result r = run_db2_tool(dbnum_, tool, sql, current_id(), schema, source);

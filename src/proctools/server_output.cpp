@@ -67,13 +67,13 @@ int fetch_server_output(int dbnum, status_text* status, const abort_button& abor
     int added = 0;
     for (;;) {
         if (status) status->set_text("Getting data....");
-        disp_colinfo_array(dbnum, sql, status, abort, false);
+        const query_answer answer = disp_colinfo_array(dbnum, sql, status, abort, false);
         if (status) status->set_text("");
-        if (colinfo_rows < 1 || colinfo_cols < 1) {
+        if (!answer.has_first()) {
             if (status) status->set_text(last_sql_error);
             break;
         }
-        const std::string value = colinfo_data[1][1];
+        const std::string& value = answer.cell(1, 1);
         // An empty value ends the fetch too: a reader that returns "" when
         // nothing is pending would otherwise be called for ever.
         if (value == separator || value.empty() || value == null_text) break;
@@ -88,12 +88,13 @@ int fetch_server_output(int dbnum, status_text* status, const abort_button& abor
 bool reader_function_exists(int dbnum, status_text* status, const abort_button& abort) {
     std::string owner, name, catalog;
     split_qualified_name(dbnum, dbms_output_func, owner, name, false, catalog);
-    disp_colinfo_array(dbnum,
-                       "Select count(*) from SYS.ALL_OBJECTS where object_type='FUNCTION' "
-                       " and owner='" +
-                           owner + "'" + " and object_name='" + name + "'",
-                       status, abort, false);
-    return colinfo_rows >= 1 && colinfo_cols >= 1 && colinfo_data[1][1] == "1";
+    const query_answer count =
+        disp_colinfo_array(dbnum,
+                           "Select count(*) from SYS.ALL_OBJECTS where object_type='FUNCTION' "
+                           " and owner='" +
+                               owner + "'" + " and object_name='" + name + "'",
+                           status, abort, false);
+    return count.has_first() && count.cell(1, 1) == "1";
 }
 
 std::string enable_server_output(int dbnum, bool on) {

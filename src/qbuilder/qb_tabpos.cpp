@@ -60,9 +60,7 @@ void set_tabpos(query_model& m, const std::string& text) {
     std::string t = text;
     if (!t.empty() && t[0] == ',') t.erase(0, 1);
     if (t.empty()) return;
-    splitup_line(t, ",", true, true);
-    const std::vector<std::string> items(split_items.begin() + 1,
-                                         split_items.begin() + 1 + split_count);
+    const std::vector<std::string> items = splitup_line(t, ",", true, true);
     for (int k = 1; k <= static_cast<int>(items.size()) && k <= m.max_tables(); ++k) {
         tabpos_rec& p = m.tabpos[at(k)];
         std::int16_t* fields[] = {&p.top, &p.left, &p.width, &p.height};

@@ -20,6 +20,7 @@
 
 #include "core/pick_values.h"
 #include "exec/data_window.h"
+#include "output/export_options.h"
 #include "qbuilder/qb_tabpos.h"
 #include "window_kit/form_kinds.h"
 
@@ -242,6 +243,8 @@ class query_builder_window : public QWidget,
 
     std::unique_ptr<query_model> model_;
     std::unique_ptr<label_status> status_;
+    // The window's exports, one after another (runs in export mode).
+    export_sequence exports_;
     QPointer<QWidget> data_display_window_;
     bool loading_ = false;
     bool closing_ = false;

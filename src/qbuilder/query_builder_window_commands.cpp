@@ -77,11 +77,12 @@ void query_builder_window::run_command(int mode) {
         c.keep_open_allowed = mode == 0;
         c.write_history = hist_from_qbuilder;
         cur_hist_entry.run_from = "Query Builder";
-        if (mode != 0) export_rows = 0;
+        c.export_seq = &exports_;
+        if (mode != 0) exports_.rows = 0;
         if (menstop) menstop->setEnabled(true);
         do_sql(c);
         if (menstop) menstop->setEnabled(false);
-        if (mode == 2) file_msg();
+        if (mode == 2) file_msg(exports_);
         set_status(c.msg);
         if (!queryname.empty() && autosave && c.ok) {
             query_file_state f = file_state();

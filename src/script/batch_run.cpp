@@ -151,7 +151,8 @@ int exit_status() {
 }
 
 // From here every failure is passed over: the run ends whatever happens.
-void finish_run() {
+// exports: the run's sequence of exports, which file_msg reports.
+void finish_run(export_sequence& exports) {
     try {
         roll_back_pending_work();
         close_all_connections();
@@ -161,7 +162,7 @@ void finish_run() {
     }
     write_batch_log("-----VYX finished", "");
     try {
-        file_msg();
+        file_msg(exports);
     } catch (const std::exception& e) {
         trace_error("run_batch", e.what());
     }
@@ -182,7 +183,6 @@ batch_outcome run_batch(std::size_t read_buffer) {
         batch_exit_code = 8;
         return {false, exit_status()};
     }
-    if (startup_mode == 1) export_opts.out_file.clear();
     batch_exit_code = 0;
     const std::string env_error = alloc_henv();
     if (!env_error.empty()) {
@@ -194,10 +194,10 @@ batch_outcome run_batch(std::size_t read_buffer) {
     write_batch_log("-----" + get_version_text() + " started", "");
     // Stopped while the program started: the log says so and nothing runs.
     if (run_stopped()) {
-        finish_run();
+        export_sequence none;
+        finish_run(none);
         return {false, exit_status()};
     }
-    export_series = 0;
     refuse_parameter_dialog_in_batch();
     run_options saved{};
     saved.save();
@@ -214,7 +214,7 @@ batch_outcome run_batch(std::size_t read_buffer) {
         batch_script_file.clear();
         return {true, 0};
     }
-    finish_run();
+    finish_run(run.exports);
     return {false, exit_status()};
 }
 

@@ -90,11 +90,9 @@ bool replace_select(int dbnum, std::string& text) {
     if (t.size() < 2 || t.front() != '(' || t.back() != ')') return false;
     const std::string inside = trim_blanks(t.substr(1, t.size() - 2));
     if (!iequals(inside.substr(0, 6), "select")) return false;
-    disp_colinfo_array(dbnum, inside, nullptr, {}, false);
-    if (colinfo_rows < 1 || colinfo_cols < 1 || colinfo_data.size() < 2 ||
-        colinfo_data[1].size() < 2)
-        return false;
-    text = colinfo_data[1][1];
+    const query_answer answer = disp_colinfo_array(dbnum, inside, nullptr, {}, false);
+    if (!answer.has_first()) return false;
+    text = answer.cell(1, 1);
     return true;
 }
 

@@ -46,7 +46,6 @@ void read_command_line(const std::vector<std::string>& args) {
 void load_shared_state() {
     init_globals();
     batch_mode = false;
-    split_items.assign(1001, std::string());
 }
 
 void load_signon_values() {

@@ -19,7 +19,7 @@ void read_command_line(const std::vector<std::string>& args);
 // True when the word names a data file rather than a script.
 bool is_data_file_arg(const std::string& arg);
 
-// init_globals, batch_mode off, the shared word list sized.
+// init_globals, batch_mode off.
 void load_shared_state();
 // The operating-system user, the sign-on values (Signon/Uid, Dbs), today's
 // date in Settings/LastDate, the application-data folder and the default

@@ -57,9 +57,8 @@ std::string now_stamp() {
 // The first cell of a one-value query; "" when it has no row.
 std::string first_cell(int dbnum, const std::string& sql, status_text* status,
                        const abort_button& abort) {
-    disp_colinfo_array(dbnum, sql, status, abort, true);
-    if (colinfo_rows < 1 || colinfo_cols < 1) return "";
-    return colinfo_data[1][1];
+    const query_answer answer = disp_colinfo_array(dbnum, sql, status, abort, true);
+    return answer.has_first() ? answer.cell(1, 1) : "";
 }
 
 // The procedure-call form: parameters from the profile, the call through

@@ -525,6 +525,9 @@ class sql_window : public QMainWindow,
     // The options an OUTPUT or EXPORT directive of the run under way set
     // up: the run's later statements export with them.
     std::optional<export_options> run_export_;
+    // The window's exports, one after another: one to the file the export
+    // before it wrote appends to it, until Export Options starts afresh.
+    export_sequence exports_;
     // The selection or the statement under the caret, run in the mode smode
     // holds.
     void run_in_mode();

@@ -262,10 +262,8 @@ void sql_window::open_query_command() {
             return;
         }
         if (files.size() > max_split_items) files.resize(max_split_items);
-        split_items.assign(files.size() + 1, "");
-        for (std::size_t i = 0; i < files.size(); ++i) split_items[i + 1] = files[i];
         query_text_ok = false;
-        query_read_mult(static_cast<int>(files.size()), false, &query_parms);
+        query_read_mult(files, false, &query_parms);
         if (!query_text_ok) return;
         open_query("", query_text, true);
         set_query("", "");

@@ -310,7 +310,7 @@ bool sql_window::run_directive(std::string item, run_state& r) {
 }
 
 void sql_window::finish_run(run_state& r) {
-    if (smode != "W" && r.exports > 0) file_msg();
+    if (smode != "W" && r.exports > 0) file_msg(exports_);
     if (r.message.empty()) r.message = r.confirm;
     if (r.elapsed.empty())
         statsql().set_text(r.message);
@@ -384,6 +384,7 @@ void sql_window::run_item(std::string item, const std::string& qname, const std:
     c.lob_files = !own;
     c.keep_open_allowed = !own;
     if (smode == "FP") c.export_request = run_export_;
+    c.export_seq = &exports_;
     // The rows go into the SQL window comma-delimited, under the user's
     // other export options, which keep their own delimiter.
     if (smode == "W") {

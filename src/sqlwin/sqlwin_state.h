@@ -9,6 +9,7 @@
 // UI thread only.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "sqltext/ident_quote.h"
 
@@ -45,6 +46,8 @@ struct run_window_request {
     const text_editor* editor = nullptr;
     std::string script_path;
     int start_line = 0;
+    // Statements to load in place of an editor's or a file's.
+    std::vector<std::string> statements;
 };
 
 // Services of windows the SQL window cannot link. Each owner installs its

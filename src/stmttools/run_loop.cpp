@@ -45,15 +45,15 @@ void next_mode(run_script& s) {
 struct outcome {
     bool ok = true;
     std::string msg;
+    std::int32_t rows = 0;  // the statement's row count
 };
 
 // Runs the row's text through the pipeline.
 outcome run_statement(run_script& s, const std::string& text, const std::string& label,
                       bool& parms_given, status_text* status, const abort_button& abort) {
     if (trim(text).empty()) {
-        rows_affected = 0;
         exec_secs = fetch_secs = fetch_loop_secs = 0;
-        return {true, "No SQL statement"};
+        return {true, "No SQL statement", 0};
     }
     sql_call c = new_sql_call(s.dbnum, text, s.smode, max_rows, fetch_rows);
     c.queryname = label;
@@ -68,6 +68,7 @@ outcome run_statement(run_script& s, const std::string& text, const std::string&
     c.write_history = hist_from_scripts;
     c.script_dbnum = s.dbnum;
     if (s.smode == "FP") c.export_request = s.export_request;
+    c.export_seq = &s.exports;
     if (s.smode == "A") {
         c.grid = s.result_grid;
         c.window = s.result_window;
@@ -83,7 +84,7 @@ outcome run_statement(run_script& s, const std::string& text, const std::string&
         s.result_window = c.window;
     }
     s.changed_dbnum = c.script_dbnum > 0 && c.script_dbnum != s.dbnum ? c.script_dbnum : 0;
-    return {c.ok, c.msg};
+    return {c.ok, c.msg, c.rows_affected};
 }
 
 void set_outcome(run_script& s, std::int32_t row, char mark) {
@@ -100,7 +101,7 @@ bool record_outcome(run_script& s, run_view& view, std::int32_t r, const std::st
     g.set_cell(r, col_result, o.msg);
     g.set_cell(r, col_sqlstate, last_sqlstate);
     g.set_cell(r, col_status, o.ok ? "Y" : "N");
-    g.set_cell(r, col_rows, std::to_string(rows_affected));
+    g.set_cell(r, col_rows, std::to_string(o.rows));
     g.set_cell(r, col_elapsed, format_secs(secs));
     // A statement that failed says so; like "Completed" it does not run
     // again until it is set to "Y".
@@ -236,7 +237,7 @@ bool run_rows(run_script& s, run_view& view, status_text* status, const abort_bu
     }
     s.running = false;
     view.set_running(false);
-    if (s.export_count > 0 && !s.stop_requested) file_msg();
+    if (s.export_count > 0 && !s.stop_requested) file_msg(s.exports);
     return true;
 }
 

@@ -76,6 +76,9 @@ struct run_script {
     data_window* result_window = nullptr;
     bool gathering = false;
     int export_count = 0;
+    // The window's exports, one after another: one to the file the export
+    // before it wrote appends to it, until Export Options starts afresh.
+    export_sequence exports;
     // The options an OUTPUT or EXPORT directive of the run set up: the
     // statements after it export with them.
     std::optional<export_options> export_request;

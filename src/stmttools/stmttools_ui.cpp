@@ -44,6 +44,10 @@ bool load_from_sql_window(const run_window_request& r) {
     o.queryname = r.queryname;
     o.queryname_full = r.queryname_full;
     o.syntax_only = r.syntax_only;
+    if (!r.statements.empty()) {
+        o.from = run_window_open::source::items;
+        o.items = r.statements;
+    }
     sql_window* sql = opening_sql_window(r);
     if (sql) {
         o.progress = &sql->statsql();

@@ -14,7 +14,6 @@ class helpers_test : public settings_test {
   protected:
     void SetUp() override {
         settings_test::SetUp();
-        split_items.assign(1001, "");
         hooks() = core_hooks{};
     }
     void TearDown() override {

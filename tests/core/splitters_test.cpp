@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "core/conn_table.h"
+#include "core/host.h"
 #include "core/splitters.h"
 #include "core/state.h"
 #include "helpers_fixture.h"
@@ -79,31 +85,40 @@ TEST_F(splitters, split_simple_resets_the_abort_flag_and_stops_on_it) {
     EXPECT_EQ(list[11], "11,12,13,14,15,");
 }
 
-TEST_F(splitters, splitup_line_fills_the_shared_word_list) {
-    split_items[3] = "stale";
-    splitup_line("a , b", ",", false, false);
-    EXPECT_EQ(split_count, 2);
-    EXPECT_EQ(split_items[1], "a ");
-    EXPECT_EQ(split_items[2], "b");
-    EXPECT_EQ(split_items[3], "");
-
-    splitup_line("", ",", false, false);
-    EXPECT_EQ(split_count, 0);
-    for (int i = 1; i <= 20; ++i) EXPECT_EQ(split_items[static_cast<std::size_t>(i)], "");
-
-    splitup_line("  x;f(a;b);'c;d'", ";", true, true);
-    EXPECT_EQ(split_count, 3);
-    EXPECT_EQ(split_items[1], "  x");
-    EXPECT_EQ(split_items[2], "f(a;b)");
-    EXPECT_EQ(split_items[3], "'c;d'");
-
-    splitup_line("a AND b", "and", false, false);  // exact case without flags
-    EXPECT_EQ(split_count, 1);
+TEST_F(splitters, splitup_line_returns_the_parts) {
+    using parts = std::vector<std::string>;
+    EXPECT_EQ(splitup_line("a , b", ",", false, false), (parts{"a ", "b"}));
+    EXPECT_EQ(splitup_line("a , b ,", ",", false, false), (parts{"a ", "b "}));
+    EXPECT_TRUE(splitup_line("", ",", false, false).empty());
+    EXPECT_EQ(splitup_line("  x;f(a;b);'c;d'", ";", true, true), (parts{"  x", "f(a;b)", "'c;d'"}));
+    // exact case without flags
+    EXPECT_EQ(splitup_line("a AND b", "and", false, false), (parts{"a AND b"}));
 
     std::string many;
     for (int i = 0; i < 1005; ++i) many += "x,";
-    splitup_line(many, ",", false, false);
-    EXPECT_EQ(split_count, 1000);
+    EXPECT_EQ(splitup_line(many, ",", false, false).size(), max_split_parts);
+}
+
+// Runs another window's command the first time the windows run while a
+// split is under way, as a click during a long split would.
+class command_while_splitting_host : public test_host {
+  public:
+    std::function<void()> command;
+    void pump_events() override {
+        test_host::pump_events();
+        if (auto run = std::exchange(command, nullptr)) run();
+    }
+};
+
+// A split made by a command that ran while another split let the windows
+// run used to overwrite the parts the first split had found.
+TEST_F(splitters, a_split_keeps_its_parts_when_another_command_splits_meanwhile) {
+    command_while_splitting_host h;
+    scoped_host scope(h);
+    std::vector<std::string> other;
+    h.command = [&] { other = splitup_line("x;y", ";", false, false); };
+    EXPECT_EQ(splitup_line("a,b,c", ",", true, true), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(other, (std::vector<std::string>{"x", "y"}));
 }
 
 TEST_F(splitters, get_line_walks_a_text_piece_by_piece) {

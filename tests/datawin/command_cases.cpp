@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/conn_table.h"
+#include "core/hooks.h"
 #include "core/option_groups.h"
 #include "core/options.h"
 #include "core/state.h"
@@ -393,7 +394,6 @@ TEST_F(data_window_db, export_results_writes_the_visible_columns_in_grid_order) 
         export_opts.file = out;
         export_opts.delim = ",";
         export_opts.header = true;
-        export_confirmed = true;
         return true;
     };
     w->run_command("export");
@@ -418,7 +418,6 @@ TEST_F(data_window_db, an_export_leaves_every_later_result_all_its_columns) {
         export_opts.file = out;
         export_opts.delim = ",";
         export_opts.header = true;
-        export_confirmed = true;
         return true;
     };
     data_display_window* narrow = query("select 1 a, 2 b, 3 c");
@@ -451,7 +450,6 @@ TEST_F(data_window_db, export_results_writes_every_row_of_a_result_cut_by_the_di
                                              const std::string&, const std::vector<std::string>&) {
         export_opts.file = out;
         export_opts.maxrows = 0;
-        export_confirmed = true;
         return true;
     };
     w->run_command("export");
@@ -495,6 +493,39 @@ TEST_F(data_window_db, export_to_excel_writes_a_workbook_and_keeps_the_grid_type
     EXPECT_EQ(m->type, platform::xlsx_type::text) << "a column holding the null text is text";
     EXPECT_EQ(m->text, "5");
     EXPECT_EQ(w->grid().column(2).type, m_type);
+}
+
+// Export to Excel left its workbook for the next end-of-export message of
+// any window: a later Export Results of another window brought that
+// workbook to the front, by the name it was written under before it took
+// its place. The workbook belongs to the export that wrote it.
+TEST_F(data_window_db, an_excel_export_leaves_no_workbook_to_another_window) {
+    std::vector<std::string> opened;
+    hooks().open_document = [&opened](const std::string& p) {
+        opened.push_back(p);
+        return true;
+    };
+    data_display_window* first = query("select 1 a");
+    ASSERT_NE(first, nullptr);
+    const std::string book = dir_.file("first.xlsx");
+    host_.file_choices.push_back(file_dialog_answer{book, 1});
+    first->run_command("menexgrid");
+    EXPECT_EQ(first->message_text(), "Grid exported to " + book);
+    data_display_window* second = query("select 2 b");
+    ASSERT_NE(second, nullptr);
+    export_defaults();
+    const std::string out = dir_.file("second.csv");
+    exec_hooks().export_options_window = [&](int, const std::string&, const std::string&,
+                                             const std::string&, const std::vector<std::string>&) {
+        export_opts.file = out;
+        export_opts.prompt = true;
+        return true;
+    };
+    second->run_command("export");
+    exec_hooks().export_options_window = nullptr;
+    hooks().open_document = nullptr;
+    EXPECT_EQ(read_file_bytes(out).rfind("b\r\n2", 0), 0u) << read_file_bytes(out);
+    EXPECT_EQ(opened, std::vector<std::string>{});
 }
 
 TEST_F(data_window_db, relationship_editor_saves_complete_rows_and_keeps_refused_ones) {

@@ -253,7 +253,6 @@ TEST_F(row_editor_fidelity, a_grids_insert_export_gives_back_its_shown_values) {
         export_opts.delim = "I";
         export_opts.insert_tab = "tf_copy";
         export_opts.isrtcols = true;
-        export_confirmed = true;
         return true;
     };
     w->run_command("export");

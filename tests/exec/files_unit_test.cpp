@@ -263,15 +263,17 @@ TEST_F(files_unit, several_query_files_are_joined_with_delimiters) {
     write_file_bytes(dir_.file("a.sql"), "select 1;");
     write_file_bytes(dir_.file("b.sql"), "--#p\r\n--@v\r\nselect 2 \r\n");
     write_file_bytes(dir_.file("c.sql"), "select 3;");
-    split_items = {"", dir_.file("a.sql"), dir_.file("b.sql"), dir_.file("c.sql")};
+    const std::vector<std::string> three = {dir_.file("a.sql"), dir_.file("b.sql"),
+                                            dir_.file("c.sql")};
+    const std::vector<std::string> two(three.begin(), three.begin() + 2);
     parm_rows header;
-    query_read_mult(3, false, &header);
+    query_read_mult(three, false, &header);
     EXPECT_EQ(query_text, "select 1;\r\nselect 2 \r\n;\r\nselect 3;");
     EXPECT_TRUE(header.empty());
-    query_read_mult(2, false, &header);
+    query_read_mult(two, false, &header);
     ASSERT_EQ(header.size(), 1u);
     EXPECT_EQ(header[0].value, "v");
-    query_read_mult(2, true, nullptr);
+    query_read_mult(two, true, nullptr);
     EXPECT_EQ(query_text, "<file>" + dir_.file("a.sql") + " <startline>1\r\n<file>" +
                               dir_.file("b.sql") + " <startline>1");
 }

@@ -65,7 +65,7 @@ TEST_F(exec_db, statement_results_commit_and_busy_refusal) {
     EXPECT_TRUE(c.ok);
     EXPECT_EQ(c.msg, "SQL executed OK. Number of rows affected=1");
     EXPECT_EQ(conns[1].txn_stmts, 1);
-    EXPECT_EQ(rows_affected, 1);
+    EXPECT_EQ(c.rows_affected, 1);
     // A transaction the statements began on the server ends there: the
     // commit keeps the row, the rollback drops the next one.
     ASSERT_TRUE(user_call("BEGIN").ok);
@@ -786,9 +786,10 @@ TEST_F(exec_db, reexecution_sends_files_only_for_fetched_long_values) {
     EXPECT_FALSE(query_running);
     bool ok = false, file_failed = false;
     std::string msg;
+    std::int32_t rows = -1;
     auto row = [&](std::vector<parm_value> v) {
         v.insert(v.begin(), parm_value{});
-        do_sql_reex(1, *li.stmt, ok, msg, nullptr, nullptr, file_failed, v);
+        rows = do_sql_reex(1, *li.stmt, ok, msg, nullptr, nullptr, file_failed, v);
     };
     row({{"1"}, {"(null)"}});
     EXPECT_TRUE(ok) << msg;
@@ -814,7 +815,7 @@ TEST_F(exec_db, reexecution_sends_files_only_for_fetched_long_values) {
     ASSERT_TRUE(li.ok) << li.msg;
     row({{"x"}, {"99"}});
     EXPECT_TRUE(ok) << msg;
-    EXPECT_EQ(rows_affected, 0);
+    EXPECT_EQ(rows, 0);
     finish_statement(1, li.stmt, "test", false);
 }
 

@@ -24,12 +24,14 @@ struct list_recorder {
 
 TEST_F(exec_db, colinfo_array_keeps_500_rows_and_real_nulls_only) {
     make_rows("big", 600);
-    disp_colinfo_array(1, "select id, name from big order by id", nullptr, nullptr, true);
+    const query_answer big =
+        disp_colinfo_array(1, "select id, name from big order by id", nullptr, nullptr, true);
     EXPECT_EQ(last_sql_error, "");
-    EXPECT_EQ(colinfo_cols, 2);
-    EXPECT_EQ(colinfo_rows, 500);
-    EXPECT_EQ(colinfo_names[2], "name");
-    EXPECT_EQ(colinfo_data[1][500], "500");
+    EXPECT_EQ(big.cols, 2);
+    EXPECT_EQ(big.rows, 500);
+    EXPECT_EQ(big.names[1], "name");
+    EXPECT_EQ(big.cell(1, 500), "500");
+    EXPECT_EQ(big.cell(1, 501), "");
     EXPECT_FALSE(query_running);
 
     // A fetched text "NULL" used to be stored as an empty text.
@@ -38,33 +40,48 @@ TEST_F(exec_db, colinfo_array_keeps_500_rows_and_real_nulls_only) {
     run("insert into n1 values (1, null)");
     run("insert into n1 values (2, 'NULL')");
     run("insert into n1 values (3, '(null)')");
-    disp_colinfo_array(1, "select id, v from n1 order by id", nullptr, nullptr, true);
-    EXPECT_EQ(colinfo_rows, 3);
-    EXPECT_EQ(colinfo_data[2][1], "");
-    EXPECT_EQ(colinfo_data[2][2], "NULL");
-    EXPECT_EQ(colinfo_data[2][3], "(null)");
+    const query_answer nulls =
+        disp_colinfo_array(1, "select id, v from n1 order by id", nullptr, nullptr, true);
+    EXPECT_EQ(nulls.rows, 3);
+    EXPECT_EQ(nulls.cell(2, 1), "");
+    EXPECT_EQ(nulls.cell(2, 2), "NULL");
+    EXPECT_EQ(nulls.cell(2, 3), "(null)");
 
-    disp_colinfo_array(1, "update n1 set id = id where id < 0", nullptr, nullptr, true);
+    // Each answer holds its own query's cells only, none of an earlier one's.
+    const query_answer one =
+        disp_colinfo_array(1, "select id, v from n1 where id = 2", nullptr, nullptr, true);
+    EXPECT_EQ(one.rows, 1);
+    EXPECT_EQ(one.cell(2, 1), "NULL");
+    EXPECT_EQ(one.cell(2, 3), "");
+    EXPECT_EQ(nulls.cell(2, 3), "(null)");
+
+    const query_answer none =
+        disp_colinfo_array(1, "update n1 set id = id where id < 0", nullptr, nullptr, true);
     EXPECT_EQ(last_sql_error, "Query returned no data");
-    EXPECT_EQ(colinfo_rows, 0);
-    disp_colinfo_array(1, "select nothing from nowhere", nullptr, nullptr, true);
+    EXPECT_EQ(none.rows, 0);
+    EXPECT_FALSE(none.has_first());
+    const query_answer failed =
+        disp_colinfo_array(1, "select nothing from nowhere", nullptr, nullptr, true);
     EXPECT_EQ(last_sql_error.rfind("Query failed with: ", 0), 0u);
+    EXPECT_FALSE(failed.has_first());
+    // Without a connection nothing runs and nothing is answered.
+    EXPECT_FALSE(disp_colinfo_array(0, "select 1", nullptr, nullptr, true).has_first());
 }
 
 TEST_F(exec_db, colinfo_array_joins_listed_columns) {
     run("drop table if exists src");
     run("create table src (seq integer, text varchar(20))");
     run("insert into src values (1, 'abc'), (2, 'defghijklm'), (3, 'x')");
-    disp_colinfo_array(1, "select seq, text from src order by seq", nullptr, nullptr, true, "TEXT",
-                       "", "10");
-    EXPECT_EQ(colinfo_rows, 1);
-    EXPECT_EQ(colinfo_data[2][1], "abc       defghijklmx");
-    EXPECT_EQ(colinfo_data[1][3], "3");
+    const query_answer pieces = disp_colinfo_array(1, "select seq, text from src order by seq",
+                                                   nullptr, nullptr, true, "TEXT", "", "10");
+    EXPECT_EQ(pieces.rows, 1);
+    EXPECT_EQ(pieces.cell(2, 1), "abc       defghijklmx");
+    EXPECT_EQ(pieces.cell(1, 3), "3");
     run("delete from src");
     run("insert into src values (1, 'SELECT A-'), (2, 'B FROM T')");
-    disp_colinfo_array(1, "select seq, text from src order by seq", nullptr, nullptr, true, "text",
-                       "", "sqlbaseview");
-    EXPECT_EQ(colinfo_data[2][1], "SELECT AB FROM T ");
+    const query_answer view = disp_colinfo_array(1, "select seq, text from src order by seq",
+                                                 nullptr, nullptr, true, "text", "", "sqlbaseview");
+    EXPECT_EQ(view.cell(2, 1), "SELECT AB FROM T ");
 }
 
 TEST_F(exec_db, colinfo_string_and_basic_array) {
@@ -88,12 +105,14 @@ TEST_F(exec_db, colinfo_string_and_basic_array) {
                         '\0');
 
     make_rows("big", 50);
-    disp_colinfo_array_basic(
+    const query_answer basic = disp_colinfo_array_basic(
         1, "select id, id, id, id, id, id, id, id, id, id, id, name from big order by id", nullptr,
         nullptr, true);
-    EXPECT_EQ(colinfo_basic_cols, 10);
-    EXPECT_EQ(colinfo_basic_rows, 10);
-    EXPECT_EQ(colinfo_basic_data[10][10], "10");
+    EXPECT_EQ(basic.cols, 10);
+    EXPECT_EQ(basic.rows, 10);
+    EXPECT_EQ(basic.cell(10, 10), "10");
+    EXPECT_EQ(basic.cell(11, 1), "");
+    EXPECT_EQ(basic.cell(1, 11), "");
 }
 
 TEST_F(exec_db, drop_down_lists_and_their_errors) {

@@ -58,7 +58,6 @@ TEST_F(unicode_diag, sybase_anywhere_literals_become_parameters) {
     EXPECT_TRUE(given);
     ASSERT_GE(values.size(), 2u);
     EXPECT_EQ(values[1], omega);
-    EXPECT_EQ(split_count, 1);
 
     std::string sql = "insert into t values (?, '" + omega + "')";
     given = false;
@@ -68,7 +67,8 @@ TEST_F(unicode_diag, sybase_anywhere_literals_become_parameters) {
     std::string many = "select ";
     for (int i = 0; i < 3; ++i) many += "'" + omega + "',";
     literals_to_markers(many, values);
-    EXPECT_EQ(split_count, 3);
+    ASSERT_GE(values.size(), 4u);
+    EXPECT_EQ(values[3], omega);
 }
 
 TEST_F(unicode_diag, wide_buffers_entities_and_hex) {

@@ -47,7 +47,7 @@ TEST_F(db_export, csv_export_of_a_query) {
               "4,\"Zoë Ωmega 日本\"," +
                   // SQLite writes a whole REAL with its point, as sqlite3 does.
                   std::string(pg ? "-7" : "-7.0") + ",\"2024-05-06\"\r\n");
-    EXPECT_EQ(export_rows, 4);
+    EXPECT_EQ(exports_.rows, 4);
 
     std::string err = export_sql("select nothing from nowhere");
     EXPECT_FALSE(call_.success);
@@ -89,7 +89,7 @@ TEST_F(db_export, fast_path_writes_each_line_whole) {
         msg, std::regex("4 rows written to " + path("fast.txt") + R"( \(\d+ rows/sec\))")))
         << msg;
     EXPECT_EQ(out("fast.txt"), "a\r\n" + long_value + "\r\n\r\nccc\r\n");
-    EXPECT_EQ(export_series, 1);
+    EXPECT_EQ(exports_.series, 1);
 
     spec("type=fixed,fastmode=yes,maxrows=1,filemode=append", "fast.txt");
     export_sql("select line from f order by id desc");
@@ -176,8 +176,9 @@ TEST_F(db_export, an_xml_export_leaves_the_binary_display_option_as_the_user_has
     bin_display = saved;
 }
 
-// The Max Column Size the user sets in Options while an export runs holds
-// from the next export on: every row of the running one is cut alike.
+// The Max Column Size the user sets in Options while an export's statement
+// runs holds from the next statement on: every row of the running one is
+// cut alike.
 TEST_F(db_export, an_export_cuts_every_value_by_the_max_column_size_it_started_with) {
     exec("create table w (id integer, name varchar(10))");
     std::string expected = "id,name\r\n";
@@ -196,7 +197,10 @@ TEST_F(db_export, an_export_cuts_every_value_by_the_max_column_size_it_started_w
     const std::int32_t saved = col_len_limit;
     col_len_limit = 100;
     spec("type=csv", "w.csv");
-    export_sql("select id, name from w order by id");
+    // On PostgreSQL the statement takes a while, so that the change comes
+    // while it runs, before the export writes its first row.
+    export_sql(pg ? "select id, name from w, (select pg_sleep(0.3)) s order by id"
+                  : "select id, name from w order by id");
     EXPECT_TRUE(host.changed);
     EXPECT_EQ(out("w.csv"), expected);
     col_len_limit = saved;

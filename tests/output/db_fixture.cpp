@@ -65,6 +65,7 @@ std::string db_export::export_sql(const std::string& sql) {
     call_.run_mode = "F";
     call_.text.clear();
     call_.options = export_opts;
+    call_.sequence = &exports_;
     return export_query(call_, sql);
 }
 

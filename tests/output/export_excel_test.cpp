@@ -124,7 +124,7 @@ TEST_F(xlsx, export_to_a_new_workbook) {
     EXPECT_TRUE(std::regex_match(msg, std::regex("2 rows written to " + path("book.xlsx") +
                                                  R"( \(Worksheet "Data"\) \(\d+ rows/sec\))")))
         << msg;
-    EXPECT_EQ(xl_book, path("book.xlsx"));
+    EXPECT_EQ(exports_.workbook, path("book.xlsx"));
     xlsx_book b = read_book(path("book.xlsx"));
     ASSERT_EQ(sheet_names(b), std::vector<std::string>{"Data"});
     const xlsx_sheet& s = b.sheets[0];
@@ -196,7 +196,7 @@ TEST_F(xlsx, an_xls_name_becomes_xlsx_and_a_bad_sheet_name_is_reported) {
     list_source src(sample_cols(), sample_rows());
     std::string msg = run(src);
     EXPECT_NE(msg.find(path("old.xlsx") + " (Worksheet \"Sheet1\")"), std::string::npos) << msg;
-    EXPECT_EQ(export_opts.out_file, path("old.xlsx"));
+    EXPECT_EQ(exports_.last_file, path("old.xlsx"));
 
     spec("type=excel,sheet=a:b", "bad.xlsx");
     list_source bad(sample_cols(), sample_rows());

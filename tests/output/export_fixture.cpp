@@ -53,6 +53,7 @@ void export_calls::spec(const std::string& items, const std::string& file) {
 std::string export_calls::run(row_source& source, const std::string& run_mode) {
     call_.run_mode = run_mode;
     call_.options = export_opts;
+    call_.sequence = &exports_;
     return export_data(call_, source);
 }
 

@@ -67,6 +67,8 @@ class export_calls {
     std::string path(const std::string& name = "out.txt") const { return folder_ + "/" + name; }
 
     std::string folder_;
+    // The exports of one test, one after another, as a window's are.
+    export_sequence exports_;
     export_call call_;
 };
 

@@ -170,7 +170,7 @@ TEST_F(export_markup, html_style_file) {
     EXPECT_EQ(out("vyx.css").substr(0, 8), "BODY {\r\n");
     spec("type=html,styletype=2,stylefile=/elsewhere/my.css");
     list_source again(test::sample_columns(), {});
-    export_series = 0;
+    exports_.series = 0;
     run(again);
     EXPECT_NE(out().find("href=\"file://localhost/elsewhere/my.css\">"), std::string::npos);
 }

@@ -45,10 +45,10 @@ TEST_F(export_text, csv_with_the_defaults) {
               "1,\"Smith\",\"2024-01-02\"\r\n"
               "2,(null),(null)\r\n"
               "3,\"O\"\"Brien, Jr\",\"2024-03-04\"\r\n");
-    EXPECT_EQ(export_opts.out_file, path());
-    EXPECT_EQ(export_rows, 3);
-    EXPECT_TRUE(export_confirmed);
-    EXPECT_EQ(export_opts.export_msg, "");
+    EXPECT_EQ(exports_.last_file, path());
+    EXPECT_EQ(exports_.rows, 3);
+    EXPECT_TRUE(exports_.confirmed);
+    EXPECT_EQ(exports_.failure, "");
 }
 
 // The string delimiter inside a value used to go out as it was, so the
@@ -120,7 +120,7 @@ TEST_F(export_text, a_grid_exports_its_shown_columns_and_data_rows) {
     std::string msg = run(src);
     EXPECT_TRUE(is_end_message(msg, "2 rows", path())) << msg;
     EXPECT_EQ(out(), "Name,Day\r\n\"x\",(null)\r\n\"z\",(null)\r\n");
-    EXPECT_EQ(export_rows, 2);
+    EXPECT_EQ(exports_.rows, 2);
 }
 
 TEST_F(export_text, fixed_width_layout_and_control_file) {
@@ -169,11 +169,11 @@ TEST_F(export_text, file_modes) {
     test::write_file_bytes(path(), "old\r\n");
     list_source a = sample();
     run(a);
-    EXPECT_EQ(export_opts.out_file, path("out_0001.txt"));
-    export_series = 0;
+    EXPECT_EQ(exports_.last_file, path("out_0001.txt"));
+    exports_.series = 0;
     list_source b = sample();
     run(b);
-    EXPECT_EQ(export_opts.out_file, path("out_0002.txt"));
+    EXPECT_EQ(exports_.last_file, path("out_0002.txt"));
     EXPECT_EQ(out(), "old\r\n");
 
     spec("type=csv,header=no,filemode=append");
@@ -183,7 +183,7 @@ TEST_F(export_text, file_modes) {
 
     // Within one run the second export to the same file appends, even with replace.
     spec("type=csv,header=no,filemode=replace");
-    export_series = 0;
+    exports_.series = 0;
     list_source d(test::sample_columns(), {{"1", "a", "2024-01-01"}});
     run(d);
     list_source e(test::sample_columns(), {{"2", "b", "2024-01-01"}});
@@ -204,7 +204,7 @@ TEST_F(export_text, file_mode_new_refuses_when_no_free_name_is_left) {
     EXPECT_EQ(msg, "Every file name from " + path("out_0001.txt") + " to " + path("out_1000.txt") +
                        " exists already. Remove some of them or use another name");
     EXPECT_EQ(out("out_1000.txt"), "keep");
-    EXPECT_EQ(export_opts.export_msg, msg);
+    EXPECT_EQ(exports_.failure, msg);
 }
 
 // With the Unicode option and uniwrite on, the file was UTF-16LE with a mark,
@@ -267,7 +267,7 @@ TEST_F(export_text, abort_ends_the_export_with_what_was_written) {
          p = page.find("<tr>\r\n<td", p + 1))
         ++written;
     EXPECT_EQ(written, 10u);
-    EXPECT_EQ(export_opts.export_msg, msg);
+    EXPECT_EQ(exports_.failure, msg);
 }
 
 // A source that failed after two rows used to leave those rows in place
@@ -281,7 +281,7 @@ TEST_F(export_text, a_failing_source_keeps_its_message_and_the_old_file) {
                             path() + " was not changed";
     EXPECT_EQ(run(src), msg);
     EXPECT_FALSE(call_.success);
-    EXPECT_EQ(export_opts.export_msg, msg);
+    EXPECT_EQ(exports_.failure, msg);
     EXPECT_EQ(out(), "old");
 }
 

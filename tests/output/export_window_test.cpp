@@ -94,12 +94,17 @@ TEST_F(export_window, run_checks) {
     export_opts.delim = "X";
     export_opts.file = path("b.xlsx");
     export_opts.batchonly = true;
-    export_series = 3;
+    export_opts.prompt = false;
     export_run_confirmed();
-    EXPECT_TRUE(export_confirmed);
     EXPECT_EQ(export_opts.xls_file, "b.xlsx");
     EXPECT_FALSE(export_opts.batchonly);
-    EXPECT_EQ(export_series, 0);
+    EXPECT_TRUE(export_opts.prompt);
+    // The caller's sequence starts afresh on the confirmed answer.
+    export_sequence exports;
+    exports.series = 3;
+    exports.start_confirmed(export_opts);
+    EXPECT_TRUE(exports.confirmed);
+    EXPECT_EQ(exports.series, 0);
 }
 
 }  // namespace

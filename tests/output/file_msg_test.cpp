@@ -23,10 +23,12 @@ class file_msg_test : public test::export_test {
             shown.push_back(caption + "|" + text + (fixed ? "|fixed" : ""));
         };
         hooks().recent_query_add = [this](const std::string& p) { recent.push_back(p); };
-        export_opts.out_file = path();
+        exports_.last_file = path();
         test::write_file_bytes(path(), "a,b\r\n");
-        export_rows = 1;
-        export_confirmed = true;
+        exports_.rows = 1;
+        exports_.confirmed = true;
+        // The options of the export the message is about.
+        exports_.options = export_opts;
     }
     void TearDown() override {
         hooks().open_document = nullptr;
@@ -39,7 +41,7 @@ class file_msg_test : public test::export_test {
 
 TEST_F(file_msg_test, offers_a_sample_of_the_file) {
     host_.answers = {msg_answer::yes};
-    file_msg();
+    file_msg(exports_);
     ASSERT_EQ(host_.messages().size(), 1u);
     EXPECT_EQ(host_.messages()[0], "1 row of data written to " + path() +
                                        ".\r\nDo you wish to view a sample of the file?");
@@ -47,69 +49,69 @@ TEST_F(file_msg_test, offers_a_sample_of_the_file) {
 }
 
 TEST_F(file_msg_test, the_questions_by_export_type) {
-    export_opts.delim = " ";
-    export_opts.genctl = true;
-    export_opts.ctlfile = path();
-    export_opts.filemode_append = true;
+    exports_.options.delim = " ";
+    exports_.options.genctl = true;
+    exports_.options.ctlfile = path();
+    exports_.options.filemode_append = true;
     host_.answers = {msg_answer::no, msg_answer::yes};
-    file_msg();
+    file_msg(exports_);
     ASSERT_EQ(host_.messages().size(), 2u);
     EXPECT_NE(host_.messages()[0].find("Note: as you have specified APPEND"), std::string::npos);
     EXPECT_EQ(host_.messages()[1], "Do you wish to view the Control file?");
     EXPECT_EQ(shown, std::vector<std::string>{path() + "|a,b\r\n|fixed"});
 
     host_.transcript.clear();
-    export_opts.delim = "H";
+    exports_.options.delim = "H";
     host_.answers = {msg_answer::yes};
-    file_msg();
+    file_msg(exports_);
     EXPECT_EQ(host_.messages()[0], "1 row of data written to " + path() +
                                        ".\r\nDo you wish to view the file in your web browser?");
     EXPECT_EQ(opened, std::vector<std::string>{path()});
 
     host_.transcript.clear();
-    export_opts.delim = "M";
-    file_msg();
+    exports_.options.delim = "M";
+    file_msg(exports_);
     EXPECT_NE(host_.messages()[0].find("Do you wish to view the file in your XML viewer?"),
               std::string::npos);
 }
 
 TEST_F(file_msg_test, failures_aborts_and_no_prompt) {
-    export_opts.export_msg = "Error exporting data";
-    file_msg();
+    exports_.failure = "Error exporting data";
+    file_msg(exports_);
     EXPECT_EQ(host_.messages(), std::vector<std::string>{"Error exporting data"});
 
     host_.transcript.clear();
-    export_opts.export_msg = "Export aborted after writing 1 row to x";
-    file_msg();
+    exports_.failure = "Export aborted after writing 1 row to x";
+    file_msg(exports_);
     EXPECT_NE(host_.messages()[0].find("Do you wish to view a sample"), std::string::npos);
 
     host_.transcript.clear();
-    export_opts.prompt = false;
-    file_msg();
+    exports_.options.prompt = false;
+    file_msg(exports_);
     EXPECT_TRUE(host_.messages().empty());
 
-    export_opts.prompt = true;
-    export_confirmed = false;
-    export_opts.delim = "I";
-    file_msg();
+    exports_.options.prompt = true;
+    exports_.confirmed = false;
+    exports_.options.delim = "I";
+    file_msg(exports_);
     EXPECT_TRUE(host_.messages().empty());
     EXPECT_EQ(recent, std::vector<std::string>{path()});
 }
 
 TEST_F(file_msg_test, a_workbook_is_opened_when_prompting) {
-    export_opts.delim = "X";
-    xl_book = path("b.xlsx");
-    file_msg();
+    exports_.options.delim = "X";
+    exports_.workbook = path("b.xlsx");
+    file_msg(exports_);
     EXPECT_TRUE(host_.messages().empty());
     EXPECT_EQ(opened, std::vector<std::string>{path("b.xlsx")});
-    EXPECT_EQ(xl_book, "");
+    EXPECT_EQ(exports_.workbook, "");
     EXPECT_TRUE(xl_recheck);
 
-    export_opts.prompt = false;
-    xl_book = path("b.xlsx");
-    file_msg();
+    exports_.options.prompt = false;
+    exports_.workbook = path("b.xlsx");
+    file_msg(exports_);
     EXPECT_EQ(opened.size(), 1u);
-    EXPECT_EQ(xl_book, "");
+    EXPECT_EQ(exports_.workbook, "");
 }
 
 }  // namespace

@@ -158,6 +158,36 @@ TEST_F(script_window_services, statements_after_startup_run_in_a_sql_window) {
     EXPECT_EQ(status(windows[0]).rfind("1 row displayed (", 0), 0u) << status(windows[0]);
 }
 
+// A SQL window's export after a script that left batch mode is the
+// window's own: to the file the script's export wrote it replaces the
+// file, and its message counts its own rows. The window's export had
+// continued the script's exports, appending to the script's file and
+// counting the script's rows in its message.
+TEST_F(script_window_services, a_window_export_after_a_script_starts_its_own_sequence) {
+    ASSERT_TRUE(setup_demo_database(false));
+    script_hooks().start_interactive = [] {};
+    const std::string file = dir_.file("customers.csv");
+    const std::string directive =
+        "--vyx export,file=" + file + ",type=csv,header=no,filemode=replace,prompt=yes\n";
+    // The script's last statement runs in the SQL window the user goes on in.
+    run_script("--vyx connect,dbs=VYXDemo\n" + directive +
+               "select customer_id from customers where customer_id <= 2 order by 1;\n"
+               "--vyx startup,mode=online\nselect count(*) from customers;\n");
+    EXPECT_FALSE(batch_mode);
+    ASSERT_EQ(read_file_bytes(file), "1\r\n2\r\n");
+    const std::vector<sql_window*> windows = sql_windows();
+    ASSERT_EQ(windows.size(), 1u);
+    sql_window* w = windows[0];
+    w->setvars(directive + "select customer_id from customers where customer_id = 3;",
+               w->sql_window_dbnum, "", "", "", "", "", false, true);
+    host_.transcript.clear();
+    w->run_command();
+    EXPECT_EQ(read_file_bytes(file), "3\r\n") << status(w);
+    EXPECT_EQ(host_.messages(), std::vector<std::string>{"1 row of data written to " + file +
+                                                         ".\r\nDo you wish to view a sample of "
+                                                         "the file?"});
+}
+
 TEST_F(script_window_services, an_unknown_startup_mode_fails_and_opens_no_window) {
     const std::vector<std::string> lines = run_script("--vyx startup,mode=sideways\n");
     EXPECT_TRUE(batch_mode);

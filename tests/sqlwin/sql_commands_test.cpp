@@ -113,7 +113,6 @@ TEST_F(sql_commands, export_to_file_writes_nothing_without_a_file) {
                                                   const std::vector<std::string>&) {
         // Run in the window: the options stand in export_opts.
         ++shown;
-        export_confirmed = true;
         return true;
     };
     export_opts.file = dir_.file("ids.csv");

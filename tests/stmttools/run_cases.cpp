@@ -146,6 +146,19 @@ TEST_F(run_loop_test, CommentOnlyRowIsNoStatement) {
     EXPECT_EQ(cell(1, col_rows), "0");
 }
 
+// Each row's #Rows is its own statement's count: a query, or a change that
+// failed, used to show the count of the change before it.
+TEST_F(run_loop_test, EachRowShowsItsOwnStatementsRowCount) {
+    load(
+        "insert into rl_t values (1), (2);\nselect id from rl_t;\n"
+        "update rl_missing set id = 1;\nupdate rl_t set id = 11 where id = 1;\n"
+        "delete from rl_t where id = 99;");
+    s.stop = stop_choice::no;
+    ASSERT_TRUE(run_click());
+    EXPECT_EQ(column(col_status), (std::vector<std::string>{"Y", "Y", "N", "Y", "Y"}));
+    EXPECT_EQ(column(col_rows), (std::vector<std::string>{"2", "0", "0", "1", "0"}));
+}
+
 TEST_F(run_loop_test, ConnectRowMovesTheRestToTheNewConnection) {
     const std::string cs = pg ? std::getenv("VYX_TEST_PG")
                               : "Driver=SQLite3;Database=" + dir_.file("other.db") + ";StepAPI=1";

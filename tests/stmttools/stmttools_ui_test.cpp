@@ -32,6 +32,7 @@
 #include "exec/user_parms.h"
 #include "odbc/odbc_state.h"
 #include "odbc/parameters.h"
+#include "options/options_actions.h"
 #include "output/print_data_window.h"
 #include "platform/grid_qt_style.h"
 #include "platform/grid_table_view.h"
@@ -46,6 +47,7 @@
 #include "stmttools/stmttools_ui.h"
 #include "stmttools/user_parameters_window.h"
 #include "support/event_loop.h"
+#include "support/native_client.h"
 #include "viewers/select_date_dialog.h"
 #include "viewers/text_detail_dialog.h"
 #include "window_kit/forms.h"
@@ -128,6 +130,24 @@ TEST_F(stmttools_ui, SqlWindowHandsSeveralStatementsToTheRunWindow) {
     EXPECT_EQ(sql->sv->text(),
               "create table ui_t (id integer);\ninsert into ui_t values (1);\n"
               "insert into ui_t values (2);");
+}
+
+// The Options window's IDMS command hands the shipped script's statements
+// to the Run window, which used to open on none of them.
+TEST_F(stmttools_ui, TheAccessCodeScriptOpensInTheRunWindow) {
+    conns[1].dbms_type = "C";
+    idms_create_table(1, 1, "access_code");
+    run_window* w = run_window::instance(false);
+    ASSERT_NE(w, nullptr);
+    // The script's CREATE TABLE, its ten INSERTs and its COMMIT.
+    const std::vector<std::string> stmts = column(w, col_stmt);
+    ASSERT_EQ(stmts.size(), 12u);
+    EXPECT_NE(stmts[0].find("CREATE TABLE access_code"), std::string::npos);
+    EXPECT_EQ(stmts[11], "COMMIT");
+    w->run_clicked();
+    EXPECT_EQ(native_query("Driver=SQLite3;Database=" + dir_.file("test1.db"),
+                           "select count(*), min(access_type) from access_code"),
+              "10|AR\n");
 }
 
 // After a run the outcome columns show "Completed" and each statement's
