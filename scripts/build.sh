@@ -60,7 +60,8 @@ jobs=${VYX_JOBS:-$(nproc)}
 # for each of its statements lie in straight runs of code with their error
 # paths moved aside (a script of many small statements runs about a
 # quarter faster). The training runs again whenever the counting program
-# was linked anew, its old counts removed first. A training run that fails
+# was linked anew, its old counts removed first, and the release tree is
+# then compiled anew by the new counts. A training run that fails
 # leaves the program compiled without counts, with a warning.
 # VYX_PROFILE_BUILD=0 builds ./build alone, without counts.
 if [ -z "${1:-}" ] && [ "${VYX_PROFILE_BUILD:-1}" != 0 ]; then
@@ -73,6 +74,7 @@ if [ -z "${1:-}" ] && [ "${VYX_PROFILE_BUILD:-1}" != 0 ]; then
     if "$root/scripts/profile-train.sh" "$counting/src/app/vyx"; then
       touch "$counts/trained"
     fi
+    retrained=1
   fi
   if [ -f "$counts/trained" ]; then
     opts+=(-DVYX_PROFILE=use -DVYX_PROFILE_DIR="$counts")
@@ -84,4 +86,10 @@ elif [ -z "${1:-}" ]; then
   opts+=(-DVYX_PROFILE=)
 fi
 configure "$dir" "${opts[@]}"
+# Objects compiled by older counts (or by none: the test build brings this
+# tree up to date by cmake alone) are compiled again by the new ones; ninja
+# does not see the counts as inputs.
+if [ -n "${retrained:-}" ]; then
+  cmake --build "$dir" --target clean >/dev/null
+fi
 cmake --build "$dir" -j "$jobs" "${targets[@]}"
