@@ -195,7 +195,10 @@ void sql_window::do_sql(const std::string& sql, const std::string& qname, const 
     const run_scope running(this);
     const bool was_active = run_active;
     run_active = true;
-    if (!was_active) run_export_.reset();
+    if (!was_active) {
+        run_export_.reset();
+        exports_.start_run();
+    }
     try {
         if (blank_text(sql)) {
             statsql().set_text("Query is blank");
