@@ -387,6 +387,86 @@ TEST_P(datacomp_window, run_script_shows_the_run_window_and_its_run_changes_the_
     delete run;
 }
 
+// What the user sets in Options while a compare runs (the Options window's
+// OK, from the events the compare lets run) holds from the next compare
+// on: the running one quotes the names of its whole script, and shows NULL
+// in its whole report, as it began.
+TEST_P(datacomp_window, a_compare_writes_by_the_options_it_started_with) {
+    const auto on_side = [this](int side, const std::string& sql) {
+        const std::size_t i =
+            std::min<std::size_t>(static_cast<std::size_t>(side - 1), db.conn_strs.size() - 1);
+        native_query(db.conn_strs[i], side_text(side, sql));
+    };
+    const int rows = 300;
+    std::string values1, values2;
+    std::vector<std::string> expected_script, expected_report;
+    for (int i = 1; i <= rows; ++i) {
+        const std::string id = std::to_string(i);
+        const bool null2 = i % 100 == 0;
+        values1 += (i > 1 ? ", (" : "(") + id + ", 'n" + id + "')";
+        values2 += (i > 1 ? ", (" : "(") + id + (null2 ? ", NULL)" : ", 'x" + id + "')");
+        expected_script.push_back("update " + tab(2, "m") + " set name='n" + id +
+                                  "' where id=" + id + ";");
+        expected_report.push_back("STATUS=Rows are different KEY=" + id);
+        expected_report.push_back("column=name,value1='n" + id + "',value2='" +
+                                  (null2 ? "(null)" : "x" + id) + "'");
+    }
+    on_side(1, "create table {T}m (id integer not null primary key, name varchar(20))");
+    on_side(2, "create table {T}m (id integer not null primary key, name varchar(20))");
+    on_side(1, "insert into {T}m values " + values1);
+    on_side(2, "insert into {T}m values " + values2);
+
+    struct options_window_host : test_host {
+        data_compare_window* window = nullptr;
+        bool changed = false;
+        void pump_events() override {
+            ++pumps;
+            // Once the compare reads the rows of both sides.
+            if (!window || changed ||
+                from_q(window->statmsg->text()).rfind("Running compare", 0) != 0)
+                return;
+            changed = true;
+            // The Options window's OK.
+            quote_names = 1;
+            null_text = "-";
+            unicode_on = !unicode_on;
+        }
+    } host;
+    scoped_host installed(host);
+    const int saved_quote = quote_names;
+    const std::string saved_null = null_text;
+    const bool saved_unicode = unicode_on;
+    quote_names = 0;
+    null_text.clear();
+    const std::string spec = dir_.file("spec.txt");
+    test::write_file_bytes(spec, "--vyx datacomp,tab1=" + tab(1, "m") + ",dbs1=" + db.dbs1 +
+                                     ",pk1=(id),tab2=" + tab(2, "m") + ",dbs2=" + db.dbs2 +
+                                     ",pk2=(id),genscript=2,genfile=" + script +
+                                     ",rptfile=" + report + "\r\n");
+    data_compare_window* w = show_data_compare_window();
+    ASSERT_EQ(w->open_spec(spec), "");
+    host.window = w;
+    w->comcompare->click();
+    quote_names = saved_quote;
+    null_text = saved_null;
+    unicode_on = saved_unicode;
+    EXPECT_TRUE(host.changed);
+    EXPECT_EQ(from_q(w->statmsg->text())
+                  .rfind("Compare completed. 300 rows compared. 300 differences found.", 0),
+              0u)
+        << from_q(w->statmsg->text());
+    EXPECT_EQ(file_lines(script), expected_script);
+    std::vector<std::string> body;
+    for (const std::string& l : file_lines(report))
+        if (l.rfind("STATUS=", 0) == 0 || l.rfind("column=", 0) == 0) body.push_back(l);
+    EXPECT_EQ(body, expected_report);
+    // The target's own client runs the script: side 2 is then side 1.
+    native_apply(db.conn_strs.back(), script);
+    EXPECT_EQ(native_query(db.conn_strs.back(),
+                           "select count(*) from " + tab(2, "m") + " where name = 'n' || id"),
+              std::to_string(rows) + "\n");
+}
+
 // A move to another row of one result grid, by a click on any of its cells
 // (the status column and a column not compared among them) or by a key,
 // brings the other grid to the same row; "1 difference" is singular.
