@@ -233,7 +233,10 @@ int finish(lookup& l, bool sortcols) {
         colinfo_qualname[s] = l.raw_parts
                                   ? sql_object_name(l.dbnum, {l.catalog, l.creator, l.tab})
                                   : qualify_name(l.dbnum, l.creator, l.tab, true, l.catalog);
-        colinfo_selsql[s] = gen_tabsql(l.dbnum, l.slot, colinfo_qualname[s], l.has_lob, "T");
+        // A caller that reads each column (a compare) takes the values the
+        // table holds, not what a grid shows of them.
+        colinfo_selsql[s] =
+            gen_tabsql(l.dbnum, l.slot, colinfo_qualname[s], l.has_lob, "T", !l.every_column);
     }
     if (debug_on)
         write_debug("get_colinfo_end", std::to_string(l.dbnum), l.tname, l.creator, l.tab,
@@ -326,6 +329,12 @@ int get_colinfo(int dbnum, const std::string& tname, const std::string& creator,
         catalog = l.catalog;
         l.slot = find_slot(l);
         if (l.slot > 0 && !always_get) {
+            // A slot read for a caller of every column holds the SELECT of
+            // the values; a grid shows the table as the display options say.
+            const auto s = static_cast<size_t>(l.slot);
+            const std::string& qualname = colinfo_qualname[s];
+            if (colinfo_selsql[s] == gen_tabsql(dbnum, l.slot, qualname, false, "T", false))
+                colinfo_selsql[s] = gen_tabsql(dbnum, l.slot, qualname, false, "T", true);
             colinfo_last = static_cast<std::int16_t>(l.slot);
             if (debug_on) write_debug("get_colinfo_exit1", std::to_string(l.slot));
             if (sortcols) sort_colinfo(l.slot);

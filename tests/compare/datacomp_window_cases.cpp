@@ -20,11 +20,14 @@
 #include <QTimer>
 #include <QtTest/QTest>
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 
 #include <QListWidget>
 #include "catalog/catalog_hooks.h"
 #include "catalog/catalog_state.h"
+#include "catalog/colinfo.h"
+#include "catalog/ddl_text.h"
 #include "catalog/primary_key.h"
 #include "compare/compare_detail_window.h"
 #include "compare/compare_results_window.h"
@@ -41,6 +44,7 @@
 #include "core/host.h"
 #include "core/options.h"
 #include "core/pick_values.h"
+#include "core/startup.h"
 #include "core/text_basics.h"
 #include "datacomp_db.h"
 #include "datawin/data_display_window.h"
@@ -465,6 +469,70 @@ TEST_P(datacomp_window, a_compare_writes_by_the_options_it_started_with) {
     EXPECT_EQ(native_query(db.conn_strs.back(),
                            "select count(*) from " + tab(2, "m") + " where name = 'n' || id"),
               std::to_string(rows) + "\n");
+}
+
+// The options of how the grids show a table (Exclude LOBs, Show ROWID) are
+// not the compare's: it compares and scripts the values the table holds.
+// With Exclude LOBs a blob that differed compared equal, and the script
+// wrote the text "(LOB value, not displayed)" into the target's blobs; with
+// Show ROWID the compare on PostgreSQL selected an "oid" its tables lack.
+TEST_P(datacomp_window, a_compare_reads_the_values_whatever_the_grids_show_of_a_table) {
+    const auto on_side = [this](int side, const std::string& sql) {
+        const std::size_t i =
+            std::min<std::size_t>(static_cast<std::size_t>(side - 1), db.conn_strs.size() - 1);
+        return native_query(db.conn_strs[i], side_text(side, sql));
+    };
+    const auto bytes = [this](const std::string& hex) {
+        return db.pg ? "'\\x" + hex + "'::bytea" : "X'" + hex + "'";
+    };
+    const std::string ddl = "create table {T}lb (id integer not null primary key, data " +
+                            std::string(db.pg ? "bytea" : "blob") + ")";
+    const std::string read_back =
+        db.pg ? "select id, upper(encode(data, 'hex')) from {T}lb order by id"
+              : "select id, hex(data) from {T}lb order by id";
+    struct option_case {
+        const char* name;
+        bool* option;
+    };
+    for (const option_case& c :
+         {option_case{"exclude_lobs", &exclude_lobs}, option_case{"show_rowid", &show_rowid}}) {
+        SCOPED_TRACE(c.name);
+        for (int side : {1, 2}) {
+            on_side(side, "drop table if exists {T}lb");
+            on_side(side, ddl);
+        }
+        on_side(1,
+                "insert into {T}lb values (1, " + bytes("0102") + "), (2, " + bytes("0304") + ")");
+        on_side(2, "insert into {T}lb values (1, " + bytes("0109") + ")");
+        std::remove(script.c_str());
+        const std::string spec = dir_.file("spec.txt");
+        test::write_file_bytes(spec, "--vyx datacomp,tab1=" + tab(1, "lb") + ",dbs1=" + db.dbs1 +
+                                         ",pk1=(id),tab2=" + tab(2, "lb") + ",dbs2=" + db.dbs2 +
+                                         ",pk2=(id),genscript=2,genfile=" + script + "\r\n");
+        data_compare_window* w = show_data_compare_window();
+        ASSERT_EQ(w->open_spec(spec), "");
+        *c.option = true;
+        w->comcompare->click();
+        *c.option = false;
+        EXPECT_EQ(from_q(w->statmsg->text())
+                      .rfind("Compare completed. 2 rows compared. 2 differences found.", 0),
+                  0u)
+            << from_q(w->statmsg->text());
+        // The target's own client runs the script: side 2 is then side 1.
+        if (file_len(script) > 0) native_apply(db.conn_strs.back(), script);
+        EXPECT_EQ(on_side(2, read_back), "1|0102\n2|0304\n");
+        // A grid that shows the table the compare read shows it as the
+        // option says.
+        *c.option = true;
+        const int dbnum = GetParam() ? 2 : 1;
+        std::string catalog;
+        const int slot = get_colinfo(dbnum, tab(2, "lb"), "", "", catalog, "", "", sysq_ui{}, false,
+                                     false, false, "");
+        ASSERT_GT(slot, 0);
+        const auto k = static_cast<std::size_t>(slot);
+        EXPECT_EQ(colinfo_selsql[k], gen_tabsql(dbnum, slot, colinfo_qualname[k], false, "T"));
+        *c.option = false;
+    }
 }
 
 // A move to another row of one result grid, by a click on any of its cells
