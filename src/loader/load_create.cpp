@@ -123,7 +123,8 @@ std::vector<std::string> get_file_datatypes(const load_options& o, int target_db
     std::vector<std::string> types(1);
     err.clear();
     bool fatal = false;
-    std::unique_ptr<load_source> src = open_load_source(o, 0, 0, 0, status, {}, err, fatal);
+    std::unique_ptr<load_source> src =
+        open_load_source(o, 0, 0, 0, status, {}, user_source_options(), err, fatal);
     if (!src) return types;
     const int limit = o.source == "X" ? 100 : 1000;
     std::vector<scan_col> cols;

@@ -209,14 +209,14 @@ void load_reader::count_texts_cut_at_nul() {
 
 void load_reader::open(int values, std::int32_t limit, std::string& err, bool& fatal_open) {
     if (reader_.dbnum() != 0) {
-        src_ = open_load_source(o_, reader_.dbnum(), values, limit, c_.status, c_.abort, err,
-                                fatal_open);
+        src_ = open_load_source(o_, reader_.dbnum(), values, limit, c_.status, c_.abort, c_.user,
+                                err, fatal_open);
         // What the reader cannot see (a temporary table of the
         // session) is read on the target's connection after all.
         if (!src_) reader_.close();
     }
     if (!src_)
-        src_ = open_load_source(o_, x_.source_db_, values, limit, c_.status, c_.abort, err,
+        src_ = open_load_source(o_, x_.source_db_, values, limit, c_.status, c_.abort, c_.user, err,
                                 fatal_open);
 }
 
