@@ -16,7 +16,6 @@
 #include "core/errors.h"
 #include "core/host.h"
 #include "core/names.h"
-#include "core/options.h"
 #include "core/startup.h"
 #include "core/state.h"
 #include "core/text_basics.h"
@@ -109,7 +108,7 @@ int run_profile_query(lookup& l, const prof_query& q, const std::string& mode) {
         v2.clear();
     }
     std::vector<std::string> markers{v1, v2};
-    if (!(use_parms == "Y" && valid_group(c.profile_group) &&
+    if (!(rules_of(l.ui).bind_markers && valid_group(c.profile_group) &&
           prof_hdr[c.profile_group].use_parms)) {
         int replaced = 0;
         sql = subst_markers(l.dbnum, sql, markers, false, replaced);
@@ -162,7 +161,7 @@ bool read_from_profile(lookup& l) {
         const prof_query& q = prof_queries[group][qno];
         std::string text = q.sql;
         if (c.dbms_type == "H") text = replace_schema_tags(l.dbnum, text);
-        if (c.dbms_type == "4" && iseries_sys_naming) text = fix_qsys_names(text);
+        if (c.dbms_type == "4" && rules_of(l.ui).system_naming) text = fix_qsys_names(text);
         if (text.rfind("O", 0) == 0 || c.use_odbc_catalog) {
             getODBCColumns(l.dbnum, l.slot, l.creator, l.tab, l.catalog, l.has_lob, l.every_column);
             return true;
@@ -260,7 +259,7 @@ void read_columns(lookup& l, bool built_name) {
     const conn_info& c = conns[l.dbnum];
     colinfo_clear_slot(l.slot);
     if (l.subquery) return describe_select(l);
-    if (c.schema_term.empty() || !l.creator.empty() || qualify_names) {
+    if (c.schema_term.empty() || !l.creator.empty() || rules_of(l.ui).qualify_names) {
         if (!read_from_profile(l)) return;
     }
     if (colinfo_count[static_cast<size_t>(l.slot)] > 0) return;
@@ -305,6 +304,8 @@ int get_colinfo(int dbnum, const std::string& tname, const std::string& creator,
     l.creator_id = creator_id;
     l.tname_id = tname_id;
     l.ui = ui;
+    // Every query of the lookup follows one set of options.
+    l.ui.rules = rules_of(ui);
     l.every_column = every_column;
     if (every_column) always_get = true;
     try {

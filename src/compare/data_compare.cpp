@@ -499,8 +499,8 @@ void compare_engine::lookup_key(side_state& s) {
     datacomp_side& d = *s.opt;
     if (!d.is_table || !trim_blanks(d.pk).empty()) return;
     std::string owner, name, catalog, full = d.tab;
-    get_primary_key(s.info.dbnum, 3, owner, name, catalog, sysq_ui{run_.status, nullptr}, true,
-                    full);
+    get_primary_key(s.info.dbnum, 3, owner, name, catalog,
+                    sysq_ui{run_.status, nullptr, run_.user.catalog}, true, full);
     write_debug("comp_data", owner, name, catalog);
     std::string list;
     for (int k = 1; k <= key_count[3] && k <= max_key_cols; ++k)
@@ -561,8 +561,9 @@ void compare_engine::read_columns(side_state& s) {
     status("Getting column list for " + s.desc);
     std::string catalog;
     const std::string tname = d.is_table ? quote_typed_table(dbnum, d.tab) : "(" + d.query + ")";
-    const int slot = get_colinfo(dbnum, tname, "", "", catalog, "", "",
-                                 sysq_ui{run_.status, nullptr}, true, true, false, "", true);
+    const int slot =
+        get_colinfo(dbnum, tname, "", "", catalog, "", "",
+                    sysq_ui{run_.status, nullptr, run_.user.catalog}, true, true, false, "", true);
     const auto sl = static_cast<std::size_t>(slot);
     // A table the database could not be asked about (locked, busy) is not
     // a missing one: the driver's words say why.
@@ -1291,6 +1292,7 @@ dc_user_options user_compare_options() {
     if (!null_text.empty()) o.null_display = null_text;
     o.stmt_delim = get_stmt_delim();
     o.unicode = unicode_on;
+    o.catalog = user_catalog_rules();
     return o;
 }
 

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "catalog/sysq_run.h"
 #include "compare/datacomp_options.h"
 #include "compare/datacomp_values.h"
 #include "core/status_text.h"
@@ -74,9 +75,10 @@ struct dc_outcome {
 // holds from the next compare on. Every statement of the run (both sides,
 // the second pass's re-reads) binds and fetches by fetch, the report shows
 // NULL as null_display, and the scripts end their statements with
-// stmt_delim.
+// stmt_delim; its questions to the catalog (columns, keys) follow catalog.
 struct dc_user_options {
     fetch_options fetch;
+    catalog_rules catalog;
     std::string null_display = "(null)";
     std::string stmt_delim = ";";
     // The Unicode option, which the files the run writes record (every file
