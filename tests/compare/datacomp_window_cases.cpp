@@ -95,6 +95,23 @@ class datacomp_window : public datacomp_test {
             if (conns[d].hdbc) close_connection(d);
         datacomp_test::TearDown();
     }
+    // Runs sql on a side through its database's own client; what it printed.
+    std::string on_side(int side, const std::string& sql) {
+        const std::size_t i =
+            std::min<std::size_t>(static_cast<std::size_t>(side - 1), db.conn_strs.size() - 1);
+        return native_query(db.conn_strs[i], side_text(side, sql));
+    }
+    // The window with a spec that compares table on both sides by id and
+    // writes the script for side 2, with more keys after it.
+    data_compare_window* open_table_spec(const std::string& table, const std::string& more) {
+        const std::string spec = dir_.file("spec.txt");
+        test::write_file_bytes(spec, "--vyx datacomp,tab1=" + tab(1, table) + ",dbs1=" + db.dbs1 +
+                                         ",pk1=(id),tab2=" + tab(2, table) + ",dbs2=" + db.dbs2 +
+                                         ",pk2=(id),genscript=2,genfile=" + script + more + "\r\n");
+        data_compare_window* w = show_data_compare_window();
+        EXPECT_EQ(w->open_spec(spec), "");
+        return w;
+    }
     test_host host_;
     scoped_host scope_{host_};
 };
@@ -396,11 +413,6 @@ TEST_P(datacomp_window, run_script_shows_the_run_window_and_its_run_changes_the_
 // on: the running one quotes the names of its whole script, and shows NULL
 // in its whole report, as it began.
 TEST_P(datacomp_window, a_compare_writes_by_the_options_it_started_with) {
-    const auto on_side = [this](int side, const std::string& sql) {
-        const std::size_t i =
-            std::min<std::size_t>(static_cast<std::size_t>(side - 1), db.conn_strs.size() - 1);
-        native_query(db.conn_strs[i], side_text(side, sql));
-    };
     const int rows = 300;
     std::string values1, values2;
     std::vector<std::string> expected_script, expected_report;
@@ -442,13 +454,7 @@ TEST_P(datacomp_window, a_compare_writes_by_the_options_it_started_with) {
     const bool saved_unicode = unicode_on;
     quote_names = 0;
     null_text.clear();
-    const std::string spec = dir_.file("spec.txt");
-    test::write_file_bytes(spec, "--vyx datacomp,tab1=" + tab(1, "m") + ",dbs1=" + db.dbs1 +
-                                     ",pk1=(id),tab2=" + tab(2, "m") + ",dbs2=" + db.dbs2 +
-                                     ",pk2=(id),genscript=2,genfile=" + script +
-                                     ",rptfile=" + report + "\r\n");
-    data_compare_window* w = show_data_compare_window();
-    ASSERT_EQ(w->open_spec(spec), "");
+    data_compare_window* w = open_table_spec("m", ",rptfile=" + report);
     host.window = w;
     w->comcompare->click();
     quote_names = saved_quote;
@@ -477,11 +483,6 @@ TEST_P(datacomp_window, a_compare_writes_by_the_options_it_started_with) {
 // wrote the text "(LOB value, not displayed)" into the target's blobs; with
 // Show ROWID the compare on PostgreSQL selected an "oid" its tables lack.
 TEST_P(datacomp_window, a_compare_reads_the_values_whatever_the_grids_show_of_a_table) {
-    const auto on_side = [this](int side, const std::string& sql) {
-        const std::size_t i =
-            std::min<std::size_t>(static_cast<std::size_t>(side - 1), db.conn_strs.size() - 1);
-        return native_query(db.conn_strs[i], side_text(side, sql));
-    };
     const auto bytes = [this](const std::string& hex) {
         return db.pg ? "'\\x" + hex + "'::bytea" : "X'" + hex + "'";
     };
@@ -505,12 +506,7 @@ TEST_P(datacomp_window, a_compare_reads_the_values_whatever_the_grids_show_of_a_
                 "insert into {T}lb values (1, " + bytes("0102") + "), (2, " + bytes("0304") + ")");
         on_side(2, "insert into {T}lb values (1, " + bytes("0109") + ")");
         std::remove(script.c_str());
-        const std::string spec = dir_.file("spec.txt");
-        test::write_file_bytes(spec, "--vyx datacomp,tab1=" + tab(1, "lb") + ",dbs1=" + db.dbs1 +
-                                         ",pk1=(id),tab2=" + tab(2, "lb") + ",dbs2=" + db.dbs2 +
-                                         ",pk2=(id),genscript=2,genfile=" + script + "\r\n");
-        data_compare_window* w = show_data_compare_window();
-        ASSERT_EQ(w->open_spec(spec), "");
+        data_compare_window* w = open_table_spec("lb", "");
         *c.option = true;
         w->comcompare->click();
         *c.option = false;
