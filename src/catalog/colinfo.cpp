@@ -16,7 +16,6 @@
 #include "core/errors.h"
 #include "core/host.h"
 #include "core/names.h"
-#include "core/options.h"
 #include "core/startup.h"
 #include "core/state.h"
 #include "core/text_basics.h"
@@ -109,7 +108,7 @@ int run_profile_query(lookup& l, const prof_query& q, const std::string& mode) {
         v2.clear();
     }
     std::vector<std::string> markers{v1, v2};
-    if (!(use_parms == "Y" && valid_group(c.profile_group) &&
+    if (!(rules_of(l.ui).bind_markers && valid_group(c.profile_group) &&
           prof_hdr[c.profile_group].use_parms)) {
         int replaced = 0;
         sql = subst_markers(l.dbnum, sql, markers, false, replaced);
@@ -162,7 +161,7 @@ bool read_from_profile(lookup& l) {
         const prof_query& q = prof_queries[group][qno];
         std::string text = q.sql;
         if (c.dbms_type == "H") text = replace_schema_tags(l.dbnum, text);
-        if (c.dbms_type == "4" && iseries_sys_naming) text = fix_qsys_names(text);
+        if (c.dbms_type == "4" && rules_of(l.ui).system_naming) text = fix_qsys_names(text);
         if (text.rfind("O", 0) == 0 || c.use_odbc_catalog) {
             getODBCColumns(l.dbnum, l.slot, l.creator, l.tab, l.catalog, l.has_lob, l.every_column);
             return true;
@@ -233,7 +232,10 @@ int finish(lookup& l, bool sortcols) {
         colinfo_qualname[s] = l.raw_parts
                                   ? sql_object_name(l.dbnum, {l.catalog, l.creator, l.tab})
                                   : qualify_name(l.dbnum, l.creator, l.tab, true, l.catalog);
-        colinfo_selsql[s] = gen_tabsql(l.dbnum, l.slot, colinfo_qualname[s], l.has_lob, "T");
+        // A caller that reads each column (a compare) takes the values the
+        // table holds, not what a grid shows of them.
+        colinfo_selsql[s] =
+            gen_tabsql(l.dbnum, l.slot, colinfo_qualname[s], l.has_lob, "T", !l.every_column);
     }
     if (debug_on)
         write_debug("get_colinfo_end", std::to_string(l.dbnum), l.tname, l.creator, l.tab,
@@ -257,7 +259,7 @@ void read_columns(lookup& l, bool built_name) {
     const conn_info& c = conns[l.dbnum];
     colinfo_clear_slot(l.slot);
     if (l.subquery) return describe_select(l);
-    if (c.schema_term.empty() || !l.creator.empty() || qualify_names) {
+    if (c.schema_term.empty() || !l.creator.empty() || rules_of(l.ui).qualify_names) {
         if (!read_from_profile(l)) return;
     }
     if (colinfo_count[static_cast<size_t>(l.slot)] > 0) return;
@@ -302,6 +304,8 @@ int get_colinfo(int dbnum, const std::string& tname, const std::string& creator,
     l.creator_id = creator_id;
     l.tname_id = tname_id;
     l.ui = ui;
+    // Every query of the lookup follows one set of options.
+    l.ui.rules = rules_of(ui);
     l.every_column = every_column;
     if (every_column) always_get = true;
     try {
@@ -326,6 +330,12 @@ int get_colinfo(int dbnum, const std::string& tname, const std::string& creator,
         catalog = l.catalog;
         l.slot = find_slot(l);
         if (l.slot > 0 && !always_get) {
+            // A slot read for a caller of every column holds the SELECT of
+            // the values; a grid shows the table as the display options say.
+            const auto s = static_cast<size_t>(l.slot);
+            const std::string& qualname = colinfo_qualname[s];
+            if (colinfo_selsql[s] == gen_tabsql(dbnum, l.slot, qualname, false, "T", false))
+                colinfo_selsql[s] = gen_tabsql(dbnum, l.slot, qualname, false, "T", true);
             colinfo_last = static_cast<std::int16_t>(l.slot);
             if (debug_on) write_debug("get_colinfo_exit1", std::to_string(l.slot));
             if (sortcols) sort_colinfo(l.slot);

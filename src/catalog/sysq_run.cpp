@@ -15,6 +15,18 @@
 #include "sqltext/ident_quote.h"
 
 namespace vyx {
+
+catalog_rules user_catalog_rules() {
+    catalog_rules r;
+    r.bind_markers = use_parms == "Y";
+    r.system_naming = iseries_sys_naming;
+    r.qualify_names = qualify_names;
+    return r;
+}
+
+catalog_rules rules_of(const sysq_ui& ui) {
+    return ui.rules ? *ui.rules : user_catalog_rules();
+}
 namespace {
 
 // Longest value kept in a bound buffer; longer ones are read whole.

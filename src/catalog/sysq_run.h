@@ -12,6 +12,7 @@
 //
 // UI thread only.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,12 +24,34 @@
 
 namespace vyx {
 
-// Where a query shows its progress: the caller's status line and Abort
-// button (both may be absent).
+// The user's options the catalog's own queries follow, as they stood when
+// the caller's run began: a run that asks the catalog many times (a
+// compare) holds one and hands it to each, so that a change made in
+// Options while it runs holds from its next run.
+struct catalog_rules {
+    // A profile query's values go to its markers, where its profile lets
+    // them; otherwise into its text.
+    bool bind_markers = false;
+    // DB2 for iSeries: the profile's queries name objects library/object.
+    bool system_naming = false;
+    // The columns of a table named without its schema are looked up as the
+    // connection user's table, on a connection with schemas.
+    bool qualify_names = false;
+};
+// The user's options as they stand now.
+catalog_rules user_catalog_rules();
+
+// Where a query shows its progress (the caller's status line and Abort
+// button, both may be absent), and the options it follows: those of the
+// caller's run, or none for the user's options as they stand at each query
+// (a window asking for itself).
 struct sysq_ui {
     status_text* stat = nullptr;
     const wait_ui* wait = nullptr;
+    std::optional<catalog_rules> rules = std::nullopt;
 };
+// The options a query made with ui follows.
+catalog_rules rules_of(const sysq_ui& ui);
 
 // An open internal query.
 struct sysq_cursor {

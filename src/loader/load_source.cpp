@@ -555,14 +555,17 @@ class query_source : public load_source {
         std::int64_t last = 0;         // the highest rowid when reading began
     };
     query_source(int dbnum, const std::string& sql, std::int32_t row_limit, status_text* status,
-                 const abort_button& abort, const pieces* paged = nullptr)
+                 const abort_button& abort, const source_read_options& user,
+                 const pieces* paged = nullptr)
         : ui_{status != nullptr,
               [abort] {
                   if (abort) abort(true);
               }},
           status_(status),
           abort_(abort),
-          row_limit_(row_limit) {
+          row_limit_(row_limit),
+          opts_(user.fetch),
+          bound_bytes_(user.bound_bytes) {
         if (paged) pieces_ = *paged;
         open(dbnum, paged ? piece_sql() : sql);
         // A value goes to the target as the source holds it: the option that
@@ -680,7 +683,7 @@ class query_source : public load_source {
 
   private:
     void open(int dbnum, const std::string& sql) {
-        call_ = new_sql_call(dbnum, sql, "P", row_limit_, fetch_rows);
+        call_ = new_sql_call(dbnum, sql, "P", row_limit_, bound_bytes_);
         call_.fetch = opts_;
         call_.internal = true;
         call_.status = status_;
@@ -744,9 +747,10 @@ class query_source : public load_source {
     abort_button abort_;
     std::int32_t row_limit_;
     sql_call call_;
-    // The user's options as they stood when the source was made, for every
+    // The user's options as they stood when the load began, for every
     // piece alike.
-    fetch_options opts_ = user_fetch_options();
+    fetch_options opts_;
+    std::int32_t bound_bytes_ = 0;
     // The fetch's numbers of the row (fetch_options::numbers).
     std::vector<native_value> numbers_;
     int cols_ = 0;
@@ -984,9 +988,14 @@ void split_delimited(const std::string& record, const delimited_format& f,
             nulls[k] = values[k].empty() && !(texts && k < texts->size() && (*texts)[k]);
 }
 
+source_read_options user_source_options() {
+    return {user_fetch_options(), fetch_rows};
+}
+
 std::unique_ptr<load_source> open_load_source(const load_options& o, int src_dbnum, int value_count,
                                               std::int32_t row_limit, status_text* status,
-                                              const abort_button& abort, std::string& err,
+                                              const abort_button& abort,
+                                              const source_read_options& user, std::string& err,
                                               bool& fatal) {
     fatal = false;
     if (o.source == "X") return open_sheet(o, value_count, err);
@@ -1007,7 +1016,7 @@ std::unique_ptr<load_source> open_load_source(const load_options& o, int src_dbn
         std::vector<bool> blob_texts;
         if (o.source == "T" && driver_is_sqlite(src_dbnum))
             blob_texts = sqlite_blobs_in_texts(src_dbnum, quote_typed_table(src_dbnum, o.fromtab));
-        auto q = std::make_unique<query_source>(src_dbnum, sql, row_limit, status, abort,
+        auto q = std::make_unique<query_source>(src_dbnum, sql, row_limit, status, abort, user,
                                                 paged ? &pieces : nullptr);
         if (!q->ok()) {
             fatal = true;
