@@ -17,6 +17,7 @@
 #include "exec/data_window.h"
 #include "loader/load_options.h"
 #include "odbc/native_value.h"
+#include "odbc/result_buffers.h"
 
 namespace vyx {
 
@@ -101,6 +102,9 @@ class load_source {
     std::string bad;
     // Something the load report should say about the source, set once.
     std::string note;
+    // The columns of a table or query source as its statement described
+    // them (1-based, element 0 unused); empty for files and workbooks.
+    std::vector<result_col> described;
 };
 
 // Opens the source the options describe. src_dbnum: the source connection
