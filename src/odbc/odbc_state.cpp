@@ -42,7 +42,6 @@ void reset_odbc_state() {
     stmt_cancelled = false;
     rows_fetched = getdata_calls = 0;
     fetch_err_total = fetch_err_run = 0;
-    has_file_cols = false;
     lob_file_seq = 1;
     exec_secs = fetch_secs = fetch_call_secs = convert_secs = getdata_secs = getone_secs = 0;
     stmt_start_time = {};

@@ -49,8 +49,6 @@ inline std::int32_t rows_fetched = 0;
 inline std::int32_t getdata_calls = 0;
 inline std::int16_t fetch_err_total = 0;
 inline std::int16_t fetch_err_run = 0;
-// A column of the current result goes to long-value files.
-inline bool has_file_cols = false;
 // Number of the statement that owns long-value files (1 to 100), kept by
 // the pipeline; names the subfolder and the files.
 inline int lob_file_seq = 1;

@@ -4,7 +4,6 @@
 #include <sqlext.h>
 
 #include "core/conn_table.h"
-#include "odbc/odbc_state.h"
 #include "odbc/result_buffers.h"
 #include "odbc/session_zone.h"
 #include "sqltext/type_list.h"
@@ -54,7 +53,6 @@ std::string stmt_source::fetch_to_files(const std::vector<bool>& columns, const 
         col.kind = to_file ? col_kind::file : col_kind::unbound;
         if (to_file && !any_column) unbinding = true;
     }
-    has_file_cols = true;
     opts_.lob_folder = where.dir;
     opts_.lob_prefix = where.prefix;
     opts_.lob_ext = where.ext;
