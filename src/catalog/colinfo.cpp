@@ -8,6 +8,7 @@
 #include "catalog/ddl_text.h"
 #include "catalog/grid_fill.h"
 #include "catalog/name_schema.h"
+#include "catalog/sysq_run.h"
 #include "connect/placeholders.h"
 #include "connect/profile_tables.h"
 #include "core/arrays.h"
@@ -20,7 +21,7 @@
 #include "core/state.h"
 #include "core/text_basics.h"
 #include "core/text_helpers.h"
-#include "odbc/odbc_state.h"
+#include "odbc/result_buffers.h"
 #include "sqltext/column_refs.h"
 #include "sqltext/ident_quote.h"
 #include "sqltext/type_list.h"
@@ -55,10 +56,11 @@ bool contains_lob(const std::string& type) {
     return to_lower(type).find("lob") != std::string::npos;
 }
 
-// A record from the current row of a profile column query.
-col_info profile_record(const lookup& l, int cols, const prof_query& q) {
+// A record from the current row of a profile column query (cursor's).
+col_info profile_record(const lookup& l, const sysq_cursor& cursor, const prof_query& q) {
+    const int cols = cursor.cols;
     auto value = [&](int c) {
-        std::string v = c <= cols ? row_values[static_cast<size_t>(c)] : std::string();
+        std::string v = c <= cols ? cursor.value(c) : std::string();
         const std::string& format = c <= max_query_cols ? q.cols[c].format : std::string();
         return format.empty() ? v : format_col_value(l.dbnum, v, format);
     };
@@ -127,11 +129,11 @@ int run_profile_query(lookup& l, const prof_query& q, const std::string& mode) {
             failed = rc != fetch_end;
             break;
         }
-        const std::string name = row_values[1];
+        const std::string name = cursor.value(1);
         if (n > 0 && name == previous) continue;
         previous = name;
-        if (contains_lob(row_values.size() > 2 ? row_values[2] : "")) l.has_lob = true;
-        cols.push_back(profile_record(l, cursor.cols, q));
+        if (contains_lob(cursor.value(2))) l.has_lob = true;
+        cols.push_back(profile_record(l, cursor, q));
         ++n;
     }
     if (failed) {
@@ -182,12 +184,14 @@ bool read_from_profile(lookup& l) {
 // Describes the SELECT in l.select into the slot.
 void describe_select(lookup& l) {
     std::string saved = l.ui.stat ? l.ui.stat->text() : "";
-    std::string err = sysq_describe(l.dbnum, l.select, l.every_column);
+    std::vector<result_col> described;
+    std::string err = sysq_describe(l.dbnum, l.select, described, l.every_column);
+    const int described_count = described.empty() ? 0 : static_cast<int>(described.size()) - 1;
     auto& cols = slot_cols(l.slot);
     cols.assign(1, col_info{});
     const int group = conns[l.dbnum].profile_group;
-    for (int i = 1; err.empty() && i <= result_col_count; ++i) {
-        const result_col& rc = result_cols[static_cast<size_t>(i)];
+    for (int i = 1; err.empty() && i <= described_count; ++i) {
+        const result_col& rc = described[static_cast<size_t>(i)];
         col_info col;
         col.col_name = rc.name;
         bool has_prefix = false;
@@ -198,7 +202,7 @@ void describe_select(lookup& l) {
         col.col_nulls = bool_to_yn(rc.nullable);
         cols.push_back(col);
     }
-    set_count(l.slot, err.empty() ? result_col_count : 0);
+    set_count(l.slot, err.empty() ? described_count : 0);
     l.described = true;
     if (!l.ui.stat) return;
     if (err.empty()) {

@@ -35,6 +35,7 @@
 #include "odbc/fetch.h"
 #include "odbc/odbc_state.h"
 #include "odbc/parameters.h"
+#include "odbc/result_buffers.h"
 #include "odbc/session_zone.h"
 #include "odbc/statement.h"
 #include "odbc/wait.h"
@@ -143,13 +144,14 @@ class side_reader {
             return err.empty() ? "the statement gave no result" : err;
         }
         if (!call_.stmt) return "the statement gave no result";
-        cols_ = result_col_count;
+        const result_buffers& described = call_.stmt->result;
+        cols_ = described.col_count;
         types_.assign(static_cast<std::size_t>(cols_) + 1, 0);
         padded_.assign(static_cast<std::size_t>(cols_) + 1, 0);
         forms_.assign(static_cast<std::size_t>(cols_) + 1, later_text::bound);
         for (int i = 1; i <= cols_; ++i) {
             const auto k = static_cast<std::size_t>(i);
-            types_[k] = result_cols[k].sql_type;
+            types_[k] = described.cols[k].sql_type;
             padded_[k] = text_rule_of(dbnum, types_[k]).padded ? 1 : 0;
             forms_[k] = later_text_of(*call_.stmt, i);
         }
@@ -167,24 +169,26 @@ class side_reader {
         }
         if (st == fetch_end) return fetch_end;
         if (st != fetch_row) {
-            if (err.empty()) err = st == fetch_error_row ? row_values[1] : last_sql_error;
+            if (err.empty())
+                err = st == fetch_error_row ? call_.stmt->result.value(1) : last_sql_error;
             if (err.empty()) err = "the fetch failed";
             return st == fetch_error_row ? fetch_failed : st;
         }
         phase_timer t(copy_time);
+        result_buffers& fetched = call_.stmt->result;
         row.resize(static_cast<std::size_t>(cols_) + 1);
         for (int i = 1; i <= cols_; ++i) {
             const auto k = static_cast<std::size_t>(i);
-            const value_kind kind = k < row_kinds.size() ? row_kinds[k] : value_kind::text;
+            const value_kind kind = fetched.kind(i);
             dc_value& v = row[k];
             v.null = kind == value_kind::null;
             v.file = kind == value_kind::file;
             v.bytes = kind == value_kind::bytes;
             v.number =
                 k < numbers_.size() && kind == value_kind::text ? numbers_[k] : native_value{};
-            v.take_fetched(row_values[k],
+            v.take_fetched(fetched.row[k],
                            opts_.number_texts_later && v.number.what != native_value::kind::none &&
-                               row_values[k].empty(),
+                               fetched.row[k].empty(),
                            forms_[k]);
             if (v.null) v.text_to_change().clear();
             // A CHAR's value is its text without the pad, whether or not
@@ -226,7 +230,7 @@ class side_reader {
     sql_call call_;
     wait_ui ui_;
     fetch_options opts_;
-    std::vector<native_value> numbers_;  // the current row's, beside row_values
+    std::vector<native_value> numbers_;  // the current row's, beside its texts
     int cols_ = 0;
     std::vector<int> types_;
     std::vector<char> padded_;       // per column: a CHAR, its pad dropped

@@ -139,9 +139,9 @@ std::string read_query_list(side_state& s, const sysq_ui& ui) {
             if (rc == fetch_end) err.clear();
             break;
         }
-        list_item item{trim(row_values[1]), ""};
+        list_item item{trim(cursor.value(1)), ""};
         if (s.entry_kind == list_entry::tablist && cursor.cols >= 2)
-            item.count = trim(row_values[2]);
+            item.count = trim(cursor.value(2));
         s.items.push_back(std::move(item));
     }
     sysq_close(dbnum, cursor, s.number == 1 ? "do_tablist_comp1" : "do_tablist_comp2");

@@ -47,9 +47,9 @@
 #include "odbc/columns.h"
 #include "odbc/exact_values.h"
 #include "odbc/fetch.h"
-#include "odbc/odbc_state.h"
 #include "odbc/parameters.h"
 #include "odbc/prepare.h"
+#include "odbc/result_buffers.h"
 #include "odbc/transactions.h"
 #include "odbc/type_codes.h"
 #include "odbc/wait.h"
@@ -380,12 +380,14 @@ void load_mapper::read_byte_columns() {
     std::string cols;
     for (int i = 1; i <= x_.col_count_; ++i)
         cols += (i > 1 ? ", " : "") + x_.names_[static_cast<size_t>(i)];
-    if (!sysq_describe(x_.target_, "select " + cols + " from " + x_.qual_ + " where 1 = 0", true)
+    std::vector<result_col> described;
+    if (!sysq_describe(x_.target_, "select " + cols + " from " + x_.qual_ + " where 1 = 0",
+                       described, true)
              .empty() ||
-        result_col_count != x_.col_count_)
+        static_cast<int>(described.size()) - 1 != x_.col_count_)
         return;
     for (int i = 1; i <= x_.col_count_; ++i) {
-        const result_col& rc = result_cols[static_cast<size_t>(i)];
+        const result_col& rc = described[static_cast<size_t>(i)];
         const int type = rc.sql_type;
         bytes_[static_cast<size_t>(i)] = is_binary_type(type);
         target_form& form = forms_[static_cast<size_t>(i)];

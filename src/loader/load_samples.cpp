@@ -14,7 +14,7 @@
 #include "loader/load_options.h"
 #include "loader/load_source.h"
 #include "loader/load_text.h"
-#include "odbc/odbc_state.h"
+#include "odbc/result_buffers.h"
 #include "platform/xlsx_read.h"
 #include "sqltext/type_list.h"
 
@@ -187,12 +187,12 @@ load_sample read_sql_sample(int dbnum, const std::string& source, bool is_table)
         s.error = failed + "\r\n" + err;
         return s;
     }
-    const int n = result_col_count;
+    const int n = src->described.empty() ? 0 : static_cast<int>(src->described.size()) - 1;
     if (n <= 0) return s;
     size_sample(s, n);
     const int group = conns[dbnum].profile_group;
     for (int i = 1; i <= n; ++i) {
-        const result_col& rc = result_cols[static_cast<std::size_t>(i)];
+        const result_col& rc = src->described[static_cast<std::size_t>(i)];
         bool prefix = false;
         s.names[static_cast<std::size_t>(i)] = rc.name;
         s.types[static_cast<std::size_t>(i)] =

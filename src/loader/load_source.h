@@ -18,6 +18,7 @@
 #include "loader/load_options.h"
 #include "odbc/fetch.h"
 #include "odbc/native_value.h"
+#include "odbc/result_buffers.h"
 
 namespace vyx {
 
@@ -102,6 +103,9 @@ class load_source {
     std::string bad;
     // Something the load report should say about the source, set once.
     std::string note;
+    // The columns of a table or query source as its statement described
+    // them (1-based, element 0 unused); empty for files and workbooks.
+    std::vector<result_col> described;
 };
 
 // The user's options a read of a table or query works by, as they stood

@@ -33,7 +33,7 @@
 #include "exec/data_window.h"
 #include "exec/parm_lists.h"
 #include "exec/parms_request.h"
-#include "odbc/odbc_state.h"
+#include "odbc/result_buffers.h"
 #include "output/export_options.h"
 #include "sqltext/query_info.h"
 #include "sqlwin/change_ring.h"
@@ -177,7 +177,7 @@ class sql_window : public QMainWindow,
         int numcols = 0, numparms = 0;
         std::vector<std::string> col_names;
         std::vector<std::int16_t> col_types;
-        std::vector<result_col> cols;  // result_cols as the grid was filled
+        std::vector<result_col> cols;  // the columns as the grid was filled (1-based)
         query_info qinfo;
         std::string diagrec, elap, queryname, querytime, history_key, dbname;
         int lobfileseq = 0;
@@ -210,7 +210,9 @@ class sql_window : public QMainWindow,
     bool get_sql_text(bool get_all, bool always_remove_comments);
     void set_abort_enabled(bool enab);
     void set_database(const std::string& dbname);
-    void save_grid_info(int numcols, int numparms, const std::string& qname,
+    // Keeps the description of the result the own grid was filled with (cols,
+    // the run's copy of its columns: sql_call::columns).
+    void save_grid_info(const std::vector<result_col>& cols, int numparms, const std::string& qname,
                         const std::string& qtime);
     void set_grid_info();
     // ---- The own grid's commands ----
@@ -271,6 +273,7 @@ class sql_window : public QMainWindow,
     void show_toolbar_col();
     void setup_buttons_anal();
     void ss_resize();
+    // Tags the own grid's columns with the SQL types of grid_info's columns.
     void set_grid_tags();
     void close_replace_window();
 

@@ -39,6 +39,7 @@
 #include "odbc/odbc_state.h"
 #include "odbc/parameters.h"
 #include "odbc/prepare.h"
+#include "odbc/result_buffers.h"
 #include "odbc/transactions.h"
 #include "output/export_data.h"
 #include "output/export_done.h"
@@ -411,9 +412,9 @@ void sql_window::run_item(std::string item, const std::string& qname, const std:
     // Stopping the statement cost the transaction (the message says so):
     // the window no longer shows one open.
     if (c.after_cancel == transaction_after_cancel::rolled_back) transaction_ended();
-    if (own && result_col_count > 0) {
+    if (own && c.column_count() > 0) {
+        save_grid_info(c.columns, num_parms, qname, qtime);
         set_grid_tags();
-        save_grid_info(result_col_count, num_parms, qname, qtime);
     }
     if (!own && c.window) data_display_window_ = dynamic_cast<QWidget*>(c.window);
     if (explaining && c.ok && c.grid && c.grid->col_count() > 0) {
@@ -486,18 +487,17 @@ std::string sql_window::do_sql_runfromfile_text(const std::string& sql, bool& pr
     return message;
 }
 
-void sql_window::save_grid_info(int numcols, int numparms, const std::string& qname,
-                                const std::string& qtime) {
+void sql_window::save_grid_info(const std::vector<result_col>& cols, int numparms,
+                                const std::string& qname, const std::string& qtime) {
     grid_info_rec& g = grid_info;
-    g.numcols = numcols;
+    g.numcols = cols.empty() ? 0 : static_cast<int>(cols.size()) - 1;
     g.numparms = numparms;
     g.col_names.assign(1, "");
     g.col_types.assign(1, 0);
-    const auto kept = std::clamp<std::ptrdiff_t>(numcols + 1, 0, std::ssize(result_cols));
-    g.cols.assign(result_cols.begin(), result_cols.begin() + kept);
-    for (int i = 1; i <= numcols && static_cast<std::size_t>(i) < result_cols.size(); ++i) {
-        g.col_names.push_back(result_cols[static_cast<std::size_t>(i)].name);
-        g.col_types.push_back(result_cols[static_cast<std::size_t>(i)].sql_type);
+    g.cols = cols;
+    for (std::size_t i = 1; i < cols.size(); ++i) {
+        g.col_names.push_back(cols[i].name);
+        g.col_types.push_back(cols[i].sql_type);
     }
     g.qinfo = shared_qinfo;
     g.diagrec = sql_warnings;
@@ -512,9 +512,6 @@ void sql_window::save_grid_info(int numcols, int numparms, const std::string& qn
 
 void sql_window::set_grid_info() {
     shared_qinfo = grid_info.qinfo;
-    result_col_count = grid_info.numcols;
-    if (result_cols.size() < grid_info.cols.size()) result_cols.resize(grid_info.cols.size());
-    std::copy(grid_info.cols.begin(), grid_info.cols.end(), result_cols.begin());
 }
 
 void sql_window::set_refind() {

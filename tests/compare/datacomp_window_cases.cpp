@@ -80,7 +80,6 @@ class datacomp_window : public datacomp_test {
         batch_mode = false;
         catalog_via_odbc = "Y";
         alloc_henv();
-        alloc_fetch_buffers();
         for (std::size_t i = 0; i < db.conn_strs.size(); ++i) {
             do_conn_args a;
             a.dbnum = static_cast<int>(i) + 1;
