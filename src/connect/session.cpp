@@ -45,10 +45,9 @@ void do_reconnect(int dbnum, const std::function<void(const std::string&)>& stat
         write_debug("Disconnect ", std::to_string(dbnum), name,
                     std::to_string(reinterpret_cast<std::uintptr_t>(c.hdbc)));
         SQLRETURN rc = SQLDisconnect(c.hdbc);
-        last_rc = rc;
         if (SQL_SUCCEEDED(rc)) {
             forget_driver(c.hdbc);
-            last_rc = SQLFreeHandle(SQL_HANDLE_DBC, c.hdbc);
+            SQLFreeHandle(SQL_HANDLE_DBC, c.hdbc);
             c.hdbc = nullptr;
         } else {
             last_err_msg = SqlErrMsgD(c.hdbc, "SQLDisconnect");

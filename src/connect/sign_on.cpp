@@ -275,7 +275,6 @@ sign_on_result connect_phase(do_conn_args& a, signon_state& st) {
 
     const trace_pause untraced(password_unmaskable(conn_str));
     SQLRETURN rc = driver_connect(h, a, conn_str, a.prompt_mode, st.out_conn);
-    last_rc = rc;
     write_debug("Connect completed with rc=" + std::to_string(rc));
     if (rc == SQL_NO_DATA) {
         std::string text = "Signon failed - insufficient information supplied";

@@ -37,9 +37,9 @@ void cancel_hide() {
 
 // Adds the statement's warnings (then cleared) to the collected text.
 void collect_warnings(sql_run& r) {
-    if (sql_warnings.empty()) return;
-    r.collected = append_sep(r.collected, sql_warnings, crlf);
-    sql_warnings.clear();
+    std::string warnings = take_statement_warnings(r);
+    if (warnings.empty()) return;
+    r.collected = append_sep(r.collected, warnings, crlf);
 }
 
 // The export writer on the executed statement, under options.
@@ -128,7 +128,7 @@ void tell_window(sql_run& r, data_window& w, const std::string& name, const std:
     h.lobfileseq = lob_file_seq;
     h.queryname = c.queryname;
     h.querytime = c.querytime;
-    h.diagrec = sql_warnings;
+    h.diagrec = c.stmt ? c.stmt->diag.warnings : std::string();
     h.num_parms = num_parms;
     h.parm_values = r.values().texts(num_parms);
     h.owner_sql_window = c.owner_sql_window;

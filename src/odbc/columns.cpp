@@ -374,7 +374,8 @@ std::string describe_result(int dbnum, statement& st, int& column_count, bool ev
         SQLSMALLINT n = 0;
         SQLRETURN rc =
             retry_busy([&] { return SQLNumResultCols(h, &n); }, std::chrono::milliseconds(100));
-        if (!SQL_SUCCEEDED(rc)) return SqlErrMsg(dbnum, h, "SQLNumResultCols", true);
+        if (!SQL_SUCCEEDED(rc))
+            return SqlErrMsg(dbnum, h, "SQLNumResultCols", true, nullptr, &st.diag);
         if (debug_on) write_debug("SQLNumResultCols", std::to_string(n));
         const int limit = every_column ? static_cast<int>(n) : most_result_columns();
         if (n > limit) {
@@ -405,9 +406,11 @@ std::string describe_result(int dbnum, statement& st, int& column_count, bool ev
                                 "SQLDescribeCol still_exec");
             }
             if (!SQL_SUCCEEDED(rc))
-                return SqlErrMsg(dbnum, h, "SQLDescribeCol:" + std::to_string(i - 1), true);
+                return SqlErrMsg(dbnum, h, "SQLDescribeCol:" + std::to_string(i - 1), true, nullptr,
+                                 &st.diag);
             if (rc == SQL_SUCCESS_WITH_INFO && diag_warnings_on)
-                collect_statement_warnings(dbnum, h, "SQLDescribeCol:" + std::to_string(i - 1));
+                collect_statement_warnings(dbnum, h, "SQLDescribeCol:" + std::to_string(i - 1),
+                                           st.diag);
             result_col& col = result_cols[static_cast<size_t>(i)];
             size_t len = name_len > 0 ? std::min(static_cast<size_t>(name_len), name.size()) : 0;
             // SQLite's driver counts a name's UTF-8 bytes as its length even
@@ -586,11 +589,11 @@ std::string bind_columns(int dbnum, int group, statement& st, int& column_count,
             if (stmt_cancelled) {
                 last_err_msg = execution_cancelled;
                 for (int c = 1; c <= i; ++c) set_kind(st.cols[static_cast<size_t>(c)]);
-                return SqlErrMsg(dbnum, h, label, true);
+                return SqlErrMsg(dbnum, h, label, true, nullptr, &st.diag);
             }
             if (!SQL_SUCCEEDED(brc)) {
                 col.cls = "E";
-                SqlErrMsg(dbnum, h, label, true);
+                SqlErrMsg(dbnum, h, label, true, nullptr, &st.diag);
                 if (!conn.getdata_any_col) leave_unbound = true;
             }
         }

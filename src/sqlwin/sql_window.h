@@ -210,8 +210,9 @@ class sql_window : public QMainWindow,
     bool get_sql_text(bool get_all, bool always_remove_comments);
     void set_abort_enabled(bool enab);
     void set_database(const std::string& dbname);
+    // diagrec: the warnings of the statement that filled the grid.
     void save_grid_info(int numcols, int numparms, const std::string& qname,
-                        const std::string& qtime);
+                        const std::string& qtime, const std::string& diagrec);
     void set_grid_info();
     // ---- The own grid's commands ----
     // The own grid took the focus after the editor had it (Copy copies cells).

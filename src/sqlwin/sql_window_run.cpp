@@ -410,7 +410,7 @@ void sql_window::run_item(std::string item, const std::string& qname, const std:
     if (c.after_cancel == transaction_after_cancel::rolled_back) transaction_ended();
     if (own && result_col_count > 0) {
         set_grid_tags();
-        save_grid_info(result_col_count, num_parms, qname, qtime);
+        save_grid_info(result_col_count, num_parms, qname, qtime, c.diag.warnings);
     }
     if (!own && c.window) data_display_window_ = dynamic_cast<QWidget*>(c.window);
     if (explaining && c.ok && c.grid && c.grid->col_count() > 0) {
@@ -484,7 +484,7 @@ std::string sql_window::do_sql_runfromfile_text(const std::string& sql, bool& pr
 }
 
 void sql_window::save_grid_info(int numcols, int numparms, const std::string& qname,
-                                const std::string& qtime) {
+                                const std::string& qtime, const std::string& diagrec) {
     grid_info_rec& g = grid_info;
     g.numcols = numcols;
     g.numparms = numparms;
@@ -497,7 +497,7 @@ void sql_window::save_grid_info(int numcols, int numparms, const std::string& qn
         g.col_types.push_back(result_cols[static_cast<std::size_t>(i)].sql_type);
     }
     g.qinfo = shared_qinfo;
-    g.diagrec = sql_warnings;
+    g.diagrec = diagrec;
     g.queryname = qname;
     g.querytime = qtime;
     g.lobfileseq = lob_file_seq;

@@ -2,6 +2,7 @@
 // call, and procedure calls with output parameters.
 #include <sql.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "exec/stmt_parms.h"
 #include "exec_db.h"
 #include "odbc/parameters.h"
+#include "odbc/prepare.h"
 
 namespace vyx::test {
 namespace {
@@ -138,6 +140,48 @@ TEST_F(exec_db, procedure_calls_and_output_presets) {
     EXPECT_EQ(last_returned_parms, (std::vector<std::string>{"", "10"}));
     run("drop function vyx_io(integer)");
     run("drop function vyx_out(integer)");
+}
+
+// What the server said of a statement belongs to that statement: another
+// window's command that runs while its rows are fetched (a second SQL
+// window's Execute, a timer's query), refused as a query is in process,
+// leaves the running statement's warnings to its result text and to the
+// Data Display window that shows its rows.
+TEST_F(exec_db, warnings_stay_with_their_statement_while_another_window_runs) {
+    run("create or replace function vyx_noisy() returns setof integer language plpgsql as "
+        "$$ begin raise notice 'counted the rows'; return query select generate_series(1, 300); "
+        "end $$");
+    struct meanwhile_case {
+        const char* command;
+        std::function<std::string()> run;
+    };
+    const meanwhile_case cases[] = {
+        {"another window's statement",
+         [] {
+             sql_call other = new_sql_call(1, "select 1", "Y", max_rows);
+             do_sql(other);
+             return other.msg;
+         }},
+        {"a statement run at once",
+         [] { return execute_direct(1, "select 1", false, true, true); }},
+    };
+    for (const meanwhile_case& c : cases) {
+        std::string refused;
+        options_window_host h;
+        h.change = [&] { refused = c.run(); };
+        sql_call call;
+        {
+            scoped_host installed(h);
+            call = user_call("select * from vyx_noisy()");
+        }
+        EXPECT_TRUE(h.changed) << c.command;
+        EXPECT_EQ(refused, query_in_process) << c.command;
+        EXPECT_TRUE(call.ok) << c.command << ": " << call.msg;
+        EXPECT_EQ(call.msg.rfind("NOTICE: counted the rows\r\n300 rows displayed", 0), 0u)
+            << c.command << ": " << call.msg;
+        EXPECT_EQ(window_.last.diagrec, "NOTICE: counted the rows") << c.command;
+    }
+    run("drop function vyx_noisy()");
 }
 
 }  // namespace
