@@ -389,8 +389,8 @@ void run_statement(sql_run& r, bool& keep_for_caller) {
                                   release_text ? &r.released_text : nullptr, &c.diag);
     if (c.stmt && utc.on()) c.stmt->read_time_zone = utc_zone;
     if (err.empty() && server_dates) {
-        r.retyped =
-            read_dates_as_server_text(c.dbnum, r.group, c.stmt, c.sql, max_rows_given, &ui, err);
+        r.retyped = read_dates_as_server_text(c.dbnum, r.group, c.stmt, c.sql, max_rows_given, &ui,
+                                              err, c.diag);
         if (err.empty() && r.retyped.empty() && c.exec_direct) {
             direct = true;
             err = prepare_sql(c.dbnum, r.group, c.stmt, c.sql, max_rows_given, false, &ui, false,
@@ -399,7 +399,7 @@ void run_statement(sql_run& r, bool& keep_for_caller) {
     }
     if (err.empty() && sqlite_reals)
         r.retyped = read_sqlite_reals_whole(c.dbnum, r.group, c.stmt, c.sql, max_rows_given, &ui,
-                                            err, exports_insert_form(r), c.sqlite_table);
+                                            err, c.diag, exports_insert_form(r), c.sqlite_table);
     if (!err.empty()) {
         if (direct && c.stmt) count_late_changes(r, err, direct_row_count(*c.stmt));
         if (c.syntax_only || equals_literal(r.mode, "C"))
