@@ -245,9 +245,8 @@ sign_on_result connect_phase(do_conn_args& a, signon_state& st) {
     if (!henv) alloc_henv();
     SQLHDBC h = SQL_NULL_HDBC;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, henv, &h))) {
-        last_err_msg = SqlErrMsgD(nullptr, "SQLAllocHandle");
         return sign_on_result::failed("Unable to allocate a database handle: " + crlf +
-                                      last_err_msg);
+                                      SqlErrMsgD(nullptr, "SQLAllocHandle"));
     }
     dbc_guard dbc(h);
     // Every sign-on gives up after 30 seconds: a server that takes the

@@ -587,9 +587,9 @@ std::string bind_columns(int dbnum, int group, statement& st, int& column_count,
             label = "SQLBindCols:" + std::to_string(i) + ":" + rc.name + ":" + std::to_string(c) +
                     ":" + std::to_string(len);
             if (stmt_cancelled) {
-                last_err_msg = execution_cancelled;
                 for (int c = 1; c <= i; ++c) set_kind(st.cols[static_cast<size_t>(c)]);
-                return SqlErrMsg(dbnum, h, label, true, nullptr, &st.diag);
+                SqlErrMsg(dbnum, h, label, true, nullptr, &st.diag);
+                return execution_cancelled;
             }
             if (!SQL_SUCCEEDED(brc)) {
                 col.cls = "E";

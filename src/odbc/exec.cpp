@@ -254,7 +254,6 @@ std::vector<row_exec> execute_rows(int dbnum, statement& st, std::size_t rows,
 
 std::string execute_direct(int dbnum, const std::string& sql, bool audit, bool busy_check,
                            bool trace, diag_answer* answer) {
-    last_err_msg.clear();
     last_sql_error.clear();
     if (answer) *answer = diag_answer{};
     if (busy_check && query_running) return query_in_process;
@@ -302,11 +301,10 @@ std::string execute_direct(int dbnum, const std::string& sql, bool audit, bool b
         return "Processing error during SQLExecDirect: " + last_sql_error;
     }
     if (audit && audit_on) {
-        last_err_msg = result.empty() ? "SQL executed OK" : result;
-        if (count >= 0) last_err_msg += ". Number of rows affected=" + std::to_string(count);
+        std::string outcome = result.empty() ? "SQL executed OK" : result;
+        if (count >= 0) outcome += ". Number of rows affected=" + std::to_string(count);
         auto secs = static_cast<float>(secs_since(started));
-        write_audit(dbnum,
-                    std::string(10, '-') + "(" + format_secs(secs) + " secs) " + last_err_msg,
+        write_audit(dbnum, std::string(10, '-') + "(" + format_secs(secs) + " secs) " + outcome,
                     false);
         if (audit_on) write_audit(dbnum, "", false);
     }

@@ -271,7 +271,7 @@ void sql_window::display_tab(const std::string& tname) {
             save_grid_info(result_col_count, num_parms, "", "", c.diag.warnings);
         }
         if (!own && c.window) data_display_window_ = dynamic_cast<QWidget*>(c.window);
-        if (!c.ok) statsql().set_text(last_err_msg.empty() ? c.msg : last_err_msg);
+        if (!c.ok) statsql().set_text(c.msg);
         current_host().restore_cursor();
     } catch (const std::exception& e) {
         report_error("sql_displaytab", e);

@@ -117,8 +117,8 @@ TEST_F(exec_db, procedure_calls_and_output_presets) {
         proc_parms[static_cast<size_t>(n)].sql_type = n == 2 ? SQL_INTEGER : SQL_VARCHAR;
         proc_parms[static_cast<size_t>(n)].col_size = 20;
     }
-    do_proc(call, 1, proc_parms, 3, &status_, nullptr);
-    EXPECT_EQ(proc_parms[2].value, "42") << last_err_msg;
+    const std::string result = do_proc(call, 1, proc_parms, 3, &status_, nullptr);
+    EXPECT_EQ(proc_parms[2].value, "42") << result;
     EXPECT_EQ(proc_parms[3].value, "(null)");
     EXPECT_TRUE(proc_parms[3].is_null);
     EXPECT_EQ(window_.last.name.rfind("Run Procedure vyx_out", 0), 0u);
