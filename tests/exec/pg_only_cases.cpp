@@ -146,7 +146,8 @@ TEST_F(exec_db, procedure_calls_and_output_presets) {
 // window's command that runs while its rows are fetched (a second SQL
 // window's Execute, a timer's query), refused as a query is in process,
 // leaves the running statement's warnings to its result text and to the
-// Data Display window that shows its rows.
+// Data Display window that shows its rows, also when the window keeps the
+// statement open for Get More Rows.
 TEST_F(exec_db, warnings_stay_with_their_statement_while_another_window_runs) {
     run("create or replace function vyx_noisy() returns setof integer language plpgsql as "
         "$$ begin raise notice 'counted the rows'; return query select generate_series(1, 300); "
@@ -165,22 +166,31 @@ TEST_F(exec_db, warnings_stay_with_their_statement_while_another_window_runs) {
         {"a statement run at once",
          [] { return execute_direct(1, "select 1", false, true, true); }},
     };
+    const std::int32_t saved_limit = max_rows;
     for (const meanwhile_case& c : cases) {
-        std::string refused;
-        options_window_host h;
-        h.change = [&] { refused = c.run(); };
-        sql_call call;
-        {
-            scoped_host installed(h);
-            call = user_call("select * from vyx_noisy()");
+        for (const std::int32_t limit : {saved_limit, 200}) {
+            max_rows = limit;
+            window_.statement_kept.reset();
+            std::string refused;
+            options_window_host h;
+            h.change = [&] { refused = c.run(); };
+            sql_call call;
+            {
+                scoped_host installed(h);
+                call = user_call("select * from vyx_noisy()");
+            }
+            const std::string shown = std::string(c.command) + ", limit " + std::to_string(limit);
+            EXPECT_TRUE(h.changed) << shown;
+            EXPECT_EQ(refused, query_in_process) << shown;
+            EXPECT_TRUE(call.ok) << shown << ": " << call.msg;
+            EXPECT_EQ(call.msg.rfind("NOTICE: counted the rows\r\n", 0), 0u)
+                << shown << ": " << call.msg;
+            EXPECT_EQ(window_.last.diagrec, "NOTICE: counted the rows") << shown;
+            EXPECT_EQ(window_.statement_kept != nullptr, limit == 200) << shown;
+            window_.statement_kept.reset();
         }
-        EXPECT_TRUE(h.changed) << c.command;
-        EXPECT_EQ(refused, query_in_process) << c.command;
-        EXPECT_TRUE(call.ok) << c.command << ": " << call.msg;
-        EXPECT_EQ(call.msg.rfind("NOTICE: counted the rows\r\n300 rows displayed", 0), 0u)
-            << c.command << ": " << call.msg;
-        EXPECT_EQ(window_.last.diagrec, "NOTICE: counted the rows") << c.command;
     }
+    max_rows = saved_limit;
     run("drop function vyx_noisy()");
 }
 
