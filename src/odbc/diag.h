@@ -30,12 +30,6 @@ struct diag_answer {
     std::string sqlstate;
     std::string native_err = "0";
     std::string warnings;
-    // Forgets the SQLSTATE and native code, before a call whose own
-    // diagnostics are to be judged.
-    void forget_codes() {
-        sqlstate.clear();
-        native_err = "0";
-    }
 };
 
 // The call failed because the connection is gone (a server that stopped or
