@@ -211,9 +211,10 @@ class sql_window : public QMainWindow,
     void set_abort_enabled(bool enab);
     void set_database(const std::string& dbname);
     // Keeps the description of the result the own grid was filled with (cols,
-    // the run's copy of its columns: sql_call::columns).
+    // the run's copy of its columns: sql_call::columns); diagrec: the
+    // warnings of the statement that filled the grid.
     void save_grid_info(const std::vector<result_col>& cols, int numparms, const std::string& qname,
-                        const std::string& qtime);
+                        const std::string& qtime, const std::string& diagrec);
     void set_grid_info();
     // ---- The own grid's commands ----
     // The own grid took the focus after the editor had it (Copy copies cells).
