@@ -146,17 +146,18 @@ adm_result adm_get_objvalodbc(int dbnum, const std::string& call, const std::str
             names({"schema", "tab", "name"});
             // The primary-key catalog function is asked for when the driver
             // offers it.
+            primary_key key;
             if (c.has_primarykeys) {
-                getODBCprimarykey(dbnum, 4, schema, table, "", false);
+                key = getODBCprimarykey(dbnum, schema, table, "", false);
             } else {
-                getODBCprimaryindex(dbnum, 4, schema, table, "", false);
-                key_name[4] = "(unknown)";
+                key = getODBCprimaryindex(dbnum, schema, table, "", false);
+                key.name = "(unknown)";
             }
-            if (key_count[4] > 0) add({schema_in, table_in, key_name[4]});
+            if (!key.cols.empty()) add({schema_in, table_in, key.name});
         } else if (code == "PC") {
             names({"colname"});
-            getODBCprimaryindex(dbnum, 4, schema, table, "", false);
-            for (int i = 1; i <= key_count[4]; ++i) add({key_cols[4][static_cast<size_t>(i)]});
+            for (const std::string& col : getODBCprimaryindex(dbnum, schema, table, "", false).cols)
+                add({col});
         } else if (code == "I" || code == "ID" || code == "IC") {
             getODBCIndexes(dbnum, schema, table, code != "I");
             if (code == "IC")

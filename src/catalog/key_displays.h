@@ -10,7 +10,7 @@
 
 namespace vyx {
 
-// The row-identifying columns (key slot 3): one per row in column 1.
+// The row-identifying columns: one per row in column 1.
 void get_odbc_pk(int dbnum, platform::grid_model& grid, std::string schema, std::string table,
                  const std::string& catalog);
 

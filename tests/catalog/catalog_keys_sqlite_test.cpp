@@ -130,17 +130,15 @@ TEST_F(catalog_keys, a_failed_catalog_call_is_not_remembered) {
     EXPECT_EQ(idx_count, 0);
     foreign_keys(3, "emp", "P", true);
     EXPECT_EQ(fk_count[3], 0);
-    getODBCprimarykey(1, 2, schema, table, "", true);
-    EXPECT_EQ(key_count[2], 0);
+    EXPECT_TRUE(getODBCprimarykey(1, schema, table, "", true).cols.empty());
     conns[1].hdbc = hdbc;
     getODBCIndexes(1, schema, table, true);
     EXPECT_GT(idx_count, 0);
     foreign_keys(3, "emp", "P", true);
     EXPECT_EQ(fk_count[3], 2);
-    getODBCprimarykey(1, 2, schema, table, "", true);
-    ASSERT_EQ(key_count[2], 1);
-    EXPECT_EQ(key_cols[2][1], "emp_id");
-    EXPECT_EQ(key_name[2].find('-'), std::string::npos);
+    const primary_key key = getODBCprimarykey(1, schema, table, "", true);
+    EXPECT_EQ(key.cols, std::vector<std::string>{"emp_id"});
+    EXPECT_EQ(key.name.find('-'), std::string::npos);
 }
 
 TEST_F(catalog_keys, row_identity_falls_back_to_one_unique_index) {
@@ -148,17 +146,15 @@ TEST_F(catalog_keys, row_identity_falls_back_to_one_unique_index) {
          "create table u2 (a integer, b integer, c integer);"
          "create unique index u2_ac on u2 (a, c)");
     std::string creator, name = "u2", dbname, full;
-    get_primary_key(1, 1, creator, name, dbname, {}, false, full);
-    ASSERT_EQ(key_count[1], 2);
-    EXPECT_EQ(key_cols[1][1], "a");
-    EXPECT_EQ(key_cols[1][2], "c");
-    EXPECT_TRUE(key_found[1]);
+    primary_key key = get_primary_key(1, creator, name, dbname, {}, false, full);
+    EXPECT_EQ(key.cols, (std::vector<std::string>{"a", "c"}));
+    EXPECT_TRUE(key.from_database);
 
     exec(1, "create table nokey (a integer)");
     name = "nokey";
-    get_primary_key(1, 1, creator, name, dbname, {}, false, full);
-    EXPECT_EQ(key_count[1], 0);
-    EXPECT_TRUE(key_found[1]);
+    key = get_primary_key(1, creator, name, dbname, {}, false, full);
+    EXPECT_TRUE(key.cols.empty());
+    EXPECT_TRUE(key.from_database);
 }
 
 TEST_F(catalog_keys, the_user_key_file_wins_over_the_database) {
@@ -170,12 +166,10 @@ TEST_F(catalog_keys, the_user_key_file_wins_over_the_database) {
         return true;
     };
     std::string creator, name = "emp", dbname, full;
-    get_primary_key(1, 4, creator, name, dbname, {}, false, full);
+    const primary_key key = get_primary_key(1, creator, name, dbname, {}, false, full);
     EXPECT_EQ(full, "emp");
-    ASSERT_EQ(key_count[4], 2);
-    EXPECT_EQ(key_cols[4][1], "ename");
-    EXPECT_EQ(key_cols[4][2], "dept_id");
-    EXPECT_FALSE(key_found[4]);
+    EXPECT_EQ(key.cols, (std::vector<std::string>{"ename", "dept_id"}));
+    EXPECT_FALSE(key.from_database);
 }
 
 TEST_F(catalog_keys, a_profile_unique_index_query_gives_the_key) {
@@ -189,9 +183,8 @@ TEST_F(catalog_keys, a_profile_unique_index_query_gives_the_key) {
     exec(1, "create table nopk (a integer, b integer)");
     exec(1, "create unique index nopk_b on nopk (b)");
     std::string creator, name = "nopk", dbname, full;
-    get_primary_key(1, 2, creator, name, dbname, {}, false, full);
-    ASSERT_EQ(key_count[2], 1);
-    EXPECT_EQ(key_cols[2][1], "b");
+    EXPECT_EQ(get_primary_key(1, creator, name, dbname, {}, false, full).cols,
+              std::vector<std::string>{"b"});
 }
 
 TEST_F(catalog_keys, related_tables_come_from_keys_both_ways_and_the_relationship_file) {
