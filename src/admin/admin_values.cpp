@@ -183,7 +183,8 @@ adm_result adm_get_objvalodbc(int dbnum, const std::string& call, const std::str
                 throw std::runtime_error("The table has more than " + std::to_string(max_indexes) +
                                          " indexes, more than can be read");
         } else if (code == "F" || code == "FD" || code == "FC") {
-            getODBCForeignKeys(dbnum, 3, schema, table, "F", code != "F");
+            const std::vector<fk_rec> keys =
+                getODBCForeignKeys(dbnum, schema, table, "F", code != "F");
             // "FC" without a key name: the column pairs of every key, with the
             // key's name and referenced table after them.
             const bool all_pairs = code == "FC" && name.empty();
@@ -192,8 +193,7 @@ adm_result adm_get_objvalodbc(int dbnum, const std::string& call, const std::str
             else
                 names({"schema", "tab", "cons", "tabname", "fkschema", "fktab", "fktabname",
                        "delrule", "updrule"});
-            for (int i = 1; i <= fk_count[3]; ++i) {
-                const fk_rec& f = fk_list[3][static_cast<size_t>(i)];
+            for (const fk_rec& f : keys) {
                 if (code != "F" && !all_pairs && f.fk_name != name) continue;
                 if (code == "FC") {
                     for (int k = 1; k <= f.fk_ncols; ++k)

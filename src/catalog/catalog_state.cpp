@@ -43,10 +43,7 @@ void reset_catalog_state() {
     idx_cache_schema.clear();
     idx_cache_table.clear();
 
-    for (auto& slot : fk_list) slot.clear();
-    fk_count.fill(0);
-    for (auto* keys : {&fk_cache_conn, &fk_cache_table, &fk_cache_dir})
-        for (std::string& k : *keys) k.clear();
+    clear_foreign_key_cache();
 }
 
 }  // namespace vyx

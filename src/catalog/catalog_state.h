@@ -101,10 +101,7 @@ inline std::string idx_cache_conn, idx_cache_schema, idx_cache_table;
 
 // ---- Foreign-key list ----
 
-constexpr int fk_slots = 3;
 constexpr int max_fk_cols = 10;
-template <typename T>
-using per_fk_slot = std::array<T, fk_slots + 1>;
 
 struct fk_rec {
     std::string fk_pk_cat, fk_pk_schema, fk_pk_table;
@@ -120,13 +117,7 @@ struct fk_rec {
     std::array<std::string, max_fk_cols + 1> fk_fk_cols;
 };
 
-// fk_list[slot][1 .. fk_count[slot]].
-inline per_fk_slot<std::vector<fk_rec>> fk_list;
-inline per_fk_slot<std::int16_t> fk_count{};
-// Cache key of each slot: connection name, qualified table and direction.
-inline per_fk_slot<std::string> fk_cache_conn, fk_cache_table, fk_cache_dir;
-
-// The most keys a slot holds: the query builder's table limit (10 to 300).
+// The most keys a foreign-key list holds: the query builder's table limit (10 to 300).
 int fk_max();
 
 // Clears every name, rule, the key name, the count and the column pairs.

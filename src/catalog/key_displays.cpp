@@ -58,12 +58,12 @@ void get_odbc_fk(int dbnum, platform::grid_model& grid, std::string schema, std:
                  const std::string& direction) {
     if (debug_on) write_debug("get_odbc_fk", schema, table, direction);
     try {
-        getODBCForeignKeys(dbnum, 3, schema, table, direction, false);
-        start_grid(grid, fk_count[3]);
+        const std::vector<fk_rec> keys = getODBCForeignKeys(dbnum, schema, table, direction, false);
+        start_grid(grid, static_cast<std::int32_t>(keys.size()));
         if (!grid.has_style("tab")) grid.edit_style("tab").picture = "table";
         const bool dependents = direction == "D";
         for (int k = 1; k <= grid.row_count(); ++k) {
-            const fk_rec& r = fk_list[3][static_cast<size_t>(k)];
+            const fk_rec& r = keys[static_cast<size_t>(k - 1)];
             const auto& own = dependents ? r.fk_pk_cols : r.fk_fk_cols;
             const auto& other = dependents ? r.fk_fk_cols : r.fk_pk_cols;
             set_cell_if(grid, k, 1, picture_room + (dependents ? r.fk_fk_schema : r.fk_pk_schema));

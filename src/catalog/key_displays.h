@@ -14,7 +14,7 @@ namespace vyx {
 void get_odbc_pk(int dbnum, platform::grid_model& grid, std::string schema, std::string table,
                  const std::string& catalog);
 
-// Foreign keys (fk_list slot 3). Direction "D": the dependent tables, each
+// Foreign keys. Direction "D": the dependent tables, each
 // row the child's schema (after five blanks), the child, the parent's key
 // columns and the child's key columns; any other direction: the parent
 // tables the same way round. With more than 4, 5, 6 grid columns also the

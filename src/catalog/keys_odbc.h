@@ -12,19 +12,24 @@
 //
 // UI thread only.
 #include <string>
+#include <vector>
 
 #include "catalog/catalog_state.h"
 
 namespace vyx {
 
-// The foreign keys of table into fk_list[slot] (1 to 3): direction "D" the
-// keys of its dependents that point to it, "P" or "F" the keys it holds
-// towards its parents. A profile foreign-key query takes the place of the
-// catalog call when the profile names one for that direction. Returns a
-// summary of what was read, as the trace shows it ("" when nothing was
-// read: a bad connection or slot, or the keys held already).
-std::string getODBCForeignKeys(int dbnum, int slot, std::string& schema, std::string& table,
-                               const std::string& direction, bool use_cache);
+// The foreign keys of table: direction "D" the keys of its dependents that
+// point to it, "P" or "F" the keys it holds towards its parents. A profile
+// foreign-key query takes the place of the catalog call when the profile
+// names one for that direction. summary, when given, receives a summary of
+// what was read, as the trace shows it ("" when nothing was read: a bad
+// connection, or the keys held already).
+std::vector<fk_rec> getODBCForeignKeys(int dbnum, std::string& schema, std::string& table,
+                                       const std::string& direction, bool use_cache,
+                                       std::string* summary = nullptr);
+
+// Forgets the foreign keys getODBCForeignKeys remembers (start-up state).
+void clear_foreign_key_cache();
 
 // The indexes of table into idx_list (at most 50, 40 columns each).
 // Returns a summary of what was read, as the trace shows it ("" when
