@@ -235,20 +235,12 @@ std::vector<std::string> adm_table_columns(int dbnum, const std::string& fullnam
     return out;
 }
 
-std::vector<std::string> adm_chosen_key() {
-    std::vector<std::string> out;
-    for (int c = 1; c <= key_count[3] && c <= max_key_cols; ++c)
-        out.push_back(key_cols[3][static_cast<std::size_t>(c)]);
-    return out;
-}
-
 std::vector<std::string> adm_table_pk(int dbnum, const std::string& table, status_text* status) {
     if (table.empty() || !conn_in_use(dbnum)) return {};
     std::string creator, name, dbname, fullname = table;
     sysq_ui ui;
     ui.stat = status;
-    get_primary_key(dbnum, 3, creator, name, dbname, ui, false, fullname);
-    return adm_chosen_key();
+    return get_primary_key(dbnum, creator, name, dbname, ui, false, fullname).cols;
 }
 
 std::string adm_no_pk_text(const std::string& table) {

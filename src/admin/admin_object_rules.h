@@ -82,10 +82,8 @@ void adm_hide_chosen(platform::grid_model& avail, const platform::grid_model& ke
 // holds them (0 none).
 std::vector<std::string> adm_table_columns(int dbnum, const std::string& fullname,
                                            status_text* status, int* slot = nullptr);
-// The primary key of a table (key slot 3), in key order.
+// The primary key of a table, in key order.
 std::vector<std::string> adm_table_pk(int dbnum, const std::string& table, status_text* status);
-// The key columns key slot 3 holds (after the key chooser).
-std::vector<std::string> adm_chosen_key();
 // The message when the referenced table has no primary key.
 std::string adm_no_pk_text(const std::string& table);
 

@@ -21,6 +21,7 @@
 
 #include "admin/admin_definitions.h"
 #include "admin/admin_object_model.h"
+#include "admin/admin_object_rules.h"
 #include "admin/admin_object_window_impl.h"
 #include "admin/admin_table.h"
 #include "admin/admin_table_window.h"
@@ -28,6 +29,7 @@
 #include "admin/admin_window_open.h"
 #include "admin/admin_window_parts.h"
 #include "catalog/catalog_hooks.h"
+#include "catalog/catalog_state.h"
 #include "catalog/name_schema.h"
 #include "connect/conn_actions.h"
 #include "core/conn_table.h"
@@ -794,8 +796,12 @@ void admin_object_window::key_remove() {
 void admin_object_window::specify_key() {
     if (!d->sgindfk) return;
     auto& choose = catalog_hooks().choose_key;
-    if (choose && choose(d->dbnum, d->ref_table_loaded, false, false, false))
-        adm_set_name_list(d->sgindfk->model(), adm_chosen_key());
+    if (!choose) return;
+    // The chooser shows the table's own key ticked.
+    primary_key key;
+    key.cols = adm_table_pk(d->dbnum, d->ref_table_loaded, nullptr);
+    if (choose(d->dbnum, d->ref_table_loaded, false, false, false, key))
+        adm_set_name_list(d->sgindfk->model(), key.cols);
     adm_fk_pair(d->sgindcol->model(), d->sgindfk->model());
 }
 

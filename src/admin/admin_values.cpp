@@ -145,17 +145,18 @@ adm_result adm_get_objvalodbc(int dbnum, const std::string& call, const std::str
             names({"schema", "tab", "name"});
             // The primary-key catalog function is asked for when the driver
             // offers it.
+            primary_key key;
             if (c.has_primarykeys) {
-                getODBCprimarykey(dbnum, 4, schema, table, "", false);
+                key = getODBCprimarykey(dbnum, schema, table, "", false);
             } else {
-                getODBCprimaryindex(dbnum, 4, schema, table, "", false);
-                key_name[4] = "(unknown)";
+                key = getODBCprimaryindex(dbnum, schema, table, "", false);
+                key.name = "(unknown)";
             }
-            if (key_count[4] > 0) add({schema_in, table_in, key_name[4]});
+            if (!key.cols.empty()) add({schema_in, table_in, key.name});
         } else if (code == "PC") {
             names({"colname"});
-            getODBCprimaryindex(dbnum, 4, schema, table, "", false);
-            for (int i = 1; i <= key_count[4]; ++i) add({key_cols[4][static_cast<size_t>(i)]});
+            for (const std::string& col : getODBCprimaryindex(dbnum, schema, table, "", false).cols)
+                add({col});
         } else if (code == "I" || code == "ID" || code == "IC") {
             getODBCIndexes(dbnum, schema, table, code != "I");
             if (code == "IC")
@@ -181,7 +182,8 @@ adm_result adm_get_objvalodbc(int dbnum, const std::string& call, const std::str
                 throw std::runtime_error("The table has more than " + std::to_string(max_indexes) +
                                          " indexes, more than can be read");
         } else if (code == "F" || code == "FD" || code == "FC") {
-            getODBCForeignKeys(dbnum, 3, schema, table, "F", code != "F");
+            const std::vector<fk_rec> keys =
+                getODBCForeignKeys(dbnum, schema, table, "F", code != "F");
             // "FC" without a key name: the column pairs of every key, with the
             // key's name and referenced table after them.
             const bool all_pairs = code == "FC" && name.empty();
@@ -190,8 +192,7 @@ adm_result adm_get_objvalodbc(int dbnum, const std::string& call, const std::str
             else
                 names({"schema", "tab", "cons", "tabname", "fkschema", "fktab", "fktabname",
                        "delrule", "updrule"});
-            for (int i = 1; i <= fk_count[3]; ++i) {
-                const fk_rec& f = fk_list[3][static_cast<size_t>(i)];
+            for (const fk_rec& f : keys) {
                 if (code != "F" && !all_pairs && f.fk_name != name) continue;
                 if (code == "FC") {
                     for (int k = 1; k <= f.fk_ncols; ++k)

@@ -13,6 +13,8 @@
 
 namespace vyx {
 
+struct primary_key;
+
 struct catalog_services {
     // Main window: the number (from 1) of the first image of its image list
     // whose key equals the text exactly; 0 when none. Empty: 0.
@@ -28,13 +30,13 @@ struct catalog_services {
                        std::string& columns)>
         user_key;
     // Data editing: the unique key chooser, modal, for table (qualified; a
-    // text beginning with "(" is a query) on connection dbnum. True when the
-    // user chose columns with OK: they are then in key slot 3 (key_cols[3],
-    // key_count[3], key_table[3], key_conn[3]). called_by_data selects the
+    // text beginning with "(" is a query) on connection dbnum; key holds the
+    // table's current key, shown ticked. True when the user chose columns
+    // with OK: key is then the chosen key. called_by_data selects the
     // editing prompt; ask_to_save asks whether to remember the choice in the
     // user key file, auto_save remembers it without asking. Empty: false.
     std::function<bool(int dbnum, const std::string& table, bool called_by_data, bool ask_to_save,
-                       bool auto_save)>
+                       bool auto_save, primary_key& key)>
         choose_key;
 };
 

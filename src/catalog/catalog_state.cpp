@@ -1,5 +1,7 @@
 #include "catalog/catalog_state.h"
 
+#include "catalog/keys_odbc.h"
+
 #include <algorithm>
 
 #include "core/startup.h"
@@ -33,11 +35,7 @@ void reset_catalog_state() {
     colinfo_last = 0;
     colinfo_error.clear();
 
-    for (auto& cols : key_cols) cols.fill(std::string());
-    key_count.fill(0);
-    key_found.fill(false);
-    for (auto* keys : {&key_name, &key_conn, &key_table, &pkey_cache_conn, &pkey_cache_table})
-        for (std::string& k : *keys) k.clear();
+    clear_primary_key_cache();
 
     idx_list.fill(idx_rec{});
     idx_count = 0;
@@ -45,10 +43,7 @@ void reset_catalog_state() {
     idx_cache_schema.clear();
     idx_cache_table.clear();
 
-    for (auto& slot : fk_list) slot.clear();
-    fk_count.fill(0);
-    for (auto* keys : {&fk_cache_conn, &fk_cache_table, &fk_cache_dir})
-        for (std::string& k : *keys) k.clear();
+    clear_foreign_key_cache();
 }
 
 }  // namespace vyx

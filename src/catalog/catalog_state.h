@@ -1,6 +1,6 @@
 #pragma once
-// The catalog layer's shared stores: the column store (colinfo), the
-// primary-key slots, the index list and the foreign-key list. Each is public
+// The catalog layer's shared stores: the column store (colinfo), the index
+// list and the foreign-key list; and the primary key a lookup returns. Each is public
 // state that lives for the whole process; a call that fills a store or slot
 // overwrites it from its first record on, and its caller reads it at once.
 //
@@ -60,23 +60,19 @@ void colinfo_clear_slot(int slot);
 // options window calls it when options that change column reads change).
 void reset_colinfo();
 
-// ---- Primary-key slots ----
+// ---- Primary keys ----
 
-constexpr int key_slots = 4;
 constexpr int max_key_cols = 40;
-template <typename T>
-using per_key_slot = std::array<T, key_slots + 1>;
 
-// key_cols[slot][1 .. key_count[slot]].
-inline per_key_slot<std::array<std::string, max_key_cols + 1>> key_cols;
-inline per_key_slot<std::int16_t> key_count{};
-inline per_key_slot<std::string> key_name;
-// True when the key came from the database, False from the user key file.
-inline per_key_slot<bool> key_found{};
-// Cache key of the slot: connection name and qualified table name.
-inline per_key_slot<std::string> key_conn, key_table;
-// Cache key of getODBCprimarykey, per slot.
-inline per_key_slot<std::string> pkey_cache_conn, pkey_cache_table;
+// The columns that identify a row of one table, as a lookup hands them to
+// its caller, who keeps its own copy.
+struct primary_key {
+    std::vector<std::string> cols;  // at most max_key_cols
+    std::string name;               // the declared key's name, when the database gives it
+    // True when the key came from the database, false from the user key
+    // file or the user's choice.
+    bool from_database = false;
+};
 
 // ---- Index list ----
 
@@ -105,10 +101,7 @@ inline std::string idx_cache_conn, idx_cache_schema, idx_cache_table;
 
 // ---- Foreign-key list ----
 
-constexpr int fk_slots = 3;
 constexpr int max_fk_cols = 10;
-template <typename T>
-using per_fk_slot = std::array<T, fk_slots + 1>;
 
 struct fk_rec {
     std::string fk_pk_cat, fk_pk_schema, fk_pk_table;
@@ -124,13 +117,7 @@ struct fk_rec {
     std::array<std::string, max_fk_cols + 1> fk_fk_cols;
 };
 
-// fk_list[slot][1 .. fk_count[slot]].
-inline per_fk_slot<std::vector<fk_rec>> fk_list;
-inline per_fk_slot<std::int16_t> fk_count{};
-// Cache key of each slot: connection name, qualified table and direction.
-inline per_fk_slot<std::string> fk_cache_conn, fk_cache_table, fk_cache_dir;
-
-// The most keys a slot holds: the query builder's table limit (10 to 300).
+// The most keys a foreign-key list holds: the query builder's table limit (10 to 300).
 int fk_max();
 
 // Clears every name, rule, the key name, the count and the column pairs.

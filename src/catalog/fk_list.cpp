@@ -20,14 +20,12 @@ bool same_key(const fk_rec& a, const fk_rec& b) {
            a.fk_name == b.fk_name;
 }
 
-// The record of the key in the slot, added when new; null when the slot is full.
-fk_rec* find_or_add(int dbnum, const fk_rec& rec, int slot) {
-    auto& list = fk_list[static_cast<size_t>(slot)];
-    std::int16_t& count = fk_count[static_cast<size_t>(slot)];
-    if (list.size() < static_cast<size_t>(count) + 1) list.resize(static_cast<size_t>(count) + 1);
-    for (int k = 1; k <= count; ++k)
-        if (same_key(list[static_cast<size_t>(k)], rec)) return &list[static_cast<size_t>(k)];
-    if (count >= fk_max()) {
+// The record of the key in the list, added when new; null when the list is
+// full.
+fk_rec* find_or_add(int dbnum, const fk_rec& rec, std::vector<fk_rec>& list) {
+    for (fk_rec& held : list)
+        if (same_key(held, rec)) return &held;
+    if (list.size() >= static_cast<size_t>(fk_max())) {
         msgbox("Warning: only the first " + std::to_string(fk_max()) +
                " foreign keys will be shown");
         return nullptr;
@@ -38,18 +36,15 @@ fk_rec* find_or_add(int dbnum, const fk_rec& rec, int slot) {
     added.fk_fk_cols.fill(std::string());
     added.fk_pk_qualname = qualify_name(dbnum, rec.fk_pk_schema, rec.fk_pk_table, false);
     added.fk_fk_qualname = qualify_name(dbnum, rec.fk_fk_schema, rec.fk_fk_table, false);
-    ++count;
-    list.resize(static_cast<size_t>(count) + 1);
-    list[static_cast<size_t>(count)] = std::move(added);
-    return &list[static_cast<size_t>(count)];
+    list.push_back(std::move(added));
+    return &list.back();
 }
 
 }  // namespace
 
-void fk_list_add(int dbnum, const fk_rec& rec, int slot, const std::string& pk_col,
+void fk_list_add(int dbnum, const fk_rec& rec, std::vector<fk_rec>& list, const std::string& pk_col,
                  const std::string& fk_col) {
-    if (slot < 1 || slot > fk_slots) return;
-    fk_rec* key = find_or_add(dbnum, rec, slot);
+    fk_rec* key = find_or_add(dbnum, rec, list);
     if (!key) return;
     // A key listed twice (a query that repeats rows) keeps its pairs once.
     for (int i = 1; i <= key->fk_ncols; ++i)
@@ -62,14 +57,13 @@ void fk_list_add(int dbnum, const fk_rec& rec, int slot, const std::string& pk_c
     key->fk_fk_cols[static_cast<size_t>(key->fk_ncols)] = fk_col;
 }
 
-bool get_FK_system(int dbnum, int group, int slot, const std::string& schema,
+bool get_FK_system(int dbnum, int group, std::vector<fk_rec>& list, const std::string& schema,
                    const std::string& table, const std::string& direction, int queryno) {
     if (debug_on)
         write_debug("get_FK_system", std::to_string(dbnum), schema, table, direction,
                     std::to_string(queryno));
     try {
-        if (!valid_group(group) || queryno < 0 || queryno > max_prof_queries ||
-            !valid_dbnum(dbnum) || slot < 1 || slot > fk_slots)
+        if (!valid_group(group) || queryno < 0 || queryno > max_prof_queries || !valid_dbnum(dbnum))
             throw std::out_of_range("Subscript out of range");
         std::string sql = prof_queries[group][queryno].sql;
         if (conns[dbnum].dbms_type == "H") sql = replace_schema_tags(dbnum, sql);
@@ -95,7 +89,7 @@ bool get_FK_system(int dbnum, int group, int slot, const std::string& schema,
             rec.fk_name = rows.at(r, 3);
             rec.fk_delete_rule = rows.at(r, 6);
             rec.fk_update_rule = rows.at(r, 7);
-            fk_list_add(dbnum, rec, slot, pk_col, fk_col);
+            fk_list_add(dbnum, rec, list, pk_col, fk_col);
         }
         return true;
     } catch (const std::exception& e) {

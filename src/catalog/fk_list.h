@@ -1,28 +1,29 @@
 #pragma once
 // The foreign-key list: the keys of a table, towards its parents or from
 // its dependents, merged into one record per key (up to 10 column pairs)
-// in one of the three slots of fk_list; and the profile road that fills a
-// slot from the profile's foreign-key query.
+// in a list of the caller's; and the profile road that fills a list from
+// the profile's foreign-key query.
 //
 // UI thread only.
 #include <string>
+#include <vector>
 
 #include "catalog/catalog_state.h"
 
 namespace vyx {
 
-// Adds one column pair of a key to the slot: to the record of the same key
+// Adds one column pair of a key to list: to the record of the same key
 // (same parent and child catalog, schema and table, same key name), else
-// to a new record when the slot has room (else a warning, nothing added).
+// to a new record when the list has room (else a warning, nothing added).
 // A pair the record already holds is not added again.
-void fk_list_add(int dbnum, const fk_rec& rec, int slot, const std::string& pk_col,
+void fk_list_add(int dbnum, const fk_rec& rec, std::vector<fk_rec>& list, const std::string& pk_col,
                  const std::string& fk_col);
 
 // Runs the profile's foreign-key query queryno (its two parameters the
 // schema and the table) and adds its rows to the slot: direction "D" lists
-// the table's dependents, any other its parents. Does not empty the slot.
+// the table's dependents, any other its parents. Does not empty the list.
 // Returns false when the query failed (last_sql_error tells why).
-bool get_FK_system(int dbnum, int group, int slot, const std::string& schema,
+bool get_FK_system(int dbnum, int group, std::vector<fk_rec>& list, const std::string& schema,
                    const std::string& table, const std::string& direction, int queryno);
 
 }  // namespace vyx

@@ -28,8 +28,8 @@ SQLRETURN call_foreign_keys(SQLHSTMT h, const std::string& schema, const std::st
                            a_schema.len(), a_table.ptr(), a_table.len());
 }
 
-// Reads the rows into the slot; false when a fetch failed.
-bool read_foreign_keys(int dbnum, int slot, catalog_stmt& st) {
+// Reads the rows into list; false when a fetch failed.
+bool read_foreign_keys(int dbnum, std::vector<fk_rec>& list, catalog_stmt& st) {
     SQLHSTMT h = st.handle();
     fetch_outcome f = st.fetch();
     for (; f == fetch_outcome::row; f = st.fetch()) {
@@ -48,7 +48,7 @@ bool read_foreign_keys(int dbnum, int slot, catalog_stmt& st) {
         if (debug_on)
             write_debug("FK", rec.fk_pk_cat, rec.fk_pk_schema, rec.fk_pk_table, rec.fk_fk_cat,
                         rec.fk_fk_schema, rec.fk_fk_table);
-        fk_list_add(dbnum, rec, slot, pk_col, fk_col);
+        fk_list_add(dbnum, rec, list, pk_col, fk_col);
     }
     if (f != fetch_outcome::error) return true;
     st.error(false);
@@ -56,8 +56,8 @@ bool read_foreign_keys(int dbnum, int slot, catalog_stmt& st) {
 }
 
 // Reads through the catalog; false on failure.
-bool catalog_foreign_keys(int dbnum, int slot, const std::string& schema, const std::string& table,
-                          bool dependents) {
+bool catalog_foreign_keys(int dbnum, std::vector<fk_rec>& list, const std::string& schema,
+                          const std::string& table, bool dependents) {
     catalog_stmt st(dbnum, "getODBCForeignKeys");
     if (!st.ok()) {
         st.error(false);
@@ -67,24 +67,32 @@ bool catalog_foreign_keys(int dbnum, int slot, const std::string& schema, const 
         st.error(false);
         return false;
     }
-    return read_foreign_keys(dbnum, slot, st);
+    return read_foreign_keys(dbnum, list, st);
 }
 
-std::string fk_summary(int slot, const std::string& direction, const std::string& qualified) {
-    const auto s = static_cast<size_t>(slot);
+std::string fk_summary(const std::vector<fk_rec>& list, const std::string& direction,
+                       const std::string& qualified) {
     std::string summary = "Get " + std::string(direction == "P" ? "parent " : "dep ") +
-                          "tabs for " + qualified + ". Num found=" + std::to_string(fk_count[s]) +
+                          "tabs for " + qualified + ". Num found=" + std::to_string(list.size()) +
                           "\r\n";
     if (!debug_on) return summary;
-    for (int k = 1; k <= fk_count[s]; ++k) {
-        const fk_rec& r = fk_list[s][static_cast<size_t>(k)];
-        summary += std::to_string(k) + ": pktab=" + r.fk_pk_table + " fktab=" + r.fk_fk_table +
+    for (size_t k = 0; k < list.size(); ++k) {
+        const fk_rec& r = list[k];
+        summary += std::to_string(k + 1) + ": pktab=" + r.fk_pk_table + " fktab=" + r.fk_fk_table +
                    " numcols=" + std::to_string(r.fk_ncols) + " pkcol1=" + r.fk_pk_cols[1] +
                    " fkcol1=" + r.fk_fk_cols[1] + "\r\n";
     }
     write_debug("getODBCForeignKeys", summary);
     return summary;
 }
+
+// The last keys read successfully, by connection, qualified table and
+// direction.
+struct cached_fks {
+    std::string conn, table, direction;
+    std::vector<fk_rec> keys;
+};
+cached_fks fk_cache;
 
 }  // namespace
 
@@ -98,24 +106,22 @@ std::string fk_rule_text(int dbnum, int rule) {
                                                               : "";
 }
 
-std::string getODBCForeignKeys(int dbnum, int slot, std::string& schema, std::string& table,
-                               const std::string& direction, bool use_cache) {
+std::vector<fk_rec> getODBCForeignKeys(int dbnum, std::string& schema, std::string& table,
+                                       const std::string& direction, bool use_cache,
+                                       std::string* summary) {
     if (debug_on)
         write_debug("getODBCForeignKeys", std::to_string(dbnum), schema, table, direction);
-    if (!valid_dbnum(dbnum) || slot < 1 || slot > fk_slots) return "";
+    if (summary) summary->clear();
+    if (!valid_dbnum(dbnum)) return {};
     conn_info& c = conns[dbnum];
     c.last_used = now();
     const std::string qualified = qualify_name(dbnum, schema, table, false);
-    const auto s = static_cast<size_t>(slot);
-    if (use_cache && fk_cache_conn[s] == c.conn_name && fk_cache_table[s] == qualified &&
-        fk_cache_dir[s] == direction)
-        return "";
-    fk_count[s] = 0;
-    fk_list[s].assign(1, fk_rec{});
-    fk_cache_conn[s].clear();
-    fk_cache_table[s].clear();
-    fk_cache_dir[s].clear();
+    if (use_cache && fk_cache.conn == c.conn_name && fk_cache.table == qualified &&
+        fk_cache.direction == direction)
+        return fk_cache.keys;
+    fk_cache = cached_fks{};
     if (table.empty() && !schema.empty()) std::swap(schema, table);
+    std::vector<fk_rec> keys;
     bool ok = false;
     try {
         const int group = c.profile_group;
@@ -123,17 +129,19 @@ std::string getODBCForeignKeys(int dbnum, int slot, std::string& schema, std::st
         int query = 0;
         if (valid_group(group))
             query = dependents ? prof_hdr[group].dep_query : prof_hdr[group].fk_query;
-        ok = query > 0 ? get_FK_system(dbnum, group, slot, schema, table, direction, query)
-                       : catalog_foreign_keys(dbnum, slot, schema, table, dependents);
+        ok = query > 0 ? get_FK_system(dbnum, group, keys, schema, table, direction, query)
+                       : catalog_foreign_keys(dbnum, keys, schema, table, dependents);
     } catch (const std::exception& e) {
         report_error("getODBCForeignKeys", e);
     }
-    if (ok) {
-        fk_cache_conn[s] = c.conn_name;
-        fk_cache_table[s] = qualified;
-        fk_cache_dir[s] = direction;
-    }
-    return fk_summary(slot, direction, qualified);
+    if (ok) fk_cache = cached_fks{c.conn_name, qualified, direction, keys};
+    const std::string text = fk_summary(keys, direction, qualified);
+    if (summary) *summary = text;
+    return keys;
+}
+
+void clear_foreign_key_cache() {
+    fk_cache = cached_fks{};
 }
 
 }  // namespace vyx

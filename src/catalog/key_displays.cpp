@@ -40,10 +40,10 @@ void get_odbc_pk(int dbnum, platform::grid_model& grid, std::string schema, std:
                  const std::string& catalog) {
     if (debug_on) write_debug("get_tab_pk", schema, table, catalog);
     try {
-        getODBCprimaryindex(dbnum, 3, schema, table, catalog, false);
-        start_grid(grid, key_count[3]);
-        for (int i = 1; i <= key_count[3]; ++i)
-            set_cell_if(grid, i, 1, key_cols[3][static_cast<size_t>(i)]);
+        const primary_key key = getODBCprimaryindex(dbnum, schema, table, catalog, false);
+        start_grid(grid, static_cast<std::int32_t>(key.cols.size()));
+        for (size_t i = 0; i < key.cols.size(); ++i)
+            set_cell_if(grid, static_cast<std::int32_t>(i + 1), 1, key.cols[i]);
         grid_autosize_cols(grid, 1.4);
         if (grid.row_count() > 0 && grid.col_count() > 0) grid.set_current(1, 1);
         grid.set_redraw(true);
@@ -58,12 +58,12 @@ void get_odbc_fk(int dbnum, platform::grid_model& grid, std::string schema, std:
                  const std::string& direction) {
     if (debug_on) write_debug("get_odbc_fk", schema, table, direction);
     try {
-        getODBCForeignKeys(dbnum, 3, schema, table, direction, false);
-        start_grid(grid, fk_count[3]);
+        const std::vector<fk_rec> keys = getODBCForeignKeys(dbnum, schema, table, direction, false);
+        start_grid(grid, static_cast<std::int32_t>(keys.size()));
         if (!grid.has_style("tab")) grid.edit_style("tab").picture = "table";
         const bool dependents = direction == "D";
         for (int k = 1; k <= grid.row_count(); ++k) {
-            const fk_rec& r = fk_list[3][static_cast<size_t>(k)];
+            const fk_rec& r = keys[static_cast<size_t>(k - 1)];
             const auto& own = dependents ? r.fk_pk_cols : r.fk_fk_cols;
             const auto& other = dependents ? r.fk_fk_cols : r.fk_pk_cols;
             set_cell_if(grid, k, 1, picture_room + (dependents ? r.fk_fk_schema : r.fk_pk_schema));

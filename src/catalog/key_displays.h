@@ -10,11 +10,11 @@
 
 namespace vyx {
 
-// The row-identifying columns (key slot 3): one per row in column 1.
+// The row-identifying columns: one per row in column 1.
 void get_odbc_pk(int dbnum, platform::grid_model& grid, std::string schema, std::string table,
                  const std::string& catalog);
 
-// Foreign keys (fk_list slot 3). Direction "D": the dependent tables, each
+// Foreign keys. Direction "D": the dependent tables, each
 // row the child's schema (after five blanks), the child, the parent's key
 // columns and the child's key columns; any other direction: the parent
 // tables the same way round. With more than 4, 5, 6 grid columns also the

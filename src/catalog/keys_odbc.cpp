@@ -81,14 +81,13 @@ bool read_rows(catalog_stmt& st, const std::function<SQLRETURN(SQLHSTMT)>& call,
     return false;
 }
 
+// The table a key is read for, and the key read so far.
 struct key_target {
     int dbnum;
-    int slot;
     std::string schema, table, catalog;
+    primary_key& key;
     void add(const std::string& column) const {
-        std::int16_t& n = key_count[static_cast<size_t>(slot)];
-        if (n < max_key_cols)
-            key_cols[static_cast<size_t>(slot)][static_cast<size_t>(++n)] = column;
+        if (key.cols.size() < static_cast<size_t>(max_key_cols)) key.cols.push_back(column);
     }
 };
 
@@ -108,7 +107,7 @@ bool declared_key(const key_target& t, catalog_stmt& st, bool with_name) {
         },
         [&](SQLHSTMT h) {
             t.add(col_text(h, 4));
-            if (with_name) key_name[static_cast<size_t>(t.slot)] = col_text(h, 6);
+            if (with_name) t.key.name = col_text(h, 6);
         });
 }
 
@@ -192,77 +191,87 @@ std::string getODBCIndexes(int dbnum, std::string& schema, std::string& table, b
 
 namespace {
 
-// Common steps of the two primary-key wrappers; road fills the slot.
-void read_primary(int dbnum, int slot, std::string& schema, std::string& table,
-                  const std::string& catalog, bool use_cache, const std::string& label,
-                  per_key_slot<std::string>& cache_conn, per_key_slot<std::string>& cache_table,
-                  const std::function<bool(const key_target&)>& road) {
-    if (debug_on)
-        write_debug(label, std::to_string(slot), std::to_string(dbnum), schema, table, catalog);
-    if (!valid_dbnum(dbnum) || slot < 1 || slot > key_slots) return;
+// The last key each lookup read successfully, by connection and qualified
+// table.
+struct cached_key {
+    std::string conn, table;
+    primary_key key;
+};
+struct key_caches {
+    cached_key row_identity, declared;
+};
+key_caches key_cache;
+
+// Common steps of the two primary-key wrappers; road fills the key.
+primary_key read_primary(int dbnum, std::string& schema, std::string& table,
+                         const std::string& catalog, bool use_cache, const std::string& label,
+                         cached_key& cache, const std::function<bool(const key_target&)>& road) {
+    if (debug_on) write_debug(label, std::to_string(dbnum), schema, table, catalog);
+    primary_key key;
+    if (!valid_dbnum(dbnum)) return key;
     if (table.empty()) std::swap(schema, table);
     const std::string qualified = qualify_name(dbnum, schema, table, true, catalog);
-    const auto s = static_cast<size_t>(slot);
     const std::string& conn = conns[dbnum].conn_name;
-    if (use_cache && cache_conn[s] == conn && cache_table[s] == qualified && !qualified.empty()) {
+    if (use_cache && cache.conn == conn && cache.table == qualified && !qualified.empty()) {
         if (debug_on && label == "getODBCprimaryindex") write_debug(label, "PK in cache");
-        return;
+        return cache.key;
     }
-    key_count[s] = 0;
-    key_name[s].clear();
-    cache_conn[s].clear();
-    cache_table[s].clear();
-    if (qualified.empty()) return;
+    cache = cached_key{};
+    if (qualified.empty()) return key;
     bool ok = false;
     try {
-        ok = road(key_target{dbnum, slot, schema, table, catalog});
+        ok = road(key_target{dbnum, schema, table, catalog, key});
     } catch (const std::exception& e) {
         report_error(label, e);
     }
     if (ok) {
-        key_found[s] = true;
-        cache_conn[s] = conn;
-        cache_table[s] = qualified;
+        key.from_database = true;
+        cache = cached_key{conn, qualified, key};
     }
     if (debug_on) {
         std::string cols;
-        for (int i = 1; i <= key_count[s]; ++i) cols += key_cols[s][static_cast<size_t>(i)] + ",";
-        write_debug(label, "Cols=" + cols, "Num=" + std::to_string(key_count[s]));
+        for (const std::string& c : key.cols) cols += c + ",";
+        write_debug(label, "Cols=" + cols, "Num=" + std::to_string(key.cols.size()));
     }
+    return key;
 }
 
 }  // namespace
 
-void getODBCprimaryindex(int dbnum, int slot, std::string& schema, std::string& table,
-                         const std::string& catalog, bool use_cache) {
+primary_key getODBCprimaryindex(int dbnum, std::string& schema, std::string& table,
+                                const std::string& catalog, bool use_cache) {
     const std::string label = "getODBCprimaryindex";
-    read_primary(dbnum, slot, schema, table, catalog, use_cache, label, key_conn, key_table,
-                 [&](const key_target& t) {
-                     if (!best_rowid_unsafe(dbnum)) {
-                         if (!run_road(t, label, best_rowid)) return false;
-                         if (key_count[static_cast<size_t>(slot)] > 0) return true;
-                     }
-                     // Row identity without SQLSpecialColumns: the declared
-                     // key, else the first unique index.
-                     auto declared = [](const key_target& k, catalog_stmt& st) {
-                         return declared_key(k, st, false);
-                     };
-                     if (!run_road(t, label, declared)) return false;
-                     if (key_count[static_cast<size_t>(slot)] > 0) return true;
-                     return run_road(t, label, first_unique_index);
-                 });
+    return read_primary(dbnum, schema, table, catalog, use_cache, label, key_cache.row_identity,
+                        [&](const key_target& t) {
+                            if (!best_rowid_unsafe(dbnum)) {
+                                if (!run_road(t, label, best_rowid)) return false;
+                                if (!t.key.cols.empty()) return true;
+                            }
+                            // Row identity without SQLSpecialColumns: the declared
+                            // key, else the first unique index.
+                            auto declared = [](const key_target& k, catalog_stmt& st) {
+                                return declared_key(k, st, false);
+                            };
+                            if (!run_road(t, label, declared)) return false;
+                            if (!t.key.cols.empty()) return true;
+                            return run_road(t, label, first_unique_index);
+                        });
 }
 
-void getODBCprimarykey(int dbnum, int slot, std::string& schema, std::string& table,
-                       const std::string& catalog, bool use_cache) {
+primary_key getODBCprimarykey(int dbnum, std::string& schema, std::string& table,
+                              const std::string& catalog, bool use_cache) {
     const std::string label = "getODBCprimarykey";
-    read_primary(dbnum, slot, schema, table, catalog, use_cache, label, pkey_cache_conn,
-                 pkey_cache_table, [&](const key_target& t) {
-                     auto declared = [](const key_target& k, catalog_stmt& st) {
-                         return declared_key(k, st, true);
-                     };
-                     return run_road(t, label, declared);
-                 });
+    return read_primary(dbnum, schema, table, catalog, use_cache, label, key_cache.declared,
+                        [&](const key_target& t) {
+                            auto declared = [](const key_target& k, catalog_stmt& st) {
+                                return declared_key(k, st, true);
+                            };
+                            return run_road(t, label, declared);
+                        });
+}
+
+void clear_primary_key_cache() {
+    key_cache = key_caches{};
 }
 
 }  // namespace vyx

@@ -5,41 +5,50 @@
 // key (SQLPrimaryKeys), into the stores of catalog_state.h.
 //
 // With use_cache, a repeated call for the same table on the same
-// connection (and the same slot and direction) returns at once. Only a
+// connection (and the same slot and direction) returns at once; the primary
+// key lookups remember the last table each read and hand out a copy. Only a
 // successful read is remembered: after a failure the next call reads
 // again. Names are passed as they are (never as search patterns).
 //
 // UI thread only.
 #include <string>
+#include <vector>
+
+#include "catalog/catalog_state.h"
 
 namespace vyx {
 
-// The foreign keys of table into fk_list[slot] (1 to 3): direction "D" the
-// keys of its dependents that point to it, "P" or "F" the keys it holds
-// towards its parents. A profile foreign-key query takes the place of the
-// catalog call when the profile names one for that direction. Returns a
-// summary of what was read, as the trace shows it ("" when nothing was
-// read: a bad connection or slot, or the keys held already).
-std::string getODBCForeignKeys(int dbnum, int slot, std::string& schema, std::string& table,
-                               const std::string& direction, bool use_cache);
+// The foreign keys of table: direction "D" the keys of its dependents that
+// point to it, "P" or "F" the keys it holds towards its parents. A profile
+// foreign-key query takes the place of the catalog call when the profile
+// names one for that direction. summary, when given, receives a summary of
+// what was read, as the trace shows it ("" when nothing was read: a bad
+// connection, or the keys held already).
+std::vector<fk_rec> getODBCForeignKeys(int dbnum, std::string& schema, std::string& table,
+                                       const std::string& direction, bool use_cache,
+                                       std::string* summary = nullptr);
+
+// Forgets the foreign keys getODBCForeignKeys remembers (start-up state).
+void clear_foreign_key_cache();
 
 // The indexes of table into idx_list (at most 50, 40 columns each).
 // Returns a summary of what was read, as the trace shows it ("" when
 // nothing was read).
 std::string getODBCIndexes(int dbnum, std::string& schema, std::string& table, bool use_cache);
 
-// The columns that best identify a row of table into key slot 1 to 4
-// (key_found set). SQLite's driver is never asked (the call corrupts its
-// heap), and PostgreSQL's answers no rows: there, and whenever the driver
+// The columns that best identify a row of table (from_database set). SQLite's driver is never asked
+// (the call corrupts its heap), and PostgreSQL's answers no rows: there, and whenever the driver
 // gives none, the declared primary key, else the first unique index, is
 // taken.
-void getODBCprimaryindex(int dbnum, int slot, std::string& schema, std::string& table,
-                         const std::string& catalog, bool use_cache);
+primary_key getODBCprimaryindex(int dbnum, std::string& schema, std::string& table,
+                                const std::string& catalog, bool use_cache);
 
-// The declared primary key of table (column names and key name) into key
-// slot 1 to 4.
-void getODBCprimarykey(int dbnum, int slot, std::string& schema, std::string& table,
-                       const std::string& catalog, bool use_cache);
+// The declared primary key of table (column names and key name).
+primary_key getODBCprimarykey(int dbnum, std::string& schema, std::string& table,
+                              const std::string& catalog, bool use_cache);
+
+// Forgets the keys the two lookups above remember (start-up state).
+void clear_primary_key_cache();
 
 // The text of an UPDATE_RULE or DELETE_RULE value ("" for an unknown one).
 std::string fk_rule_text(int dbnum, int rule);

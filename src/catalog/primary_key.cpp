@@ -18,9 +18,8 @@
 namespace vyx {
 namespace {
 
-void add_key_col(int slot, const std::string& column) {
-    std::int16_t& n = key_count[static_cast<size_t>(slot)];
-    if (n < max_key_cols) key_cols[static_cast<size_t>(slot)][static_cast<size_t>(++n)] = column;
+void add_key_col(primary_key& key, const std::string& column) {
+    if (key.cols.size() < static_cast<size_t>(max_key_cols)) key.cols.push_back(column);
 }
 
 // Runs a profile key query into rows; false when it gave none.
@@ -33,8 +32,8 @@ bool run_key_query(int dbnum, int queryno, const std::vector<std::string>& marke
     return sysq_to_array(dbnum, sql, markers, ui, true, "", rows) && rows.row_count() > 0;
 }
 
-void from_key_query(int dbnum, int slot, const std::string& creator, const std::string& name,
-                    const std::string& dbname, const sysq_ui& ui) {
+void from_key_query(int dbnum, primary_key& key, const std::string& creator,
+                    const std::string& name, const std::string& dbname, const sysq_ui& ui) {
     const conn_info& c = conns[dbnum];
     sysq_rows rows;
     if (!run_key_query(dbnum, prof_hdr[c.profile_group].key_query, {creator, name}, dbname, ui,
@@ -43,16 +42,16 @@ void from_key_query(int dbnum, int slot, const std::string& creator, const std::
     if (c.dbms_type == "I") {
         for (std::int32_t col = 1; col <= rows.col_count(); ++col)
             if (!rows.at(1, col).empty()) {
-                while (key_count[static_cast<size_t>(slot)] < col - 1) add_key_col(slot, "");
-                add_key_col(slot, rows.at(1, col));
+                while (static_cast<std::int32_t>(key.cols.size()) < col - 1) add_key_col(key, "");
+                add_key_col(key, rows.at(1, col));
             }
     } else {
-        for (std::int32_t r = 1; r <= rows.row_count(); ++r) add_key_col(slot, rows.at(r, 1));
+        for (std::int32_t r = 1; r <= rows.row_count(); ++r) add_key_col(key, rows.at(r, 1));
     }
 }
 
-void from_unique_query(int dbnum, int slot, const std::string& creator, const std::string& name,
-                       const std::string& dbname, const sysq_ui& ui) {
+void from_unique_query(int dbnum, primary_key& key, const std::string& creator,
+                       const std::string& name, const std::string& dbname, const sysq_ui& ui) {
     const conn_info& c = conns[dbnum];
     const std::string first = c.dbms_type == "Y" && creator.empty() ? name : creator;
     sysq_rows rows;
@@ -61,8 +60,8 @@ void from_unique_query(int dbnum, int slot, const std::string& creator, const st
         return;
     const std::string index = rows.at(1, 2);
     for (std::int32_t r = 1; r <= rows.row_count(); ++r)
-        if (rows.at(r, 2) == index) add_key_col(slot, rows.at(r, 1));
-    key_found[static_cast<size_t>(slot)] = true;
+        if (rows.at(r, 2) == index) add_key_col(key, rows.at(r, 1));
+    key.from_database = true;
 }
 
 }  // namespace
@@ -81,24 +80,20 @@ std::string user_key_name(int dbnum, const std::string& table) {
     return user_key_name(dbnum, resolve_table_name(dbnum, owner, name, catalog));
 }
 
-void pk_store_cols(const std::string& columns, int slot, int dbnum, const std::string& table) {
-    if (slot < 1 || slot > key_slots) return;
-    const auto s = static_cast<size_t>(slot);
-    key_count[s] = 0;
+primary_key key_from_cols(const std::string& columns) {
+    primary_key key;
     std::vector<std::string> parts;
     // Commas inside quotes belong to the name ("x,y" is one column).
     int n = split_simple(columns, ",", max_key_cols, parts, true, false, true);
     for (int i = 1; i <= n; ++i)
-        add_key_col(slot, strip_enclosing(parts[static_cast<size_t>(i)], '"'));
-    key_table[s] = table;
-    key_conn[s] = valid_dbnum(dbnum) ? conns[dbnum].conn_name : "";
+        add_key_col(key, strip_enclosing(parts[static_cast<size_t>(i)], '"'));
+    return key;
 }
 
-void get_primary_key(int dbnum, int slot, std::string& creator, std::string& name,
-                     std::string& dbname, const sysq_ui& ui, bool use_cache,
-                     std::string& fullname) {
-    if (!conn_in_use(dbnum) || slot < 1 || slot > key_slots) return;
-    const auto s = static_cast<size_t>(slot);
+primary_key get_primary_key(int dbnum, std::string& creator, std::string& name, std::string& dbname,
+                            const sysq_ui& ui, bool use_cache, std::string& fullname) {
+    primary_key key;
+    if (!conn_in_use(dbnum)) return key;
     try {
         const conn_info& c = conns[dbnum];
         if (!fullname.empty()) split_qualified_name(dbnum, fullname, creator, name, false, dbname);
@@ -115,11 +110,8 @@ void get_primary_key(int dbnum, int slot, std::string& creator, std::string& nam
             const auto& user_key = catalog_hooks().user_key;
             std::string columns;
             if (user_key && (user_key(dbnum, user_key_name(dbnum, held), c.database, columns) ||
-                             user_key(dbnum, fullname, c.database, columns))) {
-                pk_store_cols(columns, slot, dbnum, fullname);
-                key_found[s] = false;
-                return;
-            }
+                             user_key(dbnum, fullname, c.database, columns)))
+                return key_from_cols(columns);
         }
         const int group = c.profile_group;
         const bool by_profile = valid_group(group) && prof_hdr[group].key_query > 0;
@@ -128,24 +120,23 @@ void get_primary_key(int dbnum, int slot, std::string& creator, std::string& nam
         const std::string database = held.found && !held.catalog.empty() ? held.catalog : dbname;
         if (!by_profile) {
             std::string schema = held.schema, table = held.name;
-            getODBCprimaryindex(dbnum, slot, schema, table, held.catalog, use_cache);
+            key = getODBCprimaryindex(dbnum, schema, table, held.catalog, use_cache);
         } else {
-            key_count[s] = 0;
-            from_key_query(dbnum, slot, held.schema, held.name, database, ui);
-            if (key_count[s] > 0) key_found[s] = true;
+            from_key_query(dbnum, key, held.schema, held.name, database, ui);
+            if (!key.cols.empty()) key.from_database = true;
         }
-        if (key_count[s] == 0 && valid_group(group) && prof_hdr[group].uniq_query > 0)
-            from_unique_query(dbnum, slot, held.schema, held.name, database, ui);
+        if (key.cols.empty() && valid_group(group) && prof_hdr[group].uniq_query > 0)
+            from_unique_query(dbnum, key, held.schema, held.name, database, ui);
         if (debug_on) {
             std::string cols;
-            for (int i = 1; i <= key_count[s]; ++i)
-                cols += key_cols[s][static_cast<size_t>(i)] + ",";
+            for (const std::string& col : key.cols) cols += col + ",";
             write_debug("get_primary_key", name,
-                        "Num=" + std::to_string(key_count[s]) + " Cols=" + cols);
+                        "Num=" + std::to_string(key.cols.size()) + " Cols=" + cols);
         }
     } catch (const std::exception& e) {
         report_error("get_primary_key", e);
     }
+    return key;
 }
 
 }  // namespace vyx

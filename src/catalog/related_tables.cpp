@@ -33,11 +33,10 @@ void set_pairs(join_entry& e, int n) {
     }
 }
 
-// The keys of fk_list slot 3 as entries, from the dependents' or the
-// parents' side.
-void add_keys(int dbnum, bool dependents, std::int16_t& count, std::vector<join_entry>& entries) {
-    for (int k = 1; k <= fk_count[3]; ++k) {
-        const fk_rec& r = fk_list[3][static_cast<size_t>(k)];
+// The keys as entries, from the dependents' or the parents' side.
+void add_keys(int dbnum, const std::vector<fk_rec>& keys, bool dependents, std::int16_t& count,
+              std::vector<join_entry>& entries) {
+    for (const fk_rec& r : keys) {
         join_entry e;
         e.related_table = dependents ? qualify_name(dbnum, r.fk_fk_schema, r.fk_fk_table, false)
                                      : qualify_name(dbnum, r.fk_pk_schema, r.fk_pk_table, false);
@@ -104,8 +103,8 @@ void data_getfks(int dbnum, const std::string& table_name, std::int16_t& count,
         if (stat) stat->set_text("Finding the tables that are related to " + table_name);
         for (bool dependents : {true, false}) {
             std::string s = schema, t = bare;
-            getODBCForeignKeys(dbnum, 3, s, t, dependents ? "D" : "P", false);
-            add_keys(dbnum, dependents, count, entries);
+            add_keys(dbnum, getODBCForeignKeys(dbnum, s, t, dependents ? "D" : "P", false),
+                     dependents, count, entries);
         }
     } catch (const std::exception& e) {
         current_host().restore_cursor();

@@ -503,14 +503,13 @@ void compare_engine::lookup_key(side_state& s) {
     datacomp_side& d = *s.opt;
     if (!d.is_table || !trim_blanks(d.pk).empty()) return;
     std::string owner, name, catalog, full = d.tab;
-    get_primary_key(s.info.dbnum, 3, owner, name, catalog,
-                    sysq_ui{run_.status, nullptr, run_.user.catalog}, true, full);
+    const primary_key key =
+        get_primary_key(s.info.dbnum, owner, name, catalog,
+                        sysq_ui{run_.status, nullptr, run_.user.catalog}, true, full);
     write_debug("comp_data", owner, name, catalog);
     std::string list;
-    for (int k = 1; k <= key_count[3] && k <= max_key_cols; ++k)
-        list = append_sep(
-            list, quote_name(s.info.dbnum, key_cols[3][static_cast<std::size_t>(k)], false, true),
-            ",");
+    for (const std::string& col : key.cols)
+        list = append_sep(list, quote_name(s.info.dbnum, col, false, true), ",");
     d.pk = list;
 }
 

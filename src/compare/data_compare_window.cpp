@@ -980,9 +980,10 @@ void data_compare_window::choose_key(int side) {
         }
     }
     query_pk_for_table(side);
-    // The slot holds this source's key unless nothing was chosen for it.
+    // The side holds this source's key unless nothing was chosen for it.
     const std::string d = from_q(cmbdbs[i]->currentText());
-    if (key_count[3] > 0 && iequals(key_table[3], source) && iequals(key_conn[3], d))
+    const side_key& held = side_keys_[i];
+    if (!held.key.cols.empty() && iequals(held.table, source) && iequals(held.conn, d))
         set_pk_list(side);
     show_check();
 }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "catalog/catalog_state.h"
 #include "window_kit/form_kinds.h"
 
 class QCheckBox;
@@ -91,10 +92,10 @@ class data_compare_window : public QDialog, public connection_form {
     // table; with prompt_if_not_found and no key found, the user picks the
     // key columns (query_pk_for_table). The key box and grid show it.
     void get_pk_for_table(int index, bool prompt_if_not_found);
-    // The key chooser over the side's table or query, the key slot's columns
+    // The key chooser over the side's table or query, the side's key
     // preselected; "Cannot find table ..." when it has no columns.
     void query_pk_for_table(int index);
-    // The key slot's columns into the side's key box and column grid.
+    // The side's key columns into its key box and column grid.
     void set_pk_list(int index);
     // A connection chosen in the side's combo: the key of the side's table
     // there (not while options are being loaded).
@@ -137,6 +138,13 @@ class data_compare_window : public QDialog, public connection_form {
     std::array<QLineEdit*, 2> txttab{}, txtpk{}, txtfilter{}, txtorder{};
     std::array<QPlainTextEdit*, 2> txtquery{};
     std::array<QPushButton*, 2> comsel{}, compksel{};
+    // Each side's key, with the connection and table it was read or chosen
+    // for.
+    struct side_key {
+        std::string conn, table;
+        primary_key key;
+    };
+    std::array<side_key, 2> side_keys_{};
     std::array<platform::grid_widget*, 2> sg{}, sgcols{};
     // "Refresh Cols" of each side; "Insert Entry" and "Delete Entry".
     std::array<QPushButton*, 2> comref{}, cominsert{};

@@ -334,15 +334,15 @@ void data_compare_window::get_pk_for_table(int index, bool prompt_if_not_found) 
     const std::string d = from_q(cmbdbs[i]->currentText());
     const int dbnum = find_dbs(d);
     if (t.empty() || dbnum < 1) return;
-    if (!(key_count[3] > 0 && iequals(key_conn[3], d) && iequals(key_table[3], t))) {
+    side_key& held = side_keys_[i];
+    if (!(!held.key.cols.empty() && iequals(held.conn, d) && iequals(held.table, t))) {
         // The key of the table the typed name names in a statement.
         std::string owner, name, catalog, full = t;
-        get_primary_key(dbnum, 3, owner, name, catalog, sysq_ui{status_.get(), nullptr}, false,
-                        full);
+        held = side_key{d, t,
+                        get_primary_key(dbnum, owner, name, catalog,
+                                        sysq_ui{status_.get(), nullptr}, false, full)};
         if (debug_on) write_debug("dbadcomp", t, owner + " " + name + " " + catalog);
-        key_conn[3] = d;
-        key_table[3] = t;
-        if (key_count[3] <= 0 && prompt_if_not_found) {
+        if (held.key.cols.empty() && prompt_if_not_found) {
             show();
             query_pk_for_table(index);
         }
@@ -360,11 +360,10 @@ void data_compare_window::query_pk_for_table(int index) {
         if (n.empty()) return;
         // The table's current key, for the chooser to show ticked.
         std::string owner, name, catalog, full = n;
-        get_primary_key(dbnum, 3, owner, name, catalog, sysq_ui{status_.get(), nullptr}, true,
-                        full);
+        side_keys_[i] = side_key{conns[dbnum].conn_name, n,
+                                 get_primary_key(dbnum, owner, name, catalog,
+                                                 sysq_ui{status_.get(), nullptr}, true, full)};
         if (debug_on) write_debug("dbadatacompPK", n, owner + " " + name + " " + catalog);
-        key_conn[3] = conns[dbnum].conn_name;
-        key_table[3] = n;
     } else {
         const std::string q = trim_blanks(from_q(txtquery[i]->toPlainText()));
         if (q.empty()) return;
@@ -375,8 +374,12 @@ void data_compare_window::query_pk_for_table(int index) {
     const int slot = get_colinfo(dbnum, what, "", "", catalog, "", "",
                                  sysq_ui{status_.get(), nullptr}, true, false, false, "", true);
     if (slot > 0 && colinfo_count[static_cast<std::size_t>(slot)] > 0) {
-        // The program installs the chooser at start-up; it writes slot 3.
-        if (catalog_hooks().choose_key) catalog_hooks().choose_key(dbnum, n, false, true, false);
+        // The program installs the chooser at start-up.
+        auto& choose = catalog_hooks().choose_key;
+        primary_key key;
+        if (iequals(side_keys_[i].table, n)) key = side_keys_[i].key;
+        if (choose && choose(dbnum, n, false, true, false, key))
+            side_keys_[i] = side_key{conns[dbnum].conn_name, n, key};
         return;
     }
     msgbox("Cannot find table " + n + " in database " + conns[dbnum].conn_name,
@@ -387,8 +390,8 @@ void data_compare_window::set_pk_list(int index) {
     const auto i = static_cast<std::size_t>(index);
     const int dbnum = find_dbs(from_q(cmbdbs[i]->currentText()));
     std::string list;
-    for (int k = 1; k <= key_count[3]; ++k)
-        list = append_sep(list, quote_name(dbnum, key_cols[3][static_cast<std::size_t>(k)]), ",");
+    for (const std::string& col : side_keys_[i].key.cols)
+        list = append_sep(list, quote_name(dbnum, col), ",");
     txtpk[i]->setText(to_q(list));
     set_pks_in_column_grid(index, list);
 }

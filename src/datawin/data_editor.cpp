@@ -144,7 +144,24 @@ void data_editor::set_style(std::int32_t row) {
 bool data_editor::specify_key() {
     auto& choose = catalog_hooks().choose_key;
     if (!choose) return false;
-    return choose(w_.data_display_window_dbnum, w_.query.edit_table, true, true, false);
+    const int dbnum = w_.data_display_window_dbnum;
+    const std::string& table = w_.query.edit_table;
+    primary_key key;
+    if (holds_key_of(dbnum, table)) key = table_key_;
+    if (!choose(dbnum, table, true, true, false, key)) return false;
+    hold_key(dbnum, table, key);
+    return true;
+}
+
+bool data_editor::holds_key_of(int dbnum, const std::string& table) const {
+    // Names are compared exactly: quoted names may differ only in case.
+    return !table_key_.cols.empty() && table_key_dbnum_ == dbnum && table_key_table_ == table;
+}
+
+void data_editor::hold_key(int dbnum, const std::string& table, const primary_key& key) {
+    table_key_dbnum_ = dbnum;
+    table_key_table_ = table;
+    table_key_ = key;
 }
 
 bool data_editor::find_key() {
@@ -156,35 +173,29 @@ bool data_editor::find_key() {
     if (!c.rowid_name.empty())
         for (std::int32_t col = 1; col <= g.col_count() && !rowid; ++col)
             if (iequals(g.column(col).caption, c.rowid_name)) {
-                key_count[3] = 1;
-                key_cols[3][1] = c.rowid_name;
-                key_found[3] = true;
-                key_table[3] = table;
-                key_conn[3] = c.conn_name;
+                hold_key(dbnum, table, primary_key{{c.rowid_name}, "", true});
                 rowid = true;
             }
     // The same table on the same connection keeps the key found before.
-    if (!rowid && !key_slot_holds(dbnum, table)) {
-        read_table_key(dbnum, w_.query.edit_object);
-        if (key_count[3] == 0 && !specify_key()) return false;
+    if (!rowid && !holds_key_of(dbnum, table)) {
+        hold_key(dbnum, table, find_table_key(dbnum, w_.query.edit_object));
+        if (table_key_.cols.empty() && !specify_key()) return false;
     }
     for (;;) {
-        if (key_count[3] == 0) return false;
+        if (table_key_.cols.empty()) return false;
         key_ = edit_key{};
         key_.dbnum = dbnum;
         key_.upd_table = w_.query.edit_object;
-        key_.key_is_db = key_found[3];
-        key_.key_count = key_count[3];
-        for (int i = 1; i <= key_.key_count; ++i)
-            key_.key_col_names[static_cast<std::size_t>(i)] =
-                key_cols[3][static_cast<std::size_t>(i)];
+        key_.key_is_db = table_key_.from_database;
+        for (const std::string& col : table_key_.cols)
+            if (key_.key_count < max_key_cols)
+                key_.key_col_names[static_cast<std::size_t>(++key_.key_count)] = col;
         std::string missing;
         if (find_key_columns(key_, g, missing)) return true;
         msgbox("Could not find key column \"" + missing +
                "\" in your table or query-results. Please specify the unique columns for your "
                "table.");
         if (!specify_key()) return false;
-        key_found[3] = false;
     }
 }
 

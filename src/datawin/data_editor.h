@@ -109,6 +109,13 @@ class data_editor : public QObject {
 
     data_display_window& w_;
     edit_key key_;
+    // The key of the table the window edits, as found or chosen, and the
+    // connection and table (as the statement names it) it belongs to.
+    primary_key table_key_;
+    int table_key_dbnum_ = 0;
+    std::string table_key_table_;
+    bool holds_key_of(int dbnum, const std::string& table) const;
+    void hold_key(int dbnum, const std::string& table, const primary_key& key);
     bool styles_made_ = false;
     bool saved_rownum_hidden_ = false;
     bool committing_ = false;

@@ -87,28 +87,12 @@ row_column describe_row_column(int dbnum, int group, const std::string& table,
     return c;
 }
 
-bool key_slot_holds(int dbnum, const std::string& table) {
-    // Names are compared exactly: quoted names may differ only in case.
-    return key_conn[3] == conns[static_cast<std::size_t>(dbnum)].conn_name &&
-           key_table[3] == table && key_count[3] > 0;
-}
-
-void read_table_key(int dbnum, const object_name& table) {
+primary_key find_table_key(int dbnum, const object_name& table) {
+    if (!valid_dbnum(dbnum) || table.name.empty()) return {};
     // The key is looked up by the table's parts: its shown name could be
     // read as another table's (a quote or a dot in a part).
     std::string creator = table.schema, name = table.name, db = table.catalog, full;
-    key_count[3] = 0;
-    get_primary_key(dbnum, 3, creator, name, db, {}, true, full);
-    key_table[3] = shown_object_name(dbnum, table);
-    key_conn[3] = conns[static_cast<std::size_t>(dbnum)].conn_name;
-}
-
-std::vector<std::string> find_table_key(int dbnum, const object_name& table) {
-    if (!valid_dbnum(dbnum) || table.name.empty()) return {};
-    if (!key_slot_holds(dbnum, shown_object_name(dbnum, table))) read_table_key(dbnum, table);
-    std::vector<std::string> key;
-    for (int i = 1; i <= key_count[3]; ++i) key.push_back(key_cols[3][static_cast<std::size_t>(i)]);
-    return key;
+    return get_primary_key(dbnum, creator, name, db, {}, true, full);
 }
 
 }  // namespace vyx

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "catalog/catalog_state.h"
 #include "odbc/exact_values.h"
 #include "odbc/result_buffers.h"
 #include "sqltext/ident_quote.h"
@@ -46,16 +47,8 @@ row_column describe_row_column(int dbnum, int group, const std::string& table,
 // (any case); a default drawn from a sequence (nextval(...)) counts too.
 bool is_auto_column(const std::string& type_name, const std::string& default_value);
 
-// The columns of the table's unique key (user key file, profile query or
-// ODBC catalog), looked up through key slot 3 and copied out at once: the
-// slot is shared with every other window, the copy is the caller's own.
-std::vector<std::string> find_table_key(int dbnum, const object_name& table);
-
-// Key slot 3 already holds the unique key of the table (by its shown name)
-// on connection dbnum.
-bool key_slot_holds(int dbnum, const std::string& table);
-// Reads table's unique key into key slot 3 (the profile's key queries, or
-// the ODBC catalog for an unqualified name); none found leaves it empty.
-void read_table_key(int dbnum, const object_name& table);
+// The table's unique key (user key file, profile query or ODBC catalog),
+// the caller's own copy; no columns when none is found.
+primary_key find_table_key(int dbnum, const object_name& table);
 
 }  // namespace vyx

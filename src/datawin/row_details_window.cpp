@@ -644,7 +644,7 @@ void row_details_window::get_pks() {
     keys_loaded_ = true;
     const std::string table = w_.query.edit_table;
     if (table.empty()) return;
-    key_ = find_table_key(w_.data_display_window_dbnum, w_.query.edit_object);
+    key_ = find_table_key(w_.data_display_window_dbnum, w_.query.edit_object).cols;
     if (key_.empty()) set_status("Could not find the Primary Key for " + table);
 }
 

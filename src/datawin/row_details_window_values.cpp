@@ -424,12 +424,11 @@ void row_details_window::menpk(bool choose) {
                 ask("Could not find the Primary Key for " + table +
                         "\r\nDo you want to define a Key for the table?",
                     msg_buttons::yes_no, msg_answer::no, msg_icon::information) == msg_answer::yes;
+        primary_key key;
+        key.cols = key_;
         if (choose && catalog_hooks().choose_key &&
-            catalog_hooks().choose_key(w_.data_display_window_dbnum, table, true, false, true)) {
-            key_.clear();
-            for (int i = 1; i <= key_count[3]; ++i)
-                key_.push_back(key_cols[3][static_cast<std::size_t>(i)]);
-        }
+            catalog_hooks().choose_key(w_.data_display_window_dbnum, table, true, false, true, key))
+            key_ = key.cols;
         if (mode_ == row_mode::update || mode_ == row_mode::del) set_pk_cols();
         show_items();
     } catch (const std::exception& e) {

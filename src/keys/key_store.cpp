@@ -78,13 +78,11 @@ std::string pk_make_line(const key_record& record) {
     return line + "cols=(" + record.cols + ");";
 }
 
-std::string pk_cols_text(int slot) {
-    if (slot < 1 || slot > key_slots) return "";
-    const auto s = static_cast<std::size_t>(slot);
+std::string pk_cols_text(const primary_key& key) {
     std::string text;
-    for (int i = 1; i <= key_count[s]; ++i) {
-        if (i > 1) text += ",";
-        text += quote_if_contains(key_cols[s][static_cast<std::size_t>(i)], ",");
+    for (std::size_t i = 0; i < key.cols.size(); ++i) {
+        if (i > 0) text += ",";
+        text += quote_if_contains(key.cols[i], ",");
     }
     return text;
 }
@@ -156,7 +154,8 @@ std::string pk_rem(int dbnum, const std::string& table, const std::string& datab
     return pk_write_file(key_file_of(dbnum), kept);
 }
 
-std::string pk_replace(int dbnum, const std::string& table, const std::string& database, int slot) {
+std::string pk_replace(int dbnum, const std::string& table, const std::string& database,
+                       const primary_key& key) {
     if (!valid_dbnum(dbnum)) return "";
     conn_info& c = conns[static_cast<std::size_t>(dbnum)];
     key_file_lines file = pk_read_file(c.key_file);
@@ -166,7 +165,7 @@ std::string pk_replace(int dbnum, const std::string& table, const std::string& d
         for (const auto& l : file.lines)
             if (!l.readable || l.record.table != table || l.record.db != database)
                 kept.push_back(l.text);
-        kept.push_back(pk_make_line({table, database, pk_cols_text(slot)}));
+        kept.push_back(pk_make_line({table, database, pk_cols_text(key)}));
         error = pk_write_file(c.key_file, kept);
     }
     if (!error.empty()) {

@@ -11,9 +11,11 @@
 // cannot be read are kept as they stand when another line is added or
 // removed.
 //
-// UI thread only (reads the connection table and the key slots).
+// UI thread only (reads the connection table).
 #include <string>
 #include <vector>
+
+#include "catalog/catalog_state.h"
 
 namespace vyx {
 
@@ -30,8 +32,8 @@ struct key_record {
 key_record pk_read_st(const std::string& line);
 // The line of a record.
 std::string pk_make_line(const key_record& record);
-// The column names of key slot as a comma list (a name holding "," quoted).
-std::string pk_cols_text(int slot);
+// The key's column names as a comma list (a name holding "," quoted).
+std::string pk_cols_text(const primary_key& key);
 
 // The key file as read: every line with its record, and the lines that
 // could not be read (text left over, no table, no columns, an open quote).
@@ -57,10 +59,11 @@ std::string pk_write_file(const std::string& path, const std::vector<std::string
 // The column list (without parentheses) of the table's first line in the
 // connection's key file; false when there is none.
 bool pk_get(int dbnum, const std::string& table, const std::string& database, std::string& cols);
-// Replaces the table's lines by one line with the columns of key slot,
+// Replaces the table's lines by one line with the key's columns,
 // at the end of the file, and sets the connection's key_file_exists.
 // "" or the error text (shown too).
-std::string pk_replace(int dbnum, const std::string& table, const std::string& database, int slot);
+std::string pk_replace(int dbnum, const std::string& table, const std::string& database,
+                       const primary_key& key);
 // Removes the table's lines; "" or the error text.
 std::string pk_rem(int dbnum, const std::string& table, const std::string& database);
 

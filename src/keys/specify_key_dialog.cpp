@@ -29,7 +29,8 @@ std::string specify_key_dialog_prompt(const std::string& tname, bool called_by_d
 }
 
 specify_key_dialog::specify_key_dialog(QWidget* parent, int dbnum, const std::string& tname,
-                                       bool called_by_data, bool ask_to_save_pk, bool auto_save_pk)
+                                       bool called_by_data, bool ask_to_save_pk, bool auto_save_pk,
+                                       const primary_key& current)
     : QDialog(parent),
       dbnum_(dbnum),
       tname_(tname),
@@ -64,15 +65,12 @@ specify_key_dialog::specify_key_dialog(QWidget* parent, int dbnum, const std::st
                 item->setCheckState(Qt::Unchecked);
             }
         // The key already chosen for this table shows checked.
-        if (valid_dbnum(dbnum) && iequals(key_conn[3], conns[dbnum].conn_name) &&
-            iequals(key_table[3], tname))
-            for (int k = 1; k <= key_count[3]; ++k)
-                for (int i = 0; i < chkcol_->count(); ++i)
-                    if (from_q(chkcol_->item(i)->text()) ==
-                        key_cols[3][static_cast<std::size_t>(k)]) {
-                        chkcol_->item(i)->setCheckState(Qt::Checked);
-                        break;
-                    }
+        for (const std::string& col : current.cols)
+            for (int i = 0; i < chkcol_->count(); ++i)
+                if (from_q(chkcol_->item(i)->text()) == col) {
+                    chkcol_->item(i)->setCheckState(Qt::Checked);
+                    break;
+                }
     } catch (const std::exception& e) {
         report_error("Form_Load", e);
     }
@@ -91,15 +89,14 @@ bool specify_key_dialog::comok() {
             msgbox("You have not selected any columns");
             return false;
         }
-        pk_store_cols(cols, 3, dbnum_, tname_);
-        key_found[3] = false;
+        chosen = key_from_cols(cols);
         pk_chosen = true;
         if (auto_save_ ||
             (ask_to_save_ &&
              ask("Do you want VYX to remember these columns as the Unique Key of this table?",
                  msg_buttons::yes_no, msg_answer::no) == msg_answer::yes))
             pk_replace(dbnum_, user_key_name(dbnum_, tname_),
-                       conns[static_cast<std::size_t>(dbnum_)].database, 3);
+                       conns[static_cast<std::size_t>(dbnum_)].database, chosen);
     } catch (const std::exception& e) {
         report_error("comok_Click", e);
     }

@@ -1,11 +1,14 @@
 #pragma once
 // The unique key chooser "Specify Key for ...": the columns of one table
-// with a check box each. OK stores the checked columns (at most 40) in key
-// slot 3 and, when asked to, remembers them in the user key file.
+// with a check box each, the current key's ticked. OK makes the checked
+// columns (at most 40) the chosen key and, when asked to, remembers them in
+// the user key file.
 //
 // UI thread only.
 #include <QDialog>
 #include <string>
+
+#include "catalog/catalog_state.h"
 
 class QLabel;
 class QListWidget;
@@ -16,11 +19,14 @@ class specify_key_dialog : public QDialog {
     Q_OBJECT
   public:
     specify_key_dialog(QWidget* parent, int dbnum, const std::string& tname, bool called_by_data,
-                       bool ask_to_save_pk, bool auto_save_pk);
+                       bool ask_to_save_pk, bool auto_save_pk,
+                       const primary_key& current = primary_key{});
     QListWidget* column_list() const { return chkcol_; }
     // OK: false (after saying why) when no column is checked.
     bool comok();
     bool pk_chosen = false;
+    // The key OK chose.
+    primary_key chosen;
 
   private:
     int dbnum_;

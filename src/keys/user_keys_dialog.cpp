@@ -119,10 +119,10 @@ void user_keys_dialog::pk_write_from_grid() {
 }
 
 std::string user_keys_dialog::get_pks(const std::string& tname, const std::string& cols) {
-    pk_store_cols(cols, 3, dbnum_, tname);
+    primary_key key = key_from_cols(cols);
     auto& choose = catalog_hooks().choose_key;
-    if (!choose || !choose(dbnum_, tname, false, false, false)) return "";
-    return pk_cols_text(3);
+    if (!choose || !choose(dbnum_, tname, false, false, false, key)) return "";
+    return pk_cols_text(key);
 }
 
 bool user_keys_dialog::add_key(const std::string& table, const std::string& cols) {

@@ -590,16 +590,20 @@ void data_loader_window::set_source_same_name() {
 void data_loader_window::get_pk_for_table() {
     // The key is read by the load itself when the box stays empty; the box
     // shows the table's own key so the user sees what will be used.
-    if (box(cmbtable[0]).empty() || dbnum == 0) {
-        txtkey->clear();
-        return;
-    }
+    show_key(target_key());
+}
+
+primary_key data_loader_window::target_key() {
+    if (box(cmbtable[0]).empty() || dbnum == 0) return {};
     std::string owner, name, dbname, full = box(cmbtable[0]);
     split_qualified_name(dbnum, full, owner, name, true, dbname);
-    get_primary_key(dbnum, 3, owner, name, dbname, sysq_ui{status_.get(), nullptr}, false, full);
+    return get_primary_key(dbnum, owner, name, dbname, sysq_ui{status_.get(), nullptr}, false,
+                           full);
+}
+
+void data_loader_window::show_key(const primary_key& key) {
     std::string list;
-    for (int k = 1; k <= key_count[3]; ++k)
-        list = append_sep(list, quote_name(dbnum, key_cols[3][static_cast<std::size_t>(k)]), ",");
+    for (const std::string& col : key.cols) list = append_sep(list, quote_name(dbnum, col), ",");
     txtkey->setText(to_q(list));
 }
 
@@ -611,12 +615,10 @@ void data_loader_window::choose_key() {
     }
     // The program installs the chooser at start-up.
     if (!catalog_hooks().choose_key) return;
-    get_pk_for_table();
-    if (!catalog_hooks().choose_key(dbnum, box(cmbtable[0]), false, true, false)) return;
-    std::string list;
-    for (int k = 1; k <= key_count[3]; ++k)
-        list = append_sep(list, quote_name(dbnum, key_cols[3][static_cast<std::size_t>(k)]), ",");
-    txtkey->setText(to_q(list));
+    primary_key key = target_key();
+    show_key(key);
+    if (!catalog_hooks().choose_key(dbnum, box(cmbtable[0]), false, true, false, key)) return;
+    show_key(key);
 }
 
 void data_loader_window::file_changed(int index) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "catalog/catalog_state.h"
 #include "loader/load_mapping.h"
 
 class QButtonGroup;
@@ -135,6 +136,10 @@ class data_loader_window : public QDialog {
     void set_source_same_name();
     void load_target(const std::string& tname);
     void get_pk_for_table();
+    // The target table's own key (none without a table or connection).
+    primary_key target_key();
+    // The key's columns in the key box, quoted where they need it.
+    void show_key(const primary_key& key);
     void set_commit_enabling();
     // Shows a preview or a view of the source in More Information.
     void show_detail(more_information_window& w, const std::string& caption,

@@ -249,18 +249,16 @@ void load_mapper::read_keys() {
     } else {
         std::string owner, name, dbname, full = x_.qual_;
         write_debug("pk_load_data");
-        get_primary_key(x_.target_, 3, owner, name, dbname, sysq_ui{c_.status, nullptr, c_.catalog},
-                        false, full);
-        for (int k = 1; k <= key_count[3]; ++k)
-            words.push_back(key_cols[3][static_cast<size_t>(k)]);
+        words = get_primary_key(x_.target_, owner, name, dbname,
+                                sysq_ui{c_.status, nullptr, c_.catalog}, false, full)
+                    .cols;
         if (words.empty())
             throw run_end{"For Update mode, you need to specify a Key for your table (" + x_.qual_ +
                           ")"};
     }
     if (words.size() > static_cast<size_t>(max_key_cols))
         throw run_end{"More than " + std::to_string(max_key_cols) + " key columns were given"};
-    key_count[3] = static_cast<std::int16_t>(words.size());
-    for (size_t k = 0; k < words.size(); ++k) key_cols[3][k + 1] = words[k];
+    key_words_ = std::move(words);
 }
 
 void load_outcome::note_open_transaction() {
@@ -445,14 +443,14 @@ std::function<bool(const std::string&, std::string&)> load_mapper::mariadb_sessi
 }
 
 void load_mapper::find_key_positions() {
-    for (int k = 1; k <= key_count[3]; ++k) {
-        const std::string key = unquote_ident(x_.target_, key_cols[3][static_cast<size_t>(k)]);
+    for (const std::string& word : key_words_) {
+        const std::string key = unquote_ident(x_.target_, word);
         int at = 0;
         for (int i = 1; i <= x_.col_count_ && at == 0; ++i)
             if (iequals(unquote_ident(x_.target_, x_.names_[static_cast<size_t>(i)]), key)) at = i;
         if (at == 0)
-            throw run_end{"Cannot find PK column " + key_cols[3][static_cast<size_t>(k)] +
-                          " in column list for table " + x_.qual_};
+            throw run_end{"Cannot find PK column " + word + " in column list for table " +
+                          x_.qual_};
         x_.keys_.push_back(at);
     }
 }

@@ -272,6 +272,8 @@ class load_mapper : load_phase {
 
   private:
     load_reader& read_;
+    // The key columns of an update load, as given or as the table's key.
+    std::vector<std::string> key_words_;
     // The target column takes bytes (1-based).
     value_flags bytes_{0};
     // The form each target column takes its values in (1-based).

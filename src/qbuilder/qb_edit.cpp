@@ -315,10 +315,10 @@ void sql_getpks(query_model& m) {
         r.pks_fetched = true;
         if (!r.expr_text.empty()) continue;
         std::string owner, name, catalog, full = r.table_name;
-        get_primary_key(m.dbnum, 3, owner, name, catalog, m.ui, true, full);
-        for (int j = 1; j <= key_count[3]; ++j)
+        const primary_key key = get_primary_key(m.dbnum, owner, name, catalog, m.ui, true, full);
+        for (const std::string& col : key.cols)
             for (int k = 1; k <= r.col_count; ++k)
-                if (m.colname(i, k) == key_cols[3][at(j)]) qb_cell(m.cols, i, k).is_pk = true;
+                if (m.colname(i, k) == col) qb_cell(m.cols, i, k).is_pk = true;
     }
 }
 

@@ -525,9 +525,10 @@ TEST_F(admin_object_window_pg, foreign_key_pairs_with_the_referenced_key) {
     EXPECT_EQ(key.cell(1, 2), "a");
     EXPECT_EQ(key.cell(2, 2), "b");
     // Specify Key: the key the user chose, paired again.
-    catalog_hooks().choose_key = [](int dbnum, const std::string& table, bool, bool, bool) {
+    catalog_hooks().choose_key = [](int, const std::string& table, bool, bool, bool,
+                                    primary_key& chosen) {
         EXPECT_EQ(table, "adm_s.pair");
-        pk_store_cols("b,a", 3, dbnum, table);
+        chosen = key_from_cols("b,a");
         return true;
     };
     w->specify_key();

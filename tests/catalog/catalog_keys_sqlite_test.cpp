@@ -36,11 +36,11 @@ class catalog_keys : public test::sqlite_schema_test {
         GetSystemInfo(r, status);
         EXPECT_EQ(status, "");
     }
-    // The summary of what was read.
-    std::string foreign_keys(int slot, const std::string& table, const std::string& dir,
-                             bool cache) {
+    // The keys read, and in summary what the trace shows of them.
+    std::vector<fk_rec> foreign_keys(const std::string& table, const std::string& dir, bool cache,
+                                     std::string* summary = nullptr) {
         std::string schema, t = table;
-        return getODBCForeignKeys(1, slot, schema, t, dir, cache);
+        return getODBCForeignKeys(1, schema, t, dir, cache, summary);
     }
     platform::grid_model grid_;
 };
@@ -73,9 +73,10 @@ TEST_F(catalog_keys, the_key_displays_show_what_the_database_declares) {
 }
 
 TEST_F(catalog_keys, foreign_keys_carry_their_rules_and_pairs) {
-    const std::string summary = foreign_keys(2, "dept", "D", false);
-    ASSERT_EQ(fk_count[2], 1);
-    const fk_rec& k = fk_list[2][1];
+    std::string summary;
+    const std::vector<fk_rec> keys = foreign_keys("dept", "D", false, &summary);
+    ASSERT_EQ(keys.size(), 1u);
+    const fk_rec& k = keys[0];
     EXPECT_EQ(k.fk_fk_table, "emp");
     EXPECT_EQ(k.fk_pk_table, "dept");
     EXPECT_EQ(k.fk_delete_rule, "Cascade");
@@ -85,17 +86,18 @@ TEST_F(catalog_keys, foreign_keys_carry_their_rules_and_pairs) {
     EXPECT_EQ(fk_rule_text(1, 7), "");
 }
 
-TEST_F(catalog_keys, the_foreign_key_cache_is_kept_per_slot_and_direction) {
-    foreign_keys(3, "emp", "P", true);
-    ASSERT_EQ(fk_count[3], 2);
-    foreign_keys(1, "emp", "P", true);  // another slot: read, not skipped
-    EXPECT_EQ(fk_count[1], 2);
-    foreign_keys(3, "emp", "D", true);  // another direction
-    EXPECT_EQ(fk_count[3], 1);
-    // A hit leaves the slot exactly as it was.
-    fk_list[3][1].fk_name = "marked";
-    foreign_keys(3, "emp", "D", true);
-    EXPECT_EQ(fk_list[3][1].fk_name, "marked");
+TEST_F(catalog_keys, the_foreign_key_cache_is_kept_per_table_and_direction) {
+    EXPECT_EQ(foreign_keys("emp", "P", true).size(), 2u);
+    std::vector<fk_rec> keys = foreign_keys("emp", "D", true);  // another direction
+    ASSERT_EQ(keys.size(), 1u);
+    // A hit reads nothing and hands out a copy: the caller's list is its own.
+    keys[0].fk_name = "marked";
+    void* hdbc = conns[1].hdbc;
+    conns[1].hdbc = nullptr;
+    keys = foreign_keys("emp", "D", true);
+    conns[1].hdbc = hdbc;
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_NE(keys[0].fk_name, "marked");
 }
 
 TEST_F(catalog_keys, a_profile_foreign_key_query_takes_names_safely_and_merges_rows) {
@@ -111,9 +113,9 @@ TEST_F(catalog_keys, a_profile_foreign_key_query_takes_names_safely_and_merges_r
     exec(1, "create table \"kid's\" (x integer references \"it's\" (x))");
     for (const char* parms : {"N", "Y"}) {
         use_parms = parms;
-        foreign_keys(1, "kid's", "P", false);
-        ASSERT_EQ(fk_count[1], 1) << parms << " " << last_sql_error;
-        const fk_rec& k = fk_list[1][1];
+        const std::vector<fk_rec> keys = foreign_keys("kid's", "P", false);
+        ASSERT_EQ(keys.size(), 1u) << parms << " " << last_sql_error;
+        const fk_rec& k = keys[0];
         EXPECT_EQ(k.fk_pk_table, "it's");
         EXPECT_EQ(k.fk_fk_table, "kid's");
         EXPECT_EQ(k.fk_ncols, 1);
@@ -128,19 +130,15 @@ TEST_F(catalog_keys, a_failed_catalog_call_is_not_remembered) {
     std::string schema, table = "emp";
     getODBCIndexes(1, schema, table, true);
     EXPECT_EQ(idx_count, 0);
-    foreign_keys(3, "emp", "P", true);
-    EXPECT_EQ(fk_count[3], 0);
-    getODBCprimarykey(1, 2, schema, table, "", true);
-    EXPECT_EQ(key_count[2], 0);
+    EXPECT_TRUE(foreign_keys("emp", "P", true).empty());
+    EXPECT_TRUE(getODBCprimarykey(1, schema, table, "", true).cols.empty());
     conns[1].hdbc = hdbc;
     getODBCIndexes(1, schema, table, true);
     EXPECT_GT(idx_count, 0);
-    foreign_keys(3, "emp", "P", true);
-    EXPECT_EQ(fk_count[3], 2);
-    getODBCprimarykey(1, 2, schema, table, "", true);
-    ASSERT_EQ(key_count[2], 1);
-    EXPECT_EQ(key_cols[2][1], "emp_id");
-    EXPECT_EQ(key_name[2].find('-'), std::string::npos);
+    EXPECT_EQ(foreign_keys("emp", "P", true).size(), 2u);
+    const primary_key key = getODBCprimarykey(1, schema, table, "", true);
+    EXPECT_EQ(key.cols, std::vector<std::string>{"emp_id"});
+    EXPECT_EQ(key.name.find('-'), std::string::npos);
 }
 
 TEST_F(catalog_keys, row_identity_falls_back_to_one_unique_index) {
@@ -148,17 +146,15 @@ TEST_F(catalog_keys, row_identity_falls_back_to_one_unique_index) {
          "create table u2 (a integer, b integer, c integer);"
          "create unique index u2_ac on u2 (a, c)");
     std::string creator, name = "u2", dbname, full;
-    get_primary_key(1, 1, creator, name, dbname, {}, false, full);
-    ASSERT_EQ(key_count[1], 2);
-    EXPECT_EQ(key_cols[1][1], "a");
-    EXPECT_EQ(key_cols[1][2], "c");
-    EXPECT_TRUE(key_found[1]);
+    primary_key key = get_primary_key(1, creator, name, dbname, {}, false, full);
+    EXPECT_EQ(key.cols, (std::vector<std::string>{"a", "c"}));
+    EXPECT_TRUE(key.from_database);
 
     exec(1, "create table nokey (a integer)");
     name = "nokey";
-    get_primary_key(1, 1, creator, name, dbname, {}, false, full);
-    EXPECT_EQ(key_count[1], 0);
-    EXPECT_TRUE(key_found[1]);
+    key = get_primary_key(1, creator, name, dbname, {}, false, full);
+    EXPECT_TRUE(key.cols.empty());
+    EXPECT_TRUE(key.from_database);
 }
 
 TEST_F(catalog_keys, the_user_key_file_wins_over_the_database) {
@@ -170,12 +166,10 @@ TEST_F(catalog_keys, the_user_key_file_wins_over_the_database) {
         return true;
     };
     std::string creator, name = "emp", dbname, full;
-    get_primary_key(1, 4, creator, name, dbname, {}, false, full);
+    const primary_key key = get_primary_key(1, creator, name, dbname, {}, false, full);
     EXPECT_EQ(full, "emp");
-    ASSERT_EQ(key_count[4], 2);
-    EXPECT_EQ(key_cols[4][1], "ename");
-    EXPECT_EQ(key_cols[4][2], "dept_id");
-    EXPECT_FALSE(key_found[4]);
+    EXPECT_EQ(key.cols, (std::vector<std::string>{"ename", "dept_id"}));
+    EXPECT_FALSE(key.from_database);
 }
 
 TEST_F(catalog_keys, a_profile_unique_index_query_gives_the_key) {
@@ -189,9 +183,8 @@ TEST_F(catalog_keys, a_profile_unique_index_query_gives_the_key) {
     exec(1, "create table nopk (a integer, b integer)");
     exec(1, "create unique index nopk_b on nopk (b)");
     std::string creator, name = "nopk", dbname, full;
-    get_primary_key(1, 2, creator, name, dbname, {}, false, full);
-    ASSERT_EQ(key_count[2], 1);
-    EXPECT_EQ(key_cols[2][1], "b");
+    EXPECT_EQ(get_primary_key(1, creator, name, dbname, {}, false, full).cols,
+              std::vector<std::string>{"b"});
 }
 
 TEST_F(catalog_keys, related_tables_come_from_keys_both_ways_and_the_relationship_file) {

@@ -109,11 +109,11 @@ TEST_F(catalog_pg, the_lists_of_a_schema_match_the_database) {
     EXPECT_EQ(status_, "");
 
     std::string schema = "shop", table = "emp";
-    getODBCForeignKeys(1, 2, schema, table, "P", false);
-    ASSERT_EQ(fk_count[2], 1);
-    EXPECT_EQ(fk_list[2][1].fk_delete_rule, "Cascade");
-    EXPECT_EQ(fk_list[2][1].fk_update_rule, "No Action");
-    EXPECT_FALSE(fk_list[2][1].fk_name.empty());
+    const std::vector<fk_rec> keys = getODBCForeignKeys(1, schema, table, "P", false);
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(keys[0].fk_delete_rule, "Cascade");
+    EXPECT_EQ(keys[0].fk_update_rule, "No Action");
+    EXPECT_FALSE(keys[0].fk_name.empty());
 }
 
 TEST_F(catalog_pg, odd_names_reach_system_sql_safely) {

@@ -152,28 +152,29 @@ fk_rec key(const std::string& child, const std::string& parent, const std::strin
 }
 
 TEST_F(catalog_unit, the_foreign_key_list_merges_the_rows_of_one_key) {
-    fk_list[1].assign(1, fk_rec{});
+    std::vector<fk_rec> list;
     // A three-column key returned as three rows, then once more.
     for (int pass = 0; pass < 2; ++pass)
         for (const char* col : {"a", "b", "c"})
-            fk_list_add(1, key("child", "parent", "fk1"), 1, std::string("p") + col, col);
-    fk_list_add(1, key("child", "parent", "fk2"), 1, "pa", "a");
-    ASSERT_EQ(fk_count[1], 2);
-    const fk_rec& k1 = fk_list[1][1];
+            fk_list_add(1, key("child", "parent", "fk1"), list, std::string("p") + col, col);
+    fk_list_add(1, key("child", "parent", "fk2"), list, "pa", "a");
+    ASSERT_EQ(list.size(), 2u);
+    const fk_rec& k1 = list[0];
     EXPECT_EQ(k1.fk_ncols, 3);
     EXPECT_EQ(k1.fk_pk_cols[3], "pc");
     EXPECT_EQ(k1.fk_fk_cols[2], "b");
     EXPECT_EQ(k1.fk_fk_qualname, "child");
-    EXPECT_EQ(fk_list[1][2].fk_ncols, 1);
+    EXPECT_EQ(list[1].fk_ncols, 1);
 }
 
-TEST_F(catalog_unit, a_full_foreign_key_slot_keeps_the_first_keys_and_warns) {
+TEST_F(catalog_unit, a_full_foreign_key_list_keeps_the_first_keys_and_warns) {
+    std::vector<fk_rec> list;
     for (int k = 1; k <= 12; ++k)
-        fk_list_add(1, key("c", "p", "fk" + std::to_string(k)), 2, "x", "y");
-    EXPECT_EQ(fk_count[2], 10);
+        fk_list_add(1, key("c", "p", "fk" + std::to_string(k)), list, "x", "y");
+    ASSERT_EQ(list.size(), 10u);
     ASSERT_FALSE(host_.messages().empty());
     EXPECT_EQ(host_.messages().front(), "Warning: only the first 10 foreign keys will be shown");
-    EXPECT_EQ(fk_list[2][10].fk_name, "fk10");
+    EXPECT_EQ(list[9].fk_name, "fk10");
 }
 
 TEST_F(catalog_unit, system_grids_take_their_columns_from_the_query) {

@@ -28,6 +28,7 @@
 #include "catalog/catalog_state.h"
 #include "catalog/colinfo.h"
 #include "catalog/ddl_text.h"
+#include "catalog/keys_odbc.h"
 #include "catalog/primary_key.h"
 #include "compare/compare_detail_window.h"
 #include "compare/compare_results_window.h"
@@ -73,7 +74,7 @@ class datacomp_window : public datacomp_test {
                    {ddl, "insert into {T}w values (1,'a'), (2,'B2'), (4,'d')"});
         sign_on();
         // The key slot outlives a test: each starts with none looked up.
-        key_count[3] = 0;
+        clear_primary_key_cache();
     }
     // Signs the sides on in this process (a batch run closes them).
     void sign_on() {
@@ -856,11 +857,10 @@ class stub_picker : public QWidget, public picker_form_state {
 TEST_P(datacomp_window, the_table_and_key_buttons_use_the_picker_and_the_key_chooser) {
     set_form_factory("dbanewtab", [] { return new stub_picker; });
     std::string chooser_table;
-    catalog_hooks().choose_key = [&](int, const std::string& table, bool, bool, bool) {
+    catalog_hooks().choose_key = [&](int, const std::string& table, bool, bool, bool,
+                                     primary_key& chosen) {
         chooser_table = table;
-        key_count[3] = 2;
-        key_cols[3][1] = "id";
-        key_cols[3][2] = "name";
+        chosen.cols = {"id", "name"};
         return true;
     };
     data_compare_window* w = show_data_compare_window();
@@ -901,14 +901,14 @@ struct key_chooser_stub {
     std::vector<std::string> asked;
     std::string answer;  // the key columns "chosen"; empty: cancelled
     key_chooser_stub() {
-        catalog_hooks().choose_key = [this](int dbnum, const std::string& table,
-                                            bool called_by_data, bool ask_to_save, bool auto_save) {
+        catalog_hooks().choose_key = [this](int, const std::string& table, bool called_by_data,
+                                            bool ask_to_save, bool auto_save, primary_key& chosen) {
             asked.push_back(table);
             EXPECT_FALSE(called_by_data);
             EXPECT_TRUE(ask_to_save);
             EXPECT_FALSE(auto_save);
             if (answer.empty()) return false;
-            pk_store_cols(answer, 3, dbnum, table);
+            chosen = key_from_cols(answer);
             return true;
         };
     }
@@ -1000,7 +1000,8 @@ TEST_P(datacomp_window, a_changed_query_lists_its_columns_when_left) {
 // a table the database does not have says so.
 TEST_P(datacomp_window, a_table_without_a_key_asks_for_its_key_columns) {
     ASSERT_EQ(
-        run_on(1, {"drop table if exists x_nokey", "create table x_nokey (a integer, b integer)"}),
+        run_on(1, {"drop table if exists x_nokey", "create table x_nokey (a integer, b integer)",
+                   "drop table if exists x_nokey2", "create table x_nokey2 (a integer)"}),
         0);
     sign_on();
     key_chooser_stub chooser;
@@ -1014,9 +1015,8 @@ TEST_P(datacomp_window, a_table_without_a_key_asks_for_its_key_columns) {
 
     // Cancelled: no key.
     chooser.answer.clear();
-    key_count[3] = 0;
-    type_table(w, 0, "x_nokey ");
-    EXPECT_EQ(chooser.asked.size(), 2u);
+    type_table(w, 0, "x_nokey2");
+    EXPECT_EQ(chooser.asked, (std::vector<std::string>{"x_nokey", "x_nokey2"}));
     EXPECT_EQ(from_q(w->txtpk[0]->text()), "");
 
     type_table(w, 0, "x_missing");

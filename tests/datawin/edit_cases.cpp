@@ -163,7 +163,7 @@ TEST_F(grid_edits, a_row_of_a_table_whose_columns_are_reserved_words_is_updated)
         q("order") + " integer)");
     run("insert into rw values (1, 'a', 2)");
     fetch("select * from rw");
-    const std::vector<std::string> key = find_table_key(1, {"", "", "rw"});
+    const std::vector<std::string> key = find_table_key(1, {"", "", "rw"}).cols;
     ASSERT_EQ(key, std::vector<std::string>{"user"});
     use_key("rw", key, true);
     grid_->set_cell(1, 2, "b");

@@ -10,8 +10,10 @@
 #include <QTimer>
 #include <filesystem>
 
+#include "admin/admin_object_rules.h"
 #include "catalog/catalog_hooks.h"
 #include "catalog/catalog_state.h"
+#include "catalog/keys_odbc.h"
 #include "core/clipboard.h"
 #include "core/conn_table.h"
 #include "core/option_groups.h"
@@ -45,7 +47,7 @@ class edit_window : public data_window_db {
         for (int i = 1; i <= 3; ++i)
             run("insert into emp values (" + std::to_string(i) + ", 'c" + std::to_string(i) +
                 "', 'n" + std::to_string(i) + "')");
-        key_conn[3].clear();
+        clear_primary_key_cache();
         confirm_delete = confirm_update = confirm_insert = false;
     }
     void TearDown() override {
@@ -138,6 +140,31 @@ TEST_F(edit_window, leaving_a_changed_row_writes_its_changed_cells_by_the_old_ke
     w->run_command("meneby");  // F12
     EXPECT_EQ(w->grid().cell(1, 1), "1");
     EXPECT_EQ(w->status_bar().text(), "Row update cancelled");
+}
+
+// A key another window looks up for another table does not become this
+// table's key: after an admin window read the key of nok (its code), a
+// second Data Display on emp, whose codes are all alike, still writes a
+// changed row by emp's own key (one row), not by code (every row).
+TEST_F(edit_window, a_key_read_for_another_table_leaves_the_key_of_this_table) {
+    run("create table nok(code varchar(10) primary key, note varchar(20))");
+    run("update emp set code = 'c'");
+    data_display_window* first = open_edit("select id, code, name from emp order by id");
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(first->upd_mode()) << testing::PrintToString(host_.messages());
+    EXPECT_EQ(adm_table_pk(1, "nok", nullptr), std::vector<std::string>{"code"});
+    data_display_window* w = open_edit("select id, code, name from emp order by id");
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(w->upd_mode()) << testing::PrintToString(host_.messages());
+    move_to(w, 1);
+    type(w, 1, 3, "changed");
+    move_to(w, 2);
+    EXPECT_EQ(w->status_bar().text(), "Row updated OK");
+    const std::string conn = pg      ? pg_connection_string()
+                             : maria ? mariadb_connection_string()
+                                     : "Driver=SQLite3;Database=" + dir_.file("test1.db");
+    EXPECT_EQ(native_query(conn, "select id, name from emp order by id"),
+              "1|changed\n2|n2\n3|n3\n");
 }
 
 // PostgreSQL's dates that the driver's date record cannot hold (infinity,
@@ -495,7 +522,8 @@ TEST_F(edit_window, a_table_without_key_asks_for_one_and_cancel_stays_in_display
     run("create table nok(a integer, b varchar(5))");
     run("insert into nok values (1, 'x')");
     int asked = 0;
-    catalog_hooks().choose_key = [&asked](int, const std::string& t, bool data, bool, bool) {
+    catalog_hooks().choose_key = [&asked](int, const std::string& t, bool data, bool, bool,
+                                          primary_key&) {
         ++asked;
         EXPECT_EQ(t, "nok");
         EXPECT_TRUE(data);
@@ -507,12 +535,9 @@ TEST_F(edit_window, a_table_without_key_asks_for_one_and_cancel_stays_in_display
     EXPECT_FALSE(w->upd_mode());
     EXPECT_FALSE(w->menu_item("menemode")->isChecked());
     // A chosen key: edit mode on, the change found by it.
-    catalog_hooks().choose_key = [](int dbnum, const std::string& t, bool, bool, bool) {
-        key_count[3] = 1;
-        key_cols[3][1] = "a";
-        key_table[3] = t;
-        key_conn[3] = conns[dbnum].conn_name;
-        key_found[3] = false;
+    catalog_hooks().choose_key = [](int, const std::string&, bool, bool, bool,
+                                    primary_key& chosen) {
+        chosen = primary_key{{"a"}, "", false};
         return true;
     };
     w->run_command("edit");
@@ -675,7 +700,7 @@ TEST_F(edit_window, a_remembered_key_is_found_again_by_every_name_of_its_table) 
         SCOPED_TRACE(k.names[0]);
         std::filesystem::remove(conns[1].key_file);
         conns[1].key_file_exists = false;
-        key_conn[3].clear();
+        clear_primary_key_cache();
         run("drop table if exists kt");
         run("drop table if exists " + q("Odd Key"));
         run(k.create);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "catalog/keys_odbc.h"
 #include "connect/profile_tables.h"
 #include "core/conn_table.h"
 #include "core/option_groups.h"
@@ -78,7 +79,7 @@ class object_names_window : public data_window_db {
         register_explorer_windows();
         register_where_windows();
         confirm_delete = confirm_update = confirm_insert = false;
-        key_conn[3].clear();
+        clear_primary_key_cache();
         conns[1].fav_file = dir_.file("favs.txt");
     }
     void TearDown() override {

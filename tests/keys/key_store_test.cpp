@@ -29,9 +29,8 @@ class key_store : public settings_test {
         settings_test::TearDown();
     }
     std::string file() const { return read_file_bytes(conns[1].key_file); }
-    void choose(const std::string& cols, const std::string& table) {
-        pk_store_cols(cols, 3, 1, table);
-    }
+    void choose(const std::string& cols) { chosen_ = key_from_cols(cols); }
+    primary_key chosen_;
     test_host host_;
     std::unique_ptr<scoped_host> scoped_;
 };
@@ -61,22 +60,19 @@ TEST_F(key_store, lines_are_read_and_made_as_the_format_says) {
 }
 
 TEST_F(key_store, a_chosen_key_is_remembered_and_found_by_the_key_lookup) {
-    choose("\"x,y\",id", "a;b");
-    ASSERT_EQ(key_count[3], 2);
-    EXPECT_EQ(key_cols[3][1], "x,y");
-    EXPECT_EQ(pk_replace(1, "a;b", "d", 3), "");
+    choose("\"x,y\",id");
+    ASSERT_EQ(chosen_.cols.size(), 2u);
+    EXPECT_EQ(chosen_.cols[0], "x,y");
+    EXPECT_EQ(pk_replace(1, "a;b", "d", chosen_), "");
     EXPECT_TRUE(conns[1].key_file_exists);
     EXPECT_EQ(file(), "table=\"a;b\";db=d;cols=(\"x,y\",id);");
 
     install_key_store();
     std::string creator, name, db, full = "a;b";
     conns[1].database = "d";
-    key_count[2] = 0;
-    get_primary_key(1, 2, creator, name, db, {}, false, full);
-    ASSERT_EQ(key_count[2], 2);
-    EXPECT_EQ(key_cols[2][1], "x,y");
-    EXPECT_EQ(key_cols[2][2], "id");
-    EXPECT_FALSE(key_found[2]);
+    const primary_key key = get_primary_key(1, creator, name, db, {}, false, full);
+    EXPECT_EQ(key.cols, (std::vector<std::string>{"x,y", "id"}));
+    EXPECT_FALSE(key.from_database);
     catalog_hooks().user_key = nullptr;
 }
 
@@ -99,8 +95,8 @@ TEST_F(key_store, replacing_a_key_keeps_other_and_unreadable_lines_in_order) {
     key_file_lines read = pk_read_file(conns[1].key_file);
     ASSERT_EQ(read.problems().size(), 1u);
     EXPECT_EQ(read.problems()[0], "Line 4 cannot be read: table=\"open;cols=(z);");
-    choose("n\xc3\xa9w", "T");
-    EXPECT_EQ(pk_replace(1, "T", "", 3), "");
+    choose("n\xc3\xa9w");
+    EXPECT_EQ(pk_replace(1, "T", "", chosen_), "");
     EXPECT_EQ(file(),
               "table=A;cols=(a);\r\ntable=\"open;cols=(z);\r\ntable=B;cols=(b);\r\n"
               "table=T;cols=(n\xc3\xa9w);");
@@ -113,8 +109,8 @@ TEST_F(key_store, replacing_a_key_keeps_other_and_unreadable_lines_in_order) {
 TEST_F(key_store, a_key_file_that_cannot_be_written_keeps_its_keys) {
     write_file_bytes(conns[1].key_file, "table=A;cols=(a);");
     conns[1].key_file = dir_.file("missing/keylite.txt");
-    choose("b", "B");
-    EXPECT_NE(pk_replace(1, "B", "", 3), "");
+    choose("b");
+    EXPECT_NE(pk_replace(1, "B", "", chosen_), "");
     ASSERT_FALSE(host_.messages().empty());
     EXPECT_EQ(host_.messages().back().rfind("Unable to write to " + conns[1].key_file, 0), 0u);
     EXPECT_FALSE(conns[1].key_file_exists);
@@ -123,9 +119,9 @@ TEST_F(key_store, a_key_file_that_cannot_be_written_keeps_its_keys) {
 TEST_F(key_store, a_41st_column_is_dropped) {
     std::string cols;
     for (int i = 1; i <= 41; ++i) cols += (i > 1 ? "," : "") + std::string("c") + std::to_string(i);
-    choose(cols, "T");
-    EXPECT_EQ(key_count[3], 40);
-    EXPECT_EQ(key_cols[3][40], "c40");
+    choose(cols);
+    ASSERT_EQ(chosen_.cols.size(), 40u);
+    EXPECT_EQ(chosen_.cols[39], "c40");
 }
 
 }  // namespace

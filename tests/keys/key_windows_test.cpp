@@ -52,8 +52,8 @@ TEST_F(key_windows, the_chooser_prompt_and_its_limit_of_forty_columns) {
     }
     EXPECT_TRUE(dlg.comok());
     EXPECT_TRUE(dlg.pk_chosen);
-    EXPECT_EQ(key_count[3], 40);
-    EXPECT_EQ(key_cols[3][40], "c40");
+    ASSERT_EQ(dlg.chosen.cols.size(), 40u);
+    EXPECT_EQ(dlg.chosen.cols[39], "c40");
     EXPECT_EQ(read_file_bytes(conns[1].key_file),
               "table=T;db=d;cols=(a);\r\ntable=\"x;y\";cols=(b);");  // nothing remembered
 }

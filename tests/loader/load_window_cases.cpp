@@ -518,12 +518,11 @@ TEST_F(load_window, key_columns_come_from_the_key_chooser_and_must_be_loaded) {
     data_loader_window* w = window_on_csv(csv("in.csv", "id,name,price\r\n1,a,2\r\n"));
     w->cmbmode->setCurrentIndex(2);
     emit w->cmbmode->activated(2);
-    catalog_hooks().choose_key = [](int, const std::string& table, bool, bool ask, bool) {
+    catalog_hooks().choose_key = [](int, const std::string& table, bool, bool ask, bool,
+                                    primary_key& chosen) {
         EXPECT_EQ(table, "lw_t");
         EXPECT_TRUE(ask);
-        key_count[3] = 2;
-        key_cols[3][1] = "id";
-        key_cols[3][2] = "name";
+        chosen.cols = {"id", "name"};
         return true;
     };
     w->comkey->click();
