@@ -93,6 +93,7 @@ void run_directive(sql_run& r) {
     std::string message;
     directive_outcome outcome;
     outcome.parm_presets = &r.values();
+    outcome.answers = c.answers;
     std::string err =
         exec_hooks().vyxcomm(c.sql, c.dbnum, c.script_dbnum, message, c.status, c.abort, outcome);
     c.export_set_up = std::move(outcome.export_set_up);
@@ -103,7 +104,8 @@ void run_directive(sql_run& r) {
     c.msg = message;
     if (outcome.include_file.empty()) return;
     c.ok = exec_hooks().process_batch_file &&
-           exec_hooks().process_batch_file(c.script_dbnum, outcome.include_file, r.values());
+           exec_hooks().process_batch_file(c.script_dbnum, outcome.include_file, r.values(),
+                                           c.answers);
 }
 
 // Step 15: the same statement is not recorded twice in a row.

@@ -21,6 +21,7 @@
 #include "exec/data_window.h"
 #include "exec/parm_lists.h"
 #include "exec/parms_request.h"
+#include "exec/statement_answers.h"
 #include "odbc/fetch.h"
 #include "odbc/parameters.h"
 #include "odbc/prepare.h"
@@ -188,6 +189,12 @@ struct sql_call {
         false;                      // later result sets after the first (multi_results_one_window)
     bool lock_data_window = false;  // a Data Display window it fills is locked (new_data_window)
     bool link_data_window = false;  // that window is linked to its SQL window (link_sql_data)
+
+    // in/out: the answers of the caller's script, which the statement's last
+    // fetched row and the parameters it returned replace, and which the
+    // directives it runs read. Null: the statement leaves nothing for a
+    // script (the program's own statements, other windows').
+    statement_answers* answers = nullptr;
 };
 
 void do_sql(sql_call& call);

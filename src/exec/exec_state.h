@@ -7,8 +7,6 @@
 //
 // UI thread only.
 #include <cstdint>
-#include <string>
-#include <vector>
 
 #include "sqltext/query_info.h"
 
@@ -28,17 +26,6 @@ double statement_secs();
 
 // The parse of the statement do_sql runs (splitsql_queryinfo fills it).
 inline query_info shared_qinfo;
-
-// The values of the last row of the last result that a statement of the
-// user's (a script's, a window's; never the program's own queries) fetched,
-// 1 to its column count, NULL as null_text; empty when that result had no
-// row. A script reads them as $result(n).
-inline std::vector<std::string> last_result_row;
-
-// The values the last call that returned parameters (a procedure's, or a
-// statement's with output parameters) returned, 1 to its parameter count
-// (element 0 unused). A script reads them as $parm(n).
-inline std::vector<std::string> last_returned_parms;
 
 // Long values of the current result go to temporary files.
 inline bool lob_files_made = false;

@@ -59,7 +59,7 @@ std::string write_export(sql_run& r, const std::string& mode, const std::string&
     call.abort_button = c.abort;
     call.sequence = c.export_seq;
     stmt_source source(c.dbnum, *c.stmt, result_col_count, c.fetch);
-    if (!c.internal) source.keep_last_row(&last_result_row);
+    if (c.answers) source.keep_last_row(&c.answers->last_row);
     return export_data(call, source);
 }
 
@@ -217,7 +217,7 @@ void hand_off_result(sql_run& r) {
     f.start_row = c.start_row;
     f.append = appended;
     f.options = c.fetch;
-    if (!c.internal) f.last_row = &last_result_row;
+    if (c.answers) f.last_row = &c.answers->last_row;
     std::string message = get_data_odbc(f);
     c.ok = f.fetch_ok;
     r.limit_hit = f.limit_hit;

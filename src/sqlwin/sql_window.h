@@ -33,6 +33,7 @@
 #include "exec/data_window.h"
 #include "exec/parm_lists.h"
 #include "exec/parms_request.h"
+#include "exec/statement_answers.h"
 #include "odbc/odbc_state.h"
 #include "output/export_options.h"
 #include "sqltext/query_info.h"
@@ -143,6 +144,9 @@ class sql_window : public QMainWindow,
     // The values of the window's statements' markers, with the presets its
     // PARMS directives hold for its next statement.
     statement_parm_values parm_values;
+    // What the window's statements answered, which its directives read as
+    // $result(n) and $parm(n).
+    statement_answers answers;
     bool querytimemsg = false;
     bool query_read_only = false;
     bool sql_window_cmbdbs_changed = false;

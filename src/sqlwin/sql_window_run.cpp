@@ -293,6 +293,7 @@ bool sql_window::run_directive(std::string item, run_state& r) {
     r.confirm = "Command Processed OK";
     directive_outcome outcome;
     outcome.parm_presets = &parm_values;
+    outcome.answers = &answers;
     r.message = exec_hooks().vyxcomm ? exec_hooks().vyxcomm(
                                            item, sql_window_dbnum, scratch, r.confirm, &statsql(),
                                            [this](bool on) { set_abort_enabled(on); }, outcome)
@@ -381,6 +382,7 @@ void sql_window::run_item(std::string item, const std::string& qname, const std:
     c.owner_sql_window = this;
     c.parms_shown = &query_parms;
     c.parm_values = &parm_values;
+    c.answers = &answers;
     c.lob_files = !own;
     c.keep_open_allowed = !own;
     if (smode == "FP") c.export_request = run_export_;
