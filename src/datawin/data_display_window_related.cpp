@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <utility>
 
 #include "catalog/catalog_state.h"
 #include "catalog/colinfo.h"
@@ -181,7 +182,7 @@ void data_display_window::show_related_table(int index) {
             result_cols.begin() +
                 std::min<std::size_t>(result_cols.size(),
                                       static_cast<std::size_t>(std::max(result_col_count, 0)) + 1));
-        rel_qinfo_ = shared_qinfo;
+        rel_qinfo_ = std::move(c.qinfo);
         float secs = static_cast<float>(statement_secs());
         rel_time_text_ = format_secs(secs);
         rel_lobs_ = std::make_shared<lob_folder>();
@@ -228,7 +229,6 @@ void data_display_window::menu_comrel() {
         if (numcols < 1) return;
         result_cols.resize(std::max(result_cols.size(), rel_cols_.size()));
         std::copy(rel_cols_.begin(), rel_cols_.end(), result_cols.begin());
-        shared_qinfo = rel_qinfo_;
         std::string short_name;
         const std::string caption =
             result_window_title(data_display_window_dbnum, rel_qinfo_, "", 1, short_name);

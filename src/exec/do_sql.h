@@ -29,6 +29,7 @@
 #include "odbc/transactions.h"
 #include "output/export_options.h"
 #include "platform/grid_model.h"
+#include "sqltext/query_info.h"
 
 namespace vyx {
 
@@ -162,7 +163,7 @@ struct sql_call {
     // out: an OUTPUT or EXPORT directive's options when the directive set up
     // an export; the caller passes them to the statements that follow.
     std::optional<export_options> export_set_up;
-    // The shared query record (shared_qinfo) keeps the statement's text for
+    // The statement's parse (qinfo) keeps the statement's text for
     // the windows that read it (a Data Display window, the column picker, a
     // SQL window's grid); a call whose result no window can show (a batch
     // run's) leaves it out, as a statement may be a hundred megabytes.
@@ -195,6 +196,10 @@ struct sql_call {
     // directives it runs read. Null: the statement leaves nothing for a
     // script (the program's own statements, other windows').
     statement_answers* answers = nullptr;
+
+    // out: the parse of the statement (splitsql_queryinfo), which names its
+    // result, and which the window that shows the result keeps.
+    query_info qinfo;
 };
 
 void do_sql(sql_call& call);

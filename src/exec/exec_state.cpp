@@ -10,7 +10,6 @@ double statement_secs() {
 
 void reset_exec_state() {
     fetch_loop_secs = 0;
-    init_queryinfo_rec(shared_qinfo);
     lob_files_made = false;
     current_data_window = nullptr;
     grid_font_pending = false;

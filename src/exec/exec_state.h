@@ -1,14 +1,10 @@
 #pragma once
 // Run-time values of the statement pipeline: what the statement just run
-// left behind, the parse of the statement in hand, and the output
-// redirection a script set up.
+// left behind, and the output redirection a script set up.
 // Every value is declared here once and read by name; reset_exec_state puts
 // them into their starting state (registered with init_globals).
 //
 // UI thread only.
-#include <cstdint>
-
-#include "sqltext/query_info.h"
 
 namespace vyx {
 
@@ -23,9 +19,6 @@ inline double fetch_loop_secs = 0;
 // fetching its rows (exec_secs + fetch_secs + fetch_loop_secs), the time
 // every result text, history entry and audit line shows.
 double statement_secs();
-
-// The parse of the statement do_sql runs (splitsql_queryinfo fills it).
-inline query_info shared_qinfo;
 
 // Long values of the current result go to temporary files.
 inline bool lob_files_made = false;

@@ -53,7 +53,7 @@ std::string write_export(sql_run& r, const std::string& mode, const std::string&
     // there): a text let go during the driver call is not made back for it.
     call.text = c.sql;
     call.query_name = name;
-    call.table_name = shared_qinfo.first_table_sql;
+    call.table_name = c.qinfo.first_table_sql;
     call.row_count = c.row_limit;
     call.status = c.status;
     call.abort_button = c.abort;
@@ -82,7 +82,7 @@ void export_result(sql_run& r, const std::string& mode, const std::string& name)
         for (int i = 1; i <= result_col_count && i < std::ssize(result_cols); ++i)
             columns.push_back(result_cols[static_cast<std::size_t>(i)].name);
         confirmed = exec_hooks().export_options_window(c.dbnum, call_text(r),
-                                                       shared_qinfo.first_table_sql, name, columns);
+                                                       c.qinfo.first_table_sql, name, columns);
         // The window's Run starts the caller's sequence afresh.
         if (c.export_seq && confirmed) c.export_seq->start_confirmed(export_opts);
         if (c.export_seq && !confirmed) c.export_seq->confirmed = false;
@@ -139,7 +139,7 @@ void tell_window(sql_run& r, data_window& w, const std::string& name, const std:
     }
     h.more_rows = c.kept_open;
     h.copy_qinfo = !r.continuation;
-    h.qinfo = shared_qinfo;
+    h.qinfo = c.qinfo;
     h.col_count = result_col_count;
     h.start_row = c.start_row;
     h.rows_fetched = rows_fetched;
@@ -156,10 +156,10 @@ void hand_off_result(sql_run& r) {
     sql_call& c = r.c;
     std::string short_name;
     std::string name =
-        result_name(c.dbnum, shared_qinfo, c.queryname, c.proc_title, r.set_no, short_name);
+        result_name(c.dbnum, c.qinfo, c.queryname, c.proc_title, r.set_no, short_name);
     if (r.append && !r.continuation) {
         if (c.window) c.window->set_button_caption("Mult Results");
-        shared_qinfo.sql = "Multiple Statements";
+        c.qinfo.sql = "Multiple Statements";
         name = "Multiple Results";
     }
     const std::string& mode = r.mode;

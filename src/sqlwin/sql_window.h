@@ -214,8 +214,10 @@ class sql_window : public QMainWindow,
     bool get_sql_text(bool get_all, bool always_remove_comments);
     void set_abort_enabled(bool enab);
     void set_database(const std::string& dbname);
-    void save_grid_info(int numcols, int numparms, const std::string& qname,
-                        const std::string& qtime);
+    // Keeps what the own grid's result came with: the statement's parse,
+    // its columns, parameters and query file.
+    void save_grid_info(const query_info& qinfo, int numcols, int numparms,
+                        const std::string& qname, const std::string& qtime);
     void set_grid_info();
     // ---- The own grid's commands ----
     // The own grid took the focus after the editor had it (Copy copies cells).

@@ -412,7 +412,7 @@ void sql_window::run_item(std::string item, const std::string& qname, const std:
     if (c.after_cancel == transaction_after_cancel::rolled_back) transaction_ended();
     if (own && result_col_count > 0) {
         set_grid_tags();
-        save_grid_info(result_col_count, num_parms, qname, qtime);
+        save_grid_info(c.qinfo, result_col_count, num_parms, qname, qtime);
     }
     if (!own && c.window) data_display_window_ = dynamic_cast<QWidget*>(c.window);
     if (explaining && c.ok && c.grid && c.grid->col_count() > 0) {
@@ -485,8 +485,8 @@ std::string sql_window::do_sql_runfromfile_text(const std::string& sql, bool& pr
     return message;
 }
 
-void sql_window::save_grid_info(int numcols, int numparms, const std::string& qname,
-                                const std::string& qtime) {
+void sql_window::save_grid_info(const query_info& qinfo, int numcols, int numparms,
+                                const std::string& qname, const std::string& qtime) {
     grid_info_rec& g = grid_info;
     g.numcols = numcols;
     g.numparms = numparms;
@@ -498,7 +498,7 @@ void sql_window::save_grid_info(int numcols, int numparms, const std::string& qn
         g.col_names.push_back(result_cols[static_cast<std::size_t>(i)].name);
         g.col_types.push_back(result_cols[static_cast<std::size_t>(i)].sql_type);
     }
-    g.qinfo = shared_qinfo;
+    g.qinfo = qinfo;
     g.diagrec = sql_warnings;
     g.queryname = qname;
     g.querytime = qtime;
@@ -510,7 +510,6 @@ void sql_window::save_grid_info(int numcols, int numparms, const std::string& qn
 }
 
 void sql_window::set_grid_info() {
-    shared_qinfo = grid_info.qinfo;
     result_col_count = grid_info.numcols;
     if (result_cols.size() < grid_info.cols.size()) result_cols.resize(grid_info.cols.size());
     std::copy(grid_info.cols.begin(), grid_info.cols.end(), result_cols.begin());

@@ -268,7 +268,7 @@ void sql_window::display_tab(const std::string& tname) {
         ::vyx::do_sql(c);
         if (own && result_col_count > 0) {
             set_grid_tags();
-            save_grid_info(result_col_count, num_parms, "", "");
+            save_grid_info(c.qinfo, result_col_count, num_parms, "", "");
         }
         if (!own && c.window) data_display_window_ = dynamic_cast<QWidget*>(c.window);
         if (!c.ok) statsql().set_text(last_err_msg.empty() ? c.msg : last_err_msg);

@@ -19,7 +19,6 @@
 #include "core/startup.h"
 #include "core/state.h"
 #include "exec/exec_hooks.h"
-#include "exec/exec_state.h"
 #include "exec/parm_lists.h"
 #include "exec/statement_answers.h"
 #include "exec/user_parms.h"
