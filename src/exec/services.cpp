@@ -18,7 +18,6 @@ namespace {
 void reset_pipeline_state() {
     reset_exec_state();
     last_vals_request = vals_request{};
-    prochist_rec = prochist_entry{};
     last_failed_hist_file.clear();
     recent_dirs.fill("");
     user_parms.clear();

@@ -170,10 +170,11 @@ TEST_F(files_unit, failing_history_appends_are_reported_once_per_file) {
 }
 
 TEST_F(files_unit, procedure_history_reads_newest_first) {
-    prochist_rec = {"app", "reorder", "db", now(), "0.10", "5|x\x04y|", "Procedure executed OK"};
-    history_append(prochist_file = dir_.file("proc.txt"), history_proc_record());
-    prochist_rec.name = "second";
-    history_append(prochist_file, history_proc_record());
+    prochist_entry run = {
+        "app", "reorder", "db", now(), "0.10", "5|x\x04y|", "Procedure executed OK"};
+    history_append(prochist_file = dir_.file("proc.txt"), history_proc_record(run));
+    run.name = "second";
+    history_append(prochist_file, history_proc_record(run));
     platform::grid_model grid;
     history_read_proc(prochist_file, grid, 0);
     ASSERT_EQ(grid.row_count(), 2);
