@@ -182,7 +182,7 @@ engine_run run_engine(const std::string& cs1, const std::string& cs2, const std:
     const double cpu = cpu_seconds();
     {
         growth_meter m;
-        r.outcome = vyx::datacomp_batch_run(o, nullptr, {}, true);
+        r.outcome = vyx::datacomp_batch_run(o, vyx::user_compare_options(), nullptr, {}, true);
         r.memory = {m.kb(), m.peak_mb()};
     }
     r.seconds = seconds(t);

@@ -41,7 +41,7 @@ double edit_path(long rows) {
     c.grid = &grid;
     vyx::do_sql(c);
     if (!c.ok || grid.row_count() != rows) die("fetch failed: " + c.msg);
-    std::vector<vyx::result_col> cols(vyx::result_cols.begin(), vyx::result_cols.begin() + 3);
+    std::vector<vyx::result_col> cols = c.columns;
     vyx::edit_key key;
     key.dbnum = 1;
     key.upd_table = {"", "", "vyx_edit_bench"};

@@ -1,4 +1,4 @@
-// Fetches 1,000,000 rows of (integer, text, real, date) into row_values
+// Fetches 1,000,000 rows of (integer, text, real, date) into the statement's result
 // through the statement layer, as a query shown or exported runs there (the
 // connection with its DBMS code, PostgreSQL's dates as the server's text),
 // and the same rows with a raw ODBC loop over bound columns in the same
@@ -50,7 +50,7 @@ void exec(int dbnum, const std::string& sql) {
     if (!err.empty()) die(sql + ": " + err);
 }
 
-// The same rows as texts in row_values through the statement layer, as a
+// The same rows as texts in the statement's result through the statement layer, as a
 // query shown or exported runs there: on PostgreSQL with its dates read as
 // the server writes them (read_dates_as_server_text).
 long layer_fetch(int dbnum, long& rss_move) {
@@ -72,7 +72,7 @@ long layer_fetch(int dbnum, long& rss_move) {
     int cols = 0;
     bool files = false;
     if (err.empty()) err = vyx::describe_result(dbnum, *st, cols);
-    vyx::restore_described_columns(retyped);
+    vyx::restore_described_columns(st->result, retyped);
     if (err.empty())
         err = vyx::bind_columns(dbnum, 0, *st, cols, "bench", vyx::fetch_rows, false, files, false,
                                 false, vyx::user_fetch_options());

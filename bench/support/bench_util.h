@@ -100,12 +100,11 @@ inline void disconnect(SQLHDBC dbc) {
     SQLFreeHandle(SQL_HANDLE_DBC, dbc);
 }
 
-// The engine state every benchmark starts from: the ODBC environment, result
-// and parameter buffers, and the default display options.
+// The engine state every benchmark starts from: the ODBC environment, the
+// most result columns, and the default display options.
 inline void init_engine() {
     if (!vyx::alloc_henv().empty()) die("no ODBC environment");
     vyx::cache_size = 500;
-    vyx::alloc_fetch_buffers();
     vyx::null_text = "(null)";
     vyx::col_len_limit = vyx::fetch_rows = 200;
     vyx::date_format = "yyyy-mm-dd";

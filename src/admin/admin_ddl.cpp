@@ -570,11 +570,9 @@ std::string adm_pop_grid_auth(int dbnum, int dbgroup, platform::grid_model* grid
             for (auto& v : row_copy)
                 if (iequals(v, "NULL")) v.clear();
             // The row is the current row of the templates.
-            if (row_values.size() < row_copy.size()) row_values.resize(row_copy.size());
-            for (size_t k = 1; k < row_copy.size(); ++k) row_values[k] = row_copy[k];
-            result_col_count = static_cast<int>(row_copy.size()) - 1;
+            adm_col_count = static_cast<int>(row_copy.size()) - 1;
+            adm_row_values = row_copy;
             adm_col_names = r.names;
-            adm_col_count = result_col_count;
             keys.clear();
             for (int k : l.key_parms) {
                 adm_gen_options o;

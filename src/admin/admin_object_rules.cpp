@@ -358,8 +358,7 @@ adm_view_columns adm_describe_view_text(int dbnum, const std::string& text) {
     int cols = 0;
     if (err.empty() && st) err = describe_result(dbnum, *st, cols);
     if (err.empty())
-        for (int c = 1; c <= cols; ++c)
-            out.names.push_back(result_cols[static_cast<size_t>(c)].name);
+        for (int c = 1; c <= cols; ++c) out.names.push_back(st->result.name(c));
     finish_statement(dbnum, st, "admsing.ref.click", false);
     if (!err.empty())
         out.error = invalid + err;

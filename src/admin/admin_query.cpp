@@ -110,11 +110,11 @@ adm_result adm_run_query(int dbnum, const std::string& sql, const std::vector<st
         return r;
     }
     r.names.assign(1, "");
-    for (int k = 1; k <= q.cols(); ++k) r.names.push_back(result_cols[static_cast<size_t>(k)].name);
+    for (int k = 1; k <= q.cols(); ++k) r.names.push_back(q.result().name(k));
     std::string err;
     while (q.next(err) == fetch_row) {
         std::vector<std::string> row(1);
-        for (int k = 1; k <= q.cols(); ++k) row.push_back(row_cell(k, !keep_blanks));
+        for (int k = 1; k <= q.cols(); ++k) row.push_back(q.cell(k, !keep_blanks));
         r.rows.push_back(std::move(row));
     }
     q.close("adm_run_query");

@@ -276,22 +276,22 @@ void tag_pass(int dbnum, marked& m, admobj* obj, bool& any_blank, bool& any_unch
                 last_qref_format = format;
                 if (is_numeric_text(col)) {
                     const int c = static_cast<int>(adm_round(adm_number(col)));
-                    if (c >= 1 && c <= result_col_count &&
-                        static_cast<size_t>(c) < row_values.size()) {
-                        value = row_values[static_cast<size_t>(c)];
+                    if (c >= 1 && c <= adm_col_count &&
+                        static_cast<size_t>(c) < adm_row_values.size()) {
+                        value = adm_row_values[static_cast<size_t>(c)];
                         last_qref_qno = n;
                         last_qref_colno = c;
                     } else {
                         write_debug("adm_gen_sql", "====> Parm number invalid", tmpl_text, col,
-                                    std::to_string(result_col_count));
+                                    std::to_string(adm_col_count));
                     }
                 } else {
                     value = "Data not available";
                     for (int i = 1;
                          i <= adm_col_count && static_cast<size_t>(i) < adm_col_names.size(); ++i) {
                         if (iequals(adm_col_names[static_cast<size_t>(i)], col)) {
-                            value = static_cast<size_t>(i) < row_values.size()
-                                        ? row_values[static_cast<size_t>(i)]
+                            value = static_cast<size_t>(i) < adm_row_values.size()
+                                        ? adm_row_values[static_cast<size_t>(i)]
                                         : "";
                             last_qref_qno = n;
                             last_qref_colno = i;

@@ -32,9 +32,11 @@ inline int last_qref_colno = 0;
 inline std::string last_qref_format;
 inline bool cond_skip_flag = false;
 
-// Column names of the current query row (1-based), kept parallel to the
-// statement layer's row_values.
+// The current query row of the templates (set_current_row): its column
+// names and values (both 1-based) and its column count. The row is the
+// templates' own copy, never a statement's buffer.
 inline std::vector<std::string> adm_col_names;
+inline std::vector<std::string> adm_row_values;
 inline int adm_col_count = 0;
 
 struct adm_gen_options {

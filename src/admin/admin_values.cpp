@@ -51,9 +51,8 @@ std::vector<std::string> query_parms_of(int dbnum, const admquery& q, admobj* ag
 
 void set_current_row(const adm_result& r, const std::vector<std::string>& row) {
     const size_t n = r.names.empty() ? 0 : r.names.size() - 1;
-    if (row_values.size() < n + 1) row_values.resize(n + 1);
-    for (size_t k = 1; k <= n; ++k) row_values[k] = k < row.size() ? row[k] : "";
-    result_col_count = static_cast<int>(n);
+    adm_row_values.assign(n + 1, std::string());
+    for (size_t k = 1; k <= n; ++k) adm_row_values[k] = k < row.size() ? row[k] : "";
     adm_col_names = r.names;
     adm_col_count = static_cast<int>(n);
 }

@@ -8,6 +8,7 @@
 #include "catalog/ddl_text.h"
 #include "catalog/grid_fill.h"
 #include "catalog/name_schema.h"
+#include "catalog/sysq_run.h"
 #include "connect/placeholders.h"
 #include "connect/profile_tables.h"
 #include "core/arrays.h"
@@ -16,12 +17,11 @@
 #include "core/errors.h"
 #include "core/host.h"
 #include "core/names.h"
-#include "core/options.h"
 #include "core/startup.h"
 #include "core/state.h"
 #include "core/text_basics.h"
 #include "core/text_helpers.h"
-#include "odbc/odbc_state.h"
+#include "odbc/result_buffers.h"
 #include "sqltext/column_refs.h"
 #include "sqltext/ident_quote.h"
 #include "sqltext/type_list.h"
@@ -56,10 +56,11 @@ bool contains_lob(const std::string& type) {
     return to_lower(type).find("lob") != std::string::npos;
 }
 
-// A record from the current row of a profile column query.
-col_info profile_record(const lookup& l, int cols, const prof_query& q) {
+// A record from the current row of a profile column query (cursor's).
+col_info profile_record(const lookup& l, const sysq_cursor& cursor, const prof_query& q) {
+    const int cols = cursor.cols;
     auto value = [&](int c) {
-        std::string v = c <= cols ? row_values[static_cast<size_t>(c)] : std::string();
+        std::string v = c <= cols ? cursor.value(c) : std::string();
         const std::string& format = c <= max_query_cols ? q.cols[c].format : std::string();
         return format.empty() ? v : format_col_value(l.dbnum, v, format);
     };
@@ -109,7 +110,7 @@ int run_profile_query(lookup& l, const prof_query& q, const std::string& mode) {
         v2.clear();
     }
     std::vector<std::string> markers{v1, v2};
-    if (!(use_parms == "Y" && valid_group(c.profile_group) &&
+    if (!(rules_of(l.ui).bind_markers && valid_group(c.profile_group) &&
           prof_hdr[c.profile_group].use_parms)) {
         int replaced = 0;
         sql = subst_markers(l.dbnum, sql, markers, false, replaced);
@@ -128,11 +129,11 @@ int run_profile_query(lookup& l, const prof_query& q, const std::string& mode) {
             failed = rc != fetch_end;
             break;
         }
-        const std::string name = row_values[1];
+        const std::string name = cursor.value(1);
         if (n > 0 && name == previous) continue;
         previous = name;
-        if (contains_lob(row_values.size() > 2 ? row_values[2] : "")) l.has_lob = true;
-        cols.push_back(profile_record(l, cursor.cols, q));
+        if (contains_lob(cursor.value(2))) l.has_lob = true;
+        cols.push_back(profile_record(l, cursor, q));
         ++n;
     }
     if (failed) {
@@ -162,7 +163,7 @@ bool read_from_profile(lookup& l) {
         const prof_query& q = prof_queries[group][qno];
         std::string text = q.sql;
         if (c.dbms_type == "H") text = replace_schema_tags(l.dbnum, text);
-        if (c.dbms_type == "4" && iseries_sys_naming) text = fix_qsys_names(text);
+        if (c.dbms_type == "4" && rules_of(l.ui).system_naming) text = fix_qsys_names(text);
         if (text.rfind("O", 0) == 0 || c.use_odbc_catalog) {
             getODBCColumns(l.dbnum, l.slot, l.creator, l.tab, l.catalog, l.has_lob, l.every_column);
             return true;
@@ -183,12 +184,14 @@ bool read_from_profile(lookup& l) {
 // Describes the SELECT in l.select into the slot.
 void describe_select(lookup& l) {
     std::string saved = l.ui.stat ? l.ui.stat->text() : "";
-    std::string err = sysq_describe(l.dbnum, l.select, l.every_column);
+    std::vector<result_col> described;
+    std::string err = sysq_describe(l.dbnum, l.select, described, l.every_column);
+    const int described_count = described.empty() ? 0 : static_cast<int>(described.size()) - 1;
     auto& cols = slot_cols(l.slot);
     cols.assign(1, col_info{});
     const int group = conns[l.dbnum].profile_group;
-    for (int i = 1; err.empty() && i <= result_col_count; ++i) {
-        const result_col& rc = result_cols[static_cast<size_t>(i)];
+    for (int i = 1; err.empty() && i <= described_count; ++i) {
+        const result_col& rc = described[static_cast<size_t>(i)];
         col_info col;
         col.col_name = rc.name;
         bool has_prefix = false;
@@ -199,7 +202,7 @@ void describe_select(lookup& l) {
         col.col_nulls = bool_to_yn(rc.nullable);
         cols.push_back(col);
     }
-    set_count(l.slot, err.empty() ? result_col_count : 0);
+    set_count(l.slot, err.empty() ? described_count : 0);
     l.described = true;
     if (!l.ui.stat) return;
     if (err.empty()) {
@@ -233,7 +236,10 @@ int finish(lookup& l, bool sortcols) {
         colinfo_qualname[s] = l.raw_parts
                                   ? sql_object_name(l.dbnum, {l.catalog, l.creator, l.tab})
                                   : qualify_name(l.dbnum, l.creator, l.tab, true, l.catalog);
-        colinfo_selsql[s] = gen_tabsql(l.dbnum, l.slot, colinfo_qualname[s], l.has_lob, "T");
+        // A caller that reads each column (a compare) takes the values the
+        // table holds, not what a grid shows of them.
+        colinfo_selsql[s] =
+            gen_tabsql(l.dbnum, l.slot, colinfo_qualname[s], l.has_lob, "T", !l.every_column);
     }
     if (debug_on)
         write_debug("get_colinfo_end", std::to_string(l.dbnum), l.tname, l.creator, l.tab,
@@ -257,7 +263,7 @@ void read_columns(lookup& l, bool built_name) {
     const conn_info& c = conns[l.dbnum];
     colinfo_clear_slot(l.slot);
     if (l.subquery) return describe_select(l);
-    if (c.schema_term.empty() || !l.creator.empty() || qualify_names) {
+    if (c.schema_term.empty() || !l.creator.empty() || rules_of(l.ui).qualify_names) {
         if (!read_from_profile(l)) return;
     }
     if (colinfo_count[static_cast<size_t>(l.slot)] > 0) return;
@@ -302,6 +308,8 @@ int get_colinfo(int dbnum, const std::string& tname, const std::string& creator,
     l.creator_id = creator_id;
     l.tname_id = tname_id;
     l.ui = ui;
+    // Every query of the lookup follows one set of options.
+    l.ui.rules = rules_of(ui);
     l.every_column = every_column;
     if (every_column) always_get = true;
     try {
@@ -326,6 +334,12 @@ int get_colinfo(int dbnum, const std::string& tname, const std::string& creator,
         catalog = l.catalog;
         l.slot = find_slot(l);
         if (l.slot > 0 && !always_get) {
+            // A slot read for a caller of every column holds the SELECT of
+            // the values; a grid shows the table as the display options say.
+            const auto s = static_cast<size_t>(l.slot);
+            const std::string& qualname = colinfo_qualname[s];
+            if (colinfo_selsql[s] == gen_tabsql(dbnum, l.slot, qualname, false, "T", false))
+                colinfo_selsql[s] = gen_tabsql(dbnum, l.slot, qualname, false, "T", true);
             colinfo_last = static_cast<std::int16_t>(l.slot);
             if (debug_on) write_debug("get_colinfo_exit1", std::to_string(l.slot));
             if (sortcols) sort_colinfo(l.slot);

@@ -159,10 +159,10 @@ select_item oracle_item(const col_info& col, const std::string& name, bool& alia
     return {expr + " as " + name, true};
 }
 
-select_item column_item(int dbnum, const col_info& col, bool& alias_t) {
+select_item column_item(int dbnum, const col_info& col, bool hide_lobs, bool& alias_t) {
     const conn_info& c = conns[dbnum];
     const std::string name = quote_name(dbnum, col.col_name);
-    if (exclude_lobs && is_lob_type(dbnum, col.col_type))
+    if (hide_lobs && is_lob_type(dbnum, col.col_type))
         return {"'(LOB value, not displayed)' as " + name, true};
     if (c.dbms_type == "O") {
         select_item o = oracle_item(col, name, alias_t);
@@ -185,17 +185,18 @@ select_item column_item(int dbnum, const col_info& col, bool& alias_t) {
 }  // namespace
 
 std::string gen_tabsql(int dbnum, int slot, const std::string& qualname, bool has_lob,
-                       const std::string& objtype) {
+                       const std::string& objtype, bool shown) {
     (void)has_lob;
     std::string out = "Select * from " + qualname;
     if (!valid_dbnum(dbnum)) return out;
     try {
         const conn_info& c = conns[dbnum];
         const int group = c.profile_group;
-        bool rowid = show_rowid && !c.rowid_name.empty();
+        bool rowid = shown && show_rowid && !c.rowid_name.empty();
         if (c.dbms_type == "B" && objtype != "T") rowid = false;
+        const bool hide_lobs = shown && exclude_lobs;
         const bool consider = (valid_group(group) && prof_displaycol_count[group] > 0) ||
-                              c.dbms_type == "H" || rowid || c.dbms_type == "O" || exclude_lobs ||
+                              c.dbms_type == "H" || rowid || c.dbms_type == "O" || hide_lobs ||
                               (c.dbms_type == "4" && db2400_col_headers);
         if (!consider) return out;
         if (c.dbms_type == "I") return "Select rowid,* from " + qualname;
@@ -204,7 +205,7 @@ std::string gen_tabsql(int dbnum, int slot, const std::string& qualname, bool ha
         std::string list = rowid ? "Select " + c.rowid_name + ", " : "Select ";
         const auto& cols = colinfo[static_cast<size_t>(slot)];
         for (int i = 1; i <= colinfo_count[static_cast<size_t>(slot)]; ++i) {
-            select_item it = column_item(dbnum, cols[static_cast<size_t>(i)], alias_t);
+            select_item it = column_item(dbnum, cols[static_cast<size_t>(i)], hide_lobs, alias_t);
             needed = needed || it.changed;
             list += (i > 1 ? ", " : "") + it.item;
         }

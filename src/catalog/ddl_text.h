@@ -47,8 +47,11 @@ std::string get_tabsql(int dbnum, const object_name& table, const std::string& d
                        const sysq_ui& ui);
 
 // The contents SELECT of the columns in slot for the qualified name;
-// objtype "T" for a table.
+// objtype "T" for a table. shown: the SELECT shows the table in a grid, and
+// the options of how grids show tables (Exclude LOBs, Show ROWID) apply;
+// otherwise it reads the values the table holds, for a caller that compares
+// or writes each of them.
 std::string gen_tabsql(int dbnum, int slot, const std::string& qualname, bool has_lob,
-                       const std::string& objtype);
+                       const std::string& objtype, bool shown = true);
 
 }  // namespace vyx

@@ -32,9 +32,9 @@ bool is_number_text(const std::string& text) {
     return true;
 }
 
-const std::string& row_value(size_t col) {
+const std::string& row_value(const std::vector<std::string>& row, size_t col) {
     static const std::string none;
-    return col < row_values.size() ? row_values[col] : none;
+    return col < row.size() ? row[col] : none;
 }
 
 char upper_at(std::string_view t, size_t i) {
@@ -49,11 +49,11 @@ bool starts_upper(std::string_view t, std::string_view word) {
     return true;
 }
 
-std::string code_by_xref(int dbgroup, int number) {
+std::string code_by_xref(int dbgroup, int number, const std::vector<std::string>& row) {
     if (!valid_group(dbgroup) || number < 1 || number > max_objxrefs) return "";
     const prof_objxref_entry& x = prof_objxref[dbgroup][number];
     if (x.number < 1 || x.number > 10) return "";
-    const std::string& type_text = row_value(static_cast<size_t>(x.number));
+    const std::string& type_text = row_value(row, static_cast<size_t>(x.number));
     for (int k = 0; k < objxref_pairs && !x.keys[static_cast<size_t>(k)].empty(); ++k) {
         const std::string& prefix = x.keys[static_cast<size_t>(k)];
         if (iequals(type_text.substr(0, prefix.size()), prefix))
@@ -95,10 +95,11 @@ std::string odbc_table_type_code(const std::string& table_type) {
     }
 }
 
-std::string get_obj_type_code(int dbgroup, const std::string& listed_type, int mode) {
-    if (listed_type == "Z" && mode == 2) return odbc_table_type_code(row_value(2));
+std::string get_obj_type_code(int dbgroup, const std::string& listed_type, int mode,
+                              const std::vector<std::string>& row) {
+    if (listed_type == "Z" && mode == 2) return odbc_table_type_code(row_value(row, 2));
     if (!is_number_text(listed_type)) return listed_type;
-    return code_by_xref(dbgroup, static_cast<int>(val_int(listed_type)));
+    return code_by_xref(dbgroup, static_cast<int>(val_int(listed_type)), row);
 }
 
 int obj_type_code_column(int dbgroup, const std::string& listed_type, int mode) {

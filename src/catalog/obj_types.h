@@ -4,17 +4,19 @@
 // of no known type, "query" and "grd" for query and saved results files)
 // that picks its picture, menus and double-click action.
 //
-// UI thread only (reads row_values and the profile tables).
+// UI thread only (reads the profile tables).
 #include <string>
+#include <vector>
 
 namespace vyx {
 
-// The code of the current result row (row_values): for the listed type "Z"
+// The code of a result row (row: its texts, 1-based): for the listed type "Z"
 // in display mode 2 (an ODBC table list in the explorer's middle grid) from
 // the table type in column 2; a listed type that is not a number is the
 // code itself; a number 1 to 8 names the profile's cross reference (column
 // and type-text prefixes). "" when none applies.
-std::string get_obj_type_code(int dbgroup, const std::string& listed_type, int mode);
+std::string get_obj_type_code(int dbgroup, const std::string& listed_type, int mode,
+                              const std::vector<std::string>& row);
 
 // The result column whose text get_obj_type_code reads for these arguments
 // (0 when the code is the same for every row): rows with the same text in

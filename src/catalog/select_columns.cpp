@@ -8,7 +8,6 @@
 #include "core/conn_table.h"
 #include "core/errors.h"
 #include "core/names.h"
-#include "core/options.h"
 #include "core/splitters.h"
 #include "core/startup.h"
 #include "core/state.h"
@@ -141,7 +140,7 @@ void splitsql_getallcols_onetab(int dbnum, int tnum, const sysq_ui& ui, qb_table
                         t.table_name, database, schema, name);
         const conn_info& c = conns[dbnum];
         const bool split_schema = !schema.empty();
-        if (!split_schema && !c.schema_term.empty() && qualify_names) {
+        if (!split_schema && !c.schema_term.empty() && rules_of(ui).qualify_names) {
             schema = c.db_user;
             if (c.ident_case == 1) schema = to_upper(schema);
             if (c.ident_case == 2) schema = to_lower(schema);

@@ -17,7 +17,7 @@
 #include "core/startup.h"
 #include "core/state.h"
 #include "core/text_basics.h"
-#include "odbc/odbc_state.h"
+#include "odbc/result_buffers.h"
 #include "sqltext/sql_types.h"
 #include "window_kit/grid_helpers.h"
 
@@ -29,10 +29,10 @@ const std::string setup_marker = "sysq:";
 // Rows filled between two looks at the windows' events.
 constexpr std::int32_t pump_rows = 64;
 
-std::vector<result_col_class> result_classes(int cols) {
+std::vector<result_col_class> result_classes(const result_buffers& described, int cols) {
     std::vector<result_col_class> out;
     for (int c = 1; c <= cols; ++c) {
-        const result_col& rc = result_cols[static_cast<size_t>(c)];
+        const result_col& rc = described.cols[static_cast<size_t>(c)];
         out.push_back({std::string(1, get_type_class(rc.sql_type)), rc.col_size, rc.display_scale});
     }
     return out;
@@ -83,30 +83,31 @@ struct fill_context {
     std::string text;
 };
 
-const std::string& row_code_of(fill_context& f) {
+const std::string& row_code_of(fill_context& f, const std::vector<std::string>& row) {
     row_code& rc = f.code;
     if (rc.known && rc.column == 0) return rc.code;
-    if (rc.column > 0 && static_cast<size_t>(rc.column) < row_values.size()) {
-        const std::string& from = row_values[static_cast<size_t>(rc.column)];
+    if (rc.column > 0 && static_cast<size_t>(rc.column) < row.size()) {
+        const std::string& from = row[static_cast<size_t>(rc.column)];
         if (rc.known && from == rc.from) return rc.code;
         rc.from = from;
     }
-    rc.code = get_obj_type_code(f.group, *f.objtype, f.mode);
+    rc.code = get_obj_type_code(f.group, *f.objtype, f.mode, row);
     rc.known = true;
     return rc.code;
 }
 
-// Writes the current row (row_values) into grid row `row`.
-void fill_row(platform::grid_model& grid, std::int32_t row, fill_context& f) {
+// Writes the current row of a cursor (values, 1-based) into grid row `row`.
+void fill_row(platform::grid_model& grid, std::int32_t row, fill_context& f,
+              const std::vector<std::string>& values) {
     for (int c = 1; c <= f.shown; ++c) {
-        const std::string& value = row_values[static_cast<size_t>(c)];
+        const std::string& value = values[static_cast<size_t>(c)];
         std::string_view v = is_empty_cell(value) ? std::string_view() : std::string_view(value);
         if (const std::string* format = f.formats[static_cast<size_t>(c)]) {
             f.text = format_col_value(f.dbnum, std::string(v), *format);
             v = f.text;
         }
         if (c == 1) {
-            const std::string& code = row_code_of(f);
+            const std::string& code = row_code_of(f, values);
             if (!code.empty()) {
                 if (!f.last.known || f.last.code != code) {
                     f.last = {true, code, grid_get_style(grid, f.group, code)};
@@ -211,7 +212,7 @@ int disp_colinfo(int dbnum, platform::grid_model& grid, const std::string& sql,
         } else if (cursor.cols <= 0) {
             last_sql_error = "Query returned no data";
         } else {
-            grid_set_col_types(grid, false, result_classes(cursor.cols));
+            grid_set_col_types(grid, false, result_classes(cursor.result(), cursor.cols));
             grid.set_redraw(false);
             grid_set_db_rowheight(grid);
             enable_abort(ui);
@@ -245,7 +246,7 @@ int disp_colinfo(int dbnum, platform::grid_model& grid, const std::string& sql,
                     grid.set_row_count(2 * rows + 10);
                     room = grid.row_count();
                 }
-                fill_row(grid, rows, f);
+                fill_row(grid, rows, f, cursor.result().row);
                 // The windows' events now and then: a look at them costs
                 // more than a row, and an abort still ends the fill within
                 // a few rows.
@@ -324,8 +325,8 @@ void disp_access_grid(int dbnum, platform::grid_model& grid, bool detail, const 
                 if (rc != fetch_end) last_sql_error = "Query failed with: " + err;
                 break;
             }
-            const std::string v1 = cell_value(row_values[1]);
-            const std::string v2 = cursor.cols >= 2 ? cell_value(row_values[2]) : "";
+            const std::string v1 = cell_value(cursor.value(1));
+            const std::string v2 = cursor.cols >= 2 ? cell_value(cursor.value(2)) : "";
             if (made == 0 || v1 != prev1 || v2 != prev2) {
                 if (++made > grid.row_count()) grid.set_row_count(grid.row_count() + 1000);
                 grid.edit_style("object").picture = "object";
@@ -334,14 +335,13 @@ void disp_access_grid(int dbnum, platform::grid_model& grid, bool detail, const 
                 set_cell_if(grid, made, 2, v2);
                 for (std::int32_t c = 3; c <= last_priv; ++c) grid.set_cell(made, c, "N");
                 for (int h = 0; h < hidden_tail; ++h)
-                    grid.set_cell(
-                        made, cols - h,
-                        cell_value(row_values[static_cast<size_t>(std::max(1, cursor.cols - h))]));
+                    grid.set_cell(made, cols - h,
+                                  cell_value(cursor.value(std::max(1, cursor.cols - h))));
                 prev1 = v1;
                 prev2 = v2;
             }
-            const std::string priv = cursor.cols >= 3 ? cell_value(row_values[3]) : "";
-            const std::string grantable = cursor.cols >= 4 ? cell_value(row_values[4]) : "";
+            const std::string priv = cursor.cols >= 3 ? cell_value(cursor.value(3)) : "";
+            const std::string grantable = cursor.cols >= 4 ? cell_value(cursor.value(4)) : "";
             for (std::int32_t c = 2; c <= last_priv; ++c)
                 if (iequals(grid.column(c).caption, priv))
                     grid.set_cell(made, c,

@@ -9,12 +9,24 @@
 #include "core/text_basics.h"
 #include "core/text_helpers.h"
 #include "odbc/columns.h"
-#include "odbc/odbc_state.h"
 #include "odbc/parameters.h"
 #include "odbc/prepare.h"
+#include "odbc/result_buffers.h"
 #include "sqltext/ident_quote.h"
 
 namespace vyx {
+
+catalog_rules user_catalog_rules() {
+    catalog_rules r;
+    r.bind_markers = use_parms == "Y";
+    r.system_naming = iseries_sys_naming;
+    r.qualify_names = qualify_names;
+    return r;
+}
+
+catalog_rules rules_of(const sysq_ui& ui) {
+    return ui.rules ? *ui.rules : user_catalog_rules();
+}
 namespace {
 
 // Longest value kept in a bound buffer; longer ones are read whole.
@@ -89,7 +101,7 @@ int sysq_fetch(int dbnum, sysq_cursor& cursor, std::string& err, bool raw_bits) 
     opts.raw_bits = raw_bits;
     int rc = fetch_next_row(dbnum, *cursor.st, cursor.cols, err, nullptr, opts);
     if (rc == fetch_error_row) {
-        err = row_values[1];
+        err = cursor.value(1);
         return fetch_failed;
     }
     return rc;
@@ -100,12 +112,22 @@ void sysq_close(int dbnum, sysq_cursor& cursor, const std::string& caller) {
     cursor.cols = 0;
 }
 
-std::string sysq_describe(int dbnum, const std::string& sql, bool every_column) {
-    result_col_count = 0;
+const result_buffers& sysq_cursor::result() const {
+    static const result_buffers none;
+    return st ? st->result : none;
+}
+
+std::string sysq_describe(int dbnum, const std::string& sql, std::vector<result_col>& columns,
+                          bool every_column) {
+    columns.clear();
     sysq_cursor cursor;
     cursor.every_column = every_column;
     std::string err = sysq_open(dbnum, sql, {}, 1, {}, cursor);
-    if (err.empty()) result_col_count = cursor.cols;
+    if (err.empty() && cursor.cols > 0) {
+        const std::vector<result_col>& described = cursor.result().cols;
+        columns.assign(described.begin(),
+                       described.begin() + static_cast<std::ptrdiff_t>(cursor.cols) + 1);
+    }
     sysq_close(dbnum, cursor, "sysq_describe");
     if (!err.empty()) last_sql_error = err;
     return err;
@@ -136,7 +158,7 @@ bool sysq_to_array(int dbnum, const std::string& sql, const std::vector<std::str
     }
     int text_index = 0;
     for (int c = 1; c <= cursor.cols; ++c) {
-        out.col_names.push_back(result_cols[static_cast<size_t>(c)].name);
+        out.col_names.push_back(cursor.result().name(c));
         if (!text_col.empty() && iequals(out.col_names.back(), text_col)) text_index = c;
     }
     int rc = fetch_row;
@@ -145,7 +167,7 @@ bool sysq_to_array(int dbnum, const std::string& sql, const std::vector<std::str
         if (rc != fetch_row) break;
         std::vector<std::string> row(1);
         for (int c = 1; c <= cursor.cols; ++c) {
-            std::string v = cell_value(row_values[static_cast<size_t>(c)]);
+            std::string v = cell_value(cursor.value(c));
             row.push_back(trim_values ? trim(v) : v);
         }
         if (text_index > 0 && out.row_count() >= 1)
@@ -170,14 +192,13 @@ std::string sysq_to_grid(int dbnum, const std::string& sql, std::int32_t row_lim
     grid.set_row_count(0);
     grid.remove_all_columns();
     for (int c = 1; err.empty() && c <= cursor.cols; ++c)
-        grid.add_column("", result_cols[static_cast<size_t>(c)].name);
+        grid.add_column("", cursor.result().name(c));
     std::int32_t rows = 0;
     while (err.empty() && (row_limit <= 0 || rows < row_limit)) {
         int rc = sysq_fetch(dbnum, cursor, err);
         if (rc != fetch_row) break;
         const std::int32_t row = grid.add_row();
-        for (int c = 1; c <= cursor.cols; ++c)
-            grid.set_cell(row, c, row_values[static_cast<size_t>(c)]);
+        for (int c = 1; c <= cursor.cols; ++c) grid.set_cell(row, c, cursor.value(c));
         ++rows;
         if (abort_flag) break;
     }

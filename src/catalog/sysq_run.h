@@ -12,6 +12,7 @@
 //
 // UI thread only.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,23 +24,51 @@
 
 namespace vyx {
 
-// Where a query shows its progress: the caller's status line and Abort
-// button (both may be absent).
+// The user's options the catalog's own queries follow, as they stood when
+// the caller's run began: a run that asks the catalog many times (a
+// compare) holds one and hands it to each, so that a change made in
+// Options while it runs holds from its next run.
+struct catalog_rules {
+    // A profile query's values go to its markers, where its profile lets
+    // them; otherwise into its text.
+    bool bind_markers = false;
+    // DB2 for iSeries: the profile's queries name objects library/object.
+    bool system_naming = false;
+    // The columns of a table named without its schema are looked up as the
+    // connection user's table, on a connection with schemas.
+    bool qualify_names = false;
+};
+// The user's options as they stand now.
+catalog_rules user_catalog_rules();
+
+// Where a query shows its progress (the caller's status line and Abort
+// button, both may be absent), and the options it follows: those of the
+// caller's run, or none for the user's options as they stand at each query
+// (a window asking for itself).
 struct sysq_ui {
     status_text* stat = nullptr;
     const wait_ui* wait = nullptr;
+    std::optional<catalog_rules> rules = std::nullopt;
 };
+// The options a query made with ui follows.
+catalog_rules rules_of(const sysq_ui& ui);
 
 // An open internal query.
 struct sysq_cursor {
     stmt_ptr st;
-    int cols = 0;  // result columns (result_cols 1..cols)
+    int cols = 0;  // result columns (result().cols 1..cols)
     // in: every column of the result is described, however many the result
     // buffers hold (otherwise the result is cut to them).
     bool every_column = false;
     // The user's options the cursor is bound and fetched with, as they stood
     // when it opened.
     fetch_options options;
+
+    // The statement's described columns and current row (empty while no
+    // statement is open).
+    const result_buffers& result() const;
+    // Column c of the current row ("" outside the row).
+    const std::string& value(int c) const { return result().value(c); }
 };
 
 // Prepares sql with the row limit, binds markers[i] (0-based) as text to
@@ -48,17 +77,18 @@ struct sysq_cursor {
 std::string sysq_open(int dbnum, const std::string& sql, const std::vector<std::string>& markers,
                       std::int32_t row_limit, const sysq_ui& ui, sysq_cursor& cursor);
 
-// The next row of an open cursor into row_values (fetch_row, fetch_end, or
+// The next row of an open cursor into its result() (fetch_row, fetch_end, or
 // a failure with err set). Long values are read whole.
 int sysq_fetch(int dbnum, sysq_cursor& cursor, std::string& err, bool raw_bits = false);
 
 // Frees the cursor's statement.
 void sysq_close(int dbnum, sysq_cursor& cursor, const std::string& caller);
 
-// Runs sql and describes its result into result_cols / result_col_count
-// (0 on failure) without fetching; every_column as in sysq_cursor. "" or
-// the error text.
-std::string sysq_describe(int dbnum, const std::string& sql, bool every_column = false);
+// Runs sql and describes its result into columns (1-based, element 0
+// unused; empty on failure or without a result) without fetching;
+// every_column as in sysq_cursor. "" or the error text.
+std::string sysq_describe(int dbnum, const std::string& sql, std::vector<result_col>& columns,
+                          bool every_column = false);
 
 // Rows of a query as texts (null texts made empty).
 struct sysq_rows {

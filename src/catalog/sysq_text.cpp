@@ -42,7 +42,7 @@ void show_in_grid(platform::grid_model& grid, const std::string& text) {
 // Reads the text column of every row; stops at the limits.
 std::string read_text(int dbnum, sysq_cursor& cursor, bool with_viewer, std::string& status) {
     const bool mysql_pair = conns[dbnum].dbms_type == "Y" && cursor.cols == 2;
-    const auto col = static_cast<size_t>(mysql_pair ? 2 : 1);
+    const int col = mysql_pair ? 2 : 1;
     std::string text;
     for (std::int32_t rows = 0;;) {
         std::string err;
@@ -51,7 +51,7 @@ std::string read_text(int dbnum, sysq_cursor& cursor, bool with_viewer, std::str
             if (rc != fetch_end) status = "Query failed with: " + err;
             break;
         }
-        text += cell_value(row_values[col]);
+        text += cell_value(cursor.value(col));
         if (++rows % 10 == 0) current_host().pump_events();
         if (rows >= sysq_row_limit) break;
         if (with_viewer) continue;
@@ -84,10 +84,10 @@ int disp_colinfo_tv(int dbnum, tree_target& tree, int node, const std::string& s
             if (rc != fetch_row) break;
             ++rows;
             const std::string key = "C" + std::to_string(node) + "." + std::to_string(rows);
-            tree.add_child(parent, key, rtrim_blanks(cell_value(row_values[1])), "closed", "open");
+            tree.add_child(parent, key, rtrim_blanks(cell_value(cursor.value(1))), "closed",
+                           "open");
             for (int c = 2; c <= cursor.cols; ++c)
-                tree.set_node_tag(key,
-                                  rtrim_blanks(cell_value(row_values[static_cast<size_t>(c)])));
+                tree.set_node_tag(key, rtrim_blanks(cell_value(cursor.value(c))));
             if (rows == 1) tree.ensure_visible(key);
         }
     } catch (const std::exception& e) {

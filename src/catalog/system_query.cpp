@@ -17,7 +17,6 @@
 #include "core/general.h"
 #include "core/host.h"
 #include "core/names.h"
-#include "core/options.h"
 #include "core/plural_text.h"
 #include "core/result_grids.h"
 #include "core/sql_lines.h"
@@ -55,7 +54,7 @@ std::string rewrite_query(const sysinfo_request& r, const prof_query& q) {
     if (c.dbms_type == "Y" && !r.dbname.empty())
         sql = replace_all(sql, "database()", quote_literal(r.dbnum, r.dbname));
     if (c.dbms_type == "H") sql = replace_schema_tags(r.dbnum, sql);
-    if (c.dbms_type == "4" && iseries_sys_naming) sql = fix_qsys_names(sql);
+    if (c.dbms_type == "4" && rules_of(r.ui).system_naming) sql = fix_qsys_names(sql);
     const std::string list = get_conn_option(r.dbnum, "schemalist");
     if (!q.schema_list.empty() && !list.empty()) {
         const std::string clause = replace_all(q.schema_list, "<schemalist>", list);
@@ -250,7 +249,7 @@ void sql_road(run_state& s, std::string& status) {
     const conn_info& c = conn_of(s);
     const bool no_quote = c.dbms_type == "R" && iequals(s.sql.substr(0, 5), "show ");
     marker_list markers{s.v1, s.v2, s.v3};
-    const bool bind = use_parms == "Y" && s.type != "O" && !no_quote &&
+    const bool bind = rules_of(r.ui).bind_markers && s.type != "O" && !no_quote &&
                       valid_group(c.profile_group) && prof_hdr[c.profile_group].use_parms;
     if (!bind) {
         int replaced = 0;
@@ -346,7 +345,10 @@ std::string GetSystemInfo(const sysinfo_request& request, std::string& status_te
     status_text.clear();
     std::string caption;
     try {
-        caption = run(request, status_text);
+        // The query and the lookups it makes follow one set of options.
+        sysinfo_request r = request;
+        r.ui.rules = rules_of(request.ui);
+        caption = run(r, status_text);
     } catch (const std::exception& e) {
         report_error("Get_System_Info", e);
         status_text = last_sql_error;

@@ -61,9 +61,8 @@ void add_grid_row(table_list_state& s, SQLHSTMT h) {
         type = type.rfind("SYS", 0) == 0 ? "Worksheet" : "Range";
         name = strip_enclosing(name, '\'');
     }
-    if (row_values.size() < 3) row_values.resize(3);
-    row_values[2] = type;
-    const std::string code = get_obj_type_code(c.profile_group, s.listed_type, 2);
+    const std::string code =
+        get_obj_type_code(c.profile_group, s.listed_type, 2, {std::string(), std::string(), type});
     platform::grid_model& grid = *s.grid;
     const std::int32_t row = s.taken;
     if (!code.empty()) {

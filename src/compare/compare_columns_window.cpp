@@ -195,6 +195,8 @@ void compare_columns_window::run_compare() {
     column_compare_ui out;
     out.grid = &sgcomp->model();
     out.ui.stat = status_.get();
+    // Both tables' columns are read by the options as they stand now.
+    out.ui.rules = user_catalog_rules();
     do_compare(req.dbnum1, req.schema1, req.dbnum2, req.schema2, req.table1, req.table2,
                req.dbname2, req.by == 0, out);
     widen_columns_to_texts(sgcomp);

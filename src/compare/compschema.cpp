@@ -48,6 +48,8 @@ std::string run_schema_compare(const schema_compare_request& request) {
     q.report_file = request.report_file;
     q.replace_file = request.replace;
     q.report_all = request.report_all;
+    // The compare follows the options as they stand when it is asked for.
+    q.ui.rules = user_catalog_rules();
     return do_tablist_comp(q).error;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 #include <thread>
+#include <utility>
 
 #include <sqlext.h>
 
@@ -34,6 +35,7 @@
 #include "odbc/fetch.h"
 #include "odbc/odbc_state.h"
 #include "odbc/parameters.h"
+#include "odbc/result_buffers.h"
 #include "odbc/session_zone.h"
 #include "odbc/statement.h"
 #include "odbc/wait.h"
@@ -85,6 +87,9 @@ class side_reader {
         close("do_tablist_comp");
         keep_files_ = run.keep_files;
         call_ = new_sql_call(dbnum, sql, "P", row_limit, 10000);
+        // Every statement of the run binds and fetches by the options it
+        // began with.
+        call_.fetch = run.user.fetch;
         call_.internal = true;
         call_.allow_nested = true;
         call_.no_marker_subst = true;
@@ -139,13 +144,14 @@ class side_reader {
             return err.empty() ? "the statement gave no result" : err;
         }
         if (!call_.stmt) return "the statement gave no result";
-        cols_ = result_col_count;
+        const result_buffers& described = call_.stmt->result;
+        cols_ = described.col_count;
         types_.assign(static_cast<std::size_t>(cols_) + 1, 0);
         padded_.assign(static_cast<std::size_t>(cols_) + 1, 0);
         forms_.assign(static_cast<std::size_t>(cols_) + 1, later_text::bound);
         for (int i = 1; i <= cols_; ++i) {
             const auto k = static_cast<std::size_t>(i);
-            types_[k] = result_cols[k].sql_type;
+            types_[k] = described.cols[k].sql_type;
             padded_[k] = text_rule_of(dbnum, types_[k]).padded ? 1 : 0;
             forms_[k] = later_text_of(*call_.stmt, i);
         }
@@ -163,24 +169,26 @@ class side_reader {
         }
         if (st == fetch_end) return fetch_end;
         if (st != fetch_row) {
-            if (err.empty()) err = st == fetch_error_row ? row_values[1] : last_sql_error;
+            if (err.empty())
+                err = st == fetch_error_row ? call_.stmt->result.value(1) : last_sql_error;
             if (err.empty()) err = "the fetch failed";
             return st == fetch_error_row ? fetch_failed : st;
         }
         phase_timer t(copy_time);
+        result_buffers& fetched = call_.stmt->result;
         row.resize(static_cast<std::size_t>(cols_) + 1);
         for (int i = 1; i <= cols_; ++i) {
             const auto k = static_cast<std::size_t>(i);
-            const value_kind kind = k < row_kinds.size() ? row_kinds[k] : value_kind::text;
+            const value_kind kind = fetched.kind(i);
             dc_value& v = row[k];
             v.null = kind == value_kind::null;
             v.file = kind == value_kind::file;
             v.bytes = kind == value_kind::bytes;
             v.number =
                 k < numbers_.size() && kind == value_kind::text ? numbers_[k] : native_value{};
-            v.take_fetched(row_values[k],
+            v.take_fetched(fetched.row[k],
                            opts_.number_texts_later && v.number.what != native_value::kind::none &&
-                               row_values[k].empty(),
+                               fetched.row[k].empty(),
                            forms_[k]);
             if (v.null) v.text_to_change().clear();
             // A CHAR's value is its text without the pad, whether or not
@@ -222,7 +230,7 @@ class side_reader {
     sql_call call_;
     wait_ui ui_;
     fetch_options opts_;
-    std::vector<native_value> numbers_;  // the current row's, beside row_values
+    std::vector<native_value> numbers_;  // the current row's, beside its texts
     int cols_ = 0;
     std::vector<int> types_;
     std::vector<char> padded_;       // per column: a CHAR, its pad dropped
@@ -495,8 +503,8 @@ void compare_engine::lookup_key(side_state& s) {
     datacomp_side& d = *s.opt;
     if (!d.is_table || !trim_blanks(d.pk).empty()) return;
     std::string owner, name, catalog, full = d.tab;
-    get_primary_key(s.info.dbnum, 3, owner, name, catalog, sysq_ui{run_.status, nullptr}, true,
-                    full);
+    get_primary_key(s.info.dbnum, 3, owner, name, catalog,
+                    sysq_ui{run_.status, nullptr, run_.user.catalog}, true, full);
     write_debug("comp_data", owner, name, catalog);
     std::string list;
     for (int k = 1; k <= key_count[3] && k <= max_key_cols; ++k)
@@ -557,8 +565,9 @@ void compare_engine::read_columns(side_state& s) {
     status("Getting column list for " + s.desc);
     std::string catalog;
     const std::string tname = d.is_table ? quote_typed_table(dbnum, d.tab) : "(" + d.query + ")";
-    const int slot = get_colinfo(dbnum, tname, "", "", catalog, "", "",
-                                 sysq_ui{run_.status, nullptr}, true, true, false, "", true);
+    const int slot =
+        get_colinfo(dbnum, tname, "", "", catalog, "", "",
+                    sysq_ui{run_.status, nullptr, run_.user.catalog}, true, true, false, "", true);
     const auto sl = static_cast<std::size_t>(slot);
     // A table the database could not be asked about (locked, busy) is not
     // a missing one: the driver's words say why.
@@ -570,9 +579,13 @@ void compare_engine::read_columns(side_state& s) {
     s.info.cols.assign(1, dc_column{});
     for (int c = 1; c <= colinfo_count[sl]; ++c) {
         const col_info& ci = colinfo[sl][static_cast<std::size_t>(c)];
-        s.info.cols.push_back(dc_column{
-            ci.col_name, ci.col_type,
-            get_type_class(col_type_rev(conns[dbnum].profile_group, ci.col_type, false))});
+        dc_column col;
+        col.name = ci.col_name;
+        col.type = ci.col_type;
+        col.type_class =
+            get_type_class(col_type_rev(conns[dbnum].profile_group, ci.col_type, false));
+        col.sql_name = quote_name(dbnum, ci.col_name);
+        s.info.cols.push_back(std::move(col));
     }
     const std::string selsql = colinfo_selsql[sl];
     auto find_col = [&](const std::string& item) {
@@ -595,7 +608,7 @@ void compare_engine::read_columns(side_state& s) {
         if (c == 0) fail("Cannot find PK column " + item + " in table " + s.desc);
         s.info.keys.push_back(c);
         const dc_column& col = s.info.cols[static_cast<std::size_t>(c)];
-        key_names.push_back(quote_name(dbnum, col.name));
+        key_names.push_back(col.sql_name);
         // An Oracle DATE key takes the caller's TO_DATE choice.
         key_where = append_sep(
             key_where,
@@ -650,11 +663,10 @@ void compare_engine::open_outputs() {
 }
 
 void compare_engine::open_scripts() {
-    const bool unicode = unicode_on;
     if (o_.genscript == 0) return;
     script_.genscript = o_.genscript;
     script_.sep_files = o_.sep_files;
-    script_.delim = get_stmt_delim();
+    script_.delim = run_.user.stmt_delim;
     const std::string heading =
         utc_script_heading(dbms_of(side_[static_cast<std::size_t>(o_.genscript - 1)].info.dbnum),
                            dbms_of(side_[static_cast<std::size_t>(2 - o_.genscript)].info.dbnum));
@@ -662,8 +674,8 @@ void compare_engine::open_scripts() {
         if (f > 0 && !o_.sep_files) break;
         const std::string& name = o_.genfile[static_cast<std::size_t>(f)];
         if (name.empty()) fail("Script file not specified");
-        const std::string err = script_.files[static_cast<std::size_t>(f)].open("script file", name,
-                                                                                o_.append, unicode);
+        const std::string err = script_.files[static_cast<std::size_t>(f)].open(
+            "script file", name, o_.append, run_.user.unicode);
         if (!err.empty()) fail(err);
         if (!heading.empty())
             script_.files[static_cast<std::size_t>(f)].set_heading(heading + script_.delim);
@@ -753,7 +765,8 @@ void compare_engine::restart_merge(const key_disorder& d) {
     diff_.discard();
     if (report_.is_open()) {
         report_.discard();
-        const std::string err = report_.open("report file", o_.rptfile, o_.append, unicode_on);
+        const std::string err =
+            report_.open("report file", o_.rptfile, o_.append, run_.user.unicode);
         if (!err.empty()) fail(err);
         write_head();
         write_report(order_note_ + crlf + rule);
@@ -1131,12 +1144,13 @@ dc_outcome compare_engine::go() {
     rules_.ignore_tstamp_scale = o_.ignore_tstamp_scale;
     rules_.nulls = o_.nulls;
     rules_.target = o_.genscript == 1 ? 1 : 2;
-    rules_.null_display = null_text.empty() ? "(null)" : null_text;
+    rules_.null_display = run_.user.null_display;
     std::string message;
     try {
         refuse_options();
         if (o_.rpt) {
-            const std::string err = report_.open("report file", o_.rptfile, o_.append, unicode_on);
+            const std::string err =
+                report_.open("report file", o_.rptfile, o_.append, run_.user.unicode);
             if (!err.empty()) fail(err);
         }
         describe_sides();
@@ -1276,14 +1290,25 @@ dc_outcome compare_engine::go() {
 
 }  // namespace
 
+dc_user_options user_compare_options() {
+    dc_user_options o;
+    o.fetch = user_fetch_options();
+    if (!null_text.empty()) o.null_display = null_text;
+    o.stmt_delim = get_stmt_delim();
+    o.unicode = unicode_on;
+    o.catalog = user_catalog_rules();
+    return o;
+}
+
 dc_outcome compare_data(const datacomp_options& options, const dc_run& run) {
     compare_engine e(options, run);
     return e.go();
 }
 
-dc_outcome datacomp_batch_run(const datacomp_options& options, status_text* status,
-                              const abort_button& abort, bool key_todate) {
+dc_outcome datacomp_batch_run(const datacomp_options& options, const dc_user_options& user,
+                              status_text* status, const abort_button& abort, bool key_todate) {
     dc_run run;
+    run.user = user;
     run.status = status;
     run.abort = abort;
     run.key_todate = key_todate;

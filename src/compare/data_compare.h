@@ -18,10 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "catalog/sysq_run.h"
 #include "compare/datacomp_options.h"
 #include "compare/datacomp_values.h"
 #include "core/status_text.h"
 #include "exec/data_window.h"
+#include "odbc/fetch.h"
 
 namespace vyx {
 
@@ -68,7 +70,29 @@ struct dc_outcome {
     std::array<std::string, 2> keys;
 };
 
+// The user's options a compare works by, as they stood when its run began:
+// a change made in Options while it runs (the compare lets the windows run)
+// holds from the next compare on. Every statement of the run (both sides,
+// the second pass's re-reads) binds and fetches by fetch, the report shows
+// NULL as null_display, and the scripts end their statements with
+// stmt_delim; its questions to the catalog (columns, keys) follow catalog.
+struct dc_user_options {
+    fetch_options fetch;
+    catalog_rules catalog;
+    std::string null_display = "(null)";
+    std::string stmt_delim = ";";
+    // The Unicode option, which the files the run writes record (every file
+    // is UTF-8 alike).
+    bool unicode = false;
+};
+
+// The user's options as they stand now, for a caller to take as its
+// compare starts.
+dc_user_options user_compare_options();
+
 struct dc_run {
+    // Taken by the caller as the run starts (user_compare_options).
+    dc_user_options user;
     status_text* status = nullptr;  // progress texts; none in batch
     abort_button abort;
     dc_grid_sink* grids = nullptr;  // none from the directive
@@ -86,8 +110,8 @@ struct dc_run {
 dc_outcome compare_data(const datacomp_options& options, const dc_run& run);
 
 // The DATACOMP directive's compare: compare_data without grids.
-dc_outcome datacomp_batch_run(const datacomp_options& options, status_text* status,
-                              const abort_button& abort, bool key_todate);
+dc_outcome datacomp_batch_run(const datacomp_options& options, const dc_user_options& user,
+                              status_text* status, const abort_button& abort, bool key_todate);
 
 // Reads a spec file (its line ends trimmed) into datacomp_opts: "" or the
 // message of datacomp_set_options, or why the file could not be read.

@@ -619,6 +619,9 @@ void data_compare_window::drop_lob_files() {
 
 void data_compare_window::compare() {
     if (busy) return;
+    dc_run run;
+    // The compare works by the options as they stand when it is asked for.
+    run.user = user_compare_options();
     const std::string msg = controls_to_opts();
     if (!msg.empty()) {
         msgbox(msg);
@@ -629,7 +632,6 @@ void data_compare_window::compare() {
     for (QPushButton* b : {comcompare, comview, comrun, comexit}) b->setEnabled(false);
     ss->setCurrentIndex(3);
     datacomp_grids grids(sg[0]->model(), sg[1]->model(), datacomp_opts.showdiff);
-    dc_run run;
     run.status = status_.get();
     run.abort = [this](bool on) { comabort->setEnabled(on); };
     run.grids = &grids;

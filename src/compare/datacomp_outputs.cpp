@@ -237,9 +237,7 @@ std::string key_condition(const dc_side_info& t, const dc_row& row) {
     for (int k : t.keys) {
         const auto c = static_cast<std::size_t>(k);
         cond = append_sep(
-            cond,
-            quote_name(t.dbnum, t.cols[c].name) + "=" + compare_literal(t.dbnum, row[c], t.cols[c]),
-            " and ");
+            cond, t.cols[c].sql_name + "=" + compare_literal(t.dbnum, row[c], t.cols[c]), " and ");
     }
     return cond;
 }
@@ -300,9 +298,7 @@ std::string compare_data_sql(dc_script& script, const dc_row_result& r, const dc
         for (const dc_position& p : positions) {
             if (p.col1 == 0 || p.col2 == 0) continue;
             if (build)
-                names = append_sep(
-                    names, quote_name(t.dbnum, t.cols[static_cast<std::size_t>(tcol(p))].name),
-                    ", ");
+                names = append_sep(names, t.cols[static_cast<std::size_t>(tcol(p))].sql_name, ", ");
             values = append_sep(values, value(p), ", ");
         }
         sql = "insert into " + t.table_sql + "(" + names + ") values(" + values + ")";
@@ -312,7 +308,7 @@ std::string compare_data_sql(dc_script& script, const dc_row_result& r, const dc
         for (std::size_t p = 0; p < positions.size(); ++p) {
             if (!differs[p]) continue;
             const dc_column& c = t.cols[static_cast<std::size_t>(tcol(positions[p]))];
-            sets = append_sep(sets, quote_name(t.dbnum, c.name) + "=" + value(positions[p]), ", ");
+            sets = append_sep(sets, c.sql_name + "=" + value(positions[p]), ", ");
         }
         sql = "update " + t.table_sql + " set " + sets + " where " + key_condition(t, trow);
         kind = 1;

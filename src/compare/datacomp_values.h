@@ -89,6 +89,9 @@ struct dc_column {
     // Trailing blanks count for nothing when the column's own DBMS compares
     // its texts (text_rule_of); set with sql_type.
     bool blanks_ignored = false;
+    // The name as SQL text, quoted for its connection once as the run
+    // began: every statement of a script names the column alike.
+    std::string sql_name{};
 };
 
 // How a DBMS treats the trailing blanks of a column's texts.

@@ -25,7 +25,6 @@
 #include "core/files.h"
 #include "core/host.h"
 #include "core/names.h"
-#include "core/options.h"
 #include "core/state.h"
 #include "core/text_basics.h"
 #include "core/utf8.h"
@@ -79,7 +78,7 @@ std::string side_error(const side_state& s, const std::string& text) {
 }
 
 // Looks up the side's list query and decides where its list comes from.
-std::string resolve_list(side_state& s, const std::string& dbname2) {
+std::string resolve_list(side_state& s, const std::string& dbname2, const catalog_rules& rules) {
     const conn_info& c = conn_of(s);
     std::string object = s.side->object;
     s.query = get_list_query(c.profile_group, object, s.entry_kind, s.query_kind);
@@ -91,7 +90,7 @@ std::string resolve_list(side_state& s, const std::string& dbname2) {
         s.query = qualify_system_query(s.side->dbnum, s.query, dbname2);
     s.from_catalog = s.query_kind == "O" || c.use_odbc_catalog || s.query.empty();
     if (c.dbms_type == "H") s.query = replace_schema_tags(s.side->dbnum, s.query);
-    if (c.dbms_type == "4" && iseries_sys_naming) s.query = fix_qsys_names(s.query);
+    if (c.dbms_type == "4" && rules.system_naming) s.query = fix_qsys_names(s.query);
     return "";
 }
 
@@ -115,7 +114,7 @@ std::string read_query_list(side_state& s, const sysq_ui& ui) {
     const conn_info& c = conn_of(s);
     std::string sql = s.query;
     std::vector<std::string> markers{s.side->schema};
-    if (!(use_parms == "Y" && valid_group(c.profile_group) &&
+    if (!(rules_of(ui).bind_markers && valid_group(c.profile_group) &&
           prof_hdr[c.profile_group].use_parms)) {
         int replaced = 0;
         sql = subst_markers(dbnum, sql, markers, false, replaced);
@@ -140,9 +139,9 @@ std::string read_query_list(side_state& s, const sysq_ui& ui) {
             if (rc == fetch_end) err.clear();
             break;
         }
-        list_item item{trim(row_values[1]), ""};
+        list_item item{trim(cursor.value(1)), ""};
         if (s.entry_kind == list_entry::tablist && cursor.cols >= 2)
-            item.count = trim(row_values[2]);
+            item.count = trim(cursor.value(2));
         s.items.push_back(std::move(item));
     }
     sysq_close(dbnum, cursor, s.number == 1 ? "do_tablist_comp1" : "do_tablist_comp2");
@@ -305,7 +304,8 @@ class tablist_run {
             if (std::string e = check_report_file(q_.report_file); !e.empty()) return fail(e);
         }
         for (side_state* s : {&s1_, &s2_})
-            if (std::string e = resolve_list(*s, q_.dbname2); !e.empty()) return fail(e);
+            if (std::string e = resolve_list(*s, q_.dbname2, rules_of(q_.ui)); !e.empty())
+                return fail(e);
         if (q_.to_file) report_.heading(s1_, s2_);
         std::string err = read_sides();
         if (err.empty()) merge();

@@ -335,6 +335,8 @@ void schema_compare_window::do_compare() {
     q.to_file = optfile->isChecked();
     q.grid = q.to_file ? nullptr : &sgcomp->model();
     q.ui.stat = status_.get();
+    // The compare follows the options as they stand when it is asked for.
+    q.ui.rules = user_catalog_rules();
     q.report_file = trim(from_q(txtfile->text()));
     q.replace_file = optreplace->isChecked();
     q.report_all = optall->isChecked();

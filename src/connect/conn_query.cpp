@@ -41,9 +41,9 @@ int bind_result(int dbnum, statement& st, const std::string& caller, const fetch
     return cols;
 }
 
-// A fetched value (a NULL as the empty text).
-const std::string& value_of(int col) {
-    return row_values[static_cast<size_t>(col)];
+// A value of st's current row (a NULL as the empty text).
+const std::string& value_of(const statement& st, int col) {
+    return st.result.value(col);
 }
 
 }  // namespace
@@ -59,7 +59,7 @@ std::vector<std::string> query_first_row(int dbnum, const std::string& sql) {
         int cols = bind_result(dbnum, *st, "query_first_row", options);
         std::string fetch_err;
         if (cols > 0 && fetch_next_row(dbnum, *st, cols, fetch_err, nullptr, options) == fetch_row)
-            for (int c = 1; c <= cols; ++c) out.push_back(value_of(c));
+            for (int c = 1; c <= cols; ++c) out.push_back(value_of(*st, c));
     }
     finish_statement(dbnum, st, "query_first_row", false);
     return out;
@@ -88,12 +88,12 @@ void fill_driver_types(odbc_handle hdbc, int dbnum) {
            fetch_next_row(dbnum, *st, cols, fetch_err, nullptr, options) == fetch_row) {
         prof_type& t = prof_types[group][++count];
         t = prof_type{};
-        t.type_name = value_of(1);
+        t.type_name = value_of(*st, 1);
         t.ddl_name = t.type_name;
-        t.sql_type =
-            normalize_sql_type(static_cast<std::int16_t>(conn_text::number_at_start(value_of(2))));
-        t.literal_prefix = value_of(4);
-        const std::string params = lower_text(value_of(6));
+        t.sql_type = normalize_sql_type(
+            static_cast<std::int16_t>(conn_text::number_at_start(value_of(*st, 2))));
+        t.literal_prefix = value_of(*st, 4);
+        const std::string params = lower_text(value_of(*st, 6));
         t.has_length = params.find("length") != std::string::npos ||
                        params.find("precision") != std::string::npos;
         t.has_scale = params.find("scale") != std::string::npos;

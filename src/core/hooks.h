@@ -14,8 +14,7 @@ struct core_hooks {
     // Connections and profiles: writes the default DBMS-to-profile table
     // (Inifiles) when it is missing, or always when forced.
     std::function<void(bool force)> set_default_inifiles;
-    // Statement pipeline: result buffers, query tables.
-    std::function<void()> alloc_fetch_buffers;
+    // Statement pipeline: query tables.
     std::function<void()> alloc_query_tables;
     std::function<void(const std::string& setting)> sendto_parse;
     std::function<void(const std::string& dir, const std::string& file)> recent_dir_add;

@@ -297,7 +297,6 @@ void init() {
     step([] {
         int n = num(opt("Options", "maxcols", ""));
         cache_size = (n >= 100 && n <= 5000) ? n : 500;
-        if (hooks().alloc_fetch_buffers) hooks().alloc_fetch_buffers();
     });
     step([] {
         find_direction = 1;

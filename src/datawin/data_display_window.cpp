@@ -361,7 +361,7 @@ void data_display_window::take_result(const result_handoff& h, stmt_ptr open_sta
     update_statement_state(h.more_rows, std::move(open_statement));
     if (h.copy_qinfo) set_qinfo(h.qinfo);
     plan_result_ = h.copy_qinfo && h.qinfo.stmt_kind == "EXP";
-    setcols(static_cast<std::int16_t>(h.col_count));
+    take_columns(h.cols);
     startrow = h.start_row;
     sqlsave_entry = h.sqlsave_entry;
     parm_copy = h.parm_values;
@@ -427,15 +427,23 @@ void data_display_window::set_qinfo(const query_info& qi) {
 }
 
 void data_display_window::setcols(std::int16_t num) {
+    if (num <= 0) return;
+    // The window's own descriptions of its columns (a saved results file's
+    // headings) stay; a column it has none of is undescribed.
+    std::vector<result_col> own = col_info;
+    own.resize(static_cast<std::size_t>(num) + 1);
+    take_columns(own);
+}
+
+void data_display_window::take_columns(const std::vector<result_col>& described) {
     try {
-        if (num <= 0) return;
-        const auto n = static_cast<std::size_t>(num) + 1;
-        col_info.assign(n, result_col{});
-        col_exprs.assign(n, "");
+        if (described.size() < 2) return;
+        col_info = described;
+        col_info[0] = result_col{};
+        col_exprs.assign(described.size(), "");
         hidden_cols.clear();
         hidden_cols_count = 0;
-        data_display_window_colnum = num;
-        for (std::size_t i = 1; i < n && i < result_cols.size(); ++i) col_info[i] = result_cols[i];
+        data_display_window_colnum = static_cast<std::int16_t>(described.size() - 1);
     } catch (const std::exception& e) {
         report_error("dbadata.setcols", e);
     }

@@ -30,7 +30,7 @@
 #include "datawin/data_query.h"
 #include "datawin/find_rows.h"
 #include "exec/data_window.h"
-#include "odbc/odbc_state.h"
+#include "odbc/result_buffers.h"
 #include "output/export_options.h"
 #include "window_kit/form_kinds.h"
 
@@ -108,7 +108,11 @@ class data_display_window : public QWidget,
     void setvars_no_connection() override;
     bool grid_read(const std::string& path) override;
     std::int16_t grid_col_count() const override;
+    // num columns, described as far as col_info describes them already.
     void setcols(std::int16_t num) override;
+    // The columns of the window's result as described (1-based; element 0
+    // unused): col_info takes its own copy.
+    void take_columns(const std::vector<result_col>& described);
     void unload() override;
 
     // ---- Set-up for a result (the opening protocol) ----
@@ -152,11 +156,14 @@ class data_display_window : public QWidget,
         QWidget* owner_sql_window = nullptr;
         QWidget* gui_window = nullptr;
         query_info qinfo;
-        int col_count = 0;  // result_cols 1..col_count describe the columns
+        // The columns as their result described them, 1 to cols.size() - 1
+        // (element 0 unused).
+        std::vector<result_col> cols;
     };
     void take_copy(const copied_result& copy);
     bool grid_write(const std::string& path, const std::string& layout_file);
-    void grid_copy(const platform::grid_model& source);
+    // The rows of source, whose columns cols describes (1-based).
+    void grid_copy(const platform::grid_model& source, const std::vector<result_col>& cols);
     void refresh_data(int kind, bool save_in_history);
     void close_query();
     // Get More Rows: the next rows under the row limit and append choice

@@ -20,6 +20,7 @@
 #include "exec/do_sql.h"
 #include "exec/exec_state.h"
 #include "exec/parm_lists.h"
+#include "odbc/odbc_state.h"
 #include "odbc/wait.h"
 #include "platform/grid_widget.h"
 #include "shell/main_window.h"
@@ -227,7 +228,8 @@ void data_display_window::refresh_data(int kind, bool save_in_history) {
     }
 }
 
-void data_display_window::grid_copy(const grid_model& source) {
+void data_display_window::grid_copy(const grid_model& source,
+                                    const std::vector<result_col>& described) {
     grid_model& g = grid();
     try {
         write_debug("grid_copy");
@@ -256,9 +258,9 @@ void data_display_window::grid_copy(const grid_model& source) {
         for (std::int32_t k = 1; k <= cols; ++k) {
             const auto i = static_cast<std::size_t>(k);
             classes.push_back(
-                i < result_cols.size()
-                    ? result_col_class{std::string(1, get_type_class(result_cols[i].sql_type)),
-                                       result_cols[i].col_size, result_cols[i].display_scale}
+                i < described.size()
+                    ? result_col_class{std::string(1, get_type_class(described[i].sql_type)),
+                                       described[i].col_size, described[i].display_scale}
                     : result_col_class{"C", 0, 0});
         }
         grid_set_col_types(g, true, classes);
@@ -296,7 +298,7 @@ void data_display_window::take_copy(const copied_result& copy) {
     if (inthstmt_) close_query();
     more_rows = false;
     set_qinfo(copy.qinfo);
-    setcols(static_cast<std::int16_t>(copy.col_count));
+    take_columns(copy.cols);
     startrow = 1;
     sqlsave_entry.clear();
     parm_copy.clear();

@@ -177,11 +177,7 @@ void data_display_window::show_related_table(int index) {
         c.lob_files = true;
         do_sql(c);
         // The snapshot of the related result, for "Copy to another window".
-        rel_cols_.assign(
-            result_cols.begin(),
-            result_cols.begin() +
-                std::min<std::size_t>(result_cols.size(),
-                                      static_cast<std::size_t>(std::max(result_col_count, 0)) + 1));
+        rel_cols_ = std::move(c.columns);
         rel_qinfo_ = std::move(c.qinfo);
         float secs = static_cast<float>(statement_secs());
         rel_time_text_ = format_secs(secs);
@@ -227,8 +223,6 @@ void data_display_window::menu_comrel() {
     try {
         const int numcols = static_cast<int>(rel_cols_.size()) - 1;
         if (numcols < 1) return;
-        result_cols.resize(std::max(result_cols.size(), rel_cols_.size()));
-        std::copy(rel_cols_.begin(), rel_cols_.end(), result_cols.begin());
         std::string short_name;
         const std::string caption =
             result_window_title(data_display_window_dbnum, rel_qinfo_, "", 1, short_name);
@@ -245,7 +239,7 @@ void data_display_window::menu_comrel() {
             rel_copy_hwnd_ = form_handle(rel_copy_window_);
         }
         data_display_window& target = *rel_copy_window_;
-        target.grid_copy(sgrel_->model());
+        target.grid_copy(sgrel_->model(), rel_cols_);
         copied_result copy;
         copy.dbnum = data_display_window_dbnum;
         copy.group = data_display_window_dbgroup;
@@ -253,7 +247,7 @@ void data_display_window::menu_comrel() {
         copy.caption = caption;
         copy.locked = new_data_window;
         copy.qinfo = rel_qinfo_;
-        copy.col_count = numcols;
+        copy.cols = rel_cols_;
         target.take_copy(copy);
         try {
             target.show_and_focus();

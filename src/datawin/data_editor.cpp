@@ -409,7 +409,7 @@ void data_editor::show_generated_key(std::int32_t row) {
         internal_query q(key_.dbnum, sql, 1, 0, nullptr, {});
         std::string err;
         if (!q.ok() || q.cols() < 1 || q.next(err) != fetch_row) return;
-        const std::string value = row_cell(1, true);
+        const std::string value = q.cell(1, true);
         if (value.empty()) return;
         g.set_cell(row, col, value);
         g.set_cell_null(row, col, false);

@@ -48,10 +48,10 @@ std::string grid_time_zone(int dbnum, const std::vector<export_column>& describe
     // The driver describes the variable as a long text: read up to 64 bytes.
     internal_query q(dbnum, "select @@session.time_zone", 1, 64, nullptr, {});
     std::string err;
-    if (!q.ok() || q.cols() != 1 || q.next(err) != fetch_row || row_kinds.size() < 2 ||
-        row_kinds[1] == value_kind::null || row_values[1].empty())
+    if (!q.ok() || q.cols() != 1 || q.next(err) != fetch_row ||
+        q.result().kind(1) == value_kind::null || q.result().value(1).empty())
         return "";
-    return row_values[1];
+    return q.result().value(1);
 }
 
 std::vector<export_column> excel_grid_columns(const platform::grid_model& grid,

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "odbc/odbc_state.h"
+#include "odbc/result_buffers.h"
 #include "output/row_source.h"
 #include "platform/grid_model.h"
 

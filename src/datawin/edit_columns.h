@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "odbc/odbc_state.h"
+#include "odbc/result_buffers.h"
 #include "platform/grid_model.h"
 
 namespace vyx {

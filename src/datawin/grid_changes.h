@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "catalog/catalog_state.h"
-#include "odbc/odbc_state.h"
+#include "odbc/result_buffers.h"
 #include "platform/grid_model.h"
 #include "sqltext/ident_quote.h"
 

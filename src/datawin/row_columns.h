@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "odbc/exact_values.h"
-#include "odbc/odbc_state.h"
+#include "odbc/result_buffers.h"
 #include "sqltext/ident_quote.h"
 
 namespace vyx {

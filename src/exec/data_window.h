@@ -56,7 +56,9 @@ struct result_handoff {
     bool more_rows = false;   // the window holds the open statement (Get More Rows)
     bool copy_qinfo = false;  // a new statement: take qinfo
     query_info qinfo;
-    int col_count = 0;  // result_cols 1..col_count describe the columns
+    // The columns of the result, 1 to cols.size() - 1 (element 0 unused): the
+    // window's own copy. Empty for more rows of a result it holds.
+    std::vector<result_col> cols;
     std::int32_t start_row = 1;
     std::int32_t rows_fetched = 0;  // rows fetched from the statement so far
     std::string sqlsave_entry;      // the key of the statement's history entry

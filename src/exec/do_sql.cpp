@@ -4,6 +4,8 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -41,6 +43,7 @@
 #include "odbc/odbc_state.h"
 #include "odbc/parameters.h"
 #include "odbc/prepare.h"
+#include "odbc/result_buffers.h"
 #include "odbc/session_zone.h"
 #include "odbc/transactions.h"
 #include "odbc/wait.h"
@@ -249,6 +252,16 @@ void count_changes(sql_run& r, std::int32_t count) {
         r.collected = append_sep(r.collected, line, crlf);
 }
 
+// The caller's own copy of the columns just described (sql_call::columns).
+void keep_described_columns(sql_call& c, const result_buffers& result) {
+    const auto n = static_cast<std::size_t>(std::max(result.col_count, 0));
+    if (n == 0 || result.cols.size() <= n) {
+        c.columns.clear();
+        return;
+    }
+    c.columns.assign(result.cols.begin(), result.cols.begin() + static_cast<std::ptrdiff_t>(n + 1));
+}
+
 // Step 40: another result set is looked for.
 bool more_results_wanted(const sql_run& r, bool last_had_columns) {
     const sql_call& c = r.c;
@@ -267,12 +280,12 @@ bool handle_results(sql_run& r, std::int32_t first_count, bool& keep_for_caller)
     for (;;) {
         int cols = 0;
         std::string err = describe_result(c.dbnum, st, cols, r.export_mode || c.every_column);
-        result_col_count = cols;
+        if (r.set_no == 1 && err.empty()) restore_described_columns(st.result, r.retyped);
+        keep_described_columns(c, st.result);
         if (!err.empty()) {
             fail(r, err);
             return false;
         }
-        if (r.set_no == 1) restore_described_columns(r.retyped);
         if (equals_literal(r.mode, "C")) return false;
         if (cols == 0) {
             count_changes(r, r.set_no == 1 ? first_count : direct_row_count(st));
@@ -292,6 +305,8 @@ bool handle_results(sql_run& r, std::int32_t first_count, bool& keep_for_caller)
                            if (c.abort) c.abort(true);
                        }};
             peek_first_row(c.dbnum, st, &ui);
+            // The caller's copy takes the types the first row gave.
+            if (st.value_typed) keep_described_columns(c, st.result);
             if (equals_literal(r.mode, "P")) {
                 keep_for_caller = true;
                 return false;
@@ -423,7 +438,7 @@ void run_statement(sql_run& r, bool& keep_for_caller) {
     if (equals_literal(r.mode, "C")) {
         int cols = 0;
         err = describe_result(c.dbnum, *c.stmt, cols);
-        result_col_count = cols;
+        keep_described_columns(c, c.stmt->result);
         if (!err.empty()) fail(r, err);
         if (!err.empty() || cols > 0) return;
     }
@@ -527,7 +542,7 @@ bool new_statement(sql_run& r, bool& keep_for_caller) {
     }
     r.group = conn.profile_group;
     c.msg.clear();
-    result_col_count = 0;
+    c.columns.clear();
     exec_secs = fetch_secs = fetch_loop_secs = 0;
     fetch_call_secs = convert_secs = getdata_secs = getone_secs = 0;
     stmt_cancelled = false;

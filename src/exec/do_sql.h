@@ -129,6 +129,11 @@ struct sql_call {
     std::string layout_file;
     // out: the statement stays open for Get More Rows.
     bool kept_open = false;
+    // out: the columns of the last result set the call described, 1 to
+    // column_count() (element 0 unused; empty: none): the caller's own copy,
+    // which no later statement changes.
+    std::vector<result_col> columns;
+    int column_count() const { return columns.empty() ? 0 : static_cast<int>(columns.size()) - 1; }
     // out: the call failed as cancelled (execution_cancelled), but the
     // statement had run to its end before the cancel reached it: what it
     // changed stands (rows_affected counts it).

@@ -20,6 +20,7 @@
 #include "exec/exec_state.h"
 #include "odbc/fetch.h"
 #include "odbc/odbc_state.h"
+#include "odbc/result_buffers.h"
 #include "odbc/type_codes.h"
 #include "sqltext/sql_types.h"
 #include "window_kit/grid_helpers.h"
@@ -35,14 +36,14 @@ struct loop_timing {
     double body = 0, grow = 0, set_data = 0, events = 0, resize = 0;
 };
 
-void new_columns(grid_model& grid, int count, bool for_window) {
+void new_columns(grid_model& grid, const result_buffers& described, int count, bool for_window) {
     grid.remove_all_columns();
     grid_setup_result(grid, for_window);
     grid.set_row_count(100);
     grid.set_redraw(false);
     std::vector<result_col_class> classes;
     for (int k = 1; k <= count; ++k) {
-        const result_col& rc = result_cols[static_cast<size_t>(k)];
+        const result_col& rc = described.cols[static_cast<size_t>(k)];
         grid.add_column(std::to_string(k), rc.name);
         classes.push_back(
             {std::string(1, get_type_class(rc.sql_type)), rc.col_size, rc.display_scale});
@@ -107,7 +108,7 @@ std::int32_t prepare_grid(grid_fetch& f) {
         return i;
     }
     if (f.start_row < 2) {
-        new_columns(grid, f.col_count, f.window != nullptr);
+        new_columns(grid, f.st->result, f.col_count, f.window != nullptr);
         if (f.window) f.window->check_font();
         return 0;
     }
@@ -161,16 +162,17 @@ void store_row(grid_fetch& f, fill_state& s, int n) {
     cells.resize(static_cast<std::size_t>(n));
     kept_bytes.clear();
     const bool nul_blank = f.options.display_nul_blank, rtrim = f.options.display_rtrim;
+    result_buffers& res = f.st->result;
     for (int k = 1; k <= n; ++k) {
-        std::string& v = row_values[static_cast<size_t>(k)];
+        std::string& v = res.row[static_cast<size_t>(k)];
         // Bytes shown as characters whose NUL bytes the display turns into
         // blanks, or whose last blanks it cuts: the cell keeps the bytes
         // themselves as its whole value, for the editors and the statements
         // that write the row.
         if (((nul_blank && v.find('\0') != std::string::npos) ||
              (rtrim && !v.empty() && v.back() == ' ')) &&
-            static_cast<size_t>(k) < result_cols.size() &&
-            is_binary_type(result_cols[static_cast<size_t>(k)].sql_type))
+            static_cast<size_t>(k) < res.cols.size() &&
+            is_binary_type(res.cols[static_cast<size_t>(k)].sql_type))
             kept_bytes.emplace_back(k, v);
         if (nul_blank) std::replace(v.begin(), v.end(), '\0', ' ');
         std::string_view cell = v;
@@ -183,9 +185,7 @@ void store_row(grid_fetch& f, fill_state& s, int n) {
     std::size_t next_bytes = 0;
     for (int k = 1; k <= n; ++k) {
         const std::string_view cell = cells[static_cast<size_t>(k - 1)];
-        const value_kind kind = static_cast<size_t>(k) < row_kinds.size()
-                                    ? row_kinds[static_cast<size_t>(k)]
-                                    : value_kind::text;
+        const value_kind kind = res.kind(k);
         if (kind == value_kind::null) grid.set_cell_null(s.i, k, true);
         if (next_bytes < kept_bytes.size() && kept_bytes[next_bytes].first == k) {
             const std::string& bytes = kept_bytes[next_bytes++].second;
@@ -195,7 +195,7 @@ void store_row(grid_fetch& f, fill_state& s, int n) {
         // A cut value keeps its whole text for the value viewer, and is
         // never edited from the part it shows.
         if (kind == value_kind::cut) {
-            grid.set_cell_whole_value(s.i, k, row_whole_values[static_cast<size_t>(k)]);
+            grid.set_cell_whole_value(s.i, k, res.whole[static_cast<size_t>(k)]);
             grid.set_cell_read_only(s.i, k, true);
         }
         if (audit_row) audit_line += std::string(cell) + (k < n ? "," : "");
@@ -240,8 +240,10 @@ std::string fill_rows(grid_fetch& f, fill_state& s, status_text* progress,
     }
     if (f.last_row) {
         f.last_row->clear();
-        const auto kept = std::min(static_cast<size_t>(n) + 1, row_values.size());
-        if (s.j > 0) f.last_row->assign(row_values.begin(), row_values.begin() + kept);
+        const std::vector<std::string>& values = f.st->result.row;
+        const auto kept = std::min(static_cast<size_t>(n) + 1, values.size());
+        if (s.j > 0)
+            f.last_row->assign(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(kept));
     }
     if (aborted) {
         abort_flag = false;
@@ -286,7 +288,7 @@ std::string get_data_odbc(grid_fetch& f) {
             if (audit_results) {
                 std::string names;
                 for (int k = 1; k <= f.col_count; ++k)
-                    names = append_sep(names, result_cols[static_cast<size_t>(k)].name, ",");
+                    names = append_sep(names, f.st->result.name(k), ",");
                 write_audit(f.dbnum, names, false);
             }
             text = fill_rows(f, s, progress, abort, start);

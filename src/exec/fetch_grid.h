@@ -20,7 +20,7 @@ namespace vyx {
 
 struct grid_fetch {
     int dbnum = 0;
-    statement* st = nullptr;  // executed, described (result_cols) and bound
+    statement* st = nullptr;  // executed, described (st->result) and bound
     platform::grid_model* grid = nullptr;
     // The Data Display window whose grid it is (its message label, status
     // bar and Abort button take part), or null for any other grid.

@@ -41,7 +41,7 @@ std::int16_t fill_values(int dbnum, const std::string& column, const list_target
             text = "Get Values failed with: " +
                    (q.ok() ? std::string("Query returned no data") : q.error());
         } else {
-            sql_type = result_cols[1].sql_type;
+            sql_type = q.result().cols[1].sql_type;
             std::int32_t count = 0;
             std::string err;
             for (;;) {
@@ -61,7 +61,7 @@ std::int16_t fill_values(int dbnum, const std::string& column, const list_target
                     break;
                 }
                 if (++count == 1 && abort) abort(true);
-                std::string v = rtrim_blanks(row_values[1]);
+                std::string v = rtrim_blanks(q.result().value(1));
                 if (list.add) list.add(v.empty() ? "(blank)" : v);
                 current_host().pump_events();
             }

@@ -2,7 +2,6 @@
 
 #include "core/text_basics.h"
 #include "odbc/fetch.h"
-#include "odbc/odbc_state.h"
 
 namespace vyx {
 
@@ -23,7 +22,7 @@ internal_query::internal_query(int dbnum, const std::string& sql, std::int32_t r
     do_sql(call_);
     // A statement without a result set comes back already freed.
     open_ = call_.ok;
-    cols_ = call_.stmt ? result_col_count : 0;
+    cols_ = call_.stmt ? call_.stmt->result.col_count : 0;
 }
 
 int internal_query::next(std::string& err) {
@@ -36,10 +35,12 @@ void internal_query::close(const std::string& caller) {
     finish_statement(call_.dbnum, call_.stmt, caller, true);
 }
 
-std::string row_cell(int k, bool rtrim_value) {
-    const auto i = static_cast<size_t>(k);
-    if (i < row_kinds.size() && row_kinds[i] == value_kind::null) return "";
-    return rtrim_value ? rtrim_blanks(row_values[i]) : row_values[i];
+const result_buffers internal_query::no_result_;
+
+std::string internal_query::cell(int k, bool rtrim_value) const {
+    const result_buffers& r = result();
+    if (r.kind(k) == value_kind::null) return "";
+    return rtrim_value ? rtrim_blanks(r.value(k)) : r.value(k);
 }
 
 }  // namespace vyx

@@ -31,8 +31,14 @@ class internal_query {
     bool ok() const { return open_; }
     int cols() const { return cols_; }
     const std::string& error() const { return call_.msg; }
-    // The next row into row_values: fetch_row, fetch_end or a failure.
+    // The next row into result(): fetch_row, fetch_end or a failure.
     int next(std::string& err);
+    // The statement's described columns and current row (empty once the
+    // statement is freed).
+    const result_buffers& result() const { return call_.stmt ? call_.stmt->result : no_result_; }
+    // Column k of the current row: "" for a NULL, right-trimmed when asked;
+    // a text that reads "NULL" stays as it is.
+    std::string cell(int k, bool rtrim_value) const;
     // Frees the statement (traced under caller); a second call does nothing.
     void close(const std::string& caller = "internal_query");
 
@@ -42,10 +48,7 @@ class internal_query {
     sql_call call_;
     bool open_ = false;
     int cols_ = 0;
+    static const result_buffers no_result_;
 };
-
-// Column k of the current row: "" for a NULL, right-trimmed when asked; a
-// text that reads "NULL" stays as it is.
-std::string row_cell(int k, bool rtrim_value);
 
 }  // namespace vyx

@@ -11,7 +11,7 @@
 #include "core/utf8.h"
 #include "exec/internal_query.h"
 #include "odbc/fetch.h"
-#include "odbc/odbc_state.h"
+#include "odbc/result_buffers.h"
 
 namespace vyx {
 namespace {
@@ -40,11 +40,11 @@ bool in_comma_list(const std::string& list, const std::string& name) {
 }
 
 // An answer with a place for every column of the current result.
-query_answer start_answer(int cols) {
+query_answer start_answer(const result_buffers& result, int cols) {
     query_answer a;
     a.cols = cols;
     a.names.reserve(static_cast<size_t>(cols));
-    for (int k = 1; k <= cols; ++k) a.names.push_back(result_cols[static_cast<size_t>(k)].name);
+    for (int k = 1; k <= cols; ++k) a.names.push_back(result.name(k));
     a.columns.resize(static_cast<size_t>(cols));
     return a;
 }
@@ -101,7 +101,7 @@ query_answer disp_colinfo_array(int dbnum, const std::string& sql, status_text* 
         internal_query q(dbnum, sql, concat.empty() ? 500 : 1000000, 100000, status, abort);
         std::string err;
         if (q.ok() && q.cols() > 0) {
-            answer = start_answer(q.cols());
+            answer = start_answer(q.result(), q.cols());
             std::vector<bool> joined(static_cast<size_t>(q.cols()), false);
             for (int k = 1; k <= q.cols(); ++k) {
                 const auto c = static_cast<size_t>(k - 1);
@@ -117,10 +117,10 @@ query_answer disp_colinfo_array(int dbnum, const std::string& sql, status_text* 
                     const auto c = static_cast<size_t>(k - 1);
                     std::vector<std::string>& column = answer.columns[c];
                     if (!joined[c]) {
-                        if (r <= colinfo_max_rows) column.push_back(row_cell(k, rtrim_values));
+                        if (r <= colinfo_max_rows) column.push_back(q.cell(k, rtrim_values));
                         continue;
                     }
-                    std::string piece = joiners[c].next(row_cell(k, false));
+                    std::string piece = joiners[c].next(q.cell(k, false));
                     column[0] = append_sep(column[0], piece, column[0].empty() ? "" : sep);
                 }
             }
@@ -152,7 +152,7 @@ std::string disp_colinfo_string(int dbnum, const std::string& sql, status_text* 
         if (q.ok() && q.cols() > 0) {
             cols = q.cols();
             while (!abort_flag && q.next(err) == fetch_row) {
-                for (int k = 1; k <= cols; ++k) text += row_cell(k, rtrim_values) + '\x01';
+                for (int k = 1; k <= cols; ++k) text += q.cell(k, rtrim_values) + '\x01';
                 text += '\0';
                 ++rows;
                 current_host().pump_events();
@@ -178,11 +178,11 @@ query_answer disp_colinfo_array_basic(int dbnum, const std::string& sql, status_
     try {
         internal_query q(dbnum, sql, 200, 10000, status, abort);
         std::string err;
-        if (q.ok() && q.cols() > 0) answer = start_answer(std::min(q.cols(), 10));
+        if (q.ok() && q.cols() > 0) answer = start_answer(q.result(), std::min(q.cols(), 10));
         while (q.ok() && q.cols() > 0 && answer.rows < 10 && q.next(err) == fetch_row) {
             ++answer.rows;
             for (int k = 1; k <= answer.cols; ++k)
-                answer.columns[static_cast<size_t>(k - 1)].push_back(row_cell(k, rtrim_values));
+                answer.columns[static_cast<size_t>(k - 1)].push_back(q.cell(k, rtrim_values));
         }
         record_failure(q, err);
         q.close("disp_colinfo_array_basic");
@@ -207,7 +207,7 @@ void get_data_cmb(int dbnum, const list_target& list, const std::string& sql,
             if (status) status->set_text(getting);
             std::string err;
             while (q.next(err) == fetch_row)
-                if (list.add && q.cols() > 0) list.add(row_values[1]);
+                if (list.add && q.cols() > 0) list.add(q.result().value(1));
             q.close("get_data_cmb");
         } else {
             final_text = "Error loading drop-down list \r\n" + last_sql_error;

@@ -1,8 +1,7 @@
 #pragma once
 // The most tables a query may hold, and the test the export writer uses for
-// binary large objects. (The result buffers result_cols and row_values are
-// the statement layer's alloc_fetch_buffers; each statement owns its bind
-// buffers. The relationships a Query Builder finds for its tables are the
+// binary large objects. (Each statement owns its result buffers and its bind
+// buffers: odbc/result_buffers.h. The relationships a Query Builder finds for its tables are the
 // value of the command or picker that asks for them: qbuilder/qb_joins.h.)
 //
 // UI thread only.

@@ -9,6 +9,7 @@
 #include "exec/exec_state.h"
 #include "odbc/odbc_state.h"
 #include "odbc/prepare.h"
+#include "odbc/result_buffers.h"
 #include "odbc/wait.h"
 
 namespace vyx {
@@ -74,16 +75,16 @@ std::vector<row_exec> do_sql_reex_rows(int dbnum, statement& st, status_text* st
     return out;
 }
 
-std::vector<parm_value> fetched_parm_values(int first, int count) {
+std::vector<parm_value> fetched_parm_values(const result_buffers& result, int first, int count) {
     std::vector<parm_value> values(static_cast<size_t>(std::max(count, 0)) + 1);
     for (int k = 0; k < count; ++k) {
         const auto col = static_cast<size_t>(first + k);
         parm_value& v = values[static_cast<size_t>(k + 1)];
-        if (col >= row_values.size()) continue;
-        value_kind kind = col < row_kinds.size() ? row_kinds[col] : value_kind::text;
+        if (col >= result.row.size()) continue;
+        const value_kind kind = result.kind(static_cast<int>(col));
         v.is_null = kind == value_kind::null;
         v.from_file = kind == value_kind::file;
-        const std::string& text = row_values[col];
+        const std::string& text = result.row[col];
         v.text = v.from_file && text.rfind(file_value_marker, 0) == 0
                      ? text.substr(file_value_marker.size())
                      : text;

@@ -35,9 +35,10 @@ std::vector<row_exec> do_sql_reex_rows(int dbnum, statement& st, status_text* st
                                        const std::vector<const std::vector<parm_value>*>& rows,
                                        bool past_failures = false);
 
-// The current fetched row's columns first..first+count-1 as parameter
-// values (1-based): NULLs stay NULL, a long value kept in a file is sent
-// from that file, every other value as its text.
-std::vector<parm_value> fetched_parm_values(int first, int count);
+// The columns first..first+count-1 of the current row of a result (a
+// statement's result) as parameter values (1-based): NULLs stay NULL, a
+// long value kept in a file is sent from that file, every other value as
+// its text.
+std::vector<parm_value> fetched_parm_values(const result_buffers& result, int first, int count);
 
 }  // namespace vyx

@@ -19,6 +19,7 @@
 #include "odbc/odbc_hooks.h"
 #include "odbc/odbc_state.h"
 #include "odbc/parameters.h"
+#include "odbc/result_buffers.h"
 #include "output/export_data.h"
 #include "output/export_options.h"
 #include "output/stmt_source.h"
@@ -58,7 +59,7 @@ std::string write_export(sql_run& r, const std::string& mode, const std::string&
     call.status = c.status;
     call.abort_button = c.abort;
     call.sequence = c.export_seq;
-    stmt_source source(c.dbnum, *c.stmt, result_col_count, c.fetch);
+    stmt_source source(c.dbnum, *c.stmt, c.stmt->result.col_count, c.fetch);
     if (c.answers) source.keep_last_row(&c.answers->last_row);
     return export_data(call, source);
 }
@@ -79,8 +80,8 @@ void export_result(sql_run& r, const std::string& mode, const std::string& name)
     if (ask_options) {
         cancel_hide();
         std::vector<std::string> columns;
-        for (int i = 1; i <= result_col_count && i < std::ssize(result_cols); ++i)
-            columns.push_back(result_cols[static_cast<std::size_t>(i)].name);
+        const result_buffers& described = c.stmt->result;
+        for (int i = 1; i <= described.col_count; ++i) columns.push_back(described.name(i));
         confirmed = exec_hooks().export_options_window(c.dbnum, call_text(r),
                                                        c.qinfo.first_table_sql, name, columns);
         // The window's Run starts the caller's sequence afresh.
@@ -140,7 +141,7 @@ void tell_window(sql_run& r, data_window& w, const std::string& name, const std:
     h.more_rows = c.kept_open;
     h.copy_qinfo = !r.continuation;
     h.qinfo = c.qinfo;
-    h.col_count = result_col_count;
+    if (!r.continuation) h.cols = c.columns;
     h.start_row = c.start_row;
     h.rows_fetched = rows_fetched;
     h.sqlsave_entry = cur_hist_entry.key;
@@ -211,7 +212,7 @@ void hand_off_result(sql_run& r) {
     f.grid = c.grid;
     f.window = w;
     f.row_limit = c.row_limit;
-    f.col_count = result_col_count;
+    f.col_count = c.stmt ? c.stmt->result.col_count : 0;
     f.status = c.status;
     f.abort = c.abort;
     f.start_row = c.start_row;

@@ -4,8 +4,8 @@
 
 #include "core/text_basics.h"
 #include "odbc/columns.h"
-#include "odbc/odbc_state.h"
 #include "odbc/prepare.h"
+#include "odbc/result_buffers.h"
 #include "sqltext/ident_quote.h"
 
 namespace vyx {
@@ -27,13 +27,13 @@ std::string bare_query(std::string sql) {
 
 // The positional names "c1", "c2" ... of the n columns of a wrapped query
 // (aliases), and the select list that reads column i as expr(i, its name)
-// under the column's label (select).
+// under the column's label as described is the query's result (select).
 struct wrapped_columns {
     std::string aliases, select;
 };
 
 template <typename Expr>
-wrapped_columns wrap_columns(std::size_t n, Expr expr) {
+wrapped_columns wrap_columns(const result_buffers& described, std::size_t n, Expr expr) {
     wrapped_columns out;
     for (std::size_t i = 1; i <= n; ++i) {
         const std::string alias = double_quoted("c" + std::to_string(i));
@@ -42,17 +42,18 @@ wrapped_columns wrap_columns(std::size_t n, Expr expr) {
             out.select += ", ";
         }
         out.aliases += alias;
-        out.select += expr(i, alias) + " as " + double_quoted(result_cols[i].name);
+        out.select += expr(i, alias) + " as " + double_quoted(described.name(static_cast<int>(i)));
     }
     return out;
 }
 
-// The query over sql that reads the columns marked in as_text as text and
-// keeps every column's label. A line comment at the end of sql ends with
-// its line.
-std::string text_query(const std::string& sql, const std::vector<bool>& as_text) {
+// The query over sql (whose result is described) that reads the columns
+// marked in as_text as text and keeps every column's label. A line comment
+// at the end of sql ends with its line.
+std::string text_query(const std::string& sql, const result_buffers& described,
+                       const std::vector<bool>& as_text) {
     const wrapped_columns w =
-        wrap_columns(as_text.size() - 1, [&](std::size_t i, const std::string& alias) {
+        wrap_columns(described, as_text.size() - 1, [&](std::size_t i, const std::string& alias) {
             return "q." + alias + (as_text[i] ? "::text" : "");
         });
     return "select " + w.select + " from (\n" + bare_query(sql) + "\n) as q(" + w.aliases + ")";
@@ -128,15 +129,17 @@ std::string whole_value_of(const std::string& c, bool whole, bool literal, bool 
     return "case typeof(" + c + ") " + real + others + " end";
 }
 
-// The query over sql that reads the columns as whole_value_of says (the
+// The query over sql (whose result is described) that reads the columns as
+// whole_value_of says (the
 // flags of column i at i), every column under its label. The columns are
 // named by a list of the common table expression, which keeps the declared
 // type and table of the columns read as they are. A line comment at the
 // end of sql ends with its line.
-std::string whole_reals_query(const std::string& sql, const std::vector<bool>& whole,
-                              const std::vector<bool>& literal, const std::vector<bool>& blobs) {
+std::string whole_reals_query(const std::string& sql, const result_buffers& described,
+                              const std::vector<bool>& whole, const std::vector<bool>& literal,
+                              const std::vector<bool>& blobs) {
     const wrapped_columns w =
-        wrap_columns(whole.size() - 1, [&](std::size_t i, const std::string& c) {
+        wrap_columns(described, whole.size() - 1, [&](std::size_t i, const std::string& c) {
             return whole_value_of(c, whole[i], literal[i], blobs[i]);
         });
     return "with \"vyx_reals\"(" + w.aliases + ") as (\n" + bare_query(sql) + "\n) select " +
@@ -204,14 +207,14 @@ std::vector<described_column> read_dates_as_server_text(int dbnum, int group, st
     if (!describe_result(dbnum, *stmt, count).empty() || count <= 0) return kept;
     std::vector<bool> as_text(static_cast<std::size_t>(count) + 1, false);
     for (int i = 1; i <= count; ++i) {
-        const result_col& rc = result_cols[static_cast<std::size_t>(i)];
+        const result_col& rc = stmt->result.cols[static_cast<std::size_t>(i)];
         if (rc.sql_type != SQL_DATE && rc.sql_type != SQL_TIMESTAMP) continue;
         as_text[static_cast<std::size_t>(i)] = true;
         kept.push_back({i, rc.name, rc.sql_type, rc.col_size, rc.digits});
     }
     if (kept.empty()) return kept;
-    if (!prepare_wrapped(dbnum, group, stmt, sql, text_query(sql, as_text), count, row_limit, ui,
-                         err))
+    if (!prepare_wrapped(dbnum, group, stmt, sql, text_query(sql, stmt->result, as_text), count,
+                         row_limit, ui, err))
         kept.clear();
     return kept;
 }
@@ -232,15 +235,14 @@ std::vector<described_column> read_sqlite_reals_whole(int dbnum, int group, stmt
                                table->columns.size() != static_cast<std::size_t>(count))))
         table = nullptr;
     for (int i = 1; table && i <= count; ++i)
-        if (!iequals(result_cols[static_cast<std::size_t>(i)].name,
-                     table->columns[static_cast<std::size_t>(i) - 1]))
+        if (!iequals(stmt->result.name(i), table->columns[static_cast<std::size_t>(i) - 1]))
             table = nullptr;
     std::vector<bool> whole(static_cast<std::size_t>(count) + 1, false);
     std::vector<bool> literal(whole.size(), false);
     std::vector<bool> blobs(whole.size(), false);
     std::vector<bool> expressions(whole.size(), false);
     for (int i = 1; i <= count; ++i) {
-        const result_col& rc = result_cols[static_cast<std::size_t>(i)];
+        const result_col& rc = stmt->result.cols[static_cast<std::size_t>(i)];
         expressions[static_cast<std::size_t>(i)] =
             rc.sql_type == SQL_VARCHAR && sqlite_expression(stmt->handle(), i);
         if (!may_hold_reals(rc.sql_type)) continue;
@@ -257,7 +259,7 @@ std::vector<described_column> read_sqlite_reals_whole(int dbnum, int group, stmt
     }
     if (kept.empty()) return kept;
     std::string query = table ? whole_table_query(dbnum, *table, whole, blobs) : std::string();
-    if (query.empty()) query = whole_reals_query(sql, whole, literal, blobs);
+    if (query.empty()) query = whole_reals_query(sql, stmt->result, whole, literal, blobs);
     if (!prepare_wrapped(dbnum, group, stmt, sql, query, count, row_limit, ui, err)) {
         kept.clear();
         return kept;
@@ -269,10 +271,11 @@ std::vector<described_column> read_sqlite_reals_whole(int dbnum, int group, stmt
     return kept;
 }
 
-void restore_described_columns(const std::vector<described_column>& columns) {
+void restore_described_columns(result_buffers& result,
+                               const std::vector<described_column>& columns) {
     for (const described_column& d : columns) {
-        if (static_cast<std::size_t>(d.column) >= result_cols.size()) continue;
-        result_col& rc = result_cols[static_cast<std::size_t>(d.column)];
+        if (static_cast<std::size_t>(d.column) >= result.cols.size()) continue;
+        result_col& rc = result.cols[static_cast<std::size_t>(d.column)];
         rc.name = d.name;
         rc.sql_type = d.sql_type;
         rc.col_size = d.col_size;

@@ -96,8 +96,9 @@ std::vector<described_column> read_sqlite_reals_whole(int dbnum, int group, stmt
                                                       std::string& err, bool literals = false,
                                                       const sqlite_table_read* table = nullptr);
 
-// Gives the result columns (result_cols) the descriptions taken before the
-// rewrite, after a describe of the rewritten query's result.
-void restore_described_columns(const std::vector<described_column>& columns);
+// Gives the columns of a statement's result the descriptions taken before
+// the rewrite, after a describe of the rewritten query's result.
+void restore_described_columns(result_buffers& result,
+                               const std::vector<described_column>& columns);
 
 }  // namespace vyx

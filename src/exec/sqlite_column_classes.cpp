@@ -22,7 +22,7 @@ std::vector<std::vector<std::string>> catalog_rows(int dbnum, const std::string&
     std::string err;
     while (q.next(err) == fetch_row) {
         std::vector<std::string> row;
-        for (int k = 1; k <= q.cols(); ++k) row.push_back(row_cell(k, false));
+        for (int k = 1; k <= q.cols(); ++k) row.push_back(q.cell(k, false));
         rows.push_back(std::move(row));
     }
     if (!err.empty()) rows.clear();

@@ -127,15 +127,16 @@ bool load_conflicts::name_conflicts(const std::vector<const load_row*>& rows,
                    fetch_row;
         };
         while (cols == static_cast<int>(dup_key_.size()) + 1 && next_row()) {
-            const long at = std::atol(row_values[1].c_str());
+            const std::vector<std::string>& fetched = conflict_batch_->result.row;
+            const long at = std::atol(fetched[1].c_str());
             if (at <= 0) {
                 went_in = -at;
                 continue;
             }
             if (static_cast<size_t>(at) > n) break;
             std::string key;
-            for (size_t c = 2; c < row_values.size() && c <= dup_key_.size() + 1; ++c)
-                key += (c > 2 ? ", " : "") + row_values[c];
+            for (size_t c = 2; c < fetched.size() && c <= dup_key_.size() + 1; ++c)
+                key += (c > 2 ? ", " : "") + fetched[c];
             is_dup[static_cast<size_t>(at) - 1] = true;
             dup_keys[static_cast<size_t>(at) - 1] = std::move(key);
         }

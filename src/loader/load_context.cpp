@@ -146,8 +146,9 @@ std::vector<std::string> load_context::query_row(const std::string& sql, size_t 
         std::string err;
         if (got == static_cast<int>(columns) &&
             fetch_next_row(target_, *st, got, err, nullptr, fetch_) == fetch_row &&
-            row_values.size() > columns)
-            row.assign(row_values.begin() + 1, row_values.begin() + 1 + static_cast<long>(columns));
+            st->result.row.size() > columns)
+            row.assign(st->result.row.begin() + 1,
+                       st->result.row.begin() + 1 + static_cast<long>(columns));
         finish_statement(target_, st, "load_data", false);
     } catch (const std::exception&) {
         row.clear();

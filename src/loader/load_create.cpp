@@ -58,14 +58,14 @@ bool declared_source(const load_options& o, int src, int target, std::vector<sou
 
 // The source columns of a table or query, with types for the target.
 bool describe_source(const load_options& o, int src, int target, status_text* status,
-                     std::vector<source_col>& cols, std::string& err) {
+                     const catalog_rules& rules, std::vector<source_col>& cols, std::string& err) {
     if (declared_source(o, src, target, cols, err)) return true;
     if (!err.empty()) return false;
     std::string cat;
     const std::string what =
         o.source == "T" ? quote_typed_table(src, o.fromtab) : "(" + o.querytext + ")";
-    const int slot = get_colinfo(src, what, "", "", cat, "", "", sysq_ui{status, nullptr}, true,
-                                 false, false, "gen_create", true);
+    const int slot = get_colinfo(src, what, "", "", cat, "", "", sysq_ui{status, nullptr, rules},
+                                 true, false, false, "gen_create", true);
     if (status) status->set_text("");
     if (slot <= 0 || colinfo_count[static_cast<size_t>(slot)] <= 0) {
         err = "Error: unable to obtain information on load source\r\n" + last_sql_error;
@@ -123,7 +123,8 @@ std::vector<std::string> get_file_datatypes(const load_options& o, int target_db
     std::vector<std::string> types(1);
     err.clear();
     bool fatal = false;
-    std::unique_ptr<load_source> src = open_load_source(o, 0, 0, 0, status, {}, err, fatal);
+    std::unique_ptr<load_source> src =
+        open_load_source(o, 0, 0, 0, status, {}, user_source_options(), err, fatal);
     if (!src) return types;
     const int limit = o.source == "X" ? 100 : 1000;
     std::vector<scan_col> cols;
@@ -165,11 +166,11 @@ std::vector<std::string> get_file_datatypes(const load_options& o, int target_db
 }
 
 std::string gen_create(const load_options& o, const std::string& table_sql, int src_dbnum,
-                       int target_dbnum, status_text* status) {
+                       int target_dbnum, status_text* status, const catalog_rules& rules) {
     std::vector<source_col> src;
     if (o.source == "T" || o.source == "Q") {
         std::string err;
-        if (!describe_source(o, src_dbnum, target_dbnum, status, src, err)) return err;
+        if (!describe_source(o, src_dbnum, target_dbnum, status, rules, src, err)) return err;
     } else {
         std::string err;
         std::vector<std::string> types = get_file_datatypes(o, target_dbnum, status, err);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "catalog/sysq_run.h"
 #include "core/status_text.h"
 #include "loader/load_options.h"
 
@@ -16,9 +17,10 @@ namespace vyx {
 
 // The CREATE TABLE text; "" when there is nothing to create; for a table or
 // query source that cannot be described, "Error: unable to obtain
-// information on load source" and the reason.
+// information on load source" and the reason. A table or query source is
+// described by the catalog following rules.
 std::string gen_create(const load_options& options, const std::string& table_sql, int src_dbnum,
-                       int target_dbnum, status_text* status);
+                       int target_dbnum, status_text* status, const catalog_rules& rules);
 
 // Type texts (1-based) of the columns of the file or sheet the options name,
 // from its first 1000 lines or 100 rows. err: "" or why the source could

@@ -44,9 +44,9 @@
 #include "loader/load_text.h"
 #include "odbc/columns.h"
 #include "odbc/fetch.h"
-#include "odbc/odbc_state.h"
 #include "odbc/parameters.h"
 #include "odbc/prepare.h"
+#include "odbc/result_buffers.h"
 #include "odbc/transactions.h"
 #include "odbc/wait.h"
 #include "sqltext/ident_quote.h"
@@ -281,8 +281,8 @@ long load_conflicts::fetch_keys(statement& st, const std::vector<parm_value>& ma
     while ((most == 0 || static_cast<size_t>(rows) <= most) &&
            fetch_next_row(x_.target_, st, cols, err, nullptr, opts) == fetch_row) {
         std::uint64_t h = hash_start;
-        for (size_t c = 1; c <= dup_key_.size() && c < row_values.size(); ++c)
-            h = hash_on(h, row_values[c]);
+        const std::vector<std::string>& row = st.result.row;
+        for (size_t c = 1; c <= dup_key_.size() && c < row.size(); ++c) h = hash_on(h, row[c]);
         into.insert(h);
         ++rows;
     }
@@ -488,10 +488,11 @@ std::vector<size_t> load_conflicts::index_columns(const std::string& index) {
         opts.whole_values = true;
         bool whole = n >= 5;
         while (whole && fetch_next_row(x_.target_, *st, n, err, nullptr, opts) == fetch_row) {
-            if (row_values[3] != index && row_values[3] != bare) continue;
+            const result_buffers& listed = st->result;
+            if (listed.value(3) != index && listed.value(3) != bare) continue;
             size_t at = 0;
             for (size_t i = 1; i < x_.names_.size() && at == 0; ++i)
-                if (iequals(unquote_ident(x_.target_, x_.names_[i]), row_values[5])) at = i;
+                if (iequals(unquote_ident(x_.target_, x_.names_[i]), listed.value(5))) at = i;
             whole = at != 0;
             cols.push_back(at);
         }

@@ -20,6 +20,7 @@
 #include "odbc/odbc_state.h"
 #include "odbc/parameters.h"
 #include "odbc/prepare.h"
+#include "odbc/result_buffers.h"
 
 namespace vyx::load_engine {
 
@@ -144,7 +145,7 @@ bool load_batcher::without_triggers() {
         const bool none =
             cols == 1 &&
             fetch_next_row(x_.target_, *st, cols, err, nullptr, x_.fetch_) == fetch_row &&
-            row_values[1] == "0";
+            st->result.value(1) == "0";
         finish_statement(x_.target_, st, "load_data", false);
         return none;
     } catch (const std::exception&) {
@@ -211,9 +212,10 @@ bool load_batcher::run_known_dups(const std::vector<load_row*>& alone, std::size
         while (whole &&
                fetch_next_row(x_.target_, *warnings_, cols, err, nullptr, opts) == fetch_row) {
             const std::size_t k = from + messages.size();
-            whole = k < to && row_values[2] == "1062" &&
-                    conf_.mariadb_names_row(*alone[k], row_values[3]);
-            messages.push_back(row_values[3]);
+            const result_buffers& warning = warnings_->result;
+            whole = k < to && warning.value(2) == "1062" &&
+                    conf_.mariadb_names_row(*alone[k], warning.value(3));
+            messages.push_back(warning.value(3));
         }
         SQLFreeStmt(warnings_->handle(), SQL_CLOSE);
         whole = whole && messages.size() == to - from;

@@ -47,9 +47,9 @@
 #include "odbc/columns.h"
 #include "odbc/exact_values.h"
 #include "odbc/fetch.h"
-#include "odbc/odbc_state.h"
 #include "odbc/parameters.h"
 #include "odbc/prepare.h"
+#include "odbc/result_buffers.h"
 #include "odbc/transactions.h"
 #include "odbc/type_codes.h"
 #include "odbc/wait.h"
@@ -209,19 +209,19 @@ void load_reader::count_texts_cut_at_nul() {
 
 void load_reader::open(int values, std::int32_t limit, std::string& err, bool& fatal_open) {
     if (reader_.dbnum() != 0) {
-        src_ = open_load_source(o_, reader_.dbnum(), values, limit, c_.status, c_.abort, err,
-                                fatal_open);
+        src_ = open_load_source(o_, reader_.dbnum(), values, limit, c_.status, c_.abort, c_.user,
+                                err, fatal_open);
         // What the reader cannot see (a temporary table of the
         // session) is read on the target's connection after all.
         if (!src_) reader_.close();
     }
     if (!src_)
-        src_ = open_load_source(o_, x_.source_db_, values, limit, c_.status, c_.abort, err,
+        src_ = open_load_source(o_, x_.source_db_, values, limit, c_.status, c_.abort, c_.user, err,
                                 fatal_open);
 }
 
 void load_runner::create_table() {
-    std::string sql = gen_create(o_, x_.qual_, x_.source_db_, x_.target_, c_.status);
+    std::string sql = gen_create(o_, x_.qual_, x_.source_db_, x_.target_, c_.status, c_.catalog);
     if (sql.rfind("Error:", 0) == 0) throw run_end{sql};
     if (o_.tabprompt && !batch_mode && loader_hooks().review_create_table) {
         // The time the question waits for the user is not the load's.
@@ -249,8 +249,8 @@ void load_mapper::read_keys() {
     } else {
         std::string owner, name, dbname, full = x_.qual_;
         write_debug("pk_load_data");
-        get_primary_key(x_.target_, 3, owner, name, dbname, sysq_ui{c_.status, nullptr}, false,
-                        full);
+        get_primary_key(x_.target_, 3, owner, name, dbname, sysq_ui{c_.status, nullptr, c_.catalog},
+                        false, full);
         for (int k = 1; k <= key_count[3]; ++k)
             words.push_back(key_cols[3][static_cast<size_t>(k)]);
         if (words.empty())
@@ -295,9 +295,9 @@ void load_mapper::read_columns() {
     } else {
         if (c_.status) c_.status->set_text("Getting columns for " + o_.tab);
         std::string cat;
-        const int slot =
-            get_colinfo(x_.target_, x_.qual_, "", "", cat, "", "", sysq_ui{c_.status, nullptr},
-                        o_.tabcreate, false, false, "load_data", true);
+        const int slot = get_colinfo(x_.target_, x_.qual_, "", "", cat, "", "",
+                                     sysq_ui{c_.status, nullptr, c_.catalog}, o_.tabcreate, false,
+                                     false, "load_data", true);
         // A table the database could not be asked about (locked, busy) is
         // not a missing one: the driver's words say why.
         if ((slot <= 0 || colinfo_count[static_cast<size_t>(slot)] <= 0) &&
@@ -338,9 +338,9 @@ void load_mapper::read_declared_types() {
     declared_.resize(static_cast<size_t>(x_.col_count_) + 1);
     if (o_.tabcols.empty() || dbms_of(x_.target_) != "?") return;
     std::string cat;
-    const int slot =
-        get_colinfo(x_.target_, x_.qual_, "", "", cat, "", "", sysq_ui{c_.status, nullptr}, false,
-                    false, false, "load_data", true);
+    const int slot = get_colinfo(x_.target_, x_.qual_, "", "", cat, "", "",
+                                 sysq_ui{c_.status, nullptr, c_.catalog}, false, false, false,
+                                 "load_data", true);
     if (slot <= 0) return;
     for (int i = 1; i <= x_.col_count_; ++i) {
         const std::string name =
@@ -380,12 +380,14 @@ void load_mapper::read_byte_columns() {
     std::string cols;
     for (int i = 1; i <= x_.col_count_; ++i)
         cols += (i > 1 ? ", " : "") + x_.names_[static_cast<size_t>(i)];
-    if (!sysq_describe(x_.target_, "select " + cols + " from " + x_.qual_ + " where 1 = 0", true)
+    std::vector<result_col> described;
+    if (!sysq_describe(x_.target_, "select " + cols + " from " + x_.qual_ + " where 1 = 0",
+                       described, true)
              .empty() ||
-        result_col_count != x_.col_count_)
+        static_cast<int>(described.size()) - 1 != x_.col_count_)
         return;
     for (int i = 1; i <= x_.col_count_; ++i) {
-        const result_col& rc = result_cols[static_cast<size_t>(i)];
+        const result_col& rc = described[static_cast<size_t>(i)];
         const int type = rc.sql_type;
         bytes_[static_cast<size_t>(i)] = is_binary_type(type);
         target_form& form = forms_[static_cast<size_t>(i)];

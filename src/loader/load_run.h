@@ -15,10 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "catalog/sysq_run.h"
 #include "core/host.h"
 #include "core/status_text.h"
 #include "exec/data_window.h"
 #include "loader/load_options.h"
+#include "loader/load_source.h"
 #include "platform/grid_model.h"
 
 namespace vyx {
@@ -42,6 +44,13 @@ struct load_call {
     bool preview = false;
     std::vector<std::string> col_classes;
     platform::grid_model* preview_grid = nullptr;
+
+    // The user's options the run reads its source and writes its target and
+    // files by, as they stood when the call was made: a change made in
+    // Options while it runs holds from the next load on.
+    source_read_options user = user_source_options();
+    // The options its questions to the catalog follow, taken alike.
+    catalog_rules catalog = user_catalog_rules();
 
     bool setup_done = false;                 // out: set up, rows about to be read
     msg_icon msg_style = msg_icon::warning;  // out: how the end message shows

@@ -194,8 +194,9 @@ class load_context {
     bool timing_ = debug_on;
     double read_secs_ = 0, format_secs_ = 0, load_secs_ = 0, update_secs_ = 0;
     // The user's options as the run started: its statements on the target
-    // are bound and read with them, and its files written by them.
-    const fetch_options fetch_ = user_fetch_options();
+    // are bound and read with them, and its files written by them (the
+    // source is read by the same).
+    const fetch_options fetch_ = c_.user.fetch;
 };
 
 // A phase of the run: the shared state, and the call and its options

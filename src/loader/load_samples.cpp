@@ -14,7 +14,7 @@
 #include "loader/load_options.h"
 #include "loader/load_source.h"
 #include "loader/load_text.h"
-#include "odbc/odbc_state.h"
+#include "odbc/result_buffers.h"
 #include "platform/xlsx_read.h"
 #include "sqltext/type_list.h"
 
@@ -38,7 +38,7 @@ bool is_xls(const std::string& fname) {
 // The file or sheet the options name, read from its start.
 std::unique_ptr<load_source> open_file_source(const load_options& o, std::string& err) {
     bool fatal = false;
-    return open_load_source(o, 0, 0, 0, nullptr, {}, err, fatal);
+    return open_load_source(o, 0, 0, 0, nullptr, {}, user_source_options(), err, fatal);
 }
 
 // The workbook of an .xlsx file; "" or why not.
@@ -178,7 +178,8 @@ load_sample read_sql_sample(int dbnum, const std::string& source, bool is_table)
     o.querytext = is_table ? std::string() : source;
     std::string err;
     bool fatal = false;
-    std::unique_ptr<load_source> src = open_load_source(o, dbnum, 0, 1, nullptr, {}, err, fatal);
+    std::unique_ptr<load_source> src =
+        open_load_source(o, dbnum, 0, 1, nullptr, {}, user_source_options(), err, fatal);
     if (!src) {
         // The reader names the table it could not read; the user sees why.
         const std::string lead = "Error reading table " + o.fromtab + " ";
@@ -186,12 +187,12 @@ load_sample read_sql_sample(int dbnum, const std::string& source, bool is_table)
         s.error = failed + "\r\n" + err;
         return s;
     }
-    const int n = result_col_count;
+    const int n = src->described.empty() ? 0 : static_cast<int>(src->described.size()) - 1;
     if (n <= 0) return s;
     size_sample(s, n);
     const int group = conns[dbnum].profile_group;
     for (int i = 1; i <= n; ++i) {
-        const result_col& rc = result_cols[static_cast<std::size_t>(i)];
+        const result_col& rc = src->described[static_cast<std::size_t>(i)];
         bool prefix = false;
         s.names[static_cast<std::size_t>(i)] = rc.name;
         s.types[static_cast<std::size_t>(i)] =
@@ -226,7 +227,8 @@ std::string load_view_source(const load_options& o, platform::grid_model& grid, 
     if (o.source == "F" && !fileexists(o.filename)) return "";
     std::string err;
     bool fatal = false;
-    std::unique_ptr<load_source> src = open_load_source(o, 0, 0, 0, status, {}, err, fatal);
+    std::unique_ptr<load_source> src =
+        open_load_source(o, 0, 0, 0, status, {}, user_source_options(), err, fatal);
     if (!src) return err;
     constexpr int most_view_cols = 500;
     std::int64_t bytes = 0;

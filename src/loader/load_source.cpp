@@ -26,8 +26,8 @@
 #include "exec/internal_query.h"
 #include "loader/load_options.h"
 #include "odbc/fetch.h"
-#include "odbc/odbc_state.h"
 #include "odbc/parameters.h"
+#include "odbc/result_buffers.h"
 #include "odbc/session_zone.h"
 #include "odbc/statement.h"
 #include "odbc/type_codes.h"
@@ -555,14 +555,17 @@ class query_source : public load_source {
         std::int64_t last = 0;         // the highest rowid when reading began
     };
     query_source(int dbnum, const std::string& sql, std::int32_t row_limit, status_text* status,
-                 const abort_button& abort, const pieces* paged = nullptr)
+                 const abort_button& abort, const source_read_options& user,
+                 const pieces* paged = nullptr)
         : ui_{status != nullptr,
               [abort] {
                   if (abort) abort(true);
               }},
           status_(status),
           abort_(abort),
-          row_limit_(row_limit) {
+          row_limit_(row_limit),
+          opts_(user.fetch),
+          bound_bytes_(user.bound_bytes) {
         if (paged) pieces_ = *paged;
         open(dbnum, paged ? piece_sql() : sql);
         // A value goes to the target as the source holds it: the option that
@@ -586,9 +589,11 @@ class query_source : public load_source {
         opts_.texts_in_memory_most = load_text_in_memory_most;
         opts_.numbers = &numbers_;
         binary_cols_.assign(static_cast<size_t>(values_cols()) + 1, false);
-        for (int i = 1; i <= values_cols() && static_cast<size_t>(i) < result_cols.size(); ++i)
+        const std::vector<result_col> none;
+        const std::vector<result_col>& described = call_.stmt ? call_.stmt->result.cols : none;
+        for (int i = 1; i <= values_cols() && static_cast<size_t>(i) < described.size(); ++i)
             binary_cols_[static_cast<size_t>(i)] =
-                is_binary_type(result_cols[static_cast<size_t>(i)].sql_type);
+                is_binary_type(described[static_cast<size_t>(i)].sql_type);
         binary = binary_cols_;
     }
     ~query_source() override {
@@ -630,13 +635,15 @@ class query_source : public load_source {
         }
         if (status == fetch_end) return read_status::end;
         if (status != fetch_row) {
-            if (err.empty()) err = status == fetch_error_row ? row_values[1] : last_sql_error;
+            if (err.empty())
+                err = status == fetch_error_row ? call_.stmt->result.value(1) : last_sql_error;
             return read_status::failed;
         }
+        result_buffers& fetched = call_.stmt->result;
         ++read_;
         if (!pieces_.table_sql.empty()) {
             ++in_piece_;
-            last_read_ = std::strtoll(row_values[static_cast<size_t>(cols_)].c_str(), nullptr, 10);
+            last_read_ = std::strtoll(fetched.value(cols_).c_str(), nullptr, 10);
             any_read_ = true;
         }
         const int shown = values_cols();
@@ -648,13 +655,13 @@ class query_source : public load_source {
         numbers.assign(values.size(), native_value{});
         for (int i = 1; i <= shown; ++i) {
             const auto k = static_cast<size_t>(i);
-            const value_kind kind = k < row_kinds.size() ? row_kinds[k] : value_kind::text;
+            const value_kind kind = fetched.kind(i);
             if (k < numbers_.size() && kind == value_kind::text) numbers[k] = numbers_[k];
             nulls[k] = kind == value_kind::null;
             files[k] = kind == value_kind::file;
             // A blob of a column read as text is bytes too.
             binary[k] = binary_cols_[k] || kind == value_kind::bytes;
-            std::string& v = row_values[k];
+            std::string& v = fetched.row[k];
             if (files[k] && v.rfind(file_value_marker, 0) == 0)
                 v.erase(0, file_value_marker.size());
             values[k].swap(v);
@@ -680,7 +687,7 @@ class query_source : public load_source {
 
   private:
     void open(int dbnum, const std::string& sql) {
-        call_ = new_sql_call(dbnum, sql, "P", row_limit_, fetch_rows);
+        call_ = new_sql_call(dbnum, sql, "P", row_limit_, bound_bytes_);
         call_.fetch = opts_;
         call_.internal = true;
         call_.status = status_;
@@ -696,7 +703,7 @@ class query_source : public load_source {
         // zone, whatever zone the target's session is in.
         call_.timestamps_at_utc = dbms_of(dbnum) == "Y";
         do_sql(call_);
-        cols_ = call_.stmt ? result_col_count : 0;
+        cols_ = call_.stmt ? call_.stmt->result.col_count : 0;
         instants_.clear();
         blobs_marked_.clear();
         if (call_.stmt) {
@@ -706,8 +713,12 @@ class query_source : public load_source {
         }
         in_piece_ = 0;
         names_.assign(1, std::string());
-        for (int i = 1; i <= cols_ && static_cast<size_t>(i) < result_cols.size(); ++i)
-            names_.push_back(result_cols[static_cast<size_t>(i)].name);
+        for (int i = 1; i <= cols_; ++i) names_.push_back(call_.stmt->result.name(i));
+        described.clear();
+        if (cols_ > 0)
+            described.assign(
+                call_.stmt->result.cols.begin(),
+                call_.stmt->result.cols.begin() + static_cast<std::ptrdiff_t>(cols_) + 1);
     }
     std::string result_cols_name(int i) const {
         return static_cast<size_t>(i) < names_.size() ? names_[static_cast<size_t>(i)] : "";
@@ -744,9 +755,10 @@ class query_source : public load_source {
     abort_button abort_;
     std::int32_t row_limit_;
     sql_call call_;
-    // The user's options as they stood when the source was made, for every
+    // The user's options as they stood when the load began, for every
     // piece alike.
-    fetch_options opts_ = user_fetch_options();
+    fetch_options opts_;
+    std::int32_t bound_bytes_ = 0;
     // The fetch's numbers of the row (fetch_options::numbers).
     std::vector<native_value> numbers_;
     int cols_ = 0;
@@ -779,20 +791,19 @@ bool sqlite_pieces(int dbnum, const std::string& table_sql, query_source::pieces
     {
         internal_query q(dbnum, "select * from " + table_sql + " limit 0", 0, 0, nullptr, {});
         if (!q.ok() || q.cols() < 1) return false;
-        for (int i = 1; i <= q.cols() && static_cast<size_t>(i) < result_cols.size(); ++i)
-            names.insert(to_lower(result_cols[static_cast<size_t>(i)].name));
+        for (int i = 1; i <= q.cols(); ++i) names.insert(to_lower(q.result().name(i)));
     }
     for (const char* id : {"rowid", "_rowid_", "oid"}) {
         if (names.count(id)) continue;
         internal_query q(dbnum, std::string("select max(") + id + ") from " + table_sql, 0, 0,
                          nullptr, {});
         std::string err;
-        if (!q.ok() || q.cols() != 1 || q.next(err) != fetch_row || row_kinds.size() < 2 ||
-            row_kinds[1] == value_kind::null)
+        if (!q.ok() || q.cols() != 1 || q.next(err) != fetch_row ||
+            q.result().kind(1) == value_kind::null)
             return false;
         p.table_sql = table_sql;
         p.rowid = id;
-        p.last = std::strtoll(row_values[1].c_str(), nullptr, 10);
+        p.last = std::strtoll(q.result().value(1).c_str(), nullptr, 10);
         return true;
     }
     return false;
@@ -801,10 +812,12 @@ bool sqlite_pieces(int dbnum, const std::string& table_sql, query_source::pieces
 }  // namespace
 
 std::int64_t sqlite_texts_holding_nul(int dbnum, const std::string& table_sql) {
-    if (!sysq_describe(dbnum, "select * from " + table_sql + " limit 0", true).empty()) return 0;
+    std::vector<result_col> described;
+    if (!sysq_describe(dbnum, "select * from " + table_sql + " limit 0", described, true).empty())
+        return 0;
     std::vector<std::string> names;
-    for (int i = 1; i <= result_col_count && static_cast<size_t>(i) < result_cols.size(); ++i)
-        names.push_back(quote_name(dbnum, result_cols[static_cast<size_t>(i)].name));
+    for (std::size_t i = 1; i < described.size(); ++i)
+        names.push_back(quote_name(dbnum, described[i].name));
     if (names.empty()) return 0;
     // One sum per hundred columns: a sum over all of them would pass
     // SQLite's limit on the depth of an expression (1000).
@@ -825,8 +838,7 @@ std::int64_t sqlite_texts_holding_nul(int dbnum, const std::string& table_sql) {
     std::string err;
     if (!q.ok() || q.cols() < 1 || q.next(err) != fetch_row) return 0;
     double count = 0;
-    for (int i = 1; i <= q.cols() && static_cast<size_t>(i) < row_values.size(); ++i)
-        count += std::strtod(row_values[static_cast<size_t>(i)].c_str(), nullptr);
+    for (int i = 1; i <= q.cols(); ++i) count += std::strtod(q.result().value(i).c_str(), nullptr);
     return static_cast<std::int64_t>(count);
 }
 
@@ -839,16 +851,17 @@ namespace {
 // is refused with the reason rather than load the bytes as that text.
 std::vector<bool> sqlite_blobs_in_texts(int dbnum, const std::string& table_sql) {
     std::vector<bool> found;
-    if (!sysq_describe(dbnum, "select * from " + table_sql + " limit 0", true).empty())
+    std::vector<result_col> described;
+    if (!sysq_describe(dbnum, "select * from " + table_sql + " limit 0", described, true).empty())
         return found;
     std::vector<int> text_cols;
     std::vector<std::string> names;
-    for (int i = 1; i <= result_col_count && static_cast<size_t>(i) < result_cols.size(); ++i) {
-        if (get_type_class(result_cols[static_cast<size_t>(i)].sql_type) != 'C') continue;
-        text_cols.push_back(i);
-        names.push_back(quote_name(dbnum, result_cols[static_cast<size_t>(i)].name));
+    for (std::size_t i = 1; i < described.size(); ++i) {
+        if (get_type_class(described[i].sql_type) != 'C') continue;
+        text_cols.push_back(static_cast<int>(i));
+        names.push_back(quote_name(dbnum, described[i].name));
     }
-    found.assign(static_cast<size_t>(result_col_count) + 1, false);
+    found.assign(std::max<std::size_t>(described.size(), 1), false);
     // One query per hundred columns.
     constexpr size_t per_query = 100;
     for (size_t from = 0; from < names.size(); from += per_query) {
@@ -862,7 +875,7 @@ std::vector<bool> sqlite_blobs_in_texts(int dbnum, const std::string& table_sql)
             continue;
         for (size_t j = from; j < to; ++j)
             found[static_cast<size_t>(text_cols[j])] =
-                std::strtod(row_values[j - from + 1].c_str(), nullptr) > 0;
+                std::strtod(q.result().value(static_cast<int>(j - from + 1)).c_str(), nullptr) > 0;
     }
     return found;
 }
@@ -984,9 +997,14 @@ void split_delimited(const std::string& record, const delimited_format& f,
             nulls[k] = values[k].empty() && !(texts && k < texts->size() && (*texts)[k]);
 }
 
+source_read_options user_source_options() {
+    return {user_fetch_options(), fetch_rows};
+}
+
 std::unique_ptr<load_source> open_load_source(const load_options& o, int src_dbnum, int value_count,
                                               std::int32_t row_limit, status_text* status,
-                                              const abort_button& abort, std::string& err,
+                                              const abort_button& abort,
+                                              const source_read_options& user, std::string& err,
                                               bool& fatal) {
     fatal = false;
     if (o.source == "X") return open_sheet(o, value_count, err);
@@ -1007,7 +1025,7 @@ std::unique_ptr<load_source> open_load_source(const load_options& o, int src_dbn
         std::vector<bool> blob_texts;
         if (o.source == "T" && driver_is_sqlite(src_dbnum))
             blob_texts = sqlite_blobs_in_texts(src_dbnum, quote_typed_table(src_dbnum, o.fromtab));
-        auto q = std::make_unique<query_source>(src_dbnum, sql, row_limit, status, abort,
+        auto q = std::make_unique<query_source>(src_dbnum, sql, row_limit, status, abort, user,
                                                 paged ? &pieces : nullptr);
         if (!q->ok()) {
             fatal = true;

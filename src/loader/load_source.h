@@ -16,7 +16,9 @@
 #include "core/status_text.h"
 #include "exec/data_window.h"
 #include "loader/load_options.h"
+#include "odbc/fetch.h"
 #include "odbc/native_value.h"
+#include "odbc/result_buffers.h"
 
 namespace vyx {
 
@@ -101,18 +103,33 @@ class load_source {
     std::string bad;
     // Something the load report should say about the source, set once.
     std::string note;
+    // The columns of a table or query source as its statement described
+    // them (1-based, element 0 unused); empty for files and workbooks.
+    std::vector<result_col> described;
 };
+
+// The user's options a read of a table or query works by, as they stood
+// when the load began: a change made in Options while it runs (the load
+// lets the windows run) holds from the next load on.
+struct source_read_options {
+    fetch_options fetch;
+    std::int32_t bound_bytes = 0;  // most bytes bound for one column value (fetch_rows)
+};
+// The user's options as they stand now.
+source_read_options user_source_options();
 
 // Opens the source the options describe. src_dbnum: the source connection
 // of a table or query (a table of an SQLite database on the target's own
 // connection is read in pieces, so that the load's inserts do not make the
 // driver hold the rest of it); value_count: the number of sheet columns to read
-// when the area has no end column (0: the area's). On failure: nullptr and
-// err (fatal: read errors of tables and queries).
+// when the area has no end column (0: the area's); user: the options a
+// table or query is read by. On failure: nullptr and err (fatal: read
+// errors of tables and queries).
 std::unique_ptr<load_source> open_load_source(const load_options& options, int src_dbnum,
                                               int value_count, std::int32_t row_limit,
                                               status_text* status, const abort_button& abort,
-                                              std::string& err, bool& fatal);
+                                              const source_read_options& user, std::string& err,
+                                              bool& fatal);
 
 // The values of a row as one CSV line: each in double quotes with embedded
 // double quotes doubled, joined by ",".

@@ -34,9 +34,7 @@ bool rows_into(int src, const std::string& sql, const std::vector<std::string>& 
     const int most = std::max({name_col, type_col, null_col});
     int rc = fetch_row;
     while (cursor.cols >= most && (rc = sysq_fetch(src, cursor, err)) == fetch_row) {
-        auto at = [](int c) {
-            return c > 0 ? trim(cell_value(row_values[static_cast<size_t>(c)])) : "";
-        };
+        auto at = [&cursor](int c) { return c > 0 ? trim(cell_value(cursor.value(c))) : ""; };
         declared_col c;
         c.name = at(name_col);
         c.type = at(type_col);

@@ -22,6 +22,7 @@
 #include "odbc/exact_values.h"
 #include "odbc/odbc_hooks.h"
 #include "odbc/odbc_state.h"
+#include "odbc/result_buffers.h"
 #include "odbc/type_codes.h"
 #include "odbc/value_text.h"
 #include "odbc/wait.h"
@@ -344,7 +345,7 @@ void trace_binding(int group, const statement& st, int count) {
     std::string line = "Group=1;";
     for (int i = 1; i <= count; ++i) {
         const column_binding& col = st.cols[static_cast<size_t>(i)];
-        const result_col& rc = result_cols[static_cast<size_t>(i)];
+        const result_col& rc = st.result.cols[static_cast<size_t>(i)];
         line += "colno=" + std::to_string(i) + "," + rc.name + "," + std::to_string(rc.sql_type) +
                 "=" + odbc_type_name(group, rc.sql_type) + "," + col.cls + "," +
                 std::to_string(rc.col_size) + "," + std::to_string(col.buf_len) + ";";
@@ -369,6 +370,7 @@ bool wide_text(const statement& st, bool unicode) {
 
 std::string describe_result(int dbnum, statement& st, int& column_count, bool every_column) {
     column_count = 0;
+    st.result.col_count = 0;
     SQLHSTMT h = st.handle();
     try {
         SQLSMALLINT n = 0;
@@ -387,7 +389,7 @@ std::string describe_result(int dbnum, statement& st, int& column_count, bool ev
             write_debug("SQLColInfo", note);
             n = static_cast<SQLSMALLINT>(limit);
         }
-        grow_fetch_buffers(n);
+        grow_fetch_buffers(st.result, n);
         for (int i = 1; i <= n; ++i) {
             std::u16string name(256, u'\0');
             SQLSMALLINT name_len = 0, type = 0, digits = 0, nullable = 0;
@@ -408,7 +410,7 @@ std::string describe_result(int dbnum, statement& st, int& column_count, bool ev
                 return SqlErrMsg(dbnum, h, "SQLDescribeCol:" + std::to_string(i - 1), true);
             if (rc == SQL_SUCCESS_WITH_INFO && diag_warnings_on)
                 collect_statement_warnings(dbnum, h, "SQLDescribeCol:" + std::to_string(i - 1));
-            result_col& col = result_cols[static_cast<size_t>(i)];
+            result_col& col = st.result.cols[static_cast<size_t>(i)];
             size_t len = name_len > 0 ? std::min(static_cast<size_t>(name_len), name.size()) : 0;
             // SQLite's driver counts a name's UTF-8 bytes as its length even
             // where it hands the characters as UTF-16 ("Ünïcode" comes with
@@ -444,6 +446,7 @@ std::string describe_result(int dbnum, statement& st, int& column_count, bool ev
             col.remark.clear();
         }
         column_count = n;
+        st.result.col_count = n;
         return {};
     } catch (const std::exception& e) {
         report_error("SQLColInfo", e);
@@ -471,7 +474,7 @@ std::string bind_columns(int dbnum, int group, statement& st, int& column_count,
     bool money_read = false;
     try {
         for (i = 1; i <= column_count; ++i) {
-            result_col& rc = result_cols[static_cast<size_t>(i)];
+            result_col& rc = st.result.cols[static_cast<size_t>(i)];
             column_binding& col = st.cols[static_cast<size_t>(i)];
             int t = rc.sql_type;
             col.read = rc.read;

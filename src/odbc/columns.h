@@ -1,5 +1,5 @@
 #pragma once
-// Describing a result (result_cols) and binding its columns into the
+// Describing a result (the statement's result.cols) and binding its columns into the
 // statement's own buffers by type class, so that a row costs one fetch.
 //
 // UI thread only.
@@ -32,12 +32,11 @@ bool sqlite_expression(SQLHSTMT h, int i);
 // TIMESTAMP with the SQL type of a DATETIME: the name tells them apart.
 std::string declared_type_name(const statement& st, int i);
 
-// Describes the columns of st's current result into result_cols (1 to
-// column_count; 0 for a statement without a result). A result with more
-// columns than the most result columns option allows (most_result_columns)
-// is cut to them, and the status line and the trace say so; with
-// every_column (exports and loads, which write each column somewhere) every
-// column is described. The result buffers grow to hold the columns
+// Describes the columns of st's current result into st.result.cols (1 to
+// column_count, also kept as st.result.col_count; 0 for a statement without a result). A result
+// with more columns than the most result columns option allows (most_result_columns) is cut to
+// them, and the status line and the trace say so; with every_column (exports and loads, which write
+// each column somewhere) every column is described. st's result buffers grow to hold the columns
 // described.
 // Returns "" or the error text.
 std::string describe_result(int dbnum, statement& st, int& column_count, bool every_column = false);

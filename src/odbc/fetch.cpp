@@ -26,6 +26,7 @@
 #include "odbc/odbc_hooks.h"
 #include "odbc/odbc_state.h"
 #include "odbc/odbc_text.h"
+#include "odbc/result_buffers.h"
 #include "odbc/row_text.h"
 #include "odbc/transactions.h"
 #include "odbc/type_codes.h"
@@ -191,7 +192,7 @@ int get_unbound(int dbnum, statement& st, int i, const fetch_options& o, std::st
     }
     std::int16_t type = col.bound_type;
     bool ok = true, was_null = false, in_file = false;
-    std::string& whole = row_whole_values[static_cast<size_t>(i)];
+    std::string& whole = st.result.whole[static_cast<size_t>(i)];
     whole.clear();
     v = get_column_value(dbnum, st, i, type, g, ok, &was_null, &whole, &in_file);
     if (!ok) {
@@ -296,15 +297,17 @@ void integer_number(std::string_view v, const column_binding& col, native_value*
 }
 
 // Converts the bound and unbound columns of the fetched row into
-// row_values. Returns a fetch_status; err_text on failure.
+// st.result. Returns a fetch_status; err_text on failure.
 int convert_row(int dbnum, statement& st, int column_count, std::string& err_text,
                 const fetch_options& o, bool& wrote_file) {
     const conn_info& conn = conns[dbnum];
     const std::string& dbms = conn.dbms_type;
     const row_dbms flags(dbms);
     const hex_form form = o.display ? display_hex_form(dbnum, o.max_column_size) : hex_form{};
-    if (row_kinds.size() < row_values.size()) row_kinds.resize(row_values.size());
-    if (row_whole_values.size() < row_values.size()) row_whole_values.resize(row_values.size());
+    result_buffers& out = st.result;
+    if (out.row.size() <= static_cast<size_t>(column_count) || out.kinds.size() < out.row.size() ||
+        out.whole.size() < out.row.size())
+        grow_fetch_buffers(out, std::max(column_count, static_cast<int>(out.row.size()) - 1));
     if (o.numbers && o.numbers->size() <= static_cast<size_t>(column_count))
         o.numbers->resize(static_cast<size_t>(column_count) + 1);
     native_value* const numbers = o.numbers ? o.numbers->data() : nullptr;
@@ -312,8 +315,8 @@ int convert_row(int dbnum, statement& st, int column_count, std::string& err_tex
     const bool numbers_only = numbers && o.number_texts_later && exact;
     for (int i = 1; i <= column_count; ++i) {
         column_binding& col = st.cols[static_cast<size_t>(i)];
-        std::string& v = row_values[static_cast<size_t>(i)];
-        value_kind& kind = row_kinds[static_cast<size_t>(i)];
+        std::string& v = out.row[static_cast<size_t>(i)];
+        value_kind& kind = out.kinds[static_cast<size_t>(i)];
         kind = value_kind::text;
         native_value* const number = numbers ? &numbers[i] : nullptr;
         if (number) number->what = native_value::kind::none;
@@ -418,7 +421,7 @@ int convert_row(int dbnum, statement& st, int column_count, std::string& err_tex
                     break;
                 }
                 bool cut = false;
-                std::string& whole = row_whole_values[static_cast<size_t>(i)];
+                std::string& whole = out.whole[static_cast<size_t>(i)];
                 whole.clear();
                 if (!(truncated(col, false) &&
                       refetch_long_value(dbnum, st, i, col, false, o, form, v, &cut, &whole))) {
@@ -576,8 +579,11 @@ int fetch_next_row(int dbnum, statement& st, int column_count, std::string& err_
                 ++fetch_err_run;
                 if (fetch_err_total >= 100 || fetch_err_run >= 20 || !opts.continue_on_error)
                     return r.rc;
-                for (int i = 1; i <= column_count; ++i) row_values[static_cast<size_t>(i)].clear();
-                if (column_count >= 1) row_values[1] = err_text;
+                std::vector<std::string>& row = st.result.row;
+                if (row.size() <= static_cast<size_t>(column_count))
+                    grow_fetch_buffers(st.result, column_count);
+                for (int i = 1; i <= column_count; ++i) row[static_cast<size_t>(i)].clear();
+                if (column_count >= 1) row[1] = err_text;
                 return fetch_error_row;
             }
             err_text.clear();
@@ -636,7 +642,7 @@ void peek_first_row(int dbnum, statement& st, const wait_ui* ui) {
     st.pending_rc = r.rc;
     st.pending_diags = std::move(r.diags);
     if (!SQL_SUCCEEDED(r.rc) || stmt_cancelled) return;
-    for (std::size_t i = 1; i < st.cols.size() && i < result_cols.size(); ++i) {
+    for (std::size_t i = 1; i < st.cols.size() && i < st.result.cols.size(); ++i) {
         column_binding& col = st.cols[i];
         if (!col.typed_by_value || col.kind != col_kind::text || col.wide || col.ind < 0 ||
             truncated(col, false))
@@ -647,7 +653,7 @@ void peek_first_row(int dbnum, statement& st, const wait_ui* ui) {
         if (i < st.blobs_marked.size() && st.blobs_marked[i] && v.size() > 2 && v[0] == '\x01' &&
             (v[1] == 'i' || v[1] == 'r'))
             v.remove_prefix(2);
-        result_col& rc = result_cols[i];
+        result_col& rc = st.result.cols[i];
         long long n = 0;
         if (plain_integer(v, n)) {
             rc.sql_type = SQL_BIGINT;

@@ -1,6 +1,6 @@
 #pragma once
-// Fetching the rows of a bound result as texts (row_values), one SQLFetch
-// per row, and moving to the next result of a statement.
+// Fetching the rows of a bound result as texts (the statement's
+// result.row), one SQLFetch per row, and moving to the next result of a statement.
 //
 // UI thread only. Abort (Esc, Abort buttons) works through abort_flag,
 // checked before each fetch; only the first fetch of a result runs on a
@@ -24,9 +24,9 @@ inline bool fetch_progress_shown = false;
 // Outcome of fetch_next_row. Any other value is the failing return code of
 // SQLFetch (as a rule -1).
 enum fetch_status : int {
-    fetch_row = 0,        // a row was fetched into row_values
+    fetch_row = 0,        // a row was fetched into the statement's result.row
     fetch_error_row = 1,  // a fetch error was passed over ("Continue on fetch
-                          // error"): row_values(1) holds its text; only a
+                          // error"): result.row[1] holds its text; only a
                           // display shows it, other callers treat it as an error
     fetch_aborted = 8,    // aborted or cancelled; the text says which
     fetch_failed = 12,    // long-value folder missing, long value failed, other
@@ -58,13 +58,13 @@ struct fetch_options {
     // When given: grows to the columns, and per column (1-based) gets the
     // number of a value its driver handed over exactly (an integer or a
     // floating-point value bound as one; an integer's digits; SQLite's
-    // REALs read whole), beside its text in row_values, which may show
+    // REALs read whole), beside its text in result.row, which may show
     // fewer digits (a display's 15); kind none for every other value.
     std::vector<native_value>* numbers = nullptr;
     // With numbers and the exact form (sql_form or exact_floats): a value of
     // a column bound as an integer or a floating-point number, and SQLite's
     // REAL read whole, gets its number only and an empty text in
-    // row_values, for a caller that needs the texts of few values;
+    // result.row, for a caller that needs the texts of few values;
     // later_number_text makes the text it would have had.
     bool number_texts_later = false;
     std::string lob_folder;  // long-value files; "" = the private temporary folder
@@ -103,12 +103,12 @@ fetch_options user_fetch_options();
 enum class later_text : std::uint8_t { bound, sqlite_real };
 // The form of the numbers left for later in column i of st.
 later_text later_text_of(const statement& st, int column);
-// The text a number left for later gets, as row_values would have had it
+// The text a number left for later gets, as result.row would have had it
 // at once. "" for kind none.
 void later_number_text(std::string& out, const native_value& number, later_text form);
 
 // Fetches one row of st and converts columns 1..column_count into
-// row_values. err_text receives the error or abort text.
+// st.result (row, kinds, whole). err_text receives the error or abort text.
 int fetch_next_row(int dbnum, statement& st, int column_count, std::string& err_text,
                    const wait_ui* ui, const fetch_options& opts);
 
@@ -116,7 +116,7 @@ int fetch_next_row(int dbnum, statement& st, int column_count, std::string& err_
 // behind it only as VARCHAR while it streams (see
 // column_binding::typed_by_value), fetches the first row ahead, on a worker
 // as the first fetch runs, and types such columns by its values: an
-// integer as BIGINT, a real as DOUBLE (result_cols and the bindings), a
+// integer as BIGINT, a real as DOUBLE (st.result.cols and the bindings), a
 // NULL or a text leaves the column as it is. The row stays the driver's
 // current row for the next fetch_next_row. Does nothing for any other
 // statement or once the first fetch is made. Call after bind_columns.

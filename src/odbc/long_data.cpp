@@ -194,7 +194,7 @@ std::string get_column_value(int dbnum, statement& st, int col, std::int16_t& sq
     if (was_null) *was_null = false;
     SQLHSTMT h = st.handle();
     const column_binding& cb = st.cols[static_cast<size_t>(col)];
-    const std::string& col_name = result_cols[static_cast<size_t>(col)].name;
+    const std::string& col_name = st.result.name(col);
     const std::string& dbms = dbms_of(dbnum);
     SQLLEN size = cb.bound_len;
     if (rows_fetched <= 1 && debug_on)

@@ -1,7 +1,5 @@
 #include "odbc/odbc_state.h"
 
-#include <algorithm>
-
 #include <sql.h>
 #include <sqlext.h>
 
@@ -31,22 +29,6 @@ void free_henv() {
     henv = nullptr;
 }
 
-void alloc_fetch_buffers() {
-    if (cache_size < 100 || cache_size > 5000) return;
-    result_cols.assign(static_cast<size_t>(cache_size) + 1, result_col{});
-    row_values.assign(static_cast<size_t>(cache_size) + 1, std::string());
-    row_kinds.assign(static_cast<size_t>(cache_size) + 1, value_kind::text);
-    row_whole_values.assign(static_cast<size_t>(cache_size) + 1, std::string());
-}
-
-void grow_fetch_buffers(int columns) {
-    const auto size = static_cast<size_t>(std::max(columns, 0)) + 1;
-    if (result_cols.size() < size) result_cols.resize(size);
-    if (row_values.size() < size) row_values.resize(size);
-    if (row_kinds.size() < size) row_kinds.resize(size, value_kind::text);
-    if (row_whole_values.size() < size) row_whole_values.resize(size);
-}
-
 int most_result_columns() {
     return cache_size > 0 ? cache_size : 500;
 }
@@ -58,10 +40,8 @@ void reset_odbc_state() {
     sql_warnings.clear();
     query_running = stmt_async = false;
     stmt_cancelled = false;
-    result_col_count = 0;
     rows_fetched = getdata_calls = 0;
     fetch_err_total = fetch_err_run = 0;
-    has_file_cols = false;
     lob_file_seq = 1;
     exec_secs = fetch_secs = fetch_call_secs = convert_secs = getdata_secs = getone_secs = 0;
     stmt_start_time = {};

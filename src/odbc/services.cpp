@@ -40,7 +40,6 @@ void reset_layer_state() {
 
 void install_odbc_services() {
     set_allocator_thresholds();
-    hooks().alloc_fetch_buffers = [] { alloc_fetch_buffers(); };
     register_state_reset(reset_layer_state);
 }
 

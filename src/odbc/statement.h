@@ -18,6 +18,7 @@
 #include "odbc/cancel_target.h"
 #include "odbc/diag.h"
 #include "odbc/exact_values.h"
+#include "odbc/result_buffers.h"
 
 namespace vyx {
 
@@ -302,6 +303,11 @@ class statement {
     // handle taken from a spare keeps what was set on it, and is not set
     // again.
     bool cursor_forward_only = false;
+
+    // The statement's current result: its columns as describe_result
+    // described them and the row fetch_next_row last fetched. Every reader
+    // of a row reads it here, from the statement it fetched from.
+    result_buffers result;
 
     // An attribute of the handle was set away from its default (a row
     // limit, another cursor): the handle is freed at the end, not given

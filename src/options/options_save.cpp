@@ -134,7 +134,6 @@ void apply_changes(const options_form& f, const std::set<std::string>& changed,
         if (was({"time_format_informix"})) conns[d].time_fmt = time_format_informix;
     }
     if (was({"max_cols"})) {
-        if (hooks().alloc_fetch_buffers) hooks().alloc_fetch_buffers();
         msgbox(
             "Maximum Query Columns has been changed. Some VYX functions may not work correctly "
             "until you restart VYX",

@@ -467,7 +467,7 @@ void export_driver::count_rows() {
     std::int64_t counted = job_.from_query ? rows_read_ : job_.rows_exported;
     seq_.rows = static_cast<std::int32_t>(
         seq_.series <= 1 || !job_.from_query ? counted : seq_.rows + counted);
-    if (!job_.to_text) seq_.add_file_rows(job_.file, job_.rows_exported);
+    if (!job_.to_text) seq_.add_file_rows(job_.file, job_.rows_exported, !job_.append);
 }
 
 void export_driver::finishing(bool normal) {

@@ -128,10 +128,10 @@ void export_sequence::start_confirmed(const export_options& chosen) {
     options = chosen;
 }
 
-void export_sequence::add_file_rows(const std::string& file, std::int64_t count) {
+void export_sequence::add_file_rows(const std::string& file, std::int64_t count, bool replaced) {
     for (file_rows& f : files)
         if (f.file == file) {
-            f.rows += count;
+            f.rows = replaced ? count : f.rows + count;
             return;
         }
     files.push_back({file, count});

@@ -133,8 +133,13 @@ struct export_sequence {
     // The Export Options window confirmed a new run of exports under chosen:
     // the next export is the sequence's first again.
     void start_confirmed(const export_options& chosen);
-    // Adds rows to the count of file in files.
-    void add_file_rows(const std::string& file, std::int64_t rows);
+    // The owner starts a run: its first export begins the sequence again,
+    // so a file the last run wrote is written by the file mode alone, not
+    // added to.
+    void start_run() { series = 0; }
+    // The rows an export wrote to file: added to what the sequence wrote
+    // there before, or, where the export replaced the file, its count.
+    void add_file_rows(const std::string& file, std::int64_t rows, bool replaced = false);
 };
 
 // export_opts takes options as the user's chosen ones (a directive's, as

@@ -30,7 +30,6 @@ std::string export_query(export_call& call, const std::string& sql) {
     std::string msg;
     if (err.empty()) {
         peek_first_row(dbnum, *st, nullptr);
-        result_col_count = cols;
         stmt_source source(dbnum, *st, cols, options);
         msg = export_data(call, source);
     } else {

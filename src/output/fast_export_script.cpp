@@ -3,8 +3,8 @@
 #include "core/conn_table.h"
 #include "core/text_basics.h"
 #include "odbc/columns.h"
-#include "odbc/odbc_state.h"
 #include "odbc/prepare.h"
+#include "odbc/result_buffers.h"
 #include "odbc/wait.h"
 #include "output/spec_text.h"
 #include "sqltext/ident_quote.h"
@@ -57,7 +57,7 @@ std::string describe_table(int dbnum, const std::string& table, std::vector<fast
     int n = 0;
     if (err.empty()) err = describe_result(dbnum, *st, n, true);
     for (int i = 1; err.empty() && i <= n; ++i) {
-        const result_col& rc = result_cols[static_cast<size_t>(i)];
+        const result_col& rc = st->result.cols[static_cast<size_t>(i)];
         cols.push_back({rc.name, rc.sql_type, rc.nullable});
     }
     finish_statement(dbnum, st, "describe_table", false);

@@ -4,7 +4,7 @@
 #include <sqlext.h>
 
 #include "core/conn_table.h"
-#include "odbc/odbc_state.h"
+#include "odbc/result_buffers.h"
 #include "odbc/session_zone.h"
 #include "sqltext/type_list.h"
 
@@ -17,7 +17,7 @@ stmt_source::stmt_source(int dbnum, statement& st, int column_count, const fetch
     opts_.whole_values = true;
     int group = valid_dbnum(dbnum) ? conns[dbnum].profile_group : 0;
     for (int i = 1; i <= column_count; ++i) {
-        const result_col& rc = result_cols[static_cast<size_t>(i)];
+        const result_col& rc = st.result.cols[static_cast<size_t>(i)];
         export_column c;
         c.name = rc.name;
         c.sql_type = rc.sql_type;
@@ -53,7 +53,6 @@ std::string stmt_source::fetch_to_files(const std::vector<bool>& columns, const 
         col.kind = to_file ? col_kind::file : col_kind::unbound;
         if (to_file && !any_column) unbinding = true;
     }
-    has_file_cols = true;
     opts_.lob_folder = where.dir;
     opts_.lob_prefix = where.prefix;
     opts_.lob_ext = where.ext;
@@ -68,26 +67,24 @@ source_status stmt_source::next(std::vector<export_cell>& cells, std::string& me
     int status = fetch_next_row(dbnum_, st_, count_, message, ui_, opts_);
     if (status == fetch_end) return source_status::end;
     if (status == fetch_error_row) {
-        message = row_values[1];
+        message = st_.result.value(1);
         return source_status::failed;
     }
     if (status != fetch_row) return source_status::failed;
+    result_buffers& fetched = st_.result;
     if (last_row_) {
         // Copied before the writer takes the values (it formats them in place).
         last_row_->resize(static_cast<size_t>(count_) + 1);
         for (int i = 1; i <= count_; ++i)
-            (*last_row_)[static_cast<size_t>(i)].assign(row_values[static_cast<size_t>(i)]);
+            (*last_row_)[static_cast<size_t>(i)].assign(fetched.row[static_cast<size_t>(i)]);
     }
     cells.resize(static_cast<size_t>(count_));
     for (int i = 1; i <= count_; ++i) {
         export_cell& c = cells[static_cast<size_t>(i - 1)];
-        std::string& v = row_values[static_cast<size_t>(i)];
+        std::string& v = fetched.row[static_cast<size_t>(i)];
         // The fetch says what is NULL: a text that reads "(null)" is a text.
-        const value_kind kind = static_cast<size_t>(i) < row_kinds.size()
-                                    ? row_kinds[static_cast<size_t>(i)]
-                                    : value_kind::text;
-        c.null = static_cast<size_t>(i) < row_kinds.size() ? kind == value_kind::null
-                                                           : v == opts_.null_text;
+        const value_kind kind = fetched.kind(i);
+        c.null = kind == value_kind::null;
         c.bytes = kind == value_kind::bytes;
         c.text.swap(v);
         if (!c.null && static_cast<size_t>(i) < instants_.size() &&

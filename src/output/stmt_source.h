@@ -1,6 +1,6 @@
 #pragma once
 // The rows of an executed statement as a row source: each row fetched
-// through the statement layer (fetch_next_row) into row_values and handed to
+// through the statement layer (fetch_next_row) into the statement's result and handed to
 // the export writer. NULL comes from the driver's indicator for bound
 // columns, so a text that reads like the NULL text is still a text.
 //
@@ -18,7 +18,7 @@ namespace vyx {
 
 class stmt_source : public row_source {
   public:
-    // st has been executed, its result described into result_cols (1 to
+    // st has been executed, its result described into st.result (1 to
     // column_count) and bound (bind_columns) with the run's options (the
     // user's, as the run started: user_fetch_options), which the fetch reads
     // too. ui: the caller's wait display for the first fetch, or nullptr.

@@ -12,7 +12,7 @@
 #include "core/host.h"
 #include "core/state.h"
 #include "datawin/data_display_window.h"
-#include "odbc/odbc_state.h"
+#include "odbc/result_buffers.h"
 #include "pivot/grid_pivot.h"
 #include "pivot/pivot_columns_dialog.h"
 #include "pivot/pivot_sql.h"

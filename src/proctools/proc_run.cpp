@@ -125,7 +125,7 @@ proc_call_form routine_call_form(int dbnum, const std::string& schema, const std
         const statement_parm_values values({schema, name});
         internal_query q(dbnum, f.type_query, 1, 1000, nullptr, abort_button{}, &values);
         std::string err, type;
-        if (q.ok() && q.cols() >= 1 && q.next(err) == fetch_row) type = to_upper(row_cell(1, true));
+        if (q.ok() && q.cols() >= 1 && q.next(err) == fetch_row) type = to_upper(q.cell(1, true));
         q.close("routine_call_form");
         if (type == "PROCEDURE") return f.procedure;
         if (type == "FUNCTION") return f.function;

@@ -149,8 +149,8 @@ std::string datacomp_directive_text(const datacomp_options& o, const dc_outcome&
 std::string directive_datacomp(directive_call& call) {
     // Every failure and abort fails the directive.
     // A key's TO_DATE follows the last load's choice.
-    const dc_outcome r =
-        datacomp_batch_run(call.datacomp, call.status, call.abort, load_opts.todate);
+    const dc_outcome r = datacomp_batch_run(call.datacomp, user_compare_options(), call.status,
+                                            call.abort, load_opts.todate);
     const std::string text = datacomp_directive_text(call.datacomp, r);
     if (batch_mode) write_batch_log(text, "");
     call.ok = r.rc == 0;

@@ -638,8 +638,8 @@ void sql_window::set_grid_tags() {
     platform::grid_model& g = sgsql->model();
     for (std::int32_t i = 1; i <= g.col_count(); ++i) {
         try {
-            if (static_cast<std::size_t>(i) >= result_cols.size()) break;
-            const int type = result_cols[static_cast<std::size_t>(i)].sql_type;
+            if (static_cast<std::size_t>(i) >= grid_info.cols.size()) break;
+            const int type = grid_info.cols[static_cast<std::size_t>(i)].sql_type;
             g.edit_column(i).tag = (type >= 0 ? " " : "") + std::to_string(type);
         } catch (const std::exception& e) {
             trace_error("set_grid_tags", e.what());

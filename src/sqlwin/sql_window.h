@@ -34,7 +34,7 @@
 #include "exec/parm_lists.h"
 #include "exec/parms_request.h"
 #include "exec/statement_answers.h"
-#include "odbc/odbc_state.h"
+#include "odbc/result_buffers.h"
 #include "output/export_options.h"
 #include "sqltext/query_info.h"
 #include "sqlwin/change_ring.h"
@@ -181,7 +181,7 @@ class sql_window : public QMainWindow,
         int numcols = 0, numparms = 0;
         std::vector<std::string> col_names;
         std::vector<std::int16_t> col_types;
-        std::vector<result_col> cols;  // result_cols as the grid was filled
+        std::vector<result_col> cols;  // the columns as the grid was filled (1-based)
         query_info qinfo;
         std::string diagrec, elap, queryname, querytime, history_key, dbname;
         int lobfileseq = 0;
@@ -215,10 +215,10 @@ class sql_window : public QMainWindow,
     void set_abort_enabled(bool enab);
     void set_database(const std::string& dbname);
     // Keeps what the own grid's result came with: the statement's parse,
-    // its columns, parameters and query file.
-    void save_grid_info(const query_info& qinfo, int numcols, int numparms,
+    // the run's copy of its columns (sql_call::columns), its parameters and
+    // query file.
+    void save_grid_info(const query_info& qinfo, const std::vector<result_col>& cols, int numparms,
                         const std::string& qname, const std::string& qtime);
-    void set_grid_info();
     // ---- The own grid's commands ----
     // The own grid took the focus after the editor had it (Copy copies cells).
     bool grid_has_focus = false;
@@ -277,6 +277,7 @@ class sql_window : public QMainWindow,
     void show_toolbar_col();
     void setup_buttons_anal();
     void ss_resize();
+    // Tags the own grid's columns with the SQL types of grid_info's columns.
     void set_grid_tags();
     void close_replace_window();
 

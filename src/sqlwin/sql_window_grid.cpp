@@ -87,7 +87,6 @@ void sql_window::grid_view_cell() {
 
 void sql_window::grid_copy_to_data_window() {
     try {
-        set_grid_info();
         std::string short_name;
         const std::string title = grid_info.queryname.empty()
                                       ? result_window_title(sql_window_dbnum, grid_info.qinfo,
@@ -104,7 +103,7 @@ void sql_window::grid_copy_to_data_window() {
             target = qobject_cast<data_display_window*>(w);
         }
         if (!target) return;
-        target->grid_copy(sgsql->model());
+        target->grid_copy(sgsql->model(), grid_info.cols);
         if (link_sql_data) data_display_window_ = target;
         const int dbnum = find_dbs(grid_info.dbname);
         data_display_window::copied_result copy;
@@ -121,7 +120,7 @@ void sql_window::grid_copy_to_data_window() {
         copy.locked = new_data_window;
         copy.owner_sql_window = this;
         copy.qinfo = grid_info.qinfo;
-        copy.col_count = grid_info.numcols;
+        copy.cols = grid_info.cols;
         target->take_copy(copy);
         // The copy stays linked to the statement's history entry, so results
         // saved from it are noted there.

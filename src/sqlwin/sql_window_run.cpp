@@ -39,6 +39,7 @@
 #include "odbc/odbc_state.h"
 #include "odbc/parameters.h"
 #include "odbc/prepare.h"
+#include "odbc/result_buffers.h"
 #include "odbc/transactions.h"
 #include "output/export_data.h"
 #include "output/export_done.h"
@@ -195,7 +196,10 @@ void sql_window::do_sql(const std::string& sql, const std::string& qname, const 
     const run_scope running(this);
     const bool was_active = run_active;
     run_active = true;
-    if (!was_active) run_export_.reset();
+    if (!was_active) {
+        run_export_.reset();
+        exports_.start_run();
+    }
     try {
         if (blank_text(sql)) {
             statsql().set_text("Query is blank");
@@ -410,9 +414,9 @@ void sql_window::run_item(std::string item, const std::string& qname, const std:
     // Stopping the statement cost the transaction (the message says so):
     // the window no longer shows one open.
     if (c.after_cancel == transaction_after_cancel::rolled_back) transaction_ended();
-    if (own && result_col_count > 0) {
+    if (own && c.column_count() > 0) {
+        save_grid_info(c.qinfo, c.columns, num_parms, qname, qtime);
         set_grid_tags();
-        save_grid_info(c.qinfo, result_col_count, num_parms, qname, qtime);
     }
     if (!own && c.window) data_display_window_ = dynamic_cast<QWidget*>(c.window);
     if (explaining && c.ok && c.grid && c.grid->col_count() > 0) {
@@ -485,18 +489,17 @@ std::string sql_window::do_sql_runfromfile_text(const std::string& sql, bool& pr
     return message;
 }
 
-void sql_window::save_grid_info(const query_info& qinfo, int numcols, int numparms,
-                                const std::string& qname, const std::string& qtime) {
+void sql_window::save_grid_info(const query_info& qinfo, const std::vector<result_col>& cols,
+                                int numparms, const std::string& qname, const std::string& qtime) {
     grid_info_rec& g = grid_info;
-    g.numcols = numcols;
+    g.numcols = cols.empty() ? 0 : static_cast<int>(cols.size()) - 1;
     g.numparms = numparms;
     g.col_names.assign(1, "");
     g.col_types.assign(1, 0);
-    const auto kept = std::clamp<std::ptrdiff_t>(numcols + 1, 0, std::ssize(result_cols));
-    g.cols.assign(result_cols.begin(), result_cols.begin() + kept);
-    for (int i = 1; i <= numcols && static_cast<std::size_t>(i) < result_cols.size(); ++i) {
-        g.col_names.push_back(result_cols[static_cast<std::size_t>(i)].name);
-        g.col_types.push_back(result_cols[static_cast<std::size_t>(i)].sql_type);
+    g.cols = cols;
+    for (std::size_t i = 1; i < cols.size(); ++i) {
+        g.col_names.push_back(cols[i].name);
+        g.col_types.push_back(cols[i].sql_type);
     }
     g.qinfo = qinfo;
     g.diagrec = sql_warnings;
@@ -507,12 +510,6 @@ void sql_window::save_grid_info(const query_info& qinfo, int numcols, int numpar
     g.history_key = cur_hist_entry.key;
     g.elap = elapsed_now();
     g.dbname = conn_in_use(sql_window_dbnum) ? conns[sql_window_dbnum].conn_name : "";
-}
-
-void sql_window::set_grid_info() {
-    result_col_count = grid_info.numcols;
-    if (result_cols.size() < grid_info.cols.size()) result_cols.resize(grid_info.cols.size());
-    std::copy(grid_info.cols.begin(), grid_info.cols.end(), result_cols.begin());
 }
 
 void sql_window::set_refind() {

@@ -266,9 +266,9 @@ void sql_window::display_tab(const std::string& tname) {
             c.lob_files = true;
         }
         ::vyx::do_sql(c);
-        if (own && result_col_count > 0) {
+        if (own && c.column_count() > 0) {
+            save_grid_info(c.qinfo, c.columns, num_parms, "", "");
             set_grid_tags();
-            save_grid_info(c.qinfo, result_col_count, num_parms, "", "");
         }
         if (!own && c.window) data_display_window_ = dynamic_cast<QWidget*>(c.window);
         if (!c.ok) statsql().set_text(last_err_msg.empty() ? c.msg : last_err_msg);

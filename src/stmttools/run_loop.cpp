@@ -224,6 +224,7 @@ bool run_rows(run_script& s, run_view& view, status_text* status, const abort_bu
     view.set_mode_label("", false);
     view.set_running(true);
     s.export_request.reset();
+    s.exports.start_run();
     s.gathering = false;
     std::string suffix;
     try {

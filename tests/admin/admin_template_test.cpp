@@ -112,8 +112,7 @@ TEST_F(adm_tmpl, expansion_cases) {
 }
 
 TEST_F(adm_tmpl, query_columns) {
-    result_col_count = 3;
-    row_values = {"", "a", "NULL", "c"};
+    adm_row_values = {"", "a", "NULL", "c"};
     adm_col_names = {"", "one", "two", "three"};
     adm_col_count = 3;
     adm_gen_options o;

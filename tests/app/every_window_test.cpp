@@ -1105,7 +1105,6 @@ TEST_F(every_window, the_status_bar_follows_the_active_window) {
     // The most result columns option at its least, 100.
     const auto kept = cache_size;
     cache_size = 100;
-    alloc_fetch_buffers();
     QWidget* editor = sql_window_with(select);
     ASSERT_NE(editor, nullptr);
     // The program's own host, which says such notes in the main window's
@@ -1135,7 +1134,6 @@ TEST_F(every_window, the_status_bar_follows_the_active_window) {
     settle_events();
     EXPECT_EQ(bar->currentMessage(), QString());
     cache_size = kept;
-    alloc_fetch_buffers();
 }
 
 #else

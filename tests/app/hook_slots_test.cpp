@@ -54,7 +54,7 @@ slot named_slot(const char* name, const F& fn) {
 #define VYX_SLOT(registry, name) named_slot(#registry "." #name, registry.name)
 
 std::vector<slot> every_slot() {
-    static_assert(member_count<core_hooks>() == 24, "list every slot of core_hooks");
+    static_assert(member_count<core_hooks>() == 23, "list every slot of core_hooks");
     static_assert(member_count<odbc_services>() == 3, "list every slot of odbc_services");
     static_assert(member_count<connect_hooks>() == 4, "list every slot of connect_hooks");
     static_assert(member_count<exec_services>() == 7, "list every slot of exec_services");
@@ -67,7 +67,6 @@ std::vector<slot> every_slot() {
     static_assert(member_count<admin_services>() == 1, "list every slot of admin_services");
     return {
         VYX_SLOT(hooks(), set_default_inifiles),
-        VYX_SLOT(hooks(), alloc_fetch_buffers),
         VYX_SLOT(hooks(), alloc_query_tables),
         VYX_SLOT(hooks(), sendto_parse),
         VYX_SLOT(hooks(), recent_dir_add),

@@ -154,20 +154,25 @@ TEST_F(batch_db, a_failing_query_leaves_the_old_file_in_every_form_and_mode) {
     }
 }
 
+// A file the run wrote again in its place counts the rows it holds at the
+// end, not those of both exports.
 TEST_F(batch_db, the_run_summary_counts_the_rows_of_each_file) {
     const std::string a = dir_.file("a.csv");
     const std::string b = dir_.file("b.csv");
+    const std::string export_a = "--vyx export,file=" + a + ",header=no,filemode=replace\n";
     const std::string script =
-        write_script("two.sql", "--vyx connect,conn=" + conn_str + "\n--vyx export,file=" + a +
-                                    "\nselect 1 as n union all select 2;\n--vyx export,file=" + b +
-                                    "\nselect 1 as n union all select 2 union all select 3;\n");
+        write_script("two.sql", "--vyx connect,conn=" + conn_str + "\n" + export_a +
+                                    "select 1 as n union all select 2;\n--vyx export,file=" + b +
+                                    "\nselect 1 as n union all select 2 union all select 3;\n" +
+                                    export_a + "select 7 as n;\n");
     EXPECT_EQ(run_script(script).exit_status, 0);
+    EXPECT_EQ(read_file_bytes(a), "7\r\n");
     std::vector<std::string> lines = log_lines();
     ASSERT_GE(lines.size(), 4u);
     const std::vector<std::string> tail(lines.end() - 4, lines.end());
     expect_log(tail, {
                          "-----VYX finished",
-                         "2 rows of data written to " + a,
+                         "1 row of data written to " + a,
                          "3 rows of data written to " + b,
                          "-----VYX terminating code 0",
                      });

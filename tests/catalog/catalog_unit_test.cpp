@@ -29,7 +29,6 @@ class catalog_unit : public test::settings_test {
         settings_test::SetUp();
         reset_catalog_state();
         reset_profile_tables();
-        row_values.assign(11, "");
         max_query_tables = 10;
         conns[1] = conn_info{};
         conns[1].conn_name = "unit";
@@ -55,14 +54,12 @@ TEST_F(catalog_unit, odbc_table_types_give_object_codes_in_the_middle_grid) {
         {"system view", "T"},     {"", "Z"},
         {"PROCEDURE", "J"},       {"NICKNAME", "NN"},
     };
-    for (const auto& [type, code] : cases) {
-        row_values[2] = type;
-        EXPECT_EQ(get_obj_type_code(1, "Z", 2), code) << type;
-    }
+    for (const auto& [type, code] : cases)
+        EXPECT_EQ(get_obj_type_code(1, "Z", 2, {"", "", type}), code) << type;
     // Any other mode: the listed type is the code.
-    row_values[2] = "VIEW";
-    EXPECT_EQ(get_obj_type_code(1, "Z", 3), "Z");
-    EXPECT_EQ(get_obj_type_code(1, "P", 2), "P");
+    const std::vector<std::string> view{"", "", "VIEW"};
+    EXPECT_EQ(get_obj_type_code(1, "Z", 3, view), "Z");
+    EXPECT_EQ(get_obj_type_code(1, "P", 2, view), "P");
 }
 
 TEST_F(catalog_unit, a_cross_reference_maps_type_texts_by_prefix) {
@@ -72,13 +69,12 @@ TEST_F(catalog_unit, a_cross_reference_maps_type_texts_by_prefix) {
     x.values[0] = "Y";
     x.keys[1] = "U";
     x.values[1] = "T";
-    row_values[3] = "user";
-    EXPECT_EQ(get_obj_type_code(1, "2", 2), "T");
-    row_values[3] = "X1";
-    EXPECT_EQ(get_obj_type_code(1, "2", 2), "Y");  // none matches: the first code
-    EXPECT_EQ(get_obj_type_code(1, "9", 2), "");
+    EXPECT_EQ(get_obj_type_code(1, "2", 2, {"", "", "", "user"}), "T");
+    const std::vector<std::string> other{"", "", "", "X1"};
+    EXPECT_EQ(get_obj_type_code(1, "2", 2, other), "Y");  // none matches: the first code
+    EXPECT_EQ(get_obj_type_code(1, "9", 2, other), "");
     x.number = 11;
-    EXPECT_EQ(get_obj_type_code(1, "2", 2), "");
+    EXPECT_EQ(get_obj_type_code(1, "2", 2, other), "");
 }
 
 TEST_F(catalog_unit, pictures_come_from_the_image_list_the_profile_or_the_table) {

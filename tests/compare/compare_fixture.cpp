@@ -141,7 +141,6 @@ std::string compare_fixture::finished_line() const {
 void compare_fixture::sign_on() {
     batch_mode = false;
     alloc_henv();
-    alloc_fetch_buffers();
     for (int side = 0; side < (db.pg ? 1 : 2); ++side) {
         do_conn_args a;
         a.dbnum = side + 1;

@@ -20,11 +20,14 @@
 #include <QTimer>
 #include <QtTest/QTest>
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 
 #include <QListWidget>
 #include "catalog/catalog_hooks.h"
 #include "catalog/catalog_state.h"
+#include "catalog/colinfo.h"
+#include "catalog/ddl_text.h"
 #include "catalog/primary_key.h"
 #include "compare/compare_detail_window.h"
 #include "compare/compare_results_window.h"
@@ -41,6 +44,7 @@
 #include "core/host.h"
 #include "core/options.h"
 #include "core/pick_values.h"
+#include "core/startup.h"
 #include "core/text_basics.h"
 #include "datacomp_db.h"
 #include "datawin/data_display_window.h"
@@ -76,7 +80,6 @@ class datacomp_window : public datacomp_test {
         batch_mode = false;
         catalog_via_odbc = "Y";
         alloc_henv();
-        alloc_fetch_buffers();
         for (std::size_t i = 0; i < db.conn_strs.size(); ++i) {
             do_conn_args a;
             a.dbnum = static_cast<int>(i) + 1;
@@ -90,6 +93,23 @@ class datacomp_window : public datacomp_test {
         for (int d = 1; d <= 2; ++d)
             if (conns[d].hdbc) close_connection(d);
         datacomp_test::TearDown();
+    }
+    // Runs sql on a side through its database's own client; what it printed.
+    std::string on_side(int side, const std::string& sql) {
+        const std::size_t i =
+            std::min<std::size_t>(static_cast<std::size_t>(side - 1), db.conn_strs.size() - 1);
+        return native_query(db.conn_strs[i], side_text(side, sql));
+    }
+    // The window with a spec that compares table on both sides by id and
+    // writes the script for side 2, with more keys after it.
+    data_compare_window* open_table_spec(const std::string& table, const std::string& more) {
+        const std::string spec = dir_.file("spec.txt");
+        test::write_file_bytes(spec, "--vyx datacomp,tab1=" + tab(1, table) + ",dbs1=" + db.dbs1 +
+                                         ",pk1=(id),tab2=" + tab(2, table) + ",dbs2=" + db.dbs2 +
+                                         ",pk2=(id),genscript=2,genfile=" + script + more + "\r\n");
+        data_compare_window* w = show_data_compare_window();
+        EXPECT_EQ(w->open_spec(spec), "");
+        return w;
     }
     test_host host_;
     scoped_host scope_{host_};
@@ -385,6 +405,129 @@ TEST_P(datacomp_window, run_script_shows_the_run_window_and_its_run_changes_the_
         << from_q(w->statmsg->text());
     form_unloaded(run);
     delete run;
+}
+
+// What the user sets in Options while a compare runs (the Options window's
+// OK, from the events the compare lets run) holds from the next compare
+// on: the running one quotes the names of its whole script, and shows NULL
+// in its whole report, as it began.
+TEST_P(datacomp_window, a_compare_writes_by_the_options_it_started_with) {
+    const int rows = 300;
+    std::string values1, values2;
+    std::vector<std::string> expected_script, expected_report;
+    for (int i = 1; i <= rows; ++i) {
+        const std::string id = std::to_string(i);
+        const bool null2 = i % 100 == 0;
+        values1 += (i > 1 ? ", (" : "(") + id + ", 'n" + id + "')";
+        values2 += (i > 1 ? ", (" : "(") + id + (null2 ? ", NULL)" : ", 'x" + id + "')");
+        expected_script.push_back("update " + tab(2, "m") + " set name='n" + id +
+                                  "' where id=" + id + ";");
+        expected_report.push_back("STATUS=Rows are different KEY=" + id);
+        expected_report.push_back("column=name,value1='n" + id + "',value2='" +
+                                  (null2 ? "(null)" : "x" + id) + "'");
+    }
+    on_side(1, "create table {T}m (id integer not null primary key, name varchar(20))");
+    on_side(2, "create table {T}m (id integer not null primary key, name varchar(20))");
+    on_side(1, "insert into {T}m values " + values1);
+    on_side(2, "insert into {T}m values " + values2);
+
+    struct options_window_host : test_host {
+        data_compare_window* window = nullptr;
+        bool changed = false;
+        void pump_events() override {
+            ++pumps;
+            // Once the compare reads the rows of both sides.
+            if (!window || changed ||
+                from_q(window->statmsg->text()).rfind("Running compare", 0) != 0)
+                return;
+            changed = true;
+            // The Options window's OK.
+            quote_names = 1;
+            null_text = "-";
+            unicode_on = !unicode_on;
+        }
+    } host;
+    scoped_host installed(host);
+    const int saved_quote = quote_names;
+    const std::string saved_null = null_text;
+    const bool saved_unicode = unicode_on;
+    quote_names = 0;
+    null_text.clear();
+    data_compare_window* w = open_table_spec("m", ",rptfile=" + report);
+    host.window = w;
+    w->comcompare->click();
+    quote_names = saved_quote;
+    null_text = saved_null;
+    unicode_on = saved_unicode;
+    EXPECT_TRUE(host.changed);
+    EXPECT_EQ(from_q(w->statmsg->text())
+                  .rfind("Compare completed. 300 rows compared. 300 differences found.", 0),
+              0u)
+        << from_q(w->statmsg->text());
+    EXPECT_EQ(file_lines(script), expected_script);
+    std::vector<std::string> body;
+    for (const std::string& l : file_lines(report))
+        if (l.rfind("STATUS=", 0) == 0 || l.rfind("column=", 0) == 0) body.push_back(l);
+    EXPECT_EQ(body, expected_report);
+    // The target's own client runs the script: side 2 is then side 1.
+    native_apply(db.conn_strs.back(), script);
+    EXPECT_EQ(native_query(db.conn_strs.back(),
+                           "select count(*) from " + tab(2, "m") + " where name = 'n' || id"),
+              std::to_string(rows) + "\n");
+}
+
+// The options of how the grids show a table (Exclude LOBs, Show ROWID) are
+// not the compare's: it compares and scripts the values the table holds.
+// With Exclude LOBs a blob that differed compared equal, and the script
+// wrote the text "(LOB value, not displayed)" into the target's blobs; with
+// Show ROWID the compare on PostgreSQL selected an "oid" its tables lack.
+TEST_P(datacomp_window, a_compare_reads_the_values_whatever_the_grids_show_of_a_table) {
+    const auto bytes = [this](const std::string& hex) {
+        return db.pg ? "'\\x" + hex + "'::bytea" : "X'" + hex + "'";
+    };
+    const std::string ddl = "create table {T}lb (id integer not null primary key, data " +
+                            std::string(db.pg ? "bytea" : "blob") + ")";
+    const std::string read_back =
+        db.pg ? "select id, upper(encode(data, 'hex')) from {T}lb order by id"
+              : "select id, hex(data) from {T}lb order by id";
+    struct option_case {
+        const char* name;
+        bool* option;
+    };
+    for (const option_case& c :
+         {option_case{"exclude_lobs", &exclude_lobs}, option_case{"show_rowid", &show_rowid}}) {
+        SCOPED_TRACE(c.name);
+        for (int side : {1, 2}) {
+            on_side(side, "drop table if exists {T}lb");
+            on_side(side, ddl);
+        }
+        on_side(1,
+                "insert into {T}lb values (1, " + bytes("0102") + "), (2, " + bytes("0304") + ")");
+        on_side(2, "insert into {T}lb values (1, " + bytes("0109") + ")");
+        std::remove(script.c_str());
+        data_compare_window* w = open_table_spec("lb", "");
+        *c.option = true;
+        w->comcompare->click();
+        *c.option = false;
+        EXPECT_EQ(from_q(w->statmsg->text())
+                      .rfind("Compare completed. 2 rows compared. 2 differences found.", 0),
+                  0u)
+            << from_q(w->statmsg->text());
+        // The target's own client runs the script: side 2 is then side 1.
+        if (file_len(script) > 0) native_apply(db.conn_strs.back(), script);
+        EXPECT_EQ(on_side(2, read_back), "1|0102\n2|0304\n");
+        // A grid that shows the table the compare read shows it as the
+        // option says.
+        *c.option = true;
+        const int dbnum = GetParam() ? 2 : 1;
+        std::string catalog;
+        const int slot = get_colinfo(dbnum, tab(2, "lb"), "", "", catalog, "", "", sysq_ui{}, false,
+                                     false, false, "");
+        ASSERT_GT(slot, 0);
+        const auto k = static_cast<std::size_t>(slot);
+        EXPECT_EQ(colinfo_selsql[k], gen_tabsql(dbnum, slot, colinfo_qualname[k], false, "T"));
+        *c.option = false;
+    }
 }
 
 // A move to another row of one result grid, by a click on any of its cells

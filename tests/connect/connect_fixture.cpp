@@ -27,7 +27,6 @@ void connect_test::SetUp() {
     std::filesystem::create_directories(def_dir);
     std::filesystem::create_directories(ini_dir);
     cache_size = 500;
-    alloc_fetch_buffers();
     alloc_henv();
     installed_ = new scoped_host(host_);
 }

@@ -8,7 +8,7 @@
 #include "datawin/apply_changes.h"
 #include "datawin/grid_changes.h"
 #include "datawin/row_columns.h"
-#include "odbc/odbc_state.h"
+#include "odbc/result_buffers.h"
 #include "window_fixture.h"
 
 namespace vyx::test {
@@ -40,7 +40,7 @@ class grid_edits : public data_window_db {
         c.grid = grid_.get();
         do_sql(c);
         ASSERT_TRUE(c.ok) << c.msg;
-        cols_.assign(result_cols.begin(), result_cols.begin() + grid_->col_count() + 1);
+        cols_ = c.columns;
     }
     void use_key(const std::string& table, std::vector<std::string> names, bool from_db) {
         key_ = edit_key{};

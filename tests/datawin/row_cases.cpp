@@ -10,7 +10,7 @@
 #include "core/state.h"
 #include "datawin/row_stmts.h"
 #include "exec/parm_lists.h"
-#include "odbc/odbc_state.h"
+#include "odbc/result_buffers.h"
 #include "window_fixture.h"
 
 namespace vyx::test {
@@ -45,8 +45,7 @@ class row_statements : public data_window_db {
         c.grid = grid_.get();
         do_sql(c);
         ASSERT_TRUE(c.ok) << c.msg;
-        std::vector<result_col> cols(result_cols.begin(),
-                                     result_cols.begin() + grid_->col_count() + 1);
+        const std::vector<result_col> cols = c.columns;
         columns_.clear();
         for (std::int32_t g = 1; g <= grid_->col_count(); ++g) {
             const auto& gc = grid_->column(g);

@@ -17,7 +17,7 @@
 #include "datawin/row_stmts.h"
 #include "exec/do_sql.h"
 #include "exec/exec_hooks.h"
-#include "odbc/odbc_state.h"
+#include "odbc/result_buffers.h"
 #include "output/export_options.h"
 #include "support/native_client.h"
 #include "support/odbc_raw.h"
@@ -76,8 +76,7 @@ class row_editor_fidelity : public data_window_db {
         c.grid = grid.get();
         do_sql(c);
         ASSERT_TRUE(c.ok) << c.msg;
-        std::vector<result_col> cols(result_cols.begin(),
-                                     result_cols.begin() + grid->col_count() + 1);
+        const std::vector<result_col> cols = c.columns;
         columns.clear();
         for (std::int32_t g = 1; g <= grid->col_count(); ++g) {
             const auto& gc = grid->column(g);

@@ -38,12 +38,14 @@
 #include "datawin/row_stmts.h"
 #include "datawin/totals.h"
 #include "exec/exec_hooks.h"
+#include "odbc/odbc_state.h"
 #include "odbc/parameters.h"
 #include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
 #include "sqltext/udr_lines.h"
 #include "support/event_loop.h"
+#include "support/native_client.h"
 #include "support/test_env.h"
 #include "window_fixture.h"
 #include "window_kit/forms.h"
@@ -126,6 +128,49 @@ TEST_F(data_window_db, get_more_rows_continues_and_close_query_frees_the_stateme
     EXPECT_EQ(third->message_text(), "Query has been closed");
     EXPECT_EQ(open_statements(), 0);
     EXPECT_TRUE(third->command_state().lock);
+}
+
+// The rows Get More Rows appends are read through the window's own
+// statement, whatever another window ran meanwhile: they used to be
+// converted by the columns of the statement described last (with fewer of
+// them the appended rows lost their later values; with more, the fetch read
+// past the window's columns). The database's own client judges the rows.
+TEST_F(data_window_db, get_more_rows_reads_its_own_columns_after_another_window_ran_a_query) {
+    make_rows("orders", 30);
+    const std::string conn_str = pg      ? pg_connection_string()
+                                 : maria ? mariadb_connection_string()
+                                         : "Driver=SQLite3;Database=" + dir_.file("test1.db");
+    const std::string columns = "id, name, id * 3 as tripled";
+    const std::string expected =
+        native_query(conn_str, "select " + columns + " from orders where id <= 20 order by id");
+    const char* others[] = {
+        "select 'x' as only_one",
+        "select 2.5 as a, 'b' as b, 7 as c, 'd' as d, 'e' as e, 'f' as f",
+    };
+    max_rows = 10;
+    get_more_rows = true;
+    get_more_append = true;
+    for (const char* other_sql : others) {
+        data_display_window* w = query("select " + columns + " from orders order by id");
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(w->more_rows);
+        data_display_window* other = query(other_sql);
+        ASSERT_NE(other, nullptr);
+        ASSERT_NE(other, w);
+        w->get_more_rows();
+        std::string shown;
+        for (const std::vector<std::string>& row : grid_rows(w->grid())) {
+            ASSERT_EQ(row.size(), 3u) << other_sql;
+            shown += row[0] + "|" + row[1] + "|" + row[2] + "\n";
+        }
+        EXPECT_EQ(shown, expected) << other_sql;
+        // The window still describes its own columns.
+        ASSERT_GE(w->col_info.size(), 4u) << other_sql;
+        EXPECT_EQ(w->col_info[3].name, "tripled") << other_sql;
+        w->unload();
+        other->unload();
+    }
+    EXPECT_EQ(open_statements(), 0);
 }
 
 // A result cut at the row limit that cannot stay open says where the fetch

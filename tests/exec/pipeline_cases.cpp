@@ -104,8 +104,8 @@ TEST_F(exec_db, statement_results_commit_and_busy_refusal) {
     EXPECT_EQ(statement::open_handles(), handles - 1);
     c = user_call("select id, id * 2 as twice from t1", "C");
     EXPECT_TRUE(c.ok);
-    EXPECT_EQ(result_col_count, 2);
-    EXPECT_EQ(result_cols[2].name, "twice");
+    ASSERT_EQ(c.column_count(), 2);
+    EXPECT_EQ(c.columns[2].name, "twice");
     c = user_call("select nonsense from nowhere");
     EXPECT_FALSE(c.ok);
     EXPECT_FALSE(c.msg.empty());
@@ -1018,7 +1018,7 @@ TEST_F(exec_db, numbers_with_texts_left_for_later_get_the_texts_fetched_at_once)
         do_sql(c);
         EXPECT_TRUE(c.ok && c.stmt) << c.msg;
         if (!c.ok || !c.stmt) return f;
-        const int cols = result_col_count;
+        const int cols = c.stmt->result.col_count;
         for (int i = 1; i <= cols; ++i) f.forms.push_back(later_text_of(*c.stmt, i));
         std::vector<native_value> numbers;
         fetch_options o;
@@ -1029,7 +1029,8 @@ TEST_F(exec_db, numbers_with_texts_left_for_later_get_the_texts_fetched_at_once)
         o.number_texts_later = later;
         std::string err;
         while (fetch_next_row(1, *c.stmt, cols, err, nullptr, o) == fetch_row) {
-            f.texts.emplace_back(row_values.begin() + 1, row_values.begin() + 1 + cols);
+            const std::vector<std::string>& row = c.stmt->result.row;
+            f.texts.emplace_back(row.begin() + 1, row.begin() + 1 + cols);
             f.numbers.emplace_back(numbers.begin() + 1, numbers.begin() + 1 + cols);
         }
         EXPECT_EQ(err, "");

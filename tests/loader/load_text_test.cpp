@@ -165,7 +165,7 @@ TEST(load_text, file_records_alike_across_pieces_and_line_ends) {
         std::string err;
         bool fatal = false;
         const std::unique_ptr<load_source> src =
-            open_load_source(o, 0, 0, 0, nullptr, {}, err, fatal);
+            open_load_source(o, 0, 0, 0, nullptr, {}, user_source_options(), err, fatal);
         ASSERT_TRUE(src) << err;
         std::size_t n = 0;
         for (; src->next(err) == read_status::row; ++n) {

@@ -183,7 +183,7 @@ TEST_F(driver_layer, long_text_goes_to_a_file_marked_utf16) {
     std::string err;
     ASSERT_EQ(fetch_next_row(1, *r.st, r.cols, err, nullptr, user_fetch_options()), fetch_row)
         << err;
-    const std::string cell = row_values[1];
+    const std::string cell = r.st->result.value(1);
     ASSERT_EQ(cell.rfind(file_value_marker, 0), 0u) << cell;
     std::string path = cell.substr(file_value_marker.size());
     EXPECT_EQ(path, lob_owner_dir(4) + "/vyx040011");
@@ -193,7 +193,7 @@ TEST_F(driver_layer, long_text_goes_to_a_file_marked_utf16) {
     EXPECT_EQ(bytes.size(), 2u + 2 * (30000 + 12));  // non_latin is 12 UTF-16 units
     ASSERT_EQ(fetch_next_row(1, *r.st, r.cols, err, nullptr, user_fetch_options()), fetch_row)
         << err;
-    EXPECT_EQ(row_values[1], null_text);
+    EXPECT_EQ(r.st->result.value(1), null_text);
     EXPECT_EQ(fetch_next_row(1, *r.st, r.cols, err, nullptr, user_fetch_options()), fetch_end);
     finish_statement(1, r.st, "test", false);
 }
@@ -290,12 +290,15 @@ TEST_F(driver_layer, statements_keep_their_own_buffers) {
     ASSERT_EQ(a.err, "");
     ASSERT_EQ(b.err, "");
     std::string err;
+    // Each statement keeps its own description and current row: fetching
+    // from one leaves the other's row as it was.
     for (int i = 1; i <= 3; ++i) {
         ASSERT_EQ(fetch_next_row(1, *a.st, a.cols, err, nullptr, user_fetch_options()), fetch_row);
-        EXPECT_EQ(row_values[1], std::to_string(i));
         ASSERT_EQ(fetch_next_row(2, *b.st, b.cols, err, nullptr, user_fetch_options()), fetch_row);
-        EXPECT_EQ(row_values[1], std::to_string(i * 10));
+        EXPECT_EQ(a.st->result.value(1), std::to_string(i));
+        EXPECT_EQ(b.st->result.value(1), std::to_string(i * 10));
     }
+    EXPECT_EQ(a.st->result.name(1), "id");
     finish_statement(1, a.st, "test", false);
     finish_statement(2, b.st, "test", false);
 }
@@ -554,7 +557,6 @@ TEST_F(driver_layer, long_value_fetching_never_commits_the_users_transaction) {
 // Columns past the most result columns used to be dropped without a word.
 TEST_F(driver_layer, a_result_cut_to_the_column_limit_says_so) {
     cache_size = 100;
-    alloc_fetch_buffers();
     std::string sql = "select 1";
     for (int i = 2; i <= 101; ++i) sql += ", " + std::to_string(i);
     open_result r = open_query(sql);
@@ -567,7 +569,7 @@ TEST_F(driver_layer, a_result_cut_to_the_column_limit_says_so) {
     EXPECT_TRUE(said);
     std::string err;
     ASSERT_EQ(fetch_next_row(1, *r.st, r.cols, err, nullptr, user_fetch_options()), fetch_row);
-    EXPECT_EQ(row_values[100], "100");
+    EXPECT_EQ(r.st->result.value(100), "100");
     finish_statement(1, r.st, "test", false);
 }
 

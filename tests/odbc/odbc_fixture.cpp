@@ -120,7 +120,7 @@ rows_t odbc_test::query(const std::string& sql, int dbnum, const fetch_options& 
             EXPECT_EQ(status, fetch_end) << err;
             break;
         }
-        rows.emplace_back(row_values.begin() + 1, row_values.begin() + 1 + cols);
+        rows.emplace_back(st->result.row.begin() + 1, st->result.row.begin() + 1 + cols);
     }
     finish_statement(dbnum, st, "test", false);
     return rows;

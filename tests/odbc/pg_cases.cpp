@@ -110,7 +110,7 @@ TEST_F(driver_layer, further_results_of_one_statement) {
                   "");
         std::string err;
         while (fetch_next_row(1, *st, cols, err, nullptr, user_fetch_options()) == fetch_row)
-            seen.push_back(row_values[cols]);
+            seen.push_back(st->result.value(cols));
     } while (get_more_results(1, *st));
     finish_statement(1, st, "test", false);
     EXPECT_EQ(seen, (std::vector<std::string>{"1", "3"}));

@@ -35,7 +35,7 @@ TEST_F(driver_layer, a_passed_over_fetch_error_is_not_an_ordinary_row) {
     EXPECT_EQ(fetch_next_row(1, *st, cols, err, nullptr, user_fetch_options()), fetch_row);
     EXPECT_EQ(fetch_next_row(1, *st, cols, err, nullptr, user_fetch_options()), fetch_error_row);
     EXPECT_NE(err.find("integer overflow"), std::string::npos) << err;
-    EXPECT_EQ(row_values[1], err);
+    EXPECT_EQ(st->result.value(1), err);
     EXPECT_EQ(fetch_err_total, 1);
     fetch_err_continue = false;
     EXPECT_NE(fetch_next_row(1, *st, cols, err, nullptr, user_fetch_options()), fetch_row);
@@ -71,7 +71,7 @@ TEST_F(driver_layer, sqlite_numbers_and_dates_keep_their_values) {
     for (const auto& row : expected) {
         ASSERT_EQ(fetch_next_row(1, *st, cols, err, nullptr, user_fetch_options()), fetch_row)
             << err;
-        for (int c = 0; c < 3; ++c) EXPECT_EQ(row_values[c + 1], row[c]) << row[0];
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(st->result.value(c + 1), row[c]) << row[0];
     }
     finish_statement(1, st, "test", false);
 }
@@ -102,7 +102,7 @@ TEST_F(driver_layer, sqlite_expression_columns_take_the_type_of_their_first_valu
     const int types[] = {SQL_BIGINT,  SQL_BIGINT,  SQL_BIGINT, SQL_DOUBLE, SQL_VARCHAR,
                          SQL_VARCHAR, SQL_VARCHAR, SQL_DOUBLE, SQL_VARCHAR};
     for (int c = 1; c <= cols; ++c)
-        EXPECT_EQ(result_cols[static_cast<std::size_t>(c)].sql_type, types[c - 1]) << c;
+        EXPECT_EQ(st->result.cols[static_cast<std::size_t>(c)].sql_type, types[c - 1]) << c;
     fetch_options sql_form = user_fetch_options();
     sql_form.sql_form = true;
     const std::vector<std::vector<std::string>> expected = {
@@ -112,7 +112,8 @@ TEST_F(driver_layer, sqlite_expression_columns_take_the_type_of_their_first_valu
     std::string err;
     for (const auto& row : expected) {
         ASSERT_EQ(fetch_next_row(1, *st, cols, err, nullptr, sql_form), fetch_row) << err;
-        for (int c = 0; c < cols; ++c) EXPECT_EQ(row_values[c + 1], row[c]) << row[0] << " " << c;
+        for (int c = 0; c < cols; ++c)
+            EXPECT_EQ(st->result.value(c + 1), row[c]) << row[0] << " " << c;
     }
     EXPECT_EQ(fetch_next_row(1, *st, cols, err, nullptr, sql_form), fetch_end);
     finish_statement(1, st, "test", false);

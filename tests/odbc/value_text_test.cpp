@@ -10,6 +10,7 @@
 #include "core/state.h"
 #include "odbc/long_data.h"
 #include "odbc/odbc_state.h"
+#include "odbc/result_buffers.h"
 #include "odbc/row_text.h"
 #include "odbc/value_text.h"
 #include "support/test_env.h"
@@ -266,19 +267,25 @@ TEST_F(value_text, long_value_file_names) {
     EXPECT_EQ(lob_file_name(12, o), "/data/out/img_00000003012.jpg");
 }
 
-TEST_F(value_text, result_buffers_follow_the_column_limit) {
-    cache_size = 100;
-    alloc_fetch_buffers();
-    EXPECT_EQ(result_cols.size(), 101u);
-    EXPECT_EQ(row_values.size(), 101u);
-    for (int size : {99, 5001}) {
+// A statement's result buffers grow to the columns it describes and never
+// shrink; the column limit is the option's value alone.
+TEST_F(value_text, result_buffers_grow_to_the_columns_described) {
+    result_buffers r;
+    grow_fetch_buffers(r, 3);
+    for (std::size_t size : {r.cols.size(), r.row.size(), r.kinds.size(), r.whole.size()})
+        EXPECT_EQ(size, 4u);
+    r.row[3] = "kept";
+    grow_fetch_buffers(r, 1);
+    EXPECT_EQ(r.row.size(), 4u);
+    EXPECT_EQ(r.value(3), "kept");
+    EXPECT_EQ(r.value(9), "");
+    EXPECT_EQ(r.kind(9), value_kind::text);
+    for (int size : {100, 5000}) {
         cache_size = size;
-        alloc_fetch_buffers();
-        EXPECT_EQ(row_values.size(), 101u);
+        EXPECT_EQ(most_result_columns(), size);
     }
-    cache_size = 5000;
-    alloc_fetch_buffers();
-    EXPECT_EQ(result_cols.size(), 5001u);
+    cache_size = 0;
+    EXPECT_EQ(most_result_columns(), 500);
 }
 
 }  // namespace

@@ -50,8 +50,9 @@ db_rows db_export::query(const std::string& sql) {
         for (int i = 1; i <= cols; ++i) {
             const column_binding& b = st->cols[static_cast<size_t>(i)];
             bool bound = b.kind != col_kind::unbound && b.kind != col_kind::file;
-            bool null = bound ? b.ind == SQL_NULL_DATA : row_values[i] == null_text;
-            r.push_back(null ? "<NULL>" : row_values[i]);
+            const std::string& v = st->result.value(i);
+            bool null = bound ? b.ind == SQL_NULL_DATA : v == null_text;
+            r.push_back(null ? "<NULL>" : v);
         }
         rows.push_back(r);
     }

@@ -87,7 +87,8 @@ TEST_F(export_window_sql, export_to_file_runs_through_the_window) {
 // another window's export wrote starts afresh: it replaced that file, while
 // the exports of every window counted as one, so a second window's export
 // was added to the first window's file and its message counted both
-// windows' rows.
+// windows' rows. Each Run of a window starts its sequence again: a second
+// Run added its rows to the file of the first.
 TEST_F(export_window_sql, each_window_exports_in_a_sequence_of_its_own) {
     SIGN_ON_WITHOUT_T();
     run("create table t (id integer)");
@@ -122,6 +123,10 @@ TEST_F(export_window_sql, each_window_exports_in_a_sequence_of_its_own) {
          "1 row"},
         {"after Export Options in one window, another window's export replaces the file",
          {{0, "select id from t where id <= 2 order by id", true}, {1, directive + third}},
+         "3\r\n",
+         "1 row"},
+        {"a second run of one window replaces the file its first run wrote",
+         {{0, directive + third}, {0, directive + third}},
          "3\r\n",
          "1 row"},
     };

@@ -189,6 +189,13 @@ TEST_F(run_loop_test, ExportRowExportsTheFollowingResults) {
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_NE(r.text.find('7'), std::string::npos);
     EXPECT_TRUE(windows.empty());
+    // Each Run writes the file anew under filemode=replace, adding nothing
+    // to what the Run before wrote.
+    load("--vyx export,file=" + out + ",filemode=replace\nselect id from rl_t;");
+    ASSERT_TRUE(run_click());
+    ASSERT_TRUE(run_click());
+    EXPECT_EQ(cell(2, col_status), "Y") << cell(2, col_result);
+    EXPECT_EQ(read_file(out).text, r.text);
 }
 
 // A row's Elapsed counts the statement's work wherever the driver does it
