@@ -60,8 +60,9 @@ long layer_fetch(int dbnum, long& rss_move) {
         vyx::prepare_sql(dbnum, 0, st, sql, 0, false, nullptr, false, false, true, false);
     const bool server_dates = vyx::conns[dbnum].dbms_type == "P";
     std::vector<vyx::described_column> retyped;
+    vyx::diag_answer said;
     if (err.empty() && server_dates)
-        retyped = vyx::read_dates_as_server_text(dbnum, 0, st, sql, 0, nullptr, err);
+        retyped = vyx::read_dates_as_server_text(dbnum, 0, st, sql, 0, nullptr, err, said);
     if (err.empty() && server_dates && retyped.empty())
         die("the dates are not read as the server's text");
     std::int32_t changed = 0;

@@ -266,8 +266,7 @@ void sql_road(run_state& s, std::string& status) {
         sysq_to_array(r.dbnum, s.sql, markers, r.ui, true, "", sysq_array);
         if (g) disp_colinfo_detail(*g, detail, t, sysq_array);
     } else if (t == "X" || t == "W") {
-        last_rc = static_cast<std::int16_t>(
-            disp_colinfo_oneval(r.dbnum, g, s.sql, markers, r.mode, detail, err, r.ui, r.viewer));
+        (void)disp_colinfo_oneval(r.dbnum, g, s.sql, markers, r.mode, detail, err, r.ui, r.viewer);
     } else if (t == "V" || t == "Q") {
         sysq_to_array(r.dbnum, s.sql, markers, r.ui, true, "text", sysq_array);
         if (g)
@@ -281,15 +280,16 @@ void sql_road(run_state& s, std::string& status) {
         sysq_to_array(r.dbnum, s.sql, markers, r.ui, true, "", sysq_array);
     } else if ((r.mode == sysq_mode::tree_children || r.mode == sysq_mode::tree_children_2) &&
                r.tree) {
-        last_rc = static_cast<std::int16_t>(
-            disp_colinfo_tv(r.dbnum, *r.tree, r.node_index, s.sql, markers, r.ui));
+        (void)disp_colinfo_tv(r.dbnum, *r.tree, r.node_index, s.sql, markers, r.ui);
     } else if (g && r.mode >= 2 && r.mode <= 7) {
-        last_rc = static_cast<std::int16_t>(disp_colinfo(r.dbnum, *g, s.sql, markers, r.queryno,
-                                                         r.mode, r.objtype, err, r.ui, r.filter));
+        (void)disp_colinfo(r.dbnum, *g, s.sql, markers, r.queryno, r.mode, r.objtype, err, r.ui,
+                           r.filter);
         if (r.mode >= 3 && t == "F" && c.dbms_type == "O" && g->row_count() == 0)
             columns_instead(s, status);
     }
-    if (c.dbms_type == "V" && !last_sql_error.empty() && sqlstate_is(last_sqlstate, "S1000"))
+    // Pervasive answers a query over a catalog with no objects in it with
+    // a general error.
+    if (c.dbms_type == "V" && sqlstate_is(first_sqlstate_in(last_sql_error), "S1000"))
         last_sql_error = "No objects defined";
     if (status.empty()) status = last_sql_error;
 }
@@ -341,7 +341,6 @@ std::string GetSystemInfo(const sysinfo_request& request, std::string& status_te
                     "Parms=" + request.creator + "," + request.name + "," + request.creator_id +
                         "," + request.name_id + "," + request.dbname);
     last_sql_error.clear();
-    last_sqlstate.clear();
     status_text.clear();
     std::string caption;
     try {

@@ -94,7 +94,6 @@ std::string change_netezza_database(int dbnum, const std::string& database) {
     SQLRETURN rc = SQLSetConnectAttrW(conns[dbnum].hdbc, SQL_ATTR_CURRENT_CATALOG,
                                       reinterpret_cast<SQLWCHAR*>(name.data()),
                                       static_cast<SQLINTEGER>(name.size() * sizeof(char16_t)));
-    last_rc = rc;
     std::string result;
     if (!SQL_SUCCEEDED(rc)) result = SqlErrMsgD(conns[dbnum].hdbc, "change_netezza_database");
     write_debug("change_netezza_database", std::to_string(dbnum), database, result);

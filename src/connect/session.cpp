@@ -45,14 +45,13 @@ void do_reconnect(int dbnum, const std::function<void(const std::string&)>& stat
         write_debug("Disconnect ", std::to_string(dbnum), name,
                     std::to_string(reinterpret_cast<std::uintptr_t>(c.hdbc)));
         SQLRETURN rc = SQLDisconnect(c.hdbc);
-        last_rc = rc;
         if (SQL_SUCCEEDED(rc)) {
             forget_driver(c.hdbc);
-            last_rc = SQLFreeHandle(SQL_HANDLE_DBC, c.hdbc);
+            SQLFreeHandle(SQL_HANDLE_DBC, c.hdbc);
             c.hdbc = nullptr;
         } else {
-            last_err_msg = SqlErrMsgD(c.hdbc, "SQLDisconnect");
-            msgbox("Note: error disconnecting from database " + name + crlf + last_err_msg);
+            msgbox("Note: error disconnecting from database " + name + crlf +
+                   SqlErrMsgD(c.hdbc, "SQLDisconnect"));
         }
     }
     do_conn_args a;
@@ -67,7 +66,6 @@ void do_reconnect(int dbnum, const std::function<void(const std::string&)>& stat
     a.status = status;
     a.reconnect = true;
     const sign_on_result result = do_conn(a);
-    last_err_msg = result.error;
     current_host().restore_cursor();
     if (!result.error.empty()) show_signon_error(result.error);
     if (status) status("Signon to " + name + (result.signed_on() ? " successful" : " failed"));
@@ -90,18 +88,17 @@ void set_current_schema(int dbnum, const std::string& schema) {
 void set_oracle_nls_formats(const std::string& format, int dbnum) {
     conns[dbnum].date_fmt = format;
     const std::string sent = replace_all(format, "mmm", "mon");
-    last_err_msg = execute_direct(dbnum, "alter session set nls_date_format = '" + sent + "'",
-                                  false, true, true);
-    if (!last_err_msg.empty()) show_error("Warning: cannot set Oracle NLS_DATE_FORMAT to " + sent);
-    last_err_msg =
-        execute_direct(dbnum, "alter session set nls_timestamp_format = 'yyyy-mm-dd hh24:mi:ss.ff'",
-                       false, true, true);
+    const std::string err = execute_direct(
+        dbnum, "alter session set nls_date_format = '" + sent + "'", false, true, true);
+    if (!err.empty()) show_error("Warning: cannot set Oracle NLS_DATE_FORMAT to " + sent);
+    execute_direct(dbnum, "alter session set nls_timestamp_format = 'yyyy-mm-dd hh24:mi:ss.ff'",
+                   false, true, true);
 }
 
-void do_use_database(int dbnum) {
+std::string do_use_database(int dbnum) {
     const std::string& db = conns[dbnum].database;
     const std::string name = hooks().quote_name ? hooks().quote_name(dbnum, db) : db;
-    last_err_msg = execute_direct(dbnum, "use " + name, false, false, true);
+    return execute_direct(dbnum, "use " + name, false, false, true);
 }
 
 }  // namespace vyx

@@ -25,11 +25,11 @@ void set_current_schema(int dbnum, const std::string& schema);
 
 // Keeps the format as the connection's date_fmt and sets Oracle's date
 // ("mmm" sent as "mon") and timestamp formats; a failing date format is
-// shown as a warning. last_err_msg holds the last statement's outcome.
+// shown as a warning.
 void set_oracle_nls_formats(const std::string& format, int dbnum);
 
-// "use" + the connection's database (quoted as a name); last_err_msg holds
-// the outcome.
-void do_use_database(int dbnum);
+// "use" + the connection's database (quoted as a name). Returns "" or the
+// statement's error text.
+std::string do_use_database(int dbnum);
 
 }  // namespace vyx

@@ -245,9 +245,8 @@ sign_on_result connect_phase(do_conn_args& a, signon_state& st) {
     if (!henv) alloc_henv();
     SQLHDBC h = SQL_NULL_HDBC;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, henv, &h))) {
-        last_err_msg = SqlErrMsgD(nullptr, "SQLAllocHandle");
         return sign_on_result::failed("Unable to allocate a database handle: " + crlf +
-                                      last_err_msg);
+                                      SqlErrMsgD(nullptr, "SQLAllocHandle"));
     }
     dbc_guard dbc(h);
     // Every sign-on gives up after 30 seconds: a server that takes the
@@ -275,7 +274,6 @@ sign_on_result connect_phase(do_conn_args& a, signon_state& st) {
 
     const trace_pause untraced(password_unmaskable(conn_str));
     SQLRETURN rc = driver_connect(h, a, conn_str, a.prompt_mode, st.out_conn);
-    last_rc = rc;
     write_debug("Connect completed with rc=" + std::to_string(rc));
     if (rc == SQL_NO_DATA) {
         std::string text = "Signon failed - insufficient information supplied";

@@ -34,8 +34,8 @@ inline date_time audit_date = zero_date();
 
 inline std::string os_user;
 
-// Error texts written by the reporter and the ODBC layer.
-inline std::string last_sql_error, last_err_msg;
+// The error text written by the reporter and the ODBC layer.
+inline std::string last_sql_error;
 
 // Set by Esc and every Abort button (possibly from the cancel window's
 // thread); tested by every long loop.

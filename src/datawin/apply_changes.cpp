@@ -103,7 +103,9 @@ bool run_change(const change_request& r, const std::string& stem, const std::str
         return true;
     }
     undo.reset();
-    const std::string err = c.msg.empty() ? last_err_msg : c.msg;
+    // The call's own text; a failure that gave none leaves the driver's error
+    // of this call (do_sql clears it as it starts).
+    const std::string err = c.msg.empty() ? last_sql_error : c.msg;
     set_status(r, err);
     if (kind == 'd') {
         msgbox("Error deleting row\r\n" + err);

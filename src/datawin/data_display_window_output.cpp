@@ -84,7 +84,6 @@ void data_display_window::menu_export() {
         exports_.start_confirmed(export_opts);
         const bool every_row = fetch_rest_for_export(*this);
         abort_flag = false;
-        last_err_msg.clear();
         export_call call;
         call.options = export_opts;
         call.sequence = &exports_;

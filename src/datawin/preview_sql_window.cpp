@@ -106,6 +106,8 @@ void preview_sql_window::menrun() {
             if (c != '\r') crlf_text += c;
         }
         bool ok = true;
+        // What the last statement run here answered.
+        std::string outcome;
         // The presets of the file lines go to the statement after them.
         statement_parm_values values;
         for (const std::string& stmt : preview_statements(crlf_text)) {
@@ -117,14 +119,14 @@ void preview_sql_window::menrun() {
             c.write_history = true;
             do_sql(c);
             ok = c.ok;
-            last_err_msg = c.msg;
+            outcome = c.msg;
         }
-        status_->set_text(last_err_msg);
+        status_->set_text(outcome);
         if (valid_dbnum(dbnum_) && tran_prompt &&
             conns[static_cast<std::size_t>(dbnum_)].txn_mode &&
             conns[static_cast<std::size_t>(dbnum_)].txn_rows > 0) {
             msgbox(tran_message(4, dbnum_));
-            status_->set_text(last_err_msg);
+            status_->set_text(outcome);
         }
         if (ok && ran_ok_) ran_ok_();
     } catch (const std::exception& e) {

@@ -423,10 +423,9 @@ row_run_result run_row_statement(int dbnum, const row_statement& stmt, row_mode 
     c.write_history = true;
     c.parm_values = &values;
     do_sql(c);
-    last_err_msg = c.msg;
     if (!c.ok) {
         row_run_result r;
-        r.msg = c.msg.empty() ? last_err_msg : c.msg;
+        r.msg = c.msg;
         return r;
     }
     row_run_result r;

@@ -188,17 +188,15 @@ bool commit_or_rollback(sql_run& r) {
         return true;
     }
     const bool commit = end == transaction_end::commit;
-    sql_warnings.clear();
-    const std::string err =
-        conns[c.dbnum].txn_mode
-            ? (commit ? do_commit(c.dbnum, true, false) : do_rollback(c.dbnum, true, false))
-            : end_server_transaction(c.dbnum, c.sql, commit, true);
+    const std::string err = conns[c.dbnum].txn_mode
+                                ? (commit ? do_commit(c.dbnum, true, false, &c.diag)
+                                          : do_rollback(c.dbnum, true, false, &c.diag))
+                                : end_server_transaction(c.dbnum, c.sql, commit, true, &c.diag);
     if (!err.empty()) {
         fail(r, err);
-    } else if (!sql_warnings.empty()) {
+    } else if (!c.diag.warnings.empty()) {
         // The server's own words, such as that no transaction was open.
-        c.msg = sql_warnings;
-        sql_warnings.clear();
+        c.msg = std::exchange(c.diag.warnings, std::string());
     } else {
         c.msg = commit ? "Commit processed OK" : "Rollback processed OK";
     }
@@ -208,7 +206,7 @@ bool commit_or_rollback(sql_run& r) {
 // Step 27: the row count of a statement executed at once.
 std::int32_t direct_row_count(statement& st) {
     SQLLEN n = 0;
-    last_rc = SQLRowCount(st.handle(), &n);
+    SQLRowCount(st.handle(), &n);
     if (debug_on) write_debug("SQLRowCount", std::to_string(n));
     return static_cast<std::int32_t>(n);
 }
@@ -234,10 +232,8 @@ void count_late_changes(sql_run& r, const std::string& err, std::int32_t count) 
 void count_changes(sql_run& r, std::int32_t count) {
     count_in_transaction(r.c, count);
     std::string line = r.c.proc_call ? "Procedure executed OK" : "SQL executed OK";
-    if (!sql_warnings.empty()) {
-        line = sql_warnings;
-        sql_warnings.clear();
-    }
+    std::string warnings = take_statement_warnings(r);
+    if (!warnings.empty()) line = std::move(warnings);
     // PostgreSQL's CALL reports no row count (psqlODBC gives 0 whatever the
     // procedure changed): a call there says nothing of rows.
     const bool no_count = r.c.proc_call && equals_literal(conns[r.c.dbnum].dbms_type, "P");
@@ -318,7 +314,7 @@ bool handle_results(sql_run& r, std::int32_t first_count, bool& keep_for_caller)
         // The rows of the next result are counted from its first.
         rows_fetched = 0;
         ++r.set_no;
-        if (r.set_shown) last_rc = SQLFreeStmt(st.handle(), SQL_UNBIND);
+        if (r.set_shown) SQLFreeStmt(st.handle(), SQL_UNBIND);
     }
 }
 
@@ -408,20 +404,20 @@ void run_statement(sql_run& r, bool& keep_for_caller) {
     const bool release_text = !c.text_read_after_call && !server_dates && !sqlite_reals;
     std::string err = prepare_sql(c.dbnum, r.group, c.stmt, c.sql, max_rows_given, c.proc_call, &ui,
                                   c.syntax_only, stmt_async, direct, c.force_direct, c.stmt_spare,
-                                  release_text ? &r.released_text : nullptr);
+                                  release_text ? &r.released_text : nullptr, &c.diag);
     if (c.stmt && utc.on()) c.stmt->read_time_zone = utc_zone;
     if (err.empty() && server_dates) {
-        r.retyped =
-            read_dates_as_server_text(c.dbnum, r.group, c.stmt, c.sql, max_rows_given, &ui, err);
+        r.retyped = read_dates_as_server_text(c.dbnum, r.group, c.stmt, c.sql, max_rows_given, &ui,
+                                              err, c.diag);
         if (err.empty() && r.retyped.empty() && c.exec_direct) {
             direct = true;
             err = prepare_sql(c.dbnum, r.group, c.stmt, c.sql, max_rows_given, false, &ui, false,
-                              stmt_async, true, false);
+                              stmt_async, true, false, nullptr, nullptr, &c.diag);
         }
     }
     if (err.empty() && sqlite_reals)
         r.retyped = read_sqlite_reals_whole(c.dbnum, r.group, c.stmt, c.sql, max_rows_given, &ui,
-                                            err, exports_insert_form(r), c.sqlite_table);
+                                            err, c.diag, exports_insert_form(r), c.sqlite_table);
     if (!err.empty()) {
         if (direct && c.stmt) count_late_changes(r, err, direct_row_count(*c.stmt));
         if (c.syntax_only || equals_literal(r.mode, "C"))
@@ -475,6 +471,9 @@ void run_statement(sql_run& r, bool& keep_for_caller) {
 // statement open.
 void end_call(sql_run& r, bool keep_for_caller) {
     sql_call& c = r.c;
+    // The statement's own diagnostics are the call's answer, whatever ends
+    // the statement now.
+    if (c.stmt) c.diag = c.stmt->diag;
     if (keep_for_caller && equals_literal(r.mode, "P")) {
         // The caller fetches: the statement stays open and busy.
     } else if (keep_for_caller || c.kept_open) {
@@ -491,7 +490,7 @@ void end_call(sql_run& r, bool keep_for_caller) {
         write_audit(c.dbnum, std::string(10, '-') + "(" + secs + " secs) " + c.msg, false);
         if (audit_on) write_audit(c.dbnum, "", false);
     }
-    if (last_sql_error.empty() && !sql_warnings.empty()) c.msg += crlf + sql_warnings;
+    if (last_sql_error.empty() && !c.diag.warnings.empty()) c.msg += crlf + c.diag.warnings;
     if (c.write_history) {
         cur_hist_entry.result = c.msg;
         cur_hist_entry.elapsed = secs;
@@ -609,6 +608,10 @@ void run_call(sql_run& r) {
 
 }  // namespace
 
+std::string take_statement_warnings(sql_run& r) {
+    return r.c.stmt ? std::exchange(r.c.stmt->diag.warnings, std::string()) : std::string();
+}
+
 const std::string& call_text(sql_run& r) {
     if (!r.released_text.empty()) {
         r.c.sql = odbc_detail::from_utf16(r.released_text);
@@ -625,7 +628,10 @@ void do_sql(sql_call& c) {
     c.msg.clear();
     c.kept_open = false;
     last_sql_error.clear();
-    sql_warnings.clear();
+    c.diag = diag_answer{};
+    // A statement the call goes on with (Get More Rows) starts its warnings
+    // afresh.
+    if (c.stmt) c.stmt->diag.warnings.clear();
     c.out_parms.clear();
     if (c.force_direct) c.exec_direct = true;
     lob_files_made = false;

@@ -196,6 +196,12 @@ struct sql_call {
     bool lock_data_window = false;  // a Data Display window it fills is locked (new_data_window)
     bool link_data_window = false;  // that window is linked to its SQL window (link_sql_data)
 
+    // out: what the driver said of this call's statement: the SQLSTATE and
+    // native code of its failure (those of a warning where the statement
+    // succeeded with one), and the warnings no result line took (end_call
+    // adds them to msg), for the caller to judge and show.
+    diag_answer diag;
+
     // in/out: the answers of the caller's script, which the statement's last
     // fetched row and the parameters it returned replace, and which the
     // directives it runs read. Null: the statement leaves nothing for a

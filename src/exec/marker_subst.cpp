@@ -102,9 +102,10 @@ std::string empty_table(int dbnum, const std::string& table, status_text* status
         equals_literal(dbms, "O") || equals_literal(dbms, "E") || equals_literal(dbms, "M");
     std::string sql = (truncate ? "truncate table " : "delete from ") + table;
     if (status) status->set_text("Deleting contents of " + table);
-    std::string err = execute_direct(dbnum, sql, true, true, true);
+    diag_answer said;
+    std::string err = execute_direct(dbnum, sql, true, true, true, &said);
     if (!err.empty() &&
-        (equals_literal(last_sqlstate, "01504") || equals_literal(last_sqlstate, "02000")))
+        (equals_literal(said.sqlstate, "01504") || equals_literal(said.sqlstate, "02000")))
         return {};
     return err;
 }

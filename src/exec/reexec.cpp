@@ -20,7 +20,8 @@ std::int32_t do_sql_reex(int dbnum, statement& st, bool& ok, std::string& msg, s
     std::int32_t rows = 0;
     ok = true;
     msg.clear();
-    sql_warnings.clear();
+    // The statement's diagnostics are this execution's.
+    st.diag = diag_answer{};
     file_failed = false;
     try {
         int count = static_cast<int>(st.params.size()) - 1;
@@ -53,7 +54,7 @@ std::vector<row_exec> do_sql_reex_rows(int dbnum, statement& st, status_text* st
                                        const abort_button& abort,
                                        const std::vector<const std::vector<parm_value>*>& rows,
                                        bool past_failures) {
-    sql_warnings.clear();
+    st.diag = diag_answer{};
     std::vector<row_exec> out;
     try {
         const int count = static_cast<int>(st.params.size()) - 1;

@@ -36,11 +36,14 @@ void cancel_hide() {
     if (odbc_hooks().cancel_hideform) odbc_hooks().cancel_hideform();
 }
 
-// Adds the statement's warnings (then cleared) to the collected text.
+// Adds warnings (the statement's, taken from it) to the collected text.
+void collect_warnings(sql_run& r, std::string warnings) {
+    if (warnings.empty()) return;
+    r.collected = append_sep(r.collected, warnings, crlf);
+}
+
 void collect_warnings(sql_run& r) {
-    if (sql_warnings.empty()) return;
-    r.collected = append_sep(r.collected, sql_warnings, crlf);
-    sql_warnings.clear();
+    collect_warnings(r, take_statement_warnings(r));
 }
 
 // The export writer on the executed statement, under options.
@@ -114,9 +117,9 @@ void export_result(sql_run& r, const std::string& mode, const std::string& name)
     show_status(c.status, message + " (" + secs_text() + " secs)");
 }
 
-// Step 11: what the Data Display window is told.
+// Step 11: what the Data Display window is told; warnings: the statement's.
 void tell_window(sql_run& r, data_window& w, const std::string& name, const std::string& status,
-                 bool appended) {
+                 bool appended, const std::string& warnings) {
     sql_call& c = r.c;
     w.status_bar().set_text(status);
     result_handoff h;
@@ -129,7 +132,7 @@ void tell_window(sql_run& r, data_window& w, const std::string& name, const std:
     h.lobfileseq = lob_file_seq;
     h.queryname = c.queryname;
     h.querytime = c.querytime;
-    h.diagrec = sql_warnings;
+    h.diagrec = warnings;
     h.num_parms = num_parms;
     h.parm_values = r.values().texts(num_parms);
     h.owner_sql_window = c.owner_sql_window;
@@ -229,8 +232,11 @@ void hand_off_result(sql_run& r) {
     std::string status = message + " (" + secs_text() + " secs)";
     show_status(c.status, status);
     cancel_hide();
-    if (w) tell_window(r, *w, name, status, appended);
-    collect_warnings(r);
+    // Taken before the window may take the statement itself (to get more
+    // rows).
+    std::string warnings = take_statement_warnings(r);
+    if (w) tell_window(r, *w, name, status, appended, warnings);
+    collect_warnings(r, std::move(warnings));
     r.collected = append_sep(r.collected, message, crlf);
     r.set_shown = true;
 }

@@ -180,17 +180,19 @@ std::uint8_t catalog_classes(const sqlite_table_read& table, const std::string& 
 // columns as sql does: true. Else sql is not a query that stands inside
 // another (a data-modifying WITH, SELECT INTO, a PRAGMA) and stmt is
 // prepared from sql again, to run as it was written: false, and err says
-// why when that fails.
+// why when that fails (answer then holds the failed statement's
+// diagnostics).
 bool prepare_wrapped(int dbnum, int group, stmt_ptr& stmt, const std::string& sql,
                      std::string wrapped, int count, std::int32_t row_limit, const wait_ui* ui,
-                     std::string& err) {
+                     std::string& err, diag_answer& answer) {
     int wrapped_count = 0;
     if (prepare_sql(dbnum, group, stmt, wrapped, row_limit, false, ui, false, false, false, false)
             .empty() &&
         stmt && describe_result(dbnum, *stmt, wrapped_count).empty() && wrapped_count == count)
         return true;
     std::string again = sql;
-    err = prepare_sql(dbnum, group, stmt, again, row_limit, false, ui, false, false, false, false);
+    err = prepare_sql(dbnum, group, stmt, again, row_limit, false, ui, false, false, false, false,
+                      nullptr, nullptr, &answer);
     return false;
 }
 
@@ -199,7 +201,7 @@ bool prepare_wrapped(int dbnum, int group, stmt_ptr& stmt, const std::string& sq
 std::vector<described_column> read_dates_as_server_text(int dbnum, int group, stmt_ptr& stmt,
                                                         const std::string& sql,
                                                         std::int32_t row_limit, const wait_ui* ui,
-                                                        std::string& err) {
+                                                        std::string& err, diag_answer& answer) {
     err.clear();
     std::vector<described_column> kept;
     if (!stmt) return kept;
@@ -214,7 +216,7 @@ std::vector<described_column> read_dates_as_server_text(int dbnum, int group, st
     }
     if (kept.empty()) return kept;
     if (!prepare_wrapped(dbnum, group, stmt, sql, text_query(sql, stmt->result, as_text), count,
-                         row_limit, ui, err))
+                         row_limit, ui, err, answer))
         kept.clear();
     return kept;
 }
@@ -222,7 +224,8 @@ std::vector<described_column> read_dates_as_server_text(int dbnum, int group, st
 std::vector<described_column> read_sqlite_reals_whole(int dbnum, int group, stmt_ptr& stmt,
                                                       const std::string& sql,
                                                       std::int32_t row_limit, const wait_ui* ui,
-                                                      std::string& err, bool literals,
+                                                      std::string& err, diag_answer& answer,
+                                                      bool literals,
                                                       const sqlite_table_read* table) {
     err.clear();
     std::vector<described_column> kept;
@@ -260,7 +263,7 @@ std::vector<described_column> read_sqlite_reals_whole(int dbnum, int group, stmt
     if (kept.empty()) return kept;
     std::string query = table ? whole_table_query(dbnum, *table, whole, blobs) : std::string();
     if (query.empty()) query = whole_reals_query(sql, stmt->result, whole, literal, blobs);
-    if (!prepare_wrapped(dbnum, group, stmt, sql, query, count, row_limit, ui, err)) {
+    if (!prepare_wrapped(dbnum, group, stmt, sql, query, count, row_limit, ui, err, answer)) {
         kept.clear();
         return kept;
     }

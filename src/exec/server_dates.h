@@ -40,7 +40,7 @@ struct described_column {
 std::vector<described_column> read_dates_as_server_text(int dbnum, int group, stmt_ptr& stmt,
                                                         const std::string& sql,
                                                         std::int32_t row_limit, const wait_ui* ui,
-                                                        std::string& err);
+                                                        std::string& err, diag_answer& answer);
 
 // A query over one SQLite table as its caller built it: "select " and the
 // columns, " from " and the table, then rest.
@@ -93,7 +93,8 @@ struct sqlite_table_read {
 std::vector<described_column> read_sqlite_reals_whole(int dbnum, int group, stmt_ptr& stmt,
                                                       const std::string& sql,
                                                       std::int32_t row_limit, const wait_ui* ui,
-                                                      std::string& err, bool literals = false,
+                                                      std::string& err, diag_answer& answer,
+                                                      bool literals = false,
                                                       const sqlite_table_read* table = nullptr);
 
 // Gives the columns of a statement's result the descriptions taken before

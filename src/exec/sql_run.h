@@ -50,6 +50,10 @@ struct sql_run {
     std::u16string released_text;
 };
 
+// The warnings the call's statement collected since they were last taken,
+// taken from it ("" without a statement).
+std::string take_statement_warnings(sql_run& r);
+
 // The call's text, made back from its UTF-16 form where it was let go
 // during the driver call: for the steps after it that read the text.
 const std::string& call_text(sql_run& r);

@@ -210,9 +210,10 @@ int return_parm(const proc_call& call, int count) {
 
 }  // namespace
 
-void do_proc(const proc_call& call, int dbnum, parm_list& parms, int count, status_text* status,
-             const abort_button& abort) {
+std::string do_proc(const proc_call& call, int dbnum, parm_list& parms, int count,
+                    status_text* status, const abort_button& abort) {
     if (debug_on) write_debug("do_proc", "---------->", call.call_name);
+    std::string result;
     if (parms.empty()) parms.resize(1);
     count = std::clamp(count, 0, static_cast<int>(parms.size()) - 1);
     try {
@@ -236,13 +237,13 @@ void do_proc(const proc_call& call, int dbnum, parm_list& parms, int count, stat
         // The values the call returned come back into the caller's list.
         for (int i = 1; i <= count && static_cast<size_t>(i) < c.parms.size(); ++i)
             parms[static_cast<size_t>(i)] = c.parms[static_cast<size_t>(i)];
-        last_err_msg = c.msg;
+        result = c.msg;
         if (!last_sql_error.empty() || !c.ok) {
-            if (status) status->set_text(last_err_msg);
-            return;
+            if (status) status->set_text(result);
+            return result;
         }
         if (selected) {
-            last_err_msg = "Procedure executed OK";
+            result = "Procedure executed OK";
             if (rc_parm > 0) {
                 proc_parm_rec& p = parms[static_cast<size_t>(rc_parm)];
                 const bool has_value = value_grid.row_count() >= 1 && value_grid.col_count() >= 1;
@@ -263,9 +264,10 @@ void do_proc(const proc_call& call, int dbnum, parm_list& parms, int count, stat
         }
     } catch (const std::exception& e) {
         report_error("do_proc", e);
-        last_err_msg = last_sql_error;
+        result = last_sql_error;
     }
     current_host().restore_cursor();
+    return result;
 }
 
 void parse_type_spec(int group, const std::string& type_text, std::int16_t& sql_type,

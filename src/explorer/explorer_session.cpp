@@ -512,15 +512,11 @@ explorer_session::detail_outcome explorer_session::fill_detail_window(
     r.objtype = objtype;
     r.viewer = &viewer;
     r.ui = ui;
-    last_err_msg.clear();
     std::string error;
     out.caption = GetSystemInfo(r, error);
     note_use();
     out.text = kind == "W" || kind == "X" || kind == "Q";
-    if (!last_err_msg.empty()) {
-        out.failed = true;
-        out.status = last_err_msg;
-    } else if (error.rfind("Query failed", 0) == 0) {
+    if (error.rfind("Query failed", 0) == 0) {
         out.failed = true;
         out.status = error;
     } else {
@@ -651,10 +647,7 @@ std::string explorer_session::idle_tick(int disc_int_minutes) {
     }
     write_debug("Disconnect ", std::to_string(dbnum), c.conn_name);
     const std::string err = disconnect_handle(c.hdbc);
-    if (!err.empty()) {
-        last_err_msg = err;
-        return "Unable to disconnect from database. " + err;
-    }
+    if (!err.empty()) return "Unable to disconnect from database. " + err;
     c.hdbc = nullptr;
     c.idle_closed = true;
     return "Disconnected from database (idle period exceeded). Use File > Reconnect to reconnect.";

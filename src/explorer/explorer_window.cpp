@@ -997,7 +997,6 @@ void explorer_window::closeEvent(QCloseEvent* event) {
         write_debug("Disconnect ", std::to_string(session_.dbnum), c.conn_name);
         const std::string err = disconnect_connection(session_.dbnum);
         if (err.empty()) return;
-        last_err_msg = err;
         keep = ask("Unable to disconnect from database. Do you still want to exit VYX?\r\n" + err,
                    msg_buttons::yes_no, msg_answer::yes) == msg_answer::no;
     });

@@ -309,8 +309,8 @@ void load_batcher::send_rows(std::vector<load_row>& rows, size_t from, size_t to
     }
     const bool together =
         count > 1 && (any_size || count == static_cast<size_t>(batch_size_) || count % 10 == 0);
-    std::string msg;
-    const rows_sent sent = together ? send_batch(rows, from, to, msg) : rows_sent::not_taken;
+    std::string msg, state;
+    const rows_sent sent = together ? send_batch(rows, from, to, msg, state) : rows_sent::not_taken;
     if (sent == rows_sent::not_taken) {
         // MariaDB: a batch whose values the arrays do not take goes as
         // multi-row INSERTs within the markers the driver takes.
@@ -346,7 +346,7 @@ void load_batcher::send_rows(std::vector<load_row>& rows, size_t from, size_t to
     // Once the key is known, a batch that still fails met a key the table
     // holds (the file's own repeats wait beside their batch).
     conf_.ask_for_keys();
-    if (connection_lost(last_sqlstate, msg)) {
+    if (connection_lost(state, msg)) {
         // Every row of the statement met the dead connection.
         x_.target_lost_ = true;
         for (size_t k = from; k < to; ++k) {
@@ -391,12 +391,13 @@ void load_batcher::send_rows(std::vector<load_row>& rows, size_t from, size_t to
 
 // PostgreSQL: rows through the statement that takes one array per column
 // (prepared: batch_statement).
-bool load_batcher::run_arrays(const std::vector<const load_row*>& rows, std::string& msg) {
+bool load_batcher::run_arrays(const std::vector<const load_row*>& rows, std::string& msg,
+                              std::string& state) {
     const std::vector<parm_value> arrays = column_arrays(rows, x_.col_count_);
     bool ok = false, file_failed = false;
-    last_sqlstate.clear();
     phase_timer t(x_.timed(x_.load_secs_));
     x_.run_reex(*array_batch_, ok, msg, file_failed, arrays);
+    state = array_batch_->diag.sqlstate;
     return ok;
 }
 
@@ -413,7 +414,8 @@ bool load_batcher::run_arrays(const std::vector<const load_row*>& rows, std::str
 // values cannot go as arrays; failed, with the server's message, when the
 // run stops or the savepoint is lost with the connection.
 load_batcher::rows_sent load_batcher::run_row_arrays(std::vector<load_row>& rows, size_t from,
-                                                     size_t to, std::string& msg) {
+                                                     size_t to, std::string& msg,
+                                                     std::string& state) {
     if (to - from < 2 || !conns[x_.target_].txn_mode) return rows_sent::not_taken;
     if (!row_array_) {
         try {
@@ -433,17 +435,15 @@ load_batcher::rows_sent load_batcher::run_row_arrays(std::vector<load_row>& rows
     if (!execute_direct(x_.target_, "savepoint " + savepoint, false, false, false).empty())
         return rows_sent::not_taken;
     bool ok = false, file_failed = false;
-    last_sqlstate.clear();
     {
         phase_timer t(x_.timed(x_.load_secs_));
         x_.run_reex(*row_array_, ok, msg, file_failed, {});
     }
+    state = row_array_->diag.sqlstate;
     if (ok) return rows_sent::sent;
-    const std::string state = last_sqlstate;
     const bool undone =
         execute_direct(x_.target_, "rollback to savepoint " + savepoint, false, false, false)
             .empty();
-    last_sqlstate = state;
     return undone && !x_.stopping_ ? rows_sent::not_taken : rows_sent::failed;
 }
 
@@ -451,9 +451,9 @@ load_batcher::rows_sent load_batcher::run_row_arrays(std::vector<load_row>& rows
 // through the multi-row INSERT of that many rows (or PostgreSQL's arrays),
 // prepared when first needed. not_taken: no statement takes them together.
 load_batcher::rows_sent load_batcher::send_batch(std::vector<load_row>& rows, size_t from,
-                                                 size_t to, std::string& msg) {
+                                                 size_t to, std::string& msg, std::string& state) {
     if (row_arrays_) {
-        const rows_sent by_arrays = run_row_arrays(rows, from, to, msg);
+        const rows_sent by_arrays = run_row_arrays(rows, from, to, msg, state);
         if (by_arrays != rows_sent::not_taken) return by_arrays;
         // The rows failed there and nothing of them stands: more rows than
         // the multi-row INSERT takes fail as they did (the server names the
@@ -466,17 +466,17 @@ load_batcher::rows_sent load_batcher::send_batch(std::vector<load_row>& rows, si
     statement* st = batch_statement(static_cast<int>(to - from));
     if (!st) return rows_sent::not_taken;
     msg.clear();
-    return run_batch(*st, rows, from, to, msg) ? rows_sent::sent : rows_sent::failed;
+    return run_batch(*st, rows, from, to, msg, state) ? rows_sent::sent : rows_sent::failed;
 }
 
 // Runs st with the values of rows [from, to): the rows lend their values to
 // the statement; a failed statement gives them back for sending again.
 bool load_batcher::run_batch(statement& st, std::vector<load_row>& rows, size_t from, size_t to,
-                             std::string& msg) {
+                             std::string& msg, std::string& state) {
     if (&st == array_batch_.get()) {
         std::vector<const load_row*> sent;
         for (size_t k = from; k < to; ++k) sent.push_back(&rows[k]);
-        return run_arrays(sent, msg);
+        return run_arrays(sent, msg, state);
     }
     std::vector<parm_value> values(1);
     values.reserve((to - from) * static_cast<size_t>(x_.col_count_) + 1);
@@ -484,11 +484,11 @@ bool load_batcher::run_batch(statement& st, std::vector<load_row>& rows, size_t 
         for (size_t i = 1; i < rows[k].values.size(); ++i)
             values.push_back(std::move(rows[k].values[i]));
     bool ok = false, file_failed = false;
-    last_sqlstate.clear();
     {
         phase_timer t(x_.timed(x_.load_secs_));
         x_.run_reex(st, ok, msg, file_failed, values);
     }
+    state = st.diag.sqlstate;
     // Back to their rows, sent or not: a row kept in its values (see
     // load_row::text_cols) is written from them.
     size_t next = 1;
@@ -540,9 +540,9 @@ bool load_batcher::send_around_repeats(std::vector<load_row>& rows, std::vector<
         return execute_direct(x_.target_, "rollback to savepoint " + held, false, false, false)
             .empty();
     };
-    std::string msg;
-    if (count > 0 && (count < 2 || send_batch(rows, 0, count, msg) != rows_sent::sent)) {
-        if (may_stop && !x_.stopping_ && !connection_lost(last_sqlstate, msg)) undo();
+    std::string msg, state;
+    if (count > 0 && (count < 2 || send_batch(rows, 0, count, msg, state) != rows_sent::sent)) {
+        if (may_stop && !x_.stopping_ && !connection_lost(state, msg)) undo();
         return false;
     }
     std::vector<row_exec> done;
@@ -708,8 +708,8 @@ row_result load_batcher::insert_row(load_row& r) {
         if (o_.script && res.ok) out_.add_script(st.script_text());
     } else {
         bool file_failed = false;
-        last_sqlstate.clear();
         res.rows = x_.run_reex(*ins_, res.ok, res.error, file_failed, r.values);
+        res.diag = ins_->diag;
         res.severe = file_failed;
     }
     // MariaDB answers some values its column cannot take with a warning
@@ -718,9 +718,9 @@ row_result load_batcher::insert_row(load_row& r) {
     if (res.ok && res.rows == 0 && !driver_is_sqlite(x_.target_)) {
         res.ok = false;
         res.error = "The database did not store the row, though it reported no error" +
-                    (sql_warnings.empty() ? std::string() : ": " + sql_warnings);
+                    (res.diag.warnings.empty() ? std::string() : ": " + res.diag.warnings);
     }
-    if (!res.ok) judge_insert_failure(res, last_sqlstate, last_native_err);
+    if (!res.ok) judge_insert_failure(res, res.diag.sqlstate, res.diag.native_err);
     return res;
 }
 
@@ -775,12 +775,12 @@ row_result load_batcher::update_row(load_row& r, bool after_dup) {
         std::vector<parm_value> vals(1);
         for (int p : upd_order_) vals.push_back(r.values[static_cast<size_t>(p)]);
         bool file_failed = false;
-        last_sqlstate.clear();
         affected = x_.run_reex(*upd_, res.ok, res.error, file_failed, vals);
+        res.diag = upd_->diag;
         res.severe = file_failed;
     }
     if (!res.ok) {
-        res.lost_connection = connection_lost(last_sqlstate, res.error);
+        res.lost_connection = connection_lost(res.diag.sqlstate, res.error);
         return res;
     }
     if (affected == 1) {
@@ -803,7 +803,6 @@ row_result load_batcher::update_row(load_row& r, bool after_dup) {
         res.error = after_dup ? "Update did not update row, as row not found. Key=" + key_text
                               : "Row not found. Key=" + key_text;
     }
-    last_sqlstate.clear();
     return res;
 }
 

@@ -105,7 +105,6 @@ bool load_conflicts::name_conflicts(const std::vector<const load_row*>& rows,
     long went_in = -1;
     {
         phase_timer t(x_.timed(x_.load_secs_));
-        last_sqlstate.clear();
         const int cols = x_.open_query(*conflict_batch_, arrays);
         std::string err;
         fetch_options opts = x_.fetch_;
@@ -148,7 +147,7 @@ bool load_conflicts::name_conflicts(const std::vector<const load_row*>& rows,
         if (cols < 0) {
             // A row that breaks another rule fails the whole statement; a
             // failure of the statement itself ends its use.
-            if (last_sqlstate.rfind("23", 0) != 0) conflict_failed_ = true;
+            if (conflict_batch_->diag.sqlstate.rfind("23", 0) != 0) conflict_failed_ = true;
             return false;
         }
     }
@@ -209,10 +208,10 @@ bool load_batcher::send_naming_conflicts() {
         (doubtful.empty() || o_.errcont == -1 ||
          out_.other_count() + static_cast<std::int32_t>(doubtful.size()) < o_.errstopafter);
     if (split) {
-        std::string msg;
-        if (!run_arrays(plain, msg)) {
+        std::string msg, state;
+        if (!run_arrays(plain, msg, state)) {
             if (x_.stopped_while_sending(msg)) return false;
-            if (last_sqlstate == "23505") conf_.ask_for_keys();
+            if (state == "23505") conf_.ask_for_keys();
             split = false;
         }
     }

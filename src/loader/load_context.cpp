@@ -72,9 +72,6 @@ row_result load_context::run_literal(const std::string& sql,
     row_result res;
     sql_call call = target_call(sql, "N");
     call.rows_affected = -1;
-    // The state a failure is judged by is this statement's: one that a stop
-    // cancelled sets none, and the last duplicate's must not make it one.
-    forget_last_diag();
     // The statement's own presets, which go with it.
     statement_parm_values values;
     for (const auto& [parmno, path] : files) values.preset_file(parmno, path);
@@ -89,6 +86,9 @@ row_result load_context::run_literal(const std::string& sql,
         res.error = call.msg;
     }
     res.rows = call.rows_affected;
+    // The state a failure is judged by is this statement's: one that a stop
+    // cancelled has none.
+    res.diag = std::move(call.diag);
     return res;
 }
 

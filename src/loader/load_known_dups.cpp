@@ -194,7 +194,6 @@ bool load_batcher::run_known_dups(const std::vector<load_row*>& alone, std::size
         return false;
     bool ok = false, file_failed = false;
     std::string msg;
-    last_sqlstate.clear();
     std::int32_t rows = 0;
     {
         phase_timer t(x_.timed(x_.load_secs_));

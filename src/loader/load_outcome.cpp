@@ -171,8 +171,9 @@ void load_outcome::commit_rule(std::int32_t row) {
 
 void load_outcome::commit_pending(const std::string& fatal_prefix, std::int32_t row) {
     note_commit_point(true);
-    std::string err = do_commit(x_.target_, false, false);
-    if (!err.empty() && connection_lost(last_sqlstate, err)) connection_gone(err);
+    diag_answer said;
+    std::string err = do_commit(x_.target_, false, false, &said);
+    if (!err.empty() && connection_lost(said.sqlstate, err)) connection_gone(err);
     if (!err.empty()) {
         lose_pending("The commit failed: " + flatten_text(err, 200));
         fatal(fatal_prefix + err);

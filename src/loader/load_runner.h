@@ -86,6 +86,9 @@ struct row_result {
     std::string error;
     // The statement's row count; -1 when none was counted.
     std::int32_t rows = -1;
+    // What the database said of the statement: the codes of its failure,
+    // its warnings.
+    diag_answer diag;
 };
 
 // The run ended early; the message is the run's result.
@@ -327,12 +330,16 @@ class load_batcher : load_phase {
     statement* batch_statement(int rows);
     void read_column_types();
     std::string array_insert_sql() const;
+    // The statements of many rows: msg is the error text of a failure and
+    // state the SQLSTATE it came with ("" for none).
     bool run_batch(statement& st, std::vector<load_row>& rows, size_t from, size_t to,
-                   std::string& msg);
-    bool run_arrays(const std::vector<const load_row*>& rows, std::string& msg);
+                   std::string& msg, std::string& state);
+    bool run_arrays(const std::vector<const load_row*>& rows, std::string& msg, std::string& state);
     enum class rows_sent : std::uint8_t { sent, failed, not_taken };
-    rows_sent run_row_arrays(std::vector<load_row>& rows, size_t from, size_t to, std::string& msg);
-    rows_sent send_batch(std::vector<load_row>& rows, size_t from, size_t to, std::string& msg);
+    rows_sent run_row_arrays(std::vector<load_row>& rows, size_t from, size_t to, std::string& msg,
+                             std::string& state);
+    rows_sent send_batch(std::vector<load_row>& rows, size_t from, size_t to, std::string& msg,
+                         std::string& state);
     void send_rows(std::vector<load_row>& rows, size_t from, size_t to, bool any_size = false);
     bool send_around_repeats(std::vector<load_row>& rows, std::vector<load_row>& aside);
     // The rows that run alone after a batch (sure: those set aside), in

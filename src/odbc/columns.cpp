@@ -376,7 +376,8 @@ std::string describe_result(int dbnum, statement& st, int& column_count, bool ev
         SQLSMALLINT n = 0;
         SQLRETURN rc =
             retry_busy([&] { return SQLNumResultCols(h, &n); }, std::chrono::milliseconds(100));
-        if (!SQL_SUCCEEDED(rc)) return SqlErrMsg(dbnum, h, "SQLNumResultCols", true);
+        if (!SQL_SUCCEEDED(rc))
+            return SqlErrMsg(dbnum, h, "SQLNumResultCols", true, nullptr, &st.diag);
         if (debug_on) write_debug("SQLNumResultCols", std::to_string(n));
         const int limit = every_column ? static_cast<int>(n) : most_result_columns();
         if (n > limit) {
@@ -407,9 +408,11 @@ std::string describe_result(int dbnum, statement& st, int& column_count, bool ev
                                 "SQLDescribeCol still_exec");
             }
             if (!SQL_SUCCEEDED(rc))
-                return SqlErrMsg(dbnum, h, "SQLDescribeCol:" + std::to_string(i - 1), true);
+                return SqlErrMsg(dbnum, h, "SQLDescribeCol:" + std::to_string(i - 1), true, nullptr,
+                                 &st.diag);
             if (rc == SQL_SUCCESS_WITH_INFO && diag_warnings_on)
-                collect_statement_warnings(dbnum, h, "SQLDescribeCol:" + std::to_string(i - 1));
+                collect_statement_warnings(dbnum, h, "SQLDescribeCol:" + std::to_string(i - 1),
+                                           st.diag);
             result_col& col = st.result.cols[static_cast<size_t>(i)];
             size_t len = name_len > 0 ? std::min(static_cast<size_t>(name_len), name.size()) : 0;
             // SQLite's driver counts a name's UTF-8 bytes as its length even
@@ -587,13 +590,13 @@ std::string bind_columns(int dbnum, int group, statement& st, int& column_count,
             label = "SQLBindCols:" + std::to_string(i) + ":" + rc.name + ":" + std::to_string(c) +
                     ":" + std::to_string(len);
             if (stmt_cancelled) {
-                last_err_msg = execution_cancelled;
                 for (int c = 1; c <= i; ++c) set_kind(st.cols[static_cast<size_t>(c)]);
-                return SqlErrMsg(dbnum, h, label, true);
+                SqlErrMsg(dbnum, h, label, true, nullptr, &st.diag);
+                return execution_cancelled;
             }
             if (!SQL_SUCCEEDED(brc)) {
                 col.cls = "E";
-                SqlErrMsg(dbnum, h, label, true);
+                SqlErrMsg(dbnum, h, label, true, nullptr, &st.diag);
                 if (!conn.getdata_any_col) leave_unbound = true;
             }
         }

@@ -5,6 +5,8 @@
 #include <sqlext.h>
 #include <sqlucode.h>
 
+#include <cctype>
+
 #include "core/conn_table.h"
 #include "core/errors.h"
 #include "core/state.h"
@@ -54,14 +56,21 @@ const diag_list* records_of(int dbnum, void* hstmt, const diag_list* captured, d
     return &storage;
 }
 
-// The error text of the records; notes the first SQLSTATE and native code.
-std::string error_text(const diag_list& diags) {
-    forget_last_diag();
+// The first SQLSTATE and first non-zero native code of the records.
+diag_answer codes_of(const diag_list& diags) {
+    diag_answer codes;
     for (const diag_record& d : diags) {
-        if (last_native_err == "0" && d.native != 0) last_native_err = std::to_string(d.native);
-        if (last_sqlstate.empty()) last_sqlstate = d.state.substr(0, 5);
+        if (codes.native_err == "0" && d.native != 0) codes.native_err = std::to_string(d.native);
+        if (codes.sqlstate.empty()) codes.sqlstate = d.state.substr(0, 5);
     }
-    return format_diags(diags);
+    return codes;
+}
+
+// The codes go to answer, if any.
+void give_codes(const diag_answer& codes, diag_answer* answer) {
+    if (!answer) return;
+    answer->sqlstate = codes.sqlstate;
+    answer->native_err = codes.native_err;
 }
 
 }  // namespace
@@ -108,36 +117,39 @@ diag_list read_diags(short handle_type, void* handle, int max_records) {
 }
 
 std::string SqlErrMsg(int dbnum, void* hstmt, const std::string& label, bool record,
-                      const diag_list* captured) {
+                      const diag_list* captured, diag_answer* answer) {
     diag_list read;
     captured = records_of(dbnum, hstmt, captured, read);
-    std::string text = error_text(*captured);
+    const diag_answer codes = codes_of(*captured);
+    give_codes(codes, answer);
+    std::string text = format_diags(*captured);
     if (text.empty())
         text = "Statement has failed, however your database does not return any error information";
     if (record) last_sql_error = "Error during " + label + crlf + text;
     if (debug_on)
-        write_debug("SqlErrMsg", label, last_sqlstate, last_native_err, flatten_text(text, 200));
+        write_debug("SqlErrMsg", label, codes.sqlstate, codes.native_err, flatten_text(text, 200));
     return text;
 }
 
-std::string SqlErrMsgD(void* hdbc, const std::string& label) {
+std::string SqlErrMsgD(void* hdbc, const std::string& label, diag_answer* answer) {
     if (debug_on) write_debug("SqlErrMsgD called", label, hdbc ? "hdbc" : "henv");
     diag_list diags = hdbc ? read_diags(SQL_HANDLE_DBC, hdbc) : read_diags(SQL_HANDLE_ENV, henv);
-    std::string text = error_text(diags);
+    give_codes(codes_of(diags), answer);
+    std::string text = format_diags(diags);
     last_sql_error = "Error during " + label + crlf + text;
     if (debug_on) write_debug("SqlErrMsgD", label, flatten_text(text, 200));
     return text;
 }
 
 std::string collect_statement_warnings(int dbnum, void* hstmt, const std::string& label,
-                                       const diag_list* captured) {
+                                       diag_answer& into, const diag_list* captured) {
     diag_list read;
     captured = records_of(dbnum, hstmt, captured, read);
-    last_sqlstate.clear();
+    into.sqlstate.clear();
     std::string previous;
     bool truncation = false;
     for (const diag_record& d : *captured) {
-        if (last_sqlstate.empty()) last_sqlstate = d.state.substr(0, 5);
+        if (into.sqlstate.empty()) into.sqlstate = d.state.substr(0, 5);
         std::string lower = to_lower(d.message);
         if (lower.find("truncat") != std::string::npos) {
             truncation = true;
@@ -146,8 +158,8 @@ std::string collect_statement_warnings(int dbnum, void* hstmt, const std::string
         if (lower.find("sql0100w") != std::string::npos) continue;
         std::string msg = trim(strip_brackets(d.message));
         if (msg.empty() || msg == previous) continue;
-        if (!sql_warnings.empty()) sql_warnings += crlf;
-        sql_warnings += msg;
+        if (!into.warnings.empty()) into.warnings += crlf;
+        into.warnings += msg;
         previous = msg;
     }
     if (debug_on && !(previous.empty() && truncation))
@@ -166,6 +178,18 @@ std::string installer_errors(const std::string& label) {
     }
     if (debug_on) write_debug("SQLInstallErr", label, flatten_text(text, 200));
     return text;
+}
+
+std::string first_sqlstate_in(const std::string& text) {
+    for (std::size_t at = 0; at + 5 < text.size(); ++at) {
+        if (at > 0 && text[at - 1] != ' ' && text[at - 1] != '\n') continue;
+        if (text[at + 5] != '(') continue;
+        bool code = true;
+        for (std::size_t k = at; k < at + 5; ++k)
+            code = code && std::isalnum(static_cast<unsigned char>(text[k])) != 0;
+        if (code) return text.substr(at, 5);
+    }
+    return "";
 }
 
 bool sqlstate_is(const std::string& actual, const std::string& expected) {

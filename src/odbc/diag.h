@@ -19,6 +19,19 @@ struct diag_record {
 };
 using diag_list = std::vector<diag_record>;
 
+// What the diagnostics of a statement (or of a call) say beside its error
+// text: the first SQLSTATE and the first non-zero native code of the last
+// failure read for it ("" and "0" before any; the SQLSTATE of its first
+// warning when warnings were collected last), and the warnings collected
+// for it, one per line (CRLF). Each statement keeps its own
+// (statement::diag), and a call hands its own back to its caller, so that
+// what one statement said is never judged or shown as another's.
+struct diag_answer {
+    std::string sqlstate;
+    std::string native_err = "0";
+    std::string warnings;
+};
+
 // The call failed because the connection is gone (a server that stopped or
 // dropped the session): a SQLSTATE of class 08 or an ended server session,
 // or the drivers' own words for it in text. Thread-safe.
@@ -35,21 +48,29 @@ std::string format_diags(const diag_list& diags);
 
 // The error text of a statement (hstmt not null) or of the connection
 // dbnum: each record as " " (first) or CRLF (later), the SQLSTATE, "(",
-// its native code, ")" and the message. Sets last_sqlstate and
-// last_native_err; with record, last_sql_error = "Error during " & label &
-// CRLF & text. captured: records already read by a worker thread.
+// its native code, ")" and the message. With answer, its SQLSTATE and
+// native code become those of the records; with record, last_sql_error =
+// "Error during " & label & CRLF & text. captured: records already read by
+// a worker thread.
 std::string SqlErrMsg(int dbnum, void* hstmt, const std::string& label, bool record,
-                      const diag_list* captured = nullptr);
+                      const diag_list* captured = nullptr, diag_answer* answer = nullptr);
 // The error text of a connection (or, with no handle, the environment)
-// alone; always sets last_sql_error.
-std::string SqlErrMsgD(void* hdbc, const std::string& label);
-// Collects the warnings of a statement into sql_warnings (truncation
+// alone; always sets last_sql_error; with answer as SqlErrMsg.
+std::string SqlErrMsgD(void* hdbc, const std::string& label, diag_answer* answer = nullptr);
+// Collects the warnings of a statement into into.warnings (truncation
 // warnings and DB2's SQL0100W left out, bracketed prefixes removed, a
-// repeat of the previous warning not added). Returns the last message kept.
+// repeat of the previous warning not added); into.sqlstate becomes the
+// first record's. Returns the last message kept.
 std::string collect_statement_warnings(int dbnum, void* hstmt, const std::string& label,
-                                       const diag_list* captured = nullptr);
+                                       diag_answer& into, const diag_list* captured = nullptr);
 // The ODBC installer's messages, each followed by CRLF.
 std::string installer_errors(const std::string& label);
+
+// The SQLSTATE of the first record in a text that holds what format_diags
+// made of a failure's records (an error text, or last_sql_error with its
+// "Error during" line): the five characters before the first record's "(";
+// "" when the text names none.
+std::string first_sqlstate_in(const std::string& text);
 
 // SQLSTATEs compared the way the program's texts name them: ODBC 2 "S1xxx"
 // and ODBC 3 "HYxxx" are the same state.

@@ -158,14 +158,14 @@ std::string execute_prepared(int dbnum, statement& st, std::int32_t& rows_affect
         // other answer but the two successes is a failure.
         if (ok && !SQL_SUCCEEDED(r.rc) && r.rc != SQL_NO_DATA) {
             if (diag_warnings_on)
-                collect_statement_warnings(dbnum, st.handle(), "SQLExec", &r.diags);
-            result = SqlErrMsg(dbnum, st.handle(), "SQLExecute", true, &r.diags);
+                collect_statement_warnings(dbnum, st.handle(), "SQLExec", st.diag, &r.diags);
+            result = SqlErrMsg(dbnum, st.handle(), "SQLExecute", true, &r.diags, &st.diag);
             ok = false;
         }
         if (ok) {
             if (trace) write_debug("SQLExecute ended OK", st.handle_text());
             if (r.rc == SQL_SUCCESS_WITH_INFO && diag_warnings_on)
-                collect_statement_warnings(dbnum, st.handle(), "SQLExec2", &r.diags);
+                collect_statement_warnings(dbnum, st.handle(), "SQLExec2", st.diag, &r.diags);
             SQLLEN count = 0;
             if (r.rc != SQL_NO_DATA) SQLRowCount(st.handle(), &count);
             rows_affected = static_cast<std::int32_t>(count);
@@ -235,10 +235,10 @@ std::vector<row_exec> execute_rows(int dbnum, statement& st, std::size_t rows,
         if (!s.bind_error.empty()) {
             r.error = s.bind_error;
         } else if (!SQL_SUCCEEDED(s.rc) && s.rc != SQL_NO_DATA) {
-            forget_last_diag();
-            r.error = SqlErrMsg(dbnum, h, "SQLExecute", true, &s.diags);
-            r.sqlstate = last_sqlstate;
-            r.native = last_native_err;
+            diag_answer codes;
+            r.error = SqlErrMsg(dbnum, h, "SQLExecute", true, &s.diags, &codes);
+            r.sqlstate = std::move(codes.sqlstate);
+            r.native = std::move(codes.native_err);
         }
     }
     // The row a cancel stopped is the last one run.
@@ -253,10 +253,9 @@ std::vector<row_exec> execute_rows(int dbnum, statement& st, std::size_t rows,
 }
 
 std::string execute_direct(int dbnum, const std::string& sql, bool audit, bool busy_check,
-                           bool trace) {
-    last_err_msg.clear();
+                           bool trace, diag_answer* answer) {
     last_sql_error.clear();
-    sql_warnings.clear();
+    if (answer) *answer = diag_answer{};
     if (busy_check && query_running) return query_in_process;
     query_running = true;
     if (valid_dbnum(dbnum)) conns[dbnum].stmt_active = true;
@@ -268,7 +267,7 @@ std::string execute_direct(int dbnum, const std::string& sql, bool audit, bool b
             write_debug("SQLAllocStmtD",
                         "DB=" + std::to_string(reinterpret_cast<std::uintptr_t>(
                                     valid_dbnum(dbnum) ? conns[dbnum].hdbc : nullptr)));
-        stmt_ptr st = statement::allocate(dbnum, "SQLAllocStmtD", result);
+        stmt_ptr st = statement::allocate(dbnum, "SQLAllocStmtD", result, nullptr, answer);
         if (st) {
             if (audit && audit_on && !write_audit(dbnum, sql, true) && audit_on) {
                 finish_statement(dbnum, st, "SQLExecDirect", trace);
@@ -281,18 +280,18 @@ std::string execute_direct(int dbnum, const std::string& sql, bool audit, bool b
             SQLHSTMT h = st->handle();
             call_result r = run_blocking(*st, nullptr, "running query", abort_mode::ignore,
                                          [&] { return send_sql(*st, sql, true); });
-            last_rc = r.rc;
             if (SQL_SUCCEEDED(r.rc) || r.rc == SQL_NO_DATA) {
-                // Warnings stay in sql_warnings: the statement succeeded.
+                // Warnings go to the answer: the statement succeeded.
                 if (r.rc == SQL_SUCCESS_WITH_INFO && diag_warnings_on)
-                    collect_statement_warnings(dbnum, h, "SQLExecD", &r.diags);
+                    collect_statement_warnings(dbnum, h, "SQLExecD", st->diag, &r.diags);
                 if (r.rc != SQL_NO_DATA)
                     SQLRowCount(h, &count);
                 else
                     count = 0;
             } else {
-                result = SqlErrMsg(dbnum, h, "SQLExecDirect", true, &r.diags);
+                result = SqlErrMsg(dbnum, h, "SQLExecDirect", true, &r.diags, &st->diag);
             }
+            if (answer) *answer = st->diag;
         }
         finish_statement(dbnum, st, "SQLExecDirect", trace);
     } catch (const std::exception& e) {
@@ -302,11 +301,10 @@ std::string execute_direct(int dbnum, const std::string& sql, bool audit, bool b
         return "Processing error during SQLExecDirect: " + last_sql_error;
     }
     if (audit && audit_on) {
-        last_err_msg = result.empty() ? "SQL executed OK" : result;
-        if (count >= 0) last_err_msg += ". Number of rows affected=" + std::to_string(count);
+        std::string outcome = result.empty() ? "SQL executed OK" : result;
+        if (count >= 0) outcome += ". Number of rows affected=" + std::to_string(count);
         auto secs = static_cast<float>(secs_since(started));
-        write_audit(dbnum,
-                    std::string(10, '-') + "(" + format_secs(secs) + " secs) " + last_err_msg,
+        write_audit(dbnum, std::string(10, '-') + "(" + format_secs(secs) + " secs) " + outcome,
                     false);
         if (audit_on) write_audit(dbnum, "", false);
     }

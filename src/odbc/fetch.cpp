@@ -233,7 +233,7 @@ int record_as_text(int dbnum, statement& st, int i, const fetch_options& o, std:
                               static_cast<SQLLEN>(sizeof buf), &ind);
     ++getdata_calls;
     if (!SQL_SUCCEEDED(rc)) {
-        err_text = SqlErrMsg(dbnum, st.handle(), "SQLGetData", true);
+        err_text = SqlErrMsg(dbnum, st.handle(), "SQLGetData", true, nullptr, &st.diag);
         return fetch_failed;
     }
     if (ind == SQL_NULL_DATA) {
@@ -563,18 +563,18 @@ int fetch_next_row(int dbnum, statement& st, int column_count, std::string& err_
             fetch_call_secs += std::chrono::duration<double>(fetched - started).count();
         }
         if (r.rc == SQL_NO_DATA) {
-            if (diag_warnings_on) collect_statement_warnings(dbnum, h, "SQLFetch");
+            if (diag_warnings_on) collect_statement_warnings(dbnum, h, "SQLFetch", st.diag);
             return fetch_end;
         }
         if (!SQL_SUCCEEDED(r.rc)) {
             const diag_list* captured = r.diags.empty() ? nullptr : &r.diags;
-            err_text = SqlErrMsg(dbnum, h, "SQLFetch", true, captured);
-            if (sqlstate_is(last_sqlstate, "S1010")) {
+            err_text = SqlErrMsg(dbnum, h, "SQLFetch", true, captured, &st.diag);
+            if (sqlstate_is(st.diag.sqlstate, "S1010")) {
                 err_text =
                     "Query aborted after processing " + std::to_string(rows_fetched) + " rows";
                 return r.rc;
             }
-            if (!sqlstate_is(last_sqlstate, "01004")) {
+            if (!sqlstate_is(st.diag.sqlstate, "01004")) {
                 ++fetch_err_total;
                 ++fetch_err_run;
                 if (fetch_err_total >= 100 || fetch_err_run >= 20 || !opts.continue_on_error)
@@ -597,7 +597,7 @@ int fetch_next_row(int dbnum, statement& st, int column_count, std::string& err_
             fetch_progress_shown = true;
         }
         if (r.rc == SQL_SUCCESS_WITH_INFO && diag_warnings_on)
-            collect_statement_warnings(dbnum, h, "SQLFetch2");
+            collect_statement_warnings(dbnum, h, "SQLFetch2", st.diag);
         if (rows_fetched == 1 && cancel_window_on && odbc_hooks().cancel_hideform)
             odbc_hooks().cancel_hideform();
         bool wrote_file = false;
@@ -681,14 +681,15 @@ bool get_more_results(int dbnum, statement& st) {
     SQLRETURN rc = retry_busy([h] { return SQLMoreResults(h); }, std::chrono::milliseconds(10));
     if (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO) {
         if (rc == SQL_SUCCESS && debug_on) write_debug("SQLMoreResults", "Another result-set");
-        if (rc == SQL_SUCCESS_WITH_INFO) collect_statement_warnings(dbnum, h, "SQLMoreResults");
+        if (rc == SQL_SUCCESS_WITH_INFO)
+            collect_statement_warnings(dbnum, h, "SQLMoreResults", st.diag);
         st.first_fetch_done = false;
         st.row_pending = false;
         return true;
     }
     if (rc == SQL_NO_DATA) return false;
-    collect_statement_warnings(dbnum, h, "SQLMoreResults");
-    SqlErrMsg(dbnum, h, "SQLMoreResults", true);
+    collect_statement_warnings(dbnum, h, "SQLMoreResults", st.diag);
+    SqlErrMsg(dbnum, h, "SQLMoreResults", true, nullptr, &st.diag);
     last_sql_error.clear();
     return false;
 }

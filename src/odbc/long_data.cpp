@@ -333,9 +333,10 @@ std::string get_column_value(int dbnum, statement& st, int col, std::int16_t& sq
             std::string text = SqlErrMsg(
                 dbnum, h,
                 "SQLGetOne:" + std::to_string(col) + ":" + col_name + ":" + std::to_string(type),
-                true, on_worker ? &res.diags : nullptr);
+                true, on_worker ? &res.diags : nullptr, &st.diag);
             last_sql_error = text;
-            if (!sqlstate_is(last_sqlstate, "22001") && !sqlstate_is(last_sqlstate, "01004")) {
+            if (!sqlstate_is(st.diag.sqlstate, "22001") &&
+                !sqlstate_is(st.diag.sqlstate, "01004")) {
                 value = text;
                 success = false;
                 break;

@@ -34,10 +34,6 @@ int most_result_columns() {
 }
 
 void reset_odbc_state() {
-    last_rc = 0;
-    last_sqlstate.clear();
-    last_native_err = "0";
-    sql_warnings.clear();
     query_running = stmt_async = false;
     stmt_cancelled = false;
     rows_fetched = getdata_calls = 0;

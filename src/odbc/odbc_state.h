@@ -23,20 +23,6 @@ std::string alloc_henv();
 // Frees henv; connections must be closed first.
 void free_henv();
 
-// Answer of the last ODBC call the layer records (SQLCancel, SQLFreeStmt,
-// SQLExecDirect of execute_direct ...).
-inline std::int16_t last_rc = 0;
-// First SQLSTATE and first non-zero native code of the last diagnostic read.
-inline std::string last_sqlstate;
-inline std::string last_native_err = "0";
-// Forgets them, before a call whose own diagnostics are to be judged.
-inline void forget_last_diag() {
-    last_sqlstate.clear();
-    last_native_err = "0";
-}
-// Warnings collected for the current statement, one per line (CRLF).
-inline std::string sql_warnings;
-
 // True from the start of prepare_sql or execute_direct until finish_statement.
 inline bool query_running = false;
 // Set by the pipeline when the asynchronous option is on; every blocking

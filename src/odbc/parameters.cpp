@@ -487,7 +487,7 @@ std::string bind_parameters(int dbnum, statement& st, int count, const parm_list
                                        ": ptype=" + std::to_string(static_cast<int>(p.io_type)) +
                                        ": prec=" + std::to_string(p.bound_size) +
                                        ": outlen=" + std::to_string(p.ind),
-                                   true);
+                                   true, nullptr, &st.diag);
                 break;
             }
             if (p.io_type != parm_dir::out && pp.is_null) {
@@ -710,7 +710,7 @@ std::string set_parameter_values(int dbnum, int count, statement& st,
                                            "SQLSetParms:" + std::to_string(i) + ":" +
                                                std::to_string(p.sql_type) + ":" +
                                                std::to_string(size) + ":" + std::to_string(p.ind),
-                                           true);
+                                           true, nullptr, &st.diag);
                         break;
                     }
                     p.cls = parm_class::unbound;
@@ -732,7 +732,8 @@ std::string set_parameter_values(int dbnum, int count, statement& st,
                     SQLRETURN rc = bind_parameter(st, i, p, number_field(p), 0);
                     p.ind = ind;
                     if (!SQL_SUCCEEDED(rc)) {
-                        result = SqlErrMsg(dbnum, h, "SQLSetParms:" + std::to_string(i), true);
+                        result = SqlErrMsg(dbnum, h, "SQLSetParms:" + std::to_string(i), true,
+                                           nullptr, &st.diag);
                         break;
                     }
                 }
@@ -744,7 +745,8 @@ std::string set_parameter_values(int dbnum, int count, statement& st,
                 // A character value after it binds again, as after a file.
                 if (p.cls == parm_class::unbound) p.cls = char_class_of(p.ctype);
                 if (!SQL_SUCCEEDED(rc)) {
-                    result = SqlErrMsg(dbnum, h, "SQLSetParms:" + std::to_string(i), true);
+                    result = SqlErrMsg(dbnum, h, "SQLSetParms:" + std::to_string(i), true, nullptr,
+                                       &st.diag);
                     break;
                 }
                 continue;
@@ -780,7 +782,8 @@ std::string set_parameter_values(int dbnum, int count, statement& st,
                     st, i, p, sent, len, rebind, st.values_stay && &sent == &given.text,
                     sent.size() >= in_place_from && driver_passes_utf8(st));
                 if (!SQL_SUCCEEDED(rc)) {
-                    result = SqlErrMsg(dbnum, h, "SQLSetParms:" + std::to_string(i), true);
+                    result = SqlErrMsg(dbnum, h, "SQLSetParms:" + std::to_string(i), true, nullptr,
+                                       &st.diag);
                     break;
                 }
             }

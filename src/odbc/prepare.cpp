@@ -69,7 +69,7 @@ void set_attributes(int dbnum, statement& st, const std::string& sql, std::int32
         if (!already_set &&
             !SQL_SUCCEEDED(SQLSetStmtAttr(h, SQL_ATTR_CURSOR_TYPE,
                                           reinterpret_cast<SQLPOINTER>(cursor), SQL_IS_UINTEGER))) {
-            SqlErrMsg(dbnum, h, "SQLSetStmtAttr", true);
+            SqlErrMsg(dbnum, h, "SQLSetStmtAttr", true, nullptr, &st.diag);
             last_sql_error.clear();
         } else {
             st.cursor_forward_only = forward_only;
@@ -136,14 +136,15 @@ std::string describe_parms(int dbnum, int group, statement& st) {
                                                     name + " len=" + std::to_string(d.col_size));
             continue;
         }
-        std::string err = SqlErrMsg(dbnum, st.handle(), "SQLDescribeParam", true);
-        if (sqlstate_is(last_sqlstate, "S1C00")) {
+        std::string err =
+            SqlErrMsg(dbnum, st.handle(), "SQLDescribeParam", true, nullptr, &st.diag);
+        if (sqlstate_is(st.diag.sqlstate, "S1C00")) {
             fill_default_parms(group, st);
             return {};
         }
         if ((equals_literal(c.dbms_type, "E") &&
              err.find("does not return") != std::string::npos) ||
-            sqlstate_is(last_sqlstate, "IM001")) {
+            sqlstate_is(st.diag.sqlstate, "IM001")) {
             if (debug_on)
                 write_debug("SQLDescribeParam", "Function not available",
                             ". Will use default parameter info");
@@ -194,7 +195,7 @@ std::string prepare_allocated(int dbnum, int group, statement& st, std::string& 
     // SQL_NO_DATA: a direct UPDATE or DELETE that touched no row.
     if (!SQL_SUCCEEDED(r.rc) && r.rc != SQL_NO_DATA) {
         failed = true;
-        std::string err = SqlErrMsg(dbnum, h, "SQLPrepare", true, &r.diags);
+        std::string err = SqlErrMsg(dbnum, h, "SQLPrepare", true, &r.diags, &st.diag);
         // MariaDB Connector/ODBC refuses SET NAMES itself: it keeps the
         // character set it converts text with, utf8mb4 for this program.
         if (st.mariadb_driver && err.find("SET NAMES is not allowed") != std::string::npos)
@@ -204,7 +205,7 @@ std::string prepare_allocated(int dbnum, int group, statement& st, std::string& 
         return err;
     }
     if (r.rc == SQL_SUCCESS_WITH_INFO && diag_warnings_on)
-        collect_statement_warnings(dbnum, h, "SQLPrep", &r.diags);
+        collect_statement_warnings(dbnum, h, "SQLPrep", st.diag, &r.diags);
     if (syntax_check) {
         timed = false;
         return {};
@@ -232,7 +233,7 @@ std::string prepare_allocated(int dbnum, int group, statement& st, std::string& 
         }
         if (!SQL_SUCCEEDED(rc)) {
             failed = true;
-            return SqlErrMsg(dbnum, h, "SQLNumParms", true);
+            return SqlErrMsg(dbnum, h, "SQLNumParms", true, nullptr, &st.diag);
         }
         num_parms = n;
         if (debug_on && num_parms > 1)
@@ -249,7 +250,7 @@ std::string prepare_allocated(int dbnum, int group, statement& st, std::string& 
 std::string prepare_sql(int dbnum, int group, stmt_ptr& stmt, std::string& sql,
                         std::int32_t row_limit, bool proc, const wait_ui* ui, bool syntax_check,
                         bool async, bool direct, bool command, statement_spare* spare,
-                        std::u16string* released) {
+                        std::u16string* released, diag_answer* answer) {
     (void)async;
     num_parms = 0;
     // A statement starts uncancelled: an abort left over from an earlier one
@@ -263,7 +264,7 @@ std::string prepare_sql(int dbnum, int group, stmt_ptr& stmt, std::string& sql,
     bool failed = false, timed = true;
     try {
         stmt.reset();
-        stmt = statement::allocate(dbnum, "SQLAllocStmt", result, spare);
+        stmt = statement::allocate(dbnum, "SQLAllocStmt", result, spare, answer);
         if (!stmt) {
             failed = true;
         } else {
@@ -280,6 +281,7 @@ std::string prepare_sql(int dbnum, int group, stmt_ptr& stmt, std::string& sql,
     // end before a cancel reached it: the caller reads that from it.
     if (failed && stmt && !stmt->ran_despite_cancel) {
         stmt_ptr doomed = std::move(stmt);
+        if (answer) *answer = doomed->diag;
         // A driver may be left unsure of a handle its statement failed on.
         doomed->not_for_reuse();
         hide_cancel_window();

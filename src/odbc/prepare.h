@@ -34,11 +34,13 @@ namespace vyx {
 // the call have the text: where the driver takes it as UTF-16, sql is let go
 // before the driver call and *released holds the UTF-16 form the driver is
 // given (release_to_driver_form; else it is left empty); a caller that
-// prepares the text again keeps it (none).
+// prepares the text again keeps it (none). The statement's diagnostics
+// (its warnings, the codes of its failure) are in stmt->diag; where the
+// call leaves no statement, answer (if any) receives them.
 std::string prepare_sql(int dbnum, int group, stmt_ptr& stmt, std::string& sql,
                         std::int32_t row_limit, bool proc, const wait_ui* ui, bool syntax_check,
                         bool async, bool direct, bool command, statement_spare* spare = nullptr,
-                        std::u16string* released = nullptr);
+                        std::u16string* released = nullptr, diag_answer* answer = nullptr);
 
 // The Safe Update Mode's options as a statement's run started: a change of
 // at most rows rows is committed, a larger one rolled back (roll_back) or
@@ -83,9 +85,10 @@ std::vector<row_exec> execute_rows(int dbnum, statement& st, std::size_t rows,
 // Runs one statement without a result on connection dbnum, from allocation
 // to release. With busy_check it refuses while a query runs; with audit the
 // statement and its outcome go to the audit file (when auditing is on).
-// Warnings of a successful statement go to sql_warnings, not the result.
+// Warnings of a successful statement, and the codes of a failure, go to
+// answer (if any), not the result.
 std::string execute_direct(int dbnum, const std::string& sql, bool audit, bool busy_check,
-                           bool trace);
+                           bool trace, diag_answer* answer = nullptr);
 
 inline const std::string query_in_process = "Cannot process SQL as a query is already in process";
 

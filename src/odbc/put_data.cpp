@@ -206,11 +206,11 @@ std::string put_file_data(int dbnum, statement& st, const std::string& path, std
     std::string read_error = for_each_piece(file.get(), size, ctype, [&](const std::string& piece) {
         SQLRETURN rc = put_data(h, piece.data(), static_cast<SQLLEN>(piece.size()));
         if (!SQL_SUCCEEDED(rc)) {
-            error = SqlErrMsg(dbnum, h, "SQLPutData", true);
+            error = SqlErrMsg(dbnum, h, "SQLPutData", true, nullptr, &st.diag);
             return false;
         }
         if (rc == SQL_SUCCESS_WITH_INFO && debug_on)
-            collect_statement_warnings(dbnum, h, "SQLPutData");
+            collect_statement_warnings(dbnum, h, "SQLPutData", st.diag);
         sent = true;
         return true;
     });
@@ -227,7 +227,7 @@ std::string put_file_data(int dbnum, statement& st, const std::string& path, std
     } else {
         rc = put_data(h, blank ? " " : "", SQL_NTS);
     }
-    return SQL_SUCCEEDED(rc) ? "" : SqlErrMsg(dbnum, h, "SQLPutData", true);
+    return SQL_SUCCEEDED(rc) ? "" : SqlErrMsg(dbnum, h, "SQLPutData", true, nullptr, &st.diag);
 }
 
 }  // namespace vyx

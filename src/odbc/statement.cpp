@@ -32,7 +32,8 @@ constexpr int max_close_attempts = 100;
 }  // namespace
 
 std::unique_ptr<statement> statement::allocate(int dbnum, const std::string& label,
-                                               std::string& err, statement_spare* spare) {
+                                               std::string& err, statement_spare* spare,
+                                               diag_answer* answer) {
     err.clear();
     SQLHSTMT h = SQL_NULL_HSTMT;
     SQLHDBC dbc = valid_dbnum(dbnum) ? conns[dbnum].hdbc : nullptr;
@@ -45,9 +46,8 @@ std::unique_ptr<statement> statement::allocate(int dbnum, const std::string& lab
     } else {
         if (spare) spare->release();
         SQLRETURN rc = dbc ? SQLAllocHandle(SQL_HANDLE_STMT, dbc, &h) : SQL_INVALID_HANDLE;
-        last_rc = rc;
         if (!SQL_SUCCEEDED(rc)) {
-            err = SqlErrMsg(dbnum, nullptr, label, true);
+            err = SqlErrMsg(dbnum, nullptr, label, true, nullptr, answer);
             return nullptr;
         }
     }
@@ -79,7 +79,6 @@ statement::~statement() {
     SQLRETURN rc = SQL_SUCCESS;
     for (int attempt = 1;; ++attempt) {
         rc = SQLFreeStmt(hstmt_, SQL_CLOSE);
-        last_rc = rc;
         if (rc == SQL_INVALID_HANDLE) {
             if (debug_on) write_debug("SQLCleanup Invalid Handle", handle_text());
             --handles_open;
@@ -87,8 +86,9 @@ statement::~statement() {
         }
         bool busy = rc == SQL_STILL_EXECUTING;
         if (!busy && !SQL_SUCCEEDED(rc)) {
-            SqlErrMsg(dbnum_, hstmt_, "SQLClose", false);
-            busy = sqlstate_is(last_sqlstate, "HY010");
+            diag_answer closing;
+            SqlErrMsg(dbnum_, hstmt_, "SQLClose", false, nullptr, &closing);
+            busy = sqlstate_is(closing.sqlstate, "HY010");
         }
         if (!busy || attempt >= max_close_attempts) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -106,7 +106,6 @@ statement::~statement() {
         return;
     }
     rc = SQLFreeHandle(SQL_HANDLE_STMT, hstmt_);
-    last_rc = rc;
     if (!SQL_SUCCEEDED(rc)) SqlErrMsg(dbnum_, nullptr, "SQLDrop", false);
     --handles_open;
 }
@@ -129,7 +128,6 @@ void statement_spare::release() {
     forward_only_ = false;
     if (handle_ == SQL_NULL_HSTMT) return;
     const SQLRETURN rc = SQLFreeHandle(SQL_HANDLE_STMT, std::exchange(handle_, SQLHSTMT{}));
-    last_rc = rc;
     if (!SQL_SUCCEEDED(rc)) SqlErrMsg(dbnum_, nullptr, "SQLDrop", false);
     --handles_open;
 }

@@ -202,9 +202,11 @@ class statement {
   public:
     // Allocates a statement on connection dbnum, with spare (none: null)
     // taking the handle it keeps for that connection. On failure returns
-    // nullptr and the error text (recorded under label).
+    // nullptr and the error text (recorded under label), and its codes in
+    // answer, if any.
     static std::unique_ptr<statement> allocate(int dbnum, const std::string& label,
-                                               std::string& err, statement_spare* spare = nullptr);
+                                               std::string& err, statement_spare* spare = nullptr,
+                                               diag_answer* answer = nullptr);
     ~statement();
     statement(const statement&) = delete;
     statement& operator=(const statement&) = delete;
@@ -298,6 +300,11 @@ class statement {
     // short buffer and a longer value is read again whole (catalog lists,
     // whose values are names as a rule).
     bool short_text_binds = false;
+
+    // What the driver said of this statement: the codes of its last failure
+    // and the warnings its calls collected (prepare, execute, describe,
+    // fetch, more results), which its caller takes from here.
+    diag_answer diag;
 
     // The handle's cursor type was set to forward-only (set_attributes): a
     // handle taken from a spare keeps what was set on it, and is not set

@@ -37,7 +37,7 @@ std::string quiet_sqlstate(int dbnum, const std::string& sql) {
 }
 
 std::string end_transaction(int dbnum, const std::string& action, SQLSMALLINT completion,
-                            bool audit, bool message) {
+                            bool audit, bool message, diag_answer* answer) {
     if (debug_on)
         write_debug(action, completion == SQL_COMMIT
                                 ? std::to_string(dbnum)
@@ -52,7 +52,7 @@ std::string end_transaction(int dbnum, const std::string& action, SQLSMALLINT co
                         quiet_sqlstate(dbnum, "SELECT 1") == "25P02";
     SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, c.hdbc, completion);
     if (!SQL_SUCCEEDED(rc)) {
-        std::string err = SqlErrMsg(dbnum, nullptr, action, true);
+        std::string err = SqlErrMsg(dbnum, nullptr, action, true, nullptr, answer);
         if (audit_on) audit_pair(dbnum, action + " failed " + err);
         return err;
     }
@@ -175,7 +175,8 @@ std::string set_tran_mode(int dbnum, const std::string& mode, bool audit) {
     return "";
 }
 
-std::string end_server_transaction(int dbnum, const std::string& sql, bool commit, bool audit) {
+std::string end_server_transaction(int dbnum, const std::string& sql, bool commit, bool audit,
+                                   diag_answer* answer) {
     const std::string action = commit ? "Commit" : "Rollback";
     if (debug_on) write_debug(action, std::to_string(dbnum), sql);
     if (!valid_dbnum(dbnum) || !conns[dbnum].hdbc) return "No connection " + std::to_string(dbnum);
@@ -183,7 +184,7 @@ std::string end_server_transaction(int dbnum, const std::string& sql, bool commi
     // (25P02): the COMMIT will roll it back.
     const bool failed =
         commit && psqlodbc_autocommit(dbnum) && quiet_sqlstate(dbnum, "SELECT 1") == "25P02";
-    const std::string err = execute_direct(dbnum, sql, false, false, false);
+    const std::string err = execute_direct(dbnum, sql, false, false, false, answer);
     if (err.empty()) conns[dbnum].txn_stmts = conns[dbnum].txn_rows = 0;
     if (err.empty() && failed) last_sql_error = transaction_rolled_back;
     const std::string outcome = err.empty() && failed ? transaction_rolled_back : err;
@@ -195,12 +196,12 @@ std::string end_server_transaction(int dbnum, const std::string& sql, bool commi
     return "";
 }
 
-std::string do_commit(int dbnum, bool audit, bool message) {
-    return end_transaction(dbnum, "Commit", SQL_COMMIT, audit, message);
+std::string do_commit(int dbnum, bool audit, bool message, diag_answer* answer) {
+    return end_transaction(dbnum, "Commit", SQL_COMMIT, audit, message, answer);
 }
 
-std::string do_rollback(int dbnum, bool audit, bool message) {
-    return end_transaction(dbnum, "Rollback", SQL_ROLLBACK, audit, message);
+std::string do_rollback(int dbnum, bool audit, bool message, diag_answer* answer) {
+    return end_transaction(dbnum, "Rollback", SQL_ROLLBACK, audit, message, answer);
 }
 
 std::string db_isolation(int dbnum, int level) {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "odbc/diag.h"
+
 namespace vyx {
 
 // The driver says the connection to the server is gone
@@ -18,21 +20,24 @@ bool connection_dead(int dbnum);
 // other text is refused with an error. Returns "" or the error text.
 std::string set_tran_mode(int dbnum, const std::string& mode, bool audit);
 // Commit or roll back the connection's transaction; with message, shows the
-// counts ("... Committed"). Returns "" or the error text.
-std::string do_commit(int dbnum, bool audit, bool message);
-std::string do_rollback(int dbnum, bool audit, bool message);
+// counts ("... Committed"). Returns "" or the error text; the codes of a
+// failure go to answer, if any.
+std::string do_commit(int dbnum, bool audit, bool message, diag_answer* answer = nullptr);
+std::string do_rollback(int dbnum, bool audit, bool message, diag_answer* answer = nullptr);
 // Ends a transaction the server holds: in auto-commit mode a transaction
 // can only be one a script began with its own BEGIN, which the driver may
 // not know of (SQLite's driver does nothing on a commit call in auto-commit
 // mode, and the transaction would be rolled back at disconnect). The
 // statement (COMMIT or ROLLBACK, as written) goes to the server; results,
 // audit lines and counters as do_commit and do_rollback. A warning of the
-// server (no transaction in progress) stays in sql_warnings.
+// server (no transaction in progress) goes to answer, with the codes of a
+// failure.
 //
 // On PostgreSQL a COMMIT of a transaction that a failed statement ended
 // (fail_server_transaction) rolls it back, as psql's does; the answer is
 // then transaction_rolled_back.
-std::string end_server_transaction(int dbnum, const std::string& sql, bool commit, bool audit);
+std::string end_server_transaction(int dbnum, const std::string& sql, bool commit, bool audit,
+                                   diag_answer* answer = nullptr);
 // After a user's statement failed on connection dbnum in auto-commit mode:
 // a transaction the script began on the server is left failed, as the
 // server leaves it for psql, so that its later statements fail and its

@@ -97,7 +97,7 @@ void wait_step(const wait_ui* ui, cancel_target& target, const std::string& acti
     }
     wait_done(std::chrono::milliseconds(elapsed > 5 ? 500 : 100));
     if (watch_abort && abort_flag && !stmt_cancelled) {
-        last_rc = target.cancel();
+        (void)target.cancel();
         stmt_cancelled = true;
     }
 }
@@ -166,7 +166,6 @@ void finish_statement(int dbnum, stmt_ptr& stmt, const std::string& caller, bool
 
 std::string stmt_sqlstate(int dbnum, statement& st) {
     (void)dbnum;
-    last_native_err = "0";
     diag_list d = read_diags(SQL_HANDLE_STMT, st.handle(), 1);
     return d.empty() ? std::string() : d.front().state.substr(0, 5);
 }

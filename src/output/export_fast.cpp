@@ -66,7 +66,7 @@ class fast_export {
         SQLRETURN rc = src_.stmt().bind_col(1, SQL_C_CHAR, buf_.data(),
                                             static_cast<SQLLEN>(buf_.size()), &ind_);
         if (SQL_SUCCEEDED(rc)) return true;
-        msg_ = SqlErrMsg(dbnum_, h_, "SQLBind3", false);
+        msg_ = SqlErrMsg(dbnum_, h_, "SQLBind3", false, nullptr, &src_.stmt().diag);
         if (msg_.empty()) msg_ = "Unable to bind the first column";
         return false;
     }
@@ -172,10 +172,12 @@ class fast_export {
         for (;;) {
             SQLRETURN rc = fetch();
             if (stmt_cancelled || rc == SQL_NO_DATA) break;
-            if (rc == SQL_SUCCESS_WITH_INFO) collect_statement_warnings(dbnum_, h_, "SQLFetch3");
+            diag_answer& diag = src_.stmt().diag;
+            if (rc == SQL_SUCCESS_WITH_INFO)
+                collect_statement_warnings(dbnum_, h_, "SQLFetch3", diag);
             if (!SQL_SUCCEEDED(rc)) {
-                msg_ = SqlErrMsg(dbnum_, h_, "SQLFetch3", false);
-                if (sqlstate_is(last_sqlstate, "S1010")) return abort_ending();
+                msg_ = SqlErrMsg(dbnum_, h_, "SQLFetch3", false, nullptr, &diag);
+                if (sqlstate_is(diag.sqlstate, "S1010")) return abort_ending();
                 break;
             }
             if (abort_flag) return abort_ending();

@@ -332,10 +332,10 @@ void explain_plan_window::get_sql(const std::string& id) {
 }
 
 void explain_plan_window::delete_plans(bool all_but_this) {
-    last_err_msg = execute_direct(dbnum_, plan_delete_sql(store_, current_id(), all_but_this),
-                                  false, true, false);
-    if (!last_err_msg.empty()) {
-        msgbox("Delete failed\r\n" + last_err_msg);
+    const std::string err = execute_direct(
+        dbnum_, plan_delete_sql(store_, current_id(), all_but_this), false, true, false);
+    if (!err.empty()) {
+        msgbox("Delete failed\r\n" + err);
         return;
     }
     say("Plan(s) deleted OK");

@@ -331,8 +331,7 @@ std::string run_procedure(const proc_call& call, int dbnum, const std::string& s
         e.parms = list;
     }
     if (status) status->set_text("Running procedure - please wait");
-    last_err_msg.clear();
-    do_proc(call, dbnum, parms, count, status, abort);
+    const std::string result = do_proc(call, dbnum, parms, count, status, abort);
     for (int i = 1; i <= count; ++i) {
         proc_parm_rec& p = parms[static_cast<std::size_t>(i)];
         if (p.io_type == parm_dir::in) continue;
@@ -340,12 +339,12 @@ std::string run_procedure(const proc_call& call, int dbnum, const std::string& s
     }
     float secs = static_cast<float>(statement_secs());
     const std::string shown_secs = format_secs(secs);
-    if (last_err_msg != e.result || !same) {
-        e.result = last_err_msg;
+    if (result != e.result || !same) {
+        e.result = result;
         e.elapsed = shown_secs;
         history_append(prochist_file, history_proc_record(e));
     }
-    return last_err_msg + " (" + shown_secs + " secs)";
+    return result + " (" + shown_secs + " secs)";
 }
 
 std::vector<std::string> filter_proc_names(const std::vector<std::string>& names,

@@ -79,11 +79,12 @@ void roll_back_pending_work() {
     for (int d = 1; d <= max_connections; ++d) {
         if (!conn_in_use(d) || !conns[d].txn_mode) continue;
         const bool pending = conns[d].txn_stmts > 0 || conns[d].txn_rows > 0;
-        const std::string err = do_rollback(d, true, false);
+        diag_answer said;
+        const std::string err = do_rollback(d, true, false, &said);
         if (err.empty() && !pending) continue;
         if (err.empty()) {
             write_batch_log("Transaction rolled back at end of script: changes not committed", "");
-        } else if (connection_lost(last_sqlstate, err)) {
+        } else if (connection_lost(said.sqlstate, err)) {
             // Nothing failed to roll back: the server ended the session, and
             // its transaction with it.
             write_batch_log("Connection " + conns[d].conn_name +

@@ -41,7 +41,6 @@ void main_window::database_connect(int recent_connect_id) {
     last_connect_opened_ = false;
     int slot = 0;
     try {
-        last_err_msg.clear();
         slot = get_free_dbslot();
         if (!slot) return;
         newtab = nullptr;
@@ -71,7 +70,6 @@ void main_window::database_connect(int recent_connect_id) {
                 a.connect_as = e.connect_as;
             }
             const sign_on_result result = do_conn(a);
-            last_err_msg = result.error;
             if (!result.error.empty())
                 msgbox("Error connecting to " + e.name + "\r\n" + result.error);
         } else {

@@ -239,10 +239,9 @@ void sign_on_window::signon() {
             result = do_conn(args);
         }
         wipe_secret(args.pwd);
-        last_err_msg = result.error;
         current_host().restore_cursor();
         if (result.not_completed) return;
-        if (last_err_msg.find("ORA-28001") != std::string::npos) {
+        if (result.error.find("ORA-28001") != std::string::npos) {
             showform(true);
             chkprompt->setChecked(true);
             msgbox(
@@ -253,9 +252,9 @@ void sign_on_window::signon() {
             pwd_expired = true;
             return;
         }
-        if (!last_err_msg.empty()) {
+        if (!result.error.empty()) {
             msg_request r;
-            r.text = last_err_msg + "\r\nSignon failed";
+            r.text = result.error + "\r\nSignon failed";
             r.title = "Signon Error";
             r.help_topic = 90;
             current_host().show_msgbox(r);

@@ -95,7 +95,6 @@ std::string run_explain_call(int dbnum, const std::string& call, const std::stri
         return c.parms[static_cast<std::size_t>(n)].value;
     };
     const std::string rc = rc_parm ? returned(rc_parm) : "";
-    last_rc = static_cast<std::int16_t>(numeric_value(rc));
     // A procedure that also returns rows (PostgreSQL's functions always
     // do) has still run: its rows are not wanted here.
     const bool ran = c.ok || c.msg == result_set_refused;

@@ -216,9 +216,11 @@ class sql_window : public QMainWindow,
     void set_database(const std::string& dbname);
     // Keeps what the own grid's result came with: the statement's parse,
     // the run's copy of its columns (sql_call::columns), its parameters and
-    // query file.
+    // query file; diagrec: the warnings of the statement that filled the
+    // grid.
     void save_grid_info(const query_info& qinfo, const std::vector<result_col>& cols, int numparms,
-                        const std::string& qname, const std::string& qtime);
+                        const std::string& qname, const std::string& qtime,
+                        const std::string& diagrec);
     // ---- The own grid's commands ----
     // The own grid took the focus after the editor had it (Copy copies cells).
     bool grid_has_focus = false;

@@ -415,7 +415,7 @@ void sql_window::run_item(std::string item, const std::string& qname, const std:
     // the window no longer shows one open.
     if (c.after_cancel == transaction_after_cancel::rolled_back) transaction_ended();
     if (own && c.column_count() > 0) {
-        save_grid_info(c.qinfo, c.columns, num_parms, qname, qtime);
+        save_grid_info(c.qinfo, c.columns, num_parms, qname, qtime, c.diag.warnings);
         set_grid_tags();
     }
     if (!own && c.window) data_display_window_ = dynamic_cast<QWidget*>(c.window);
@@ -490,7 +490,8 @@ std::string sql_window::do_sql_runfromfile_text(const std::string& sql, bool& pr
 }
 
 void sql_window::save_grid_info(const query_info& qinfo, const std::vector<result_col>& cols,
-                                int numparms, const std::string& qname, const std::string& qtime) {
+                                int numparms, const std::string& qname, const std::string& qtime,
+                                const std::string& diagrec) {
     grid_info_rec& g = grid_info;
     g.numcols = cols.empty() ? 0 : static_cast<int>(cols.size()) - 1;
     g.numparms = numparms;
@@ -502,7 +503,7 @@ void sql_window::save_grid_info(const query_info& qinfo, const std::vector<resul
         g.col_types.push_back(cols[i].sql_type);
     }
     g.qinfo = qinfo;
-    g.diagrec = sql_warnings;
+    g.diagrec = diagrec;
     g.queryname = qname;
     g.querytime = qtime;
     g.lobfileseq = lob_file_seq;

@@ -267,11 +267,11 @@ void sql_window::display_tab(const std::string& tname) {
         }
         ::vyx::do_sql(c);
         if (own && c.column_count() > 0) {
-            save_grid_info(c.qinfo, c.columns, num_parms, "", "");
+            save_grid_info(c.qinfo, c.columns, num_parms, "", "", c.diag.warnings);
             set_grid_tags();
         }
         if (!own && c.window) data_display_window_ = dynamic_cast<QWidget*>(c.window);
-        if (!c.ok) statsql().set_text(last_err_msg.empty() ? c.msg : last_err_msg);
+        if (!c.ok) statsql().set_text(c.msg);
         current_host().restore_cursor();
     } catch (const std::exception& e) {
         report_error("sql_displaytab", e);

@@ -46,6 +46,7 @@ struct outcome {
     bool ok = true;
     std::string msg;
     std::int32_t rows = 0;  // the statement's row count
+    std::string sqlstate;   // the SQLSTATE the driver gave the statement
 };
 
 // Runs the row's text through the pipeline.
@@ -53,7 +54,7 @@ outcome run_statement(run_script& s, const std::string& text, const std::string&
                       bool& parms_given, status_text* status, const abort_button& abort) {
     if (trim(text).empty()) {
         exec_secs = fetch_secs = fetch_loop_secs = 0;
-        return {true, "No SQL statement", 0};
+        return {true, "No SQL statement", 0, ""};
     }
     sql_call c = new_sql_call(s.dbnum, text, s.smode, max_rows, fetch_rows);
     c.queryname = label;
@@ -85,7 +86,7 @@ outcome run_statement(run_script& s, const std::string& text, const std::string&
         s.result_window = c.window;
     }
     s.changed_dbnum = c.script_dbnum > 0 && c.script_dbnum != s.dbnum ? c.script_dbnum : 0;
-    return {c.ok, c.msg, c.rows_affected};
+    return {c.ok, c.msg, c.rows_affected, c.diag.sqlstate};
 }
 
 void set_outcome(run_script& s, std::int32_t row, char mark) {
@@ -100,7 +101,7 @@ bool record_outcome(run_script& s, run_view& view, std::int32_t r, const std::st
     ++s.stmts_done;
     float secs = static_cast<float>(statement_secs());
     g.set_cell(r, col_result, o.msg);
-    g.set_cell(r, col_sqlstate, last_sqlstate);
+    g.set_cell(r, col_sqlstate, o.sqlstate);
     g.set_cell(r, col_status, o.ok ? "Y" : "N");
     g.set_cell(r, col_rows, std::to_string(o.rows));
     g.set_cell(r, col_elapsed, format_secs(secs));
@@ -116,7 +117,7 @@ bool record_outcome(run_script& s, run_view& view, std::int32_t r, const std::st
     set_outcome(s, r, 'N');
     ++s.error_count;
     suffix = " (" + std::to_string(s.error_count) + " errors)";
-    if (continue_after_failure(s.stop, stmt, last_sqlstate, err_codes)) return true;
+    if (continue_after_failure(s.stop, stmt, o.sqlstate, err_codes)) return true;
     g.set_cell(r, col_run, "Error");
     view.set_mode_label(stopped_text, true);
     current_host().set_status(stopped_text);
@@ -155,7 +156,6 @@ bool run_loop(run_script& s, run_view& view, status_text* status, const abort_bu
         const std::string text = remove_comments && !s.from_object_window
                                      ? remove_comments_from_sql(s.dbnum, stmt)
                                      : remove_comments_from_start_of_sql(stmt);
-        last_sqlstate.clear();
         for (std::int32_t col : {col_elapsed, col_result, col_sqlstate}) g.set_cell(r, col, "");
         current_host().pump_events();
         if (s.stop_requested) return false;

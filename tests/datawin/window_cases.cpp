@@ -20,10 +20,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <utility>
 
 #include "connect/sign_on.h"
 #include "core/conn_table.h"
 #include "core/general.h"
+#include "core/host.h"
 #include "core/option_groups.h"
 #include "core/options.h"
 #include "core/result_grids.h"
@@ -40,6 +43,7 @@
 #include "exec/exec_hooks.h"
 #include "odbc/odbc_state.h"
 #include "odbc/parameters.h"
+#include "odbc/transactions.h"
 #include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
@@ -766,6 +770,48 @@ TEST_F(data_window_db, preview_sql_runs_the_generated_statement) {
     dlg.mereset();
     EXPECT_EQ(dlg.text_box()->toPlainText().toStdString(),
               "update orders\nset name = 'changed'\nwhere id = 2");
+}
+
+// Preview SQL's status tells how its own statement went: another window's
+// statement that runs while the transaction note is open (a Row Details
+// window's update, which succeeds or fails) does not take its place.
+TEST_F(data_window_db, preview_sql_status_is_its_own_statements_outcome) {
+    make_rows("orders", 3);
+    class other_window_host : public test_host {
+      public:
+        std::function<void()> meanwhile;
+        msg_answer show_msgbox(const msg_request& request) override {
+            if (meanwhile) std::exchange(meanwhile, nullptr)();
+            return test_host::show_msgbox(request);
+        }
+    };
+    const char* const others[] = {"update orders set name = 'other' where id <> 2",
+                                  "update no_such_table set name = 'other'"};
+    const bool saved_prompt = tran_prompt;
+    tran_prompt = true;
+    for (const char* other : others) {
+        ASSERT_EQ(set_tran_mode(1, "ON", false), "");
+        row_statement mine;
+        mine.sql = "update orders\r\nset name = 'changed'\r\nwhere id = 2";
+        preview_sql_window dlg(1, "", mine, [] {});
+        other_window_host h;
+        bool ran = false;
+        h.meanwhile = [&] {
+            row_statement st;
+            st.sql = other;
+            (void)run_row_statement(1, st, row_mode::update, nullptr, {});
+            ran = true;
+        };
+        {
+            scoped_host installed(h);
+            dlg.menrun();
+        }
+        EXPECT_TRUE(ran) << other;
+        EXPECT_EQ(dlg.status_text(), "SQL executed OK. Number of rows affected=1") << other;
+        EXPECT_EQ(do_rollback(1, false, false), "");
+        EXPECT_EQ(set_tran_mode(1, "OFF", false), "");
+    }
+    tran_prompt = saved_prompt;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // call, and procedure calls with output parameters.
 #include <sql.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "exec/stmt_parms.h"
 #include "exec_db.h"
 #include "odbc/parameters.h"
+#include "odbc/prepare.h"
 
 namespace vyx::test {
 namespace {
@@ -115,8 +117,8 @@ TEST_F(exec_db, procedure_calls_and_output_presets) {
         proc_parms[static_cast<size_t>(n)].sql_type = n == 2 ? SQL_INTEGER : SQL_VARCHAR;
         proc_parms[static_cast<size_t>(n)].col_size = 20;
     }
-    do_proc(call, 1, proc_parms, 3, &status_, nullptr);
-    EXPECT_EQ(proc_parms[2].value, "42") << last_err_msg;
+    const std::string result = do_proc(call, 1, proc_parms, 3, &status_, nullptr);
+    EXPECT_EQ(proc_parms[2].value, "42") << result;
     EXPECT_EQ(proc_parms[3].value, "(null)");
     EXPECT_TRUE(proc_parms[3].is_null);
     EXPECT_EQ(window_.last.name.rfind("Run Procedure vyx_out", 0), 0u);
@@ -138,6 +140,58 @@ TEST_F(exec_db, procedure_calls_and_output_presets) {
     EXPECT_EQ(answers.returned_parms, (std::vector<std::string>{"", "10"}));
     run("drop function vyx_io(integer)");
     run("drop function vyx_out(integer)");
+}
+
+// What the server said of a statement belongs to that statement: another
+// window's command that runs while its rows are fetched (a second SQL
+// window's Execute, a timer's query), refused as a query is in process,
+// leaves the running statement's warnings to its result text and to the
+// Data Display window that shows its rows, also when the window keeps the
+// statement open for Get More Rows.
+TEST_F(exec_db, warnings_stay_with_their_statement_while_another_window_runs) {
+    run("create or replace function vyx_noisy() returns setof integer language plpgsql as "
+        "$$ begin raise notice 'counted the rows'; return query select generate_series(1, 300); "
+        "end $$");
+    struct meanwhile_case {
+        const char* command;
+        std::function<std::string()> run;
+    };
+    const meanwhile_case cases[] = {
+        {"another window's statement",
+         [] {
+             sql_call other = new_sql_call(1, "select 1", "Y", max_rows);
+             do_sql(other);
+             return other.msg;
+         }},
+        {"a statement run at once",
+         [] { return execute_direct(1, "select 1", false, true, true); }},
+    };
+    const std::int32_t saved_limit = max_rows;
+    for (const meanwhile_case& c : cases) {
+        for (const std::int32_t limit : {saved_limit, 200}) {
+            max_rows = limit;
+            window_.statement_kept.reset();
+            std::string refused;
+            options_window_host h;
+            h.change = [&] { refused = c.run(); };
+            sql_call call;
+            {
+                scoped_host installed(h);
+                call = user_call("select * from vyx_noisy()");
+            }
+            const std::string shown = std::string(c.command) + ", limit " + std::to_string(limit);
+            EXPECT_TRUE(h.changed) << shown;
+            EXPECT_EQ(refused, query_in_process) << shown;
+            EXPECT_TRUE(call.ok) << shown << ": " << call.msg;
+            EXPECT_EQ(call.msg.rfind("NOTICE: counted the rows\r\n", 0), 0u)
+                << shown << ": " << call.msg;
+            EXPECT_EQ(window_.last.diagrec, "NOTICE: counted the rows") << shown;
+            EXPECT_EQ(window_.statement_kept != nullptr, limit == 200) << shown;
+            window_.statement_kept.reset();
+        }
+    }
+    max_rows = saved_limit;
+    run("drop function vyx_noisy()");
 }
 
 }  // namespace

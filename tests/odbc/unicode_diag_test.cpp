@@ -90,16 +90,24 @@ TEST_F(unicode_diag, error_texts_from_diagnostic_records) {
     EXPECT_EQ(last_sql_error.rfind("Error during SQLExecute\r\n", 0), 0u);
 
     diag_list two = {{"42000", 0, "first"}, {"HY000", 7, "second"}, {"01000", 9, "third"}};
-    EXPECT_EQ(SqlErrMsg(0, nullptr, "SQLPrepare", false, &two),
-              " 42000(0)first\r\nHY000(7)second\r\n01000(9)third");
-    EXPECT_EQ(last_sqlstate, "42000");
-    EXPECT_EQ(last_native_err, "7");
+    diag_answer said;
+    const std::string text = SqlErrMsg(0, nullptr, "SQLPrepare", false, &two, &said);
+    EXPECT_EQ(text, " 42000(0)first\r\nHY000(7)second\r\n01000(9)third");
+    EXPECT_EQ(said.sqlstate, "42000");
+    EXPECT_EQ(said.native_err, "7");
+    EXPECT_EQ(first_sqlstate_in(text), "42000");
+    EXPECT_EQ(first_sqlstate_in("Error during SQLPrepare\r\n" + text), "42000");
+    EXPECT_EQ(first_sqlstate_in("Query failed with:  S1000(0)no objects"), "S1000");
+    EXPECT_EQ(first_sqlstate_in("Query returned no data"), "");
+    EXPECT_EQ(first_sqlstate_in("see f(x) and ABCDEFG(1)"), "");
 
-    sql_warnings.clear();
+    diag_answer collected;
+    collected.warnings = "Earlier";
     diag_list warnings(5, {"01000", 0, "[Vendor][Driver] Changed database context"});
     warnings.push_back({"01004", 0, "String data, right TRUNCATED"});
-    collect_statement_warnings(0, nullptr, "SQLExec2", &warnings);
-    EXPECT_EQ(sql_warnings, "Changed database context");
+    collect_statement_warnings(0, nullptr, "SQLExec2", collected, &warnings);
+    EXPECT_EQ(collected.warnings, "Earlier\r\nChanged database context");
+    EXPECT_EQ(collected.sqlstate, "01000");
 
     struct row {
         diag_record rec;

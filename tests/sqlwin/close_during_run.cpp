@@ -82,8 +82,7 @@ void sql_close_during_run::check_close_during_run(const std::string& slow_sql) {
         EXPECT_FALSE(query_running);
         const std::vector<std::string> asked = pumping.messages();
         // A run that ended before the close names how it ended.
-        std::string shown =
-            "\n  status: " + status(w) + "\n  last error: " + last_err_msg + "\n  messages:";
+        std::string shown = "\n  status: " + status(w) + "\n  messages:";
         for (const std::string& m : asked) shown += "\n  " + m;
         EXPECT_NE(std::find(asked.begin(), asked.end(),
                             "A query is still running. Exiting can cause unpredictable results. "

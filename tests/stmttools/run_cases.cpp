@@ -11,7 +11,6 @@
 #include "core/conn_table.h"
 #include "core/files.h"
 #include "core/options.h"
-#include "core/state.h"
 #include "exec/proc_call.h"
 #include "exec/stmt_parms.h"
 #include "odbc/parameters.h"
@@ -272,8 +271,8 @@ class run_answers_test : public run_loop_test, public ::testing::WithParamInterf
         parms[1].io_type = parm_dir::in_out;
         parms[1].sql_type = SQL_INTEGER;
         parms[1].col_size = 10;
-        do_proc(call, 1, parms, 1, &status_, nullptr);
-        EXPECT_EQ(parms[1].value, "42") << last_err_msg;
+        const std::string result = do_proc(call, 1, parms, 1, &status_, nullptr);
+        EXPECT_EQ(parms[1].value, "42") << result;
     }
 };
 
