@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <utility>
 
 #include "catalog/catalog_state.h"
 #include "catalog/colinfo.h"
@@ -177,7 +178,7 @@ void data_display_window::show_related_table(int index) {
         do_sql(c);
         // The snapshot of the related result, for "Copy to another window".
         rel_cols_ = std::move(c.columns);
-        rel_qinfo_ = shared_qinfo;
+        rel_qinfo_ = std::move(c.qinfo);
         float secs = static_cast<float>(statement_secs());
         rel_time_text_ = format_secs(secs);
         rel_lobs_ = std::make_shared<lob_folder>();
@@ -222,7 +223,6 @@ void data_display_window::menu_comrel() {
     try {
         const int numcols = static_cast<int>(rel_cols_.size()) - 1;
         if (numcols < 1) return;
-        shared_qinfo = rel_qinfo_;
         std::string short_name;
         const std::string caption =
             result_window_title(data_display_window_dbnum, rel_qinfo_, "", 1, short_name);

@@ -146,9 +146,9 @@ void preview_sql_window::menget() {
     int index = 1;
     const std::string path = choose_open_file("", sql_filter, index, "Get Query");
     if (path.empty()) return;
-    query_read(path, false, nullptr);
-    if (!query_text_ok) return;
-    txtprev_->setPlainText(to_q(query_text));
+    const query_reading read = query_read(path, false, nullptr);
+    if (!read.ok) return;
+    txtprev_->setPlainText(to_q(read.text));
 }
 
 void preview_sql_window::mensave() {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "exec/parm_lists.h"
+#include "exec/statement_answers.h"
 #include "output/export_options.h"
 
 namespace vyx {
@@ -13,6 +14,9 @@ struct directive_outcome {
     // PARMS directive adds to (null: the directive's presets are kept for
     // no statement).
     statement_parm_values* parm_presets = nullptr;
+    // in: the answers of the caller's statements ($result(n), $parm(n)),
+    // which an INCLUDE's script takes and gives back (null: none).
+    statement_answers* answers = nullptr;
     // OUTPUT and EXPORT that set up an export: the options the caller's
     // next results export with.
     std::optional<export_options> export_set_up;

@@ -96,6 +96,7 @@ void run_directive(sql_run& r) {
     std::string message;
     directive_outcome outcome;
     outcome.parm_presets = &r.values();
+    outcome.answers = c.answers;
     std::string err =
         exec_hooks().vyxcomm(c.sql, c.dbnum, c.script_dbnum, message, c.status, c.abort, outcome);
     c.export_set_up = std::move(outcome.export_set_up);
@@ -106,7 +107,8 @@ void run_directive(sql_run& r) {
     c.msg = message;
     if (outcome.include_file.empty()) return;
     c.ok = exec_hooks().process_batch_file &&
-           exec_hooks().process_batch_file(c.script_dbnum, outcome.include_file, r.values());
+           exec_hooks().process_batch_file(c.script_dbnum, outcome.include_file, r.values(),
+                                           c.answers);
 }
 
 // Step 15: the same statement is not recorded twice in a row.
@@ -120,21 +122,22 @@ void start_history(sql_run& r) {
 // Steps 16 and 17: the shared query-information record.
 void parse_statement(sql_run& r) {
     sql_call& c = r.c;
+    query_info& qi = c.qinfo;
     if (c.internal) {
-        init_queryinfo_rec(shared_qinfo);
-        if (c.query_text_for_windows) shared_qinfo.sql = c.sql;
-        shared_qinfo.stmt_kind = "SEL";
+        init_queryinfo_rec(qi);
+        if (c.query_text_for_windows) qi.sql = c.sql;
+        qi.stmt_kind = "SEL";
         r.kind = "SEL";
         return;
     }
-    splitsql_queryinfo(c.dbnum, c.sql, shared_qinfo, false, c.query_text_for_windows);
-    if (!c.proc_call && shared_qinfo.is_call) c.proc_title = shared_qinfo.proc_name;
+    splitsql_queryinfo(c.dbnum, c.sql, qi, false, c.query_text_for_windows);
+    if (!c.proc_call && qi.is_call) c.proc_title = qi.proc_name;
     const with_parts parts = split_with_statement(c.dbnum, c.sql);
     r.parsed_without_with = parts.main.empty() && parts.bodies.empty();
-    r.whole_kind = statement_kind_of(c.dbnum, shared_qinfo.stmt_kind, parts);
+    r.whole_kind = statement_kind_of(c.dbnum, qi.stmt_kind, parts);
     // A WITH statement is what its main statement is.
-    if (!parts.main.empty()) shared_qinfo.stmt_kind = r.whole_kind;
-    r.kind = shared_qinfo.stmt_kind;
+    if (!parts.main.empty()) qi.stmt_kind = r.whole_kind;
+    r.kind = qi.stmt_kind;
     if (equals_literal(conns[c.dbnum].dbms_type, "C") && equals_literal(r.kind, "EXP")) {
         c.sql = flatten_text(c.sql, 0);
         r.text_as_parsed = false;
@@ -454,7 +457,7 @@ void run_statement(sql_run& r, bool& keep_for_caller) {
     }
     if (c.abort && !c.keep_abort) c.abort(false);
     if (abort_flag) return;
-    if (c.proc_call) shared_qinfo.is_call = shared_qinfo.is_complex = true;
+    if (c.proc_call) c.qinfo.is_call = c.qinfo.is_complex = true;
     handle_results(r, count, keep_for_caller);
     // Output values are complete once the result sets have been read.
     collect_output_parms(r);
@@ -590,7 +593,7 @@ void run_call(sql_run& r) {
     if (r.continuation) {
         rows_fetched = c.rows_before > 0 ? c.rows_before : c.start_row - 1;
         r.group = conns[c.dbnum].profile_group;
-        r.kind = shared_qinfo.stmt_kind;
+        r.kind = r.c.qinfo.stmt_kind;
         if (!c.stmt || !conn_in_use(c.dbnum)) {
             fail(r, "No open statement to fetch more rows from");
             return;

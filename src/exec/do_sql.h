@@ -21,6 +21,7 @@
 #include "exec/data_window.h"
 #include "exec/parm_lists.h"
 #include "exec/parms_request.h"
+#include "exec/statement_answers.h"
 #include "odbc/fetch.h"
 #include "odbc/parameters.h"
 #include "odbc/prepare.h"
@@ -28,6 +29,7 @@
 #include "odbc/transactions.h"
 #include "output/export_options.h"
 #include "platform/grid_model.h"
+#include "sqltext/query_info.h"
 
 namespace vyx {
 
@@ -166,7 +168,7 @@ struct sql_call {
     // out: an OUTPUT or EXPORT directive's options when the directive set up
     // an export; the caller passes them to the statements that follow.
     std::optional<export_options> export_set_up;
-    // The shared query record (shared_qinfo) keeps the statement's text for
+    // The statement's parse (qinfo) keeps the statement's text for
     // the windows that read it (a Data Display window, the column picker, a
     // SQL window's grid); a call whose result no window can show (a batch
     // run's) leaves it out, as a statement may be a hundred megabytes.
@@ -199,6 +201,16 @@ struct sql_call {
     // succeeded with one), and the warnings no result line took (end_call
     // adds them to msg), for the caller to judge and show.
     diag_answer diag;
+
+    // in/out: the answers of the caller's script, which the statement's last
+    // fetched row and the parameters it returned replace, and which the
+    // directives it runs read. Null: the statement leaves nothing for a
+    // script (the program's own statements, other windows').
+    statement_answers* answers = nullptr;
+
+    // out: the parse of the statement (splitsql_queryinfo), which names its
+    // result, and which the window that shows the result keeps.
+    query_info qinfo;
 };
 
 void do_sql(sql_call& call);

@@ -16,6 +16,7 @@
 #include "exec/data_window.h"
 #include "exec/directive_outcome.h"
 #include "exec/parms_request.h"
+#include "exec/statement_answers.h"
 #include "exec/vals_request.h"
 #include "odbc/statement.h"
 #include "output/export_options.h"
@@ -34,8 +35,10 @@ struct exec_services {
         vyxcomm;
     // Script runner: runs a script file; false when it failed. presets: the
     // caller's presets for its next statement, which the script's run takes
-    // and gives back as it leaves them. Empty: false.
-    std::function<bool(int& script_dbnum, const std::string& file, statement_parm_values& presets)>
+    // and gives back as it leaves them; answers (null: none) likewise the
+    // answers of the caller's statements. Empty: false.
+    std::function<bool(int& script_dbnum, const std::string& file, statement_parm_values& presets,
+                       statement_answers* answers)>
         process_batch_file;
 
     // Main window: a Data Display window for a result (getform: an idle one

@@ -10,8 +10,6 @@ double statement_secs() {
 
 void reset_exec_state() {
     fetch_loop_secs = 0;
-    init_queryinfo_rec(shared_qinfo);
-    last_result_row.clear();
     lob_files_made = false;
     current_data_window = nullptr;
     grid_font_pending = false;

@@ -1,16 +1,10 @@
 #pragma once
 // Run-time values of the statement pipeline: what the statement just run
-// left behind, the parse of the statement in hand, and the output
-// redirection a script set up.
+// left behind, and the output redirection a script set up.
 // Every value is declared here once and read by name; reset_exec_state puts
 // them into their starting state (registered with init_globals).
 //
 // UI thread only.
-#include <cstdint>
-#include <string>
-#include <vector>
-
-#include "sqltext/query_info.h"
 
 namespace vyx {
 
@@ -25,20 +19,6 @@ inline double fetch_loop_secs = 0;
 // fetching its rows (exec_secs + fetch_secs + fetch_loop_secs), the time
 // every result text, history entry and audit line shows.
 double statement_secs();
-
-// The parse of the statement do_sql runs (splitsql_queryinfo fills it).
-inline query_info shared_qinfo;
-
-// The values of the last row of the last result that a statement of the
-// user's (a script's, a window's; never the program's own queries) fetched,
-// 1 to its column count, NULL as null_text; empty when that result had no
-// row. A script reads them as $result(n).
-inline std::vector<std::string> last_result_row;
-
-// The values the last call that returned parameters (a procedure's, or a
-// statement's with output parameters) returned, 1 to its parameter count
-// (element 0 unused). A script reads them as $parm(n).
-inline std::vector<std::string> last_returned_parms;
 
 // Long values of the current result go to temporary files.
 inline bool lob_files_made = false;

@@ -32,8 +32,7 @@ std::string history_sql_record(const sql_hist_entry& e) {
            sep + e.expl + sep + e.querytime + sep + e.key + sep + e.run_from;
 }
 
-std::string history_proc_record() {
-    const prochist_entry& p = prochist_rec;
+std::string history_proc_record(const prochist_entry& p) {
     if (p.name.empty()) return "";
     return format_date_time(p.run_time) + sep + p.elapsed + sep + hist_encode(p.result) + sep +
            p.creator + sep + p.name + sep + hist_encode(p.parms) + sep + p.database;

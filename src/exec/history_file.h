@@ -23,7 +23,9 @@
 
 namespace vyx {
 
-// A procedure run, filled by the Run Procedure window before and after it.
+// A procedure run, filled by the Run Procedure window before and after it
+// (each window keeps its last recorded run), and a row of the procedure
+// history the Run Procedure History window hands back.
 struct prochist_entry {
     std::string creator;
     std::string name;
@@ -33,7 +35,6 @@ struct prochist_entry {
     std::string parms;  // each value followed by "|" ("|" inside a value as chr(4))
     std::string result;
 };
-inline prochist_entry prochist_rec;
 
 // The history file whose last append failure was reported.
 inline std::string last_failed_hist_file;
@@ -44,8 +45,8 @@ std::string hist_decode(const std::string& text);
 
 // The record line of an entry; "" when its SQL text is empty.
 std::string history_sql_record(const sql_hist_entry& entry);
-// The record line of prochist_rec; "" when its name is empty.
-std::string history_proc_record();
+// The record line of a procedure run; "" when its name is empty.
+std::string history_proc_record(const prochist_entry& p);
 
 // Appends the record as one line (a new file gets FF FE). An empty record
 // writes nothing. A failure shows "Error writing to history file " + path +

@@ -176,43 +176,36 @@ bool query_write(const std::string& path, std::string& file_time, const std::str
     }
 }
 
-void query_read(const std::string& path, bool check, parm_rows* header) {
+query_reading query_read(const std::string& path, bool check, parm_rows* header) {
     if (check) {
         std::int64_t size = file_size(path);
         if (size > large_file && ask("This is a very large file (" + std::to_string(size) +
                                          " bytes). Do you wish to use Run from File instead?",
                                      msg_buttons::yes_no, msg_answer::no) == msg_answer::yes) {
-            query_text = run_from_file_marker(path);
-            query_text_ok = true;
             recent_query_add(path);
-            return;
+            return {run_from_file_marker(path), true};
         }
         if (size == 0 && !fileexists(path)) {
-            query_text_ok = false;
             msgbox("File " + path + " does not exist", msg_icon::error);
-            return;
+            return {};
         }
     }
-    if (!fileexists(path)) {
-        query_text.clear();
-        query_text_ok = true;
-        return;
-    }
+    if (!fileexists(path)) return {"", true};
     read_outcome r = read_file(path);
     if (!r.ok()) {
         msgbox("Error reading file " + path + crlf + r.error, msg_icon::error);
         current_host().restore_cursor();
-        return;
+        return {};
     }
     parm_rows read_header;
-    query_text = query_strip_parms(r.text, read_header);
+    query_reading read{query_strip_parms(r.text, read_header), true};
     if (header) *header = std::move(read_header);
-    query_text_ok = true;
     recent_query_add(path);
+    return read;
 }
 
-void query_read_mult(const std::vector<std::string>& files, bool run_from_file, parm_rows* header) {
-    query_text.clear();
+query_reading query_read_mult(const std::vector<std::string>& files, bool run_from_file,
+                              parm_rows* header) {
     try {
         if (!run_from_file) {
             const std::string delim = get_stmt_delim();
@@ -233,20 +226,16 @@ void query_read_mult(const std::vector<std::string>& files, bool run_from_file, 
                 if (!delim.empty() && !rtrim_white(text).ends_with(delim)) text += delim;
                 joined = append_sep(joined, text, crlf);
             }
-            if (!use_marker) {
-                query_text = joined;
-                query_text_ok = true;
-                return;
-            }
+            if (!use_marker) return {std::move(joined), true};
         }
         std::string markers;
         for (const std::string& f : files)
             markers = append_sep(markers, run_from_file_marker(f), crlf);
-        query_text = markers;
-        query_text_ok = true;
+        return {std::move(markers), true};
     } catch (const std::exception& e) {
         report_error("query_read_mult", e);
     }
+    return {};
 }
 
 void recent_dir_add(const std::string& folder, const std::string& file) {

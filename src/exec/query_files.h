@@ -19,10 +19,13 @@
 
 namespace vyx {
 
-// The text a reader produced for the calling window, and whether it holds
-// a read result (also a Run-from-File marker).
-inline std::string query_text;
-inline bool query_text_ok = false;
+// What a reader hands back to the window that asked: the text, and whether
+// it holds a read result (also a Run-from-File marker). A file that could
+// not be read gives no text and ok false.
+struct query_reading {
+    std::string text;
+    bool ok = false;
+};
 
 // "<file>" + path + " <startline>1": the window runs the file from line 1.
 std::string run_from_file_marker(const std::string& path);
@@ -37,16 +40,16 @@ std::string run_from_file_marker(const std::string& path);
 bool query_write(const std::string& path, std::string& file_time, const std::string& sql,
                  const parm_rows* header, bool ask, bool message);
 
-// Reads one query file into query_text; when the file is read, its header
-// lines go to header (if given) as the rows of its parameters. check: first
-// the size (over 100000 bytes asks for Run from File) and the existence.
-void query_read(const std::string& path, bool check, parm_rows* header);
+// Reads one query file; when the file is read, its header lines go to
+// header (if given) as the rows of its parameters. check: first the size
+// (over 100000 bytes asks for Run from File) and the existence.
+query_reading query_read(const std::string& path, bool check, parm_rows* header);
 
-// Reads the query files named in files into one
-// query_text (each ended by the statement delimiter), or makes a
-// Run-from-File marker line for each. header (if given) gets the header
-// rows of the last file read.
-void query_read_mult(const std::vector<std::string>& files, bool run_from_file, parm_rows* header);
+// Reads the query files named in files into one text (each ended by the
+// statement delimiter), or makes a Run-from-File marker line for each.
+// header (if given) gets the header rows of the last file read.
+query_reading query_read_mult(const std::vector<std::string>& files, bool run_from_file,
+                              parm_rows* header);
 
 // Takes the header lines off the start of text: header gets a row for each
 // description, however many, with the value after it, kind "pwd" for an

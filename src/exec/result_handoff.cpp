@@ -57,13 +57,13 @@ std::string write_export(sql_run& r, const std::string& mode, const std::string&
     // there): a text let go during the driver call is not made back for it.
     call.text = c.sql;
     call.query_name = name;
-    call.table_name = shared_qinfo.first_table_sql;
+    call.table_name = c.qinfo.first_table_sql;
     call.row_count = c.row_limit;
     call.status = c.status;
     call.abort_button = c.abort;
     call.sequence = c.export_seq;
     stmt_source source(c.dbnum, *c.stmt, c.stmt->result.col_count, c.fetch);
-    if (!c.internal) source.keep_last_row(&last_result_row);
+    if (c.answers) source.keep_last_row(&c.answers->last_row);
     return export_data(call, source);
 }
 
@@ -86,7 +86,7 @@ void export_result(sql_run& r, const std::string& mode, const std::string& name)
         const result_buffers& described = c.stmt->result;
         for (int i = 1; i <= described.col_count; ++i) columns.push_back(described.name(i));
         confirmed = exec_hooks().export_options_window(c.dbnum, call_text(r),
-                                                       shared_qinfo.first_table_sql, name, columns);
+                                                       c.qinfo.first_table_sql, name, columns);
         // The window's Run starts the caller's sequence afresh.
         if (c.export_seq && confirmed) c.export_seq->start_confirmed(export_opts);
         if (c.export_seq && !confirmed) c.export_seq->confirmed = false;
@@ -143,7 +143,7 @@ void tell_window(sql_run& r, data_window& w, const std::string& name, const std:
     }
     h.more_rows = c.kept_open;
     h.copy_qinfo = !r.continuation;
-    h.qinfo = shared_qinfo;
+    h.qinfo = c.qinfo;
     if (!r.continuation) h.cols = c.columns;
     h.start_row = c.start_row;
     h.rows_fetched = rows_fetched;
@@ -160,10 +160,10 @@ void hand_off_result(sql_run& r) {
     sql_call& c = r.c;
     std::string short_name;
     std::string name =
-        result_name(c.dbnum, shared_qinfo, c.queryname, c.proc_title, r.set_no, short_name);
+        result_name(c.dbnum, c.qinfo, c.queryname, c.proc_title, r.set_no, short_name);
     if (r.append && !r.continuation) {
         if (c.window) c.window->set_button_caption("Mult Results");
-        shared_qinfo.sql = "Multiple Statements";
+        c.qinfo.sql = "Multiple Statements";
         name = "Multiple Results";
     }
     const std::string& mode = r.mode;
@@ -221,7 +221,7 @@ void hand_off_result(sql_run& r) {
     f.start_row = c.start_row;
     f.append = appended;
     f.options = c.fetch;
-    if (!c.internal) f.last_row = &last_result_row;
+    if (c.answers) f.last_row = &c.answers->last_row;
     std::string message = get_data_odbc(f);
     c.ok = f.fetch_ok;
     r.limit_hit = f.limit_hit;

@@ -18,10 +18,7 @@ namespace {
 void reset_pipeline_state() {
     reset_exec_state();
     last_vals_request = vals_request{};
-    prochist_rec = prochist_entry{};
     last_failed_hist_file.clear();
-    query_text.clear();
-    query_text_ok = false;
     recent_dirs.fill("");
     user_parms.clear();
     user_parm_count = 0;

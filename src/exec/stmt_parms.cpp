@@ -164,7 +164,7 @@ void collect_output_parms(sql_run& r) {
     }
     if (!r.outputs_wanted) return;
     get_output_parms(st, r.c.parms, count);
-    remember_returned_parms(r.c.parms);
+    if (r.c.answers) r.c.answers->keep_returned(r.c.parms);
     for (int n = 1; n <= count; ++n) {
         if (static_cast<size_t>(n) < st.markers.size() &&
             st.markers[static_cast<size_t>(n)].io_type == parm_dir::in)
@@ -197,11 +197,6 @@ std::string proc_call_text(proc_call_form form, bool has_return, const std::stri
 std::string proc_call_text(const proc_call& call, int count) {
     return proc_call_text(call.form, call.has_return, call.call_name,
                           count - (call.has_return ? 1 : 0));
-}
-
-void remember_returned_parms(const parm_list& parms) {
-    last_returned_parms.assign(parms.size(), std::string());
-    for (size_t i = 1; i < parms.size(); ++i) last_returned_parms[i] = parms[i].value;
 }
 
 namespace {
@@ -244,7 +239,6 @@ std::string do_proc(const proc_call& call, int dbnum, parm_list& parms, int coun
             parms[static_cast<size_t>(i)] = c.parms[static_cast<size_t>(i)];
         result = c.msg;
         if (!last_sql_error.empty() || !c.ok) {
-            remember_returned_parms(c.parms);
             if (status) status->set_text(result);
             return result;
         }
@@ -258,8 +252,6 @@ std::string do_proc(const proc_call& call, int dbnum, parm_list& parms, int coun
                 if (p.is_null) p.value = "(null)";
             }
         }
-        remember_returned_parms(
-            parm_list(parms.begin(), parms.begin() + std::min<size_t>(parms.size(), count + 1)));
         if (debug_on) {
             std::string line;
             for (int i = 1; i <= count; ++i) {

@@ -29,14 +29,10 @@ std::string proc_call_text(const proc_call& call, int count);
 // Calls the routine with parameters 1..count of parms (Run Procedure):
 // runs its call text through do_sql (mode "S", a Data Display window for
 // its result sets, titled with the call's title name); the returned values
-// of output parameters come back in parms (and last_returned_parms).
+// of output parameters come back in parms.
 // Returns the result text, which on failure status shows too.
 std::string do_proc(const proc_call& call, int dbnum, parm_list& parms, int count,
                     status_text* status, const abort_button& abort);
-
-// Keeps the values of parms as the ones the last call returned
-// (last_returned_parms).
-void remember_returned_parms(const parm_list& parms);
 
 // A type text such as "DECIMAL(10,2)": the group's type code of the name,
 // the size and the digits (0 when not given).

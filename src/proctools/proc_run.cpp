@@ -309,8 +309,8 @@ void proc_hist_restore(parm_list& parms, const std::string& list) {
 }
 
 std::string run_procedure(const proc_call& call, int dbnum, const std::string& schema,
-                          const std::string& name, parm_list& parms, status_text* status,
-                          const abort_button& abort) {
+                          const std::string& name, parm_list& parms, prochist_entry& last_run,
+                          status_text* status, const abort_button& abort) {
     const int count = parm_count(parms);
     for (int i = 1; i <= count; ++i) {
         proc_parm_rec& p = parms[static_cast<std::size_t>(i)];
@@ -319,7 +319,7 @@ std::string run_procedure(const proc_call& call, int dbnum, const std::string& s
     }
     // The pending history entry: the same run as the last one keeps it.
     const std::string list = proc_hist_parms(parms);
-    prochist_entry& e = prochist_rec;
+    prochist_entry& e = last_run;
     const bool same = e.name == name && e.creator == schema && e.parms == list &&
                       e.database == conns[dbnum].conn_name;
     if (!same) {
@@ -342,7 +342,7 @@ std::string run_procedure(const proc_call& call, int dbnum, const std::string& s
     if (result != e.result || !same) {
         e.result = result;
         e.elapsed = shown_secs;
-        history_append(prochist_file, history_proc_record());
+        history_append(prochist_file, history_proc_record(e));
     }
     return result + " (" + shown_secs + " secs)";
 }

@@ -18,6 +18,8 @@
 
 namespace vyx {
 
+struct prochist_entry;  // exec/history_file.h
+
 // The procedure looked up last, remembered so that the next lookup of the
 // same procedure need not ask the database again: its qualified name
 // without quoting, its connection, the number of parameters the lookup
@@ -93,10 +95,11 @@ void proc_hist_restore(parm_list& parms, const std::string& list);
 // Runs the procedure, called as call says, with parms (values and kinds
 // already set; the returned values of output parameters come back in it),
 // appends a procedure history record when the run differs from the last
-// recorded one, and returns the status text: the outcome and the seconds.
+// recorded one (last_run: the caller's, which this run becomes), and
+// returns the status text: the outcome and the seconds.
 std::string run_procedure(const proc_call& call, int dbnum, const std::string& schema,
-                          const std::string& name, parm_list& parms, status_text* status,
-                          const abort_button& abort);
+                          const std::string& name, parm_list& parms, prochist_entry& last_run,
+                          status_text* status, const abort_button& abort);
 
 // The trimmed names of a list that contain filter (any case; all with an
 // empty filter).

@@ -355,7 +355,7 @@ void run_procedure_window::run_click() {
         comabort->setEnabled(true);
         abort_flag = false;
         const std::string shown =
-            run_procedure(call_, req.dbnum, req.schema, req.name, parms_, status_.get(),
+            run_procedure(call_, req.dbnum, req.schema, req.name, parms_, last_run_, status_.get(),
                           [this](bool on) { comabort->setEnabled(on); });
         comabort->setEnabled(false);
         comcancel->setEnabled(true);
@@ -388,12 +388,16 @@ void run_procedure_window::choose_proc(const std::string& name) {
 }
 
 void run_procedure_window::history_click() {
-    if (!show_proc_history(main_form(), req.dbnum)) return;
-    req.schema = prochist_rec.creator;
-    req.name = prochist_rec.name;
+    const std::optional<prochist_entry> chosen = show_proc_history(main_form(), req.dbnum);
+    if (!chosen) return;
+    // The retrieved run counts as the last one: run again as it was, with
+    // the same result, it is not recorded twice.
+    last_run_ = *chosen;
+    req.schema = chosen->creator;
+    req.name = chosen->name;
     take_lookup(get_proc_info(req.dbnum, req.schema, req.name, status_.get(), {}));
     lstproc->setCurrentText(to_q(req.schema != schema_ ? call_.title_name : req.name));
-    proc_hist_restore(parms_, prochist_rec.parms);
+    proc_hist_restore(parms_, chosen->parms);
     load_grid();
 }
 

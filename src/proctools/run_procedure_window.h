@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/qt_status.h"
+#include "exec/history_file.h"
 #include "exec/proc_call.h"
 #include "proctools/proc_run.h"
 #include "proctools/proctools_ui.h"
@@ -92,6 +93,9 @@ class run_procedure_window : public QWidget {
     // (1-based; element 0 unused): the window's own, whatever other windows
     // prepare or run.
     parm_list parms_;
+    // The window's last recorded run: a rerun like it is recorded again
+    // only when its result differs.
+    prochist_entry last_run_;
     std::unique_ptr<bar_status> status_;
 };
 

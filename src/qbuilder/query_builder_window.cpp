@@ -909,10 +909,10 @@ void query_builder_window::changeEvent(QEvent* event) {
 
 void query_builder_window::reload_if_changed() {
     if (queryname.empty() || !check_query_changed(queryname, querytime)) return;
-    query_read(queryname, false, &query_parms);
-    if (!query_text_ok) return;
+    const query_reading read = query_read(queryname, false, &query_parms);
+    if (!read.ok) return;
     querytime = get_file_datetime(queryname);
-    load_text(query_text);
+    load_text(read.text);
 }
 
 }  // namespace vyx

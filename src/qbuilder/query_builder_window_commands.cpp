@@ -137,21 +137,21 @@ void query_builder_window::open_query() {
     r.file_name = queryname;
     auto chosen = current_host().choose_file(r);
     if (!chosen || chosen->path.empty()) return;
-    query_read(chosen->path, false, &query_parms);
-    if (!query_text_ok) return;
+    const query_reading read = query_read(chosen->path, false, &query_parms);
+    if (!read.ok) return;
     queryname = chosen->path;
     querytime = get_file_datetime(queryname);
     query_read_only = is_readonly(queryname);
-    load_text(query_text);
+    load_text(read.text);
 }
 
 void query_builder_window::reopen_query() {
     try {
         if (queryname.empty()) return;
-        query_read(queryname, false, &query_parms);
-        if (!query_text_ok) return;
+        const query_reading read = query_read(queryname, false, &query_parms);
+        if (!read.ok) return;
         querytime = get_file_datetime(queryname);
-        load_text(query_text);
+        load_text(read.text);
     } catch (const std::exception& e) {
         report_error("gui_reopen", e);
     }

@@ -168,6 +168,7 @@ bool run_directive(script_run& run, int& dbnum, std::string& sql) {
     std::string msg;
     directive_outcome outcome;
     outcome.parm_presets = &run.parm_presets;
+    outcome.answers = &run.answers;
     std::string err = vyxcomm(sql, dbnum, dbnum, msg, nullptr, {}, &outcome);
     if (outcome.export_set_up) {
         run.export_request = std::move(outcome.export_set_up);
@@ -193,18 +194,20 @@ bool run_interactive(script_run& run, int dbnum, const std::string& sql) {
         c.export_request = run.export_request;
         c.export_seq = &run.exports;
         c.parm_values = &run.parm_presets;
+        c.answers = &run.answers;
         do_sql(c);
         log_finished(c.msg);
         return c.ok;
     }
     if (script_hooks().run_in_sql_window &&
-        script_hooks().run_in_sql_window(dbnum, sql, run.parm_presets, result, ok)) {
+        script_hooks().run_in_sql_window(dbnum, sql, run.parm_presets, run.answers, result, ok)) {
         log_finished(result);
         return ok;
     }
     sql_call c = new_sql_call(dbnum, sql, "S", max_rows, fetch_rows);
     c.script_dbnum = dbnum;
     c.parm_values = &run.parm_presets;
+    c.answers = &run.answers;
     do_sql(c);
     log_finished(c.msg);
     return c.ok;
@@ -240,6 +243,7 @@ bool run_statement(script_run& run, int& dbnum, std::string stmt, bool directive
     c.export_request = run.export_request;
     c.export_seq = &run.exports;
     c.parm_values = &run.parm_presets;
+    c.answers = &run.answers;
     c.stmt_spare = spare;
     // In batch mode no window shows what the statement leaves, and its log
     // line is written: nothing reads its text once the driver has it.

@@ -10,6 +10,7 @@
 
 #include "core/script_stream.h"
 #include "exec/parm_lists.h"
+#include "exec/statement_answers.h"
 #include "output/export_options.h"
 
 namespace vyx {
@@ -28,6 +29,10 @@ struct script_run {
     export_sequence exports;
     // The presets the run's PARMS directives hold for its next statement.
     statement_parm_values parm_presets;
+    // What the run's statements answered: the last row fetched and the
+    // parameters returned, which its directives read as $result(n) and
+    // $parm(n).
+    statement_answers answers;
     // How many bytes of a script file are read at a time.
     std::size_t read_buffer = script_buffer_size;
 };

@@ -144,6 +144,9 @@ std::string vyxcomm(std::string& text, int dbnum, int& dbnum_out, std::string& m
     // Presets kept for no statement when the caller holds none.
     statement_parm_values unheld_presets;
     call.parm_presets = outcome && outcome->parm_presets ? outcome->parm_presets : &unheld_presets;
+    // A caller that keeps no answers gives its directives none to read.
+    const statement_answers no_answers;
+    call.answers = outcome && outcome->answers ? outcome->answers : &no_answers;
     std::string err;
     try {
         err = interpret(text, dbnum, dbnum_out, msg, status, abort, call);

@@ -84,7 +84,7 @@ struct value_log {
 std::string substituted(const directive_call& call, const std::string& value, int index,
                         value_log& log) {
     bool replaced = false;
-    std::string v = subst_script_vars(call.dbnum, value, replaced);
+    std::string v = subst_script_vars(call.dbnum, *call.answers, value, replaced);
     if (batch_mode && replaced) log.pending.emplace_back(index, v);
     return v;
 }
@@ -255,7 +255,8 @@ std::string directive_parms(directive_call& call) {
             case pm_value: {
                 const std::string written = decode_parms_value(pair.value);
                 bool replaced = false;
-                const std::string value = subst_script_vars(call.dbnum, written, replaced);
+                const std::string value =
+                    subst_script_vars(call.dbnum, *call.answers, written, replaced);
                 // "<vyxfile>" and a path: the file's content is the value.
                 if (is_vyxfile(value)) {
                     presets.preset_file(marker, get_vyxfile_name(value));

@@ -25,6 +25,7 @@
 #include "core/status_text.h"
 #include "exec/data_window.h"
 #include "exec/parm_lists.h"
+#include "exec/statement_answers.h"
 #include "loader/load_options.h"
 #include "output/export_options.h"
 
@@ -118,6 +119,9 @@ struct directive_call {
     std::string include_file;
     // PARMS (in/out): the caller's presets for its next statement.
     statement_parm_values* parm_presets = nullptr;
+    // What the caller's statements answered ($result(n), $parm(n)); never
+    // null in a handler.
+    const statement_answers* answers = nullptr;
     int dbnum = 0;      // the script's current connection
     int dbnum_out = 0;  // a connection a handler opened or selected (0: none)
     std::string msg;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "exec/parm_lists.h"
+#include "exec/statement_answers.h"
 
 namespace vyx {
 
@@ -28,10 +29,12 @@ struct script_services {
     // left batch mode) and gives back the window's result text and whether
     // the statement succeeded; false when no SQL window could be had.
     // presets: the script's presets for the statement, which the window's
-    // run takes (and what it leaves of them). Empty: the statement runs
-    // through the statement pipeline into a Data Display window.
+    // run takes (and what it leaves of them); answers likewise what the
+    // script's statements answered, which the statement replaces. Empty:
+    // the statement runs through the statement pipeline into a Data
+    // Display window.
     std::function<bool(int dbnum, const std::string& sql, statement_parm_values& presets,
-                       std::string& result, bool& ok)>
+                       statement_answers& answers, std::string& result, bool& ok)>
         run_in_sql_window;
 };
 

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "core/conn_table.h"
 #include "core/general.h"
@@ -11,7 +13,6 @@
 #include "core/text_basics.h"
 #include "core/text_helpers.h"
 #include "core/utf8.h"
-#include "exec/exec_state.h"
 #include "exec/query_runners.h"
 #include "odbc/parameters.h"
 #include "script/batch_state.h"
@@ -41,16 +42,21 @@ bool replace_call(std::string& text, const std::string& prefix, Fn value_of) {
     return true;
 }
 
-std::string result_value(const std::string& arg) {
-    const long n = std::strtol(trim(arg).c_str(), nullptr, 10);
-    if (n < 1 || n > cache_size || static_cast<std::size_t>(n) >= last_result_row.size()) return "";
-    return last_result_row[static_cast<std::size_t>(n)];
+// The number in the argument of "$result(" or "$parm(".
+long reference_number(const std::string& arg) {
+    return std::strtol(trim(arg).c_str(), nullptr, 10);
 }
 
-std::string proc_parm_value(const std::string& arg) {
-    const long n = std::strtol(trim(arg).c_str(), nullptr, 10);
-    if (n < 1 || static_cast<std::size_t>(n) >= last_returned_parms.size()) return "";
-    return rtrim_blanks(last_returned_parms[static_cast<std::size_t>(n)]);
+std::string result_value(const std::vector<std::string>& row, const std::string& arg) {
+    const long n = reference_number(arg);
+    if (n < 1 || n > cache_size || static_cast<std::size_t>(n) >= row.size()) return "";
+    return row[static_cast<std::size_t>(n)];
+}
+
+std::string proc_parm_value(const std::vector<std::string>& parms, const std::string& arg) {
+    const long n = reference_number(arg);
+    if (n < 1 || static_cast<std::size_t>(n) >= parms.size()) return "";
+    return rtrim_blanks(parms[static_cast<std::size_t>(n)]);
 }
 
 std::string env_value(const std::string& name) {
@@ -98,11 +104,16 @@ bool replace_select(int dbnum, std::string& text) {
 
 }  // namespace
 
-std::string subst_script_vars(int dbnum, const std::string& text, bool& replaced) {
+std::string subst_script_vars(int dbnum, const statement_answers& answers, const std::string& text,
+                              bool& replaced) {
     std::string out = text;
     replaced = false;
-    replaced |= replace_call(out, "$result(", result_value);
-    replaced |= replace_call(out, "$parm(", proc_parm_value);
+    replaced |= replace_call(out, "$result(", [&answers](const std::string& arg) {
+        return result_value(answers.last_row, arg);
+    });
+    replaced |= replace_call(out, "$parm(", [&answers](const std::string& arg) {
+        return proc_parm_value(answers.returned_parms, arg);
+    });
     replaced |= replace_call(out, "$env(", env_value);
     if (text.find('<') != std::string::npos) replaced = true;
     replace_angle(dbnum, out);

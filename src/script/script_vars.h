@@ -5,18 +5,21 @@
 // UI thread only (a parenthesised select runs on the connection).
 #include <string>
 
+#include "exec/statement_answers.h"
+
 namespace vyx {
 
 // The text with, in this order, the first of each kind of reference
 // replaced in place:
-//   "$result(n)"  column n of the last row of the last result of a
-//                 statement of the user's (last_result_row: the program's
-//                 own queries leave it); "" when n is outside 1 to the
-//                 result buffers' size or that row's columns, or the result
-//                 had no row;
-//   "$parm(n)"    the returned value of parameter n of the last call that
-//                 returned parameters, right-trimmed (last_returned_parms;
-//                 "" outside 1 to its parameter count);
+//   "$result(n)"  column n of the last row of the last result of the
+//                 caller's statements (answers.last_row: the program's own
+//                 queries and other windows' statements leave it); "" when
+//                 n is outside 1 to the result buffers' size or that row's
+//                 columns, or the result had no row;
+//   "$parm(n)"    the returned value of parameter n of the last call of the
+//                 caller's that returned parameters, right-trimmed
+//                 (answers.returned_parms; "" outside 1 to its parameter
+//                 count);
 //   "$env(name)"  the environment variable (at most 254 characters);
 //   "<NAME>"      the first "<" and the next ">": DATE, TIME, TIMESTAMP
 //                 (the connection's literal formats, or the options'
@@ -30,6 +33,7 @@ namespace vyx {
 // and becomes the first column of the first row, when there is one. The
 // result is right-trimmed. replaced is set when the text held "$result(",
 // "$parm(", "$env(" or a "<", or became a query's value.
-std::string subst_script_vars(int dbnum, const std::string& text, bool& replaced);
+std::string subst_script_vars(int dbnum, const statement_answers& answers, const std::string& text,
+                              bool& replaced);
 
 }  // namespace vyx

@@ -24,13 +24,15 @@ void install_script_services() {
         return vyxcomm(text, dbnum, script_dbnum, msg, status, abort, &outcome);
     };
     // A script a window's INCLUDE runs is a run of its own, with the
-    // window's presets for its next statement.
+    // window's presets for its next statement and its statements' answers.
     x.process_batch_file = [](int& script_dbnum, const std::string& file,
-                              statement_parm_values& presets) {
+                              statement_parm_values& presets, statement_answers* answers) {
         script_run run;
         std::swap(run.parm_presets, presets);
+        if (answers) std::swap(run.answers, *answers);
         const bool ok = process_batch_file(run, script_dbnum, file);
         std::swap(run.parm_presets, presets);
+        if (answers) std::swap(run.answers, *answers);
         return ok;
     };
 }

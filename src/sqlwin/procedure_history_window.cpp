@@ -124,7 +124,7 @@ void procedure_history_window::Set_ProcHist(std::int32_t rowno) {
             report_error(label, e);
         }
     };
-    prochist_entry& p = prochist_rec;
+    prochist_entry& p = chosen;
     copy(p.database, col_database, "set_prochist");
     copy(p.elapsed, col_elapsed, "set_prochist");
     copy(p.result, col_result, "set_prochist");
@@ -149,10 +149,9 @@ void procedure_history_window::row_col_change() {
         text1->setPlainText(to_q(std::string(g.cell(r, col_result))));
         return;
     }
-    text1->setPlainText(
-        to_q("Procedure run on " +
-             format_date_parts(local_parts(prochist_rec.run_time), "hh:nn (dd mmm)") +
-             " against database " + prochist_rec.database));
+    text1->setPlainText(to_q("Procedure run on " +
+                             format_date_parts(local_parts(chosen.run_time), "hh:nn (dd mmm)") +
+                             " against database " + chosen.database));
 }
 
 void procedure_history_window::retrieve() {
@@ -165,15 +164,16 @@ void procedure_history_window::write_history(const std::string& fname, std::int6
                                              bool remove_failed_sql) {
     try {
         const std::int64_t n = std::min<std::int64_t>(numentries, sghist->model().row_count());
-        // The rows are copied through prochist_rec; what it held is put back.
-        const prochist_entry held = prochist_rec;
+        // The rows are copied through the chosen run; what it held is put
+        // back.
+        const prochist_entry held = chosen;
         std::string text;
         for (std::int64_t r = n; r >= 1; --r) {
             Set_ProcHist(static_cast<std::int32_t>(r));
-            if (!remove_failed_sql || prochist_rec.result == "OK")
-                text += history_proc_record() + crlf;
+            if (!remove_failed_sql || chosen.result == "OK")
+                text += history_proc_record(chosen) + crlf;
         }
-        prochist_rec = held;
+        chosen = held;
         write_options o;
         o.unicode = true;
         const std::string err = write_file(fname, text, new_file_for::user, o);
@@ -207,11 +207,12 @@ void procedure_history_window::save_as() {
     if (a && !a->path.empty()) write_history(a->path, sghist->model().row_count(), false);
 }
 
-bool show_proc_history(QWidget* owner, int dbnum) {
+std::optional<prochist_entry> show_proc_history(QWidget* owner, int dbnum) {
     procedure_history_window h(dbnum, main_mdi() ? static_cast<QWidget*>(main_mdi()) : owner);
     h.Form_Load();
     h.exec();
-    return h.retrieved;
+    if (!h.retrieved) return std::nullopt;
+    return h.chosen;
 }
 
 }  // namespace vyx

@@ -1,15 +1,18 @@
 #pragma once
 // The Run Procedure History window: the runs of stored procedures recorded
 // in a procedure history file, newest first, one grid row per run. Moving
-// to a row copies it into prochist_rec (exec/history_file.h); Retrieve
-// tells the opener to run that procedure again with the same parameter
+// to a row copies it into the window's chosen run; Retrieve hands that run
+// to the opener, which runs the procedure again with the same parameter
 // values. The window can also show another history file and write its
 // list to a file.
 //
 // UI thread only.
 #include <QDialog>
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "exec/history_file.h"
 
 class QPlainTextEdit;
 class QPushButton;
@@ -30,10 +33,13 @@ class procedure_history_window : public QDialog {
     std::string window_file;
     // True once Retrieve was chosen with a current row.
     bool retrieved = false;
+    // The row that was current last (the window's own: moving through the
+    // rows changes no other window's run).
+    prochist_entry chosen;
 
     // Reads prochist_file into the grid.
     void Form_Load();
-    // Copies row rowno into prochist_rec (nothing for rowno <= 0); a date
+    // Copies row rowno into chosen (nothing for rowno <= 0); a date
     // text that is not a date leaves its date-time unchanged.
     void Set_ProcHist(std::int32_t rowno);
     void set_caption();
@@ -58,8 +64,7 @@ class procedure_history_window : public QDialog {
 };
 
 // The Run Procedure window's History command: shows the window modally
-// over owner; true when the user retrieved a run, whose values are then in
-// prochist_rec.
-bool show_proc_history(QWidget* owner, int dbnum);
+// over owner; the run the user retrieved, or none.
+std::optional<prochist_entry> show_proc_history(QWidget* owner, int dbnum);
 
 }  // namespace vyx

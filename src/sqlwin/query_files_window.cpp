@@ -178,7 +178,7 @@ void query_files_window::Form_Load() {
         txtfname->setText(to_q(file_name));
         last_dir_.clear();
         last_ext_.clear();
-        file_ok = file_direct = query_text_ok = false;
+        file_ok = file_direct = false;
         file_count = 0;
         file_list.clear();
         if (sm_tool* t = sm->tool("fav")) t->set_enabled(val_int(dbnum) > 0);
@@ -531,8 +531,8 @@ void query_files_window::run_from_file_click() {
         file_ok = true;
         recent_dir_add(file_dir, sel_path_);
         file_direct = true;
-        query_text = run_from_file_marker(sel_path_);
-        query_text_ok = true;
+        // The caller runs the chosen file from disk.
+        file_path = sel_path_;
         accept();
     } catch (const std::exception& e) {
         report_error("comdirect_Click", e);

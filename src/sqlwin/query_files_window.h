@@ -6,7 +6,7 @@
 // icons, dates and sizes, sorts by column, shows a sample of the selected
 // file, toggles its read-only state, and offers folder and file
 // housekeeping from its toolbar; the choice comes back in the shared
-// file_* values of sqlwin/query_dir.h (and query_text for Run from File).
+// file_* values of sqlwin/query_dir.h (file_direct and file_path for Run from File).
 //
 // The folder list has no drives on this system; the folder combo box holds
 // the recent query folders. The user's editor is started with an argument

@@ -33,6 +33,7 @@
 #include "exec/data_window.h"
 #include "exec/parm_lists.h"
 #include "exec/parms_request.h"
+#include "exec/statement_answers.h"
 #include "odbc/result_buffers.h"
 #include "output/export_options.h"
 #include "sqltext/query_info.h"
@@ -143,6 +144,9 @@ class sql_window : public QMainWindow,
     // The values of the window's statements' markers, with the presets its
     // PARMS directives hold for its next statement.
     statement_parm_values parm_values;
+    // What the window's statements answered, which its directives read as
+    // $result(n) and $parm(n).
+    statement_answers answers;
     bool querytimemsg = false;
     bool query_read_only = false;
     bool sql_window_cmbdbs_changed = false;
@@ -210,12 +214,13 @@ class sql_window : public QMainWindow,
     bool get_sql_text(bool get_all, bool always_remove_comments);
     void set_abort_enabled(bool enab);
     void set_database(const std::string& dbname);
-    // Keeps the description of the result the own grid was filled with (cols,
-    // the run's copy of its columns: sql_call::columns); diagrec: the
-    // warnings of the statement that filled the grid.
-    void save_grid_info(const std::vector<result_col>& cols, int numparms, const std::string& qname,
-                        const std::string& qtime, const std::string& diagrec);
-    void set_grid_info();
+    // Keeps what the own grid's result came with: the statement's parse,
+    // the run's copy of its columns (sql_call::columns), its parameters and
+    // query file; diagrec: the warnings of the statement that filled the
+    // grid.
+    void save_grid_info(const query_info& qinfo, const std::vector<result_col>& cols, int numparms,
+                        const std::string& qname, const std::string& qtime,
+                        const std::string& diagrec);
     // ---- The own grid's commands ----
     // The own grid took the focus after the editor had it (Copy copies cells).
     bool grid_has_focus = false;

@@ -87,10 +87,9 @@ void sql_window::grid_view_cell() {
 
 void sql_window::grid_copy_to_data_window() {
     try {
-        set_grid_info();
         std::string short_name;
         const std::string title = grid_info.queryname.empty()
-                                      ? result_window_title(sql_window_dbnum, shared_qinfo,
+                                      ? result_window_title(sql_window_dbnum, grid_info.qinfo,
                                                             grid_proc_title, 1, short_name)
                                       : query_name_from_file(grid_info.queryname);
         if (short_name.empty()) short_name = title;

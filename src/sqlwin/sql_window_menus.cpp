@@ -768,17 +768,20 @@ namespace {
 // left batch mode runs as the user's own, in a SQL window the main window
 // hands out. False when no SQL window could be had.
 bool run_script_statement(int dbnum, const std::string& sql, statement_parm_values& presets,
-                          std::string& result, bool& ok) {
+                          statement_answers& answers, std::string& result, bool& ok) {
     main_window* mdi = main_mdi();
     auto* w = mdi ? dynamic_cast<sql_window*>(mdi->getsqlform(false, true)) : nullptr;
     if (!w) return false;
     w->setvars(sql, dbnum, "", "", "", "", "", false, true);
     show_sql_form(w);
     w->smode = "S";
-    // The script's presets are the window's for this statement only.
+    // The script's presets and answers are the window's for this statement
+    // only.
     std::swap(w->parm_values, presets);
+    std::swap(w->answers, answers);
     w->do_sql(sql, "", "", true, ok, result);
     std::swap(w->parm_values, presets);
+    std::swap(w->answers, answers);
     return true;
 }
 

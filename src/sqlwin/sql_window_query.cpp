@@ -195,19 +195,18 @@ bool sql_window::check_file_save() {
 bool sql_window::load_query_file(const std::string& path, bool clear_undo) {
     const std::string kept = statsql().text();
     statsql().set_text("Retrieving query....");
-    query_text_ok = false;
-    query_read(path, true, &query_parms);
+    const query_reading read = query_read(path, true, &query_parms);
     statsql().set_text(kept);
-    if (!query_text_ok) return false;
-    if (query_text.rfind("<file>", 0) == 0) {
+    if (!read.ok) return false;
+    if (read.text.rfind("<file>", 0) == 0) {
         // A file too large to edit comes back as a line that runs it from
         // disk; that line is not the file's text, so the window lets go of
         // the file (a save would otherwise overwrite it with the line).
-        set_text(query_text);
+        set_text(read.text);
         if (clear_undo) sv->clear_undo();
         set_query("", "");
     } else {
-        open_query(path, query_text, clear_undo);
+        open_query(path, read.text, clear_undo);
     }
     return true;
 }
@@ -238,7 +237,7 @@ void sql_window::open_query_command() {
             file_path = queryname;
             if (!show_query_file_window("R", true, sql_window_dbnum, this)) return;
             if (file_direct) {
-                marker = query_text;
+                marker = run_from_file_marker(file_path);
             } else if (file_count > 1) {
                 std::size_t pos = 0;
                 while (pos < file_list.size()) {
@@ -262,10 +261,9 @@ void sql_window::open_query_command() {
             return;
         }
         if (files.size() > max_split_items) files.resize(max_split_items);
-        query_text_ok = false;
-        query_read_mult(files, false, &query_parms);
-        if (!query_text_ok) return;
-        open_query("", query_text, true);
+        const query_reading read = query_read_mult(files, false, &query_parms);
+        if (!read.ok) return;
+        open_query("", read.text, true);
         set_query("", "");
     } catch (const std::exception& e) {
         trace_error("menget", e.what());

@@ -297,6 +297,7 @@ bool sql_window::run_directive(std::string item, run_state& r) {
     r.confirm = "Command Processed OK";
     directive_outcome outcome;
     outcome.parm_presets = &parm_values;
+    outcome.answers = &answers;
     r.message = exec_hooks().vyxcomm ? exec_hooks().vyxcomm(
                                            item, sql_window_dbnum, scratch, r.confirm, &statsql(),
                                            [this](bool on) { set_abort_enabled(on); }, outcome)
@@ -385,6 +386,7 @@ void sql_window::run_item(std::string item, const std::string& qname, const std:
     c.owner_sql_window = this;
     c.parms_shown = &query_parms;
     c.parm_values = &parm_values;
+    c.answers = &answers;
     c.lob_files = !own;
     c.keep_open_allowed = !own;
     if (smode == "FP") c.export_request = run_export_;
@@ -413,7 +415,7 @@ void sql_window::run_item(std::string item, const std::string& qname, const std:
     // the window no longer shows one open.
     if (c.after_cancel == transaction_after_cancel::rolled_back) transaction_ended();
     if (own && c.column_count() > 0) {
-        save_grid_info(c.columns, num_parms, qname, qtime, c.diag.warnings);
+        save_grid_info(c.qinfo, c.columns, num_parms, qname, qtime, c.diag.warnings);
         set_grid_tags();
     }
     if (!own && c.window) data_display_window_ = dynamic_cast<QWidget*>(c.window);
@@ -487,8 +489,8 @@ std::string sql_window::do_sql_runfromfile_text(const std::string& sql, bool& pr
     return message;
 }
 
-void sql_window::save_grid_info(const std::vector<result_col>& cols, int numparms,
-                                const std::string& qname, const std::string& qtime,
+void sql_window::save_grid_info(const query_info& qinfo, const std::vector<result_col>& cols,
+                                int numparms, const std::string& qname, const std::string& qtime,
                                 const std::string& diagrec) {
     grid_info_rec& g = grid_info;
     g.numcols = cols.empty() ? 0 : static_cast<int>(cols.size()) - 1;
@@ -500,7 +502,7 @@ void sql_window::save_grid_info(const std::vector<result_col>& cols, int numparm
         g.col_names.push_back(cols[i].name);
         g.col_types.push_back(cols[i].sql_type);
     }
-    g.qinfo = shared_qinfo;
+    g.qinfo = qinfo;
     g.diagrec = diagrec;
     g.queryname = qname;
     g.querytime = qtime;
@@ -509,10 +511,6 @@ void sql_window::save_grid_info(const std::vector<result_col>& cols, int numparm
     g.history_key = cur_hist_entry.key;
     g.elap = elapsed_now();
     g.dbname = conn_in_use(sql_window_dbnum) ? conns[sql_window_dbnum].conn_name : "";
-}
-
-void sql_window::set_grid_info() {
-    shared_qinfo = grid_info.qinfo;
 }
 
 void sql_window::set_refind() {

@@ -64,6 +64,7 @@ outcome run_statement(run_script& s, const std::string& text, const std::string&
     c.parms_from_run = true;
     c.parms_shown = &s.parms;
     c.parm_values = &s.parm_values;
+    c.answers = &s.answers;
     c.syntax_only = s.check_syntax;
     c.exec_direct = s.exec_direct;
     c.write_history = hist_from_scripts;

@@ -15,6 +15,7 @@
 #include "exec/data_window.h"
 #include "exec/parm_lists.h"
 #include "exec/parms_request.h"
+#include "exec/statement_answers.h"
 #include "output/export_options.h"
 #include "platform/grid_model.h"
 
@@ -86,6 +87,9 @@ struct run_script {
     // statements after it take unless the window always prompts) and the
     // presets its PARMS directives hold for its next statement.
     statement_parm_values parm_values;
+    // What the run's statements answered, which its directives read as
+    // $result(n) and $parm(n); another window's statements leave it.
+    statement_answers answers;
     // Where the statement that ran last moved the connection (0: nowhere).
     int changed_dbnum = 0;
     // The window is going: the loop runs no further row.

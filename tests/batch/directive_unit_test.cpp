@@ -19,8 +19,8 @@
 #include "core/startup.h"
 #include "core/state.h"
 #include "exec/exec_hooks.h"
-#include "exec/exec_state.h"
 #include "exec/parm_lists.h"
+#include "exec/statement_answers.h"
 #include "exec/user_parms.h"
 #include "loader/load_spec.h"
 #include "odbc/odbc_state.h"
@@ -478,31 +478,34 @@ TEST_F(directive_test, debug_trace_masks_passwords) {
 
 TEST_F(directive_test, script_variables) {
     bool replaced = false;
+    statement_answers answers;
     ::setenv("VYX_BATCH_TEST_VAR", "middle", 1);
     ::unsetenv("VYX_BATCH_TEST_UNSET");
-    EXPECT_EQ(subst_script_vars(0, "a $Env(VYX_BATCH_TEST_VAR) b  ", replaced), "a middle b");
+    EXPECT_EQ(subst_script_vars(0, answers, "a $Env(VYX_BATCH_TEST_VAR) b  ", replaced),
+              "a middle b");
     EXPECT_TRUE(replaced);
-    EXPECT_EQ(subst_script_vars(0, "[$env(VYX_BATCH_TEST_UNSET)]", replaced), "[]");
-    EXPECT_EQ(subst_script_vars(0, "plain", replaced), "plain");
+    EXPECT_EQ(subst_script_vars(0, answers, "[$env(VYX_BATCH_TEST_UNSET)]", replaced), "[]");
+    EXPECT_EQ(subst_script_vars(0, answers, "plain", replaced), "plain");
     EXPECT_FALSE(replaced);
     // A "<" that names no variable stays, but counts as met.
-    EXPECT_EQ(subst_script_vars(0, "a<b>c", replaced), "a<b>c");
+    EXPECT_EQ(subst_script_vars(0, answers, "a<b>c", replaced), "a<b>c");
     EXPECT_TRUE(replaced);
     // An unclosed reference takes the rest of the text.
-    EXPECT_EQ(subst_script_vars(0, "x$env(VYX_BATCH_TEST_VAR", replaced), "x");
+    EXPECT_EQ(subst_script_vars(0, answers, "x$env(VYX_BATCH_TEST_VAR", replaced), "x");
     script_path = "/data/jobs/nightly.load.sql";
-    EXPECT_EQ(subst_script_vars(0, "<SCRIPTNAME>", replaced), "nightly.load");
-    EXPECT_EQ(subst_script_vars(0, "<scriptpath>/x", replaced), "/data/jobs/x");
-    const std::string year = subst_script_vars(0, "<date(yyyy)>", replaced);
+    EXPECT_EQ(subst_script_vars(0, answers, "<SCRIPTNAME>", replaced), "nightly.load");
+    EXPECT_EQ(subst_script_vars(0, answers, "<scriptpath>/x", replaced), "/data/jobs/x");
+    const std::string year = subst_script_vars(0, answers, "<date(yyyy)>", replaced);
     EXPECT_EQ(year.size(), 4u);
-    EXPECT_EQ(subst_script_vars(0, "<DATE(yyyy)>", replaced), "<DATE(yyyy)>");
-    last_result_row.assign(3, "");
+    EXPECT_EQ(subst_script_vars(0, answers, "<DATE(yyyy)>", replaced), "<DATE(yyyy)>");
+    answers.last_row.assign(3, "");
     cache_size = 2;
-    last_result_row[2] = "second";
-    EXPECT_EQ(subst_script_vars(0, "$result(2)/$result(3)", replaced), "second/$result(3)");
-    EXPECT_EQ(subst_script_vars(0, "$result(3)", replaced), "");
+    answers.last_row[2] = "second";
+    EXPECT_EQ(subst_script_vars(0, answers, "$result(2)/$result(3)", replaced),
+              "second/$result(3)");
+    EXPECT_EQ(subst_script_vars(0, answers, "$result(3)", replaced), "");
     // Without a connection a select cannot run: the text stays.
-    EXPECT_EQ(subst_script_vars(0, "(select 1)", replaced), "(select 1)");
+    EXPECT_EQ(subst_script_vars(0, answers, "(select 1)", replaced), "(select 1)");
 }
 
 TEST_F(directive_test, column_helpers_show_name_type_and_description) {

@@ -9,7 +9,6 @@
 #include "batch_fixture.h"
 #include "core/conn_table.h"
 #include "core/state.h"
-#include "exec/exec_state.h"
 #include "support/native_client.h"
 #include "support/odbc_raw.h"
 
@@ -298,20 +297,6 @@ TEST_F(batch_db, nul_bytes_and_unclosed_literals_or_comments_fail_naming_the_lin
             EXPECT_EQ(read_file_bytes(out), r.ids);
         }
     }
-}
-
-// No window shows what a batch run's statements leave, so the query record
-// the windows read keeps no copy of a statement's text (one may be a
-// hundred megabytes); the statement's kind is still there for the run.
-TEST_F(batch_db, a_batch_statement_leaves_no_copy_of_its_text_for_the_windows) {
-    const std::string script =
-        write_script("kept.sql", "--vyx connect,conn=" + conn_str +
-                                     "\ndrop table if exists bt_kept;\ncreate table bt_kept (v "
-                                     "varchar(20));\ninsert into bt_kept values ('" +
-                                     std::string(20, 'x') + "');\n");
-    EXPECT_EQ(run_script(script).exit_status, 0);
-    EXPECT_EQ(shared_qinfo.stmt_kind, "INS");
-    EXPECT_EQ(shared_qinfo.sql, "");
 }
 
 // A batch statement's text is not kept while a driver that takes UTF-16

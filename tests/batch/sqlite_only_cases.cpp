@@ -17,6 +17,7 @@
 #include "core/host.h"
 #include "core/state.h"
 #include "exec/do_sql.h"
+#include "exec/statement_answers.h"
 #include "exec/user_parms.h"
 #include "script/script_hooks.h"
 
@@ -266,7 +267,8 @@ TEST_F(batch_db, startup_online_hands_the_rest_to_the_interactive_program) {
     std::vector<std::string> ran;
     script_hooks().start_interactive = [&started] { ++started; };
     script_hooks().run_in_sql_window = [&ran](int dbnum, const std::string& sql,
-                                              statement_parm_values&, std::string& result, bool&) {
+                                              statement_parm_values&, statement_answers&,
+                                              std::string& result, bool&) {
         ran.push_back(std::to_string(dbnum) + ":" + sql);
         result = "1 row displayed";
         return true;
@@ -289,7 +291,7 @@ TEST_F(batch_db, startup_online_hands_the_rest_to_the_interactive_program) {
 
 TEST_F(batch_db, unexpected_error_in_a_script_sets_exit_code_8) {
     script_hooks().run_in_sql_window = [](int, const std::string&, statement_parm_values&,
-                                          std::string&, bool&) -> bool {
+                                          statement_answers&, std::string&, bool&) -> bool {
         throw std::runtime_error("window gone");
     };
     const std::string script =

@@ -114,6 +114,7 @@ sql_call exec_test::user_call(const std::string& sql, const std::string& mode, i
     c.keep_open_allowed = true;
     c.show_progress = true;
     c.parm_values = &parm_values;
+    c.answers = &answers;
     do_sql(c);
     return c;
 }

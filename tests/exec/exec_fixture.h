@@ -15,6 +15,7 @@
 #include "core/status_text.h"
 #include "exec/data_window.h"
 #include "exec/do_sql.h"
+#include "exec/statement_answers.h"
 #include "support/test_env.h"
 
 namespace vyx::test {
@@ -103,6 +104,9 @@ class exec_test : public settings_test {
     // The values and presets the test's statements (select_rows, user_call)
     // are run with, as a script or a window holds them.
     statement_parm_values parm_values;
+    // What the test's user statements (user_call) answered, as a script
+    // holds it.
+    statement_answers answers;
     bool pg = false;
     bool maria = false;
 

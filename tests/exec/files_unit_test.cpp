@@ -1,6 +1,10 @@
 // The pipeline's files without a database: the history files, query files
 // with their parameter header lines, and the parameters file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
 
 #include "connect/services.h"
 #include "core/files.h"
@@ -166,10 +170,11 @@ TEST_F(files_unit, failing_history_appends_are_reported_once_per_file) {
 }
 
 TEST_F(files_unit, procedure_history_reads_newest_first) {
-    prochist_rec = {"app", "reorder", "db", now(), "0.10", "5|x\x04y|", "Procedure executed OK"};
-    history_append(prochist_file = dir_.file("proc.txt"), history_proc_record());
-    prochist_rec.name = "second";
-    history_append(prochist_file, history_proc_record());
+    prochist_entry run = {
+        "app", "reorder", "db", now(), "0.10", "5|x\x04y|", "Procedure executed OK"};
+    history_append(prochist_file = dir_.file("proc.txt"), history_proc_record(run));
+    run.name = "second";
+    history_append(prochist_file, history_proc_record(run));
     platform::grid_model grid;
     history_read_proc(prochist_file, grid, 0);
     ASSERT_EQ(grid.row_count(), 2);
@@ -193,9 +198,9 @@ TEST_F(files_unit, query_file_with_two_parameters_round_trips) {
     EXPECT_EQ(recent_dirs[1], dir_.file("q/"));
     EXPECT_EQ(recent_queries[1], path);
     parm_rows read;
-    query_read(path, true, &read);
-    EXPECT_TRUE(query_text_ok);
-    EXPECT_EQ(query_text, "select * from t where a = ? and b = ?");
+    const query_reading got = query_read(path, true, &read);
+    EXPECT_TRUE(got.ok);
+    EXPECT_EQ(got.text, "select * from t where a = ? and b = ?");
     ASSERT_EQ(read.size(), 2u);
     EXPECT_EQ(read[0].caption, "Region code");
     EXPECT_EQ(read[1].value, "two\r\nlines <vyxlf> kept");
@@ -204,6 +209,30 @@ TEST_F(files_unit, query_file_with_two_parameters_round_trips) {
     EXPECT_EQ(read_file_bytes(path), "select 1");
     query_read(path, true, &read);
     EXPECT_TRUE(read.empty());
+}
+
+// A query file that cannot be read gives its reader no text: the Query
+// Builder and the Preview SQL window loaded the text read before (another
+// window's, perhaps), as the read was said to have succeeded.
+TEST_F(files_unit, an_unreadable_query_file_gives_no_text) {
+    const std::string good = dir_.file("good.sql");
+    write_file_bytes(good, "select 'theirs'");
+    ASSERT_EQ(query_read(good, false, nullptr).text, "select 'theirs'");
+    // A file that is there but may not be read: one without permissions,
+    // or for root a write-only file of the kernel's.
+    std::string unreadable = dir_.file("locked.sql");
+    write_file_bytes(unreadable, "select 'mine'");
+    ::chmod(unreadable.c_str(), 0);
+    if (::geteuid() == 0) unreadable = "/sys/bus/pci/rescan";
+    if (::access(unreadable.c_str(), F_OK) != 0) GTEST_SKIP() << "no unreadable file here";
+    for (bool check : {false, true}) {
+        SCOPED_TRACE(check ? "checked" : "unchecked");
+        const query_reading got = query_read(unreadable, check, nullptr);
+        EXPECT_FALSE(got.ok);
+        EXPECT_EQ(got.text, "");
+        EXPECT_EQ(host_.messages().back().rfind("Error reading file " + unreadable, 0), 0u)
+            << host_.messages().back();
+    }
 }
 
 // Password parameters used to be written in clear into the header.
@@ -216,11 +245,11 @@ TEST_F(files_unit, password_parameter_is_written_encrypted) {
     EXPECT_EQ(bytes.find("s3cret"), std::string::npos);
     EXPECT_NE(bytes.find("--@<vyxenc>"), std::string::npos);
     parm_rows read;
-    query_read(path, false, &read);
+    const query_reading got = query_read(path, false, &read);
     ASSERT_EQ(read.size(), 1u);
     EXPECT_EQ(read[0].value, "s3cret;pass");
     EXPECT_EQ(read[0].kind, "pwd");
-    EXPECT_EQ(query_text, "select ?");
+    EXPECT_EQ(got.text, "select ?");
 }
 
 TEST_F(files_unit, header_lines_of_older_files_and_large_files) {
@@ -248,13 +277,10 @@ TEST_F(files_unit, header_lines_of_older_files_and_large_files) {
     std::string big = dir_.file("big.sql");
     write_file_bytes(big, std::string(100001, 'x'));
     host_.answers = {msg_answer::yes};
-    query_read(big, true, nullptr);
-    EXPECT_EQ(query_text, "<file>" + big + " <startline>1");
+    EXPECT_EQ(query_read(big, true, nullptr).text, "<file>" + big + " <startline>1");
     write_file_bytes(big, std::string(100000, 'x'));
-    query_read(big, true, nullptr);
-    EXPECT_EQ(query_text.size(), 100000u);
-    query_read(dir_.file("missing.sql"), true, nullptr);
-    EXPECT_FALSE(query_text_ok);
+    EXPECT_EQ(query_read(big, true, nullptr).text.size(), 100000u);
+    EXPECT_FALSE(query_read(dir_.file("missing.sql"), true, nullptr).ok);
     EXPECT_EQ(host_.messages().back(), "File " + dir_.file("missing.sql") + " does not exist");
 }
 
@@ -267,15 +293,15 @@ TEST_F(files_unit, several_query_files_are_joined_with_delimiters) {
                                             dir_.file("c.sql")};
     const std::vector<std::string> two(three.begin(), three.begin() + 2);
     parm_rows header;
-    query_read_mult(three, false, &header);
-    EXPECT_EQ(query_text, "select 1;\r\nselect 2 \r\n;\r\nselect 3;");
+    EXPECT_EQ(query_read_mult(three, false, &header).text,
+              "select 1;\r\nselect 2 \r\n;\r\nselect 3;");
     EXPECT_TRUE(header.empty());
     query_read_mult(two, false, &header);
     ASSERT_EQ(header.size(), 1u);
     EXPECT_EQ(header[0].value, "v");
-    query_read_mult(two, true, nullptr);
-    EXPECT_EQ(query_text, "<file>" + dir_.file("a.sql") + " <startline>1\r\n<file>" +
-                              dir_.file("b.sql") + " <startline>1");
+    EXPECT_EQ(query_read_mult(two, true, nullptr).text, "<file>" + dir_.file("a.sql") +
+                                                            " <startline>1\r\n<file>" +
+                                                            dir_.file("b.sql") + " <startline>1");
 }
 
 TEST_F(files_unit, recent_folders_move_to_the_top) {

@@ -137,7 +137,7 @@ TEST_F(exec_db, procedure_calls_and_output_presets) {
     // The returned value comes back as the call's result.
     ASSERT_EQ(c.parms.size(), 2u);
     EXPECT_EQ(c.parms[1].value, "10");
-    EXPECT_EQ(last_returned_parms, (std::vector<std::string>{"", "10"}));
+    EXPECT_EQ(answers.returned_parms, (std::vector<std::string>{"", "10"}));
     run("drop function vyx_io(integer)");
     run("drop function vyx_out(integer)");
 }

@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "connect/conn_actions.h"
@@ -14,6 +16,7 @@
 #include "connect/profile_tables.h"
 #include "core/conn_table.h"
 #include "core/files.h"
+#include "core/host.h"
 #include "core/option_groups.h"
 #include "core/options.h"
 #include "core/phase_timer.h"
@@ -112,6 +115,62 @@ TEST_F(exec_db, statement_results_commit_and_busy_refusal) {
 // With "Format numbers in grid" a NUMERIC(38,20) column showed
 // 0.69999999999999995559 and a 20-digit value lost its last digits: the
 // cells hold the database's digits and the column's format works on them.
+// No window shows what a batch run's statements leave, so the parse a
+// batch statement's call hands back keeps no copy of its text (one may be a
+// hundred megabytes); the statement's kind is still there for the run.
+TEST_F(exec_db, a_batch_statement_leaves_no_copy_of_its_text_in_its_parse) {
+    run("drop table if exists ex_kept");
+    run("create table ex_kept (v varchar(20))");
+    sql_call c = new_sql_call(1, "insert into ex_kept values ('" + std::string(20, 'x') + "')", "F",
+                              max_rows, fetch_rows);
+    c.query_text_for_windows = false;
+    c.text_read_after_call = false;
+    do_sql(c);
+    EXPECT_TRUE(c.ok) << c.msg;
+    EXPECT_EQ(c.qinfo.stmt_kind, "INS");
+    EXPECT_EQ(c.qinfo.sql, "");
+}
+
+// A host whose wait step runs, once, what another window starts while a
+// result is fetched.
+class host_with_event : public test_host {
+  public:
+    std::function<void()> event;
+    void pump_events() override {
+        test_host::pump_events();
+        if (std::function<void()> e = std::exchange(event, nullptr)) e();
+    }
+};
+
+// A statement another window runs while a result is fetched (a compare's or
+// a load's, which may run inside another statement's wait) leaves the
+// result's parse to its own statement: the window that shows the rows keeps
+// the query they came from.
+TEST_F(exec_db, a_statement_run_during_a_fetch_leaves_the_results_parse) {
+    make_rows("ex_many", 120);
+    exec_hooks().getform = [this](bool, const std::string&, const std::string&,
+                                  const std::string&) -> data_window* { return &window_; };
+    host_with_event events;
+    const scoped_host installed(events);
+    bool nested_ran = false;
+    events.event = [&nested_ran] {
+        platform::grid_model grid;
+        sql_call n = new_sql_call(1, "select 7 as n", "Y", max_rows, fetch_rows);
+        n.grid = &grid;
+        n.internal = true;
+        n.allow_nested = true;
+        do_sql(n);
+        nested_ran = n.ok;
+    };
+    const std::string query = "select id, name from ex_many order by id";
+    sql_call c = user_call(query);
+    ASSERT_TRUE(c.ok) << c.msg;
+    EXPECT_TRUE(nested_ran);
+    EXPECT_EQ(window_.last.qinfo.sql, query);
+    EXPECT_EQ(window_.last.qinfo.first_table, "ex_many");
+    exec_hooks().getform = nullptr;
+}
+
 TEST_F(exec_db, numeric_cells_show_the_databases_digits) {
     run("drop table if exists decs");
     run("create table decs (id integer, n38 numeric(38,20), n numeric(20,2))");

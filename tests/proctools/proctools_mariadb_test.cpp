@@ -8,6 +8,7 @@
 #include "app/wiring.h"
 #include "exec/exec_hooks.h"
 #include "exec/exec_state.h"
+#include "exec/history_file.h"
 #include "exec/stmt_parms.h"
 #include "exec_fixture.h"
 #include "odbc/parameters.h"
@@ -45,6 +46,8 @@ class proc_mariadb : public exec_test {
         run("drop function if exists vyx_add");
         run("drop table if exists vyx_credit");
     }
+    // The last recorded run, as the Run Procedure window keeps it.
+    prochist_entry last_run;
 };
 
 TEST_F(proc_mariadb, a_procedure_runs_through_the_call_escape_with_its_inout_value) {
@@ -58,8 +61,8 @@ TEST_F(proc_mariadb, a_procedure_runs_through_the_call_escape_with_its_inout_val
             << proc_call_text(info.call, parm_count(info.parms));
         info.parms[1].value = "1";
         info.parms[2].value = "2.5";
-        const std::string shown =
-            run_procedure(info.call, 1, schema, "vyx_bump_out", info.parms, &status_, nullptr);
+        const std::string shown = run_procedure(info.call, 1, schema, "vyx_bump_out", info.parms,
+                                                last_run, &status_, nullptr);
         // MariaDB hands the output values back as a result set too.
         EXPECT_NE(shown.find("Procedure executed OK"), std::string::npos) << shown;
         EXPECT_EQ(info.parms[2].value, schema.empty() ? "15.00" : "12.50");
@@ -77,7 +80,7 @@ TEST_F(proc_mariadb, a_function_is_selected_and_shows_its_return_value) {
     info.parms[1].value = "2";
     info.parms[2].value = "40";
     const std::string shown =
-        run_procedure(info.call, 1, "vyxtest", "vyx_add", info.parms, &status_, nullptr);
+        run_procedure(info.call, 1, "vyxtest", "vyx_add", info.parms, last_run, &status_, nullptr);
     EXPECT_TRUE(shown.starts_with("Procedure executed OK")) << shown;
     EXPECT_EQ(info.parms[3].value, "42");
 

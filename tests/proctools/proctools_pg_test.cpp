@@ -39,7 +39,6 @@ class proc_pg : public exec_test {
         exec_hooks().getform = [this](bool, const std::string&, const std::string&,
                                       const std::string&) -> data_window* { return &window_; };
         clear_proc_cache();
-        prochist_rec = prochist_entry{};
         run("create or replace function vyx_pp(a varchar(20), inout b integer) "
             "language sql as 'select b + length(a)'");
     }
@@ -47,6 +46,9 @@ class proc_pg : public exec_test {
         if (!IsSkipped()) run("drop function if exists vyx_pp(varchar, integer)");
         exec_test::TearDown();
     }
+
+    // The last recorded run, as the Run Procedure window keeps it.
+    prochist_entry last_run_;
 
     std::vector<std::vector<std::string>> history() {
         platform::grid_model g;
@@ -68,18 +70,19 @@ TEST_F(proc_pg, runs_show_outputs_and_record_history_once_per_outcome) {
     info.parms[1].value = "ab|c";
     info.parms[2].value = "5";
     std::string shown =
-        run_procedure(info.call, 1, "public", "vyx_pp", info.parms, &status_, nullptr);
+        run_procedure(info.call, 1, "public", "vyx_pp", info.parms, last_run_, &status_, nullptr);
     EXPECT_TRUE(shown.ends_with(" secs)")) << shown;
     EXPECT_EQ(info.parms[2].value, "9");
     info.parms[2].value = "5";
-    run_procedure(info.call, 1, "public", "vyx_pp", info.parms, &status_, nullptr);
+    run_procedure(info.call, 1, "public", "vyx_pp", info.parms, last_run_, &status_, nullptr);
     ASSERT_EQ(history().size(), 1u);
 
     // The same values with another outcome: a second record, values kept.
     run("create or replace function vyx_pp(a varchar(20), inout b integer) "
         "language sql as 'select b / 0'");
     info.parms[2].value = "5";
-    shown = run_procedure(info.call, 1, "public", "vyx_pp", info.parms, &status_, nullptr);
+    shown =
+        run_procedure(info.call, 1, "public", "vyx_pp", info.parms, last_run_, &status_, nullptr);
     EXPECT_NE(shown.find("division by zero"), std::string::npos) << shown;
     EXPECT_EQ(info.parms[1].value, "ab|c");
     const auto h = history();
@@ -179,7 +182,7 @@ TEST_F(routine_forms_pg, procedures_run_through_call_and_return_inout_values) {
     info.parms[1].value = "1";
     info.parms[2].value = "5";
     std::string shown =
-        run_procedure(info.call, 1, "public", "vyx_bump", info.parms, &status_, nullptr);
+        run_procedure(info.call, 1, "public", "vyx_bump", info.parms, last_run_, &status_, nullptr);
     EXPECT_TRUE(shown.starts_with("Procedure executed OK")) << shown;
     EXPECT_EQ(amount(), "15");
 
@@ -189,7 +192,8 @@ TEST_F(routine_forms_pg, procedures_run_through_call_and_return_inout_values) {
     EXPECT_EQ(info.parms[2].io_type, parm_dir::in_out);
     info.parms[1].value = "1";
     info.parms[2].value = "2.5";
-    shown = run_procedure(info.call, 1, "public", "vyx_bump_out", info.parms, &status_, nullptr);
+    shown = run_procedure(info.call, 1, "public", "vyx_bump_out", info.parms, last_run_, &status_,
+                          nullptr);
     // The procedure's row of output values is a result set too.
     EXPECT_TRUE(shown.starts_with("1 row displayed")) << shown;
     EXPECT_EQ(info.parms[2].value, "17.5");
@@ -214,7 +218,7 @@ TEST_F(routine_forms_pg, a_function_keeps_its_call_and_shows_its_return_value) {
     info.parms[2].value = "2";
     info.parms[3].value = "40";
     const std::string shown =
-        run_procedure(info.call, 1, "public", "vyx_add", info.parms, &status_, nullptr);
+        run_procedure(info.call, 1, "public", "vyx_add", info.parms, last_run_, &status_, nullptr);
     EXPECT_TRUE(shown.starts_with("Procedure executed OK")) << shown;
     EXPECT_EQ(info.parms[1].value, "42");
 

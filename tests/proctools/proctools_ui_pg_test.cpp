@@ -12,8 +12,10 @@
 #include "connect/connect_hooks.h"
 #include "connect/profile_tables.h"
 #include "core/conn_table.h"
+#include "core/option_groups.h"
 #include "core/settings.h"
 #include "exec/exec_hooks.h"
+#include "exec/history_file.h"
 #include "platform/grid_qt_style.h"
 #include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
@@ -131,6 +133,40 @@ TEST_F(windows_pg, run_procedure_runs_checks_and_retrieves) {
     EXPECT_FALSE(proc_cache.name.empty());
     conn_hooks().profile_cleared(conns[1].profile_group);
     EXPECT_TRUE(proc_cache.name.empty());
+}
+
+// A run like the window's last one is recorded again only when its result
+// differs; moving through the history without retrieving a run changes
+// nothing of that (a run like the row last looked at went unrecorded).
+TEST_F(windows_pg, browsing_the_history_leaves_the_windows_last_run) {
+    prochist_file = dir_.file("prochist.txt");
+    run_procedure_window* w = open_proc("vyx_pp");
+    ASSERT_NE(w, nullptr);
+    platform::grid_model& g = w->sgparms->model();
+    const auto run_with = [&](const std::string& a) {
+        g.set_cell(1, 2, a);
+        g.set_cell(2, 2, "5");
+        w->run_click();
+    };
+    const auto records = [] {
+        platform::grid_model h;
+        history_read_proc(prochist_file, h, 1);
+        return h.row_count();
+    };
+    run_with("ab");
+    run_with("cd");
+    ASSERT_EQ(records(), 2);
+    // The first run's row is looked at, then the window closed.
+    on_modal<procedure_history_window>([](procedure_history_window* d) {
+        d->sghist->model().set_current(2, 1);
+        emit d->sghist->row_col_change(0, 0);
+        d->reject();
+    });
+    w->history_click();
+    run_with("ab");
+    EXPECT_EQ(records(), 3);
+    run_with("ab");
+    EXPECT_EQ(records(), 3) << "the same run with the same result again";
 }
 
 // Keys as the user types them: into the open cell editor, else the grid.

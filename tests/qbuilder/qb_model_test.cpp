@@ -229,12 +229,12 @@ TEST_F(qb_model, queryinfo_line_keeps_the_box_positions) {
         std::string when;
         ASSERT_TRUE(query_write(path, when, text, &header, false, false));
         parm_rows read;
-        query_read(path, false, &read);
-        ASSERT_TRUE(query_text_ok);
+        const query_reading got = query_read(path, false, &read);
+        ASSERT_TRUE(got.ok);
         ASSERT_EQ(read.size(), 1u);
         EXPECT_EQ(read[0].value, "x");
         query_model& r = fresh();
-        load_query(r, query_text);
+        load_query(r, got.text);
         EXPECT_EQ(r.tabs_count, 2);
         EXPECT_EQ(r.tabpos[3].left, 7500);
         EXPECT_EQ(r.tabpos[3].height, 2403);
@@ -267,8 +267,8 @@ TEST_F(qb_model, saving_a_query_and_the_question_before_changes_are_lost) {
     EXPECT_FALSE(f.sql_modified);
     EXPECT_EQ(f.query_sql, "select * from dept");
     EXPECT_TRUE(messages().empty()) << "the saved message is an option";
-    query_read(path, false, nullptr);
-    EXPECT_EQ(query_text, "--vyx queryinfo,7:0:0:0\r\nselect * from dept");
+    EXPECT_EQ(query_read(path, false, nullptr).text,
+              "--vyx queryinfo,7:0:0:0\r\nselect * from dept");
     // Unnamed or unchanged: no question.
     f.sql_modified = true;
     EXPECT_FALSE(check_file_save(m, f, "select 1"));
@@ -284,8 +284,7 @@ TEST_F(qb_model, saving_a_query_and_the_question_before_changes_are_lost) {
     EXPECT_TRUE(f.sql_modified);
     EXPECT_FALSE(check_file_save(m, f, "select 2"));
     EXPECT_FALSE(f.sql_modified);
-    query_read(path, false, nullptr);
-    EXPECT_EQ(query_text, "--vyx queryinfo,7:0:0:0\r\nselect 2");
+    EXPECT_EQ(query_read(path, false, nullptr).text, "--vyx queryinfo,7:0:0:0\r\nselect 2");
 }
 
 TEST_F(qb_model, queryinfo_items_that_do_not_fit) {

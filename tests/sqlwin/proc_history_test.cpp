@@ -23,15 +23,10 @@ class proc_history : public sqlwin_test {
     void SetUp() override {
         sqlwin_test::SetUp();
         prochist_file = dir_.file("prochist.txt");
-        saved_ = prochist_rec;
-    }
-    void TearDown() override {
-        prochist_rec = saved_;
-        sqlwin_test::TearDown();
     }
     // Appends run i (minute i past ten) of procedure "p<i>" on database db.
     void add_run(int i, const std::string& db, const std::string& result) {
-        prochist_entry& p = prochist_rec;
+        prochist_entry p;
         p.creator = "own";
         p.name = "p" + std::to_string(i);
         p.database = db;
@@ -40,13 +35,11 @@ class proc_history : public sqlwin_test {
         p.elapsed = std::to_string(i) + "s";
         p.parms = "a|b\nc|";
         p.result = result;
-        history_append(prochist_file, history_proc_record());
+        history_append(prochist_file, history_proc_record(p));
     }
     const platform::grid_model& grid(const procedure_history_window& h) {
         return h.sghist->model();
     }
-
-    prochist_entry saved_;
 };
 
 TEST_F(proc_history, lists_newest_first_and_copies_the_current_row) {
@@ -65,12 +58,11 @@ TEST_F(proc_history, lists_newest_first_and_copies_the_current_row) {
     EXPECT_EQ(g.cell(1, 6), "failed\nline two");
     EXPECT_EQ(g.cell(2, 8), "p1");
 
-    prochist_rec = {};
     h.sghist->model().set_current(2, 6);
     h.row_col_change();
-    EXPECT_EQ(prochist_rec.name, "p1");
-    EXPECT_EQ(prochist_rec.database, "db1");
-    EXPECT_EQ(prochist_rec.parms, "a|b\nc|");
+    EXPECT_EQ(h.chosen.name, "p1");
+    EXPECT_EQ(h.chosen.database, "db1");
+    EXPECT_EQ(h.chosen.parms, "a|b\nc|");
     EXPECT_EQ(h.text1->toPlainText().toStdString(), "OK") << "Result column shows the result";
 
     h.sghist->model().set_current(1, 2);
@@ -79,17 +71,17 @@ TEST_F(proc_history, lists_newest_first_and_copies_the_current_row) {
               "Procedure run on 10:02 (03 Mar) against database db2");
     h.retrieve();
     EXPECT_TRUE(h.retrieved);
-    EXPECT_EQ(prochist_rec.name, "p2");
+    EXPECT_EQ(h.chosen.name, "p2");
 }
 
 TEST_F(proc_history, an_empty_file_gives_an_empty_grid_and_retrieve_only_closes) {
     procedure_history_window h(0);
     h.Form_Load();
     EXPECT_EQ(grid(h).row_count(), 0);
-    prochist_rec.name = "kept";
+    h.chosen.name = "kept";
     h.retrieve();
     EXPECT_FALSE(h.retrieved);
-    EXPECT_EQ(prochist_rec.name, "kept");
+    EXPECT_EQ(h.chosen.name, "kept");
 }
 
 TEST_F(proc_history, a_row_whose_date_is_not_a_date_keeps_the_previous_date_time) {
@@ -97,11 +89,11 @@ TEST_F(proc_history, a_row_whose_date_is_not_a_date_keeps_the_previous_date_time
     procedure_history_window h(0);
     h.Form_Load();
     const date_time before = *history_date("2001-01-01 00:00:00");
-    prochist_rec.run_time = before;
+    h.chosen.run_time = before;
     h.sghist->model().set_cell(1, 10, "not a date");
     h.Set_ProcHist(1);
-    EXPECT_EQ(prochist_rec.run_time, before);
-    EXPECT_EQ(prochist_rec.name, "p1");
+    EXPECT_EQ(h.chosen.run_time, before);
+    EXPECT_EQ(h.chosen.name, "p1");
 }
 
 TEST_F(proc_history, save_as_writes_every_row_and_reads_back_the_same) {

@@ -63,8 +63,7 @@ class sql_commands : public sqlwin_test {
     sql_window* open_edited_query(const std::string& q) {
         std::ofstream(q) << "select 1 as x";
         sql_window* w = open("");
-        query_read(q, true, &w->query_parms);
-        w->open_query(q, query_text, true);
+        w->open_query(q, query_read(q, true, &w->query_parms).text, true);
         w->sv->append("\n-- my edit");
         return w;
     }
@@ -386,8 +385,7 @@ TEST_F(sql_commands, save_query_goes_to_save_as_for_changed_or_read_only_files) 
     const std::string q = dir_.file("shared.sql");
     write_file_bytes(q, "select 'theirs'");
     sql_window* w = open("");
-    query_read(q, true, &w->query_parms);
-    w->open_query(q, query_text, true);
+    w->open_query(q, query_read(q, true, &w->query_parms).text, true);
     w->sv->append(" -- mine");
     const auto save_as_asked = [this] {
         const auto& t = host_.transcript;
@@ -404,8 +402,7 @@ TEST_F(sql_commands, save_query_goes_to_save_as_for_changed_or_read_only_files) 
     EXPECT_EQ(read_file(q, 0, false).text, "select 'theirs'");
     // A read-only file: straight to Save As, no warning.
     set_file_readonly(q, true);
-    query_read(q, true, &w->query_parms);
-    w->open_query(q, query_text, true);
+    w->open_query(q, query_read(q, true, &w->query_parms).text, true);
     EXPECT_TRUE(w->query_read_only);
     host_.transcript.clear();
     w->save_query_command();

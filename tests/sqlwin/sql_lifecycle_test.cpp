@@ -194,8 +194,7 @@ TEST_F(sql_lifecycle, changed_query_file_is_offered_once) {
     const std::string path = dir_.file("q.sql");
     write_file_bytes(path, "select 1\r\n");
     sql_window* w = open("");
-    query_read(path, true, &w->query_parms);
-    w->open_query(path, query_text, true);
+    w->open_query(path, query_read(path, true, &w->query_parms).text, true);
     write_file_bytes(path, "select 2\r\n");
     w->querytime = "2000-01-01 00:00:00";  // the file changed since it was loaded
     host_.answers.push_back(msg_answer::yes);
@@ -275,8 +274,7 @@ TEST_F(sql_lifecycle, closing_asks_about_the_query_file_and_open_updates) {
     const std::string path = dir_.file("q.sql");
     write_file_bytes(path, "select 1");
     sql_window* w = open("");
-    query_read(path, true, &w->query_parms);
-    w->open_query(path, query_text, true);
+    w->open_query(path, query_read(path, true, &w->query_parms).text, true);
     w->sv->append(" -- edit");
     host_.transcript.clear();
     // Cancel on the save question keeps the window and asks nothing more.

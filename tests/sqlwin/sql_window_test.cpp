@@ -541,7 +541,7 @@ TEST_F(query_file_window, lists_sorts_and_runs_from_file) {
     dlg.filename_change("one.sql");
     dlg.run_from_file_click();
     EXPECT_TRUE(file_ok && file_direct);
-    EXPECT_EQ(query_text, "<file>" + folder + "one.sql <startline>1");
+    EXPECT_EQ(file_path, folder + "one.sql");
     EXPECT_EQ(recent_dirs[1], folder);
 }
 

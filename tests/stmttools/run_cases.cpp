@@ -2,12 +2,18 @@
 // second run, directive rows and gathered results. One body for every
 // driver.
 #include <gtest/gtest.h>
+#include <sql.h>
 
 #include <cstdlib>
+#include <ostream>
+#include <string>
 
 #include "core/conn_table.h"
 #include "core/files.h"
 #include "core/options.h"
+#include "exec/proc_call.h"
+#include "exec/stmt_parms.h"
+#include "odbc/parameters.h"
 #include "output/export_options.h"
 #include "run_fixture.h"
 #include "sqlwin/err_codes.h"
@@ -214,6 +220,92 @@ TEST_F(run_loop_test, MultipleQueriesGatherInOneWindow) {
     EXPECT_GE(windows[0]->grid().row_count(), 3);
     EXPECT_EQ(column(col_status), (std::vector<std::string>{"Y", "Y", "Y"}));
 }
+
+// What a paused run's statements answered ($result(n), $parm(n)) is the
+// run's own: a statement another window runs while the run is paused
+// leaves it, and the run's next directive reads it.
+enum class other_window { query, procedure };
+
+struct answer_case {
+    const char* name;
+    bool pg_only;
+    // The rows before the pause, which answer the reference.
+    const char* before;
+    const char* reference;
+    // What another window runs during the pause.
+    other_window other;
+    const char* expected;
+};
+
+void PrintTo(const answer_case& k, std::ostream* os) {
+    *os << k.name;
+}
+
+const std::string call_twice =
+    "--vyx parms,parmno=1,value=5,ptype=inout,dtype=integer\n{call rl_twice(?)};";
+
+const answer_case answer_cases[] = {
+    {"result_after_another_windows_query", false, "select 'mine' as v;", "$result(1)",
+     other_window::query, "mine"},
+    {"result_after_a_procedure_run", true, "select 'mine' as v;", "$result(1)",
+     other_window::procedure, "mine"},
+    {"parm_after_another_windows_query", true, call_twice.c_str(), "$parm(1)", other_window::query,
+     "10"},
+    {"parm_after_a_procedure_run", true, call_twice.c_str(), "$parm(1)", other_window::procedure,
+     "10"},
+};
+
+class run_answers_test : public run_loop_test, public ::testing::WithParamInterface<answer_case> {
+  protected:
+    void run_other(other_window other) {
+        if (other == other_window::query) {
+            // A query of another window, into its own grid.
+            select_rows("select 'other' as v");
+            return;
+        }
+        // Run Procedure's call of rl_twice(21), which returns 42.
+        proc_call call;
+        call.call_name = call.title_name = "rl_twice";
+        parm_list parms(2);
+        parms[1].value = "21";
+        parms[1].io_type = parm_dir::in_out;
+        parms[1].sql_type = SQL_INTEGER;
+        parms[1].col_size = 10;
+        const std::string result = do_proc(call, 1, parms, 1, &status_, nullptr);
+        EXPECT_EQ(parms[1].value, "42") << result;
+    }
+};
+
+TEST_P(run_answers_test, AnotherWindowsStatementDuringAPauseLeavesTheRunsAnswers) {
+    const answer_case& k = GetParam();
+    if (k.pg_only && !pg) GTEST_SKIP() << "output parameters and procedures: PostgreSQL";
+    run("drop table if exists rl_v");
+    run("create table rl_v (v varchar(20))");
+    if (pg)
+        run("create or replace function rl_twice(inout a integer) language sql as "
+            "'select a * 2'");
+    load(std::string(k.before) + "\n--vyx parms,parmno=1,value=" + k.reference +
+         "\ninsert into rl_v values (?);");
+    const std::int32_t rows = s.sglog.row_count();
+    // Pause is pressed while the last row before the directive runs.
+    view.on_statement = [this, rows](int n) {
+        if (n == rows - 2) s.paused = true;
+    };
+    ASSERT_TRUE(run_click());
+    ASSERT_EQ(cell(rows - 1, col_run), "Paused");
+    view.on_statement = nullptr;
+    run_other(k.other);
+    ASSERT_TRUE(run_click());
+    EXPECT_EQ(cell(rows, col_status), "Y") << cell(rows, col_result);
+    EXPECT_EQ(select_rows("select v from rl_v"),
+              (std::vector<std::vector<std::string>>{{k.expected}}));
+    if (pg) run("drop function rl_twice(integer)");
+}
+
+INSTANTIATE_TEST_SUITE_P(answers, run_answers_test, ::testing::ValuesIn(answer_cases),
+                         [](const ::testing::TestParamInfo<answer_case>& i) {
+                             return std::string(i.param.name);
+                         });
 
 }  // namespace
 }  // namespace vyx::test

@@ -28,6 +28,7 @@
 #include "core/settings.h"
 #include "core/startup.h"
 #include "core/state.h"
+#include "exec/exec_hooks.h"
 #include "exec/parm_lists.h"
 #include "exec/user_parms.h"
 #include "odbc/odbc_state.h"
@@ -130,6 +131,46 @@ TEST_F(stmttools_ui, SqlWindowHandsSeveralStatementsToTheRunWindow) {
     EXPECT_EQ(sql->sv->text(),
               "create table ui_t (id integer);\ninsert into ui_t values (1);\n"
               "insert into ui_t values (2);");
+}
+
+// A script paused in the Run window reads its own query's row as
+// $result(1) when it goes on, whatever a SQL window queried meanwhile.
+TEST_F(stmttools_ui, APausedScriptKeepsItsResultWhileASqlWindowQueries) {
+    install_script_services();
+    // The window's events run between the statements, as in the program.
+    pumping_host pumping;
+    scoped_host installed(pumping);
+    run("create table ui_r (v varchar(20))");
+    // The query's rows go to a Data Display window, as the main window
+    // hands one out.
+    exec_hooks().getform = [this](bool, const std::string&, const std::string&,
+                                  const std::string&) -> data_window* { return &window_; };
+    run_window* w = shown_run_window(
+        "select 'mine' as v;\n--vyx parms,parmno=1,value=$result(1)\n"
+        "insert into ui_r values (?);");
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(column(w, col_stmt).size(), 3u);
+    // Pause is clicked as soon as the query has run.
+    QTimer pause;
+    QObject::connect(&pause, &QTimer::timeout, [w, &pause] {
+        if (w->sglog->model().cell(1, col_run) != "Completed") return;
+        pause.stop();
+        w->compause->click();
+    });
+    pause.start(0);
+    w->run_clicked();
+    ASSERT_EQ(column(w, col_run), (std::vector<std::string>{"Completed", "Paused", "Y"}));
+
+    sql_window* other = open("select 'other' as v");
+    other->run_command();
+    ASSERT_EQ(grid(other), (std::vector<std::vector<std::string>>{{"other"}}));
+
+    w->run_clicked();
+    EXPECT_EQ(column(w, col_run),
+              (std::vector<std::string>{"Completed", "Completed", "Completed"}));
+    EXPECT_EQ(
+        native_query("Driver=SQLite3;Database=" + dir_.file("test1.db"), "select v from ui_r"),
+        "mine\n");
 }
 
 // The Options window's IDMS command hands the shipped script's statements
