@@ -390,7 +390,9 @@ std::string describe_result(int dbnum, statement& st, int& column_count, bool ev
             write_debug("SQLColInfo", note);
             n = static_cast<SQLSMALLINT>(limit);
         }
-        grow_fetch_buffers(st.result, n);
+        // A statement without a result (an INSERT, a script's many) sizes
+        // nothing.
+        if (n > 0) grow_fetch_buffers(st.result, n);
         for (int i = 1; i <= n; ++i) {
             std::u16string name(256, u'\0');
             SQLSMALLINT name_len = 0, type = 0, digits = 0, nullable = 0;
