@@ -22,6 +22,11 @@
 // On MariaDB (VYX_TEST_MARIADB) the peer is the mariadb client's LOAD DATA
 // LOCAL INFILE.
 //
+// Migrations into PostgreSQL (from SQLite, and from MariaDB when it is
+// set): the rows copied by LOAD from the other database against psql's
+// \copy of their file, our file load and pgloader (when it is on the PATH),
+// and long texts copied by LOAD against pgloader.
+//
 // Usage: loader_load_bench [rows] [sqlite|pg|mariadb]   (PostgreSQL too when
 // VYX_TEST_PG is set, MariaDB when VYX_TEST_MARIADB is set; a name: that
 // DBMS only). VYX_LOAD_BENCH_ONLY=peer,dups,copy,texts,long,line,commit1,migrate runs only
@@ -612,11 +617,66 @@ void sign_on_as(int dbnum, const std::string& cs) {
 // A table of the rows write_csv writes, copied from another DBMS (source_cs)
 // into PostgreSQL (pg_cs) by the LOAD directive, in turn with the file load of
 // the same rows and psql's \copy of them: the copy's time against each.
+// pgloader's source address for an ODBC connection string of SQLite
+// (sqlite_path) or MariaDB.
+std::string pgloader_source(const std::string& source_cs, bool mariadb) {
+    if (!mariadb) return "sqlite://" + attribute(source_cs, "Database");
+    return "mysql://" + attribute(source_cs, "Uid") + ":" + attribute(source_cs, "Pwd") + "@" +
+           attribute(source_cs, "Server") + ":" + attribute(source_cs, "Port") + "/" +
+           attribute(source_cs, "Database");
+}
+
+// The time pgloader takes to copy the rows of table from the source into the
+// PostgreSQL table of the same name, which it empties first and whose
+// columns it keeps (data only); -1 when it failed. Its command file, which
+// holds the passwords, is readable by its owner alone and removed after.
+double time_pgloader(const std::string& source_cs, bool mariadb, const std::string& pg_cs,
+                     const std::string& table, const std::string& dir) {
+    const std::string file = dir + "/migrate.load";
+    {
+        std::ofstream out(file);
+        out << "LOAD DATABASE\n  FROM " << pgloader_source(source_cs, mariadb)
+            << "\n  INTO pgsql://" << attribute(pg_cs, "Uid") << ":" << attribute(pg_cs, "Pwd")
+            << "@" << attribute(pg_cs, "Server") << ":" << attribute(pg_cs, "Port") << "/"
+            << attribute(pg_cs, "Database")
+            << "\n  WITH data only, truncate\n  INCLUDING ONLY TABLE NAMES "
+            << (mariadb ? "MATCHING '" : "LIKE '") << table << "'\n";
+        if (mariadb)
+            out << "  ALTER SCHEMA '" << attribute(source_cs, "Database")
+                << "' RENAME TO 'public'\n";
+        out << ";\n";
+    }
+    std::filesystem::permissions(
+        file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    const double secs = time_tool({"pgloader", "--quiet", file}, {});
+    std::filesystem::remove(file);
+    return secs;
+}
+
+bool pgloader_found() {
+    return time_tool({"pgloader", "--version"}, {}) >= 0;
+}
+
+// Medians of alternated rounds: each round runs every side once, in turn
+// order reversed every other round; a side that fails ends the bench.
+std::vector<double> alternate_sides(int sides, const std::function<double(int side)>& run) {
+    std::vector<std::vector<double>> runs(static_cast<size_t>(sides));
+    for (int round = 0; round < 3; ++round)
+        for (int turn = 0; turn < sides; ++turn) {
+            const int side = round % 2 == 0 ? turn : sides - 1 - turn;
+            runs[static_cast<size_t>(side)].push_back(run(side));
+        }
+    std::vector<double> medians;
+    for (const auto& r : runs) medians.push_back(median(r));
+    return medians;
+}
+
 void bench_migration(const char* label, const std::string& source_cs, const std::string& pg_cs,
                      const std::string& dir, long rows) {
     sign_on_as(1, pg_cs);
     sign_on_as(2, source_cs);
     const bool mariadb = std::string(label) == "MariaDB";
+    const bool pgloader = pgloader_found();
     exec("drop table if exists lt_bench", 2);
     exec(table_sql, 2);
     if (mariadb) exec("set session max_recursive_iterations = 10000000", 2);
@@ -633,33 +693,80 @@ void bench_migration(const char* label, const std::string& source_cs, const std:
         2);
     const std::string csv = dir + "/plain.csv";
     write_csv(csv, rows, 0);
-    std::vector<double> file_runs, copy_runs, peer_runs;
-    for (int round = 0; round < 3; ++round) {
-        for (int turn = 0; turn < 3; ++turn) {
-            const int side = round % 2 == 0 ? turn : 2 - turn;
-            exec("drop table if exists lt_bench");
-            exec(table_sql);
-            if (side == 0) {
-                peer_runs.push_back(time_tool(
-                    {"psql", "-h", attribute(pg_cs, "Server"), "-p", attribute(pg_cs, "Port"), "-U",
-                     attribute(pg_cs, "Uid"), "-d", attribute(pg_cs, "Database"), "-q", "-c",
-                     "\\copy lt_bench from '" + csv + "' csv"},
-                    {{"PGPASSWORD", attribute(pg_cs, "Pwd")}}));
-            } else if (side == 1) {
-                file_runs.push_back(run_load(dir, csv, 10000, true).secs);
-            } else {
-                copy_runs.push_back(run_load(dir, "", 10000, true, "lt_bench", "lt_bench", 2).secs);
-            }
-            if (scalar_count() != rows) die("rows missing after a load into PostgreSQL");
+    // Sides: psql \copy of the file, our file load, our copy, pgloader.
+    const std::vector<double> m = alternate_sides(pgloader ? 4 : 3, [&](int side) {
+        exec("drop table if exists lt_bench");
+        exec(table_sql);
+        double secs = -1;
+        if (side == 0) {
+            secs =
+                time_tool({"psql", "-h", attribute(pg_cs, "Server"), "-p", attribute(pg_cs, "Port"),
+                           "-U", attribute(pg_cs, "Uid"), "-d", attribute(pg_cs, "Database"), "-q",
+                           "-c", "\\copy lt_bench from '" + csv + "' csv"},
+                          {{"PGPASSWORD", attribute(pg_cs, "Pwd")}});
+        } else if (side == 1) {
+            secs = run_load(dir, csv, 10000, true).secs;
+        } else if (side == 2) {
+            secs = run_load(dir, "", 10000, true, "lt_bench", "lt_bench", 2).secs;
+        } else {
+            secs = time_pgloader(source_cs, mariadb, pg_cs, "lt_bench", dir);
         }
-    }
-    const double copy = median(copy_runs), file = median(file_runs), peer = median(peer_runs);
+        if (secs < 0) die("a migration's peer failed");
+        if (scalar_count() != rows) die("rows missing after a load into PostgreSQL");
+        return secs;
+    });
+    const double peer = m[0], file = m[1], copy = m[2];
     std::printf(
         "%s to PostgreSQL, %ld rows: copy by LOAD %.2f s, %.0f rows/s; the file load %.2f s "
-        "(copy against it: ratio %.2f, goal <= 1); psql \\copy %.2f s (ratio %.2f)\n",
+        "(copy against it: ratio %.2f, goal <= 1); psql \\copy %.2f s (ratio %.2f)",
         label, rows, copy, rows / copy, file, copy / file, peer, copy / peer);
+    if (pgloader)
+        std::printf("; pgloader %.2f s (ratio %.2f, goal <= 1)\n", m[3], copy / m[3]);
+    else
+        std::printf("; pgloader: not found\n");
     exec("drop table lt_bench");
     exec("drop table lt_bench", 2);
+
+    // Long texts (VYX_LOAD_BENCH_TEXT_MB megabytes, 64 unless set, of texts
+    // of about 100 kB with characters of two and three bytes) copied into
+    // PostgreSQL by LOAD and by pgloader, in turn.
+    const char* mb_env = std::getenv("VYX_LOAD_BENCH_TEXT_MB");
+    const long mb = mb_env && *mb_env ? std::atol(mb_env) : 64;
+    const long repeats = 5400;  // of a piece of 19 bytes
+    const long count = std::max(1L, (mb << 20) / (repeats * 19));
+    const std::string piece = "long text \xC3\xA9t\xC3\xA9 \xE2\x82\xAC ";
+    const std::string text_table = "create table lt_mtexts (id integer primary key, body text)";
+    exec("drop table if exists lt_mtexts", 2);
+    exec(mariadb ? "create table lt_mtexts (id integer primary key, body longtext)" : text_table,
+         2);
+    exec(
+        "insert into lt_mtexts with recursive g(n) as (select 1 union all select n + 1 from g "
+        "where n < " +
+            std::to_string(count) + ") select n, " +
+            (mariadb ? "concat(n, ' ', repeat('" + piece + "', " + std::to_string(repeats) + "))"
+                     : "n || ' ' || replace(hex(zeroblob(" + std::to_string(repeats) +
+                           ")), '00', '" + piece + "')") +
+            " from g",
+        2);
+    const double text_mb = static_cast<double>(count) * repeats * 19 / 1e6;
+    const std::vector<double> t = alternate_sides(pgloader ? 2 : 1, [&](int side) {
+        exec("drop table if exists lt_mtexts");
+        exec(text_table);
+        const double secs = side == 0
+                                ? run_load(dir, "", 1000, true, "lt_mtexts", "lt_mtexts", 2).secs
+                                : time_pgloader(source_cs, mariadb, pg_cs, "lt_mtexts", dir);
+        if (secs < 0) die("a migration's peer failed");
+        if (scalar_count("lt_mtexts") != count) die("texts missing after a load into PostgreSQL");
+        return secs;
+    });
+    std::printf("%s to PostgreSQL, %ld texts (%.1f MB): copy by LOAD %.2f s, %.1f MB/s", label,
+                count, text_mb, t[0], text_mb / t[0]);
+    if (pgloader)
+        std::printf("; pgloader %.2f s (ratio %.2f, goal <= 1)\n", t[1], t[0] / t[1]);
+    else
+        std::printf("; pgloader: not found\n");
+    exec("drop table lt_mtexts");
+    exec("drop table lt_mtexts", 2);
     vyx::close_connection(2);
     vyx::close_connection(1);
 }

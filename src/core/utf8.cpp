@@ -3,6 +3,7 @@
 #include <locale.h>
 #include <wctype.h>
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -302,6 +303,17 @@ std::string utf16le_to_utf8(const char* data, std::size_t size) {
                                      (static_cast<unsigned char>(data[2 * k + 1]) << 8));
     };
     for (std::size_t k = 0; k < units; ++k) {
+        // A run of ASCII units goes across eight bytes (four units) at a time.
+        while (std::endian::native == std::endian::little && k + 4 <= units) {
+            std::uint64_t w;
+            std::memcpy(&w, data + 2 * k, 8);
+            if (w & 0xFF80FF80FF80FF80ull) break;
+            const char four[4] = {static_cast<char>(w), static_cast<char>(w >> 16),
+                                  static_cast<char>(w >> 32), static_cast<char>(w >> 48)};
+            out.append(four, 4);
+            k += 4;
+        }
+        if (k >= units) break;
         char32_t c = unit(k);
         if (c >= 0xD800 && c <= 0xDBFF && k + 1 < units) {
             char32_t lo = unit(k + 1);
@@ -326,7 +338,23 @@ std::size_t utf8_to_utf16le(const std::string& text, char* out) {
         }
         bytes += 2;
     };
-    for (std::size_t i = 0; i < text.size();) {
+    const std::size_t size = text.size();
+    for (std::size_t i = 0; i < size;) {
+        // A run of ASCII bytes goes eight at a time.
+        while (i + 8 <= size) {
+            std::uint64_t w;
+            std::memcpy(&w, text.data() + i, 8);
+            if (w & 0x8080808080808080ull) break;
+            if (out)
+                for (int k = 0; k < 8; ++k) {
+                    out[bytes + 2 * static_cast<std::size_t>(k)] =
+                        text[i + static_cast<std::size_t>(k)];
+                    out[bytes + 2 * static_cast<std::size_t>(k) + 1] = 0;
+                }
+            bytes += 16;
+            i += 8;
+        }
+        if (i >= size) break;
         char32_t c = decode_at(text, i);
         if (c >= 0x10000) {
             c -= 0x10000;

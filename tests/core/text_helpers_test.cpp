@@ -158,5 +158,43 @@ TEST(text_helpers, utf8_counts_cases_and_conversions) {
     EXPECT_EQ(utf16le_to_utf8(u16.data(), u16.size()), "A€\U0001F600");
 }
 
+// Runs of plain ASCII go through the conversions eight bytes at a time: a
+// character of another kind at every place of a run, at its ends and past
+// them, and a byte that is no UTF-8 (taken as its Latin-1 character), come
+// out as one character at a time gives them.
+TEST(text_helpers, utf16_conversions_keep_every_character_around_ascii_runs) {
+    auto one_at_a_time = [](const std::string& text) {
+        std::string out;
+        for (const char32_t c : to_u32(text)) {
+            if (c >= 0x10000) {
+                const char32_t v = c - 0x10000;
+                for (const char32_t u : {0xD800 + (v >> 10), 0xDC00 + (v & 0x3FF)}) {
+                    out += static_cast<char>(u & 0xFF);
+                    out += static_cast<char>(u >> 8);
+                }
+            } else {
+                out += static_cast<char>(c & 0xFF);
+                out += static_cast<char>(c >> 8);
+            }
+        }
+        return out;
+    };
+    const std::vector<std::string> others = {"é",    "€",    "\U0001F600",
+                                             "\xE9", "\x80", std::string(1, '\0')};
+    for (const std::string& other : others) {
+        for (std::size_t at = 0; at <= 17; ++at) {
+            std::string text = "ABCDEFGHIJKLMNOPQ";
+            text.insert(at, other);
+            const std::string units = utf8_to_utf16le(text);
+            SCOPED_TRACE(testing::Message()
+                         << "other " << testing::PrintToString(other) << " at " << at);
+            EXPECT_EQ(units, one_at_a_time(text));
+            EXPECT_EQ(utf8_to_utf16le(text, nullptr), units.size());
+            // Back to UTF-8: what is valid comes back as it was.
+            if (is_valid_utf8(text)) EXPECT_EQ(utf16le_to_utf8(units.data(), units.size()), text);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vyx
