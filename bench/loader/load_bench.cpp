@@ -657,8 +657,19 @@ bool pgloader_found() {
     return time_tool({"pgloader", "--version"}, {}) >= 0;
 }
 
+// The end of a migration's line: pgloader's time (a median; below 0 when
+// its runs failed) against ours.
+void print_pgloader(bool found, double peer, double ours) {
+    if (!found)
+        std::printf("; pgloader: not found\n");
+    else if (peer < 0)
+        std::printf("; pgloader failed\n");
+    else
+        std::printf("; pgloader %.2f s (ratio %.2f, goal <= 1)\n", peer, ours / peer);
+}
+
 // Medians of alternated rounds: each round runs every side once, in turn
-// order reversed every other round; a side that fails ends the bench.
+// order reversed every other round; -1 for a side one of whose runs gave -1.
 std::vector<double> alternate_sides(int sides, const std::function<double(int side)>& run) {
     std::vector<std::vector<double>> runs(static_cast<size_t>(sides));
     for (int round = 0; round < 3; ++round)
@@ -667,7 +678,9 @@ std::vector<double> alternate_sides(int sides, const std::function<double(int si
             runs[static_cast<size_t>(side)].push_back(run(side));
         }
     std::vector<double> medians;
-    for (const auto& r : runs) medians.push_back(median(r));
+    for (const auto& r : runs)
+        medians.push_back(
+            std::any_of(r.begin(), r.end(), [](double x) { return x < 0; }) ? -1.0 : median(r));
     return medians;
 }
 
@@ -709,7 +722,9 @@ void bench_migration(const char* label, const std::string& source_cs, const std:
         } else if (side == 2) {
             secs = run_load(dir, "", 10000, true, "lt_bench", "lt_bench", 2).secs;
         } else {
+            // pgloader's failure is its own: the figure says so.
             secs = time_pgloader(source_cs, mariadb, pg_cs, "lt_bench", dir);
+            return secs < 0 || scalar_count() != rows ? -1.0 : secs;
         }
         if (secs < 0) die("a migration's peer failed");
         if (scalar_count() != rows) die("rows missing after a load into PostgreSQL");
@@ -720,10 +735,7 @@ void bench_migration(const char* label, const std::string& source_cs, const std:
         "%s to PostgreSQL, %ld rows: copy by LOAD %.2f s, %.0f rows/s; the file load %.2f s "
         "(copy against it: ratio %.2f, goal <= 1); psql \\copy %.2f s (ratio %.2f)",
         label, rows, copy, rows / copy, file, copy / file, peer, copy / peer);
-    if (pgloader)
-        std::printf("; pgloader %.2f s (ratio %.2f, goal <= 1)\n", m[3], copy / m[3]);
-    else
-        std::printf("; pgloader: not found\n");
+    print_pgloader(pgloader, pgloader ? m[3] : 0, copy);
     exec("drop table lt_bench");
     exec("drop table lt_bench", 2);
 
@@ -752,19 +764,17 @@ void bench_migration(const char* label, const std::string& source_cs, const std:
     const std::vector<double> t = alternate_sides(pgloader ? 2 : 1, [&](int side) {
         exec("drop table if exists lt_mtexts");
         exec(text_table);
-        const double secs = side == 0
-                                ? run_load(dir, "", 1000, true, "lt_mtexts", "lt_mtexts", 2).secs
-                                : time_pgloader(source_cs, mariadb, pg_cs, "lt_mtexts", dir);
-        if (secs < 0) die("a migration's peer failed");
+        if (side == 1) {
+            const double secs = time_pgloader(source_cs, mariadb, pg_cs, "lt_mtexts", dir);
+            return secs < 0 || scalar_count("lt_mtexts") != count ? -1.0 : secs;
+        }
+        const double secs = run_load(dir, "", 1000, true, "lt_mtexts", "lt_mtexts", 2).secs;
         if (scalar_count("lt_mtexts") != count) die("texts missing after a load into PostgreSQL");
         return secs;
     });
     std::printf("%s to PostgreSQL, %ld texts (%.1f MB): copy by LOAD %.2f s, %.1f MB/s", label,
                 count, text_mb, t[0], text_mb / t[0]);
-    if (pgloader)
-        std::printf("; pgloader %.2f s (ratio %.2f, goal <= 1)\n", t[1], t[0] / t[1]);
-    else
-        std::printf("; pgloader: not found\n");
+    print_pgloader(pgloader, pgloader ? t[1] : 0, t[0]);
     exec("drop table lt_mtexts");
     exec("drop table lt_mtexts", 2);
     vyx::close_connection(2);
