@@ -47,19 +47,33 @@ std::uint64_t zero_byte_bits(std::uint64_t w) {
 // characters (0: no limit). Comments kept change nothing then either.
 bool already_compact(const std::string& text, int max_len) {
     if (max_len > 0 && text.size() > static_cast<std::size_t>(max_len)) return false;
-    // Every script statement is logged through here: eight bytes are
-    // looked at together, their blanks as one mask.
-    constexpr std::uint64_t ones = 0x0101010101010101ULL;
     const std::size_t n = text.size();
     const char* data = text.data();
     // The byte before the next one is a blank (the text's start counts as one).
     bool after_blank = true;
+    // The rule for one byte: false when it makes the text other than compact.
+    const auto take = [&after_blank](char c) {
+        if (c == ' ') {
+            if (after_blank) return false;
+            after_blank = true;
+            return true;
+        }
+        after_blank = false;
+        return c != '\t' && c != '\r' && c != '\n';
+    };
+    // Every script statement is logged through here: eight bytes are
+    // looked at together, their blanks as one mask, unless one of them is
+    // below a blank (then each is looked at alone).
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t highs = 0x8080808080808080ULL;
     std::size_t i = 0;
     for (std::uint64_t w; i + 8 <= n; i += 8) {
         std::memcpy(&w, data + i, sizeof w);
-        if ((zero_byte_bits(w ^ (ones * '\t')) | zero_byte_bits(w ^ (ones * '\r')) |
-             zero_byte_bits(w ^ (ones * '\n'))) != 0)
-            return false;
+        if (((w - ones * ' ') & ~w & highs) != 0) {
+            for (std::size_t k = i; k < i + 8; ++k)
+                if (!take(data[k])) return false;
+            continue;
+        }
         const std::uint64_t blanks = zero_byte_bits(w ^ (ones * ' '));
         // A blank after a blank, within the eight bytes or across the
         // previous ones.
@@ -67,17 +81,8 @@ bool already_compact(const std::string& text, int max_len) {
         if ((blanks & before) != 0) return false;
         after_blank = (blanks >> 63) != 0;
     }
-    for (; i < n; ++i) {
-        const char c = data[i];
-        if (c == ' ') {
-            if (after_blank) return false;
-            after_blank = true;
-        } else if (c == '\t' || c == '\r' || c == '\n') {
-            return false;
-        } else {
-            after_blank = false;
-        }
-    }
+    for (; i < n; ++i)
+        if (!take(data[i])) return false;
     return true;
 }
 
