@@ -8,7 +8,11 @@
 // user and system of all its threads), in alternated rounds, and the
 // medians are printed with their ratios (goal: at most 2 on every DBMS, and
 // the program's processor time below its elapsed time). The rows each side
-// leaves are counted by the client.
+// leaves are counted by the client. A third process runs the same statements
+// through the driver alone, one by one as the program sends them (the raw
+// ODBC loop, the floor of anything that goes through the driver): its figure
+// and the program's ratio to it show how much of the time is the program's
+// own and how much the driver's.
 //
 // PostgreSQL runs when VYX_TEST_PG is set, MariaDB when VYX_TEST_MARIADB is;
 // each says "skipped" otherwise. The SQLite file lies in the temporary
@@ -124,6 +128,72 @@ long rows_left(const target& t, const std::string& dir) {
     return std::atol(text.substr(text.find_last_of('\n') + 1).c_str());
 }
 
+// Runs text on st through the wide or the narrow calls (Char: SQLWCHAR or
+// SQLCHAR): with prepared, a prepare and an execute, as the program runs a
+// direct statement on MariaDB.
+template <typename Char>
+SQLRETURN run_text(SQLHSTMT st, Char* text, SQLINTEGER len, bool prepared,
+                   SQLRETURN (*prepare)(SQLHSTMT, Char*, SQLINTEGER),
+                   SQLRETURN (*exec_direct)(SQLHSTMT, Char*, SQLINTEGER)) {
+    if (!prepared) return exec_direct(st, text, len);
+    const SQLRETURN rc = prepare(st, text, len);
+    return SQL_SUCCEEDED(rc) ? SQLExecute(st) : rc;
+}
+
+// The statements of file (one a line, each ending in ";") through the
+// driver alone, in a child process timed whole as run times the others: a
+// connection as connect makes one, one statement handle, and each statement
+// sent as the program sends a script's statement (UTF-8 to SQLite's narrow
+// call, UTF-16 to the others' wide one; MariaDB's prepared, then executed),
+// its row count read and its cursor closed.
+process_time run_driver_loop(const target& t, const std::string& file) {
+    std::fflush(stdout);
+    const auto start = clock_type::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (!vyx::alloc_henv().empty()) _exit(125);
+        SQLHDBC dbc = connect(t.conn);
+        SQLHSTMT st = SQL_NULL_HSTMT;
+        SQLAllocHandle(SQL_HANDLE_STMT, dbc, &st);
+        std::ifstream f(file, std::ios::binary);
+        const bool narrow = !t.db_file.empty(), prepared = t.label == "MariaDB";
+        std::string line;
+        std::u16string wide;
+        while (std::getline(f, line)) {
+            if (!line.empty() && line.back() == ';') line.pop_back();
+            if (line.empty()) continue;
+            SQLRETURN rc;
+            if (narrow) {
+                rc = run_text(st, reinterpret_cast<SQLCHAR*>(line.data()),
+                              static_cast<SQLINTEGER>(line.size()), prepared, SQLPrepare,
+                              SQLExecDirect);
+            } else {
+                wide.assign(line.begin(), line.end());
+                rc = run_text(st, reinterpret_cast<SQLWCHAR*>(wide.data()),
+                              static_cast<SQLINTEGER>(wide.size()), prepared, SQLPrepareW,
+                              SQLExecDirectW);
+            }
+            if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) _exit(1);
+            SQLLEN count = 0;
+            SQLRowCount(st, &count);
+            SQLFreeStmt(st, SQL_CLOSE);
+        }
+        SQLFreeHandle(SQL_HANDLE_STMT, st);
+        disconnect(dbc);
+        _exit(0);
+    }
+    int status = 0;
+    rusage u{};
+    wait4(pid, &status, 0, &u);
+    process_time p;
+    p.wall = seconds(start);
+    p.cpu = static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    p.peak_kb = u.ru_maxrss;
+    p.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return p;
+}
+
 void bench_target(const target& t, const std::string& dir, long statements) {
     const std::string inserts = dir + "/inserts.sql", script = dir + "/script.sql",
                       log = dir + "/script.log";
@@ -147,8 +217,8 @@ void bench_target(const target& t, const std::string& dir, long statements) {
         {"VYX_CONFIG_HOME", dir + "/config"},
         {"VYX_MACHINE_CONFIG", dir + "/machine/settings.ini"},
         {"XDG_DATA_HOME", dir + "/data"}};
-    std::vector<double> own_wall, own_cpu, client_wall, client_cpu;
-    long own_rows = 0, client_rows = 0;
+    std::vector<double> own_wall, own_cpu, client_wall, client_cpu, loop_wall, loop_cpu;
+    long own_rows = 0, client_rows = 0, loop_rows = 0;
     for (int r = 0; r < rounds; ++r) {
         fresh_table(t, dir);
         std::filesystem::remove(log);
@@ -163,6 +233,12 @@ void bench_target(const target& t, const std::string& dir, long statements) {
         client_rows = rows_left(t, dir);
         client_wall.push_back(client.wall);
         client_cpu.push_back(client.cpu);
+        fresh_table(t, dir);
+        const process_time loop = run_driver_loop(t, inserts);
+        if (!loop.ok) die(t.label + ": the driver alone failed on the inserts");
+        loop_rows = rows_left(t, dir);
+        loop_wall.push_back(loop.wall);
+        loop_cpu.push_back(loop.cpu);
     }
     const double ow = median(own_wall), oc = median(own_cpu), cw = median(client_wall),
                  cc = median(client_cpu);
@@ -177,6 +253,11 @@ void bench_target(const target& t, const std::string& dir, long statements) {
         "  ratio elapsed %.2f, processor %.2f (goal: at most 2: %s); program processor/elapsed "
         "%.2f (goal: below 1)\n",
         ow / cw, oc / cc, ow / cw <= 2 && oc / cc <= 2 ? "met" : "not met", oc / ow);
+    const double lw = median(loop_wall), lc = median(loop_cpu);
+    std::printf(
+        "  the driver alone (raw ODBC loop): %.2f s elapsed, %.2f s processor (%.1f µs a "
+        "statement), %ld rows; program/loop elapsed %.2f, loop/%s elapsed %.2f\n",
+        lw, lc, lc * per, loop_rows, ow / lw, t.client[0].c_str(), lw / cw);
 }
 
 // A raw connection as connect makes one, but through the narrow
@@ -210,18 +291,6 @@ enum class driver_call {
     // the figure of the narrow entry, not a path open to the program.
     narrow_ansi_connection,
 };
-
-// Runs text on st through the wide or the narrow calls (Char: SQLWCHAR or
-// SQLCHAR): with prepared, a prepare and an execute, as the program runs a
-// direct statement on MariaDB.
-template <typename Char>
-SQLRETURN run_text(SQLHSTMT st, Char* text, SQLINTEGER len, bool prepared,
-                   SQLRETURN (*prepare)(SQLHSTMT, Char*, SQLINTEGER),
-                   SQLRETURN (*exec_direct)(SQLHSTMT, Char*, SQLINTEGER)) {
-    if (!prepared) return exec_direct(st, text, len);
-    const SQLRETURN rc = prepare(st, text, len);
-    return SQL_SUCCEEDED(rc) ? SQLExecute(st) : rc;
-}
 
 // The statement of the file (its text up to the ";" at its end) through the
 // driver alone, in a child process: what a minimal ODBC client holds is the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -32,8 +33,13 @@ bool needs_escape_char(char c) {
 
 namespace {
 
-bool is_above_blank(char c) {
-    return static_cast<unsigned char>(c) > ' ';
+// The eight bytes of a word below lie in memory order, the first lowest.
+static_assert(std::endian::native == std::endian::little);
+
+// The high bit of each byte of w that is 0, and of no other byte.
+std::uint64_t zero_byte_bits(std::uint64_t w) {
+    constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7FULL;
+    return ~(((w & low7) + low7) | w | low7);
 }
 
 // Whether compact_sql would give the text back as it stands: no tab, CR or
@@ -41,32 +47,42 @@ bool is_above_blank(char c) {
 // characters (0: no limit). Comments kept change nothing then either.
 bool already_compact(const std::string& text, int max_len) {
     if (max_len > 0 && text.size() > static_cast<std::size_t>(max_len)) return false;
-    // Every script statement is logged through here: a byte above the blank
-    // (nearly all of them) costs one comparison.
     const std::size_t n = text.size();
+    const char* data = text.data();
+    // The byte before the next one is a blank (the text's start counts as one).
     bool after_blank = true;
-    for (std::size_t i = 0; i < n;) {
-        const std::size_t run = i;
-        // Eight bytes at a time while none is a blank or below it (the
-        // test flags such a byte; a byte above one flagged may be flagged
-        // too, and is then looked at alone).
-        for (std::uint64_t w; i + 8 <= n; i += 8) {
-            std::memcpy(&w, text.data() + i, sizeof w);
-            if (((w - 0x2121212121212121ULL) & ~w & 0x8080808080808080ULL) != 0) break;
-        }
-        while (i < n && is_above_blank(text[i])) ++i;
-        if (i > run) after_blank = false;
-        if (i == n) break;
-        const char c = text[i++];
+    // The rule for one byte: false when it makes the text other than compact.
+    const auto take = [&after_blank](char c) {
         if (c == ' ') {
             if (after_blank) return false;
             after_blank = true;
-        } else if (c == '\t' || c == '\r' || c == '\n') {
-            return false;
-        } else {
-            after_blank = false;
+            return true;
         }
+        after_blank = false;
+        return c != '\t' && c != '\r' && c != '\n';
+    };
+    // Every script statement is logged through here: eight bytes are
+    // looked at together, their blanks as one mask, unless one of them is
+    // below a blank (then each is looked at alone).
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t highs = 0x8080808080808080ULL;
+    std::size_t i = 0;
+    for (std::uint64_t w; i + 8 <= n; i += 8) {
+        std::memcpy(&w, data + i, sizeof w);
+        if (((w - ones * ' ') & ~w & highs) != 0) {
+            for (std::size_t k = i; k < i + 8; ++k)
+                if (!take(data[k])) return false;
+            continue;
+        }
+        const std::uint64_t blanks = zero_byte_bits(w ^ (ones * ' '));
+        // A blank after a blank, within the eight bytes or across the
+        // previous ones.
+        const std::uint64_t before = (blanks << 8) | (after_blank ? 0x80ULL : 0);
+        if ((blanks & before) != 0) return false;
+        after_blank = (blanks >> 63) != 0;
     }
+    for (; i < n; ++i)
+        if (!take(data[i])) return false;
     return true;
 }
 

@@ -29,6 +29,9 @@ std::string char_at(const std::string& text, size_t pos);
 // The characters from 1-based position pos, at most len of them.
 std::string mid(const std::string& text, size_t pos, size_t len);
 
+// The ASCII letters of s in the other case; every other byte as it stands
+// (text is UTF-8, whose other bytes are parts of characters, whatever the
+// process's locale).
 std::string to_lower(std::string s);
 std::string to_upper(std::string s);
 std::string trim(const std::string& s);

@@ -5,9 +5,11 @@
 #include <sqlext.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -238,8 +240,14 @@ void count_changes(sql_run& r, std::int32_t count) {
     // procedure changed): a call there says nothing of rows.
     const bool no_count = r.c.proc_call && equals_literal(conns[r.c.dbnum].dbms_type, "P");
     if (count >= 0 && !no_count) {
-        line += ". Number of rows affected=";
-        line += std::to_string(count);
+        // Grown once: a script of many small statements makes this line
+        // for each.
+        constexpr std::string_view rows_text = ". Number of rows affected=";
+        char digits[16];
+        const auto end = std::to_chars(digits, digits + sizeof digits, count).ptr;
+        line.reserve(line.size() + rows_text.size() + static_cast<std::size_t>(end - digits));
+        line += rows_text;
+        line.append(digits, end);
     }
     // The first result text is the collected text itself, not a copy.
     if (r.collected.empty())
@@ -357,13 +365,8 @@ void run_statement(sql_run& r, bool& keep_for_caller) {
         int used = 0;
         fill_parm_markers(c.dbnum, c.sql, values.texts(values.size()), used, show_stmt);
     }
-    if (!c.internal && unicode_on) {
-        // Literals a rewrite turns into markers give them their values.
-        std::vector<std::string> texts = values.texts(values.size());
-        const bool given = c.parms_given;
-        rewrite_unicode_literals(c.dbnum, c.sql, c.internal, c.parms_given, texts);
-        if (c.parms_given && !given) values.set_texts(texts);
-    }
+    if (!c.internal && unicode_on)
+        rewrite_unicode_literals(c.dbnum, c.sql, c.internal, c.parms_given, values);
     if (c.show_progress) show_status(c.status, "Preparing SQL - please wait");
     // A result that may stay open for Get More Rows is cut by the fetch loop
     // alone: a limit handed to the driver would leave it nothing to go on with.

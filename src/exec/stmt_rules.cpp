@@ -1,11 +1,14 @@
 #include "exec/stmt_rules.h"
 
+#include <vector>
+
 #include "connect/session.h"
 #include "core/conn_table.h"
 #include "core/host.h"
 #include "core/options.h"
 #include "core/state.h"
 #include "core/text_basics.h"
+#include "exec/parm_lists.h"
 #include "exec/stmt_kind.h"
 #include "odbc/unicode_literals.h"
 
@@ -93,7 +96,7 @@ void rewrite_line_ends(int dbnum, std::string& sql) {
 }
 
 void rewrite_unicode_literals(int dbnum, std::string& sql, bool internal, bool& parms_given,
-                              std::vector<std::string>& values) {
+                              statement_parm_values& values) {
     if (!unicode_on || internal) return;
     const std::string& dbms = conns[dbnum].dbms_type;
     if ((equals_literal(dbms, "O") && unistr_oracle) ||
@@ -101,8 +104,13 @@ void rewrite_unicode_literals(int dbnum, std::string& sql, bool internal, bool& 
         sql = convert_unicode_literals(sql, dbms);
     else if (equals_literal(dbms, "M") && unicode_n_sqlserver)
         sql = add_n_to_unicode_literals(sql);
-    else if (equals_literal(dbms, "S") && unicode_parms_asa)
-        sql = unicode_literals_to_parms(sql, parms_given, values);
+    else if (equals_literal(dbms, "S") && unicode_parms_asa) {
+        // The markers' values as texts, only where literals may become markers.
+        std::vector<std::string> texts = values.texts(values.size());
+        const bool given = parms_given;
+        sql = unicode_literals_to_parms(sql, parms_given, texts);
+        if (parms_given && !given) values.set_texts(texts);
+    }
 }
 
 bool ask_safe_update(int dbnum, const std::string& kind) {

@@ -9,9 +9,10 @@
 // permission check may ask the user).
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace vyx {
+
+class statement_parm_values;
 
 inline const std::string not_authorized_text = "You are not authorized to run this statement";
 
@@ -53,7 +54,7 @@ void rewrite_line_ends(int dbnum, std::string& sql);
 // whose values go to values; parms_given is then set. The text is
 // rewritten in place; a text no rewrite applies to is left as it is.
 void rewrite_unicode_literals(int dbnum, std::string& sql, bool internal, bool& parms_given,
-                              std::vector<std::string>& values);
+                              statement_parm_values& values);
 
 // The safe-update question is asked for this execution.
 bool ask_safe_update(int dbnum, const std::string& kind);
