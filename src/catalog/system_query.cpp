@@ -350,7 +350,7 @@ std::string GetSystemInfo(const sysinfo_request& request, std::string& status_te
         caption = run(r, status_text);
     } catch (const std::exception& e) {
         report_error("Get_System_Info", e);
-        status_text = last_sql_error;
+        status_text = e.what();
     }
     current_host().restore_cursor();
     if (request.grid) request.grid->set_redraw(true);
