@@ -373,7 +373,6 @@ std::string adm_get_subobj_from_dbs(int dbgroup, int dbnum, admobj* sub, status_
                     const std::string failed = r.error.rfind("Query failed with: ", 0) == 0
                                                    ? r.error
                                                    : "Query failed with: " + r.error;
-                    last_sql_error = failed;
                     return failed + std::string(1, c4);
                 }
                 const std::string flag = to_lower(q->query_flag);

@@ -1136,7 +1136,6 @@ dc_outcome compare_engine::go() {
             return out;
         }
     }
-    last_sql_error.clear();
     abort_flag = false;
     timing_on_ = debug_on;
     rules_.mode = o_.case_sensitive ? dc_binary : dc_text;
