@@ -342,7 +342,6 @@ adm_view_columns adm_describe_view_text(int dbnum, const std::string& text) {
         out.error = invalid + refused;
         return out;
     }
-    last_sql_error.clear();
     stmt_ptr st;
     std::string prepared = sql;
     std::string err = prepare_sql(dbnum, conns[dbnum].profile_group, st, prepared, 0, false,

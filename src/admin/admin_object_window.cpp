@@ -1036,7 +1036,6 @@ void admin_object_window::impl::run_one(const std::vector<genned_sql>& stmts) {
         }
     }
     if (is_exists_error(dbnum, c.msg)) error = adm_exists_hint(c.msg);
-    last_sql_error = error;
     statmsg->set_text(error);
     msgbox(error);
     w->process_results(stmts, {error});

@@ -98,7 +98,6 @@ adm_result adm_run_query(int dbnum, const std::string& sql, const std::vector<st
     adm_result r;
     if (adm_installed_read_source &&
         adm_installed_read_source->answer(dbnum, sql, parms, keep_blanks, r)) {
-        last_sql_error.clear();
         return r;
     }
     // A marker past the values given binds the empty text.
@@ -106,7 +105,6 @@ adm_result adm_run_query(int dbnum, const std::string& sql, const std::vector<st
     internal_query q(dbnum, sql, no_row_limit, 1000000, status, abort_button{}, &values);
     if (!q.ok()) {
         r.error = "Query failed with: " + q.error();
-        last_sql_error = r.error;
         return r;
     }
     r.names.assign(1, "");
@@ -120,11 +118,9 @@ adm_result adm_run_query(int dbnum, const std::string& sql, const std::vector<st
     q.close("adm_run_query");
     if (!err.empty()) {
         r.error = "Query failed with: " + err;
-        last_sql_error = r.error;
         return r;
     }
     r.ok = true;
-    last_sql_error.clear();
     return r;
 }
 

@@ -370,10 +370,10 @@ std::string adm_get_subobj_from_dbs(int dbgroup, int dbnum, admobj* sub, status_
                                    ? adm_get_objvalodbc(dbnum, sql, parms[0], parms[1], parms[2])
                                    : adm_run_query(dbnum, sql, parms, status);
                 if (!r.ok) {
-                    last_sql_error = r.error.rfind("Query failed with: ", 0) == 0
-                                         ? r.error
-                                         : "Query failed with: " + r.error;
-                    return last_sql_error + std::string(1, c4);
+                    const std::string failed = r.error.rfind("Query failed with: ", 0) == 0
+                                                   ? r.error
+                                                   : "Query failed with: " + r.error;
+                    return failed + std::string(1, c4);
                 }
                 const std::string flag = to_lower(q->query_flag);
                 for (const auto& row : r.rows) {

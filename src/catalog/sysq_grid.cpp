@@ -138,7 +138,7 @@ void end_colinfo_grid(platform::grid_model& grid, std::int32_t rows, int mode,
     set_list_col_limit(grid);
     // The explorer sizes the columns of a list it shows after its own filter
     // (mode 2); a list that failed is sized here.
-    if (mode != 2 || !last_sql_error.empty()) grid_autosize_cols(grid, 1.2);
+    if (mode != 2 || !outcome_of(ui).empty()) grid_autosize_cols(grid, 1.2);
     grid_set_db_rowheight(grid);
     // Mode 2 fills the explorer's middle grid, which keeps fixed heights.
     if (mode != 2 && variable_row_height) {
@@ -208,9 +208,9 @@ int disp_colinfo(int dbnum, platform::grid_model& grid, const std::string& sql,
     try {
         err = sysq_open(dbnum, sql, markers, sysq_row_limit, ui, cursor);
         if (!err.empty()) {
-            last_sql_error = "Query failed with: " + err;
+            set_outcome(ui, "Query failed with: " + err);
         } else if (cursor.cols <= 0) {
-            last_sql_error = "Query returned no data";
+            set_outcome(ui, "Query returned no data");
         } else {
             grid_set_col_types(grid, false, result_classes(cursor.result(), cursor.cols));
             grid.set_redraw(false);
@@ -238,7 +238,7 @@ int disp_colinfo(int dbnum, platform::grid_model& grid, const std::string& sql,
             for (;;) {
                 int rc = sysq_fetch(dbnum, cursor, fetch_err, raw_bits);
                 if (rc != fetch_row) {
-                    if (rc != fetch_end) last_sql_error = "Query failed with: " + fetch_err;
+                    if (rc != fetch_end) set_outcome(ui, "Query failed with: " + fetch_err);
                     break;
                 }
                 ++rows;
@@ -256,8 +256,8 @@ int disp_colinfo(int dbnum, platform::grid_model& grid, const std::string& sql,
                 }
                 if (abort_flag) {
                     abort_flag = false;
-                    last_sql_error =
-                        "Display aborted after fetching " + std::to_string(rows) + " rows";
+                    set_outcome(ui,
+                                "Display aborted after fetching " + std::to_string(rows) + " rows");
                     break;
                 }
                 if (rows >= sysq_row_limit) break;
@@ -306,7 +306,7 @@ void disp_access_grid(int dbnum, platform::grid_model& grid, bool detail, const 
     std::int32_t made = 0;
     try {
         std::string err = sysq_open(dbnum, sql, markers, max_rows, ui, cursor);
-        if (!err.empty()) last_sql_error = "Query failed with: " + err;
+        if (!err.empty()) set_outcome(ui, "Query failed with: " + err);
         const std::int32_t cols = grid.col_count();
         for (std::int32_t c = 1; c <= cols; ++c) {
             grid.edit_column(c).style.alignment = platform::align::left;
@@ -322,7 +322,7 @@ void disp_access_grid(int dbnum, platform::grid_model& grid, bool detail, const 
         while (err.empty()) {
             int rc = sysq_fetch(dbnum, cursor, err);
             if (rc != fetch_row) {
-                if (rc != fetch_end) last_sql_error = "Query failed with: " + err;
+                if (rc != fetch_end) set_outcome(ui, "Query failed with: " + err);
                 break;
             }
             const std::string v1 = cell_value(cursor.value(1));

@@ -60,6 +60,15 @@ bool is_one_literal(int dbnum, const std::string& v) {
 
 }  // namespace
 
+void set_outcome(const sysq_ui& ui, const std::string& text) {
+    last_sql_error = text;
+    if (ui.outcome) *ui.outcome = text;
+}
+
+const std::string& outcome_of(const sysq_ui& ui) {
+    return ui.outcome ? *ui.outcome : last_sql_error;
+}
+
 std::string sysq_open(int dbnum, const std::string& sql, const std::vector<std::string>& markers,
                       std::int32_t row_limit, const sysq_ui& ui, sysq_cursor& cursor) {
     // The caller's request (every_column) outlives the cursor's reset.
@@ -148,12 +157,12 @@ bool sysq_to_array(int dbnum, const std::string& sql, const std::vector<std::str
     const std::int32_t limit = text_col.empty() ? sysq_array_rows : sysq_row_limit;
     std::string err = sysq_open(dbnum, sql, markers, limit, ui, cursor);
     if (!err.empty()) {
-        last_sql_error = "Query failed with: " + err;
+        set_outcome(ui, "Query failed with: " + err);
         return false;
     }
     if (cursor.cols <= 0) {
         sysq_close(dbnum, cursor, "disp_colinfo_array");
-        last_sql_error = "Query returned no data";
+        set_outcome(ui, "Query returned no data");
         return true;
     }
     int text_index = 0;
@@ -177,10 +186,10 @@ bool sysq_to_array(int dbnum, const std::string& sql, const std::vector<std::str
     }
     sysq_close(dbnum, cursor, "disp_colinfo_array");
     if (rc != fetch_row && rc != fetch_end) {
-        last_sql_error = "Query failed with: " + err;
+        set_outcome(ui, "Query failed with: " + err);
         return false;
     }
-    if (out.row_count() == 0) last_sql_error = "Query returned no data";
+    if (out.row_count() == 0) set_outcome(ui, "Query returned no data");
     return true;
 }
 

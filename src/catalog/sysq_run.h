@@ -49,9 +49,18 @@ struct sysq_ui {
     status_text* stat = nullptr;
     const wait_ui* wait = nullptr;
     std::optional<catalog_rules> rules = std::nullopt;
+    // Where the queries and displays made with this ui leave their outcome
+    // text (see sysq_displays.h) for the run that asked for them; null:
+    // last_sql_error alone.
+    std::string* outcome = nullptr;
 };
 // The options a query made with ui follows.
 catalog_rules rules_of(const sysq_ui& ui);
+// A query's or display's outcome text: into ui.outcome, if any, and into
+// last_sql_error for the callers that still read it there.
+void set_outcome(const sysq_ui& ui, const std::string& text);
+// The outcome text left for ui: its own where it has a place for one.
+const std::string& outcome_of(const sysq_ui& ui);
 
 // An open internal query.
 struct sysq_cursor {

@@ -93,8 +93,8 @@ int disp_colinfo_tv(int dbnum, tree_target& tree, int node, const std::string& s
     } catch (const std::exception& e) {
         report_error("disp_colinfo_tv " + std::to_string(node), e);
     }
-    last_sql_error =
-        err.empty() ? plural_text("object", rows) + " displayed" : "Query failed with: " + err;
+    set_outcome(
+        ui, err.empty() ? plural_text("object", rows) + " displayed" : "Query failed with: " + err);
     sysq_close(dbnum, cursor, "disp_colinfo_tv");
     current_host().restore_cursor();
     return 0;
@@ -129,7 +129,7 @@ int disp_colinfo_oneval(int dbnum, platform::grid_model* grid, const std::string
         if (grid && !viewer && mode != 9) show_in_grid(*grid, "");
     }
     sysq_close(dbnum, cursor, "disp_colinfo_oneval");
-    last_sql_error = status.empty() ? "Text displayed" : status;
+    set_outcome(ui, status.empty() ? "Text displayed" : status);
     current_host().restore_cursor();
     return 1;
 }

@@ -103,12 +103,12 @@ bool file_query(run_state& s, std::string& status) {
         show_status(r, "Reading file...");
         std::string error;
         const std::string text = read_query_file(r.name_id, error);
-        last_sql_error = error;
+        set_outcome(r.ui, error);
         if (r.viewer) {
             r.viewer->set_text(text);
             r.viewer->move_to_top();
         }
-        status = last_sql_error.empty() ? "Query text" : last_sql_error;
+        status = error.empty() ? "Query text" : error;
         return true;
     }
     if (s.q.sql.rfind("grd", 0) != 0) return false;
@@ -269,13 +269,19 @@ void sql_road(run_state& s, std::string& status) {
         (void)disp_colinfo_oneval(r.dbnum, g, s.sql, markers, r.mode, detail, err, r.ui, r.viewer);
     } else if (t == "V" || t == "Q") {
         sysq_to_array(r.dbnum, s.sql, markers, r.ui, true, "text", sysq_array);
-        if (g)
+        if (g) {
             get_viewdef(r.dbnum, *g, r.mode, t, r.creator, r.name, r.creator_id, r.name_id, detail,
                         r.ui, r.viewer, sysq_array);
+            // The column lookups of the view text leave theirs in the
+            // shared text.
+            set_outcome(r.ui, last_sql_error);
+        }
     } else if (t == "A" && (c.dbms_type == "O" || c.dbms_type == "M" || c.dbms_type == "E")) {
         if (g) disp_access_grid(r.dbnum, *g, detail, s.sql, markers, r.ui);
     } else if (t == "O") {
+        // The ODBC catalog calls leave their outcome in the shared text.
         if (!s.sql.empty()) catalog_by_letter(s, s.sql[0], s.sql.substr(1));
+        set_outcome(r.ui, last_sql_error);
     } else if (r.mode == sysq_mode::arrays) {
         sysq_to_array(r.dbnum, s.sql, markers, r.ui, true, "", sysq_array);
     } else if ((r.mode == sysq_mode::tree_children || r.mode == sysq_mode::tree_children_2) &&
@@ -289,9 +295,9 @@ void sql_road(run_state& s, std::string& status) {
     }
     // Pervasive answers a query over a catalog with no objects in it with
     // a general error.
-    if (c.dbms_type == "V" && sqlstate_is(first_sqlstate_in(last_sql_error), "S1000"))
-        last_sql_error = "No objects defined";
-    if (status.empty()) status = last_sql_error;
+    if (c.dbms_type == "V" && sqlstate_is(first_sqlstate_in(outcome_of(r.ui)), "S1000"))
+        set_outcome(r.ui, "No objects defined");
+    if (status.empty()) status = outcome_of(r.ui);
 }
 
 std::string run(const sysinfo_request& r, std::string& status) {
@@ -347,10 +353,14 @@ std::string GetSystemInfo(const sysinfo_request& request, std::string& status_te
         // The query and the lookups it makes follow one set of options.
         sysinfo_request r = request;
         r.ui.rules = rules_of(request.ui);
+        // The run's own outcome, whatever another window's command leaves
+        // in the shared text meanwhile.
+        std::string outcome;
+        r.ui.outcome = &outcome;
         caption = run(r, status_text);
     } catch (const std::exception& e) {
         report_error("Get_System_Info", e);
-        status_text = last_sql_error;
+        status_text = e.what();
     }
     current_host().restore_cursor();
     if (request.grid) request.grid->set_redraw(true);

@@ -158,12 +158,15 @@ void get_tab_odbc(int dbnum, const std::string& schema, const std::string& types
 }
 
 std::string GetODBCTablesnew(int dbnum, stmt_ptr& st, bool& ok, const std::string& op,
-                             const std::string& schema, const std::string& types) {
+                             const std::string& schema, const std::string& types,
+                             diag_answer* answer) {
     const std::string label = "GetODBCTablesnew";
     ok = true;
+    diag_answer own;
+    diag_answer& into = answer ? *answer : own;
     auto fail = [&]() {
         ok = false;
-        if (st) SqlErrMsg(dbnum, st->handle(), label, true);
+        if (st) SqlErrMsg(dbnum, st->handle(), label, true, nullptr, &into);
         finish_statement(dbnum, st, label, true);
         return std::string();
     };
@@ -172,7 +175,7 @@ std::string GetODBCTablesnew(int dbnum, stmt_ptr& st, bool& ok, const std::strin
         st = statement::allocate(dbnum, label, err);
         if (!st) {
             ok = false;
-            last_sql_error = "Error during " + label + "\r\n" + err;
+            record_error(into, "Error during " + label + "\r\n" + err);
             return "";
         }
         catalog_arg a_schema(schema, search_escape(dbnum));

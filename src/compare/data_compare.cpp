@@ -139,7 +139,7 @@ class side_reader {
         opts_.number_texts_later = true;
         do_sql(call_);
         if (!call_.ok) {
-            std::string err = call_.msg.empty() ? last_sql_error : call_.msg;
+            std::string err = call_.msg.empty() ? call_.diag.error : call_.msg;
             close("do_tablist_comp");
             return err.empty() ? "the statement gave no result" : err;
         }
@@ -170,7 +170,7 @@ class side_reader {
         if (st == fetch_end) return fetch_end;
         if (st != fetch_row) {
             if (err.empty())
-                err = st == fetch_error_row ? call_.stmt->result.value(1) : last_sql_error;
+                err = st == fetch_error_row ? call_.stmt->result.value(1) : call_.stmt->diag.error;
             if (err.empty()) err = "the fetch failed";
             return st == fetch_error_row ? fetch_failed : st;
         }
@@ -1136,7 +1136,6 @@ dc_outcome compare_engine::go() {
             return out;
         }
     }
-    last_sql_error.clear();
     abort_flag = false;
     timing_on_ = debug_on;
     rules_.mode = o_.case_sensitive ? dc_binary : dc_text;

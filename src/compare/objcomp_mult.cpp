@@ -44,13 +44,14 @@ std::string read_names(int dbnum, const std::string& query, const std::string& s
         const std::string s = has_schema_term(dbnum) ? schema : std::string();
         stmt_ptr st;
         bool ok = true;
-        GetODBCTablesnew(dbnum, st, ok, "O", s, types);
+        diag_answer answer;
+        GetODBCTablesnew(dbnum, st, ok, "O", s, types, &answer);
         while (ok) {
-            std::string name = GetODBCTablesnew(dbnum, st, ok, "N", s, types);
+            std::string name = GetODBCTablesnew(dbnum, st, ok, "N", s, types, &answer);
             if (!ok || name.empty()) break;
             names.push_back(std::move(name));
         }
-        const std::string err = ok ? std::string() : last_sql_error;
+        const std::string err = ok ? std::string() : answer.error;
         GetODBCTablesnew(dbnum, st, ok, "C", s, types);
         return err;
     }
@@ -65,7 +66,6 @@ std::string read_names(int dbnum, const std::string& query, const std::string& s
 
 objcomp_mult_outcome adm_compare_mult(objcomp_request& q, const objcomp_mult_request& m) {
     objcomp_mult_outcome out;
-    last_sql_error.clear();
     abort_flag = false;
     compare_stop_flag = false;
     if (!q.obj[0] || !q.obj[1]) return out;
@@ -134,7 +134,6 @@ objcomp_mult_outcome adm_compare_mult(objcomp_request& q, const objcomp_mult_req
     if (q.status) q.status->set_text(out.error.empty() ? out.summary : out.error);
     if (q.grid) q.grid->set_current(0, q.grid->current_col());
     if (q.report) q.report->write(std::string(50, '=') + "\r\n" + out.summary);
-    last_sql_error = out.error;
     return out;
 }
 

@@ -202,9 +202,7 @@ bool objcomp_schema_reads::answer(int dbnum, const std::string& sql,
         const auto whole = objcomp_whole_schema_sql(sql, dialect_of(dbnum), markers);
         if (whole) {
             reading_ = true;
-            const std::string kept_error = last_sql_error;
             adm_result r = adm_run_query(dbnum, *whole, {parms[0]}, nullptr, true);
-            last_sql_error = kept_error;
             reading_ = false;
             w->keys = markers - 1;
             if (r.ok && r.names.size() > w->keys + 1) {

@@ -99,14 +99,15 @@ std::string read_catalog_list(side_state& s) {
     stmt_ptr st;
     bool ok = true;
     const std::string schema = has_schemas(s) ? s.side->schema : std::string();
-    GetODBCTablesnew(dbnum, st, ok, "O", schema, catalog_types);
+    diag_answer answer;
+    GetODBCTablesnew(dbnum, st, ok, "O", schema, catalog_types, &answer);
     while (ok && !abort_flag) {
-        std::string name = GetODBCTablesnew(dbnum, st, ok, "N", schema, catalog_types);
+        std::string name = GetODBCTablesnew(dbnum, st, ok, "N", schema, catalog_types, &answer);
         if (!ok || name.empty()) break;
         s.items.push_back({std::move(name), ""});
     }
     GetODBCTablesnew(dbnum, st, ok, "C", schema, catalog_types);
-    return ok ? std::string() : last_sql_error;
+    return ok ? std::string() : answer.error;
 }
 
 std::string read_query_list(side_state& s, const sysq_ui& ui) {
@@ -315,7 +316,6 @@ class tablist_run {
   private:
     tablist_outcome fail(const std::string& error) {
         out_.error = error;
-        last_sql_error = error;
         return out_;
     }
 
@@ -414,7 +414,6 @@ class tablist_run {
             q_.ui.stat->set_text(out_.aborted         ? "Compare aborted. " + out_.summary
                                  : out_.error.empty() ? out_.summary
                                                       : out_.error);
-        last_sql_error = out_.error;
         abort_flag = false;
         return out_;
     }
@@ -513,7 +512,6 @@ bool merge_name_lists(const std::vector<std::string>& l1, const std::vector<std:
 }
 
 tablist_outcome do_tablist_comp(tablist_request& request) {
-    last_sql_error.clear();
     abort_flag = false;
     try {
         tablist_run run(request);
@@ -521,7 +519,7 @@ tablist_outcome do_tablist_comp(tablist_request& request) {
     } catch (const std::exception& e) {
         report_error("do_tablist_comp", e);
         tablist_outcome out;
-        out.error = last_sql_error = e.what();
+        out.error = e.what();
         return out;
     }
 }

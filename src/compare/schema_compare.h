@@ -91,8 +91,8 @@ struct tablist_outcome {
     std::string summary;  // "N tables compared. M differences found."
 };
 
-// Runs the compare. The outcome's error is also left in last_sql_error
-// (cleared on entry); the status line gets the summary in grid mode. In
+// Runs the compare; the outcome's error tells how it went. The status line
+// gets the summary in grid mode. In
 // file mode the report is written beside the file and renamed over it
 // (appended to what it held unless replace_file), so a failure leaves the
 // old file whole. Interactive file runs end with the offer to view it.

@@ -89,21 +89,22 @@ void set_stmt_rights(int dbnum) {
 
 void do_tran_action(int dbnum, int action) {
     try {
-        auto failed = [](const std::string& result) {
+        diag_answer answer;
+        auto failed = [&answer](const std::string& result) {
             if (result.empty()) return false;
-            msgbox(last_sql_error);
+            msgbox(failure_text(answer, result));
             return true;
         };
         if (action == 0) {
-            if (failed(set_tran_mode(dbnum, "ON", true))) return;
+            if (failed(set_tran_mode(dbnum, "ON", true, &answer))) return;
             msgbox(
                 "System put into Transaction mode.\rChanges will not be committed until Commit "
                 "or Rollback is selected.");
         } else if (action == 1 || action == 2) {
-            std::string r =
-                action == 1 ? do_commit(dbnum, true, true) : do_rollback(dbnum, true, true);
+            std::string r = action == 1 ? do_commit(dbnum, true, true, &answer)
+                                        : do_rollback(dbnum, true, true, &answer);
             if (failed(r)) return;
-            if (auto_commit && failed(set_tran_mode(dbnum, "OFF", true))) return;
+            if (auto_commit && failed(set_tran_mode(dbnum, "OFF", true, &answer))) return;
         }
         conns[dbnum].txn_stmts = 0;
         conns[dbnum].txn_rows = 0;
@@ -126,12 +127,12 @@ std::string db2_clp_input(int dbnum, const std::string& commands, const std::str
     return line + crlf + command + crlf;
 }
 
-void run_db2_clp(int dbnum, const std::string& commands,
-                 const std::function<void(const std::string&)>& status, bool wait,
-                 const std::string& node, bool no_display) {
+std::string run_db2_clp(int dbnum, const std::string& commands,
+                        const std::function<void(const std::string&)>& status, bool wait,
+                        const std::string& node, bool no_display) {
     if (!conns[dbnum].uid.empty() && (no_save_password || no_save_password_locked)) {
         msgbox("For security reasons, this function can not be run");
-        return;
+        return "";
     }
     const std::string dir = platform::private_temp_dir();
     const std::string in_file = dir + "vyxdb2.in";
@@ -159,16 +160,17 @@ void run_db2_clp(int dbnum, const std::string& commands,
         if (wait && !no_display) {
             if (!std::filesystem::exists(out_file, ec)) {
                 msgbox("Error running DB2 Command - no output to display");
-                return;
+                return "";
             }
             edit_file(out_file);
         }
-        last_sql_error = std::filesystem::exists(out_file, ec) ? read_file(out_file).text : "";
+        return std::filesystem::exists(out_file, ec) ? read_file(out_file).text : "";
     } catch (const std::exception& e) {
         if (status) status("");
         remove_file(in_file);
         msgbox("Error during processing " + in_file + crlf + e.what());
     }
+    return "";
 }
 
 }  // namespace vyx

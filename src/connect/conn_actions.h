@@ -29,12 +29,13 @@ inline std::string db2_clp_program = "db2";
 // first connects (or attaches to node) with the connection's user and
 // password, then holds the commands. status (may be empty) shows progress.
 // With wait it waits for the processor and, unless no_display, opens the
-// output in the user's editor. last_sql_error receives the output text.
+// output in the user's editor. Returns the output text ("" when there is
+// none yet, or when the run failed or was refused: the message says why).
 // Refused ("For security reasons, this function can not be run") when the
 // connection has a user and saving passwords is disabled.
-void run_db2_clp(int dbnum, const std::string& commands,
-                 const std::function<void(const std::string&)>& status, bool wait,
-                 const std::string& node, bool no_display);
+std::string run_db2_clp(int dbnum, const std::string& commands,
+                        const std::function<void(const std::string&)>& status, bool wait,
+                        const std::string& node, bool no_display);
 
 // The two lines of the input file (each ended by CR LF).
 std::string db2_clp_input(int dbnum, const std::string& commands, const std::string& node);

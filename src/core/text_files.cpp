@@ -118,10 +118,9 @@ int save_text_file(const std::string& path, const std::string& text, bool ask_fi
             return 0;
         }
         if (show) msgbox("Saved to " + path + " failed" + crlf + err, msg_icon::warning);
-        last_sql_error = err;
         return 2;
     } catch (const std::exception& e) {
-        last_sql_error = e.what();
+        if (show) msgbox("Saved to " + path + " failed" + crlf + e.what(), msg_icon::warning);
         return 2;
     }
 }

@@ -24,8 +24,8 @@ text_file_read read_text_file(const std::string& path);
 // Saves text to a file the user named (Unicode detection on; a new file
 // gets the permissions the user's umask gives). With ask, an existing file needs a Yes
 // to "Overwrite contents of ...?"; with show, "Saved to ..." or "Saved to
-// ... failed" and the reason are shown; a failure also goes to
-// last_sql_error. Returns 0 saved, 1 declined, 2 failed.
+// ... failed" and the reason are shown. Returns 0 saved, 1 declined, 2
+// failed.
 int save_text_file(const std::string& path, const std::string& text, bool ask, bool show,
                    bool append);
 

@@ -36,7 +36,7 @@ bool check_unique(const change_request& r) {
     set_status(r, "");
     std::string problem;
     if (!count.has_first())
-        problem = "Processing error while checking row uniqueness\r\n" + last_sql_error;
+        problem = "Processing error while checking row uniqueness\r\n" + count.error;
     else if (std::int64_t n = std::atoll(count.cell(1, 1).c_str()); n > 1)
         problem = "Error: this will change " + count.cell(1, 1) +
                   " rows. Your key is not unique. Change aborted.";
@@ -104,8 +104,8 @@ bool run_change(const change_request& r, const std::string& stem, const std::str
     }
     undo.reset();
     // The call's own text; a failure that gave none leaves the driver's error
-    // of this call (do_sql clears it as it starts).
-    const std::string err = c.msg.empty() ? last_sql_error : c.msg;
+    // of this call in its answer.
+    const std::string err = c.msg.empty() ? c.diag.error : c.msg;
     set_status(r, err);
     if (kind == 'd') {
         msgbox("Error deleting row\r\n" + err);

@@ -434,9 +434,11 @@ void data_display_window::menu_toggle(const std::string& what) {
 
 void data_display_window::menu_transaction(int index) {
     // Begin Trans needs no check: on a closed connection the driver says so.
+    diag_answer answer;
     if (index == 0) {
-        if (!set_tran_mode(data_display_window_dbnum, "ON", true).empty()) {
-            msgbox(last_sql_error);
+        const std::string err = set_tran_mode(data_display_window_dbnum, "ON", true, &answer);
+        if (!err.empty()) {
+            msgbox(failure_text(answer, err));
             return;
         }
         conn_info& c = conns[static_cast<std::size_t>(data_display_window_dbnum)];
@@ -451,11 +453,12 @@ void data_display_window::menu_transaction(int index) {
     if (!check_dbs_active()) return;
     const std::int32_t changed_rows =
         conns[static_cast<std::size_t>(data_display_window_dbnum)].txn_rows;
-    std::string error = index == 1 ? do_commit(data_display_window_dbnum, true, true)
-                                   : do_rollback(data_display_window_dbnum, true, true);
-    if (error.empty() && auto_commit) error = set_tran_mode(data_display_window_dbnum, "OFF", true);
+    std::string error = index == 1 ? do_commit(data_display_window_dbnum, true, true, &answer)
+                                   : do_rollback(data_display_window_dbnum, true, true, &answer);
+    if (error.empty() && auto_commit)
+        error = set_tran_mode(data_display_window_dbnum, "OFF", true, &answer);
     if (!error.empty()) {
-        msgbox(last_sql_error.empty() ? error : last_sql_error);
+        msgbox(failure_text(answer, error));
         setmode();
         return;
     }

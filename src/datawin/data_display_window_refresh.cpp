@@ -194,7 +194,7 @@ void data_display_window::refresh_data(int kind, bool save_in_history) {
             c.parm_values = &values;
             do_sql(c);
         }
-        if (!c.ok) status_bar().set_text(last_sql_error.empty() ? c.msg : last_sql_error);
+        if (!c.ok) status_bar().set_text(failure_text(c.diag, c.msg));
         if (!button_caption.empty()) set_button_caption(button_caption);
         rel_shown = was_rel;
         set_rel_buttons();

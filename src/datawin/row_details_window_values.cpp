@@ -453,23 +453,22 @@ void row_details_window::mentran(int index) {
     const int dbnum = w_.data_display_window_dbnum;
     if (!valid_dbnum(dbnum)) return;
     conn_info& c = conns[static_cast<std::size_t>(dbnum)];
+    diag_answer answer;
     if (index == 0) {
-        if (!set_tran_mode(dbnum, "ON", true).empty()) {
-            msgbox(last_sql_error);
+        const std::string err = set_tran_mode(dbnum, "ON", true, &answer);
+        if (!err.empty()) {
+            msgbox(failure_text(answer, err));
             return;
         }
         msgbox(
             "System put into Transaction mode.\r\nChanges will not be committed until Commit or "
             "Rollback is selected.");
     } else {
-        const std::string err =
-            index == 1 ? do_commit(dbnum, true, true) : do_rollback(dbnum, true, true);
+        std::string err = index == 1 ? do_commit(dbnum, true, true, &answer)
+                                     : do_rollback(dbnum, true, true, &answer);
+        if (err.empty() && auto_commit) err = set_tran_mode(dbnum, "OFF", true, &answer);
         if (!err.empty()) {
-            msgbox(last_sql_error);
-            return;
-        }
-        if (auto_commit && !set_tran_mode(dbnum, "OFF", true).empty()) {
-            msgbox(last_sql_error);
+            msgbox(failure_text(answer, err));
             return;
         }
         c.txn_stmts = 0;

@@ -493,7 +493,7 @@ void end_call(sql_run& r, bool keep_for_caller) {
         write_audit(c.dbnum, std::string(10, '-') + "(" + secs + " secs) " + c.msg, false);
         if (audit_on) write_audit(c.dbnum, "", false);
     }
-    if (last_sql_error.empty() && !c.diag.warnings.empty()) c.msg += crlf + c.diag.warnings;
+    if (c.diag.error.empty() && !c.diag.warnings.empty()) c.msg += crlf + c.diag.warnings;
     if (c.write_history) {
         cur_hist_entry.result = c.msg;
         cur_hist_entry.elapsed = secs;
@@ -509,7 +509,7 @@ bool new_statement(sql_run& r, bool& keep_for_caller) {
     sql_call& c = r.c;
     if (!c.allow_nested && query_running) {
         fail(r, query_in_process);
-        last_sql_error = query_in_process;
+        record_error(c.diag, query_in_process);
         return false;
     }
     if (!c.internal && !batch_mode && parms_on) c.sql = subst_user_parms(c.sql);
@@ -528,10 +528,9 @@ bool new_statement(sql_run& r, bool& keep_for_caller) {
             refuse_read_only(r);
             return false;
         }
-        run_db2_clp(
+        c.msg = run_db2_clp(
             c.dbnum, c.sql.substr(5), [&c](const std::string& t) { show_status(c.status, t); },
             true, "", batch_mode);
-        c.msg = last_sql_error;
         return false;
     }
     conn_info& conn = conns[c.dbnum];
@@ -633,8 +632,11 @@ void do_sql(sql_call& c) {
     last_sql_error.clear();
     c.diag = diag_answer{};
     // A statement the call goes on with (Get More Rows) starts its warnings
-    // afresh.
-    if (c.stmt) c.stmt->diag.warnings.clear();
+    // and its error afresh.
+    if (c.stmt) {
+        c.stmt->diag.warnings.clear();
+        c.stmt->diag.error.clear();
+    }
     c.out_parms.clear();
     if (c.force_direct) c.exec_direct = true;
     lob_files_made = false;
@@ -648,7 +650,7 @@ void do_sql(sql_call& c) {
     } catch (const std::exception& e) {
         c.ok = false;
         report_error("do_sql_new", e);
-        c.msg = last_sql_error;
+        c.msg = e.what();
         if (valid_dbnum(c.dbnum)) end_call(r, equals_literal(r.mode, "LI") && c.stmt != nullptr);
     }
     // The fetch is over, however it ended: its progress leaves the status bar.

@@ -198,8 +198,9 @@ struct sql_call {
 
     // out: what the driver said of this call's statement: the SQLSTATE and
     // native code of its failure (those of a warning where the statement
-    // succeeded with one), and the warnings no result line took (end_call
-    // adds them to msg), for the caller to judge and show.
+    // succeeded with one), the warnings no result line took (end_call adds
+    // them to msg), and the error text of its failure as the windows show it
+    // (failure_text(diag, msg)), for the caller to judge and show.
     diag_answer diag;
 
     // in/out: the answers of the caller's script, which the statement's last

@@ -69,7 +69,7 @@ std::int16_t fill_values(int dbnum, const std::string& column, const list_target
         }
     } catch (const std::exception& e) {
         report_error("get_vals", e);
-        text = "Get Values failed with: " + last_sql_error;
+        text = "Get Values failed with: " + std::string(e.what());
     }
     show_status(status, text);
     current_host().restore_cursor();

@@ -31,6 +31,8 @@ class internal_query {
     bool ok() const { return open_; }
     int cols() const { return cols_; }
     const std::string& error() const { return call_.msg; }
+    // What a window shows of its failure (failure_text of the call).
+    const std::string& failure() const { return failure_text(call_.diag, call_.msg); }
     // The next row into result(): fetch_row, fetch_end or a failure.
     int next(std::string& err);
     // The statement's described columns and current row (empty once the

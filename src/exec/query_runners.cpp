@@ -16,16 +16,12 @@
 namespace vyx {
 namespace {
 
-// The failure texts every runner leaves in last_sql_error.
-void record_failure(const internal_query& q, const std::string& fetch_err) {
-    if (!q.ok())
-        last_sql_error = "Query failed with: " + q.error();
-    else if (q.cols() == 0)
-        last_sql_error = "Query returned no data";
-    else if (!fetch_err.empty())
-        last_sql_error = "Query failed with: " + fetch_err;
-    else
-        last_sql_error.clear();
+// The failure text every runner answers: "" when the query ran.
+std::string failure_of(const internal_query& q, const std::string& fetch_err) {
+    if (!q.ok()) return "Query failed with: " + q.error();
+    if (q.cols() == 0) return "Query returned no data";
+    if (!fetch_err.empty()) return "Query failed with: " + fetch_err;
+    return "";
 }
 
 bool in_comma_list(const std::string& list, const std::string& name) {
@@ -74,7 +70,7 @@ void trace_array_end(const query_answer& a) {
         data += "(" + std::to_string(v.size()) + ")" + flatten_text(v, 20) + "+";
     }
     write_debug("disp_colinfo_array_end", "cols=" + std::to_string(a.cols),
-                "rows=" + std::to_string(a.rows), "data=" + data, last_sql_error);
+                "rows=" + std::to_string(a.rows), "data=" + data, a.error);
 }
 
 }  // namespace
@@ -95,7 +91,6 @@ query_answer disp_colinfo_array(int dbnum, const std::string& sql, status_text* 
                     concat.empty() ? "False" : "True", piece_width, concat);
     query_answer answer;
     if (dbnum == 0) return answer;
-    last_sql_error.clear();
     int rows = 0;
     try {
         internal_query q(dbnum, sql, concat.empty() ? 500 : 1000000, 100000, status, abort);
@@ -125,10 +120,11 @@ query_answer disp_colinfo_array(int dbnum, const std::string& sql, status_text* 
                 }
             }
         }
-        record_failure(q, err);
+        answer.error = failure_of(q, err);
         q.close("disp_colinfo_array");
     } catch (const std::exception& e) {
         report_error("disp_colinfo_array", e);
+        answer.error = e.what();
     }
     current_host().restore_cursor();
     answer.rows = concat.empty() ? std::min(rows, colinfo_max_rows) : (rows > 0 ? 1 : 0);
@@ -144,7 +140,6 @@ std::string disp_colinfo_string(int dbnum, const std::string& sql, status_text* 
     if (dbnum == 0) return text;
     rows = 0;
     cols = 0;
-    last_sql_error.clear();
     try {
         internal_query q(dbnum, sql, no_row_limit, 10000, status, abort);
         ok = q.ok();
@@ -158,8 +153,7 @@ std::string disp_colinfo_string(int dbnum, const std::string& sql, status_text* 
                 current_host().pump_events();
             }
         }
-        record_failure(q, err);
-        if (!last_sql_error.empty()) ok = false;
+        if (!failure_of(q, err).empty()) ok = false;
         q.close("disp_colinfo_string");
     } catch (const std::exception& e) {
         report_error("disp_colinfo_string", e);
@@ -174,7 +168,6 @@ query_answer disp_colinfo_array_basic(int dbnum, const std::string& sql, status_
     if (debug_on) write_debug("disp_colinfo_array_basic", sql);
     query_answer answer;
     if (dbnum == 0) return answer;
-    last_sql_error.clear();
     try {
         internal_query q(dbnum, sql, 200, 10000, status, abort);
         std::string err;
@@ -184,10 +177,11 @@ query_answer disp_colinfo_array_basic(int dbnum, const std::string& sql, status_
             for (int k = 1; k <= answer.cols; ++k)
                 answer.columns[static_cast<size_t>(k - 1)].push_back(q.cell(k, rtrim_values));
         }
-        record_failure(q, err);
+        answer.error = failure_of(q, err);
         q.close("disp_colinfo_array_basic");
     } catch (const std::exception& e) {
         report_error("disp_colinfo_array_basic", e);
+        answer.error = e.what();
     }
     current_host().restore_cursor();
     return answer;
@@ -210,7 +204,7 @@ void get_data_cmb(int dbnum, const list_target& list, const std::string& sql,
                 if (list.add && q.cols() > 0) list.add(q.result().value(1));
             q.close("get_data_cmb");
         } else {
-            final_text = "Error loading drop-down list \r\n" + last_sql_error;
+            final_text = "Error loading drop-down list \r\n" + q.failure();
         }
     } catch (const std::exception& e) {
         report_error("get_data_cmb", e);

@@ -5,9 +5,9 @@
 // reads the rows itself and returns them to its caller.
 //
 // A NULL (the driver's indicator) is kept as an empty text; a text that
-// merely reads "NULL" stays as it is. last_sql_error tells how a run went:
-// "" on success, "Query failed with: " and the error, or "Query returned no
-// data" for a statement without result columns.
+// merely reads "NULL" stays as it is. The answer's error tells how a run
+// went: "" on success, "Query failed with: " and the error, or "Query
+// returned no data" for a statement without result columns.
 //
 // UI thread only.
 #include <cstdint>
@@ -28,6 +28,7 @@ struct query_answer {
     int rows = 0;                    // rows answered (1 for a joined result that had rows)
     std::vector<std::string> names;  // names[column - 1]
     std::vector<std::vector<std::string>> columns;  // columns[column - 1][row - 1]
+    std::string error;  // how the run went (see above); "" without a connection
 
     // The value at column, row; "" where this answer holds none.
     const std::string& cell(int column, int row) const;

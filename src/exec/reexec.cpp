@@ -43,7 +43,7 @@ std::int32_t do_sql_reex(int dbnum, statement& st, bool& ok, std::string& msg, s
     } catch (const std::exception& e) {
         ok = false;
         report_error("do_sql_reex", e);
-        msg = last_sql_error;
+        msg = e.what();
     }
     query_running = false;
     conns[dbnum].stmt_active = false;

@@ -238,7 +238,7 @@ std::string do_proc(const proc_call& call, int dbnum, parm_list& parms, int coun
         for (int i = 1; i <= count && static_cast<size_t>(i) < c.parms.size(); ++i)
             parms[static_cast<size_t>(i)] = c.parms[static_cast<size_t>(i)];
         result = c.msg;
-        if (!last_sql_error.empty() || !c.ok) {
+        if (!c.diag.error.empty() || !c.ok) {
             if (status) status->set_text(result);
             return result;
         }
@@ -264,7 +264,7 @@ std::string do_proc(const proc_call& call, int dbnum, parm_list& parms, int coun
         }
     } catch (const std::exception& e) {
         report_error("do_proc", e);
-        result = last_sql_error;
+        result = e.what();
     }
     current_host().restore_cursor();
     return result;

@@ -248,7 +248,6 @@ explorer_session::list_outcome explorer_session::fill_list(platform::grid_model&
         out.from_history = true;
         out.status = plural_text("object", grid.row_count()) +
                      " loaded from History buffer. Hit F5 if you need to refresh the data ";
-        last_sql_error.clear();
         return out;
     }
     sysinfo_request r = request(grid, sysq_mode::middle_grid, q, ui);

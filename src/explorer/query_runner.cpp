@@ -58,7 +58,6 @@ std::string get_query_cont(query_cont_call& q) {
         std::string error;
         parm_rows header;
         const std::string text = read_query_file(q.queryname, error, &header);
-        last_sql_error = error;
         if (!error.empty()) return error;
         caption = (q.row_limit == 30 ? "Sample contents of " : "Contents of ") + q.shortname;
         if (q.viewer) {
@@ -77,7 +76,7 @@ std::string get_query_cont(query_cont_call& q) {
             if (stmt.empty()) continue;
             if (!query_statement_allowed(q.dbnum, stmt, cursor.is_directive)) {
                 q.refused = true;
-                q.result = last_sql_error = non_select_refused;
+                q.result = non_select_refused;
                 if (q.showmsg) msgbox(non_select_refused, msg_icon::warning);
                 break;
             }

@@ -636,7 +636,8 @@ class query_source : public load_source {
         if (status == fetch_end) return read_status::end;
         if (status != fetch_row) {
             if (err.empty())
-                err = status == fetch_error_row ? call_.stmt->result.value(1) : last_sql_error;
+                err = status == fetch_error_row ? call_.stmt->result.value(1)
+                                                : call_.stmt->diag.error;
             return read_status::failed;
         }
         result_buffers& fetched = call_.stmt->result;

@@ -126,14 +126,13 @@ std::string mon_build_prompt(int dbnum, admobj& obj, const std::string& tmpl,
 std::string mon_run_command(int dbnum, const mon_command& cmd, status_text* status) {
     if (!cmd.error.empty()) return cmd.error;
     if (cmd.db2) {
-        last_sql_error.clear();
-        run_db2_clp(
+        const std::string output = run_db2_clp(
             dbnum, cmd.text,
             [status](const std::string& t) {
                 if (status) status->set_text(t);
             },
             true, "", false);
-        return last_sql_error.empty() ? mon_command_ok : last_sql_error;
+        return output.empty() ? mon_command_ok : output;
     }
     const adm_result r = adm_run_query(dbnum, cmd.text, {}, status);
     return r.ok ? mon_command_ok : r.error;

@@ -604,7 +604,7 @@ std::string bind_columns(int dbnum, int group, statement& st, int& column_count,
         }
     } catch (const std::exception& e) {
         report_error(label, e);
-        return last_sql_error;
+        return e.what();
     }
     for (int c = 1; c <= column_count; ++c) set_kind(st.cols[static_cast<size_t>(c)]);
     if (debug_on) trace_binding(group, st, column_count);

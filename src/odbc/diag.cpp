@@ -125,10 +125,22 @@ std::string SqlErrMsg(int dbnum, void* hstmt, const std::string& label, bool rec
     std::string text = format_diags(*captured);
     if (text.empty())
         text = "Statement has failed, however your database does not return any error information";
-    if (record) last_sql_error = "Error during " + label + crlf + text;
+    if (record) {
+        last_sql_error = "Error during " + label + crlf + text;
+        if (answer) answer->error = last_sql_error;
+    }
     if (debug_on)
         write_debug("SqlErrMsg", label, codes.sqlstate, codes.native_err, flatten_text(text, 200));
     return text;
+}
+
+void record_error(diag_answer& answer, const std::string& text) {
+    answer.error = last_sql_error = text;
+}
+
+void forget_error(diag_answer& answer) {
+    answer.error.clear();
+    last_sql_error.clear();
 }
 
 std::string SqlErrMsgD(void* hdbc, const std::string& label, diag_answer* answer) {
@@ -137,6 +149,7 @@ std::string SqlErrMsgD(void* hdbc, const std::string& label, diag_answer* answer
     give_codes(codes_of(diags), answer);
     std::string text = format_diags(diags);
     last_sql_error = "Error during " + label + crlf + text;
+    if (answer) answer->error = last_sql_error;
     if (debug_on) write_debug("SqlErrMsgD", label, flatten_text(text, 200));
     return text;
 }

@@ -25,12 +25,22 @@ using diag_list = std::vector<diag_record>;
 // warning when warnings were collected last), and the warnings collected
 // for it, one per line (CRLF). Each statement keeps its own
 // (statement::diag), and a call hands its own back to its caller, so that
-// what one statement said is never judged or shown as another's.
+// what one statement said is never judged or shown as another's. error is
+// the text the windows show of its last failure ("Error during " & the
+// step & CRLF & the records, or the step's own words), "" while none
+// stands.
 struct diag_answer {
     std::string sqlstate;
     std::string native_err = "0";
     std::string warnings;
+    std::string error;
 };
+
+// What a window shows of a failed call: the error text of its answer, else
+// the text the call returned.
+inline const std::string& failure_text(const diag_answer& answer, const std::string& returned) {
+    return answer.error.empty() ? returned : answer.error;
+}
 
 // The call failed because the connection is gone (a server that stopped or
 // dropped the session): a SQLSTATE of class 08 or an ended server session,
@@ -49,13 +59,20 @@ std::string format_diags(const diag_list& diags);
 // The error text of a statement (hstmt not null) or of the connection
 // dbnum: each record as " " (first) or CRLF (later), the SQLSTATE, "(",
 // its native code, ")" and the message. With answer, its SQLSTATE and
-// native code become those of the records; with record, last_sql_error =
-// "Error during " & label & CRLF & text. captured: records already read by
-// a worker thread.
+// native code become those of the records, and with record its error
+// "Error during " & label & CRLF & text (as last_sql_error, for the
+// callers that still read it). captured: records already read by a worker
+// thread.
 std::string SqlErrMsg(int dbnum, void* hstmt, const std::string& label, bool record,
                       const diag_list* captured = nullptr, diag_answer* answer = nullptr);
+// A step's own failure text becomes answer's error (and last_sql_error, for
+// the callers that still read it).
+void record_error(diag_answer& answer, const std::string& text);
+// A failure the step recorded and then found harmless is taken back.
+void forget_error(diag_answer& answer);
 // The error text of a connection (or, with no handle, the environment)
-// alone; always sets last_sql_error; with answer as SqlErrMsg.
+// alone; always records the failure (in last_sql_error, and with answer
+// as SqlErrMsg).
 std::string SqlErrMsgD(void* hdbc, const std::string& label, diag_answer* answer = nullptr);
 // Collects the warnings of a statement into into.warnings (truncation
 // warnings and DB2's SQL0100W left out, bracketed prefixes removed, a

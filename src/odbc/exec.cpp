@@ -187,7 +187,7 @@ std::string execute_prepared(int dbnum, statement& st, std::int32_t& rows_affect
         if (guarded) set_tran_mode(dbnum, "OFF", false);
     } catch (const std::exception& e) {
         report_error("SQLExecute", e);
-        result = "Processing error during SQLExecute" + last_sql_error;
+        result = "Processing error during SQLExecute" + std::string(e.what());
         if (guarded) set_tran_mode(dbnum, "OFF", false);
     }
     fetch_secs = secs_since(stmt_start_time);
@@ -298,7 +298,7 @@ std::string execute_direct(int dbnum, const std::string& sql, bool audit, bool b
         query_running = false;
         if (valid_dbnum(dbnum)) conns[dbnum].stmt_active = false;
         report_error("SQLExecDirect", e);
-        return "Processing error during SQLExecDirect: " + last_sql_error;
+        return "Processing error during SQLExecDirect: " + std::string(e.what());
     }
     if (audit && audit_on) {
         std::string outcome = result.empty() ? "SQL executed OK" : result;

@@ -196,7 +196,7 @@ int get_unbound(int dbnum, statement& st, int i, const fetch_options& o, std::st
     whole.clear();
     v = get_column_value(dbnum, st, i, type, g, ok, &was_null, &whole, &in_file);
     if (!ok) {
-        err_text = last_sql_error.empty() ? v : last_sql_error;
+        err_text = failure_text(st.diag, v);
         return fetch_failed;
     }
     kind = was_null         ? value_kind::null
@@ -690,7 +690,7 @@ bool get_more_results(int dbnum, statement& st) {
     if (rc == SQL_NO_DATA) return false;
     collect_statement_warnings(dbnum, h, "SQLMoreResults", st.diag);
     SqlErrMsg(dbnum, h, "SQLMoreResults", true, nullptr, &st.diag);
-    last_sql_error.clear();
+    forget_error(st.diag);
     return false;
 }
 

@@ -334,14 +334,14 @@ std::string get_column_value(int dbnum, statement& st, int col, std::int16_t& sq
                 dbnum, h,
                 "SQLGetOne:" + std::to_string(col) + ":" + col_name + ":" + std::to_string(type),
                 true, on_worker ? &res.diags : nullptr, &st.diag);
-            last_sql_error = text;
+            record_error(st.diag, text);
             if (!sqlstate_is(st.diag.sqlstate, "22001") &&
                 !sqlstate_is(st.diag.sqlstate, "01004")) {
                 value = text;
                 success = false;
                 break;
             }
-            last_sql_error.clear();
+            forget_error(st.diag);
         }
         r = ind;
         if (r == SQL_NULL_DATA) {
@@ -393,8 +393,8 @@ std::string get_column_value(int dbnum, statement& st, int col, std::int16_t& sq
                 if (o.folder.empty()) make_directory(lob_owner_dir(lob_file_seq));
                 file_name = lob_file_name(col, o);
                 if (!file.create(file_name)) {
-                    value = last_sql_error =
-                        "Cannot create file " + file_name + " " + platform::errno_text(errno);
+                    value = "Cannot create file " + file_name + " " + platform::errno_text(errno);
+                    record_error(st.diag, value);
                     success = false;
                     break;
                 }

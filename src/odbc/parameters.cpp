@@ -496,7 +496,7 @@ std::string bind_parameters(int dbnum, statement& st, int count, const parm_list
                        !is_numeric_text(pp.value)) {
                 result = "Error: parameter  " + std::to_string(i) + " " + pp.name +
                          " is not numeric. Value=" + pp.value;
-                last_sql_error = result;
+                record_error(st.diag, result);
                 if (debug_on) write_debug("SQLBindParms_error", result);
                 break;
             }
@@ -512,13 +512,13 @@ std::string bind_parameters(int dbnum, statement& st, int count, const parm_list
                 (static_cast<size_t>(i) < parms.size() ? parms[static_cast<size_t>(i)].value : "") +
                 " prec=" + std::to_string(d.col_size);
         }
-        last_sql_error = result;
+        record_error(st.diag, result);
         if (debug_on) write_debug("SQLBindParms_error", result);
     } catch (const std::exception& e) {
         std::string value =
             static_cast<size_t>(i) < parms.size() ? parms[static_cast<size_t>(i)].value : "";
         result = std::string("BindParms: ") + e.what() + " parm=\"" + value + "\"";
-        last_sql_error = result;
+        record_error(st.diag, result);
         if (debug_on) write_debug("SQLBindParms_error", result);
     }
     if (debug_on) write_debug("SQLBindParms", trace_summary(st, count, parms));

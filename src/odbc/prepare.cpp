@@ -70,7 +70,7 @@ void set_attributes(int dbnum, statement& st, const std::string& sql, std::int32
             !SQL_SUCCEEDED(SQLSetStmtAttr(h, SQL_ATTR_CURSOR_TYPE,
                                           reinterpret_cast<SQLPOINTER>(cursor), SQL_IS_UINTEGER))) {
             SqlErrMsg(dbnum, h, "SQLSetStmtAttr", true, nullptr, &st.diag);
-            last_sql_error.clear();
+            forget_error(st.diag);
         } else {
             st.cursor_forward_only = forward_only;
         }
@@ -149,7 +149,7 @@ std::string describe_parms(int dbnum, int group, statement& st) {
                 write_debug("SQLDescribeParam", "Function not available",
                             ". Will use default parameter info");
             c.describe_param_ok = false;
-            last_sql_error.clear();
+            forget_error(st.diag);
             fill_default_parms(group, st);
             return {};
         }

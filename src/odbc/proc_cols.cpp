@@ -61,8 +61,9 @@ void read_rows(int dbnum, SQLHSTMT h) {
     const conn_info& c = conns[dbnum];
     SQLRETURN rc = SQLFetch(h);
     if (rc != SQL_SUCCESS && rc != SQL_NO_DATA && rc != SQL_SUCCESS_WITH_INFO) {
-        SqlErrMsg(dbnum, h, "getODBCProcCols", true);
-        msgbox(last_sql_error);
+        diag_answer answer;
+        SqlErrMsg(dbnum, h, "getODBCProcCols", true, nullptr, &answer);
+        msgbox(answer.error);
         return;
     }
     int direction = 0, type = 0, size = 0, digits = 0, nullable = 0;
@@ -127,8 +128,9 @@ void getODBCProcCols(int dbnum, const std::string& schema, const std::string& pr
                 SQLProcedureColumnsW(st->handle(), a_cat.ptr(), a_cat.len(), a_sch.ptr(),
                                      a_sch.len(), a_name.ptr(), a_name.len(), nullptr, 0);
             if (rc != SQL_SUCCESS) {
-                SqlErrMsg(dbnum, st->handle(), "getODBCProcCols", true);
-                msgbox(last_sql_error);
+                diag_answer answer;
+                SqlErrMsg(dbnum, st->handle(), "getODBCProcCols", true, nullptr, &answer);
+                msgbox(answer.error);
             } else {
                 read_rows(dbnum, st->handle());
             }

@@ -51,15 +51,17 @@ std::string end_transaction(int dbnum, const std::string& action, SQLSMALLINT co
     const bool failed = completion == SQL_COMMIT && c.txn_failed_by_cancel &&
                         quiet_sqlstate(dbnum, "SELECT 1") == "25P02";
     SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, c.hdbc, completion);
+    diag_answer own;
+    diag_answer& into = answer ? *answer : own;
     if (!SQL_SUCCEEDED(rc)) {
-        std::string err = SqlErrMsg(dbnum, nullptr, action, true, nullptr, answer);
+        std::string err = SqlErrMsg(dbnum, nullptr, action, true, nullptr, &into);
         if (audit_on) audit_pair(dbnum, action + " failed " + err);
         return err;
     }
     c.txn_failed_by_cancel = false;
     if (failed) {
         c.txn_stmts = c.txn_rows = 0;
-        last_sql_error = transaction_rolled_back;
+        record_error(into, transaction_rolled_back);
         if (audit_on) audit_pair(dbnum, action + " failed " + transaction_rolled_back);
         return transaction_rolled_back;
     }
@@ -150,7 +152,7 @@ std::string transaction_after_cancel_text(int dbnum, transaction_after_cancel ou
     }
 }
 
-std::string set_tran_mode(int dbnum, const std::string& mode, bool audit) {
+std::string set_tran_mode(int dbnum, const std::string& mode, bool audit, diag_answer* answer) {
     if (debug_on) write_debug("Transaction", std::to_string(dbnum), mode);
     if (mode != "ON" && mode != "OFF")
         return "Unknown transaction mode \"" + mode + "\": use ON or OFF";
@@ -160,7 +162,7 @@ std::string set_tran_mode(int dbnum, const std::string& mode, bool audit) {
     SQLRETURN rc = SQLSetConnectAttr(c.hdbc, SQL_ATTR_AUTOCOMMIT,
                                      reinterpret_cast<SQLPOINTER>(value), SQL_IS_UINTEGER);
     if (!SQL_SUCCEEDED(rc)) {
-        std::string err = SqlErrMsg(dbnum, nullptr, "SQL_AUTOCOMMIT", true);
+        std::string err = SqlErrMsg(dbnum, nullptr, "SQL_AUTOCOMMIT", true, nullptr, answer);
         if (audit_on) audit_pair(dbnum, "Transaction mode set " + mode + " failed " + err);
         return err;
     }
@@ -184,9 +186,11 @@ std::string end_server_transaction(int dbnum, const std::string& sql, bool commi
     // (25P02): the COMMIT will roll it back.
     const bool failed =
         commit && psqlodbc_autocommit(dbnum) && quiet_sqlstate(dbnum, "SELECT 1") == "25P02";
-    const std::string err = execute_direct(dbnum, sql, false, false, false, answer);
+    diag_answer own;
+    diag_answer& into = answer ? *answer : own;
+    const std::string err = execute_direct(dbnum, sql, false, false, false, &into);
     if (err.empty()) conns[dbnum].txn_stmts = conns[dbnum].txn_rows = 0;
-    if (err.empty() && failed) last_sql_error = transaction_rolled_back;
+    if (err.empty() && failed) record_error(into, transaction_rolled_back);
     const std::string outcome = err.empty() && failed ? transaction_rolled_back : err;
     if (!outcome.empty()) {
         if (audit_on) audit_pair(dbnum, action + " failed " + outcome);

@@ -17,11 +17,14 @@ namespace vyx {
 bool connection_dead(int dbnum);
 
 // "ON" switches auto-commit off (transaction mode), "OFF" on again. Any
-// other text is refused with an error. Returns "" or the error text.
-std::string set_tran_mode(int dbnum, const std::string& mode, bool audit);
+// other text is refused with an error. Returns "" or the error text; the
+// codes and the shown error text of the driver's refusal go to answer, if
+// any (failure_text(answer, returned) is what a window shows).
+std::string set_tran_mode(int dbnum, const std::string& mode, bool audit,
+                          diag_answer* answer = nullptr);
 // Commit or roll back the connection's transaction; with message, shows the
-// counts ("... Committed"). Returns "" or the error text; the codes of a
-// failure go to answer, if any.
+// counts ("... Committed"). Returns "" or the error text; the codes and the
+// shown error text of a failure go to answer, if any, as set_tran_mode.
 std::string do_commit(int dbnum, bool audit, bool message, diag_answer* answer = nullptr);
 std::string do_rollback(int dbnum, bool audit, bool message, diag_answer* answer = nullptr);
 // Ends a transaction the server holds: in auto-commit mode a transaction

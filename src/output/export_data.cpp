@@ -458,7 +458,7 @@ void export_driver::error_ending(const std::exception& e) {
     else
         report_error("export_data at line " + std::to_string(step_), e.what(), extra);
     msg_ = "Error exporting data to file " + job_.file + " (line " + std::to_string(step_) + ") " +
-           last_sql_error;
+           e.what();
     seq_.confirmed = false;
 }
 

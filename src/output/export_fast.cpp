@@ -49,7 +49,7 @@ class fast_export {
             call_.success = false;
         } catch (const std::exception& e) {
             report_error("get_data_file_fast", e);
-            msg_ = "Error exporting data to file " + o.file + " " + last_sql_error;
+            msg_ = "Error exporting data to file " + o.file + " " + e.what();
             seq_.confirmed = false;
             call_.success = false;
         }

@@ -411,7 +411,7 @@ pivot_outcome pivot(grid_model& source, grid_model& target, status_text* status,
         out = fill(source, target, status, preview);
     } catch (const std::exception& e) {
         report_error("pivot", e);
-        if (status) status->set_text(last_sql_error);
+        if (status) status->set_text(e.what());
     }
     try {
         if (target.col_count() > 1) target.edit_appearance().max_col_width = max_col_width;

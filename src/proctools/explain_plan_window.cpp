@@ -233,7 +233,7 @@ void explain_plan_window::load_cmbexpl() {
     const query_answer plans = disp_colinfo_array(
         dbnum_, sql, status_.get(), [this](bool on) { comabort->setEnabled(on); }, true);
     for (int r = 1; r <= plans.rows; ++r) cmbexpl->addItem(to_q(plans.cell(1, r)));
-    if (!last_sql_error.empty()) say(last_sql_error);
+    if (!plans.error.empty()) say(plans.error);
     if (cmbexpl->count() > 0) {
         cmbexpl->setCurrentIndex(0);
         choose_plan(0);
@@ -375,7 +375,7 @@ void explain_plan_window::run_tool(db2_tool tool) {
                                        current_id() + "'",
                                    status_.get(), {}, true);
             if (instance.rows < 1 || instance.cols < 2) {
-                msgbox(last_sql_error);
+                msgbox(instance.error);
                 return;
             }
             source = instance.cell(1, 1);

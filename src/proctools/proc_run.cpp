@@ -57,8 +57,8 @@ std::string lookup_by_profile(int dbnum, int group, const std::string& schema,
     GetSystemInfo(r, stat);
     const int rows = std::max(0, static_cast<int>(sysq_array.row_count()));
     std::string err;
-    if (rows == 0 && !last_sql_error.empty() && last_sql_error != "Query returned no data") {
-        err = "Unable to get parameter info. " + last_sql_error;
+    if (rows == 0 && !stat.empty() && stat != "Query returned no data") {
+        err = "Unable to get parameter info. " + stat;
         if (status) status->set_text(err);
     }
     parms.assign(static_cast<std::size_t>(rows) + 1, proc_parm_rec{});

@@ -468,8 +468,10 @@ void run_procedure_window::setmode() {
 
 void run_procedure_window::begin_trans() {
     try {
-        if (!set_tran_mode(req.dbnum, "ON", true).empty()) {
-            msgbox(last_sql_error);
+        diag_answer answer;
+        const std::string err = set_tran_mode(req.dbnum, "ON", true, &answer);
+        if (!err.empty()) {
+            msgbox(failure_text(answer, err));
             return;
         }
         conns[req.dbnum].txn_stmts = conns[req.dbnum].txn_rows = 0;
@@ -483,18 +485,21 @@ void run_procedure_window::begin_trans() {
 }
 
 void run_procedure_window::commit_trans() {
-    std::string err = do_commit(req.dbnum, true, false);
-    if (err.empty() && auto_commit) err = set_tran_mode(req.dbnum, "OFF", true);
+    diag_answer answer;
+    std::string err = do_commit(req.dbnum, true, false, &answer);
+    if (err.empty() && auto_commit) err = set_tran_mode(req.dbnum, "OFF", true, &answer);
     if (!err.empty()) {
-        msgbox(last_sql_error);
+        msgbox(failure_text(answer, err));
         return;
     }
     setmode();
 }
 
 void run_procedure_window::rollback_trans() {
-    if (!do_rollback(req.dbnum, true, false).empty()) {
-        msgbox(last_sql_error);
+    diag_answer answer;
+    const std::string err = do_rollback(req.dbnum, true, false, &answer);
+    if (!err.empty()) {
+        msgbox(failure_text(answer, err));
         return;
     }
     conns[req.dbnum].txn_stmts = conns[req.dbnum].txn_rows = 0;

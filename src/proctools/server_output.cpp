@@ -70,7 +70,7 @@ int fetch_server_output(int dbnum, status_text* status, const abort_button& abor
         const query_answer answer = disp_colinfo_array(dbnum, sql, status, abort, false);
         if (status) status->set_text("");
         if (!answer.has_first()) {
-            if (status) status->set_text(last_sql_error);
+            if (status) status->set_text(answer.error);
             break;
         }
         const std::string& value = answer.cell(1, 1);

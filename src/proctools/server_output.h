@@ -37,7 +37,7 @@ std::vector<std::string> split_output_value(const std::string& value);
 
 // Reads every pending line: calls the reader function until it returns
 // "<vyx>", NULL, an empty value or no row, handing each line to add_line.
-// A failed call shows last_sql_error in the status and stops. Does nothing
+// A failed call shows its error in the status and stops. Does nothing
 // while a statement runs. Returns the number of lines added.
 int fetch_server_output(int dbnum, status_text* status, const abort_button& abort,
                         const std::function<void(const std::string& line)>& add_line);

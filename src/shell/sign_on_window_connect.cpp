@@ -276,7 +276,7 @@ void sign_on_window::signon() {
         accept();
     } catch (const std::exception& e) {
         report_error("signon", e);
-        statmsg->showMessage(to_q(last_sql_error));
+        statmsg->showMessage(to_q(e.what()));
         current_host().restore_cursor();
     }
 }

@@ -83,18 +83,12 @@ void sql_window::analysis_command(analysis_kind kind) {
 
 // ---- Transactions ----
 
-namespace {
-// The driver's message of a failed call.
-void show_tran_error(const std::string& err) {
-    msgbox(last_sql_error.empty() ? err : last_sql_error);
-}
-}  // namespace
-
 void sql_window::begin_trans() {
     try {
-        const std::string err = set_tran_mode(sql_window_dbnum, "ON", true);
+        diag_answer answer;
+        const std::string err = set_tran_mode(sql_window_dbnum, "ON", true, &answer);
         if (!err.empty()) {
-            show_tran_error(err);
+            msgbox(failure_text(answer, err));
             return;
         }
         conns[sql_window_dbnum].txn_stmts = 0;
@@ -110,11 +104,12 @@ void sql_window::begin_trans() {
 
 void sql_window::end_trans(bool commit) {
     try {
-        const std::string err = commit ? do_commit(sql_window_dbnum, true, true)
-                                       : do_rollback(sql_window_dbnum, true, true);
+        diag_answer answer;
+        const std::string err = commit ? do_commit(sql_window_dbnum, true, true, &answer)
+                                       : do_rollback(sql_window_dbnum, true, true, &answer);
         // A commit that the server turned into a rollback ended the
         // transaction all the same.
-        if (!err.empty()) show_tran_error(err);
+        if (!err.empty()) msgbox(failure_text(answer, err));
         if ((!err.empty() && err != transaction_rolled_back) || !transaction_ended()) return;
         if (!commit && conn_in_use(sql_window_dbnum)) {
             conns[sql_window_dbnum].txn_stmts = 0;
@@ -127,9 +122,10 @@ void sql_window::end_trans(bool commit) {
 
 bool sql_window::transaction_ended() {
     if (auto_commit) {
-        const std::string off = set_tran_mode(sql_window_dbnum, "OFF", true);
+        diag_answer answer;
+        const std::string off = set_tran_mode(sql_window_dbnum, "OFF", true, &answer);
         if (!off.empty()) {
-            show_tran_error(off);
+            msgbox(failure_text(answer, off));
             return false;
         }
     }

@@ -683,12 +683,16 @@ void run_window::autocommit(int k) {
                     "Warning: you can only run Data Manipulation statements "
                     "(Update/Delete/Insert) if you have Auto Commit Off");
             if (!c.txn_mode) {
-                const std::string err = set_tran_mode(d, "ON", true);
-                status_->set_text(err.empty() ? "Transaction mode switched on" : last_sql_error);
+                diag_answer answer;
+                const std::string err = set_tran_mode(d, "ON", true, &answer);
+                status_->set_text(err.empty() ? "Transaction mode switched on"
+                                              : failure_text(answer, err));
             }
         } else if (c.txn_mode) {
-            const std::string err = set_tran_mode(d, "OFF", true);
-            status_->set_text(err.empty() ? "Transaction mode switched off" : last_sql_error);
+            diag_answer answer;
+            const std::string err = set_tran_mode(d, "OFF", true, &answer);
+            status_->set_text(err.empty() ? "Transaction mode switched off"
+                                          : failure_text(answer, err));
         }
         optcommit[k]->setChecked(true);
         lblmode->setText(
@@ -699,11 +703,15 @@ void run_window::autocommit(int k) {
 }
 
 void run_window::commit_clicked() {
-    if (!do_commit(script_->dbnum, true, true).empty()) status_->set_text(last_sql_error);
+    diag_answer answer;
+    const std::string err = do_commit(script_->dbnum, true, true, &answer);
+    if (!err.empty()) status_->set_text(failure_text(answer, err));
 }
 
 void run_window::rollback_clicked() {
-    if (!do_rollback(script_->dbnum, true, true).empty()) status_->set_text(last_sql_error);
+    diag_answer answer;
+    const std::string err = do_rollback(script_->dbnum, true, true, &answer);
+    if (!err.empty()) status_->set_text(failure_text(answer, err));
 }
 
 // ---- Closing ----

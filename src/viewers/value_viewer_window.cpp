@@ -503,13 +503,11 @@ void value_viewer_window::find(bool next) {
     txtmsg->setFocus();
 }
 
-bool value_viewer_window::save_to_file(const std::string& path) {
+std::string value_viewer_window::save_to_file(const std::string& path) {
     write_options o;
     o.detect_unicode = true;
     o.whole_text = true;
-    const std::string err = write_file(path, from_q(txtmsg->toPlainText()), new_file_for::user, o);
-    if (!err.empty()) last_sql_error = err;
-    return err.empty();
+    return write_file(path, from_q(txtmsg->toPlainText()), new_file_for::user, o);
 }
 
 void value_viewer_window::save() {
@@ -525,9 +523,9 @@ void value_viewer_window::save() {
     if (fileexists(path) && ask("Overwrite contents of " + path + "?", msg_buttons::yes_no,
                                 msg_answer::no) != msg_answer::yes)
         return;
-    if (!save_to_file(path)) {
+    if (const std::string err = save_to_file(path); !err.empty()) {
         msgbox(std::string("Saved failed. The file could be in use by another program.") + crlf +
-               last_sql_error);
+               err);
         return;
     }
     const std::size_t dot = path.rfind('.');

@@ -42,7 +42,8 @@ class value_viewer_window : public QDialog {
     void set_default_font();
     void do_fonts();
     void setlength();
-    bool save_to_file(const std::string& path);
+    // Writes the text to path: "" or the reason it could not.
+    std::string save_to_file(const std::string& path);
     // Part of the grid value: see value_cell.h.
     void setgrows();
     void setgtext();

@@ -226,7 +226,6 @@ class schema_grid : public compare_fixture {
         tablist_outcome out = do_tablist_comp(q);
         EXPECT_TRUE(out.aborted);
         EXPECT_EQ(out.error, "The schema compare was aborted");
-        EXPECT_EQ(last_sql_error, "The schema compare was aborted");
         const std::int32_t rows = grid.row_count();
         EXPECT_EQ(status.value, "Compare aborted. " + std::to_string(rows) +
                                     " tables compared. 0 differences found.");

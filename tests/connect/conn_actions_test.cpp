@@ -46,9 +46,9 @@ TEST_F(conn_actions, db2_runner_uses_a_private_file_and_removes_it) {
     std::filesystem::permissions(fake, std::filesystem::perms::owner_all);
     db2_clp_program = fake;
     std::vector<std::string> statuses;
-    run_db2_clp(
+    const std::string output = run_db2_clp(
         1, "list tables", [&](const std::string& s) { statuses.push_back(s); }, true, "", true);
-    EXPECT_EQ(last_sql_error, "600\n");
+    EXPECT_EQ(output, "600\n");
     EXPECT_FALSE(std::filesystem::exists(platform::private_temp_dir() + "vyxdb2.in"));
     EXPECT_EQ(statuses.front(), "Running DB2 command");
     EXPECT_TRUE(messages().empty());

@@ -171,7 +171,9 @@ TEST_F(general, saving_texts_and_cells) {
     EXPECT_EQ(save_text_file(f, "new", false, true, false), 0);
     EXPECT_EQ(host_.messages().back(), "Saved to " + f);
     EXPECT_EQ(save_text_file(dir_.file("no/dir.txt"), "x", false, true, false), 2);
-    EXPECT_NE(last_sql_error, "");
+    EXPECT_EQ(
+        host_.messages().back().rfind("Saved to " + dir_.file("no/dir.txt") + " failed\r\n", 0),
+        0u);
 
     host_.file_choices.push_back(file_dialog_answer{dir_.file("cell.txt"), 1});
     save_cell_to_file("plain value", "default.txt");

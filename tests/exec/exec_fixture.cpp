@@ -89,6 +89,19 @@ void exec_test::run(const std::string& sql, int dbnum) {
     ASSERT_EQ(execute_direct(dbnum, sql, false, false, false), "") << sql;
 }
 
+std::vector<meanwhile_command> refused_meanwhile_commands() {
+    return {
+        {"another window's statement",
+         [] {
+             sql_call other = new_sql_call(1, "select 1", "Y", max_rows);
+             do_sql(other);
+             return other.msg;
+         }},
+        {"a statement run at once",
+         [] { return execute_direct(1, "select 1", false, true, true); }},
+    };
+}
+
 void options_window_host::pump_events() {
     test_host::pump_events();
     if (changed || rows_fetched < after_rows) return;

@@ -75,6 +75,17 @@ class options_window_host : public test_host {
     void pump_events() override;
 };
 
+// Another window's command that runs while a statement of connection 1
+// waits or fetches, and is refused as a query is in process: run returns
+// what it answered.
+struct meanwhile_command {
+    const char* command;
+    std::function<std::string()> run;
+};
+// A second window's Execute (do_sql) and a statement run at once
+// (execute_direct).
+std::vector<meanwhile_command> refused_meanwhile_commands();
+
 // The grid's data rows as texts (columns 1..n).
 std::vector<std::vector<std::string>> grid_rows(const platform::grid_model& grid);
 

@@ -152,22 +152,8 @@ TEST_F(exec_db, warnings_stay_with_their_statement_while_another_window_runs) {
     run("create or replace function vyx_noisy() returns setof integer language plpgsql as "
         "$$ begin raise notice 'counted the rows'; return query select generate_series(1, 300); "
         "end $$");
-    struct meanwhile_case {
-        const char* command;
-        std::function<std::string()> run;
-    };
-    const meanwhile_case cases[] = {
-        {"another window's statement",
-         [] {
-             sql_call other = new_sql_call(1, "select 1", "Y", max_rows);
-             do_sql(other);
-             return other.msg;
-         }},
-        {"a statement run at once",
-         [] { return execute_direct(1, "select 1", false, true, true); }},
-    };
     const std::int32_t saved_limit = max_rows;
-    for (const meanwhile_case& c : cases) {
+    for (const meanwhile_command& c : refused_meanwhile_commands()) {
         for (const std::int32_t limit : {saved_limit, 200}) {
             max_rows = limit;
             window_.statement_kept.reset();

@@ -26,7 +26,7 @@ TEST_F(exec_db, colinfo_array_keeps_500_rows_and_real_nulls_only) {
     make_rows("big", 600);
     const query_answer big =
         disp_colinfo_array(1, "select id, name from big order by id", nullptr, nullptr, true);
-    EXPECT_EQ(last_sql_error, "");
+    EXPECT_EQ(big.error, "");
     EXPECT_EQ(big.cols, 2);
     EXPECT_EQ(big.rows, 500);
     EXPECT_EQ(big.names[1], "name");
@@ -57,12 +57,12 @@ TEST_F(exec_db, colinfo_array_keeps_500_rows_and_real_nulls_only) {
 
     const query_answer none =
         disp_colinfo_array(1, "update n1 set id = id where id < 0", nullptr, nullptr, true);
-    EXPECT_EQ(last_sql_error, "Query returned no data");
+    EXPECT_EQ(none.error, "Query returned no data");
     EXPECT_EQ(none.rows, 0);
     EXPECT_FALSE(none.has_first());
     const query_answer failed =
         disp_colinfo_array(1, "select nothing from nowhere", nullptr, nullptr, true);
-    EXPECT_EQ(last_sql_error.rfind("Query failed with: ", 0), 0u);
+    EXPECT_EQ(failed.error.rfind("Query failed with: ", 0), 0u);
     EXPECT_FALSE(failed.has_first());
     // Without a connection nothing runs and nothing is answered.
     EXPECT_FALSE(disp_colinfo_array(0, "select 1", nullptr, nullptr, true).has_first());

@@ -4,7 +4,9 @@
 // and the database switch.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "catalog/catalog_hooks.h"
@@ -12,6 +14,7 @@
 #include "connect/inifiles.h"
 #include "connect/session.h"
 #include "connect/sign_on.h"
+#include "core/host.h"
 #include "core/options.h"
 #include "core/settings.h"
 #include "core/startup.h"
@@ -75,6 +78,45 @@ TEST_F(explorer_sqlite, lists_give_their_status_under_a_filter) {
     out = show(s, 3);
     EXPECT_TRUE(out.failed);
     EXPECT_EQ(out.status.rfind("Query failed with: ", 0), 0u) << out.status;
+}
+
+// A list tells how its own query went: another window's statement that
+// fails, or succeeds, while the list fills (the windows run every few dozen
+// rows) leaves the list's status alone.
+TEST_F(explorer_sqlite, a_list_keeps_its_status_while_another_window_runs) {
+    std::string tables;
+    for (int i = 1; i <= 70; ++i)
+        tables += (i > 1 ? ";" : "") + std::string("create table many_") + std::to_string(i) +
+                  " (a integer)";
+    exec(1, tables);
+    class meanwhile_host : public test_host {
+      public:
+        std::function<void()> meanwhile;
+        void pump_events() override {
+            test_host::pump_events();
+            if (meanwhile) std::exchange(meanwhile, nullptr)();
+        }
+    };
+    for (const char* other : {"select nothing from nowhere", "select 1"}) {
+        explorer_session s(1);
+        meanwhile_host h;
+        bool ran = false;
+        h.meanwhile = [&] {
+            platform::grid_model g;
+            sql_call c = new_sql_call(1, other, "Y", max_rows);
+            c.grid = &g;
+            do_sql(c);
+            ran = true;
+        };
+        explorer_session::list_outcome out;
+        {
+            scoped_host installed(h);
+            out = show(s, 1, "", true);
+        }
+        EXPECT_TRUE(ran) << other;
+        EXPECT_FALSE(out.failed) << other << ": " << out.status;
+        EXPECT_EQ(out.status, "75 objects displayed") << other;
+    }
 }
 
 TEST_F(explorer_sqlite, history_of_three_restores_without_a_query) {

@@ -6,12 +6,14 @@
 #include <string>
 
 #include "app/wiring.h"
+#include "core/host.h"
 #include "exec/exec_hooks.h"
 #include "exec/exec_state.h"
 #include "exec/history_file.h"
 #include "exec/stmt_parms.h"
 #include "exec_fixture.h"
 #include "odbc/parameters.h"
+#include "odbc/prepare.h"
 #include "proctools/proc_run.h"
 #include "script/services.h"
 
@@ -36,6 +38,8 @@ class proc_mariadb : public exec_test {
             "update vyx_credit set amt = amt + p_new where id = p_id; "
             "select amt into p_new from vyx_credit where id = p_id; end");
         run("create function vyx_add(a integer, b integer) returns integer return a + b");
+        run("create function vyx_slow_add(a integer, b integer) returns integer begin "
+            "do sleep(0.2); return a + b; end");
     }
     void TearDown() override {
         if (!IsSkipped()) drop_all();
@@ -44,6 +48,7 @@ class proc_mariadb : public exec_test {
     void drop_all() {
         run("drop procedure if exists vyx_bump_out");
         run("drop function if exists vyx_add");
+        run("drop function if exists vyx_slow_add");
         run("drop table if exists vyx_credit");
     }
     // The last recorded run, as the Run Procedure window keeps it.
@@ -88,6 +93,33 @@ TEST_F(proc_mariadb, a_function_is_selected_and_shows_its_return_value) {
         gen_proc_script(1, info.call, {{"1", "IN"}, {"2", "IN"}, {"", "RC"}}, info.parms);
     EXPECT_TRUE(script.ends_with("\r\nSELECT vyxtest.vyx_add (?,?)")) << script;
     EXPECT_EQ(script.find("parmno=3"), std::string::npos) << script;
+}
+
+// A run is judged by its own outcome: another window's command refused
+// while the function runs (a second window's Execute, a statement run at
+// once) leaves the run its value and its "Procedure executed OK".
+TEST_F(proc_mariadb, a_run_keeps_its_outcome_while_another_window_is_refused) {
+    for (const meanwhile_command& c : refused_meanwhile_commands()) {
+        proc_info info = get_proc_info(1, "vyxtest", "vyx_slow_add", &status_, nullptr);
+        ASSERT_EQ(info.err, "") << c.command;
+        ASSERT_EQ(info.parms.size(), 4u) << c.command;
+        info.parms[1].value = "2";
+        info.parms[2].value = "40";
+        std::string refused;
+        options_window_host h;
+        h.after_rows = 0;
+        h.change = [&] { refused = c.run(); };
+        std::string shown;
+        {
+            scoped_host installed(h);
+            shown = run_procedure(info.call, 1, "vyxtest", "vyx_slow_add", info.parms, last_run,
+                                  &status_, nullptr);
+        }
+        EXPECT_TRUE(h.changed) << c.command;
+        EXPECT_EQ(refused, query_in_process) << c.command;
+        EXPECT_TRUE(shown.starts_with("Procedure executed OK")) << c.command << ": " << shown;
+        EXPECT_EQ(info.parms[3].value, "42") << c.command;
+    }
 }
 
 }  // namespace
