@@ -161,6 +161,12 @@ std::string GetODBCTablesnew(int dbnum, stmt_ptr& st, bool& ok, const std::strin
                              const std::string& schema, const std::string& types,
                              diag_answer* answer) {
     const std::string label = "GetODBCTablesnew";
+    // Closing the list leaves ok as the reads left it: a failed list stays
+    // failed.
+    if (op != "O" && op != "N") {
+        finish_statement(dbnum, st, label, true);
+        return "";
+    }
     ok = true;
     diag_answer own;
     diag_answer& into = answer ? *answer : own;
@@ -192,7 +198,6 @@ std::string GetODBCTablesnew(int dbnum, stmt_ptr& st, bool& ok, const std::strin
         if (!SQL_SUCCEEDED(rc)) return fail();
         return col_text(st->handle(), 3);
     }
-    finish_statement(dbnum, st, label, true);
     return "";
 }
 

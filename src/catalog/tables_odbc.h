@@ -32,9 +32,9 @@ void get_tab_odbc(int dbnum, const std::string& schema, const std::string& types
 
 // A cursor over the table names of a schema. op "O" opens it (returns ""),
 // "N" returns the next name ("" at the end; the statement stays open), any
-// other op closes it. ok becomes false on an ODBC error (reported through
-// SqlErrMsg as "GetODBCTablesnew", its error text in answer, if any; the
-// statement is then freed).
+// other op closes it and leaves ok alone. "O" and "N" set ok: false on an
+// ODBC error (reported through SqlErrMsg as "GetODBCTablesnew", its error
+// text in answer, if any; the statement is then freed).
 std::string GetODBCTablesnew(int dbnum, stmt_ptr& st, bool& ok, const std::string& op,
                              const std::string& schema, const std::string& types,
                              diag_answer* answer = nullptr);

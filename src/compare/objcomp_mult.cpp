@@ -51,9 +51,8 @@ std::string read_names(int dbnum, const std::string& query, const std::string& s
             if (!ok || name.empty()) break;
             names.push_back(std::move(name));
         }
-        const std::string err = ok ? std::string() : answer.error;
         GetODBCTablesnew(dbnum, st, ok, "C", s, types);
-        return err;
+        return ok ? std::string() : answer.error;
     }
     const adm_result r = adm_run_query(dbnum, query, {schema}, status);
     if (!r.ok) return r.error;
