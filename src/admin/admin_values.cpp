@@ -158,13 +158,12 @@ adm_result adm_get_objvalodbc(int dbnum, const std::string& call, const std::str
             for (const std::string& col : getODBCprimaryindex(dbnum, schema, table, "", false).cols)
                 add({col});
         } else if (code == "I" || code == "ID" || code == "IC") {
-            getODBCIndexes(dbnum, schema, table, code != "I");
+            const std::vector<idx_rec> indexes = getODBCIndexes(dbnum, schema, table, code != "I");
             if (code == "IC")
                 names({"colname", "asc_desc"});
             else
                 names({"schema", "tab", "ixschema", "ixname", "unique"});
-            for (int i = 1; i <= idx_count; ++i) {
-                const idx_rec& x = idx_list[static_cast<size_t>(i)];
+            for (const idx_rec& x : indexes) {
                 if (c.dbms_type == "Y" && x.idx_name == "PRIMARY") continue;
                 // SQLite's own indexes of keys cannot be created by name.
                 if (x.idx_name.rfind("sqlite_autoindex_", 0) == 0) continue;
@@ -178,7 +177,7 @@ adm_result adm_get_objvalodbc(int dbnum, const std::string& call, const std::str
                          x.idx_unique == "Y" ? "Unique" : "Non Unique"});
                 }
             }
-            if (idx_count >= max_indexes)
+            if (indexes.size() >= static_cast<size_t>(max_indexes))
                 throw std::runtime_error("The table has more than " + std::to_string(max_indexes) +
                                          " indexes, more than can be read");
         } else if (code == "F" || code == "FD" || code == "FC") {

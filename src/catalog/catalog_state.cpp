@@ -37,11 +37,7 @@ void reset_catalog_state() {
 
     clear_primary_key_cache();
 
-    idx_list.fill(idx_rec{});
-    idx_count = 0;
-    idx_cache_conn.clear();
-    idx_cache_schema.clear();
-    idx_cache_table.clear();
+    clear_index_cache();
 
     clear_foreign_key_cache();
 }

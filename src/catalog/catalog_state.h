@@ -94,11 +94,6 @@ struct idx_rec {
     std::string idx_col_text;                          // "a, b(desc)"
 };
 
-// idx_list[1 .. idx_count].
-inline std::array<idx_rec, max_indexes + 1> idx_list;
-inline std::int16_t idx_count = 0;
-inline std::string idx_cache_conn, idx_cache_schema, idx_cache_table;
-
 // ---- Foreign-key list ----
 
 constexpr int max_fk_cols = 10;
