@@ -131,16 +131,14 @@ adm_result adm_get_objvalodbc(int dbnum, const std::string& call, const std::str
         if (code == "C") {
             names({"colname", "type", "length", "scale", "nulls", "default", "remarks"});
             std::string cat;
-            const int slot =
+            const table_columns columns =
                 get_colinfo(dbnum, qualify_name(dbnum, schema, table, true), schema, table, cat, "",
                             "", sysq_ui{}, true, false, false, "adm_get_objvalodbc", true);
-            if (slot > 0)
-                for (int i = 1; i <= colinfo_count[static_cast<size_t>(slot)]; ++i) {
-                    const col_info& ci = colinfo[static_cast<size_t>(slot)][static_cast<size_t>(i)];
-                    add({ci.col_name, ci.col_type, std::to_string(ci.col_len),
-                         std::to_string(ci.col_scale), ci.col_nulls, ci.col_default,
-                         ci.col_remarks});
-                }
+            for (int i = 1; i <= columns.count(); ++i) {
+                const col_info& ci = columns.cols[static_cast<size_t>(i)];
+                add({ci.col_name, ci.col_type, std::to_string(ci.col_len),
+                     std::to_string(ci.col_scale), ci.col_nulls, ci.col_default, ci.col_remarks});
+            }
         } else if (code == "P" || code == "PD") {
             names({"schema", "tab", "name"});
             // The primary-key catalog function is asked for when the driver
