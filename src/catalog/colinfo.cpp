@@ -214,9 +214,8 @@ void set_subquery_select(lookup& l, const std::string& text) {
 }
 
 // Writes the names and texts that go with the columns; returns them.
-table_columns finish(lookup& l, bool sortcols) {
+table_columns finish(lookup& l) {
     table_columns& out = l.out;
-    if (sortcols) sort_colinfo(out.cols);
     out.tname = l.tname;
     out.conn = conns[l.dbnum].conn_name;
     out.creator = l.creator;
@@ -365,18 +364,14 @@ table_columns get_colinfo(int dbnum, const std::string& tname, const std::string
         reading = true;
         if (is_query) set_subquery_select(l, l.tname);
         read_columns(l, built_name);
-        table_columns out = finish(l, false);
+        table_columns out = finish(l);
         columns_read.keep(out);
         if (sortcols) sort_colinfo(out.cols);
         return out;
     } catch (const std::exception& e) {
         report_error("get_colinfo_error", e);
         l.out.error = e.what();
-        if (!reading) return std::move(l.out);
-        const std::string error = l.out.error;
-        table_columns out = finish(l, false);
-        out.error = error;
-        return out;
+        return reading ? finish(l) : std::move(l.out);
     }
 }
 
