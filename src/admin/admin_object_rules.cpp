@@ -218,20 +218,18 @@ void adm_hide_chosen(platform::grid_model& avail, const platform::grid_model& ke
 }
 
 std::vector<std::string> adm_table_columns(int dbnum, const std::string& fullname,
-                                           status_text* status, int* slot_out) {
+                                           status_text* status, table_columns* columns_out) {
     std::vector<std::string> out;
-    if (slot_out) *slot_out = 0;
+    if (columns_out) *columns_out = table_columns{};
     if (fullname.empty() || !conn_in_use(dbnum)) return out;
     std::string catalog;
     sysq_ui ui;
     ui.stat = status;
-    const int slot =
+    table_columns columns =
         get_colinfo(dbnum, fullname, "", "", catalog, "", "", ui, true, false, false, "admsing");
-    if (slot < 1 || slot > colinfo_slots) return out;
-    if (slot_out) *slot_out = slot;
-    const auto s = static_cast<std::size_t>(slot);
-    for (int c = 1; c <= colinfo_count[s]; ++c)
-        out.push_back(colinfo[s][static_cast<std::size_t>(c)].col_name);
+    for (int c = 1; c <= columns.count(); ++c)
+        out.push_back(columns.cols[static_cast<std::size_t>(c)].col_name);
+    if (columns_out) *columns_out = std::move(columns);
     return out;
 }
 

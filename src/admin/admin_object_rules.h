@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "admin/admin_table.h"
+#include "catalog/catalog_state.h"
 #include "core/status_text.h"
 
 namespace vyx {
@@ -78,10 +79,10 @@ void adm_fk_pair(platform::grid_model& key, const platform::grid_model& ref);
 void adm_hide_chosen(platform::grid_model& avail, const platform::grid_model& key);
 
 // The columns of a table, in the catalog's order, read anew; empty when
-// they cannot be read. slot, when given, gets the column store's slot that
-// holds them (0 none).
+// they cannot be read. columns, when given, gets the columns read with
+// their types (none when they cannot be read).
 std::vector<std::string> adm_table_columns(int dbnum, const std::string& fullname,
-                                           status_text* status, int* slot = nullptr);
+                                           status_text* status, table_columns* columns = nullptr);
 // The primary key of a table, in key order.
 std::vector<std::string> adm_table_pk(int dbnum, const std::string& table, status_text* status);
 // The message when the referenced table has no primary key.

@@ -146,8 +146,7 @@ QWidget* admin_object_window::impl::build_key_pane() {
     QObject::connect(sgcols, &platform::grid_widget::row_col_change, w,
                      [this](std::int32_t, std::int32_t) {
                          const int r = sgcols->model().current_row();
-                         if (!lmode && colinfo_slot > 0 && r >= 1)
-                             show_col_text(*statmsg, colinfo_slot, r);
+                         if (!lmode && r >= 1) show_col_text(*statmsg, table_cols.cols, r);
                      });
     // A row dragged to another place: the pairs are made again once the
     // move has finished.
@@ -678,7 +677,7 @@ void admin_object_window::impl::populate_window_data(bool do_not_change_name, bo
             else if (!parent_table.empty())
                 load_columns(adm_table_columns(dbnum,
                                                qualify_name(dbnum, adm->Schema, parent_table, true),
-                                               statmsg.get(), &colinfo_slot));
+                                               statmsg.get(), &table_cols));
         }
         if (passed_mode == "redef" && has_index_pane && !ref_table.empty() && sgindfk &&
             sgindfk->isVisibleTo(w)) {
@@ -870,7 +869,7 @@ void admin_object_window::pick_for_parm(int parmno) {
         d->ref_value_loaded = d->ref_schema_typed() + "\n" + trim(p.value);
         d->load_fk_collist(full);
     } else if (p.Special_Type == "index" || p.Special_Type == "p") {
-        d->load_columns(adm_table_columns(d->dbnum, full, d->statmsg.get(), &d->colinfo_slot));
+        d->load_columns(adm_table_columns(d->dbnum, full, d->statmsg.get(), &d->table_cols));
         if (d->sgindcol) d->sgindcol->model().set_row_count(0);
     }
 }

@@ -43,7 +43,7 @@ struct admin_object_window::impl : adm_window_core {
     int bookmark_marker = -1;
     int ed_parm = 0;  // the parameter the editor shows
     int cur_sg = 0;
-    int colinfo_slot = 0;  // the column store's slot of the available columns
+    table_columns table_cols;  // the available columns, as the column lookup gave them
     bool shown_once = false;
 
     QCheckBox* chkdrop = nullptr;

@@ -131,16 +131,14 @@ adm_result adm_get_objvalodbc(int dbnum, const std::string& call, const std::str
         if (code == "C") {
             names({"colname", "type", "length", "scale", "nulls", "default", "remarks"});
             std::string cat;
-            const int slot =
+            const table_columns columns =
                 get_colinfo(dbnum, qualify_name(dbnum, schema, table, true), schema, table, cat, "",
                             "", sysq_ui{}, true, false, false, "adm_get_objvalodbc", true);
-            if (slot > 0)
-                for (int i = 1; i <= colinfo_count[static_cast<size_t>(slot)]; ++i) {
-                    const col_info& ci = colinfo[static_cast<size_t>(slot)][static_cast<size_t>(i)];
-                    add({ci.col_name, ci.col_type, std::to_string(ci.col_len),
-                         std::to_string(ci.col_scale), ci.col_nulls, ci.col_default,
-                         ci.col_remarks});
-                }
+            for (int i = 1; i <= columns.count(); ++i) {
+                const col_info& ci = columns.cols[static_cast<size_t>(i)];
+                add({ci.col_name, ci.col_type, std::to_string(ci.col_len),
+                     std::to_string(ci.col_scale), ci.col_nulls, ci.col_default, ci.col_remarks});
+            }
         } else if (code == "P" || code == "PD") {
             names({"schema", "tab", "name"});
             // The primary-key catalog function is asked for when the driver
@@ -158,13 +156,12 @@ adm_result adm_get_objvalodbc(int dbnum, const std::string& call, const std::str
             for (const std::string& col : getODBCprimaryindex(dbnum, schema, table, "", false).cols)
                 add({col});
         } else if (code == "I" || code == "ID" || code == "IC") {
-            getODBCIndexes(dbnum, schema, table, code != "I");
+            const std::vector<idx_rec> indexes = getODBCIndexes(dbnum, schema, table, code != "I");
             if (code == "IC")
                 names({"colname", "asc_desc"});
             else
                 names({"schema", "tab", "ixschema", "ixname", "unique"});
-            for (int i = 1; i <= idx_count; ++i) {
-                const idx_rec& x = idx_list[static_cast<size_t>(i)];
+            for (const idx_rec& x : indexes) {
                 if (c.dbms_type == "Y" && x.idx_name == "PRIMARY") continue;
                 // SQLite's own indexes of keys cannot be created by name.
                 if (x.idx_name.rfind("sqlite_autoindex_", 0) == 0) continue;
@@ -178,7 +175,7 @@ adm_result adm_get_objvalodbc(int dbnum, const std::string& call, const std::str
                          x.idx_unique == "Y" ? "Unique" : "Non Unique"});
                 }
             }
-            if (idx_count >= max_indexes)
+            if (indexes.size() >= static_cast<size_t>(max_indexes))
                 throw std::runtime_error("The table has more than " + std::to_string(max_indexes) +
                                          " indexes, more than can be read");
         } else if (code == "F" || code == "FD" || code == "FC") {

@@ -8,20 +8,6 @@
 
 namespace vyx {
 
-void colinfo_clear_slot(int slot) {
-    if (slot < 1 || slot > colinfo_slots) return;
-    const auto s = static_cast<size_t>(slot);
-    colinfo[s].clear();
-    colinfo_count[s] = 0;
-    for (auto* key : {&colinfo_conn, &colinfo_tname, &colinfo_catalog, &colinfo_creator,
-                      &colinfo_tab, &colinfo_qualname, &colinfo_selsql})
-        (*key)[s].clear();
-}
-
-void reset_colinfo() {
-    for (std::string& conn : colinfo_conn) conn.clear();
-}
-
 int fk_max() {
     return std::clamp(max_query_tables, 10, 300);
 }
@@ -31,17 +17,11 @@ void init_fk_rec(fk_rec& rec) {
 }
 
 void reset_catalog_state() {
-    for (int s = 1; s <= colinfo_slots; ++s) colinfo_clear_slot(s);
-    colinfo_last = 0;
-    colinfo_error.clear();
+    reset_colinfo();
 
     clear_primary_key_cache();
 
-    idx_list.fill(idx_rec{});
-    idx_count = 0;
-    idx_cache_conn.clear();
-    idx_cache_schema.clear();
-    idx_cache_table.clear();
+    clear_index_cache();
 
     clear_foreign_key_cache();
 }

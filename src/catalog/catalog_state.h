@@ -1,11 +1,10 @@
 #pragma once
-// The catalog layer's shared stores: the column store (colinfo), the index
-// list and the foreign-key list; and the primary key a lookup returns. Each is public
-// state that lives for the whole process; a call that fills a store or slot
-// overwrites it from its first record on, and its caller reads it at once.
+// What the catalog lookups hand to their callers: a table's columns, its
+// primary key, its indexes and its foreign keys. Each caller keeps the copy
+// it was given; the lookups' caches live inside the catalog.
 //
-// Slots are numbered from 1 (element 0 of every per-slot array is unused),
-// records inside a slot from 1 as well.
+// Records of column lists and key column pairs are numbered from 1
+// (element 0 unused).
 //
 // UI thread only.
 #include <array>
@@ -38,26 +37,24 @@ struct col_info {
     std::string col_extra;  // user-defined type; DB2 iSeries column heading
 };
 
-constexpr int colinfo_slots = 4;
-template <typename T>
-using per_colinfo_slot = std::array<T, colinfo_slots + 1>;
+// The columns of one table or query as a lookup hands them to its caller,
+// who keeps its own copy.
+struct table_columns {
+    // cols[1 .. count()]; element 0 unused.
+    std::vector<col_info> cols = std::vector<col_info>(1);
+    // The connection name, the table as asked for, its catalog, schema
+    // (creator) and name (tab).
+    std::string conn, tname, catalog, creator, tab;
+    std::string qualname;  // the name SQL uses for it (a query: the query itself)
+    std::string selsql;    // the SELECT that shows its contents
+    std::string error;     // why the columns could not be read ("" on success)
+    std::int16_t count() const { return static_cast<std::int16_t>(cols.size() - 1); }
+    bool empty() const { return cols.size() <= 1; }
+};
 
-// colinfo[slot][1 .. colinfo_count[slot]]; element 0 of each slot unused.
-inline per_colinfo_slot<std::vector<col_info>> colinfo;
-inline per_colinfo_slot<std::int16_t> colinfo_count{};
-// The slot's keys: connection name, table as asked for, catalog; and its
-// companions.
-inline per_colinfo_slot<std::string> colinfo_conn, colinfo_tname, colinfo_catalog, colinfo_creator,
-    colinfo_tab, colinfo_qualname, colinfo_selsql;
-// The slot last found or filled (0 at start-up).
-inline std::int16_t colinfo_last = 0;
-// Error text of the last get_colinfo ("" on success).
-inline std::string colinfo_error;
-
-// Empties slot's columns and keys (an empty slot never answers a lookup).
-void colinfo_clear_slot(int slot);
-// Empties colinfo_conn of every slot: every later lookup reads again (the
-// options window calls it when options that change column reads change).
+// Forgets every table's columns the column lookup remembers: every later
+// lookup reads again (the options window calls it when options that change
+// column reads change).
 void reset_colinfo();
 
 // ---- Primary keys ----
@@ -93,11 +90,6 @@ struct idx_rec {
     std::array<idx_col, max_index_cols + 1> idx_cols;  // 1 to idx_col_count
     std::string idx_col_text;                          // "a, b(desc)"
 };
-
-// idx_list[1 .. idx_count].
-inline std::array<idx_rec, max_indexes + 1> idx_list;
-inline std::int16_t idx_count = 0;
-inline std::string idx_cache_conn, idx_cache_schema, idx_cache_table;
 
 // ---- Foreign-key list ----
 

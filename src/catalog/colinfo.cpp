@@ -1,6 +1,7 @@
 #include "catalog/colinfo.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 #include "catalog/catalog_state.h"
@@ -32,7 +33,7 @@ namespace {
 // What one get_colinfo call works with.
 struct lookup {
     int dbnum = 0;
-    int slot = 0;
+    table_columns out;  // what the caller is handed
     std::string tname, creator, tab, catalog;
     std::string creator_id, tname_id;
     sysq_ui ui;
@@ -43,14 +44,6 @@ struct lookup {
     bool every_column = false;  // no cut at cache_size
     bool raw_parts = false;     // creator and tab as the database holds them, no typed name
 };
-
-std::vector<col_info>& slot_cols(int slot) {
-    return colinfo[static_cast<size_t>(slot)];
-}
-
-void set_count(int slot, int n) {
-    colinfo_count[static_cast<size_t>(slot)] = static_cast<std::int16_t>(n);
-}
 
 bool contains_lob(const std::string& type) {
     return to_lower(type).find("lob") != std::string::npos;
@@ -119,7 +112,7 @@ int run_profile_query(lookup& l, const prof_query& q, const std::string& mode) {
     sysq_cursor cursor;
     std::string err = sysq_open(l.dbnum, sql, markers, sysq_row_limit, l.ui, cursor);
     bool failed = !err.empty() || cursor.cols <= 0;
-    auto& cols = slot_cols(l.slot);
+    auto& cols = l.out.cols;
     cols.assign(1, col_info{});
     int n = 0;
     std::string previous;
@@ -138,7 +131,7 @@ int run_profile_query(lookup& l, const prof_query& q, const std::string& mode) {
     }
     if (failed) {
         last_sql_error = "Get Columns failed with: " + err;
-        colinfo_error = last_sql_error;
+        l.out.error = last_sql_error;
         sysq_close(l.dbnum, cursor, "get_colinfo_sqlerr");
         cols.assign(1, col_info{});
         return -1;
@@ -157,7 +150,7 @@ bool read_from_profile(lookup& l) {
     for (;;) {
         const int qno = valid_group(group) ? prof_hdr[group].col_queries[variant] : 0;
         if (qno < 1 || qno > max_prof_queries || prof_queries[group][qno].sql.empty()) {
-            set_count(l.slot, 0);
+            l.out.cols.resize(1);
             return true;
         }
         const prof_query& q = prof_queries[group][qno];
@@ -165,7 +158,8 @@ bool read_from_profile(lookup& l) {
         if (c.dbms_type == "H") text = replace_schema_tags(l.dbnum, text);
         if (c.dbms_type == "4" && rules_of(l.ui).system_naming) text = fix_qsys_names(text);
         if (text.rfind("O", 0) == 0 || c.use_odbc_catalog) {
-            getODBCColumns(l.dbnum, l.slot, l.creator, l.tab, l.catalog, l.has_lob, l.every_column);
+            getODBCColumns(l.dbnum, l.out.cols, l.out.error, l.creator, l.tab, l.catalog, l.has_lob,
+                           l.every_column);
             return true;
         }
         prof_query adjusted = q;
@@ -176,18 +170,17 @@ bool read_from_profile(lookup& l) {
             variant = variant < 3 ? 3 : 4;
             continue;
         }
-        set_count(l.slot, n);
         return true;
     }
 }
 
-// Describes the SELECT in l.select into the slot.
+// Describes the SELECT in l.select into l.out.
 void describe_select(lookup& l) {
     std::string saved = l.ui.stat ? l.ui.stat->text() : "";
     std::vector<result_col> described;
     std::string err = sysq_describe(l.dbnum, l.select, described, l.every_column);
     const int described_count = described.empty() ? 0 : static_cast<int>(described.size()) - 1;
-    auto& cols = slot_cols(l.slot);
+    auto& cols = l.out.cols;
     cols.assign(1, col_info{});
     const int group = conns[l.dbnum].profile_group;
     for (int i = 1; err.empty() && i <= described_count; ++i) {
@@ -202,7 +195,7 @@ void describe_select(lookup& l) {
         col.col_nulls = bool_to_yn(rc.nullable);
         cols.push_back(col);
     }
-    set_count(l.slot, err.empty() ? described_count : 0);
+    if (!err.empty()) cols.resize(1);
     l.described = true;
     if (!l.ui.stat) return;
     if (err.empty()) {
@@ -212,7 +205,7 @@ void describe_select(lookup& l) {
     last_sql_error = "Unable to find columns for " + l.tname + " in database " +
                      conns[l.dbnum].conn_name + "\r\n" + last_sql_error;
     l.ui.stat->set_text(last_sql_error);
-    colinfo_error = last_sql_error;
+    l.out.error = last_sql_error;
 }
 
 void set_subquery_select(lookup& l, const std::string& text) {
@@ -220,60 +213,84 @@ void set_subquery_select(lookup& l, const std::string& text) {
     l.select = text.size() >= 2 ? text.substr(1, text.size() - 2) : std::string();
 }
 
-// Writes the slot's keys and companions; returns the slot.
-int finish(lookup& l, bool sortcols) {
-    const auto s = static_cast<size_t>(l.slot);
-    if (sortcols) sort_colinfo(l.slot);
-    colinfo_tname[s] = l.tname;
-    colinfo_conn[s] = conns[l.dbnum].conn_name;
-    colinfo_creator[s] = l.creator;
-    colinfo_tab[s] = l.tab;
-    colinfo_catalog[s] = l.catalog;
+// Writes the names and texts that go with the columns; returns them.
+table_columns finish(lookup& l) {
+    table_columns& out = l.out;
+    out.tname = l.tname;
+    out.conn = conns[l.dbnum].conn_name;
+    out.creator = l.creator;
+    out.tab = l.tab;
+    out.catalog = l.catalog;
     if (l.described) {
-        colinfo_qualname[s] = l.tname;
-        colinfo_selsql[s] = l.select;
+        out.qualname = l.tname;
+        out.selsql = l.select;
     } else {
-        colinfo_qualname[s] = l.raw_parts
-                                  ? sql_object_name(l.dbnum, {l.catalog, l.creator, l.tab})
-                                  : qualify_name(l.dbnum, l.creator, l.tab, true, l.catalog);
+        out.qualname = l.raw_parts ? sql_object_name(l.dbnum, {l.catalog, l.creator, l.tab})
+                                   : qualify_name(l.dbnum, l.creator, l.tab, true, l.catalog);
         // A caller that reads each column (a compare) takes the values the
         // table holds, not what a grid shows of them.
-        colinfo_selsql[s] =
-            gen_tabsql(l.dbnum, l.slot, colinfo_qualname[s], l.has_lob, "T", !l.every_column);
+        out.selsql = gen_tabsql(l.dbnum, out.cols, out.qualname, l.has_lob, "T", !l.every_column);
     }
     if (debug_on)
         write_debug("get_colinfo_end", std::to_string(l.dbnum), l.tname, l.creator, l.tab,
-                    std::to_string(l.slot));
+                    std::to_string(out.count()));
     current_host().restore_cursor();
-    return l.slot;
+    return out;
 }
 
-int find_slot(const lookup& l) {
-    for (int s = 1; s <= colinfo_slots; ++s) {
-        const auto k = static_cast<size_t>(s);
-        if (colinfo_count[k] > 0 && colinfo_conn[k] == conns[l.dbnum].conn_name &&
-            colinfo_tname[k] == l.tname && colinfo_catalog[k] == l.catalog)
-            return s;
+// The columns of the last few tables read, by connection, table as asked
+// for and catalog. A lookup is handed a copy; a read that found no columns
+// is not kept (and forgets the table's columns read before).
+struct column_cache {
+    static constexpr std::size_t tables = 3;
+    std::array<table_columns, tables> entries;
+    std::size_t last = tables - 1;  // the entry found or filled last
+
+    table_columns* find(const std::string& conn, const std::string& tname,
+                        const std::string& catalog) {
+        for (std::size_t i = 0; i < tables; ++i) {
+            table_columns& e = entries[i];
+            if (!e.empty() && e.conn == conn && e.tname == tname && e.catalog == catalog) {
+                last = i;
+                return &e;
+            }
+        }
+        return nullptr;
     }
-    return 0;
-}
+    void keep(const table_columns& columns) {
+        table_columns* entry = find(columns.conn, columns.tname, columns.catalog);
+        // A fresh read that found nothing forgets what was read before.
+        if (columns.empty()) {
+            if (entry) *entry = table_columns{};
+            return;
+        }
+        if (!entry) {
+            last = (last + 1) % tables;
+            entry = &entries[last];
+        }
+        *entry = columns;
+        entry->error.clear();
+    }
+    void clear() { *this = column_cache{}; }
+};
+column_cache columns_read;
 
-// Reads the columns into l.slot (emptied first).
+// Reads the columns into l.out (emptied first).
 void read_columns(lookup& l, bool built_name) {
     const conn_info& c = conns[l.dbnum];
-    colinfo_clear_slot(l.slot);
+    l.out.cols.assign(1, col_info{});
     if (l.subquery) return describe_select(l);
     if (c.schema_term.empty() || !l.creator.empty() || rules_of(l.ui).qualify_names) {
         if (!read_from_profile(l)) return;
     }
-    if (colinfo_count[static_cast<size_t>(l.slot)] > 0) return;
+    if (!l.out.empty()) return;
     // The name as the caller gave it is a name, never SQL text: each of its
     // parts is quoted where it needs it. One longer than the DBMS takes
     // would be cut to another table's name.
     if (!built_name && !typed_name_fits(l.dbnum, l.tname)) {
         last_sql_error = "Unable to find columns for " + l.tname + " in database " + c.conn_name +
                          "\r\nThe name is longer than the database allows";
-        colinfo_error = last_sql_error;
+        l.out.error = last_sql_error;
         return;
     }
     std::string name = quote_typed_table(l.dbnum, l.tname);
@@ -283,22 +300,22 @@ void read_columns(lookup& l, bool built_name) {
         name = sql_object_name(l.dbnum, {l.catalog, l.creator, l.tab});
     set_subquery_select(l, "(select * from " + name + ")");
     describe_select(l);
-    if (c.dbms_type == "P" && colinfo_count[static_cast<size_t>(l.slot)] > 0)
-        read_postgres_comments(l.dbnum, l.creator, l.tab, slot_cols(l.slot));
+    if (c.dbms_type == "P" && !l.out.empty())
+        read_postgres_comments(l.dbnum, l.creator, l.tab, l.out.cols);
 }
 
 }  // namespace
 
-int get_colinfo(int dbnum, const std::string& tname, const std::string& creator,
-                const std::string& tab, std::string& catalog, const std::string& creator_id,
-                const std::string& tname_id, const sysq_ui& ui, bool always_get, bool keep_abort,
-                bool sortcols, const std::string& note, bool every_column) {
+table_columns get_colinfo(int dbnum, const std::string& tname, const std::string& creator,
+                          const std::string& tab, std::string& catalog,
+                          const std::string& creator_id, const std::string& tname_id,
+                          const sysq_ui& ui, bool always_get, bool keep_abort, bool sortcols,
+                          const std::string& note, bool every_column) {
     (void)keep_abort;
     if (debug_on)
         write_debug("get_colinfo", "---------->", std::to_string(dbnum), tname, catalog, creator,
                     tab, bool_to_yn(always_get), note);
-    if (!conn_in_use(dbnum)) return 0;
-    colinfo_error.clear();
+    if (!conn_in_use(dbnum)) return {};
     lookup l;
     l.dbnum = dbnum;
     l.tname = tname;
@@ -312,6 +329,7 @@ int get_colinfo(int dbnum, const std::string& tname, const std::string& creator,
     l.ui.rules = rules_of(ui);
     l.every_column = every_column;
     if (every_column) always_get = true;
+    bool reading = false;
     try {
         if (conns[dbnum].schema_term.empty() && !l.creator.empty()) {
             if (l.tab.empty()) l.tab = l.creator;
@@ -322,49 +340,44 @@ int get_colinfo(int dbnum, const std::string& tname, const std::string& creator,
         l.raw_parts = built_name;
         if (built_name) l.tname = qualify_name(dbnum, l.creator, l.tab, false, l.catalog, true);
         if (l.tname.empty()) {
-            colinfo_clear_slot(1);
-            colinfo_conn[1] = conns[dbnum].conn_name;
-            colinfo_creator[1] = l.creator;
-            colinfo_catalog[1] = l.catalog;
-            colinfo_error = "no table name";
-            return 1;
+            table_columns none;
+            none.conn = conns[dbnum].conn_name;
+            none.creator = l.creator;
+            none.catalog = l.catalog;
+            none.error = "no table name";
+            return none;
         }
         if (l.creator.empty() && l.tab.empty() && !is_query)
             split_qualified_name(dbnum, l.tname, l.creator, l.tab, false, l.catalog);
         catalog = l.catalog;
-        l.slot = find_slot(l);
-        if (l.slot > 0 && !always_get) {
-            // A slot read for a caller of every column holds the SELECT of
-            // the values; a grid shows the table as the display options say.
-            const auto s = static_cast<size_t>(l.slot);
-            const std::string& qualname = colinfo_qualname[s];
-            if (colinfo_selsql[s] == gen_tabsql(dbnum, l.slot, qualname, false, "T", false))
-                colinfo_selsql[s] = gen_tabsql(dbnum, l.slot, qualname, false, "T", true);
-            colinfo_last = static_cast<std::int16_t>(l.slot);
-            if (debug_on) write_debug("get_colinfo_exit1", std::to_string(l.slot));
-            if (sortcols) sort_colinfo(l.slot);
-            return l.slot;
+        const table_columns* held = columns_read.find(conns[dbnum].conn_name, l.tname, l.catalog);
+        if (held && !always_get) {
+            table_columns out = *held;
+            // Columns read for a caller of every column come with the SELECT
+            // of the values; a grid shows the table as the display options say.
+            if (out.selsql == gen_tabsql(dbnum, out.cols, out.qualname, false, "T", false))
+                out.selsql = gen_tabsql(dbnum, out.cols, out.qualname, false, "T", true);
+            if (debug_on) write_debug("get_colinfo_exit1", std::to_string(out.count()));
+            if (sortcols) sort_colinfo(out.cols);
+            return out;
         }
-        if (l.slot == 0) {
-            int next = colinfo_last + 1;
-            l.slot = next >= colinfo_slots ? 1 : next;
-        }
-        colinfo_last = static_cast<std::int16_t>(l.slot);
+        reading = true;
         if (is_query) set_subquery_select(l, l.tname);
         read_columns(l, built_name);
-        return finish(l, sortcols);
+        table_columns out = finish(l);
+        columns_read.keep(out);
+        if (sortcols) sort_colinfo(out.cols);
+        return out;
     } catch (const std::exception& e) {
         report_error("get_colinfo_error", e);
-        colinfo_error = e.what();
-        return l.slot > 0 ? finish(l, false) : 0;
+        l.out.error = e.what();
+        return reading ? finish(l) : std::move(l.out);
     }
 }
 
-void sort_colinfo(int slot) {
-    if (slot < 1 || slot > colinfo_slots) return;
-    const auto n = static_cast<size_t>(colinfo_count[static_cast<size_t>(slot)]);
-    if (n == 0) return;
-    auto& cols = slot_cols(slot);
+void sort_colinfo(std::vector<col_info>& cols) {
+    if (cols.size() <= 1) return;
+    const std::size_t n = cols.size() - 1;
     std::vector<std::string> names(n + 1);
     std::vector<size_t> index(n + 1);
     for (size_t i = 1; i <= n; ++i) {
@@ -377,15 +390,19 @@ void sort_colinfo(int slot) {
     cols = std::move(sorted);
 }
 
-void mysql_auto_cols(int dbnum, const std::string& tname, int slot, const sysq_ui& ui) {
-    if (!conn_in_use(dbnum) || slot < 1 || slot > colinfo_slots) return;
+void reset_colinfo() {
+    columns_read.clear();
+}
+
+void mysql_auto_cols(int dbnum, const std::string& tname, std::vector<col_info>& cols,
+                     const sysq_ui& ui) {
+    if (!conn_in_use(dbnum)) return;
     std::string owner, object, catalog;
     split_qualified_name(dbnum, tname, owner, object, true, catalog);
     const std::string name_sql = qualify_name(dbnum, owner, object, true, catalog);
     sysq_rows rows;
     if (!sysq_to_array(dbnum, "show columns from " + name_sql, {}, ui, true, "", rows)) return;
-    auto& cols = slot_cols(slot);
-    const int n = colinfo_count[static_cast<size_t>(slot)];
+    const int n = static_cast<int>(cols.size()) - 1;
     for (std::int32_t r = 1; r <= rows.row_count(); ++r) {
         if (rows.at(r, 6).find("auto_") == std::string::npos) continue;
         for (int i = 1; i <= n; ++i)

@@ -14,16 +14,14 @@
 
 namespace vyx {
 
-std::string disp_column_info(int dbnum, platform::grid_model& grid, int slot,
-                             const std::string& creator, const std::string& table) {
-    if (debug_on)
-        write_debug("disp_column_info", std::to_string(dbnum), creator, table,
-                    std::to_string(slot));
+std::string disp_column_info(int dbnum, platform::grid_model& grid,
+                             const std::vector<col_info>& cols, const std::string& creator,
+                             const std::string& table) {
+    if (debug_on) write_debug("disp_column_info", std::to_string(dbnum), creator, table);
     std::string caption;
     try {
         caption = "Column list for " + qualify_name(dbnum, creator, table, false);
-        const int n =
-            slot >= 1 && slot <= colinfo_slots ? colinfo_count[static_cast<size_t>(slot)] : 0;
+        const int n = static_cast<int>(cols.size()) - 1;
         if (n <= 0) {
             grid.set_row_count(0);
             grid_autosize_cols(grid, 1.4);
@@ -34,7 +32,6 @@ std::string disp_column_info(int dbnum, platform::grid_model& grid, int slot,
         grid.set_row_count(std::max(n, 1));
         for (std::int32_t c = 1; c <= grid.col_count(); ++c)
             grid_set_col_type(grid, c, c == 3 || c == 4 ? "N" : "C");
-        const auto& cols = colinfo[static_cast<size_t>(slot)];
         for (int r = 1; r <= n; ++r) {
             const col_info& col = cols[static_cast<size_t>(r)];
             set_cell_if(grid, r, 1, col.col_name);

@@ -205,26 +205,23 @@ std::string getODBCSchemaColumns(
     return f == fetch_outcome::error ? st.error(false) : std::string();
 }
 
-void getODBCColumns(int dbnum, int slot, const std::string& schema, const std::string& table,
-                    const std::string& catalog, bool& has_lob, bool every_column) {
+void getODBCColumns(int dbnum, std::vector<col_info>& cols, std::string& error,
+                    const std::string& schema, const std::string& table, const std::string& catalog,
+                    bool& has_lob, bool every_column) {
     const std::string label = "getODBCColumns";
-    if (debug_on)
-        write_debug(label, std::to_string(dbnum), std::to_string(slot), schema, table, catalog);
-    if (slot < 1 || slot > colinfo_slots) return;
-    auto& cols = colinfo[static_cast<size_t>(slot)];
+    if (debug_on) write_debug(label, std::to_string(dbnum), schema, table, catalog);
     cols.assign(1, col_info{});
-    colinfo_count[static_cast<size_t>(slot)] = 0;
     int n = 0;
     try {
         catalog_stmt st(dbnum, label);
         if (!st.ok()) {
-            colinfo_error = st.error(false);
+            error = st.error(false);
         } else {
             conns[dbnum].last_used = now();
             std::string cat = catalog;
             if (conns[dbnum].dbms_type == "I" && cat.empty()) cat = conns[dbnum].proc_catalog;
             if (!SQL_SUCCEEDED(call_columns(dbnum, st.handle(), schema, table, cat))) {
-                colinfo_error = st.error(false);
+                error = st.error(false);
             } else {
                 const int limit =
                     every_column ? std::numeric_limits<int>::max() : std::max(cache_size, 1);
@@ -235,14 +232,14 @@ void getODBCColumns(int dbnum, int slot, const std::string& schema, const std::s
                     ++n;
                 }
                 if (f == fetch_outcome::error) {
-                    colinfo_error = st.error(false);
+                    error = st.error(false);
                     n = 0;
                 }
             }
         }
     } catch (const std::exception& e) {
         report_error(label, e);
-        colinfo_error = e.what();
+        error = e.what();
         n = 0;
     }
     cols.resize(static_cast<size_t>(n) + 1);
@@ -250,7 +247,6 @@ void getODBCColumns(int dbnum, int slot, const std::string& schema, const std::s
     if (n > 0 && conns[dbnum].dbms_type == "Y")
         mariadb_not_null(dbnum, catalog.empty() ? schema : catalog, table, cols);
     if (n > 0 && conns[dbnum].dbms_type == "P") read_postgres_comments(dbnum, schema, table, cols);
-    colinfo_count[static_cast<size_t>(slot)] = static_cast<std::int16_t>(n);
     if (debug_on) write_debug(label + " ended", std::to_string(n));
 }
 

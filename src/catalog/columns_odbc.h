@@ -1,5 +1,5 @@
 #pragma once
-// Column lists through SQLColumns into a slot of the column store.
+// Column lists through SQLColumns.
 //
 // UI thread only.
 #include <functional>
@@ -11,14 +11,14 @@
 namespace vyx {
 
 // Reads the columns of table (schema, catalog) on connection dbnum into
-// colinfo[slot] and sets colinfo_count[slot] (at most cache_size columns,
-// unless every_column).
+// cols[1..] (at most cache_size columns, unless every_column).
 // The table and schema are matched exactly ("%" and "_" are no wildcards).
 // has_lob becomes true when a type name holds "lob" (any case); it is never
-// cleared here. A failing call leaves count 0 and the driver's text in
-// last_sql_error.
-void getODBCColumns(int dbnum, int slot, const std::string& schema, const std::string& table,
-                    const std::string& catalog, bool& has_lob, bool every_column = false);
+// cleared here. A failing call leaves no columns and the driver's text in
+// error and last_sql_error.
+void getODBCColumns(int dbnum, std::vector<col_info>& cols, std::string& error,
+                    const std::string& schema, const std::string& table, const std::string& catalog,
+                    bool& has_lob, bool every_column = false);
 
 // The columns of every table of a schema (and catalog) with one SQLColumns
 // call (table pattern "%"), handed to add(table name, column) in the

@@ -44,8 +44,8 @@ std::string column_line(int source, int target, const col_info& col, bool table,
     return line;
 }
 
-bool slot_has_cols(int slot) {
-    return slot >= 1 && slot <= colinfo_slots && colinfo_count[static_cast<size_t>(slot)] > 0;
+bool has_cols(const std::vector<col_info>& cols) {
+    return cols.size() > 1;
 }
 
 }  // namespace
@@ -66,18 +66,18 @@ std::string target_column_type(int source_dbnum, int target_dbnum, const col_inf
     return gen_ddl_type(target_dbnum, type_name, length, scale);
 }
 
-std::string gen_tab_ddl(int source_dbnum, int target_dbnum, int slot, const std::string& name,
-                        const std::string& kind, bool with_defaults, bool native) {
+std::string gen_tab_ddl(int source_dbnum, int target_dbnum, const std::vector<col_info>& cols,
+                        const std::string& name, const std::string& kind, bool with_defaults,
+                        bool native) {
     if (debug_on) write_debug("gen_tab_ddl", std::to_string(target_dbnum), name, kind);
-    if (!slot_has_cols(slot) || !valid_dbnum(source_dbnum) || !valid_dbnum(target_dbnum)) return "";
+    if (!has_cols(cols) || !valid_dbnum(source_dbnum) || !valid_dbnum(target_dbnum)) return "";
     try {
         const std::string rule(60, '-');
         std::string out = rule + crlf + "-- DDL statements for " + to_lower(kind) + name + crlf +
                           rule + crlf + "--Drop " + kind + name + ";" + crlf + "Create " + kind +
                           name + "(" + crlf;
         const bool table = kind.empty() || (kind[0] != 'V' && kind[0] != 'v');
-        const auto& cols = colinfo[static_cast<size_t>(slot)];
-        const int n = colinfo_count[static_cast<size_t>(slot)];
+        const int n = static_cast<int>(cols.size()) - 1;
         for (int i = 1; i <= n; ++i) {
             out += trim_blanks(column_line(source_dbnum, target_dbnum, cols[static_cast<size_t>(i)],
                                            table, with_defaults, native));
@@ -93,13 +93,13 @@ std::string gen_tab_ddl(int source_dbnum, int target_dbnum, int slot, const std:
     }
 }
 
-std::string gen_ddl_comm(int dbnum, int slot, const std::string& table_name) {
-    if (!slot_has_cols(slot)) return "";
+std::string gen_ddl_comm(int dbnum, const std::vector<col_info>& cols,
+                         const std::string& table_name) {
+    if (!has_cols(cols)) return "";
     try {
         std::string out;
-        const auto& cols = colinfo[static_cast<size_t>(slot)];
-        for (int i = 1; i <= colinfo_count[static_cast<size_t>(slot)]; ++i) {
-            const col_info& c = cols[static_cast<size_t>(i)];
+        for (size_t i = 1; i < cols.size(); ++i) {
+            const col_info& c = cols[i];
             if (c.col_remarks.empty()) continue;
             out += "Comment on Column " + table_name + "." + quote_name(dbnum, c.col_name) +
                    " is '" + replace_all(c.col_remarks, "'", "''") + "';" + crlf;
@@ -124,10 +124,10 @@ std::string get_tabsql(int dbnum, const object_name& table, const std::string& d
                             c.dbms_type == "O" || c.dbms_type == "H" || exclude_lobs;
         if (!needed) return out;
         std::string catalog = table.catalog.empty() ? dbname : table.catalog;
-        int slot = get_colinfo(dbnum, "", table.schema, table.name, catalog, creator_id, name_id,
-                               ui, false, false, false, "get_tabsql");
-        if (slot > 0 && colinfo_count[static_cast<size_t>(slot)] > 0)
-            out = colinfo_selsql[static_cast<size_t>(slot)];
+        const table_columns columns =
+            get_colinfo(dbnum, "", table.schema, table.name, catalog, creator_id, name_id, ui,
+                        false, false, false, "get_tabsql");
+        if (!columns.empty()) out = columns.selsql;
     } catch (const std::exception& e) {
         report_error("get_tabsql", e);
     }
@@ -184,8 +184,8 @@ select_item column_item(int dbnum, const col_info& col, bool hide_lobs, bool& al
 
 }  // namespace
 
-std::string gen_tabsql(int dbnum, int slot, const std::string& qualname, bool has_lob,
-                       const std::string& objtype, bool shown) {
+std::string gen_tabsql(int dbnum, const std::vector<col_info>& cols, const std::string& qualname,
+                       bool has_lob, const std::string& objtype, bool shown) {
     (void)has_lob;
     std::string out = "Select * from " + qualname;
     if (!valid_dbnum(dbnum)) return out;
@@ -200,12 +200,11 @@ std::string gen_tabsql(int dbnum, int slot, const std::string& qualname, bool ha
                               (c.dbms_type == "4" && db2400_col_headers);
         if (!consider) return out;
         if (c.dbms_type == "I") return "Select rowid,* from " + qualname;
-        if (!slot_has_cols(slot)) return out;
+        if (!has_cols(cols)) return out;
         bool needed = rowid, alias_t = false;
         std::string list = rowid ? "Select " + c.rowid_name + ", " : "Select ";
-        const auto& cols = colinfo[static_cast<size_t>(slot)];
-        for (int i = 1; i <= colinfo_count[static_cast<size_t>(slot)]; ++i) {
-            select_item it = column_item(dbnum, cols[static_cast<size_t>(i)], hide_lobs, alias_t);
+        for (size_t i = 1; i < cols.size(); ++i) {
+            select_item it = column_item(dbnum, cols[i], hide_lobs, alias_t);
             needed = needed || it.changed;
             list += (i > 1 ? ", " : "") + it.item;
         }

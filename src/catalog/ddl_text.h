@@ -1,6 +1,6 @@
 #pragma once
-// Generated SQL that describes or reads one table whose columns stand in a
-// slot of the column store: the CREATE TABLE / CREATE VIEW text of the
+// Generated SQL that describes or reads one table from its columns (as a
+// column lookup hands them, cols[1..]): the CREATE TABLE / CREATE VIEW text of the
 // Simple DDL Generator with its column comments, and the SELECT that shows
 // a table's contents (an explicit column list where a column needs an
 // expression: a row id, excluded large objects, Oracle conversions, DB2
@@ -8,6 +8,7 @@
 //
 // UI thread only.
 #include <string>
+#include <vector>
 
 #include "catalog/catalog_state.h"
 #include "catalog/sysq_run.h"
@@ -15,15 +16,16 @@
 
 namespace vyx {
 
-// The DDL of the table or view in slot (columns from the source
+// The DDL of the table or view of cols (columns from the source
 // connection's profile types translated to the target's), kind "Table " or
 // "View ". with_defaults writes each column's default (not for targets
 // that use the ODBC catalog); native keeps the types of SQL Server and
 // Sybase targets instead of their user types. Column names are quoted for
-// the target where they need it; lines have no length limit. "" for slot 0
-// or a slot without columns.
-std::string gen_tab_ddl(int source_dbnum, int target_dbnum, int slot, const std::string& name,
-                        const std::string& kind, bool with_defaults, bool native);
+// the target where they need it; lines have no length limit. "" without
+// columns.
+std::string gen_tab_ddl(int source_dbnum, int target_dbnum, const std::vector<col_info>& cols,
+                        const std::string& name, const std::string& kind, bool with_defaults,
+                        bool native);
 
 // The type text of a column of source_dbnum written for target_dbnum: the
 // type translated to the target's profile with the column's length and
@@ -35,23 +37,24 @@ std::string target_column_type(int source_dbnum, int target_dbnum, const col_inf
                                const std::string& type_name);
 
 // "Comment on Column " + table + "." + column + " is '...';" for each
-// column of the slot with remarks (column names quoted where needed,
-// quotes in the remarks doubled); "" when none.
-std::string gen_ddl_comm(int dbnum, int slot, const std::string& table_name);
+// column of cols with remarks (column names quoted where needed, quotes in
+// the remarks doubled); "" when none.
+std::string gen_ddl_comm(int dbnum, const std::vector<col_info>& cols,
+                         const std::string& table_name);
 
 // The SELECT that shows the table's contents: select_all_sql of the
-// table, or the slot's SELECT when the connection needs an explicit column
+// table, or the SELECT the column lookup gives when the connection needs an explicit column
 // list (the columns are then read with get_colinfo, in database dbname).
 std::string get_tabsql(int dbnum, const object_name& table, const std::string& dbname,
                        const std::string& creator_id, const std::string& name_id,
                        const sysq_ui& ui);
 
-// The contents SELECT of the columns in slot for the qualified name;
+// The contents SELECT of cols for the qualified name;
 // objtype "T" for a table. shown: the SELECT shows the table in a grid, and
 // the options of how grids show tables (Exclude LOBs, Show ROWID) apply;
 // otherwise it reads the values the table holds, for a caller that compares
 // or writes each of them.
-std::string gen_tabsql(int dbnum, int slot, const std::string& qualname, bool has_lob,
-                       const std::string& objtype, bool shown = true);
+std::string gen_tabsql(int dbnum, const std::vector<col_info>& cols, const std::string& qualname,
+                       bool has_lob, const std::string& objtype, bool shown = true);
 
 }  // namespace vyx

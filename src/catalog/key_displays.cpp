@@ -86,11 +86,11 @@ void get_odbc_fk(int dbnum, platform::grid_model& grid, std::string schema, std:
 void get_odbc_index(int dbnum, platform::grid_model& grid, std::string schema, std::string table) {
     if (debug_on) write_debug("get_odbc_index", schema, table);
     try {
-        getODBCIndexes(dbnum, schema, table, false);
-        start_grid(grid, idx_count);
+        const std::vector<idx_rec> indexes = getODBCIndexes(dbnum, schema, table, false);
+        start_grid(grid, static_cast<std::int32_t>(indexes.size()));
         grid.set_col_count(4);
         for (int i = 1; i <= grid.row_count(); ++i) {
-            const idx_rec& x = idx_list[static_cast<size_t>(i)];
+            const idx_rec& x = indexes[static_cast<size_t>(i - 1)];
             grid.set_cell(i, 1, x.idx_qualifier);
             grid.set_cell(i, 2, x.idx_name);
             grid.set_cell(i, 3, x.idx_unique);

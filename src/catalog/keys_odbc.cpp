@@ -18,7 +18,7 @@ namespace {
 
 // ---- Indexes ----
 
-void add_index_row(int dbnum, SQLHSTMT h) {
+void add_index_row(int dbnum, SQLHSTMT h, std::vector<idx_rec>& list) {
     const conn_info& c = conns[dbnum];
     std::string qualifier = col_text(h, 5);
     if (c.dbms_type == "A" || iequals(c.dbms_name, "DBASE")) qualifier.clear();
@@ -26,11 +26,10 @@ void add_index_row(int dbnum, SQLHSTMT h) {
     const std::int16_t ordinal = col_short(h, 8).value_or(0);
     // The table-statistics row has no index name.
     if (name.empty() || ordinal == 0) return;
-    idx_rec* index = idx_count > 0 ? &idx_list[static_cast<size_t>(idx_count)] : nullptr;
+    idx_rec* index = list.empty() ? nullptr : &list.back();
     if (!index || index->idx_name != name || index->idx_qualifier != qualifier) {
-        if (idx_count >= max_indexes) return;
-        index = &idx_list[static_cast<size_t>(++idx_count)];
-        *index = idx_rec{};
+        if (list.size() >= static_cast<size_t>(max_indexes)) return;
+        index = &list.emplace_back();
         index->idx_qualifier = qualifier;
         index->idx_name = name;
         index->idx_unique = col_short(h, 4).value_or(1) == 0 ? "Y" : "N";
@@ -45,7 +44,8 @@ void add_index_row(int dbnum, SQLHSTMT h) {
     index->idx_col_text += col.name + (desc ? "(desc)" : "");
 }
 
-bool read_indexes(int dbnum, const std::string& schema, const std::string& table) {
+bool read_indexes(int dbnum, const std::string& schema, const std::string& table,
+                  std::vector<idx_rec>& list) {
     catalog_stmt st(dbnum, "getODBCIndexes");
     if (!st.ok()) {
         st.error(false);
@@ -59,7 +59,7 @@ bool read_indexes(int dbnum, const std::string& schema, const std::string& table
         return false;
     }
     fetch_outcome f = st.fetch();
-    for (; f == fetch_outcome::row; f = st.fetch()) add_index_row(dbnum, st.handle());
+    for (; f == fetch_outcome::row; f = st.fetch()) add_index_row(dbnum, st.handle(), list);
     if (f != fetch_outcome::error) return true;
     st.error(false);
     return false;
@@ -152,41 +152,48 @@ bool run_road(const key_target& t, const std::string& label,
     return road(t, st);
 }
 
+// The last indexes read successfully, by connection, schema and table.
+struct cached_indexes {
+    std::string conn, schema, table;
+    std::vector<idx_rec> indexes;
+};
+cached_indexes index_cache;
+
 }  // namespace
 
-std::string getODBCIndexes(int dbnum, std::string& schema, std::string& table, bool use_cache) {
+std::vector<idx_rec> getODBCIndexes(int dbnum, std::string& schema, std::string& table,
+                                    bool use_cache, std::string* summary) {
     if (debug_on) write_debug("getODBCIndexes", std::to_string(dbnum), schema, table);
-    if (!valid_dbnum(dbnum)) return "";
+    if (summary) summary->clear();
+    if (!valid_dbnum(dbnum)) return {};
     if (!schema.empty() && table.empty()) std::swap(schema, table);
     const std::string& conn = conns[dbnum].conn_name;
-    if (use_cache && idx_cache_schema == schema && idx_cache_table == table &&
-        idx_cache_conn == conn)
-        return "";
-    idx_count = 0;
-    idx_cache_conn.clear();
-    idx_cache_schema.clear();
-    idx_cache_table.clear();
+    if (use_cache && index_cache.schema == schema && index_cache.table == table &&
+        index_cache.conn == conn)
+        return index_cache.indexes;
+    index_cache = cached_indexes{};
+    std::vector<idx_rec> indexes;
     bool ok = false;
     try {
-        ok = read_indexes(dbnum, schema, table);
+        ok = read_indexes(dbnum, schema, table, indexes);
     } catch (const std::exception& e) {
         report_error("getODBCIndexes", e);
     }
-    if (ok) {
-        idx_cache_conn = conn;
-        idx_cache_schema = schema;
-        idx_cache_table = table;
+    if (ok) index_cache = cached_indexes{conn, schema, table, indexes};
+    std::string text =
+        "Indexes for " + table + ". Num found=" + std::to_string(indexes.size()) + "\r\n";
+    for (size_t i = 0; i < indexes.size(); ++i) {
+        const idx_rec& x = indexes[i];
+        text += std::to_string(i + 1) + ": schema=" + x.idx_qualifier + " name=" + x.idx_name +
+                " numcols=" + std::to_string(x.idx_col_count) + " cols=" + x.idx_col_text + "\r\n";
     }
-    std::string summary =
-        "Indexes for " + table + ". Num found=" + std::to_string(idx_count) + "\r\n";
-    for (int i = 1; i <= idx_count; ++i) {
-        const idx_rec& x = idx_list[static_cast<size_t>(i)];
-        summary += std::to_string(i) + ": schema=" + x.idx_qualifier + " name=" + x.idx_name +
-                   " numcols=" + std::to_string(x.idx_col_count) + " cols=" + x.idx_col_text +
-                   "\r\n";
-    }
-    if (debug_on) write_debug("getODBCIndexes", summary);
-    return summary;
+    if (debug_on) write_debug("getODBCIndexes", text);
+    if (summary) *summary = std::move(text);
+    return indexes;
+}
+
+void clear_index_cache() {
+    index_cache = cached_indexes{};
 }
 
 namespace {

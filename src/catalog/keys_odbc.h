@@ -31,10 +31,15 @@ std::vector<fk_rec> getODBCForeignKeys(int dbnum, std::string& schema, std::stri
 // Forgets the foreign keys getODBCForeignKeys remembers (start-up state).
 void clear_foreign_key_cache();
 
-// The indexes of table into idx_list (at most 50, 40 columns each).
-// Returns a summary of what was read, as the trace shows it ("" when
-// nothing was read).
-std::string getODBCIndexes(int dbnum, std::string& schema, std::string& table, bool use_cache);
+// The indexes of table (at most 50, 40 columns each), in the driver's order.
+// summary, when given, receives a summary of what was read, as the trace
+// shows it ("" when nothing was read: a bad connection, or the indexes held
+// already).
+std::vector<idx_rec> getODBCIndexes(int dbnum, std::string& schema, std::string& table,
+                                    bool use_cache, std::string* summary = nullptr);
+
+// Forgets the indexes getODBCIndexes remembers (start-up state).
+void clear_index_cache();
 
 // The columns that best identify a row of table (from_database set). SQLite's driver is never asked
 // (the call corrupts its heap), and PostgreSQL's answers no rows: there, and whenever the driver

@@ -59,11 +59,11 @@ std::string gen_create(const std::string& select_text, const std::string& table_
         // never run for its rows; the line ends keep a trailing "--" comment
         // of the query from swallowing the closing parenthesis.
         const std::string probe = "select * from (\n" + select_text + "\n) vyx_q where 1=0";
-        const int slot = get_colinfo(source_dbnum, "(" + probe + ")", "", "", cat, "", "", ui, true,
-                                     false, false, "gen_create");
+        const table_columns columns = get_colinfo(source_dbnum, "(" + probe + ")", "", "", cat, "",
+                                                  "", ui, true, false, false, "gen_create");
         if (ui.stat) ui.stat->set_text("");
         result = "Error: unable to obtain information on query columns\r\n" + last_sql_error;
-        const int n = slot > 0 ? colinfo_count[static_cast<size_t>(slot)] : 0;
+        const int n = columns.count();
         if (n == 0 || !valid_dbnum(target_dbnum)) return result;
         const int src_group = conns[source_dbnum].profile_group;
         const int tgt_group = conns[target_dbnum].profile_group;
@@ -71,7 +71,7 @@ std::string gen_create(const std::string& select_text, const std::string& table_
         std::vector<std::string> names;
         std::string text = "create table " + table_sql + " (";
         for (int i = 1; i <= n; ++i) {
-            const col_info& c = colinfo[static_cast<size_t>(slot)][static_cast<size_t>(i)];
+            const col_info& c = columns.cols[static_cast<size_t>(i)];
             const std::string type = get_type_text(
                 convert_datatype(src_group, tgt_group, c.col_type), c.col_len, c.col_scale);
             names.push_back(unique_name(own_name(c.col_name), names));

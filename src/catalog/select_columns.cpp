@@ -79,13 +79,13 @@ void load_table_columns(int dbnum, int tnum, const std::string& catalog, const s
                         const std::string& name, bool reset_selection, const sysq_ui& ui,
                         qb_tables& tables, qb_col_cells& cells, const std::string& table_text) {
     std::string cat = catalog;
-    const int slot = get_colinfo(dbnum, table_text, schema, name, cat, "", "", ui, false, false,
-                                 false, "load_table_columns");
+    const table_columns columns = get_colinfo(dbnum, table_text, schema, name, cat, "", "", ui,
+                                              false, false, false, "load_table_columns");
     qb_table_rec& t = table_at(tables, tnum);
     t.cols_loaded = true;
-    t.col_count = slot > 0 ? colinfo_count[static_cast<size_t>(slot)] : 0;
+    t.col_count = columns.count();
     for (int i = 1; i <= t.col_count; ++i) {
-        const col_info& c = colinfo[static_cast<size_t>(slot)][static_cast<size_t>(i)];
+        const col_info& c = columns.cols[static_cast<size_t>(i)];
         qb_col_cell& cell = qb_cell(cells, tnum, i);
         cell.col_name = c.col_name;
         cell.col_type = get_type_text(c.col_type, c.col_len, c.col_scale);

@@ -1,6 +1,6 @@
 #pragma once
 // Select lists with their tables' columns: loading the columns of a FROM
-// entry from the column store, expanding "*" and "name.*" into the columns
+// entry through the column lookup, expanding "*" and "name.*" into the columns
 // they stand for, and cutting a parsed SELECT into the text before its
 // select list, its FROM part, its tail and its (expanded) select items.
 // The query builder and the Data Display window own the arrays (see

@@ -235,10 +235,10 @@ void columns_instead(run_state& s, std::string& status) {
     const std::string object_sql = s.v1 == "PUBLIC" ? quote_raw_name(r.dbnum, s.v2)
                                                     : sql_object_name(r.dbnum, {"", s.v1, s.v2});
     std::string cat;
-    int slot = get_colinfo(r.dbnum, "(select * from " + object_sql + ")", "", "", cat, "", "", r.ui,
-                           false, false, false, "");
-    if (slot > 0 && colinfo_error.empty())
-        s.caption = disp_column_info(r.dbnum, *r.grid, slot, s.v1, s.v2);
+    const table_columns columns = get_colinfo(r.dbnum, "(select * from " + object_sql + ")", "", "",
+                                              cat, "", "", r.ui, false, false, false, "");
+    if (!columns.conn.empty() && columns.error.empty())
+        s.caption = disp_column_info(r.dbnum, *r.grid, columns.cols, s.v1, s.v2);
     else
         status = last_sql_error;
 }
@@ -310,10 +310,10 @@ std::string run(const sysinfo_request& r, std::string& status) {
     show_status(r, "Processing query - please wait");
     if (s.type == "C") {
         std::string cat = r.dbname;
-        int slot = get_colinfo(r.dbnum, "", s.v1, s.v2, cat, r.creator_id, r.name_id, r.ui, true,
-                               false, false, "");
+        const table_columns columns = get_colinfo(r.dbnum, "", s.v1, s.v2, cat, r.creator_id,
+                                                  r.name_id, r.ui, true, false, false, "");
         if (last_sql_error.empty() && r.grid)
-            s.caption = disp_column_info(r.dbnum, *r.grid, slot, s.v1, s.v2);
+            s.caption = disp_column_info(r.dbnum, *r.grid, columns.cols, s.v1, s.v2);
         else
             status = last_sql_error;
         return s.caption;

@@ -72,8 +72,8 @@ struct view_grid {
 };
 
 // The formatted form (any type but "Q").
-void show_formatted(int dbnum, view_grid& g, const query_info& qi, const view_parts& v, int slot,
-                    const sysq_ui& ui) {
+void show_formatted(int dbnum, view_grid& g, const query_info& qi, const view_parts& v,
+                    const table_columns& columns, const sysq_ui& ui) {
     std::string head_unused, from_part, tail;
     int count = 0;
     std::vector<std::string> items;
@@ -90,9 +90,9 @@ void show_formatted(int dbnum, view_grid& g, const query_info& qi, const view_pa
     }
     if (size_t paren = head.find('('); paren != std::string::npos) head = head.substr(0, paren + 1);
     g.add(trim(head), trim(second));
-    const int n = slot > 0 ? colinfo_count[static_cast<size_t>(slot)] : 0;
+    const int n = columns.count();
     for (int i = 1; i <= n; ++i)
-        g.add(colinfo[static_cast<size_t>(slot)][static_cast<size_t>(i)].col_name,
+        g.add(columns.cols[static_cast<size_t>(i)].col_name,
               static_cast<size_t>(i) <= items.size() ? items[static_cast<size_t>(i - 1)] : "");
     if (!from_part.empty()) g.add("", from_part);
     std::string where = trim(qi.where_clause);
@@ -137,23 +137,22 @@ void get_viewdef(int dbnum, platform::grid_model& grid, int mode, const std::str
             const size_t paren = find_unquoted(before, 1, "(");
             const size_t as = find_unquoted(to_upper(before), 1, " AS ", true);
             std::string cat;
-            int slot = 0;
+            table_columns columns;
             if (paren == 0 || (as > 0 && as < paren)) {
-                slot = get_colinfo(dbnum, "", creator, name, cat, creator_id, name_id, ui, false,
-                                   false, false, "get_viewdef");
-                if (type == "Q" && slot > 0 && as > 0) {
+                columns = get_colinfo(dbnum, "", creator, name, cat, creator_id, name_id, ui, false,
+                                      false, false, "get_viewdef");
+                if (type == "Q" && !columns.conn.empty() && as > 0) {
                     std::string list;
-                    for (int i = 1; i <= colinfo_count[static_cast<size_t>(slot)]; ++i)
-                        list += (i > 1 ? ", " : "") +
-                                colinfo[static_cast<size_t>(slot)][static_cast<size_t>(i)].col_name;
+                    for (int i = 1; i <= columns.count(); ++i)
+                        list += (i > 1 ? ", " : "") + columns.cols[static_cast<size_t>(i)].col_name;
                     v.text.insert(as, "(" + list + ") ");
                 }
             }
             if (type != "Q") {
-                slot = get_colinfo(dbnum, "", creator, name, cat, creator_id, name_id, ui, false,
-                                   false, false, "get_viewdef");
+                columns = get_colinfo(dbnum, "", creator, name, cat, creator_id, name_id, ui, false,
+                                      false, false, "get_viewdef");
                 view_grid g{grid};
-                show_formatted(dbnum, g, qi, v, slot, ui);
+                show_formatted(dbnum, g, qi, v, columns, ui);
                 grid.set_row_count(g.rows);
                 one_cell = false;
             } else {

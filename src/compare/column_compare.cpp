@@ -85,17 +85,12 @@ void add_summary_line(std::string& summary, const char* head, const std::string&
     summary += head + strip_suffix(trim(list), ",");
 }
 
-// A table's columns copied out of the column store (which may hand the
-// next table the same slot); only element 0 when it was not found.
-std::vector<col_info> table_columns(int dbnum, const std::string& schema, const std::string& table,
-                                    std::string catalog, const sysq_ui& ui) {
-    const int slot = get_colinfo(dbnum, "", schema, table, catalog, "", "", ui, false, false, false,
-                                 "do_compare", true);
-    if (slot <= 0) return std::vector<col_info>(1);
-    const auto s = static_cast<std::size_t>(slot);
-    std::vector<col_info> cols = colinfo[s];
-    cols.resize(static_cast<std::size_t>(colinfo_count[s]) + 1);
-    return cols;
+// A table's columns; only element 0 when it was not found.
+std::vector<col_info> columns_of(int dbnum, const std::string& schema, const std::string& table,
+                                 std::string catalog, const sysq_ui& ui) {
+    return get_colinfo(dbnum, "", schema, table, catalog, "", "", ui, false, false, false,
+                       "do_compare", true)
+        .cols;
 }
 
 }  // namespace
@@ -183,9 +178,9 @@ std::string do_compare(int dbnum1, const std::string& schema1, int dbnum2,
                        const std::string& second_table, const std::string& dbname2, bool by_colno,
                        const column_compare_ui& out) {
     try {
-        const std::vector<col_info> cols1 = table_columns(dbnum1, schema1, first_table, "", out.ui);
+        const std::vector<col_info> cols1 = columns_of(dbnum1, schema1, first_table, "", out.ui);
         const std::vector<col_info> cols2 =
-            table_columns(dbnum2, schema2, second_table, dbname2, out.ui);
+            columns_of(dbnum2, schema2, second_table, dbname2, out.ui);
         if (out.grid && out.ui.stat) out.ui.stat->set_text("");
         if (cols1.size() <= 1)
             return "Table " + first_table + " does not exist in schema " + schema1;

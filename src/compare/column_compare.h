@@ -33,8 +33,8 @@ std::string normalise_type_name(const std::string& type_name);
 // 0 for a type name beginning with TIME or DATE (upper case), else length.
 std::int32_t get_compare_len(const std::string& upper_type, std::int32_t length);
 
-// The compare of two column lists (index 0 unused, as the column store
-// keeps them). With a grid: the 11 columns of the Compare Columns grid
+// The compare of two column lists (index 0 unused, as the column lookup
+// hands them). With a grid: the 11 columns of the Compare Columns grid
 // (1..5 table 1, 6..10 table 2, 11 the verdict), its rows replaced by one
 // row per pair; different tells whether any pair differed. Returns the
 // summary: "OK", or lines "Cols not in Table2: ...", "Cols not in

@@ -50,8 +50,8 @@ table_picker installed_table_picker;
 constexpr int comp_slot = 9;
 
 // The column count of a table as its label shows it.
-std::string count_label(int slot) {
-    const int n = slot >= 1 ? colinfo_count[static_cast<std::size_t>(slot)] : 0;
+std::string count_label(const table_columns& columns) {
+    const int n = columns.count();
     return n > 0 ? plural_text("col", n) : "Not found";
 }
 
@@ -171,12 +171,12 @@ void compare_columns_window::get_cols() {
     try {
         std::string cat1, cat2 = req.dbname2;
         sysq_ui ui{status_.get(), nullptr};
-        const int slot1 = get_colinfo(req.dbnum1, "", req.schema1, req.table1, cat1, "", "", ui,
-                                      false, false, false, "get_cols", true);
-        lblinfo1->setText(to_q(count_label(slot1)));
-        const int slot2 = get_colinfo(req.dbnum2, "", req.schema2, req.table2, cat2, "", "", ui,
-                                      false, false, false, "get_cols", true);
-        lblinfo2->setText(to_q(count_label(slot2)));
+        lblinfo1->setText(
+            to_q(count_label(get_colinfo(req.dbnum1, "", req.schema1, req.table1, cat1, "", "", ui,
+                                         false, false, false, "get_cols", true))));
+        lblinfo2->setText(
+            to_q(count_label(get_colinfo(req.dbnum2, "", req.schema2, req.table2, cat2, "", "", ui,
+                                         false, false, false, "get_cols", true))));
         busy = false;
     } catch (const std::exception& e) {
         report_error("get_cols", e);

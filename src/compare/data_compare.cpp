@@ -564,20 +564,18 @@ void compare_engine::read_columns(side_state& s) {
     status("Getting column list for " + s.desc);
     std::string catalog;
     const std::string tname = d.is_table ? quote_typed_table(dbnum, d.tab) : "(" + d.query + ")";
-    const int slot =
+    const table_columns columns =
         get_colinfo(dbnum, tname, "", "", catalog, "", "",
                     sysq_ui{run_.status, nullptr, run_.user.catalog}, true, true, false, "", true);
-    const auto sl = static_cast<std::size_t>(slot);
     // A table the database could not be asked about (locked, busy) is not
     // a missing one: the driver's words say why.
-    if ((slot <= 0 || colinfo_count[sl] <= 0) && !colinfo_error.empty() &&
-        !colinfo_table_missing(colinfo_error))
+    if (columns.empty() && !columns.error.empty() && !colinfo_table_missing(columns.error))
         fail("Cannot read the columns of table " + s.desc + ": " +
-             flatten_text(colinfo_error, 500));
-    if (slot <= 0 || colinfo_count[sl] <= 0) fail("Cannot find table " + s.desc);
+             flatten_text(columns.error, 500));
+    if (columns.empty()) fail("Cannot find table " + s.desc);
     s.info.cols.assign(1, dc_column{});
-    for (int c = 1; c <= colinfo_count[sl]; ++c) {
-        const col_info& ci = colinfo[sl][static_cast<std::size_t>(c)];
+    for (int c = 1; c <= columns.count(); ++c) {
+        const col_info& ci = columns.cols[static_cast<std::size_t>(c)];
         dc_column col;
         col.name = ci.col_name;
         col.type = ci.col_type;
@@ -586,7 +584,7 @@ void compare_engine::read_columns(side_state& s) {
         col.sql_name = quote_name(dbnum, ci.col_name);
         s.info.cols.push_back(std::move(col));
     }
-    const std::string selsql = colinfo_selsql[sl];
+    const std::string& selsql = columns.selsql;
     auto find_col = [&](const std::string& item) {
         const std::string name = unquote_ident(dbnum, item);
         for (std::size_t c = 1; c < s.info.cols.size(); ++c)
@@ -645,7 +643,7 @@ void compare_engine::read_columns(side_state& s) {
     if (d.is_table) {
         const std::string where = trim_blanks(d.filter).empty() ? "" : " where " + d.filter;
         s.select = selsql + where + " order by " + order;
-        s.table_read = sqlite_side_read(dbnum, d.tab, selsql, colinfo_qualname[sl], s.info,
+        s.table_read = sqlite_side_read(dbnum, d.tab, selsql, columns.qualname, s.info,
                                         where + " order by " + order);
         s.reselect = selsql + (where.empty() ? " where " : where + " and ") + key_where;
     } else {

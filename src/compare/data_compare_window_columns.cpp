@@ -206,18 +206,18 @@ void data_compare_window::load_sgcols(int index) {
         const std::string name =
             chkquery[i]->isChecked() ? "(" + text + ")" : quote_typed_table(dbnum, text);
         std::string catalog;
-        const int slot = get_colinfo(dbnum, name, "", "", catalog, "", "",
-                                     sysq_ui{status_.get(), nullptr}, true, false, false, "", true);
+        const table_columns columns =
+            get_colinfo(dbnum, name, "", "", catalog, "", "", sysq_ui{status_.get(), nullptr}, true,
+                        false, false, "", true);
         status_->set_text("");
-        if (slot <= 0) return;
-        const auto sl = static_cast<std::size_t>(slot);
-        if (colinfo_count[sl] <= 0) {
+        if (columns.conn.empty()) return;
+        if (columns.empty()) {
             msgbox(last_sql_error);
             return;
         }
-        g.set_row_count(colinfo_count[sl]);
-        for (std::int32_t r = 1; r <= colinfo_count[sl]; ++r) {
-            const col_info& c = colinfo[sl][static_cast<std::size_t>(r)];
+        g.set_row_count(columns.count());
+        for (std::int32_t r = 1; r <= columns.count(); ++r) {
+            const col_info& c = columns.cols[static_cast<std::size_t>(r)];
             g.set_cell(r, col_key, "0");
             g.set_cell(r, col_compare, "1");
             g.set_cell(r, col_name, c.col_name);
@@ -371,9 +371,9 @@ void data_compare_window::query_pk_for_table(int index) {
     }
     std::string catalog;
     const std::string what = chkquery[i]->isChecked() ? n : quote_typed_table(dbnum, n);
-    const int slot = get_colinfo(dbnum, what, "", "", catalog, "", "",
-                                 sysq_ui{status_.get(), nullptr}, true, false, false, "", true);
-    if (slot > 0 && colinfo_count[static_cast<std::size_t>(slot)] > 0) {
+    if (!get_colinfo(dbnum, what, "", "", catalog, "", "", sysq_ui{status_.get(), nullptr}, true,
+                     false, false, "", true)
+             .empty()) {
         // The program installs the chooser at start-up.
         auto& choose = catalog_hooks().choose_key;
         primary_key key;

@@ -140,22 +140,19 @@ void data_display_window::show_related_table(int index) {
         sysq_ui ui;
         ui.stat = &status_bar();
         std::string catalog;
-        int slot = get_colinfo(data_display_window_dbnum, e.related_table, "", "", catalog, "", "",
-                               ui, false, false, false, "");
-        if (slot < 1 || colinfo_count[static_cast<std::size_t>(slot)] == 0) return;
+        const table_columns columns = get_colinfo(data_display_window_dbnum, e.related_table, "",
+                                                  "", catalog, "", "", ui, false, false, false, "");
+        if (columns.empty()) return;
         related_source src;
         src.dbnum = data_display_window_dbnum;
         src.group = data_display_window_dbgroup;
-        src.table_name = colinfo_tname[static_cast<std::size_t>(slot)];
-        for (int i = 1; i <= colinfo_count[static_cast<std::size_t>(slot)]; ++i) {
-            const vyx::col_info& c =
-                colinfo[static_cast<std::size_t>(slot)][static_cast<std::size_t>(i)];
+        src.table_name = columns.tname;
+        for (int i = 1; i <= columns.count(); ++i) {
+            const vyx::col_info& c = columns.cols[static_cast<std::size_t>(i)];
             src.cols.push_back({c.col_name, c.col_type, c.col_len});
         }
-        const auto at = static_cast<std::size_t>(slot);
-        src.head =
-            get_tabsql(data_display_window_dbnum,
-                       {colinfo_catalog[at], colinfo_creator[at], colinfo_tab[at]}, "", "", "", ui);
+        src.head = get_tabsql(data_display_window_dbnum,
+                              {columns.catalog, columns.creator, columns.tab}, "", "", "", ui);
         src.col_in_query = [this](const std::string& name) {
             return get_col_number_in_query(name);
         };

@@ -69,28 +69,23 @@ std::int32_t edit_columns::get_col_number_in_table(const std::string& cname, std
         if (tname.empty()) tname = table_;
         if (!conn_in_use(dbnum_)) return 0;
         const std::string& conn = conns[static_cast<std::size_t>(dbnum_)].conn_name;
-        // The store's slots are shared: a slot that now holds another
-        // table's columns is read again (names compared exactly).
-        const auto held = [&] {
-            const auto s = static_cast<std::size_t>(colinfo_slot_);
-            return colinfo_slot_ > 0 && slot_table_ == tname && slot_conn_ == conn &&
-                   colinfo_conn[s] == conn && colinfo_tname[s] == tname;
-        };
-        if (!colinfo_loaded_ || !held()) {
+        // The columns kept are those of the table last asked about: another
+        // table's are read in their place (names compared exactly).
+        const bool held = colinfo_loaded_ && table_cols_.conn == conn && table_cols_.tname == tname;
+        if (!held) {
             if (tname.empty()) return 0;
             colinfo_loaded_ = true;
             std::string catalog;
-            colinfo_slot_ =
+            table_cols_ =
                 get_colinfo(dbnum_, tname, "", "", catalog, "", "", {}, false, false, false, "");
-            slot_conn_ = conn;
-            slot_table_ = tname;
-            if (colinfo_slot_ > 0 && conns[static_cast<std::size_t>(dbnum_)].dbms_type == "Y")
-                mysql_auto_cols(dbnum_, tname, colinfo_slot_, {});
+            // A lookup that found nothing still names the table it was for.
+            table_cols_.conn = conn;
+            table_cols_.tname = tname;
+            if (!table_cols_.empty() && conns[static_cast<std::size_t>(dbnum_)].dbms_type == "Y")
+                mysql_auto_cols(dbnum_, tname, table_cols_.cols, {});
         }
-        if (colinfo_slot_ < 1 || colinfo_slot_ > colinfo_slots) return 0;
-        const auto s = static_cast<std::size_t>(colinfo_slot_);
-        const std::int32_t n = colinfo_count[s];
-        const std::vector<col_info>& cols = colinfo[s];
+        const std::int32_t n = table_cols_.count();
+        const std::vector<col_info>& cols = table_cols_.cols;
         if (cno > 0 && cno <= n && static_cast<std::size_t>(cno) < cols.size() &&
             iequals(cols[static_cast<std::size_t>(cno)].col_name, cname))
             return cno;
@@ -108,7 +103,7 @@ const col_info* edit_columns::table_col(std::int32_t gridcolnum) {
     std::string tname;
     const std::int32_t n = get_col_number_in_table(getcolname(gridcolnum), gridcolnum, tname);
     if (n < 1) return nullptr;
-    return &colinfo[static_cast<std::size_t>(colinfo_slot_)][static_cast<std::size_t>(n)];
+    return &table_cols_.cols[static_cast<std::size_t>(n)];
 }
 
 std::string edit_columns::getcoldef(std::int32_t gridcolnum) {
@@ -133,8 +128,7 @@ void edit_columns::get_auto_cols() {
             std::string tname;
             const std::int32_t n = get_col_number_in_table(name, col, tname);
             if (n > 0) {
-                col_info& c =
-                    colinfo[static_cast<std::size_t>(colinfo_slot_)][static_cast<std::size_t>(n)];
+                col_info& c = table_cols_.cols[static_cast<std::size_t>(n)];
                 if (!c.col_auto && is_auto_type_name(c.col_type)) c.col_auto = true;
                 is_auto = c.col_auto;
             }

@@ -3,21 +3,22 @@
 // statements, the edit events and the row editor: the SQL type, length and
 // name of the result column behind each grid column, the profile's type
 // name and full type text, and from the table's catalog description (the
-// shared column store) each column's default, remarks and whether the
+// columns the lookup gave it, kept here) each column's default, remarks and whether the
 // database fills it itself (an auto-increment column, shown as "(auto)" in
 // rows being inserted).
 //
 // Grid columns are numbered from 1; a grid column whose key names no result
 // column gives the empty value (0, "", false) and nothing is reported.
-// The catalog is asked at most once per table while the column store holds
-// it; the auto-increment columns are found once per table.
+// The catalog is asked once per table asked about in turn; the
+// auto-increment columns are found once per table.
 //
-// UI thread only (reads the connection table and the column store).
+// UI thread only (reads the connection table).
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "catalog/catalog_state.h"
 #include "odbc/result_buffers.h"
 #include "platform/grid_model.h"
 
@@ -78,8 +79,7 @@ class edit_columns {
     int group_ = 0;
     std::string table_;
     bool colinfo_loaded_ = false;
-    int colinfo_slot_ = 0;
-    std::string slot_conn_, slot_table_;
+    table_columns table_cols_;  // the columns of the table last asked about
     bool auto_cols_known_ = false;
     std::string auto_cols_;  // ";key;" per auto-increment grid column
 };

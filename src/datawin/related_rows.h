@@ -13,7 +13,7 @@
 
 namespace vyx {
 
-// A column of the related table as the column store holds it.
+// A column of the related table as the column lookup gives it.
 struct related_col {
     std::string name;
     std::string type_name;

@@ -3,6 +3,7 @@
 #include "datawin/edit_columns.h"
 
 #include <cstdlib>
+#include <optional>
 
 #include "catalog/catalog_state.h"
 #include "catalog/colinfo.h"
@@ -29,18 +30,16 @@ int odbc2_type(int type) {
     }
 }
 
-const col_info* cached_column(int dbnum, const std::string& table, const std::string& name) {
-    if (table.empty() || name.empty() || table.front() == '(') return nullptr;
+std::optional<col_info> cached_column(int dbnum, const std::string& table,
+                                      const std::string& name) {
+    if (table.empty() || name.empty() || table.front() == '(') return std::nullopt;
     std::string catalog;
-    const int slot =
+    const table_columns columns =
         get_colinfo(dbnum, table, "", "", catalog, "", "", {}, false, false, false, "");
-    if (slot < 1 || slot > colinfo_slots) return nullptr;
-    const auto& list = colinfo[static_cast<std::size_t>(slot)];
-    const int count = colinfo_count[static_cast<std::size_t>(slot)];
-    for (int i = 1; i <= count && static_cast<std::size_t>(i) < list.size(); ++i)
-        if (iequals(list[static_cast<std::size_t>(i)].col_name, name))
-            return &list[static_cast<std::size_t>(i)];
-    return nullptr;
+    for (int i = 1; i <= columns.count(); ++i)
+        if (iequals(columns.cols[static_cast<std::size_t>(i)].col_name, name))
+            return columns.cols[static_cast<std::size_t>(i)];
+    return std::nullopt;
 }
 
 }  // namespace
@@ -78,7 +77,7 @@ row_column describe_row_column(int dbnum, int group, const std::string& table,
         c.is_rowid = c.is_auto = true;
         return c;
     }
-    if (const col_info* ci = cached_column(dbnum, table, c.table_col)) {
+    if (const std::optional<col_info> ci = cached_column(dbnum, table, c.table_col)) {
         c.catalog_type = ci->col_type;
         c.default_value = ci->col_default;
         c.description = ci->col_remarks;

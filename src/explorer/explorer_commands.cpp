@@ -17,22 +17,21 @@
 
 namespace vyx {
 
-std::string export_sql_text(int dbnum, int slot) {
-    if (slot < 1 || slot > colinfo_slots || colinfo_count[slot] < 1 || !valid_dbnum(dbnum))
-        return "";
+std::string export_sql_text(int dbnum, const table_columns& columns) {
+    if (columns.empty() || !valid_dbnum(dbnum)) return "";
     const conn_info& c = conns[dbnum];
     const std::string op = c.dbms_type == "A" ? " & " : " || ";
     const std::string quote = "'\"'", comma = "','";
     std::string sql = "select ";
-    for (int i = 1; i <= colinfo_count[slot]; ++i) {
-        const col_info& col = colinfo[slot][static_cast<std::size_t>(i)];
+    for (int i = 1; i <= columns.count(); ++i) {
+        const col_info& col = columns.cols[static_cast<std::size_t>(i)];
         if (i > 1) sql += op + comma + op;
         if (get_type_class(col_type_rev(c.profile_group, col.col_type, false)) == 'N')
             sql += col.col_name;
         else
             sql += quote + op + col.col_name + op + quote;
     }
-    return sql + " from " + colinfo_qualname[slot];
+    return sql + " from " + columns.qualname;
 }
 
 std::string shown_schema_term(const std::string& term, const std::string& driver_term) {

@@ -2,15 +2,18 @@
 // Engine pieces of the explorer's commands that build text: Export SQL (a
 // SELECT giving each row of a table as one comma-separated line).
 //
-// UI thread only (reads the column store and the connection table).
+// UI thread only (reads the connection table).
 #include <string>
+
+#include "catalog/catalog_state.h"
 
 namespace vyx {
 
-// The Export SQL statement over the columns of column-store slot (1 to 4)
-// of connection dbnum: numeric columns as they are, others between double
-// quotes, joined by " || " (" & " on Access). "" for an empty slot.
-std::string export_sql_text(int dbnum, int slot);
+// The Export SQL statement over the columns of a table of connection dbnum
+// (as the column lookup gave them): numeric columns as they are, others
+// between double quotes, joined by " || " (" & " on Access). "" without
+// columns.
+std::string export_sql_text(int dbnum, const table_columns& columns);
 
 }  // namespace vyx
 

@@ -198,21 +198,22 @@ void explorer_window::mendispr() {
 void explorer_window::mensql() {
     win_savepos(this, 2, explorer_slot, false);
     const std::string& type = session_.sel_objtype;
-    int slot = 0;
+    table_columns columns;
     const bool table = !session_.Tname.empty() && is_table_like(type);
     if (table) {
         std::string catalog = session_.switchdb;
-        slot = get_colinfo(session_.dbnum, "", session_.creator, session_.Tname, catalog,
-                           session_.creator_id, session_.tname_id, ui(), false, false, false, "");
+        columns =
+            get_colinfo(session_.dbnum, "", session_.creator, session_.Tname, catalog,
+                        session_.creator_id, session_.tname_id, ui(), false, false, false, "");
     }
     main_window* mdi = main_mdi();
     auto* w = mdi ? dynamic_cast<sql_window*>(mdi->getsqlform(false, true)) : nullptr;
     if (!w) return;
     if (w->keeps_its_text()) return;
     const int d = session_.dbnum;
-    if (slot >= 1 && slot <= colinfo_slots && colinfo_count[slot] > 0) {
-        w->setvars(colinfo_selsql[slot], d, colinfo_qualname[slot], session_.creator,
-                   session_.Tname, "", "", false, true);
+    if (!columns.empty()) {
+        w->setvars(columns.selsql, d, columns.qualname, session_.creator, session_.Tname, "", "",
+                   false, true);
         w->ed_goto_end();
     } else if (type == "query") {
         std::string error;
@@ -260,11 +261,10 @@ void explorer_window::mengui() {
         read_grd_header(session_.tname_id, true, table, database, rows, cols, sql);
     } else if (!session_.Tname.empty() && is_table_like(type)) {
         std::string catalog = session_.switchdb;
-        const int slot =
+        const table_columns columns =
             get_colinfo(session_.dbnum, "", session_.creator, session_.Tname, catalog,
                         session_.creator_id, session_.tname_id, ui(), false, false, false, "");
-        if (slot >= 1 && slot <= colinfo_slots && colinfo_count[slot] > 0)
-            sql = colinfo_selsql[slot];
+        if (!columns.empty()) sql = columns.selsql;
     }
     main_window* mdi = main_mdi();
     auto* g = dynamic_cast<gui_form_state*>(mdi ? mdi->getguiform(false, true) : nullptr);
@@ -299,15 +299,15 @@ void explorer_window::menexport() {
             message = q.result;
         } else {
             std::string catalog = session_.switchdb;
-            const int slot =
+            const table_columns columns =
                 get_colinfo(session_.dbnum, "", session_.creator, session_.Tname, catalog,
                             session_.creator_id, session_.tname_id, ui(), false, false, false, "");
-            if (slot < 1 || slot > colinfo_slots || colinfo_count[slot] < 1) {
+            if (columns.empty()) {
                 // Nothing is exported from another table's columns.
-                set_status(colinfo_error.empty() ? last_sql_error : colinfo_error);
+                set_status(columns.error.empty() ? last_sql_error : columns.error);
                 return;
             }
-            const sql_call call = run_statement(colinfo_selsql[slot], "FP");
+            const sql_call call = run_statement(columns.selsql, "FP");
             if (call.ok) file_msg(exports_);
             message = call.msg;
         }
@@ -324,12 +324,12 @@ void explorer_window::menxsql() {
         return;
     }
     std::string catalog = session_.switchdb;
-    const int slot =
+    const table_columns columns =
         get_colinfo(session_.dbnum, "", session_.creator, session_.Tname, catalog,
                     session_.creator_id, session_.tname_id, ui(), false, false, false, "");
-    std::string text = export_sql_text(session_.dbnum, slot);
+    std::string text = export_sql_text(session_.dbnum, columns);
     if (text.empty()) {
-        set_status(colinfo_error.empty() ? last_sql_error : colinfo_error);
+        set_status(columns.error.empty() ? last_sql_error : columns.error);
         return;
     }
     show_msgbox(text, this, "Export SQL", true, false);

@@ -41,12 +41,13 @@ std::string simple_ddl_object(const ddl_options& o, const ddl_object& obj, const
     const std::string target_name =
         qualify_name(o.target_dbnum, target.schema_term.empty() ? "" : o.schema, obj.name, true);
     std::string catalog;
-    const int slot = get_colinfo(o.source_dbnum, "", o.creator, obj.name, catalog, o.creator_id,
-                                 obj.id, ui, false, false, false, "", true);
+    const table_columns columns =
+        get_colinfo(o.source_dbnum, "", o.creator, obj.name, catalog, o.creator_id, obj.id, ui,
+                    false, false, false, "", true);
     std::string text, word = "Table ", comment_name = target_name;
     if (!is_view || o.views_as_tables) {
-        const std::string ddl = gen_tab_ddl(o.source_dbnum, o.target_dbnum, slot, target_name,
-                                            "Table ", o.defaults, o.native);
+        const std::string ddl = gen_tab_ddl(o.source_dbnum, o.target_dbnum, columns.cols,
+                                            target_name, "Table ", o.defaults, o.native);
         if (ddl.empty()) return "";
         text = ddl + crlf;
     } else {
@@ -57,7 +58,7 @@ std::string simple_ddl_object(const ddl_options& o, const ddl_object& obj, const
             text = rule + crlf + "-- DDL for View " + comment_name + crlf + rule + crlf +
                    "--Drop View " + comment_name + ";" + crlf;
         } else {
-            head = gen_tab_ddl(o.source_dbnum, o.target_dbnum, slot, target_name, "View ",
+            head = gen_tab_ddl(o.source_dbnum, o.target_dbnum, columns.cols, target_name, "View ",
                                o.defaults, o.native);
         }
         const int group = source.profile_group;
@@ -84,8 +85,8 @@ std::string simple_ddl_object(const ddl_options& o, const ddl_object& obj, const
     if (!obj.desc.empty() && o.table_comments)
         comments += "Comment on " + word + comment_name + " is '" +
                     replace_all(obj.desc, "'", "''") + "';" + crlf;
-    if (o.column_comments && slot > 0) {
-        const std::string cols = gen_ddl_comm(o.source_dbnum, slot, comment_name);
+    if (o.column_comments) {
+        const std::string cols = gen_ddl_comm(o.source_dbnum, columns.cols, comment_name);
         if (!cols.empty()) comments += cols + crlf;
     }
     if (!comments.empty())

@@ -54,16 +54,13 @@ specify_key_dialog::specify_key_dialog(QWidget* parent, int dbnum, const std::st
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     try {
         std::string catalog;
-        const int slot =
+        const table_columns columns =
             get_colinfo(dbnum, tname, "", "", catalog, "", "", {}, false, false, false, "");
-        if (slot > 0)
-            for (int i = 1; i <= colinfo_count[static_cast<std::size_t>(slot)]; ++i) {
-                auto* item = new QListWidgetItem(
-                    to_q(colinfo[static_cast<std::size_t>(slot)][static_cast<std::size_t>(i)]
-                             .col_name),
-                    chkcol_);
-                item->setCheckState(Qt::Unchecked);
-            }
+        for (int i = 1; i <= columns.count(); ++i) {
+            auto* item = new QListWidgetItem(
+                to_q(columns.cols[static_cast<std::size_t>(i)].col_name), chkcol_);
+            item->setCheckState(Qt::Unchecked);
+        }
         // The key already chosen for this table shows checked.
         for (const std::string& col : current.cols)
             for (int i = 0; i < chkcol_->count(); ++i)

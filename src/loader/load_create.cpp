@@ -64,16 +64,17 @@ bool describe_source(const load_options& o, int src, int target, status_text* st
     std::string cat;
     const std::string what =
         o.source == "T" ? quote_typed_table(src, o.fromtab) : "(" + o.querytext + ")";
-    const int slot = get_colinfo(src, what, "", "", cat, "", "", sysq_ui{status, nullptr, rules},
-                                 true, false, false, "gen_create", true);
+    const table_columns columns =
+        get_colinfo(src, what, "", "", cat, "", "", sysq_ui{status, nullptr, rules}, true, false,
+                    false, "gen_create", true);
     if (status) status->set_text("");
-    if (slot <= 0 || colinfo_count[static_cast<size_t>(slot)] <= 0) {
+    if (columns.empty()) {
         err = "Error: unable to obtain information on load source\r\n" + last_sql_error;
         return false;
     }
     const int from = conns[src].profile_group, to = conns[target].profile_group;
-    for (int i = 1; i <= colinfo_count[static_cast<size_t>(slot)]; ++i) {
-        const col_info& ci = colinfo[static_cast<size_t>(slot)][static_cast<size_t>(i)];
+    for (int i = 1; i <= columns.count(); ++i) {
+        const col_info& ci = columns.cols[static_cast<size_t>(i)];
         source_col c;
         c.name = ci.col_name;
         c.type = target_column_type(src, target, ci, convert_datatype(from, to, ci.col_type));

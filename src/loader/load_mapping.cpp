@@ -104,16 +104,16 @@ std::string fill_target_grid(grid_model& tab, int dbnum, const std::string& tnam
     if (tname.empty() || dbnum <= 0) return "";
     tab.set_row_count(0);
     std::string cat;
-    const int slot = get_colinfo(dbnum, quote_typed_table(dbnum, tname), "", "", cat, "", "",
-                                 sysq_ui{status, nullptr}, true, false, false, "load_sgtab", true);
-    if (slot <= 0 || colinfo_count[static_cast<std::size_t>(slot)] <= 0)
-        return "Cannot find table " + tname;
+    const table_columns columns =
+        get_colinfo(dbnum, quote_typed_table(dbnum, tname), "", "", cat, "", "",
+                    sysq_ui{status, nullptr}, true, false, false, "load_sgtab", true);
+    if (columns.empty()) return "Cannot find table " + tname;
     const int group = conns[dbnum].profile_group;
-    const int n = colinfo_count[static_cast<std::size_t>(slot)];
+    const int n = columns.count();
     tab.set_redraw(false);
     tab.set_row_count(n);
     for (int d = 1; d <= n; ++d) {
-        const col_info& ci = colinfo[static_cast<std::size_t>(slot)][static_cast<std::size_t>(d)];
+        const col_info& ci = columns.cols[static_cast<std::size_t>(d)];
         std::string bare = trim_blanks(ci.col_type.substr(0, ci.col_type.find('(')));
         tab.set_cell(d, tgt_col::include, ci.col_auto ? "0" : "1");
         tab.set_cell(d, tgt_col::name, ci.col_name);

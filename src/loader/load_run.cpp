@@ -293,20 +293,19 @@ void load_mapper::read_columns() {
     } else {
         if (c_.status) c_.status->set_text("Getting columns for " + o_.tab);
         std::string cat;
-        const int slot = get_colinfo(x_.target_, x_.qual_, "", "", cat, "", "",
-                                     sysq_ui{c_.status, nullptr, c_.catalog}, o_.tabcreate, false,
-                                     false, "load_data", true);
+        const table_columns columns = get_colinfo(x_.target_, x_.qual_, "", "", cat, "", "",
+                                                  sysq_ui{c_.status, nullptr, c_.catalog},
+                                                  o_.tabcreate, false, false, "load_data", true);
         // A table the database could not be asked about (locked, busy) is
         // not a missing one: the driver's words say why.
-        if ((slot <= 0 || colinfo_count[static_cast<size_t>(slot)] <= 0) &&
-            !colinfo_error.empty() && !colinfo_table_missing(colinfo_error))
+        if (columns.empty() && !columns.error.empty() && !colinfo_table_missing(columns.error))
             throw run_end{"Cannot read the columns of table " + o_.tab + " in database " + o_.dbs +
-                          ": " + flatten_text(colinfo_error, 500)};
-        if (slot <= 0 || colinfo_count[static_cast<size_t>(slot)] <= 0)
+                          ": " + flatten_text(columns.error, 500)};
+        if (columns.empty())
             throw run_end{"Cannot find table " + o_.tab + " in database " + o_.dbs};
         std::string list;
-        for (int i = 1; i <= colinfo_count[static_cast<size_t>(slot)]; ++i) {
-            const col_info& ci = colinfo[static_cast<size_t>(slot)][static_cast<size_t>(i)];
+        for (int i = 1; i <= columns.count(); ++i) {
+            const col_info& ci = columns.cols[static_cast<size_t>(i)];
             x_.names_.push_back(quote_name(x_.target_, ci.col_name));
             x_.types_.push_back(get_type_text(ci.col_type, ci.col_len, ci.col_scale));
             declared_.emplace_back(ci.col_type);
@@ -336,15 +335,14 @@ void load_mapper::read_declared_types() {
     declared_.resize(static_cast<size_t>(x_.col_count_) + 1);
     if (o_.tabcols.empty() || dbms_of(x_.target_) != "?") return;
     std::string cat;
-    const int slot = get_colinfo(x_.target_, x_.qual_, "", "", cat, "", "",
-                                 sysq_ui{c_.status, nullptr, c_.catalog}, false, false, false,
-                                 "load_data", true);
-    if (slot <= 0) return;
+    const table_columns columns = get_colinfo(x_.target_, x_.qual_, "", "", cat, "", "",
+                                              sysq_ui{c_.status, nullptr, c_.catalog}, false, false,
+                                              false, "load_data", true);
     for (int i = 1; i <= x_.col_count_; ++i) {
         const std::string name =
             to_lower(unquote_ident(x_.target_, x_.names_[static_cast<size_t>(i)]));
-        for (int j = 1; j <= colinfo_count[static_cast<size_t>(slot)]; ++j) {
-            const col_info& ci = colinfo[static_cast<size_t>(slot)][static_cast<size_t>(j)];
+        for (int j = 1; j <= columns.count(); ++j) {
+            const col_info& ci = columns.cols[static_cast<size_t>(j)];
             if (to_lower(ci.col_name) == name) declared_[static_cast<size_t>(i)] = ci.col_type;
         }
     }

@@ -66,18 +66,18 @@ void insert_columns_dialog::copy_column_list_from_table() {
     }
     if (picked->name.empty()) return;
     std::string catalog;
-    const int slot = get_colinfo(picked->dbnum, picked->name, "", "", catalog, "", "", {}, false,
-                                 false, false, "");
-    const auto s = static_cast<std::size_t>(slot);
-    if (slot < 1 || colinfo_count[s] < 1) {
-        statusbar->setText(to_q(colinfo_error.empty() ? "Unable to find columns for " + picked->name
-                                                      : colinfo_error));
+    const table_columns columns = get_colinfo(picked->dbnum, picked->name, "", "", catalog, "", "",
+                                              {}, false, false, false, "");
+    if (columns.empty()) {
+        statusbar->setText(to_q(columns.error.empty() ? "Unable to find columns for " + picked->name
+                                                      : columns.error));
         return;
     }
-    sgcols->setRowCount(colinfo_count[s]);
-    for (int i = 1; i <= colinfo_count[s]; ++i)
+    sgcols->setRowCount(columns.count());
+    for (int i = 1; i <= columns.count(); ++i)
         sgcols->setItem(
-            i - 1, 0, new QTableWidgetItem(to_q(colinfo[s][static_cast<std::size_t>(i)].col_name)));
+            i - 1, 0,
+            new QTableWidgetItem(to_q(columns.cols[static_cast<std::size_t>(i)].col_name)));
     statusbar->setText(to_q("Column list copied from " + picked->name));
 }
 

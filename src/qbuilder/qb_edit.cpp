@@ -368,10 +368,10 @@ namespace {
 bool expression_has_columns(const query_model& m, const std::string& text, std::string& error) {
     std::string catalog;
     last_sql_error.clear();
-    const int slot = get_colinfo(m.dbnum, "(" + text + ")", "", "", catalog, "", "", m.ui, true,
-                                 false, false, "");
-    if (slot >= 1 && colinfo_count[static_cast<std::size_t>(slot)] > 0) return true;
-    error = last_sql_error.empty() ? colinfo_error : last_sql_error;
+    const table_columns columns = get_colinfo(m.dbnum, "(" + text + ")", "", "", catalog, "", "",
+                                              m.ui, true, false, false, "");
+    if (!columns.empty()) return true;
+    error = last_sql_error.empty() ? columns.error : last_sql_error;
     return false;
 }
 

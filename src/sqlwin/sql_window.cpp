@@ -579,7 +579,7 @@ void sql_window::forget_current_table() {
     cols_pending = false;
     lsttab->clear();
     txttabid->clear();
-    loadcollist(0);
+    loadcollist({});
 }
 
 void sql_window::setup_window() {

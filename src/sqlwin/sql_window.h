@@ -170,7 +170,7 @@ class sql_window : public QMainWindow,
     bool popup_display_table = false;
     std::string work_sql;
     bool sql_from_selection = false;
-    int table_slot = 0;
+    table_columns table_cols;  // the current table's columns as the last lookup gave them
     std::string last_list_insert;
     std::string sel_col_name, sel_col_list;
     std::vector<col_info> col_list;  // the columns of the current table
@@ -264,7 +264,7 @@ class sql_window : public QMainWindow,
     void where_clause();
     void get_tlist(bool usetabid);
     void load_keywords();
-    void loadcollist(int sno);
+    void loadcollist(const table_columns& columns);
     void set_col_buttons();
     void set_table_list_one(const std::string& tname);
     void load_actions();

@@ -288,9 +288,8 @@ void sql_window::switch_table(const std::string& qname, const std::string& owner
     const bool modified = sv->isModified();
     set_query("", "");
     reset_sql();
-    if (table_slot > 0 && colinfo_count[static_cast<std::size_t>(table_slot)] > 0) {
-        statsql().set_text("SQL switched to table " +
-                           colinfo_qualname[static_cast<std::size_t>(table_slot)]);
+    if (!table_cols.empty()) {
+        statsql().set_text("SQL switched to table " + table_cols.qualname);
     } else if (!q.empty()) {
         // Nothing was replaced: the text still belongs to its file.
         set_query(q, qt);

@@ -134,16 +134,13 @@ void sql_window::build_list_extras() {
     }
 }
 
-void sql_window::loadcollist(int sno) {
+void sql_window::loadcollist(const table_columns& columns) {
     col_list.clear();
     lstcol->clear();
-    if (sno >= 1 && sno <= colinfo_slots) {
-        const auto s = static_cast<std::size_t>(sno);
-        for (int i = 1; i <= colinfo_count[s]; ++i) {
-            const col_info& ci = colinfo[s][static_cast<std::size_t>(i)];
-            col_list.push_back(ci);
-            lstcol->addItem(to_q(ci.col_name));
-        }
+    for (int i = 1; i <= columns.count(); ++i) {
+        const col_info& ci = columns.cols[static_cast<std::size_t>(i)];
+        col_list.push_back(ci);
+        lstcol->addItem(to_q(ci.col_name));
     }
     sql_col_index = -1;
     sel_col_name.clear();
@@ -360,14 +357,16 @@ void sql_window::filter_table() {
     try {
         if (check_file_save()) return;
         getcols(query_table, "", "", false);
-        if (table_slot == 0 || colinfo_count[static_cast<std::size_t>(table_slot)] == 0) {
+        if (table_cols.empty()) {
             statsql().set_text("Could not find table " + query_table);
             return;
         }
+        // The SELECT of the table as it was looked up, whatever the search
+        // window looks up meanwhile.
+        std::string text = table_cols.selsql;
         if (!sqlwin_hooks().search_table) return;
         const std::string answer = sqlwin_hooks().search_table(sql_window_dbnum, query_table);
         if (answer.empty()) return;
-        std::string text = colinfo_selsql[static_cast<std::size_t>(table_slot)];
         if (answer != "*") text += " where " + answer;
         set_text(text);
         set_query("", "");
@@ -407,7 +406,7 @@ void sql_window::set_list_pos(int pos) {
                 split_table_entry_text(query_tables.size() > 1 ? query_tables[1] : "");
             change_table(t.table, "", "", t.correl);
             std::string c, n;
-            if (!get_cols_for_table(t.table, c, n, false)) loadcollist(0);
+            if (!get_cols_for_table(t.table, c, n, false)) loadcollist({});
             cols_pending = false;
         }
     } catch (const std::exception& e) {

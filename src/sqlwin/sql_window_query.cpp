@@ -92,11 +92,11 @@ void sql_window::set_query(const std::string& q, const std::string& qt) {
 void sql_window::reset_sql() {
     if (check_file_save()) return;
     getcols(query_table, "", "", false);
-    if (table_slot == 0 || colinfo_count[static_cast<std::size_t>(table_slot)] == 0) {
+    if (table_cols.empty()) {
         statsql().set_text("Could not find table " + query_table);
         return;
     }
-    set_text(colinfo_selsql[static_cast<std::size_t>(table_slot)]);
+    set_text(table_cols.selsql);
     set_query("", "");
     ed_goto_end();
     last_list_insert.clear();

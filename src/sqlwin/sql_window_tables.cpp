@@ -160,7 +160,7 @@ void sql_window::table_chosen(int index) {
     change_table(t.table, "", "", t.correl);
     std::string c, n;
     if (!get_cols_for_table(t.table, c, n, false)) {
-        loadcollist(0);
+        loadcollist({});
         return;
     }
     query_table_owner = c;
@@ -170,9 +170,8 @@ void sql_window::table_chosen(int index) {
 
 void sql_window::getcols(const std::string& tname, const std::string& owner,
                          const std::string& name_part, bool always_get) {
-    table_slot = 0;
-    // No stale failure text from an earlier lookup.
-    colinfo_error.clear();
+    // No stale columns or failure text from an earlier lookup.
+    table_cols = table_columns{};
     if (!conn_in_use(sql_window_dbnum)) return;
     try {
         const conn_info& conn = conns[sql_window_dbnum];
@@ -193,21 +192,21 @@ void sql_window::getcols(const std::string& tname, const std::string& owner,
             }
         }
         sysq_ui ui{&statsql(), nullptr};
-        int slot = get_colinfo(sql_window_dbnum, tname, o, name, catalog, "", "", ui, always_get,
-                               false, sort_cols, "");
-        const bool found = slot > 0 && colinfo_count[static_cast<std::size_t>(slot)] > 0;
+        table_columns columns = get_colinfo(sql_window_dbnum, tname, o, name, catalog, "", "", ui,
+                                            always_get, false, sort_cols, "");
+        const bool found = !columns.empty();
         // Not under the user's schema: Oracle's public synonyms, the "dbo"
         // schema of SQL Server and Sybase.
         if (owner_defaulted && !found) {
             std::string empty_catalog;
             if (conn.dbms_type == "O")
-                slot = get_colinfo(sql_window_dbnum, "", "PUBLIC", name, empty_catalog, "", "", ui,
-                                   always_get, false, false, "");
+                columns = get_colinfo(sql_window_dbnum, "", "PUBLIC", name, empty_catalog, "", "",
+                                      ui, always_get, false, false, "");
             else if (conn.dbms_type == "E" || conn.dbms_type == "M")
-                slot = get_colinfo(sql_window_dbnum, "", "dbo", name, catalog, "", "", ui,
-                                   always_get, false, false, "");
+                columns = get_colinfo(sql_window_dbnum, "", "dbo", name, catalog, "", "", ui,
+                                      always_get, false, false, "");
         }
-        table_slot = slot;
+        table_cols = std::move(columns);
     } catch (const std::exception& e) {
         report_error("getcols", e);
     }
@@ -218,16 +217,16 @@ bool sql_window::get_cols_for_table(const std::string& tname, std::string& c, st
     cmbfunc->clear();
     getcols(tname, c, t, always_get);
     if (sm_tool* tool = smcol ? smcol->tool("table") : nullptr) tool->set_enabled(true);
-    const auto slot = static_cast<std::size_t>(table_slot);
-    if (table_slot == 0 || colinfo_count[slot] == 0) {
-        statsql().set_text(colinfo_error.empty() ? "Could not find the columns for table " + tname
-                                                 : colinfo_error);
+    if (table_cols.empty()) {
+        statsql().set_text(table_cols.error.empty()
+                               ? "Could not find the columns for table " + tname
+                               : table_cols.error);
         return false;
     }
-    statsql().set_text("Column list for " + colinfo_tname[slot] + " loaded");
-    if (c.empty()) c = colinfo_creator[slot];
-    if (t.empty()) t = colinfo_tab[slot];
-    loadcollist(table_slot);
+    statsql().set_text("Column list for " + table_cols.tname + " loaded");
+    if (c.empty()) c = table_cols.creator;
+    if (t.empty()) t = table_cols.tab;
+    loadcollist(table_cols);
     return true;
 }
 

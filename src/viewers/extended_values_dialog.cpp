@@ -133,18 +133,14 @@ int extended_values_dialog::load_collist(const std::string& cname) {
     cmbcol_->clear();
     cols_.clear();
     std::string catalog;
-    const int slot = get_colinfo(dbnum_, from_q(txttab_->text()), "", "", catalog, "", "", {},
-                                 false, false, false, "");
+    const table_columns columns = get_colinfo(dbnum_, from_q(txttab_->text()), "", "", catalog, "",
+                                              "", {}, false, false, false, "");
     int found = 0;
-    if (slot >= 1 && slot <= colinfo_slots) {
-        const auto& list = colinfo[static_cast<std::size_t>(slot)];
-        const int count = colinfo_count[static_cast<std::size_t>(slot)];
-        for (int i = 1; i <= count && static_cast<std::size_t>(i) < list.size(); ++i) {
-            const col_info& c = list[static_cast<std::size_t>(i)];
-            cols_.emplace_back(c.col_name, c.col_type);
-            cmbcol_->addItem(to_q(c.col_name));
-            if (c.col_name == cname) found = i;
-        }
+    for (int i = 1; i <= columns.count(); ++i) {
+        const col_info& c = columns.cols[static_cast<std::size_t>(i)];
+        cols_.emplace_back(c.col_name, c.col_type);
+        cmbcol_->addItem(to_q(c.col_name));
+        if (c.col_name == cname) found = i;
     }
     if (cname.empty()) return cols_.empty() ? 0 : 1;
     return found;

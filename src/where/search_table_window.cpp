@@ -194,14 +194,13 @@ void search_table_window::load_cols() {
     sysq_ui ui{&status, nullptr};
     std::string catalog;
     catalog = table_parts.catalog;
-    colinfo_slot_ =
+    table_cols_ =
         table_parts.name.empty()
             ? get_colinfo(dbnum, Tname, "", "", catalog, "", "", ui, false, false, false, "")
             : get_colinfo(dbnum, "", table_parts.schema, table_parts.name, catalog, "", "", ui,
                           false, false, false, "");
-    if (colinfo_slot_ == 0) return;
-    const auto slot = static_cast<std::size_t>(colinfo_slot_);
-    const int n = colinfo_count[slot];
+    if (table_cols_.conn.empty()) return;
+    const int n = table_cols_.count();
     if (n == 0) {
         lblstatus_->setText(to_q("Unable to find column info for " + Tname + " " + last_sql_error));
         return;
@@ -212,7 +211,7 @@ void search_table_window::load_cols() {
     g.set_row_count(n);
     row_types_.assign(static_cast<std::size_t>(n) + 1, {'C', 0});
     for (int i = 1; i <= n; ++i) {
-        const col_info& c = colinfo[slot][static_cast<std::size_t>(i)];
+        const col_info& c = table_cols_.cols[static_cast<std::size_t>(i)];
         g.set_cell(i, 1, c.col_name);
         const int code = search_type_code(group, c.col_type);
         row_types_[static_cast<std::size_t>(i)] = {get_type_class(code), code};
@@ -323,10 +322,8 @@ void search_table_window::row_changed(int row) {
         last_row_ = row;
         const bool known = row >= 1 && row <= sg_->model().row_count();
         const char cls = known ? row_type(row).first : 'C';
-        if (known && colinfo_slot_ > 0 &&
-            row <= colinfo_count[static_cast<std::size_t>(colinfo_slot_)]) {
-            const col_info& c =
-                colinfo[static_cast<std::size_t>(colinfo_slot_)][static_cast<std::size_t>(row)];
+        if (known && row <= table_cols_.count()) {
+            const col_info& c = table_cols_.cols[static_cast<std::size_t>(row)];
             panels_[0]->setText(to_q(c.col_name));
             panels_[1]->setText(to_q(get_type_text(c.col_type, c.col_len, c.col_scale)));
             panels_[2]->setText(to_q(c.col_remarks));
@@ -415,16 +412,14 @@ void search_table_window::clear_search(bool all) {
 
 void search_table_window::get_values() {
     const int row = sg_->model().current_row();
-    if (row < 1 || row > sg_->model().row_count() || colinfo_slot_ == 0) return;
+    if (row < 1 || row > sg_->model().row_count() || row > table_cols_.count()) return;
     txtexample_->hide();
     lstvals_->show();
     vals_type_code_ = row_type(row).second;
     comabort_->show();
     comabort_->setEnabled(true);
     label_status status(lblstatus_);
-    const col_info& c =
-        colinfo[static_cast<std::size_t>(colinfo_slot_)][static_cast<std::size_t>(row)];
-    const std::string type = c.col_type;
+    const std::string type = table_cols_.cols[static_cast<std::size_t>(row)].col_type;
     filling_ = true;
     list_target list{[this] { lstvals_->clear(); },
                      [this](const std::string& v) { lstvals_->addItem(to_q(v)); }};
@@ -461,10 +456,9 @@ void search_table_window::pick_values() {
 void search_table_window::select_date() {
     try {
         const int row = sg_->model().current_row();
-        if (row < 1 || row > sg_->model().row_count() || colinfo_slot_ == 0) return;
+        if (row < 1 || row > sg_->model().row_count() || row > table_cols_.count()) return;
         const auto [cls, code] = row_type(row);
-        const col_info& c =
-            colinfo[static_cast<std::size_t>(colinfo_slot_)][static_cast<std::size_t>(row)];
+        const col_info& c = table_cols_.cols[static_cast<std::size_t>(row)];
         const std::optional<std::string> picked =
             vyx::select_date(this, dbnum, date_kind(cls), c.col_len, "");
         if (!picked || picked->empty()) return;

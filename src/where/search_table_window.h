@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "catalog/catalog_state.h"
 #include "sqltext/ident_quote.h"
 
 class QLabel;
@@ -114,7 +115,7 @@ class search_table_window : public QDialog {
     QLabel* panels_[3] = {nullptr, nullptr, nullptr};
     QPushButton* comabort_ = nullptr;
     QPushButton* comdate_ = nullptr;
-    int colinfo_slot_ = 0;
+    table_columns table_cols_;  // the table's columns, as the lookup gave them
     int last_row_ = -1;
     int vals_type_code_ = 0;
     bool filling_ = false;

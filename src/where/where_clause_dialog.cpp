@@ -296,11 +296,8 @@ const dialog_table* where_clause_dialog::table_of(int table_number) const {
 }
 
 std::string where_clause_dialog::column_name() const {
-    if (colinfo_slot_ == 0 || col_num_ < 1 ||
-        col_num_ > colinfo_count[static_cast<std::size_t>(colinfo_slot_)])
-        return "";
-    return colinfo[static_cast<std::size_t>(colinfo_slot_)][static_cast<std::size_t>(col_num_)]
-        .col_name;
+    if (col_num_ < 1 || col_num_ > table_cols_.count()) return "";
+    return table_cols_.cols[static_cast<std::size_t>(col_num_)].col_name;
 }
 
 bool where_clause_dialog::column_based() const {
@@ -435,10 +432,9 @@ void where_clause_dialog::load_cols(int table_index, int table_number) {
     label_status status(statmsg_);
     sysq_ui ui{&status, nullptr};
     std::string catalog;
-    colinfo_slot_ = get_colinfo(dbnum, t->table_name, "", "", catalog, "", "", ui, false, false,
-                                optsql_sortcols, "");
-    if (colinfo_slot_ == 0) return;
-    const int n = colinfo_count[static_cast<std::size_t>(colinfo_slot_)];
+    table_cols_ = get_colinfo(dbnum, t->table_name, "", "", catalog, "", "", ui, false, false,
+                              optsql_sortcols, "");
+    const int n = table_cols_.count();
     for (int i = 1; i <= n; ++i) {
         if (optinc_query_->isChecked() && fgui) {
             const auto& cells = fgui->cols;
@@ -450,20 +446,16 @@ void where_clause_dialog::load_cols(int table_index, int table_number) {
                     .in_select;
             if (!in_query) continue;
         }
-        auto* item = new QListWidgetItem(
-            to_q(colinfo[static_cast<std::size_t>(colinfo_slot_)][static_cast<std::size_t>(i)]
-                     .col_name));
+        auto* item =
+            new QListWidgetItem(to_q(table_cols_.cols[static_cast<std::size_t>(i)].col_name));
         item->setData(Qt::UserRole, i);
         lstcols_->addItem(item);
     }
 }
 
 void where_clause_dialog::set_col_info() {
-    if (colinfo_slot_ == 0 || col_num_ == 0 ||
-        col_num_ > colinfo_count[static_cast<std::size_t>(colinfo_slot_)])
-        return;
-    const col_info& c =
-        colinfo[static_cast<std::size_t>(colinfo_slot_)][static_cast<std::size_t>(col_num_)];
+    if (col_num_ < 1 || col_num_ > table_cols_.count()) return;
+    const col_info& c = table_cols_.cols[static_cast<std::size_t>(col_num_)];
     stattab_[0]->setText(to_q(c.col_name));
     stattab_[1]->setText(to_q(get_type_text(c.col_type, c.col_len, c.col_scale)));
     stattab_[2]->setText(to_q(c.col_remarks));
@@ -722,9 +714,8 @@ void where_clause_dialog::func_changed() {
     statmsg_->clear();
     std::string note;
     std::string own;
-    if (colinfo_slot_ > 0 && col_num_ <= colinfo_count[static_cast<std::size_t>(colinfo_slot_)])
-        own = colinfo[static_cast<std::size_t>(colinfo_slot_)][static_cast<std::size_t>(col_num_)]
-                  .col_type;
+    if (col_num_ >= 1 && col_num_ <= table_cols_.count())
+        own = table_cols_.cols[static_cast<std::size_t>(col_num_)].col_type;
     col_type_ = function_column_type(dbnum, from_q(cmbfunc_->currentText()), own, note);
     statmsg_->setText(to_q(note));
     chkquotes_->setChecked(quotes_for_type(dbnum, col_type_));

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "catalog/catalog_state.h"
 #include "qbuilder/qb_hooks.h"
 #include "qbuilder/qb_model.h"
 #include "sqltext/view_as.h"
@@ -121,7 +122,8 @@ class where_clause_dialog : public QDialog {
     std::vector<dialog_table> tables_;
     int tab_count_ = 0;
     int tab_index_ = 0, tab_num_ = 0;
-    int col_num_ = 0, colinfo_slot_ = 0;
+    int col_num_ = 0;
+    table_columns table_cols_;  // the current table's columns, as the lookup gave them
     std::string col_type_;
     std::string value_class_;
     bool loading_ = false, modified_ = false;

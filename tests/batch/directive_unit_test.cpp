@@ -509,32 +509,31 @@ TEST_F(directive_test, script_variables) {
 }
 
 TEST_F(directive_test, column_helpers_show_name_type_and_description) {
-    colinfo[1].resize(3);
-    colinfo[1][1] = col_info{};
-    colinfo[1][1].col_name = "amount";
-    colinfo[1][1].col_type = "decimal";
-    colinfo[1][1].col_len = 10;
-    colinfo[1][1].col_scale = 2;
-    colinfo[1][1].col_remarks = "money";
-    colinfo[1][2].col_name = "code";
-    colinfo[1][2].col_type = "varchar";
-    colinfo[1][2].col_len = 8;
+    std::vector<col_info> cols(3);
+    cols[1].col_name = "amount";
+    cols[1].col_type = "decimal";
+    cols[1].col_len = 10;
+    cols[1].col_scale = 2;
+    cols[1].col_remarks = "money";
+    cols[2].col_name = "code";
+    cols[2].col_type = "varchar";
+    cols[2].col_len = 8;
     struct recorder : status_text {
         void set_text(const std::string& t) override { value = t; }
         std::string text() const override { return value; }
         std::string value = "untouched";
     } p1, p2, p3, label;
-    show_col_status({&p1, &p2, &p3}, 1, 1);
+    show_col_status({&p1, &p2, &p3}, cols, 1);
     EXPECT_EQ(p1.value, "amount");
     EXPECT_EQ(p2.value, "DECIMAL(10,2)");
     EXPECT_EQ(p3.value, "money");
-    show_col_text(label, 1, 2);
+    show_col_text(label, cols, 2);
     EXPECT_EQ(label.value, "code VARCHAR(8) ");
-    show_col_text(label, 0, 2);
-    show_col_status({&p1, &p2, &p3}, 1, 0);
+    show_col_text(label, {}, 2);
+    show_col_status({&p1, &p2, &p3}, cols, 0);
     EXPECT_EQ(label.value, "code VARCHAR(8) ");
     EXPECT_EQ(p1.value, "amount");
-    EXPECT_EQ(get_coltype_text_chk(0, 1), "");
+    EXPECT_EQ(get_coltype_text_chk(cols, 0), "");
 }
 
 }  // namespace

@@ -100,6 +100,30 @@ TEST_F(catalog_keys, the_foreign_key_cache_is_kept_per_table_and_direction) {
     EXPECT_NE(keys[0].fk_name, "marked");
 }
 
+TEST_F(catalog_keys, the_index_cache_is_kept_per_table_and_hands_out_copies) {
+    std::string schema, emp = "emp", dept = "dept";
+    const auto named = [](const std::vector<idx_rec>& list, const std::string& name) {
+        return std::any_of(list.begin(), list.end(),
+                           [&](const idx_rec& x) { return x.idx_name == name; });
+    };
+    std::string summary;
+    std::vector<idx_rec> indexes = getODBCIndexes(1, schema, emp, true, &summary);
+    ASSERT_TRUE(named(indexes, "emp_name"));
+    EXPECT_EQ(summary.rfind("Indexes for emp. Num found=", 0), 0u);
+    // A hit reads nothing and hands out a copy: the caller's list is its own.
+    for (idx_rec& x : indexes) x.idx_name = "marked";
+    void* hdbc = conns[1].hdbc;
+    conns[1].hdbc = nullptr;
+    const std::vector<idx_rec> again = getODBCIndexes(1, schema, emp, true, &summary);
+    conns[1].hdbc = hdbc;
+    EXPECT_TRUE(named(again, "emp_name"));
+    EXPECT_FALSE(named(again, "marked"));
+    EXPECT_EQ(summary, "");
+    // Another table's lookup leaves the list a caller was given as it was.
+    EXPECT_FALSE(named(getODBCIndexes(1, schema, dept, true), "emp_name"));
+    EXPECT_TRUE(named(again, "emp_name"));
+}
+
 TEST_F(catalog_keys, a_profile_foreign_key_query_takes_names_safely_and_merges_rows) {
     const int g = group(1);
     prof_hdr[g].fk_query = 61;
@@ -128,13 +152,11 @@ TEST_F(catalog_keys, a_failed_catalog_call_is_not_remembered) {
     void* hdbc = conns[1].hdbc;
     conns[1].hdbc = nullptr;  // every statement allocation fails
     std::string schema, table = "emp";
-    getODBCIndexes(1, schema, table, true);
-    EXPECT_EQ(idx_count, 0);
+    EXPECT_TRUE(getODBCIndexes(1, schema, table, true).empty());
     EXPECT_TRUE(foreign_keys("emp", "P", true).empty());
     EXPECT_TRUE(getODBCprimarykey(1, schema, table, "", true).cols.empty());
     conns[1].hdbc = hdbc;
-    getODBCIndexes(1, schema, table, true);
-    EXPECT_GT(idx_count, 0);
+    EXPECT_FALSE(getODBCIndexes(1, schema, table, true).empty());
     EXPECT_EQ(foreign_keys("emp", "P", true).size(), 2u);
     const primary_key key = getODBCprimarykey(1, schema, table, "", true);
     EXPECT_EQ(key.cols, std::vector<std::string>{"emp_id"});

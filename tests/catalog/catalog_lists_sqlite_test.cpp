@@ -49,9 +49,14 @@ class catalog_lists : public test::sqlite_schema_test {
         }
         return out;
     }
-    int slot_of(const std::string& table, bool always = false) {
+    table_columns columns_of(const std::string& table, bool always = false, bool sorted = false) {
         std::string cat;
-        return get_colinfo(1, table, "", "", cat, "", "", {}, always, false, false, "test");
+        return get_colinfo(1, table, "", "", cat, "", "", {}, always, false, sorted, "test");
+    }
+    static std::vector<std::string> names(const table_columns& columns) {
+        std::vector<std::string> out;
+        for (int i = 1; i <= columns.count(); ++i) out.push_back(columns.cols[i].col_name);
+        return out;
     }
     platform::grid_model grid_;
     test::memory_status status_;
@@ -111,77 +116,84 @@ TEST_F(catalog_lists, the_column_list_describes_the_table) {
 }
 
 TEST_F(catalog_lists, column_names_are_no_search_patterns_and_have_no_length_limit) {
-    int slot = slot_of("my_tab");
-    ASSERT_EQ(colinfo_count[slot], 1);
-    EXPECT_EQ(colinfo[slot][1].col_name, "a");
+    EXPECT_EQ(names(columns_of("my_tab")), std::vector<std::string>{"a"});
     const std::string long_name(300, 'c');
     exec(1, "create table long_names (" + long_name + " integer)");
-    slot = slot_of("long_names");
-    ASSERT_EQ(colinfo_count[slot], 1);
-    EXPECT_EQ(colinfo[slot][1].col_name, long_name);
+    EXPECT_EQ(names(columns_of("long_names")), std::vector<std::string>{long_name});
 }
 
-TEST_F(catalog_lists, the_column_store_answers_repeated_questions_from_its_slots) {
-    EXPECT_EQ(slot_of("emp"), 1);
-    EXPECT_EQ(slot_of("dept"), 2);
-    EXPECT_EQ(slot_of("my_tab"), 3);
-    EXPECT_EQ(slot_of("myXtab"), 1);  // slot 4 is never taken by a miss
-    EXPECT_EQ(colinfo_tname[1], "myXtab");
-    EXPECT_EQ(slot_of("dept"), 2);  // a hit
+TEST_F(catalog_lists, repeated_questions_are_answered_with_copies_of_what_was_read) {
+    table_columns emp = columns_of("emp");
+    ASSERT_GT(emp.count(), 1);
+    const std::vector<std::string> emp_names = names(emp);
+    EXPECT_EQ(emp.tname, "emp");
+    EXPECT_EQ(emp.conn, "lite");
+    EXPECT_EQ(columns_of("dept").tname, "dept");
+    EXPECT_EQ(columns_of("my_tab").count(), 1);
+    // What a caller does to its copy stays its own, a sorted answer too.
+    emp.cols[1].col_name = "changed";
+    EXPECT_EQ(names(columns_of("emp")), emp_names);
+    std::vector<std::string> sorted = emp_names;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(names(columns_of("emp", false, true)), sorted);
+    EXPECT_EQ(names(columns_of("emp")), emp_names);
 
-    // A hit does not touch the database; a forced read does.
+    // A hit does not touch the database; a forced read does, and one that
+    // finds nothing is not answered again.
     exec(1, "drop table my_tab");
-    EXPECT_EQ(slot_of("my_tab"), 3);
-    EXPECT_EQ(colinfo_count[3], 1);
-    EXPECT_EQ(slot_of("my_tab", true), 3);
-    EXPECT_EQ(colinfo_count[3], 0);
-    EXPECT_EQ(slot_of("my_tab"), 1);  // an empty slot answers nothing: a miss after slot 3
+    EXPECT_EQ(columns_of("my_tab").count(), 1);
+    EXPECT_TRUE(columns_of("my_tab", true).empty());
+    EXPECT_TRUE(columns_of("my_tab").empty());
 
-    // The same name on another connection takes a slot of its own.
+    // The same name on another connection has columns of its own.
     connect_sqlite(2, "other");
     exec(2, "create table dept (only_col integer)");
     std::string cat;
-    const int mine = slot_of("dept");
-    int other = get_colinfo(2, "dept", "", "", cat, "", "", {}, false, false, false, "");
-    EXPECT_NE(other, mine);
-    EXPECT_EQ(colinfo[mine][1].col_name, "dept_id");
-    EXPECT_EQ(colinfo[other][1].col_name, "only_col");
+    const table_columns mine = columns_of("dept");
+    const table_columns other =
+        get_colinfo(2, "dept", "", "", cat, "", "", {}, false, false, false, "");
+    ASSERT_FALSE(mine.empty());
+    EXPECT_EQ(mine.cols[1].col_name, "dept_id");
+    EXPECT_EQ(names(other), std::vector<std::string>{"only_col"});
+    EXPECT_EQ(other.conn, "other");
+
+    // The Options window's reset makes the next lookup read again.
+    exec(1, "alter table dept add column added integer");
+    EXPECT_EQ(columns_of("dept").count(), mine.count());
+    reset_colinfo();
+    EXPECT_EQ(columns_of("dept").count(), mine.count() + 1);
 }
 
 TEST_F(catalog_lists, a_query_in_parentheses_is_described) {
-    int slot = slot_of("(select ename, emp_id as id from emp)");
-    ASSERT_EQ(colinfo_count[slot], 2);
-    EXPECT_EQ(colinfo[slot][2].col_name, "id");
-    EXPECT_EQ(colinfo_qualname[slot], "(select ename, emp_id as id from emp)");
-    EXPECT_EQ(colinfo_selsql[slot], "select ename, emp_id as id from emp");
-    EXPECT_EQ(slot_of("(select ename, emp_id as id from emp)", true), slot);
-    EXPECT_EQ(colinfo_count[slot], 2);
+    table_columns q = columns_of("(select ename, emp_id as id from emp)");
+    ASSERT_EQ(q.count(), 2);
+    EXPECT_EQ(q.cols[2].col_name, "id");
+    EXPECT_EQ(q.qualname, "(select ename, emp_id as id from emp)");
+    EXPECT_EQ(q.selsql, "select ename, emp_id as id from emp");
+    EXPECT_EQ(columns_of("(select ename, emp_id as id from emp)", true).count(), 2);
 
     test::memory_status stat;
     std::string cat;
     sysq_ui ui{&stat, nullptr};
-    slot = get_colinfo(1, "(select nosuch from emp)", "", "", cat, "", "", ui, false, false, false,
-                       "");
-    EXPECT_EQ(colinfo_count[slot], 0);
+    q = get_colinfo(1, "(select nosuch from emp)", "", "", cat, "", "", ui, false, false, false,
+                    "");
+    EXPECT_TRUE(q.empty());
     EXPECT_EQ(stat.value.rfind("Unable to find columns for (select nosuch from emp) in database "
                                "lite\r\n",
                                0),
               0u)
         << stat.value;
-    EXPECT_EQ(colinfo_error, stat.value);
+    EXPECT_EQ(q.error, stat.value);
 
-    EXPECT_EQ(get_colinfo(1, "", "", "", cat, "", "", {}, false, false, false, ""), 1);
-    EXPECT_EQ(colinfo_error, "no table name");
-    EXPECT_EQ(colinfo_count[1], 0);
+    q = get_colinfo(1, "", "", "", cat, "", "", {}, false, false, false, "");
+    EXPECT_EQ(q.error, "no table name");
+    EXPECT_TRUE(q.empty());
 }
 
 TEST_F(catalog_lists, sorted_columns_compare_without_case) {
     exec(1, "create table s (ABD integer, abc integer, Zed integer, aaa integer)");
-    std::string cat;
-    int slot = get_colinfo(1, "s", "", "", cat, "", "", {}, false, false, true, "");
-    std::vector<std::string> got;
-    for (int i = 1; i <= colinfo_count[slot]; ++i) got.push_back(colinfo[slot][i].col_name);
-    EXPECT_EQ(got, (std::vector<std::string>{"aaa", "abc", "ABD", "Zed"}));
+    EXPECT_EQ(names(columns_of("s", false, true)),
+              (std::vector<std::string>{"aaa", "abc", "ABD", "Zed"}));
 }
 
 TEST_F(catalog_lists, object_names_never_change_what_system_sql_does) {

@@ -155,20 +155,21 @@ TEST_F(catalog_pg, procedure_parameters_show_the_return_value) {
 TEST_F(catalog_pg, table_ddl_recreates_the_table_in_another_schema) {
     if (!start()) GTEST_SKIP() << "no PostgreSQL server: VYX_TEST_PG is not set";
     std::string cat;
-    int slot = get_colinfo(1, "", "shop", "emp", cat, "", "", {}, true, false, false, "");
-    ASSERT_EQ(colinfo_count[slot], 5);
-    std::string ddl = gen_tab_ddl(1, 1, slot, "shop_copy.emp", "Table ", true, false);
+    table_columns slot = get_colinfo(1, "", "shop", "emp", cat, "", "", {}, true, false, false, "");
+    ASSERT_EQ(slot.count(), 5);
+    std::string ddl = gen_tab_ddl(1, 1, slot.cols, "shop_copy.emp", "Table ", true, false);
     exec(1, ddl_statement(ddl));
-    int copy = get_colinfo(1, "", "shop_copy", "emp", cat, "", "", {}, true, false, false, "");
+    const table_columns copy =
+        get_colinfo(1, "", "shop_copy", "emp", cat, "", "", {}, true, false, false, "");
     slot = get_colinfo(1, "", "shop", "emp", cat, "", "", {}, true, false, false, "");
-    ASSERT_EQ(colinfo_count[copy], 5);
+    ASSERT_EQ(copy.count(), 5);
     for (int i = 1; i <= 5; ++i) {
-        SCOPED_TRACE(colinfo[slot][i].col_name);
-        EXPECT_EQ(colinfo[copy][i].col_name, colinfo[slot][i].col_name);
-        EXPECT_EQ(colinfo[copy][i].col_type, colinfo[slot][i].col_type);
-        EXPECT_EQ(colinfo[copy][i].col_len, colinfo[slot][i].col_len);
-        EXPECT_EQ(colinfo[copy][i].col_scale, colinfo[slot][i].col_scale);
-        EXPECT_EQ(colinfo[copy][i].col_nulls, colinfo[slot][i].col_nulls);
+        SCOPED_TRACE(slot.cols[i].col_name);
+        EXPECT_EQ(copy.cols[i].col_name, slot.cols[i].col_name);
+        EXPECT_EQ(copy.cols[i].col_type, slot.cols[i].col_type);
+        EXPECT_EQ(copy.cols[i].col_len, slot.cols[i].col_len);
+        EXPECT_EQ(copy.cols[i].col_scale, slot.cols[i].col_scale);
+        EXPECT_EQ(copy.cols[i].col_nulls, slot.cols[i].col_nulls);
     }
     // Defaults read through the ODBC catalog are not trusted for DDL.
     EXPECT_EQ(ddl.find("Default"), std::string::npos);
@@ -197,9 +198,11 @@ TEST_F(catalog_pg, an_unconstrained_numeric_keeps_no_precision_in_the_list_and_t
     }
 
     std::string cat;
-    const int slot = get_colinfo(1, "", "shop", "amounts", cat, "", "", {}, true, false, false, "");
-    ASSERT_EQ(colinfo_count[slot], 5);
-    const std::string ddl = gen_tab_ddl(1, 1, slot, "shop_copy.amounts", "Table ", true, false);
+    const table_columns slot =
+        get_colinfo(1, "", "shop", "amounts", cat, "", "", {}, true, false, false, "");
+    ASSERT_EQ(slot.count(), 5);
+    const std::string ddl =
+        gen_tab_ddl(1, 1, slot.cols, "shop_copy.amounts", "Table ", true, false);
     EXPECT_EQ(ddl.find("28,6"), ddl.rfind("28,6")) << ddl;
     exec(1, ddl_statement(ddl));
     ASSERT_EQ(do_commit(1, false, false), "");
@@ -213,7 +216,7 @@ TEST_F(catalog_pg, an_unconstrained_numeric_keeps_no_precision_in_the_list_and_t
     // Another database gives a bare NUMERIC a precision of its own (MariaDB
     // DECIMAL(10,0)): there the column keeps the size the driver reports.
     connect_sqlite(2, "lite");
-    const std::string lite = gen_tab_ddl(1, 2, slot, "amounts", "Table ", false, false);
+    const std::string lite = gen_tab_ddl(1, 2, slot.cols, "amounts", "Table ", false, false);
     std::size_t sized = 0;
     for (std::size_t at = lite.find("(28,6)"); at != std::string::npos;
          at = lite.find("(28,6)", at + 1))

@@ -23,7 +23,7 @@ namespace {
 
 class catalog_text : public test::sqlite_schema_test {
   protected:
-    int slot_of(int dbnum, const std::string& table) {
+    table_columns slot_of(int dbnum, const std::string& table) {
         std::string cat;
         return get_colinfo(dbnum, table, "", "", cat, "", "", {}, true, false, false, "test");
     }
@@ -33,8 +33,8 @@ TEST_F(catalog_text, table_ddl_recreates_the_table_on_an_empty_database) {
     exec(1,
          "create table wide (\"a column with a long name of forty chars\" integer not null, "
          "\"odd name\" varchar(20) default 'n', amount numeric(10,2))");
-    int slot = slot_of(1, "wide");
-    std::string ddl = gen_tab_ddl(1, 1, slot, "wide", "Table ", true, false);
+    table_columns slot = slot_of(1, "wide");
+    std::string ddl = gen_tab_ddl(1, 1, slot.cols, "wide", "Table ", true, false);
     const std::string rule(60, '-');
     EXPECT_EQ(ddl.rfind(rule + "\r\n-- DDL statements for table wide\r\n" + rule +
                             "\r\n--Drop Table wide;\r\nCreate Table wide(\r\n",
@@ -46,24 +46,24 @@ TEST_F(catalog_text, table_ddl_recreates_the_table_on_an_empty_database) {
         << ddl;
     EXPECT_NE(ddl.find("\"odd name\""), std::string::npos);
     // The driver's COLUMN_SIZE of NUMERIC(10,2) reads 2: the declared type holds.
-    EXPECT_EQ(colinfo[slot][3].col_len, 10);
-    EXPECT_EQ(colinfo[slot][3].col_scale, 2);
+    EXPECT_EQ(slot.cols[3].col_len, 10);
+    EXPECT_EQ(slot.cols[3].col_scale, 2);
 
     connect_sqlite(2, "empty");
     exec(2, ddl_statement(ddl));
-    int copy = slot_of(2, "wide");
-    ASSERT_EQ(colinfo_count[copy], 3);
+    const table_columns copy = slot_of(2, "wide");
+    ASSERT_EQ(copy.count(), 3);
     slot = slot_of(1, "wide");
     for (int i = 1; i <= 3; ++i) {
-        SCOPED_TRACE(colinfo[slot][i].col_name);
-        EXPECT_EQ(colinfo[copy][i].col_name, colinfo[slot][i].col_name);
-        EXPECT_EQ(colinfo[copy][i].col_type, colinfo[slot][i].col_type);
-        EXPECT_EQ(colinfo[copy][i].col_nulls, colinfo[slot][i].col_nulls);
+        SCOPED_TRACE(slot.cols[i].col_name);
+        EXPECT_EQ(copy.cols[i].col_name, slot.cols[i].col_name);
+        EXPECT_EQ(copy.cols[i].col_type, slot.cols[i].col_type);
+        EXPECT_EQ(copy.cols[i].col_nulls, slot.cols[i].col_nulls);
     }
-    EXPECT_EQ(gen_tab_ddl(1, 1, 0, "wide", "Table ", true, false), "");
+    EXPECT_EQ(gen_tab_ddl(1, 1, {}, "wide", "Table ", true, false), "");
 
     // A view lists its column names only.
-    std::string view = gen_tab_ddl(1, 1, slot, "v", "View ", true, false);
+    std::string view = gen_tab_ddl(1, 1, slot.cols, "v", "View ", true, false);
     EXPECT_NE(view.find("Create View v(\r\n\"a column with a long name of forty chars\",\r\n"),
               std::string::npos)
         << view;
@@ -71,12 +71,12 @@ TEST_F(catalog_text, table_ddl_recreates_the_table_on_an_empty_database) {
 }
 
 TEST_F(catalog_text, column_comments_double_their_quotes) {
-    int slot = slot_of(1, "dept");
-    colinfo[slot][3].col_remarks = "It's odd";
-    EXPECT_EQ(gen_ddl_comm(1, slot, "dept"),
+    table_columns slot = slot_of(1, "dept");
+    slot.cols[3].col_remarks = "It's odd";
+    EXPECT_EQ(gen_ddl_comm(1, slot.cols, "dept"),
               "Comment on Column dept.\"odd name\" is 'It''s odd';\r\n");
-    colinfo[slot][3].col_remarks.clear();
-    EXPECT_EQ(gen_ddl_comm(1, slot, "dept"), "");
+    slot.cols[3].col_remarks.clear();
+    EXPECT_EQ(gen_ddl_comm(1, slot.cols, "dept"), "");
 }
 
 TEST_F(catalog_text, query_ddl_makes_repeated_names_unique) {

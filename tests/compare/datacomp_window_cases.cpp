@@ -522,11 +522,10 @@ TEST_P(datacomp_window, a_compare_reads_the_values_whatever_the_grids_show_of_a_
         *c.option = true;
         const int dbnum = GetParam() ? 2 : 1;
         std::string catalog;
-        const int slot = get_colinfo(dbnum, tab(2, "lb"), "", "", catalog, "", "", sysq_ui{}, false,
-                                     false, false, "");
-        ASSERT_GT(slot, 0);
-        const auto k = static_cast<std::size_t>(slot);
-        EXPECT_EQ(colinfo_selsql[k], gen_tabsql(dbnum, slot, colinfo_qualname[k], false, "T"));
+        const table_columns shown = get_colinfo(dbnum, tab(2, "lb"), "", "", catalog, "", "",
+                                                sysq_ui{}, false, false, false, "");
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.selsql, gen_tabsql(dbnum, shown.cols, shown.qualname, false, "T"));
         *c.option = false;
     }
 }

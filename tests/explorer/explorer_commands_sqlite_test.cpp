@@ -154,14 +154,15 @@ TEST_F(explorer_commands_sqlite, query_file_parameters_come_from_that_file) {
 
 TEST_F(explorer_commands_sqlite, export_sql_quotes_text_columns) {
     std::string cat;
-    const int slot = get_colinfo(1, "", "", "item", cat, "", "", {}, true, false, false, "");
-    ASSERT_GE(slot, 1);
-    const std::string sql = export_sql_text(1, slot);
-    EXPECT_EQ(sql, "select id || ',' || '\"' || name || '\"' from " + colinfo_qualname[slot]);
+    const table_columns item =
+        get_colinfo(1, "", "", "item", cat, "", "", {}, true, false, false, "");
+    ASSERT_FALSE(item.empty());
+    const std::string sql = export_sql_text(1, item);
+    EXPECT_EQ(sql, "select id || ',' || '\"' || name || '\"' from " + item.qualname);
     platform::grid_model g;
     EXPECT_EQ(sysq_to_grid(1, sql + " order by id", 10, g, {}), "");
     EXPECT_EQ(g.cell(1, 1), "1,\"pen\"");
-    EXPECT_EQ(export_sql_text(1, 0), "");
+    EXPECT_EQ(export_sql_text(1, {}), "");
 }
 
 TEST_F(explorer_commands_sqlite, database_facts_mask_a_copy_of_the_password) {

@@ -110,12 +110,11 @@ TEST_F(pg_profile, column_comments_show_in_the_column_list) {
     for (std::size_t t = 0; t < tables.size(); ++t) {
         SCOPED_TRACE(tables[t].second);
         std::string cat;
-        const int slot = get_colinfo(2, "", tables[t].first, tables[t].second, cat, "", "", {},
-                                     true, false, false, "");
-        ASSERT_GT(slot, 0);
-        ASSERT_EQ(colinfo_count[static_cast<std::size_t>(slot)], 2);
+        const table_columns columns = get_colinfo(2, "", tables[t].first, tables[t].second, cat, "",
+                                                  "", {}, true, false, false, "");
+        ASSERT_EQ(columns.count(), 2);
         for (std::size_t c = 0; c < 2; ++c)
-            EXPECT_EQ(colinfo[static_cast<std::size_t>(slot)][c + 1].col_remarks, remarks[t][c]);
+            EXPECT_EQ(columns.cols[c + 1].col_remarks, remarks[t][c]);
     }
     exec(2, "drop schema cshop cascade; drop table public.cmt_plain");
 }

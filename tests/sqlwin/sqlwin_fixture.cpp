@@ -2,6 +2,8 @@
 
 #include <QLabel>
 
+#include "catalog/catalog_state.h"
+#include "catalog/services.h"
 #include "core/option_groups.h"
 #include "core/state.h"
 #include "exec/history_file.h"
@@ -16,6 +18,10 @@ namespace vyx::test {
 
 void sqlwin_test::SetUp() {
     exec_test::SetUp();
+    // As the program starts: the catalog remembers no table of the test
+    // before (each makes its tables afresh under the same names).
+    install_catalog_services();
+    reset_catalog_state();
     // As the program starts: the store keeps the first picture of each key.
     use_program_icon_theme();
     install_sqlwin_services();

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "core/text_basics.h"
 #include "datawin/datawin_ui.h"
 #include "exec/exec_hooks.h"
 #include "platform/grid_model.h"
@@ -148,6 +149,34 @@ TEST_F(search_window_test, attached_search_reruns_the_data_window_and_stays_open
     QApplication::processEvents();
     QApplication::processEvents();
     EXPECT_EQ(current_search_window(), nullptr);
+}
+
+// The Search Table window describes its own table's columns whatever
+// other windows looked up meanwhile: it used to read them from a store
+// another window's lookup could fill with a second table's columns.
+TEST_F(search_window_test, the_status_line_describes_its_own_columns_after_other_windows_read) {
+    data_display_window* w = query("select id, name, qty from srch");
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->run_command("search"));
+    search_table_window* q = current_search_window();
+    ASSERT_NE(q, nullptr);
+    // Row Details windows of other tables look up their tables' columns.
+    for (const char* other : {"other1", "other2", "other3", "other4"}) {
+        run(std::string("drop table if exists ") + other);
+        run(std::string("create table ") + other +
+            " (a1 integer, b2 varchar(5), c3 date, e4 real)");
+        run(std::string("insert into ") + other + " values (1, 'x', '2004-06-20', 1.5)");
+        data_display_window* o = query(std::string("select * from ") + other);
+        ASSERT_NE(o, nullptr);
+        o->grid().set_current(1, 1);
+        EXPECT_TRUE(o->run_command("rowdisp"));
+    }
+    for (const char* column : {"id", "name", "qty", "d"}) {
+        make_current(*q, column, 1);
+        EXPECT_EQ(q->status_panel(1), column);
+    }
+    // The date column's type, not the other table's real in its place.
+    EXPECT_NE(to_lower(q->status_panel(2)).find("date"), std::string::npos) << q->status_panel(2);
 }
 
 TEST_F(search_window_test, hand_back_returns_the_condition_all_rows_or_nothing) {
