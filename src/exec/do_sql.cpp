@@ -312,7 +312,7 @@ bool handle_results(sql_run& r, std::int32_t first_count, bool& keep_for_caller)
         if (!more_results_wanted(r, cols > 0)) return true;
         if (!get_more_results(c.dbnum, st)) return true;
         // The rows of the next result are counted from its first.
-        rows_fetched = 0;
+        st.counts.rows_fetched = 0;
         ++r.set_no;
         if (r.set_shown) SQLFreeStmt(st.handle(), SQL_UNBIND);
     }
@@ -591,7 +591,6 @@ void run_call(sql_run& r) {
     sql_call& c = r.c;
     bool keep_for_caller = false;
     if (r.continuation) {
-        rows_fetched = c.rows_before > 0 ? c.rows_before : c.start_row - 1;
         r.group = conns[c.dbnum].profile_group;
         r.kind = r.c.qinfo.stmt_kind;
         if (!c.stmt || !conn_in_use(c.dbnum)) {

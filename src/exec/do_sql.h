@@ -101,9 +101,6 @@ struct sql_call {
     bool allow_nested = false;
     bool exec_direct = false;
     std::int32_t start_row = 1;  // 2 or more: Get More Rows on stmt
-    // Rows fetched from stmt before a continuation (the window's count;
-    // 0: start_row - 1).
-    std::int32_t rows_before = 0;
     bool write_history = false;
     bool force_direct = false;
     bool keep_abort = false;

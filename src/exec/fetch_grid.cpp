@@ -61,11 +61,14 @@ std::int32_t grown_rows(std::int32_t current, std::int32_t row_limit, bool appen
     return static_cast<std::int32_t>(std::min<std::int64_t>(n + 10, 2147483647));
 }
 
-std::string done_text(std::int32_t entry_count, std::int32_t added, bool limit_hit) {
+// entry_count: the rows the statement had fetched before this call;
+// fetched: the rows it has fetched now.
+std::string done_text(std::int32_t entry_count, std::int32_t fetched, std::int32_t added,
+                      bool limit_hit) {
     if (entry_count == 0)
         return (limit_hit && added > 0 ? "First " : "") + plural_text("row", added) + " displayed";
-    if (entry_count == rows_fetched) return "No more rows retrieved";
-    return "Rows " + std::to_string(entry_count + 1) + " to " + std::to_string(rows_fetched) +
+    if (entry_count == fetched) return "No more rows retrieved";
+    return "Rows " + std::to_string(entry_count + 1) + " to " + std::to_string(fetched) +
            " retrieved";
 }
 
@@ -207,7 +210,7 @@ void store_row(grid_fetch& f, fill_state& s, int n) {
 // The fetch loop; returns the status text.
 std::string fill_rows(grid_fetch& f, fill_state& s, status_text* progress,
                       const abort_button& abort, steady::time_point start) {
-    const std::int32_t entry_count = rows_fetched;
+    const std::int32_t entry_count = f.st->counts.rows_fetched;
     const int n = f.col_count;
     fetch_options opts = f.options;
     opts.rtrim = opts.display_rtrim;
@@ -252,7 +255,7 @@ std::string fill_rows(grid_fetch& f, fill_state& s, status_text* progress,
     if (!err.empty()) return err;
     f.fetch_ok = true;
     f.limit_hit = s.j == f.row_limit;
-    return done_text(entry_count, s.j, f.limit_hit);
+    return done_text(entry_count, f.st->counts.rows_fetched, s.j, f.limit_hit);
 }
 
 }  // namespace

@@ -146,7 +146,7 @@ void tell_window(sql_run& r, data_window& w, const std::string& name, const std:
     h.qinfo = c.qinfo;
     if (!r.continuation) h.cols = c.columns;
     h.start_row = c.start_row;
-    h.rows_fetched = rows_fetched;
+    h.rows_fetched = c.stmt ? c.stmt->counts.rows_fetched : 0;
     h.sqlsave_entry = cur_hist_entry.key;
     h.multiple = appended && !r.continuation;
     h.layout_file = c.layout_file;

@@ -31,10 +31,6 @@ inline bool stmt_async = false;
 // Set by the wait step once it has asked for the statement to be cancelled.
 inline std::atomic<bool> stmt_cancelled{false};
 
-inline std::int32_t rows_fetched = 0;
-inline std::int32_t getdata_calls = 0;
-inline std::int16_t fetch_err_total = 0;
-inline std::int16_t fetch_err_run = 0;
 // Number of the statement that owns long-value files (1 to 100), kept by
 // the pipeline; names the subfolder and the files.
 inline int lob_file_seq = 1;

@@ -172,8 +172,7 @@ std::string prepare_allocated(int dbnum, int group, statement& st, std::string& 
         write_debug(label, "db=" + std::to_string(reinterpret_cast<std::uintptr_t>(c.hdbc)),
                     "stmt=" + st.handle_text(), direct ? "doexec=True" : "doexec=False",
                     unicode_on ? "unicode=True" : "unicode=False", flatten_text(sql, 300));
-    rows_fetched = getdata_calls = 0;
-    fetch_err_total = fetch_err_run = 0;
+    st.counts = result_counts{};
     set_attributes(dbnum, st, sql, row_limit, syntax_check, direct, command);
     st.first_result_only = st.mariadb_driver && !mariadb_more_results_safe(sql);
 

@@ -169,6 +169,16 @@ struct column_binding {
     std::int32_t bit_count = 0;
 };
 
+// What the fetch of a statement's current result has counted, kept by the
+// statement itself so that a statement another window prepares or fetches
+// meanwhile changes none of it.
+struct result_counts {
+    std::int32_t rows_fetched = 0;     // rows fetched from the result so far
+    std::int32_t getdata_calls = 0;    // SQLGetData calls for its values
+    std::int16_t fetch_err_total = 0;  // fetch errors passed over, in all
+    std::int16_t fetch_err_run = 0;    // fetch errors passed over since the last row
+};
+
 class statement;
 
 // A statement handle kept for the next statement of a series on one
@@ -315,6 +325,12 @@ class statement {
     // described them and the row fetch_next_row last fetched. Every reader
     // of a row reads it here, from the statement it fetched from.
     result_buffers result;
+
+    // The counts of the current result: prepare_sql starts them afresh,
+    // fetch_next_row (and every other fetch or SQLGetData on the handle)
+    // counts on. Every reader of a result's counts reads them here, from
+    // the statement it fetched from.
+    result_counts counts;
 
     // An attribute of the handle was set away from its default (a row
     // limit, another cursor): the handle is freed at the end, not given

@@ -153,8 +153,8 @@ void finish_statement(int dbnum, stmt_ptr& stmt, const std::string& caller, bool
         std::string h =
             stmt ? std::to_string(reinterpret_cast<std::uintptr_t>(stmt->handle())) : "0";
         write_debug("SQLCleanup", "Stmt=" + h, "Called from=" + caller,
-                    "Fetches=" + std::to_string(rows_fetched),
-                    "GetData=" + std::to_string(getdata_calls));
+                    "Fetches=" + std::to_string(stmt ? stmt->counts.rows_fetched : 0),
+                    "GetData=" + std::to_string(stmt ? stmt->counts.getdata_calls : 0));
         write_debug("SQLCleanup", std::string(20, '-'));
     }
     if (dbnum == 0) return;

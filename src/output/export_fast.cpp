@@ -106,7 +106,7 @@ class fast_export {
         } else {
             rc = SQLFetch(h_);
         }
-        ++rows_fetched;
+        ++st.counts.rows_fetched;
         return rc;
     }
 

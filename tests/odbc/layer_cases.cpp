@@ -542,11 +542,11 @@ TEST_F(driver_layer, long_value_fetching_never_commits_the_users_transaction) {
     lob_files_text = true;
     open_result r = open_query("select body from d2 where id = 1", 1, 200, true);
     ASSERT_EQ(r.err, "");
-    getdata_calls = 999;
+    r.st->counts.getdata_calls = 999;
     std::string err;
     ASSERT_EQ(fetch_next_row(1, *r.st, r.cols, err, nullptr, user_fetch_options()), fetch_row)
         << err;
-    EXPECT_EQ(getdata_calls % 1000, 0);
+    EXPECT_EQ(r.st->counts.getdata_calls % 1000, 0);
     finish_statement(1, r.st, "test", false);
     ASSERT_EQ(do_rollback(1, false, false), "");
     ASSERT_EQ(set_tran_mode(1, "OFF", false), "");
