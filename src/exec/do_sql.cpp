@@ -5,6 +5,7 @@
 #include <sqlext.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <stdexcept>
 #include <string>
@@ -20,6 +21,7 @@
 #include "core/host.h"
 #include "core/option_groups.h"
 #include "core/options.h"
+#include "core/phase_timer.h"
 #include "core/splitters.h"
 #include "core/sql_lines.h"
 #include "core/startup.h"
@@ -57,8 +59,8 @@ void fail(sql_run& r, const std::string& text) {
     r.c.msg = text;
 }
 
-std::string total_secs_text() {
-    float secs = static_cast<float>(statement_secs());
+std::string total_secs_text(const sql_call& c) {
+    float secs = static_cast<float>(c.secs);
     return format_secs(secs);
 }
 
@@ -402,6 +404,7 @@ void run_statement(sql_run& r, bool& keep_for_caller) {
     // A query read again for its dates or its REALs is prepared twice: it
     // keeps its text.
     const bool release_text = !c.text_read_after_call && !server_dates && !sqlite_reals;
+    const auto prepare_started = std::chrono::steady_clock::now();
     std::string err = prepare_sql(c.dbnum, r.group, c.stmt, c.sql, max_rows_given, c.proc_call, &ui,
                                   c.syntax_only, stmt_async, direct, c.force_direct, c.stmt_spare,
                                   release_text ? &r.released_text : nullptr, &c.diag);
@@ -419,6 +422,7 @@ void run_statement(sql_run& r, bool& keep_for_caller) {
         r.retyped = read_sqlite_reals_whole(c.dbnum, r.group, c.stmt, c.sql, max_rows_given, &ui,
                                             err, c.diag, exports_insert_form(r), c.sqlite_table);
     if (!err.empty()) {
+        if (!c.stmt) c.secs = secs_since(prepare_started);
         if (direct && c.stmt) count_late_changes(r, err, direct_row_count(*c.stmt));
         if (c.syntax_only || equals_literal(r.mode, "C"))
             fail(r, err);
@@ -474,6 +478,9 @@ void end_call(sql_run& r, bool keep_for_caller) {
     // The statement's own diagnostics are the call's answer, whatever ends
     // the statement now.
     if (c.stmt) c.diag = c.stmt->diag;
+    // So are its seconds (a statement the window keeps gave them when it
+    // handed its rows over).
+    if (c.stmt) c.secs = c.stmt->timing.elapsed_secs();
     if (keep_for_caller && equals_literal(r.mode, "P")) {
         // The caller fetches: the statement stays open and busy.
     } else if (keep_for_caller || c.kept_open) {
@@ -485,7 +492,7 @@ void end_call(sql_run& r, bool keep_for_caller) {
     }
     // The time is written only to the audit file and the history.
     const std::string secs =
-        (r.audited && audit_on) || c.write_history ? total_secs_text() : std::string();
+        (r.audited && audit_on) || c.write_history ? total_secs_text(c) : std::string();
     if (r.audited && audit_on) {
         write_audit(c.dbnum, std::string(10, '-') + "(" + secs + " secs) " + c.msg, false);
         if (audit_on) write_audit(c.dbnum, "", false);
@@ -542,8 +549,6 @@ bool new_statement(sql_run& r, bool& keep_for_caller) {
     r.group = conn.profile_group;
     c.msg.clear();
     c.columns.clear();
-    exec_secs = fetch_secs = fetch_loop_secs = 0;
-    fetch_call_secs = convert_secs = getdata_secs = getone_secs = 0;
     stmt_cancelled = false;
     abort_flag = false;
     start_history(r);
@@ -626,6 +631,7 @@ void do_sql(sql_call& c) {
     c.ok = true;
     c.msg.clear();
     c.kept_open = false;
+    c.secs = 0;
     last_sql_error.clear();
     c.diag = diag_answer{};
     // A statement the call goes on with (Get More Rows) starts its warnings

@@ -563,7 +563,7 @@ int fetch_next_row(int dbnum, statement& st, int column_count, std::string& err_
         auto fetched = started;
         if (timed) {
             fetched = std::chrono::steady_clock::now();
-            fetch_call_secs += std::chrono::duration<double>(fetched - started).count();
+            st.timing.fetch_call_secs += std::chrono::duration<double>(fetched - started).count();
         }
         if (r.rc == SQL_NO_DATA) {
             if (diag_warnings_on) collect_statement_warnings(dbnum, h, "SQLFetch", st.diag);
@@ -609,7 +609,7 @@ int fetch_next_row(int dbnum, statement& st, int column_count, std::string& err_
         int status = convert_row(dbnum, st, column_count, err_text, *o, wrote_file);
         if (status != fetch_row) return status;
         db2_lob_commit(dbnum, counts, wrote_file);
-        if (timed) convert_secs += secs_since(fetched);
+        if (timed) st.timing.convert_secs += secs_since(fetched);
         return fetch_row;
     } catch (const std::exception& e) {
         report_error("SQLFetchOne", e);

@@ -328,7 +328,7 @@ std::string get_column_value(int dbnum, statement& st, int col, std::int16_t& sq
             }
         }
         ++st.counts.getdata_calls;
-        if (timed) getdata_secs += secs_since(call_started);
+        if (timed) st.timing.getdata_secs += secs_since(call_started);
         if (!SQL_SUCCEEDED(res.rc)) {
             std::string text = SqlErrMsg(
                 dbnum, h,
@@ -462,7 +462,7 @@ std::string get_column_value(int dbnum, statement& st, int col, std::int16_t& sq
         write_debug("GetOne_end", std::to_string(reinterpret_cast<std::uintptr_t>(h)),
                     "RetLen=" + std::to_string(r), "DataLen=" + std::to_string(value.size()),
                     "Val=" + hex_dump_text(left_chars(value, 20)));
-    if (timed) getone_secs += secs_since(started);
+    if (timed) st.timing.getone_secs += secs_since(started);
     // A value kept from its file keeps every byte, as the file does.
     if (o.rtrim && !kept_in_memory) value.erase(value.find_last_not_of(' ') + 1);
     if (in_file) *in_file = file_open;

@@ -37,8 +37,6 @@ void reset_odbc_state() {
     query_running = stmt_async = false;
     stmt_cancelled = false;
     lob_file_seq = 1;
-    exec_secs = fetch_secs = fetch_call_secs = convert_secs = getdata_secs = getone_secs = 0;
-    stmt_start_time = {};
 }
 
 }  // namespace vyx

@@ -775,7 +775,7 @@ TEST_F(exec_db, a_query_reports_the_time_its_work_took) {
         // A query shown in a grid reports its statement's seconds; an export
         // reports its rate, timed by the writer from the fetch it counts.
         if (std::string(path) == "grid") {
-            const double reported = statement_secs();
+            const double reported = c.secs;
             EXPECT_GE(reported, wall / 2) << "reported " << reported << " of " << wall << " secs";
             continue;
         }

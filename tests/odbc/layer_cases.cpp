@@ -474,10 +474,12 @@ TEST_F(driver_layer, safe_update_question_time_is_no_run_time) {
     const safe_update_rule safe_rule = user_safe_update_rule();
     if (err.empty())
         err = execute_prepared(1, *st, rows, nullptr, &safe_rule, false, false, file_failed);
+    ASSERT_NE(st, nullptr);
+    const double executed = st->timing.fetch_secs;
     finish_statement(1, st, "test", false);
     EXPECT_EQ(err, "");
     ASSERT_EQ(slow.messages().size(), 1u);
-    EXPECT_LT(fetch_secs, 0.3) << "the question stood open 0.6 secs";
+    EXPECT_LT(executed, 0.3) << "the question stood open 0.6 secs";
 }
 
 TEST_F(driver_layer, safe_update_mode_commits_small_changes_and_asks_above) {
