@@ -78,7 +78,6 @@ long layer_fetch(int dbnum, long& rss_move) {
         err = vyx::bind_columns(dbnum, 0, *st, cols, "bench", vyx::fetch_rows, false, files, false,
                                 false, vyx::user_fetch_options());
     if (!err.empty()) die("layer select failed: " + err);
-    vyx::fetch_call_secs = vyx::convert_secs = 0;
     long rows = 0, low = rss_kb(), high = low;
     std::string text;
     while (vyx::fetch_next_row(dbnum, *st, cols, text, nullptr, vyx::user_fetch_options()) ==

@@ -98,7 +98,6 @@ void data_display_window::fetch_more_rows(std::int32_t row_limit, bool append) {
     c.stmt = std::move(inthstmt_);
     more_rows = false;
     c.start_row = append ? old_rows + 1 : fetched_rows + 1;
-    c.rows_before = fetched_rows;
     c.keep_open_allowed = true;
     c.lob_files = true;
     c.status = &status_bar();

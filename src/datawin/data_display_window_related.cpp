@@ -26,9 +26,7 @@
 #include "datawin/related_rows.h"
 #include "datawin/select_relationship_dialog.h"
 #include "exec/do_sql.h"
-#include "exec/exec_state.h"
 #include "exec/result_title.h"
-#include "odbc/odbc_state.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
 #include "shell/main_window.h"
@@ -176,7 +174,7 @@ void data_display_window::show_related_table(int index) {
         // The snapshot of the related result, for "Copy to another window".
         rel_cols_ = std::move(c.columns);
         rel_qinfo_ = std::move(c.qinfo);
-        float secs = static_cast<float>(statement_secs());
+        float secs = static_cast<float>(c.secs);
         rel_time_text_ = format_secs(secs);
         rel_lobs_ = std::make_shared<lob_folder>();
         rel_lobs_->claim(sgrel_->model(), 1, false);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstddef>
 #include <stdexcept>
 #include <string>
@@ -22,6 +23,7 @@
 #include "core/host.h"
 #include "core/option_groups.h"
 #include "core/options.h"
+#include "core/phase_timer.h"
 #include "core/splitters.h"
 #include "core/sql_lines.h"
 #include "core/startup.h"
@@ -59,8 +61,8 @@ void fail(sql_run& r, const std::string& text) {
     r.c.msg = text;
 }
 
-std::string total_secs_text() {
-    float secs = static_cast<float>(statement_secs());
+std::string total_secs_text(const sql_call& c) {
+    float secs = static_cast<float>(c.secs);
     return format_secs(secs);
 }
 
@@ -320,7 +322,7 @@ bool handle_results(sql_run& r, std::int32_t first_count, bool& keep_for_caller)
         if (!more_results_wanted(r, cols > 0)) return true;
         if (!get_more_results(c.dbnum, st)) return true;
         // The rows of the next result are counted from its first.
-        rows_fetched = 0;
+        st.counts.rows_fetched = 0;
         ++r.set_no;
         if (r.set_shown) SQLFreeStmt(st.handle(), SQL_UNBIND);
     }
@@ -405,6 +407,7 @@ void run_statement(sql_run& r, bool& keep_for_caller) {
     // A query read again for its dates or its REALs is prepared twice: it
     // keeps its text.
     const bool release_text = !c.text_read_after_call && !server_dates && !sqlite_reals;
+    const auto prepare_started = std::chrono::steady_clock::now();
     std::string err = prepare_sql(c.dbnum, r.group, c.stmt, c.sql, max_rows_given, c.proc_call, &ui,
                                   c.syntax_only, stmt_async, direct, c.force_direct, c.stmt_spare,
                                   release_text ? &r.released_text : nullptr, &c.diag);
@@ -422,6 +425,7 @@ void run_statement(sql_run& r, bool& keep_for_caller) {
         r.retyped = read_sqlite_reals_whole(c.dbnum, r.group, c.stmt, c.sql, max_rows_given, &ui,
                                             err, c.diag, exports_insert_form(r), c.sqlite_table);
     if (!err.empty()) {
+        if (!c.stmt) c.secs = secs_since(prepare_started);
         if (direct && c.stmt) count_late_changes(r, err, direct_row_count(*c.stmt));
         if (c.syntax_only || equals_literal(r.mode, "C"))
             fail(r, err);
@@ -477,6 +481,9 @@ void end_call(sql_run& r, bool keep_for_caller) {
     // The statement's own diagnostics are the call's answer, whatever ends
     // the statement now.
     if (c.stmt) c.diag = c.stmt->diag;
+    // So are its seconds (a statement the window keeps gave them when it
+    // handed its rows over).
+    if (c.stmt) c.secs = c.stmt->timing.elapsed_secs();
     if (keep_for_caller && equals_literal(r.mode, "P")) {
         // The caller fetches: the statement stays open and busy.
     } else if (keep_for_caller || c.kept_open) {
@@ -488,7 +495,7 @@ void end_call(sql_run& r, bool keep_for_caller) {
     }
     // The time is written only to the audit file and the history.
     const std::string secs =
-        (r.audited && audit_on) || c.write_history ? total_secs_text() : std::string();
+        (r.audited && audit_on) || c.write_history ? total_secs_text(c) : std::string();
     if (r.audited && audit_on) {
         write_audit(c.dbnum, std::string(10, '-') + "(" + secs + " secs) " + c.msg, false);
         if (audit_on) write_audit(c.dbnum, "", false);
@@ -544,8 +551,6 @@ bool new_statement(sql_run& r, bool& keep_for_caller) {
     r.group = conn.profile_group;
     c.msg.clear();
     c.columns.clear();
-    exec_secs = fetch_secs = fetch_loop_secs = 0;
-    fetch_call_secs = convert_secs = getdata_secs = getone_secs = 0;
     stmt_cancelled = false;
     abort_flag = false;
     start_history(r);
@@ -593,7 +598,6 @@ void run_call(sql_run& r) {
     sql_call& c = r.c;
     bool keep_for_caller = false;
     if (r.continuation) {
-        rows_fetched = c.rows_before > 0 ? c.rows_before : c.start_row - 1;
         r.group = conns[c.dbnum].profile_group;
         r.kind = r.c.qinfo.stmt_kind;
         if (!c.stmt || !conn_in_use(c.dbnum)) {
@@ -629,6 +633,7 @@ void do_sql(sql_call& c) {
     c.ok = true;
     c.msg.clear();
     c.kept_open = false;
+    c.secs = 0;
     last_sql_error.clear();
     c.diag = diag_answer{};
     // A statement the call goes on with (Get More Rows) starts its warnings

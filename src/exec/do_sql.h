@@ -101,9 +101,6 @@ struct sql_call {
     bool allow_nested = false;
     bool exec_direct = false;
     std::int32_t start_row = 1;  // 2 or more: Get More Rows on stmt
-    // Rows fetched from stmt before a continuation (the window's count;
-    // 0: start_row - 1).
-    std::int32_t rows_before = 0;
     bool write_history = false;
     bool force_direct = false;
     bool keep_abort = false;
@@ -141,6 +138,11 @@ struct sql_call {
     // out: the row count of a statement without a result set (-1 when the
     // driver does not know); left as it was given for any other statement.
     std::int32_t rows_affected = 0;
+    // out: the seconds the statement took: preparing, executing and fetching
+    // its rows (statement_timing::elapsed_secs), which every result text,
+    // history entry and audit line shows; a statement that failed to
+    // prepare, its prepare.
+    double secs = 0;
     // out: what the cancel of a user's statement left of the connection's
     // open transaction in transaction mode (msg says so when it is not
     // kept).

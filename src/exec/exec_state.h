@@ -10,16 +10,6 @@ namespace vyx {
 
 class data_window;
 
-// Seconds the last fetch loop into a grid took. With the statement layer's
-// exec_secs (preparing) and fetch_secs (executing) it makes a statement's
-// elapsed time.
-inline double fetch_loop_secs = 0;
-
-// The seconds the statement just run took: preparing, executing and
-// fetching its rows (exec_secs + fetch_secs + fetch_loop_secs), the time
-// every result text, history entry and audit line shows.
-double statement_secs();
-
 // Long values of the current result go to temporary files.
 inline bool lob_files_made = false;
 

@@ -19,7 +19,6 @@
 #include "core/text_helpers.h"
 #include "exec/exec_state.h"
 #include "odbc/fetch.h"
-#include "odbc/odbc_state.h"
 #include "odbc/result_buffers.h"
 #include "odbc/type_codes.h"
 #include "sqltext/sql_types.h"
@@ -61,23 +60,26 @@ std::int32_t grown_rows(std::int32_t current, std::int32_t row_limit, bool appen
     return static_cast<std::int32_t>(std::min<std::int64_t>(n + 10, 2147483647));
 }
 
-std::string done_text(std::int32_t entry_count, std::int32_t added, bool limit_hit) {
+// entry_count: the rows the statement had fetched before this call;
+// fetched: the rows it has fetched now.
+std::string done_text(std::int32_t entry_count, std::int32_t fetched, std::int32_t added,
+                      bool limit_hit) {
     if (entry_count == 0)
         return (limit_hit && added > 0 ? "First " : "") + plural_text("row", added) + " displayed";
-    if (entry_count == rows_fetched) return "No more rows retrieved";
-    return "Rows " + std::to_string(entry_count + 1) + " to " + std::to_string(rows_fetched) +
+    if (entry_count == fetched) return "No more rows retrieved";
+    return "Rows " + std::to_string(entry_count + 1) + " to " + std::to_string(fetched) +
            " retrieved";
 }
 
-void trace_timing(const loop_timing& t) {
+void trace_timing(const statement_timing& st, const loop_timing& t) {
     auto s = [](double v) { return std::to_string(v); };
-    float total = static_cast<float>(statement_secs());
-    write_debug("Timing info: Elapsed=" + format_secs(total) + " Prepare=" + s(exec_secs) +
-                " Execute=" + s(fetch_secs) + " Total Data Fetch=" + s(fetch_loop_secs) +
-                " SQLFetch (fetching data from database)=" + s(fetch_call_secs) +
-                " SQLFetch (formatting data)=" + s(convert_secs) +
-                " SQLGetData (fetching data from database)=" + s(getdata_secs) +
-                " SQLGetData (formatting data)=" + s(getone_secs) + " Tot Grid Display=" +
+    float total = static_cast<float>(st.elapsed_secs());
+    write_debug("Timing info: Elapsed=" + format_secs(total) + " Prepare=" + s(st.exec_secs) +
+                " Execute=" + s(st.fetch_secs) + " Total Data Fetch=" + s(st.fetch_loop_secs) +
+                " SQLFetch (fetching data from database)=" + s(st.fetch_call_secs) +
+                " SQLFetch (formatting data)=" + s(st.convert_secs) +
+                " SQLGetData (fetching data from database)=" + s(st.getdata_secs) +
+                " SQLGetData (formatting data)=" + s(st.getone_secs) + " Tot Grid Display=" +
                 s(t.body) + " Grid SetRows=" + s(t.grow) + " Grid SetData=" + s(t.set_data) +
                 " Grid DoEvents=" + s(t.events) + " Grid Resize=" + s(t.resize));
 }
@@ -207,7 +209,7 @@ void store_row(grid_fetch& f, fill_state& s, int n) {
 // The fetch loop; returns the status text.
 std::string fill_rows(grid_fetch& f, fill_state& s, status_text* progress,
                       const abort_button& abort, steady::time_point start) {
-    const std::int32_t entry_count = rows_fetched;
+    const std::int32_t entry_count = f.st->counts.rows_fetched;
     const int n = f.col_count;
     fetch_options opts = f.options;
     opts.rtrim = opts.display_rtrim;
@@ -252,7 +254,7 @@ std::string fill_rows(grid_fetch& f, fill_state& s, status_text* progress,
     if (!err.empty()) return err;
     f.fetch_ok = true;
     f.limit_hit = s.j == f.row_limit;
-    return done_text(entry_count, s.j, f.limit_hit);
+    return done_text(entry_count, f.st->counts.rows_fetched, s.j, f.limit_hit);
 }
 
 }  // namespace
@@ -302,8 +304,10 @@ std::string get_data_odbc(grid_fetch& f) {
     auto r = debug_on ? steady::now() : steady::time_point{};
     grid_finish_fill(grid, !s.first_paint, f.start_row);
     if (debug_on) s.timing.resize = secs_since(r);
-    fetch_loop_secs = secs_since(start);
-    if (debug_on) trace_timing(s.timing);
+    if (f.st) {
+        f.st->timing.fetch_loop_secs = secs_since(start);
+        if (debug_on) trace_timing(f.st->timing, s.timing);
+    }
     if (abort) abort(false);
     current_host().restore_cursor();
     return text;

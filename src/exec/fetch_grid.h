@@ -46,8 +46,8 @@ struct grid_fetch {
 
 // Fetches the rows; returns the status text ("First 500 rows displayed",
 // "Rows 501 to 1000 retrieved", "No more rows retrieved", "Query aborted
-// after 300 rows", or the error text). rows_fetched counts on across calls
-// on one statement.
+// after 300 rows", or the error text). The statement's count of rows fetched
+// (statement::counts) goes on across calls on it.
 std::string get_data_odbc(grid_fetch& f);
 
 }  // namespace vyx

@@ -27,8 +27,10 @@
 namespace vyx {
 namespace {
 
-std::string secs_text() {
-    float secs = static_cast<float>(statement_secs());
+// The seconds the call's statement has taken so far, as result texts show
+// them.
+std::string secs_text(const sql_call& c) {
+    float secs = static_cast<float>(c.stmt ? c.stmt->timing.elapsed_secs() : c.secs);
     return format_secs(secs);
 }
 
@@ -114,7 +116,7 @@ void export_result(sql_run& r, const std::string& mode, const std::string& name)
     std::string message = write_export(r, mode, name, options, call);
     c.ok = call.success;
     r.collected += message;
-    show_status(c.status, message + " (" + secs_text() + " secs)");
+    show_status(c.status, message + " (" + secs_text(c) + " secs)");
 }
 
 // Step 11: what the Data Display window is told; warnings: the statement's.
@@ -126,7 +128,7 @@ void tell_window(sql_run& r, data_window& w, const std::string& name, const std:
     h.dbnum = c.dbnum;
     h.group = r.group;
     h.name = name;
-    h.secs_text = secs_text();
+    h.secs_text = secs_text(c);
     h.locked = c.lock_data_window || r.lock_window || c.kept_open;
     h.has_lobfiles = lob_files_made;
     h.lobfileseq = lob_file_seq;
@@ -146,7 +148,7 @@ void tell_window(sql_run& r, data_window& w, const std::string& name, const std:
     h.qinfo = c.qinfo;
     if (!r.continuation) h.cols = c.columns;
     h.start_row = c.start_row;
-    h.rows_fetched = rows_fetched;
+    h.rows_fetched = c.stmt ? c.stmt->counts.rows_fetched : 0;
     h.sqlsave_entry = cur_hist_entry.key;
     h.multiple = appended && !r.continuation;
     h.layout_file = c.layout_file;
@@ -228,8 +230,9 @@ void hand_off_result(sql_run& r) {
     // A fetch cut at the row limit can always go on: the window offers Get
     // More Rows for the statement left open.
     c.kept_open = f.limit_hit && c.keep_open_allowed;
+    if (c.stmt) c.secs = c.stmt->timing.elapsed_secs();
     c.grid->edit_appearance().visible = true;
-    std::string status = message + " (" + secs_text() + " secs)";
+    std::string status = message + " (" + secs_text(c) + " secs)";
     show_status(c.status, status);
     cancel_hide();
     // Taken before the window may take the statement itself (to get more

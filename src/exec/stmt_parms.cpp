@@ -211,7 +211,7 @@ int return_parm(const proc_call& call, int count) {
 }  // namespace
 
 std::string do_proc(const proc_call& call, int dbnum, parm_list& parms, int count,
-                    status_text* status, const abort_button& abort) {
+                    status_text* status, const abort_button& abort, double* secs) {
     if (debug_on) write_debug("do_proc", "---------->", call.call_name);
     std::string result;
     if (parms.empty()) parms.resize(1);
@@ -234,6 +234,7 @@ std::string do_proc(const proc_call& call, int dbnum, parm_list& parms, int coun
         c.keep_open_allowed = !selected;
         if (selected) c.grid = &value_grid;
         do_sql(c);
+        if (secs) *secs = c.secs;
         // The values the call returned come back into the caller's list.
         for (int i = 1; i <= count && static_cast<size_t>(i) < c.parms.size(); ++i)
             parms[static_cast<size_t>(i)] = c.parms[static_cast<size_t>(i)];

@@ -30,9 +30,10 @@ std::string proc_call_text(const proc_call& call, int count);
 // runs its call text through do_sql (mode "S", a Data Display window for
 // its result sets, titled with the call's title name); the returned values
 // of output parameters come back in parms.
-// Returns the result text, which on failure status shows too.
+// Returns the result text, which on failure status shows too; secs, when
+// given, gets the seconds the call's statement took (sql_call::secs).
 std::string do_proc(const proc_call& call, int dbnum, parm_list& parms, int count,
-                    status_text* status, const abort_button& abort);
+                    status_text* status, const abort_button& abort, double* secs = nullptr);
 
 // A type text such as "DECIMAL(10,2)": the group's type code of the name,
 // the size and the digits (0 when not given).

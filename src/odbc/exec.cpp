@@ -71,7 +71,8 @@ call_result execute_with_data(int dbnum, statement& st, const wait_ui* ui, bool&
 
 // Safe Update Mode after a statement that affected rows: commit, ask, or
 // roll back. Returns "" or the rolled-back text.
-std::string safe_update_check(int dbnum, std::int32_t rows, const safe_update_rule& rule) {
+std::string safe_update_check(int dbnum, statement& st, std::int32_t rows,
+                              const safe_update_rule& rule) {
     conn_info& c = conns[dbnum];
     if (rows <= rule.rows) {
         if (!c.txn_mode) do_commit(dbnum, false, false);
@@ -104,7 +105,7 @@ std::string safe_update_check(int dbnum, std::int32_t rows, const safe_update_ru
         else
             roll_back = true;
     }
-    stmt_start_time += std::chrono::steady_clock::now() - asked;
+    st.timing.step_start += std::chrono::steady_clock::now() - asked;
     std::string result;
     if (roll_back) {
         do_rollback(dbnum, false, false);
@@ -125,7 +126,7 @@ std::string execute_prepared(int dbnum, statement& st, std::int32_t& rows_affect
     abort_flag = false;
     stmt_cancelled = false;
     st.target()->clear_request();
-    stmt_start_time = std::chrono::steady_clock::now();
+    st.timing.step_start = std::chrono::steady_clock::now();
     rows_affected = 0;
     file_failed = false;
     conn_info& c = conns[dbnum];
@@ -171,7 +172,7 @@ std::string execute_prepared(int dbnum, statement& st, std::int32_t& rows_affect
             rows_affected = static_cast<std::int32_t>(count);
             if (trace) write_debug("SQLRowCount", std::to_string(rows_affected));
             if (!no_prompt && safe) {
-                result = safe_update_check(dbnum, rows_affected, *safe);
+                result = safe_update_check(dbnum, st, rows_affected, *safe);
                 if (odbc_hooks().cancel_reshow && rows_affected > safe->rows)
                     odbc_hooks().cancel_reshow(dbnum, st.target(), "");
             }
@@ -190,7 +191,7 @@ std::string execute_prepared(int dbnum, statement& st, std::int32_t& rows_affect
         result = "Processing error during SQLExecute" + std::string(e.what());
         if (guarded) set_tran_mode(dbnum, "OFF", false);
     }
-    fetch_secs = secs_since(stmt_start_time);
+    st.timing.fetch_secs = secs_since(st.timing.step_start);
     return result;
 }
 
@@ -200,7 +201,7 @@ std::vector<row_exec> execute_rows(int dbnum, statement& st, std::size_t rows,
     abort_flag = false;
     stmt_cancelled = false;
     st.target()->clear_request();
-    stmt_start_time = std::chrono::steady_clock::now();
+    st.timing.step_start = std::chrono::steady_clock::now();
     // What the worker saw of each row; the texts are made here afterwards.
     struct seen {
         bool ran = false;
@@ -248,7 +249,7 @@ std::vector<row_exec> execute_rows(int dbnum, statement& st, std::size_t rows,
                 out[k].error = execution_cancelled;
                 break;
             }
-    fetch_secs = secs_since(stmt_start_time);
+    st.timing.fetch_secs = secs_since(st.timing.step_start);
     return out;
 }
 

@@ -114,7 +114,7 @@ bool refetch_long_value(int dbnum, statement& st, int i, const column_binding& c
                                                      : SQL_C_CHAR;
     SQLRETURN rc = SQLGetData(st.handle(), static_cast<SQLUSMALLINT>(i), ctype, buf.data(),
                               static_cast<SQLLEN>(buf.size()), &ind);
-    ++getdata_calls;
+    ++st.counts.getdata_calls;
     if (!SQL_SUCCEEDED(rc) || ind == SQL_NULL_DATA) return false;
     SQLLEN n = ind == SQL_NO_TOTAL || ind > want ? want : ind;
     if (col.whole) {
@@ -123,7 +123,7 @@ bool refetch_long_value(int dbnum, statement& st, int i, const column_binding& c
         while (rc == SQL_SUCCESS_WITH_INFO) {
             rc = SQLGetData(st.handle(), static_cast<SQLUSMALLINT>(i), ctype, piece.data(),
                             static_cast<SQLLEN>(piece.size()), &ind);
-            ++getdata_calls;
+            ++st.counts.getdata_calls;
             if (rc == SQL_NO_DATA) break;
             if (!SQL_SUCCEEDED(rc)) return false;
             const SQLLEN room = static_cast<SQLLEN>(piece.size()) - term;
@@ -161,7 +161,7 @@ int get_unbound(int dbnum, statement& st, int i, const fetch_options& o, std::st
                 value_kind& kind, std::string& err_text, bool& wrote_file) {
     column_binding& col = st.cols[static_cast<size_t>(i)];
     bool to_file = col.kind == col_kind::file;
-    if (to_file && rows_fetched == 1 && !batch_mode && !o.lob_folder.empty() &&
+    if (to_file && st.counts.rows_fetched == 1 && !batch_mode && !o.lob_folder.empty() &&
         !check_create_dir(o.lob_folder)) {
         err_text = "Directory " + o.lob_folder + " does not exist";
         return fetch_failed;
@@ -231,7 +231,7 @@ int record_as_text(int dbnum, statement& st, int i, const fetch_options& o, std:
     SQLLEN ind = 0;
     SQLRETURN rc = SQLGetData(st.handle(), static_cast<SQLUSMALLINT>(i), SQL_C_CHAR, buf,
                               static_cast<SQLLEN>(sizeof buf), &ind);
-    ++getdata_calls;
+    ++st.counts.getdata_calls;
     if (!SQL_SUCCEEDED(rc)) {
         err_text = SqlErrMsg(dbnum, st.handle(), "SQLGetData", true, nullptr, &st.diag);
         return fetch_failed;
@@ -450,9 +450,9 @@ int convert_row(int dbnum, statement& st, int column_count, std::string& err_tex
 
 // Commits now and then while DB2 holds the locators of long values written
 // to files; never inside the user's own transaction.
-void db2_lob_commit(int dbnum, bool wrote_file) {
+void db2_lob_commit(int dbnum, const result_counts& counts, bool wrote_file) {
     conn_info& c = conns[dbnum];
-    if (!wrote_file || std::string_view(c.dbms_type) != "D" || getdata_calls % 1000 != 0 ||
+    if (!wrote_file || std::string_view(c.dbms_type) != "D" || counts.getdata_calls % 1000 != 0 ||
         c.txn_mode)
         return;
     set_tran_mode(dbnum, "ON", true);
@@ -513,6 +513,7 @@ void later_number_text(std::string& out, const native_value& number, later_text 
 int fetch_next_row(int dbnum, statement& st, int column_count, std::string& err_text,
                    const wait_ui* ui, const fetch_options& opts) {
     err_text.clear();
+    result_counts& counts = st.counts;
     // The fetch and convert times are only reported in the debug trace:
     // the clock is read only then.
     const bool timed = debug_on;
@@ -521,7 +522,8 @@ int fetch_next_row(int dbnum, statement& st, int column_count, std::string& err_
     try {
         if (abort_flag) {
             abort_flag = false;
-            err_text = "Query aborted after fetching " + std::to_string(rows_fetched) + " rows";
+            err_text =
+                "Query aborted after fetching " + std::to_string(counts.rows_fetched) + " rows";
             return fetch_aborted;
         }
         // EBCDIC data comes only from DB2 for z/OS connections.
@@ -545,7 +547,8 @@ int fetch_next_row(int dbnum, statement& st, int column_count, std::string& err_
         } else if (!st.first_fetch_done) {
             // The first fetch may do the query's work: it runs on a worker,
             // and on SQLite's streaming driver an abort cancels it.
-            r = run_blocking(st, ui, rows_fetched == 0 ? "fetching first row" : "fetching data",
+            r = run_blocking(st, ui,
+                             counts.rows_fetched == 0 ? "fetching first row" : "fetching data",
                              st.sqlite_driver ? abort_mode::cancel : abort_mode::note,
                              [h] { return SQLFetch(h); });
             st.first_fetch_done = true;
@@ -560,7 +563,7 @@ int fetch_next_row(int dbnum, statement& st, int column_count, std::string& err_
         auto fetched = started;
         if (timed) {
             fetched = std::chrono::steady_clock::now();
-            fetch_call_secs += std::chrono::duration<double>(fetched - started).count();
+            st.timing.fetch_call_secs += std::chrono::duration<double>(fetched - started).count();
         }
         if (r.rc == SQL_NO_DATA) {
             if (diag_warnings_on) collect_statement_warnings(dbnum, h, "SQLFetch", st.diag);
@@ -570,14 +573,15 @@ int fetch_next_row(int dbnum, statement& st, int column_count, std::string& err_
             const diag_list* captured = r.diags.empty() ? nullptr : &r.diags;
             err_text = SqlErrMsg(dbnum, h, "SQLFetch", true, captured, &st.diag);
             if (sqlstate_is(st.diag.sqlstate, "S1010")) {
-                err_text =
-                    "Query aborted after processing " + std::to_string(rows_fetched) + " rows";
+                err_text = "Query aborted after processing " + std::to_string(counts.rows_fetched) +
+                           " rows";
                 return r.rc;
             }
             if (!sqlstate_is(st.diag.sqlstate, "01004")) {
-                ++fetch_err_total;
-                ++fetch_err_run;
-                if (fetch_err_total >= 100 || fetch_err_run >= 20 || !opts.continue_on_error)
+                ++counts.fetch_err_total;
+                ++counts.fetch_err_run;
+                if (counts.fetch_err_total >= 100 || counts.fetch_err_run >= 20 ||
+                    !opts.continue_on_error)
                     return r.rc;
                 std::vector<std::string>& row = st.result.row;
                 if (row.size() <= static_cast<size_t>(column_count))
@@ -588,23 +592,24 @@ int fetch_next_row(int dbnum, statement& st, int column_count, std::string& err_
             }
             err_text.clear();
         }
-        fetch_err_run = 0;
-        ++rows_fetched;
-        if (rows_fetched >= 1000 && rows_fetched % 1000 == 0 && !batch_mode && ui && ui->status) {
+        counts.fetch_err_run = 0;
+        ++counts.rows_fetched;
+        if (counts.rows_fetched >= 1000 && counts.rows_fetched % 1000 == 0 && !batch_mode && ui &&
+            ui->status) {
             current_host().set_status(
-                "Fetching data - " + std::to_string(rows_fetched) +
+                "Fetching data - " + std::to_string(counts.rows_fetched) +
                 " rows fetched so far. Click on Abort (or hit Esc) to cancel.");
             fetch_progress_shown = true;
         }
         if (r.rc == SQL_SUCCESS_WITH_INFO && diag_warnings_on)
             collect_statement_warnings(dbnum, h, "SQLFetch2", st.diag);
-        if (rows_fetched == 1 && cancel_window_on && odbc_hooks().cancel_hideform)
+        if (counts.rows_fetched == 1 && cancel_window_on && odbc_hooks().cancel_hideform)
             odbc_hooks().cancel_hideform();
         bool wrote_file = false;
         int status = convert_row(dbnum, st, column_count, err_text, *o, wrote_file);
         if (status != fetch_row) return status;
-        db2_lob_commit(dbnum, wrote_file);
-        if (timed) convert_secs += secs_since(fetched);
+        db2_lob_commit(dbnum, counts, wrote_file);
+        if (timed) st.timing.convert_secs += secs_since(fetched);
         return fetch_row;
     } catch (const std::exception& e) {
         report_error("SQLFetchOne", e);

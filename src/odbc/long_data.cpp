@@ -130,7 +130,7 @@ class lob_file {
 std::string chunk_text(int dbnum, const column_binding& cb, int type, const char* data, SQLLEN len,
                        bool wide, const SQL_TIMESTAMP_STRUCT& ts, const SQL_DATE_STRUCT& d,
                        const SQL_TIME_STRUCT& t, double dv, const getone_options& o,
-                       std::string* whole) {
+                       std::int32_t row, std::string* whole) {
     const std::string& dbms = dbms_of(dbnum);
     if (is_binary_type(type))
         return col_bytes_to_text(
@@ -162,8 +162,7 @@ std::string chunk_text(int dbnum, const column_binding& cb, int type, const char
     if (len == 0 && dbms == "VE")
         len = static_cast<SQLLEN>(wide ? nul_pos_wide(data, static_cast<size_t>(len))
                                        : nul_pos_ansi(data, static_cast<size_t>(len)));
-    if (rows_fetched < 10 && debug_on)
-        write_debug("SQLGetOne", "Data is length: " + std::to_string(len));
+    if (row < 10 && debug_on) write_debug("SQLGetOne", "Data is length: " + std::to_string(len));
     std::string v = wide ? odbc_detail::from_utf16(reinterpret_cast<const char16_t*>(data),
                                                    static_cast<size_t>(len) / 2)
                          : std::string(data, static_cast<size_t>(len));
@@ -174,12 +173,12 @@ std::string chunk_text(int dbnum, const column_binding& cb, int type, const char
 
 }  // namespace
 
-std::string lob_file_name(int col, const getone_options& o) {
+std::string lob_file_name(int col, std::int32_t row, const getone_options& o) {
     if (!o.folder.empty())
-        return o.folder + "/" + o.prefix + "_" + zero_pad(rows_fetched, 8) + zero_pad(col, 3) +
+        return o.folder + "/" + o.prefix + "_" + zero_pad(row, 8) + zero_pad(col, 3) +
                (o.ext.empty() ? "" : "." + o.ext);
     return lob_owner_dir(lob_file_seq) + "/vyx" + zero_pad(lob_file_seq, 2) + zero_pad(col, 3) +
-           std::to_string(rows_fetched);
+           std::to_string(row);
 }
 
 std::string get_column_value(int dbnum, statement& st, int col, std::int16_t& sql_type,
@@ -197,7 +196,8 @@ std::string get_column_value(int dbnum, statement& st, int col, std::int16_t& sq
     const std::string& col_name = st.result.name(col);
     const std::string& dbms = dbms_of(dbnum);
     SQLLEN size = cb.bound_len;
-    if (rows_fetched <= 1 && debug_on)
+    const std::int32_t row = st.counts.rows_fetched;
+    if (row <= 1 && debug_on)
         write_debug(
             "GetOne", std::to_string(reinterpret_cast<std::uintptr_t>(h)),
             "Colno=" + std::to_string(col) + " " + col_name,
@@ -327,8 +327,8 @@ std::string get_column_value(int dbnum, statement& st, int col, std::int16_t& sq
                 res.rc = get();
             }
         }
-        ++getdata_calls;
-        if (timed) getdata_secs += secs_since(call_started);
+        ++st.counts.getdata_calls;
+        if (timed) st.timing.getdata_secs += secs_since(call_started);
         if (!SQL_SUCCEEDED(res.rc)) {
             std::string text = SqlErrMsg(
                 dbnum, h,
@@ -391,7 +391,7 @@ std::string get_column_value(int dbnum, statement& st, int col, std::int16_t& sq
         if (o.to_file) {
             if (!file_open) {
                 if (o.folder.empty()) make_directory(lob_owner_dir(lob_file_seq));
-                file_name = lob_file_name(col, o);
+                file_name = lob_file_name(col, row, o);
                 if (!file.create(file_name)) {
                     value = "Cannot create file " + file_name + " " + platform::errno_text(errno);
                     record_error(st.diag, value);
@@ -430,7 +430,8 @@ std::string get_column_value(int dbnum, statement& st, int col, std::int16_t& sq
             if (first && !more) {
                 // The whole value came at once (the common case of short
                 // values): its text is made from the buffer.
-                value = chunk_text(dbnum, cb, type, base, len, wide, ts, d, t, dv, o, whole_text);
+                value =
+                    chunk_text(dbnum, cb, type, base, len, wide, ts, d, t, dv, o, row, whole_text);
                 break;
             }
             gathered = true;
@@ -445,23 +446,23 @@ std::string get_column_value(int dbnum, statement& st, int col, std::int16_t& sq
             std::string bytes(base, static_cast<size_t>(have + len));
             if (!wide && text_type && more) bytes.resize(odbc_detail::whole_utf8_prefix(bytes));
             value = chunk_text(dbnum, cb, type, bytes.data(), static_cast<SQLLEN>(bytes.size()),
-                               wide, ts, d, t, dv, o, whole_text);
+                               wide, ts, d, t, dv, o, row, whole_text);
             break;
         }
         if (!more) break;
     }
     if (success && r != SQL_NULL_DATA && !o.to_file && gathered)
         value = chunk_text(dbnum, cb, type, whole.data(), static_cast<SQLLEN>(whole.size()), wide,
-                           ts, d, t, dv, o, whole_text);
+                           ts, d, t, dv, o, row, whole_text);
     if (file_open && !file.close() && success) {
         value = "Error writing to file " + file_name + " " + platform::errno_text(errno);
         success = false;
     }
-    if (rows_fetched <= 1 && debug_on)
+    if (row <= 1 && debug_on)
         write_debug("GetOne_end", std::to_string(reinterpret_cast<std::uintptr_t>(h)),
                     "RetLen=" + std::to_string(r), "DataLen=" + std::to_string(value.size()),
                     "Val=" + hex_dump_text(left_chars(value, 20)));
-    if (timed) getone_secs += secs_since(started);
+    if (timed) st.timing.getone_secs += secs_since(started);
     // A value kept from its file keeps every byte, as the file does.
     if (o.rtrim && !kept_in_memory) value.erase(value.find_last_not_of(' ') + 1);
     if (in_file) *in_file = file_open;

@@ -50,7 +50,8 @@ std::string get_column_value(int dbnum, statement& st, int col, std::int16_t& sq
                              const getone_options& opts, bool& success, bool* was_null = nullptr,
                              std::string* whole = nullptr, bool* in_file = nullptr);
 
-// Name of the long-value file of column col of the current row.
-std::string lob_file_name(int col, const getone_options& opts);
+// Name of the long-value file of column col of row row of a result (the
+// statement's count of rows fetched when the row is read).
+std::string lob_file_name(int col, std::int32_t row, const getone_options& opts);
 
 }  // namespace vyx

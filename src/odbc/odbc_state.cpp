@@ -36,11 +36,7 @@ int most_result_columns() {
 void reset_odbc_state() {
     query_running = stmt_async = false;
     stmt_cancelled = false;
-    rows_fetched = getdata_calls = 0;
-    fetch_err_total = fetch_err_run = 0;
     lob_file_seq = 1;
-    exec_secs = fetch_secs = fetch_call_secs = convert_secs = getdata_secs = getone_secs = 0;
-    stmt_start_time = {};
 }
 
 }  // namespace vyx

@@ -1,7 +1,8 @@
 #pragma once
-// Shared state of the ODBC statement layer: the environment handle, the
-// run-time values of the statement being run and its timings. The result
-// buffers belong to each statement (statement::result).
+// Shared state of the ODBC statement layer: the environment handle and the
+// run-time values of the one statement run at a time. The result buffers,
+// the counts of a result and the timings belong to each statement
+// (statement::result, statement::counts, statement::timing).
 //
 // UI thread only, except stmt_cancelled (also read by worker bookkeeping).
 #include <atomic>
@@ -31,20 +32,9 @@ inline bool stmt_async = false;
 // Set by the wait step once it has asked for the statement to be cancelled.
 inline std::atomic<bool> stmt_cancelled{false};
 
-inline std::int32_t rows_fetched = 0;
-inline std::int32_t getdata_calls = 0;
-inline std::int16_t fetch_err_total = 0;
-inline std::int16_t fetch_err_run = 0;
 // Number of the statement that owns long-value files (1 to 100), kept by
 // the pipeline; names the subfolder and the files.
 inline int lob_file_seq = 1;
-
-// Timings in seconds: preparing, executing, fetch calls, conversion to
-// text, SQLGetData calls, long-value retrieval.
-inline double exec_secs = 0, fetch_secs = 0, fetch_call_secs = 0, convert_secs = 0,
-              getdata_secs = 0, getone_secs = 0;
-// When prepare_sql, and again execute_prepared, started (steady clock).
-inline std::chrono::steady_clock::time_point stmt_start_time{};
 
 // The most columns of a result a query shows: the most result columns
 // option (cache_size), 500 while it holds none. It is the option's value

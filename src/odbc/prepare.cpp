@@ -172,8 +172,7 @@ std::string prepare_allocated(int dbnum, int group, statement& st, std::string& 
         write_debug(label, "db=" + std::to_string(reinterpret_cast<std::uintptr_t>(c.hdbc)),
                     "stmt=" + st.handle_text(), direct ? "doexec=True" : "doexec=False",
                     unicode_on ? "unicode=True" : "unicode=False", flatten_text(sql, 300));
-    rows_fetched = getdata_calls = 0;
-    fetch_err_total = fetch_err_run = 0;
+    st.counts = result_counts{};
     set_attributes(dbnum, st, sql, row_limit, syntax_check, direct, command);
     st.first_result_only = st.mariadb_driver && !mariadb_more_results_safe(sql);
 
@@ -257,7 +256,7 @@ std::string prepare_sql(int dbnum, int group, stmt_ptr& stmt, std::string& sql,
     // must not cancel it (direct execution runs here, not in execute_prepared).
     abort_flag = false;
     stmt_cancelled = false;
-    stmt_start_time = std::chrono::steady_clock::now();
+    const auto started = std::chrono::steady_clock::now();
     query_running = true;
     if (valid_dbnum(dbnum)) conns[dbnum].stmt_active = true;
     std::string result;
@@ -268,6 +267,7 @@ std::string prepare_sql(int dbnum, int group, stmt_ptr& stmt, std::string& sql,
         if (!stmt) {
             failed = true;
         } else {
+            stmt->timing.step_start = started;
             result = prepare_allocated(dbnum, group, *stmt, sql, row_limit, proc, ui, syntax_check,
                                        direct, command, failed, timed, released);
         }
@@ -276,7 +276,7 @@ std::string prepare_sql(int dbnum, int group, stmt_ptr& stmt, std::string& sql,
         result = std::string("SQLPrep: ") + e.what();
     }
     if (failed && result.empty()) result = "Undiagnosed error in SQLPrep";
-    if (timed) exec_secs = secs_since(stmt_start_time);
+    if (timed && stmt) stmt->timing.exec_secs = secs_since(started);
     // A statement that failed leaves no handle behind, unless it ran to its
     // end before a cancel reached it: the caller reads that from it.
     if (failed && stmt && !stmt->ran_despite_cancel) {

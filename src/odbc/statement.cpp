@@ -67,6 +67,8 @@ std::unique_ptr<statement> statement::allocate(int dbnum, const std::string& lab
 
 statement::statement(int dbnum, SQLHSTMT h)
     : dbnum_(dbnum), hstmt_(h), target_(std::make_shared<cancel_target>(h)) {
+    // A statement that is never prepared (a catalog call) waits from here.
+    timing.step_start = std::chrono::steady_clock::now();
     ++handles_open;
 }
 

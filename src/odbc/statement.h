@@ -169,6 +169,35 @@ struct column_binding {
     std::int32_t bit_count = 0;
 };
 
+// What the fetch of a statement's current result has counted, kept by the
+// statement itself so that a statement another window prepares or fetches
+// meanwhile changes none of it.
+struct result_counts {
+    std::int32_t rows_fetched = 0;     // rows fetched from the result so far
+    std::int32_t getdata_calls = 0;    // SQLGetData calls for its values
+    std::int16_t fetch_err_total = 0;  // fetch errors passed over, in all
+    std::int16_t fetch_err_run = 0;    // fetch errors passed over since the last row
+};
+
+// How long a statement's steps took, in seconds, kept by the statement
+// itself like its counts. The fetch, conversion and SQLGetData times are
+// measured only with the debug trace on.
+struct statement_timing {
+    double exec_secs = 0;        // preparing
+    double fetch_secs = 0;       // executing
+    double fetch_call_secs = 0;  // SQLFetch calls
+    double convert_secs = 0;     // the fetched values made text
+    double getdata_secs = 0;     // SQLGetData calls
+    double getone_secs = 0;      // long values read whole
+    double fetch_loop_secs = 0;  // the last fetch of its rows into a grid
+    // When the step under way (prepare, then execute) started: the wait
+    // shows the seconds since.
+    std::chrono::steady_clock::time_point step_start{};
+    // The seconds the statement took: preparing, executing and fetching its
+    // rows, the time every result text, history entry and audit line shows.
+    double elapsed_secs() const { return exec_secs + fetch_secs + fetch_loop_secs; }
+};
+
 class statement;
 
 // A statement handle kept for the next statement of a series on one
@@ -315,6 +344,14 @@ class statement {
     // described them and the row fetch_next_row last fetched. Every reader
     // of a row reads it here, from the statement it fetched from.
     result_buffers result;
+
+    // The counts of the current result: prepare_sql starts them afresh,
+    // fetch_next_row (and every other fetch or SQLGetData on the handle)
+    // counts on. Every reader of a result's counts reads them here, from
+    // the statement it fetched from.
+    result_counts counts;
+    // Its timings, written by the calls that prepare, execute and fetch it.
+    statement_timing timing;
 
     // An attribute of the handle was set away from its default (a row
     // limit, another cursor): the handle is freed at the end, not given

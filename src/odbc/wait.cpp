@@ -82,11 +82,12 @@ void cancel_call_on_caller() {
     target->cancel();
 }
 
-void wait_step(const wait_ui* ui, cancel_target& target, const std::string& activity,
+void wait_step(const wait_ui* ui, cancel_target& target,
+               std::chrono::steady_clock::time_point started, const std::string& activity,
                bool watch_abort, const std::function<bool(std::chrono::milliseconds)>& wait_done) {
     (void)activity;
     current_host().pump_events();
-    auto elapsed = static_cast<float>(secs_since(stmt_start_time));
+    auto elapsed = static_cast<float>(secs_since(started));
     if (elapsed > 2 && ui) {
         if (ui->status)
             current_host().set_status("Processing SQL. Secs=" + format_secs(elapsed) +
@@ -125,10 +126,11 @@ call_result run_blocking(statement& st, const wait_ui* ui, const std::string& ac
         // A quick call ends before the windows need to run.
         if (!worker.wait_for(std::chrono::milliseconds(5))) {
             while (!worker.done())
-                wait_step(ui, target, activity, watch_abort,
+                wait_step(ui, target, st.timing.step_start, activity, watch_abort,
                           [&](std::chrono::milliseconds d) { return worker.wait_for(d); });
             // The progress text is about this call only: it goes when the wait ends.
-            if (ui && ui->status && secs_since(stmt_start_time) > 2) current_host().set_status("");
+            if (ui && ui->status && secs_since(st.timing.step_start) > 2)
+                current_host().set_status("");
         }
     }
     if (on_abort == abort_mode::ignore) return result;
@@ -153,8 +155,8 @@ void finish_statement(int dbnum, stmt_ptr& stmt, const std::string& caller, bool
         std::string h =
             stmt ? std::to_string(reinterpret_cast<std::uintptr_t>(stmt->handle())) : "0";
         write_debug("SQLCleanup", "Stmt=" + h, "Called from=" + caller,
-                    "Fetches=" + std::to_string(rows_fetched),
-                    "GetData=" + std::to_string(getdata_calls));
+                    "Fetches=" + std::to_string(stmt ? stmt->counts.rows_fetched : 0),
+                    "GetData=" + std::to_string(stmt ? stmt->counts.getdata_calls : 0));
         write_debug("SQLCleanup", std::string(20, '-'));
     }
     if (dbnum == 0) return;

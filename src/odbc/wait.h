@@ -77,9 +77,11 @@ void cancel_call_on_caller();
 // One pass of waiting: lets window messages run, shows "Processing SQL.
 // Secs=" after 2 seconds, enables the Abort button, waits (100 ms, 500 ms
 // after 5 seconds) through wait_done, and, with watch_abort, turns a set
-// abort_flag into one cancel request. activity names the phase; it is not
-// shown.
-void wait_step(const wait_ui* ui, cancel_target& target, const std::string& activity,
+// abort_flag into one cancel request. started: when the statement's step
+// under way began (statement_timing::step_start), which the seconds count
+// from. activity names the phase; it is not shown.
+void wait_step(const wait_ui* ui, cancel_target& target,
+               std::chrono::steady_clock::time_point started, const std::string& activity,
                bool watch_abort, const std::function<bool(std::chrono::milliseconds)>& wait_done);
 
 // Ends a statement: clears query_running and the connection's stmt_active,

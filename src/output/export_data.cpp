@@ -19,7 +19,6 @@
 #include "core/startup.h"
 #include "core/state.h"
 #include "core/text_basics.h"
-#include "odbc/odbc_state.h"
 #include "output/export_fast.h"
 #include "output/export_files.h"
 #include "output/export_forms.h"
@@ -508,11 +507,14 @@ void export_driver::finishing(bool normal) {
     if (written) count_rows();
     std::error_code ec;
     for (const std::string& f : temp_lob_files_) fs::remove(f, ec);
-    if (debug_on)
+    if (debug_on) {
+        const statement_timing none;
+        const statement_timing& t = src_.timing() ? *src_.timing() : none;
         write_debug("Export timing info: Elapsed=" + std::to_string(secs_since(start_)),
-                    "Fetch=" + std::to_string(fetch_call_secs),
-                    "Convert=" + std::to_string(convert_secs),
-                    "SQLGetData=" + std::to_string(getone_secs));
+                    "Fetch=" + std::to_string(t.fetch_call_secs),
+                    "Convert=" + std::to_string(t.convert_secs),
+                    "SQLGetData=" + std::to_string(t.getone_secs));
+    }
     if (call_.abort_button && !batch_mode) call_.abort_button(false);
     abort_flag = false;
     export_secs = secs_since(start_);

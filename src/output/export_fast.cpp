@@ -106,7 +106,7 @@ class fast_export {
         } else {
             rc = SQLFetch(h_);
         }
-        ++rows_fetched;
+        ++st.counts.rows_fetched;
         return rc;
     }
 
@@ -207,8 +207,8 @@ class fast_export {
     std::string finish() {
         if (debug_on)
             write_debug("Export timing info: Elapsed=" + std::to_string(secs_since(start_)),
-                        "Prepare=" + std::to_string(exec_secs),
-                        "Fetch=" + std::to_string(fetch_call_secs));
+                        "Prepare=" + std::to_string(src_.stmt().timing.exec_secs),
+                        "Fetch=" + std::to_string(src_.stmt().timing.fetch_call_secs));
         if (call_.abort_button) call_.abort_button(false);
         abort_flag = false;
         // Only a whole export, or the rows before an abort, reach the file;

@@ -101,6 +101,9 @@ class row_source {
     virtual std::chrono::steady_clock::time_point timed_from() const {
         return std::chrono::steady_clock::now();
     }
+    // The timings of the statement the rows come from, for the debug trace;
+    // none for a grid's rows.
+    virtual const statement_timing* timing() const { return nullptr; }
     // The next row into cells (resized to the column count). On failed,
     // message holds the error or abort text.
     virtual source_status next(std::vector<export_cell>& cells, std::string& message) = 0;

@@ -56,6 +56,7 @@ class stmt_source : public row_source {
     // The options the rows are fetched with.
     const fetch_options& options() const { return opts_; }
     const fetch_options* run_options() const override { return &opts_; }
+    const statement_timing* timing() const override { return &st_.timing; }
 
   private:
     int dbnum_;

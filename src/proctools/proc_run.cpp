@@ -1,6 +1,7 @@
 #include "proctools/proc_run.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "catalog/sysq_run.h"
@@ -19,13 +20,11 @@
 #include "core/text_helpers.h"
 #include "core/type_text.h"
 #include "core/utf8.h"
-#include "exec/exec_state.h"
 #include "exec/history_file.h"
 #include "exec/internal_query.h"
 #include "exec/parm_lists.h"
 #include "exec/stmt_parms.h"
 #include "odbc/fetch.h"
-#include "odbc/odbc_state.h"
 #include "odbc/parameters.h"
 #include "odbc/proc_cols.h"
 #include "odbc/type_codes.h"
@@ -331,13 +330,14 @@ std::string run_procedure(const proc_call& call, int dbnum, const std::string& s
         e.parms = list;
     }
     if (status) status->set_text("Running procedure - please wait");
-    const std::string result = do_proc(call, dbnum, parms, count, status, abort);
+    double call_secs = 0;
+    const std::string result = do_proc(call, dbnum, parms, count, status, abort, &call_secs);
     for (int i = 1; i <= count; ++i) {
         proc_parm_rec& p = parms[static_cast<std::size_t>(i)];
         if (p.io_type == parm_dir::in) continue;
         if (hex0_as_space) std::replace(p.value.begin(), p.value.end(), '\0', ' ');
     }
-    float secs = static_cast<float>(statement_secs());
+    float secs = static_cast<float>(call_secs);
     const std::string shown_secs = format_secs(secs);
     if (result != e.result || !same) {
         e.result = result;

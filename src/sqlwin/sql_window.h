@@ -217,10 +217,10 @@ class sql_window : public QMainWindow,
     // Keeps what the own grid's result came with: the statement's parse,
     // the run's copy of its columns (sql_call::columns), its parameters and
     // query file; diagrec: the warnings of the statement that filled the
-    // grid.
+    // grid, secs the seconds it took (sql_call::secs).
     void save_grid_info(const query_info& qinfo, const std::vector<result_col>& cols, int numparms,
                         const std::string& qname, const std::string& qtime,
-                        const std::string& diagrec);
+                        const std::string& diagrec, double secs);
     // ---- The own grid's commands ----
     // The own grid took the focus after the editor had it (Copy copies cells).
     bool grid_has_focus = false;

@@ -65,8 +65,9 @@ bool blank_text(const std::string& s) {
     return trim(replace_all(replace_all(replace_all(s, "\r", " "), "\n", " "), "\t", " ")).empty();
 }
 
-std::string elapsed_now() {
-    float secs = static_cast<float>(statement_secs() + export_secs);
+// The seconds a statement took (sql_call::secs) with its export's.
+std::string elapsed_text(double statement_secs) {
+    float secs = static_cast<float>(statement_secs + export_secs);
     return format_secs(secs);
 }
 
@@ -415,7 +416,7 @@ void sql_window::run_item(std::string item, const std::string& qname, const std:
     // the window no longer shows one open.
     if (c.after_cancel == transaction_after_cancel::rolled_back) transaction_ended();
     if (own && c.column_count() > 0) {
-        save_grid_info(c.qinfo, c.columns, num_parms, qname, qtime, c.diag.warnings);
+        save_grid_info(c.qinfo, c.columns, num_parms, qname, qtime, c.diag.warnings, c.secs);
         set_grid_tags();
     }
     if (!own && c.window) data_display_window_ = dynamic_cast<QWidget*>(c.window);
@@ -425,7 +426,7 @@ void sql_window::run_item(std::string item, const std::string& qname, const std:
         c.grid->edit_appearance().max_col_width = 0;
         c.grid->autosize_columns(1.4);
     }
-    elapsed = elapsed_now();
+    elapsed = elapsed_text(c.secs);
     set_abort_enabled(false);
     proc_parms_text = c.out_parms;
     if (QAction* a = menu_item("menproc")) a->setVisible(!proc_parms_text.empty());
@@ -491,7 +492,7 @@ std::string sql_window::do_sql_runfromfile_text(const std::string& sql, bool& pr
 
 void sql_window::save_grid_info(const query_info& qinfo, const std::vector<result_col>& cols,
                                 int numparms, const std::string& qname, const std::string& qtime,
-                                const std::string& diagrec) {
+                                const std::string& diagrec, double secs) {
     grid_info_rec& g = grid_info;
     g.numcols = cols.empty() ? 0 : static_cast<int>(cols.size()) - 1;
     g.numparms = numparms;
@@ -509,7 +510,7 @@ void sql_window::save_grid_info(const query_info& qinfo, const std::vector<resul
     g.lobfileseq = lob_file_seq;
     g.haslobfiles = lob_files_made;
     g.history_key = cur_hist_entry.key;
-    g.elap = elapsed_now();
+    g.elap = elapsed_text(secs);
     g.dbname = conn_in_use(sql_window_dbnum) ? conns[sql_window_dbnum].conn_name : "";
 }
 

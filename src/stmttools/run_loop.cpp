@@ -13,8 +13,6 @@
 #include "core/text_basics.h"
 #include "core/text_helpers.h"
 #include "exec/do_sql.h"
-#include "exec/exec_state.h"
-#include "odbc/odbc_state.h"
 #include "output/export_done.h"
 #include "output/export_options.h"
 #include "sqlwin/err_codes.h"
@@ -47,14 +45,14 @@ struct outcome {
     std::string msg;
     std::int32_t rows = 0;  // the statement's row count
     std::string sqlstate;   // the SQLSTATE the driver gave the statement
+    double secs = 0;        // the seconds the statement took
 };
 
 // Runs the row's text through the pipeline.
 outcome run_statement(run_script& s, const std::string& text, const std::string& label,
                       bool& parms_given, status_text* status, const abort_button& abort) {
     if (trim(text).empty()) {
-        exec_secs = fetch_secs = fetch_loop_secs = 0;
-        return {true, "No SQL statement", 0, ""};
+        return {true, "No SQL statement", 0, "", 0};
     }
     sql_call c = new_sql_call(s.dbnum, text, s.smode, max_rows, fetch_rows);
     c.queryname = label;
@@ -86,7 +84,7 @@ outcome run_statement(run_script& s, const std::string& text, const std::string&
         s.result_window = c.window;
     }
     s.changed_dbnum = c.script_dbnum > 0 && c.script_dbnum != s.dbnum ? c.script_dbnum : 0;
-    return {c.ok, c.msg, c.rows_affected, c.diag.sqlstate};
+    return {c.ok, c.msg, c.rows_affected, c.diag.sqlstate, c.secs};
 }
 
 void set_outcome(run_script& s, std::int32_t row, char mark) {
@@ -99,7 +97,7 @@ bool record_outcome(run_script& s, run_view& view, std::int32_t r, const std::st
                     const outcome& o, std::string& suffix) {
     platform::grid_model& g = s.sglog;
     ++s.stmts_done;
-    float secs = static_cast<float>(statement_secs());
+    float secs = static_cast<float>(o.secs);
     g.set_cell(r, col_result, o.msg);
     g.set_cell(r, col_sqlstate, o.sqlstate);
     g.set_cell(r, col_status, o.ok ? "Y" : "N");

@@ -393,11 +393,12 @@ TEST_P(datacomp_test, long_values_compare_whole_and_are_scripted_as_files_the_sc
     EXPECT_NE(text.find("STATUS=Rows are different KEY=1"), std::string::npos) << text;
 }
 
-// Presses Abort once the compare has fetched rows.
+// Presses Abort once the compare reads its rows (both statements have run:
+// no statement is running any more).
 struct abort_while_merging : test_host {
     void pump_events() override {
         ++pumps;
-        if (rows_fetched >= 50) abort_flag = true;
+        if (!query_running) abort_flag = true;
     }
 };
 

@@ -29,6 +29,7 @@
 #include "core/host.h"
 #include "core/option_groups.h"
 #include "core/options.h"
+#include "core/plural_text.h"
 #include "core/result_grids.h"
 #include "core/state.h"
 #include "datawin/data_find_dialog.h"
@@ -173,6 +174,83 @@ TEST_F(data_window_db, get_more_rows_reads_its_own_columns_after_another_window_
         EXPECT_EQ(w->col_info[3].name, "tripled") << other_sql;
         w->unload();
         other->unload();
+    }
+    EXPECT_EQ(open_statements(), 0);
+}
+
+// The seconds a status text shows ("... (1.52 secs)").
+double shown_secs(const std::string& text) {
+    const std::size_t at = text.find(" (");
+    return at == std::string::npos ? -1 : std::atof(text.c_str() + at + 2);
+}
+
+// Get More Rows counts the rows and the time of its own statement while
+// another window runs a query as the fetch lets the windows run: the
+// window's status, its count of rows and the statement it keeps open used
+// to take the count of the other window's statement, which its prepare
+// started afresh and its fetch counted on, and the status the seconds the
+// other statement took to execute. The database's own client judges the
+// rows.
+TEST_F(data_window_db, get_more_rows_counts_its_own_rows_and_time_while_another_window_runs) {
+    pumping_host pumping;
+    scoped_host installed(pumping);
+    make_rows("orders", 30);
+    const std::string conn_str = pg      ? pg_connection_string()
+                                 : maria ? mariadb_connection_string()
+                                         : "Driver=SQLite3;Database=" + dir_.file("test1.db");
+    // A statement that takes a second and a half to execute (SQLite's
+    // driver does a query's work at its first fetch, which the other
+    // window's own fetch counts).
+    const std::string slow = pg      ? "select pg_sleep(1.5) as slept"
+                             : maria ? "select sleep(1.5) as slept"
+                                     : "with recursive c(x) as (select 1 union all select x + 1 "
+                                       "from c where x < 1000000) select count(*) from c";
+    struct other_case {
+        std::string sql;
+        int rows;
+        bool append;
+        bool slow;
+    };
+    const other_case others[] = {
+        {"select id from orders where id <= 3", 3, true, false},
+        {"select name, id from orders where id > 25", 5, true, false},
+        {"select id from orders where id <= 3", 3, false, false},
+        {slow, 1, true, true},
+    };
+    max_rows = 10;
+    get_more_rows = true;
+    for (const other_case& o : others) {
+        SCOPED_TRACE(o.sql + (o.append ? " (append)" : " (replace)"));
+        get_more_append = o.append;
+        data_display_window* w = query("select id, name from orders order by id");
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(w->more_rows);
+        data_display_window* other = nullptr;
+        QTimer::singleShot(0, [&] { other = query(o.sql); });
+        w->get_more_rows();
+        ASSERT_NE(other, nullptr);
+        ASSERT_NE(other, w);
+        EXPECT_EQ(other->status_panel(3), plural_text("row", o.rows));
+        const std::string where = o.append ? "id <= 20" : "id between 11 and 20";
+        std::string shown;
+        for (const std::vector<std::string>& row : grid_rows(w->grid()))
+            shown += row[0] + "|" + row[1] + "\n";
+        EXPECT_EQ(shown, native_query(conn_str, "select id, name from orders where " + where +
+                                                    " order by id"));
+        EXPECT_EQ(w->message_text().rfind("Rows 11 to 20 retrieved", 0), 0u) << w->message_text();
+        EXPECT_EQ(w->fetched_rows, 20);
+        if (o.slow) {
+            EXPECT_LT(shown_secs(w->message_text()), shown_secs(other->message_text()))
+                << w->message_text() << " against " << other->message_text();
+        }
+        EXPECT_TRUE(w->more_rows);
+        // The next Get More Rows goes on from the window's own count.
+        w->get_more_rows();
+        EXPECT_EQ(w->message_text().rfind("Rows 21 to 30 retrieved", 0), 0u) << w->message_text();
+        EXPECT_EQ(w->fetched_rows, 30);
+        w->unload();
+        other->unload();
+        settle_events();
     }
     EXPECT_EQ(open_statements(), 0);
 }

@@ -23,7 +23,6 @@ sql_call test_window::more_rows_call(int dbnum, std::int32_t row_limit) {
     c.grid = &grid_;
     c.stmt = std::move(statement_kept);
     c.start_row = grid_.row_count() + 1;
-    c.rows_before = last.rows_fetched;
     c.keep_open_allowed = true;
     return c;
 }
@@ -104,13 +103,26 @@ std::vector<meanwhile_command> refused_meanwhile_commands() {
 
 void options_window_host::pump_events() {
     test_host::pump_events();
-    if (changed || rows_fetched < after_rows) return;
+    if (changed || (after_rows > 0 && (!grid || !row_filled(*grid, after_rows)))) return;
     change();
     changed = true;
 }
 
+bool row_filled(const platform::grid_model& grid, std::int32_t n) {
+    if (n < 1 || grid.row_count() < n) return false;
+    for (std::int32_t c = 1; c <= grid.col_count(); ++c)
+        if (!grid.cell(n, c).empty()) return true;
+    return false;
+}
+
 std::vector<std::vector<std::string>> exec_test::select_rows(const std::string& sql, int dbnum) {
     platform::grid_model grid;
+    return select_rows_into(grid, sql, dbnum);
+}
+
+std::vector<std::vector<std::string>> exec_test::select_rows_into(platform::grid_model& grid,
+                                                                  const std::string& sql,
+                                                                  int dbnum) {
     last_call = new_sql_call(dbnum, sql, "Y", max_rows, fetch_rows);
     last_call.grid = &grid;
     last_call.parm_values = &parm_values;

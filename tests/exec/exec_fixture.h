@@ -65,12 +65,18 @@ class test_window : public data_window {
     platform::grid_model grid_;
 };
 
+// True once the fetch into grid has filled its row n (rows fill in order):
+// how a host sees how far the fetch has come.
+bool row_filled(const platform::grid_model& grid, std::int32_t n);
+
 // Changes the options as the Options window's OK would, the first time the
-// windows run once the fetch has passed a number of rows (0: at once).
+// windows run once the fetch into grid has passed a number of rows (0: at
+// once, with or without a grid).
 class options_window_host : public test_host {
   public:
     std::function<void()> change;
     std::int32_t after_rows = 100;
+    const platform::grid_model* grid = nullptr;
     bool changed = false;
     void pump_events() override;
 };
@@ -102,6 +108,9 @@ class exec_test : public settings_test {
     // A do_sql call of the text in mode "Y" into a fresh grid, rows limited
     // to max_rows; returns the grid's rows (ok and msg in last_call).
     std::vector<std::vector<std::string>> select_rows(const std::string& sql, int dbnum = 1);
+    // select_rows into the caller's grid.
+    std::vector<std::vector<std::string>> select_rows_into(platform::grid_model& grid,
+                                                           const std::string& sql, int dbnum = 1);
     // A do_sql call as a user's statement from a SQL window (mode "S" into
     // window_), recording history.
     sql_call user_call(const std::string& sql, const std::string& mode = "S", int dbnum = 1);

@@ -83,6 +83,7 @@ TEST_F(exec_db, result_windows_follow_the_options_the_statement_started_with) {
         second.grid().set_row_count(0);
         options_window_host h;
         h.change = [&c] { *c.changed = !*c.changed; };
+        h.grid = &window_.grid();
         {
             scoped_host installed(h);
             sql_call call = new_sql_call(
@@ -160,6 +161,7 @@ TEST_F(exec_db, warnings_stay_with_their_statement_while_another_window_runs) {
             std::string refused;
             options_window_host h;
             h.change = [&] { refused = c.run(); };
+            h.grid = &window_.grid();
             sql_call call;
             {
                 scoped_host installed(h);

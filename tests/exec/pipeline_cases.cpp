@@ -50,14 +50,16 @@ std::string blob_literal(bool pg, const std::string& hex) {
     return pg ? "'\\x" + hex + "'::bytea" : "X'" + hex + "'";
 }
 
-// Sets abort_flag once the fetch has passed a number of rows, as the
-// Abort button would from a window event.
+// Sets abort_flag once the fetch into grid has passed a number of rows, as
+// the Abort button would from a window event.
 class aborting_host : public test_host {
   public:
+    explicit aborting_host(const platform::grid_model& g) : grid(g) {}
     std::int32_t after_rows = 250;
+    const platform::grid_model& grid;
     void pump_events() override {
         test_host::pump_events();
-        if (rows_fetched >= after_rows) abort_flag = true;
+        if (row_filled(grid, after_rows)) abort_flag = true;
     }
 };
 
@@ -303,10 +305,12 @@ TEST_F(exec_db, an_option_changed_while_rows_are_fetched_holds_from_the_next_sta
         ASSERT_EQ(unchanged.size(), 300u) << c.option << ": " << last_call.msg;
         options_window_host h;
         h.change = c.change;
+        platform::grid_model grid;
+        h.grid = &grid;
         {
             scoped_host installed(h);
             c.start();
-            const rows_t rows = select_rows(sql);
+            const rows_t rows = select_rows_into(grid, sql);
             EXPECT_TRUE(h.changed) << c.option;
             ASSERT_EQ(rows.size(), unchanged.size()) << c.option;
             for (size_t i = 0; i < rows.size(); ++i) {
@@ -405,7 +409,7 @@ TEST_F(exec_db, row_limit_and_get_more_rows) {
 
 TEST_F(exec_db, abort_stops_the_fetch_within_a_hundred_rows) {
     make_rows("big", 5000);
-    aborting_host h;
+    aborting_host h(window_.grid());
     scoped_host installed(h);
     sql_call c = user_call("select id, name from big order by id");
     EXPECT_FALSE(c.ok);
@@ -771,7 +775,7 @@ TEST_F(exec_db, a_query_reports_the_time_its_work_took) {
         // A query shown in a grid reports its statement's seconds; an export
         // reports its rate, timed by the writer from the fetch it counts.
         if (std::string(path) == "grid") {
-            const double reported = statement_secs();
+            const double reported = c.secs;
             EXPECT_GE(reported, wall / 2) << "reported " << reported << " of " << wall << " secs";
             continue;
         }

@@ -2,11 +2,16 @@
 // scripts with the shipped profiles and default options, on each driver;
 // the database's own client reads back what arrived.
 #include <gtest/gtest.h>
+#include <sql.h>
+#include <sqlext.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +26,35 @@
 
 namespace vyx::test {
 namespace {
+
+// The SQLGetData calls the driver manager's trace records while run runs:
+// what the program asks of the drivers, whichever statement asks it.
+std::int32_t traced_getdata_calls(const std::string& trace, const std::function<void()>& run) {
+    std::error_code ec;
+    std::filesystem::remove(trace, ec);
+    std::string path = trace;
+    SQLSetConnectAttr(SQL_NULL_HDBC, SQL_ATTR_TRACEFILE, path.data(), SQL_NTS);
+    SQLSetConnectAttr(SQL_NULL_HDBC, SQL_ATTR_TRACE,
+                      reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(SQL_OPT_TRACE_ON)),
+                      SQL_IS_UINTEGER);
+    run();
+    SQLSetConnectAttr(SQL_NULL_HDBC, SQL_ATTR_TRACE,
+                      reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(SQL_OPT_TRACE_OFF)),
+                      SQL_IS_UINTEGER);
+    std::ifstream in(trace);
+    std::int32_t calls = 0;
+    bool in_getdata = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with("[ODBC]")) {
+            in_getdata = line.find("[SQLGetData.c]") != std::string::npos;
+        } else if (in_getdata && line.find("Entry:") != std::string::npos) {
+            ++calls;
+            in_getdata = false;
+        }
+    }
+    std::filesystem::remove(trace, ec);
+    return calls;
+}
 
 class load_values_test : public batch_db {
   protected:
@@ -446,11 +480,11 @@ TEST_F(load_values_test, a_long_text_of_a_table_is_read_in_a_few_reads_and_arriv
                    text_type + ")" + options);
         native("insert into lvr_src (id, v) values (1, " + made + "), (2, " + made + "), (3, " +
                made + ")");
-        const std::int32_t before = getdata_calls;
-        batch_outcome r =
-            run({"--vyx load,dbs=" + name +
-                 ",tab=lvr_dst,source=table,fromtab=lvr_src,fromdbs=" + name + files_spec()});
-        const std::int32_t reads = getdata_calls - before;
+        batch_outcome r;
+        const std::int32_t reads = traced_getdata_calls(dir_.file("getdata.trace"), [&] {
+            r = run({"--vyx load,dbs=" + name +
+                     ",tab=lvr_dst,source=table,fromtab=lvr_src,fromdbs=" + name + files_spec()});
+        });
         EXPECT_EQ(r.exit_status, 0) << log_text();
         EXPECT_NE(log_text().find("Loaded OK=3."), std::string::npos) << log_text();
         std::string want;
@@ -463,6 +497,7 @@ TEST_F(load_values_test, a_long_text_of_a_table_is_read_in_a_few_reads_and_arriv
         }
         // The reads of the three long values beyond those of three short
         // ones: a few each.
+        ASSERT_GT(reads, 0) << "the trace saw no read";
         if (short_reads < 0) short_reads = reads;
         EXPECT_LE(reads - short_reads, 3 * 3) << reads << " reads against " << short_reads;
     }

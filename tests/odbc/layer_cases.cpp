@@ -474,10 +474,12 @@ TEST_F(driver_layer, safe_update_question_time_is_no_run_time) {
     const safe_update_rule safe_rule = user_safe_update_rule();
     if (err.empty())
         err = execute_prepared(1, *st, rows, nullptr, &safe_rule, false, false, file_failed);
+    ASSERT_NE(st, nullptr);
+    const double executed = st->timing.fetch_secs;
     finish_statement(1, st, "test", false);
     EXPECT_EQ(err, "");
     ASSERT_EQ(slow.messages().size(), 1u);
-    EXPECT_LT(fetch_secs, 0.3) << "the question stood open 0.6 secs";
+    EXPECT_LT(executed, 0.3) << "the question stood open 0.6 secs";
 }
 
 TEST_F(driver_layer, safe_update_mode_commits_small_changes_and_asks_above) {
@@ -542,11 +544,11 @@ TEST_F(driver_layer, long_value_fetching_never_commits_the_users_transaction) {
     lob_files_text = true;
     open_result r = open_query("select body from d2 where id = 1", 1, 200, true);
     ASSERT_EQ(r.err, "");
-    getdata_calls = 999;
+    r.st->counts.getdata_calls = 999;
     std::string err;
     ASSERT_EQ(fetch_next_row(1, *r.st, r.cols, err, nullptr, user_fetch_options()), fetch_row)
         << err;
-    EXPECT_EQ(getdata_calls % 1000, 0);
+    EXPECT_EQ(r.st->counts.getdata_calls % 1000, 0);
     finish_statement(1, r.st, "test", false);
     ASSERT_EQ(do_rollback(1, false, false), "");
     ASSERT_EQ(set_tran_mode(1, "OFF", false), "");

@@ -36,7 +36,7 @@ TEST_F(driver_layer, a_passed_over_fetch_error_is_not_an_ordinary_row) {
     EXPECT_EQ(fetch_next_row(1, *st, cols, err, nullptr, user_fetch_options()), fetch_error_row);
     EXPECT_NE(err.find("integer overflow"), std::string::npos) << err;
     EXPECT_EQ(st->result.value(1), err);
-    EXPECT_EQ(fetch_err_total, 1);
+    EXPECT_EQ(st->counts.fetch_err_total, 1);
     fetch_err_continue = false;
     EXPECT_NE(fetch_next_row(1, *st, cols, err, nullptr, user_fetch_options()), fetch_row);
     finish_statement(1, st, "test", false);

@@ -257,14 +257,12 @@ TEST_F(value_text, a_bit_given_as_its_byte_reads_as_its_digit) {
 TEST_F(value_text, long_value_file_names) {
     lob_temp_dir = "/tmp/vyx-lobs";
     lob_file_seq = 3;
-    rows_fetched = 15;
-    EXPECT_EQ(lob_file_name(7, {}), "/tmp/vyx-lobs/vyx03/vyx0300715");
+    EXPECT_EQ(lob_file_name(7, 15, {}), "/tmp/vyx-lobs/vyx03/vyx0300715");
     getone_options o;
     o.folder = "/data/out";
     o.prefix = "img";
     o.ext = "jpg";
-    rows_fetched = 3;
-    EXPECT_EQ(lob_file_name(12, o), "/data/out/img_00000003012.jpg");
+    EXPECT_EQ(lob_file_name(12, 3, o), "/data/out/img_00000003012.jpg");
 }
 
 // A statement's result buffers grow to the columns it describes and never
