@@ -21,7 +21,8 @@ std::string disp_column_info(int dbnum, platform::grid_model& grid, int slot,
                     std::to_string(slot));
     std::string caption;
     try {
-        caption = "Column list for " + qualify_name(dbnum, creator, table, false);
+        caption =
+            "Column list for " + qualify_name(user_naming_rules(), dbnum, creator, table, false);
         const int n =
             slot >= 1 && slot <= colinfo_slots ? colinfo_count[static_cast<size_t>(slot)] : 0;
         if (n <= 0) {

@@ -30,7 +30,7 @@ void place(std::string& line, std::size_t at, const std::string& piece) {
 
 std::string column_line(int source, int target, const col_info& col, bool table, bool with_defaults,
                         bool native) {
-    std::string line = quote_name(target, col.col_name, true);
+    std::string line = quote_name(user_naming_rules(), target, col.col_name, true);
     if (!table) return line;
     const conn_info& t = conns[target];
     std::string type = convert_datatype(conns[source].profile_group, t.profile_group, col.col_type);
@@ -101,8 +101,9 @@ std::string gen_ddl_comm(int dbnum, int slot, const std::string& table_name) {
         for (int i = 1; i <= colinfo_count[static_cast<size_t>(slot)]; ++i) {
             const col_info& c = cols[static_cast<size_t>(i)];
             if (c.col_remarks.empty()) continue;
-            out += "Comment on Column " + table_name + "." + quote_name(dbnum, c.col_name) +
-                   " is '" + replace_all(c.col_remarks, "'", "''") + "';" + crlf;
+            out += "Comment on Column " + table_name + "." +
+                   quote_name(user_naming_rules(), dbnum, c.col_name) + " is '" +
+                   replace_all(c.col_remarks, "'", "''") + "';" + crlf;
         }
         return out;
     } catch (const std::exception& e) {
@@ -114,7 +115,7 @@ std::string gen_ddl_comm(int dbnum, int slot, const std::string& table_name) {
 std::string get_tabsql(int dbnum, const object_name& table, const std::string& dbname,
                        const std::string& creator_id, const std::string& name_id,
                        const sysq_ui& ui) {
-    std::string out = select_all_sql(dbnum, table);
+    std::string out = select_all_sql(user_naming_rules(), dbnum, table);
     if (!valid_dbnum(dbnum)) return out;
     try {
         const conn_info& c = conns[dbnum];
@@ -161,7 +162,7 @@ select_item oracle_item(const col_info& col, const std::string& name, bool& alia
 
 select_item column_item(int dbnum, const col_info& col, bool hide_lobs, bool& alias_t) {
     const conn_info& c = conns[dbnum];
-    const std::string name = quote_name(dbnum, col.col_name);
+    const std::string name = quote_name(user_naming_rules(), dbnum, col.col_name);
     if (hide_lobs && is_lob_type(dbnum, col.col_type))
         return {"'(LOB value, not displayed)' as " + name, true};
     if (c.dbms_type == "O") {

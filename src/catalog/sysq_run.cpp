@@ -222,7 +222,7 @@ std::string subst_markers(int dbnum, const std::string& sql, const std::vector<s
         } else if (ch == '?' && next < values.size() && next < 9 && !values[next].empty()) {
             const std::string& v = values[next++];
             if (no_quote)
-                out += quote_name(dbnum, v);
+                out += quote_name(user_naming_rules(), dbnum, v);
             else if (is_numeric_text(v) || is_one_literal(dbnum, v))
                 out += v;
             else

@@ -39,7 +39,8 @@ std::string simple_ddl_object(const ddl_options& o, const ddl_object& obj, const
     const conn_info& target = conns[o.target_dbnum];
     const conn_info& source = conns[o.source_dbnum];
     const std::string target_name =
-        qualify_name(o.target_dbnum, target.schema_term.empty() ? "" : o.schema, obj.name, true);
+        qualify_name(user_naming_rules(), o.target_dbnum,
+                     target.schema_term.empty() ? "" : o.schema, obj.name, true);
     std::string catalog;
     const int slot = get_colinfo(o.source_dbnum, "", o.creator, obj.name, catalog, o.creator_id,
                                  obj.id, ui, false, false, false, "", true);
@@ -53,7 +54,8 @@ std::string simple_ddl_object(const ddl_options& o, const ddl_object& obj, const
         word = "View ";
         std::string head;
         if (!view_head_from_columns(source.dbms_type)) {
-            comment_name = qualify_name(o.source_dbnum, o.creator, obj.name, true);
+            comment_name =
+                qualify_name(user_naming_rules(), o.source_dbnum, o.creator, obj.name, true);
             text = rule + crlf + "-- DDL for View " + comment_name + crlf + rule + crlf +
                    "--Drop View " + comment_name + ";" + crlf;
         } else {

@@ -62,8 +62,9 @@ bool describe_source(const load_options& o, int src, int target, status_text* st
     if (declared_source(o, src, target, cols, err)) return true;
     if (!err.empty()) return false;
     std::string cat;
-    const std::string what =
-        o.source == "T" ? quote_typed_table(src, o.fromtab) : "(" + o.querytext + ")";
+    const std::string what = o.source == "T"
+                                 ? quote_typed_table(user_naming_rules(), src, o.fromtab)
+                                 : "(" + o.querytext + ")";
     const int slot = get_colinfo(src, what, "", "", cat, "", "", sysq_ui{status, nullptr, rules},
                                  true, false, false, "gen_create", true);
     if (status) status->set_text("");
@@ -209,12 +210,13 @@ std::string gen_create(const load_options& o, const std::string& table_sql, int 
         const bool known = n >= 1 && n <= static_cast<int>(src.size());
         const std::string type = known ? src[static_cast<size_t>(n - 1)].type : "";
         const bool nullable = !known || src[static_cast<size_t>(n - 1)].nullable;
-        sql += "\r\n\t" + quote_name(target_dbnum, names[j]) + " " +
+        sql += "\r\n\t" + quote_name(user_naming_rules(), target_dbnum, names[j]) + " " +
                (type.empty() ? "varchar(255)" : type) + (nullable ? "" : " Not Null") +
                (j + 1 < names.size() ? "," : "");
     }
-    sql += ")" + tablespace_clause(conns[target_dbnum].dbms_type,
-                                   quote_name(target_dbnum, trim_blanks(o.tabspace)));
+    sql += ")" + tablespace_clause(
+                     conns[target_dbnum].dbms_type,
+                     quote_name(user_naming_rules(), target_dbnum, trim_blanks(o.tabspace)));
     return sql;
 }
 

@@ -51,7 +51,8 @@ bool read_postgresql(const load_options& o, int src, std::vector<declared_col>& 
         "case when a.attnotnull then 'N' else 'Y' end from pg_attribute a where a.attrelid = "
         "cast(? as regclass) and a.attnum > 0 and not a.attisdropped order by a.attnum";
     if (o.source == "T")
-        return rows_into(src, of_relation, {quote_typed_table(src, o.fromtab)}, 1, 2, 3, "N", cols);
+        return rows_into(src, of_relation, {quote_typed_table(user_naming_rules(), src, o.fromtab)},
+                         1, 2, 3, "N", cols);
     // A query is described through a temporary view of it: the types of
     // its columns with their modifiers (a view's columns are nullable).
     const std::string view_sql = "pg_temp." + scratch_sql;
@@ -67,8 +68,9 @@ bool read_postgresql(const load_options& o, int src, std::vector<declared_col>& 
 
 bool read_mariadb(const load_options& o, int src, std::vector<declared_col>& cols) {
     if (o.source == "T")
-        return rows_into(src, "show columns from " + quote_typed_table(src, o.fromtab), {}, 1, 2, 3,
-                         "NO", cols);
+        return rows_into(
+            src, "show columns from " + quote_typed_table(user_naming_rules(), src, o.fromtab), {},
+            1, 2, 3, "NO", cols);
     // A query is described through an empty temporary table made from it
     // (a temporary table ends no transaction).
     std::string query = trim_blanks(o.querytext);

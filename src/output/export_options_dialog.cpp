@@ -351,7 +351,8 @@ void export_options_dialog::build() {
         comcol->setEnabled(on);
         if (!on || !export_opts.colnames.empty()) return;
         std::vector<std::string> quoted;
-        for (const std::string& n : cols_) quoted.push_back(quote_name(dbnum_, n));
+        for (const std::string& n : cols_)
+            quoted.push_back(quote_name(user_naming_rules(), dbnum_, n));
         export_opts.colnames = join_column_list(quoted);
     });
     connect(comcol, &QPushButton::clicked, this, [this] { customize(false); });

@@ -101,7 +101,7 @@ class cell_builder {
         : dbnum_(dbnum),
           row_(row),
           cls_(static_cast<char>(std::toupper(static_cast<unsigned char>(row.type_class)))),
-          col_ref_(quote_name(dbnum, row.column)) {}
+          col_ref_(quote_name(user_naming_rules(), dbnum, row.column)) {}
 
     std::string alternative(std::string a) const;
 
