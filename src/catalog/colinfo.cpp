@@ -235,8 +235,8 @@ int finish(lookup& l, bool sortcols) {
     } else {
         colinfo_qualname[s] =
             l.raw_parts
-                ? sql_object_name(user_naming_rules(), l.dbnum, {l.catalog, l.creator, l.tab})
-                : qualify_name(user_naming_rules(), l.dbnum, l.creator, l.tab, true, l.catalog);
+                ? sql_object_name(rules_of(l.ui).names, l.dbnum, {l.catalog, l.creator, l.tab})
+                : qualify_name(rules_of(l.ui).names, l.dbnum, l.creator, l.tab, true, l.catalog);
         // A caller that reads each column (a compare) takes the values the
         // table holds, not what a grid shows of them.
         colinfo_selsql[s] =
@@ -277,11 +277,11 @@ void read_columns(lookup& l, bool built_name) {
         colinfo_error = last_sql_error;
         return;
     }
-    std::string name = quote_typed_table(user_naming_rules(), l.dbnum, l.tname);
+    std::string name = quote_typed_table(rules_of(l.ui).names, l.dbnum, l.tname);
     if (c.dbms_type == "O" && l.creator == "PUBLIC")
-        name = quote_name(user_naming_rules(), l.dbnum, l.tab);
+        name = quote_name(rules_of(l.ui).names, l.dbnum, l.tab);
     else if (built_name)
-        name = sql_object_name(user_naming_rules(), l.dbnum, {l.catalog, l.creator, l.tab});
+        name = sql_object_name(rules_of(l.ui).names, l.dbnum, {l.catalog, l.creator, l.tab});
     set_subquery_select(l, "(select * from " + name + ")");
     describe_select(l);
     if (c.dbms_type == "P" && colinfo_count[static_cast<size_t>(l.slot)] > 0)
@@ -323,7 +323,7 @@ int get_colinfo(int dbnum, const std::string& tname, const std::string& creator,
         l.raw_parts = built_name;
         if (built_name)
             l.tname =
-                qualify_name(user_naming_rules(), dbnum, l.creator, l.tab, false, l.catalog, true);
+                qualify_name(rules_of(l.ui).names, dbnum, l.creator, l.tab, false, l.catalog, true);
         if (l.tname.empty()) {
             colinfo_clear_slot(1);
             colinfo_conn[1] = conns[dbnum].conn_name;
@@ -385,7 +385,7 @@ void mysql_auto_cols(int dbnum, const std::string& tname, int slot, const sysq_u
     std::string owner, object, catalog;
     split_qualified_name(dbnum, tname, owner, object, true, catalog);
     const std::string name_sql =
-        qualify_name(user_naming_rules(), dbnum, owner, object, true, catalog);
+        qualify_name(rules_of(ui).names, dbnum, owner, object, true, catalog);
     sysq_rows rows;
     if (!sysq_to_array(dbnum, "show columns from " + name_sql, {}, ui, true, "", rows)) return;
     auto& cols = slot_cols(slot);

@@ -21,6 +21,7 @@ catalog_rules user_catalog_rules() {
     r.bind_markers = use_parms == "Y";
     r.system_naming = iseries_sys_naming;
     r.qualify_names = qualify_names;
+    r.names = user_naming_rules();
     return r;
 }
 
