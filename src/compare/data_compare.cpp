@@ -496,7 +496,7 @@ void compare_engine::describe_sides() {
         // The resync script names the table as typed, quoted where it
         // needs it.
         s.info.table_sql =
-            d.is_table ? quote_typed_table(user_naming_rules(), s.info.dbnum, d.tab) : "";
+            d.is_table ? quote_typed_table(run_.user.catalog.names, s.info.dbnum, d.tab) : "";
     }
 }
 
@@ -510,8 +510,8 @@ void compare_engine::lookup_key(side_state& s) {
     write_debug("comp_data", owner, name, catalog);
     std::string list;
     for (const std::string& col : key.cols)
-        list =
-            append_sep(list, quote_name(user_naming_rules(), s.info.dbnum, col, false, true), ",");
+        list = append_sep(list, quote_name(run_.user.catalog.names, s.info.dbnum, col, false, true),
+                          ",");
     d.pk = list;
 }
 
@@ -566,7 +566,7 @@ void compare_engine::read_columns(side_state& s) {
     status("Getting column list for " + s.desc);
     std::string catalog;
     const std::string tname =
-        d.is_table ? quote_typed_table(user_naming_rules(), dbnum, d.tab) : "(" + d.query + ")";
+        d.is_table ? quote_typed_table(run_.user.catalog.names, dbnum, d.tab) : "(" + d.query + ")";
     const int slot =
         get_colinfo(dbnum, tname, "", "", catalog, "", "",
                     sysq_ui{run_.status, nullptr, run_.user.catalog}, true, true, false, "", true);
@@ -586,7 +586,7 @@ void compare_engine::read_columns(side_state& s) {
         col.type = ci.col_type;
         col.type_class =
             get_type_class(col_type_rev(conns[dbnum].profile_group, ci.col_type, false));
-        col.sql_name = quote_name(user_naming_rules(), dbnum, ci.col_name);
+        col.sql_name = quote_name(run_.user.catalog.names, dbnum, ci.col_name);
         s.info.cols.push_back(std::move(col));
     }
     const std::string selsql = colinfo_selsql[sl];

@@ -304,7 +304,7 @@ void search_table_window::gen_sql() {
                 row.texts[static_cast<std::size_t>(s - 1)] = cell_text(r, s);
             rows.push_back(std::move(row));
         }
-        const search_condition c = vyx::gen_sql(dbnum, rows);
+        const search_condition c = vyx::gen_sql(user_naming_rules(), dbnum, rows);
         grid_error_ = c.error;
         if (!c.ok()) {
             lblstatus_->setText(to_q(c.error));
