@@ -28,9 +28,9 @@ void place(std::string& line, std::size_t at, const std::string& piece) {
     line = text + std::string(column - 1 - used, ' ') + piece;
 }
 
-std::string column_line(int source, int target, const col_info& col, bool table, bool with_defaults,
-                        bool native) {
-    std::string line = quote_name(user_naming_rules(), target, col.col_name, true);
+std::string column_line(const naming_rules& names, int source, int target, const col_info& col,
+                        bool table, bool with_defaults, bool native) {
+    std::string line = quote_name(names, target, col.col_name, true);
     if (!table) return line;
     const conn_info& t = conns[target];
     std::string type = convert_datatype(conns[source].profile_group, t.profile_group, col.col_type);
@@ -66,8 +66,9 @@ std::string target_column_type(int source_dbnum, int target_dbnum, const col_inf
     return gen_ddl_type(target_dbnum, type_name, length, scale);
 }
 
-std::string gen_tab_ddl(int source_dbnum, int target_dbnum, int slot, const std::string& name,
-                        const std::string& kind, bool with_defaults, bool native) {
+std::string gen_tab_ddl(const naming_rules& names, int source_dbnum, int target_dbnum, int slot,
+                        const std::string& name, const std::string& kind, bool with_defaults,
+                        bool native) {
     if (debug_on) write_debug("gen_tab_ddl", std::to_string(target_dbnum), name, kind);
     if (!slot_has_cols(slot) || !valid_dbnum(source_dbnum) || !valid_dbnum(target_dbnum)) return "";
     try {
@@ -79,8 +80,9 @@ std::string gen_tab_ddl(int source_dbnum, int target_dbnum, int slot, const std:
         const auto& cols = colinfo[static_cast<size_t>(slot)];
         const int n = colinfo_count[static_cast<size_t>(slot)];
         for (int i = 1; i <= n; ++i) {
-            out += trim_blanks(column_line(source_dbnum, target_dbnum, cols[static_cast<size_t>(i)],
-                                           table, with_defaults, native));
+            out += trim_blanks(column_line(names, source_dbnum, target_dbnum,
+                                           cols[static_cast<size_t>(i)], table, with_defaults,
+                                           native));
             out += (i < n ? "," : ")") + crlf;
         }
         out += (table ? ";" : " AS ") + crlf;
@@ -93,7 +95,8 @@ std::string gen_tab_ddl(int source_dbnum, int target_dbnum, int slot, const std:
     }
 }
 
-std::string gen_ddl_comm(int dbnum, int slot, const std::string& table_name) {
+std::string gen_ddl_comm(const naming_rules& names, int dbnum, int slot,
+                         const std::string& table_name) {
     if (!slot_has_cols(slot)) return "";
     try {
         std::string out;
@@ -101,9 +104,8 @@ std::string gen_ddl_comm(int dbnum, int slot, const std::string& table_name) {
         for (int i = 1; i <= colinfo_count[static_cast<size_t>(slot)]; ++i) {
             const col_info& c = cols[static_cast<size_t>(i)];
             if (c.col_remarks.empty()) continue;
-            out += "Comment on Column " + table_name + "." +
-                   quote_name(user_naming_rules(), dbnum, c.col_name) + " is '" +
-                   replace_all(c.col_remarks, "'", "''") + "';" + crlf;
+            out += "Comment on Column " + table_name + "." + quote_name(names, dbnum, c.col_name) +
+                   " is '" + replace_all(c.col_remarks, "'", "''") + "';" + crlf;
         }
         return out;
     } catch (const std::exception& e) {
@@ -115,7 +117,7 @@ std::string gen_ddl_comm(int dbnum, int slot, const std::string& table_name) {
 std::string get_tabsql(int dbnum, const object_name& table, const std::string& dbname,
                        const std::string& creator_id, const std::string& name_id,
                        const sysq_ui& ui) {
-    std::string out = select_all_sql(user_naming_rules(), dbnum, table);
+    std::string out = select_all_sql(rules_of(ui).names, dbnum, table);
     if (!valid_dbnum(dbnum)) return out;
     try {
         const conn_info& c = conns[dbnum];

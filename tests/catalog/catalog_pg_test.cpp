@@ -157,7 +157,8 @@ TEST_F(catalog_pg, table_ddl_recreates_the_table_in_another_schema) {
     std::string cat;
     int slot = get_colinfo(1, "", "shop", "emp", cat, "", "", {}, true, false, false, "");
     ASSERT_EQ(colinfo_count[slot], 5);
-    std::string ddl = gen_tab_ddl(1, 1, slot, "shop_copy.emp", "Table ", true, false);
+    std::string ddl =
+        gen_tab_ddl(user_naming_rules(), 1, 1, slot, "shop_copy.emp", "Table ", true, false);
     exec(1, ddl_statement(ddl));
     int copy = get_colinfo(1, "", "shop_copy", "emp", cat, "", "", {}, true, false, false, "");
     slot = get_colinfo(1, "", "shop", "emp", cat, "", "", {}, true, false, false, "");
@@ -199,7 +200,8 @@ TEST_F(catalog_pg, an_unconstrained_numeric_keeps_no_precision_in_the_list_and_t
     std::string cat;
     const int slot = get_colinfo(1, "", "shop", "amounts", cat, "", "", {}, true, false, false, "");
     ASSERT_EQ(colinfo_count[slot], 5);
-    const std::string ddl = gen_tab_ddl(1, 1, slot, "shop_copy.amounts", "Table ", true, false);
+    const std::string ddl =
+        gen_tab_ddl(user_naming_rules(), 1, 1, slot, "shop_copy.amounts", "Table ", true, false);
     EXPECT_EQ(ddl.find("28,6"), ddl.rfind("28,6")) << ddl;
     exec(1, ddl_statement(ddl));
     ASSERT_EQ(do_commit(1, false, false), "");
@@ -213,7 +215,8 @@ TEST_F(catalog_pg, an_unconstrained_numeric_keeps_no_precision_in_the_list_and_t
     // Another database gives a bare NUMERIC a precision of its own (MariaDB
     // DECIMAL(10,0)): there the column keeps the size the driver reports.
     connect_sqlite(2, "lite");
-    const std::string lite = gen_tab_ddl(1, 2, slot, "amounts", "Table ", false, false);
+    const std::string lite =
+        gen_tab_ddl(user_naming_rules(), 1, 2, slot, "amounts", "Table ", false, false);
     std::size_t sized = 0;
     for (std::size_t at = lite.find("(28,6)"); at != std::string::npos;
          at = lite.find("(28,6)", at + 1))
