@@ -105,7 +105,7 @@ primary_key get_primary_key(int dbnum, std::string& creator, std::string& name, 
                                           : resolve_typed_table(dbnum, fullname);
         if (c.key_file_exists) {
             if (fullname.empty())
-                fullname = qualify_name(user_naming_rules(), dbnum, creator, name, false);
+                fullname = qualify_name(rules_of(ui).names, dbnum, creator, name, false);
             // A file written before keys were kept under the held name may
             // name the table as the statement did.
             const auto& user_key = catalog_hooks().user_key;

@@ -163,11 +163,11 @@ void splitsql_getallcols_onetab(int dbnum, int tnum, const sysq_ui& ui, qb_table
                 database.clear();
                 load_table_columns(
                     dbnum, tnum, "", "", "", true, ui, tables, cells,
-                    "(select * from " + quote_name(user_naming_rules(), dbnum, name) + ")");
+                    "(select * from " + quote_name(rules_of(ui).names, dbnum, name) + ")");
             }
         }
         table_at(tables, tnum).full_name =
-            qualify_name(user_naming_rules(), dbnum, schema, name, true, database);
+            qualify_name(rules_of(ui).names, dbnum, schema, name, true, database);
     } catch (const std::exception& e) {
         report_error("getallcols_onetab", e);
     }

@@ -233,8 +233,8 @@ void catalog_road(run_state& s, std::string& status) {
 void columns_instead(run_state& s, std::string& status) {
     const sysinfo_request& r = s.r;
     const std::string object_sql =
-        s.v1 == "PUBLIC" ? quote_raw_name(user_naming_rules(), r.dbnum, s.v2)
-                         : sql_object_name(user_naming_rules(), r.dbnum, {"", s.v1, s.v2});
+        s.v1 == "PUBLIC" ? quote_raw_name(rules_of(r.ui).names, r.dbnum, s.v2)
+                         : sql_object_name(rules_of(r.ui).names, r.dbnum, {"", s.v1, s.v2});
     std::string cat;
     int slot = get_colinfo(r.dbnum, "(select * from " + object_sql + ")", "", "", cat, "", "", r.ui,
                            false, false, false, "");
