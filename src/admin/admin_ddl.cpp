@@ -639,7 +639,8 @@ std::vector<genned_sql> adm_gen_auth_sql(int dbnum, platform::grid_model* grid, 
             if (p.Special_Type == "s") auth->Schema = p.value;
             if (p.Special_Type == "n") {
                 auth->Tname = p.value;
-                auth->fullname = qualify_name(dbnum, auth->Schema, auth->Tname, true);
+                auth->fullname =
+                    qualify_name(user_naming_rules(), dbnum, auth->Schema, auth->Tname, true);
             }
         }
         for (int k = 1; k <= auth->parm_count() && k <= grid->col_count(); ++k) {

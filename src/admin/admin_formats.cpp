@@ -237,7 +237,7 @@ std::string adm_format(int dbnum, const std::string& value, const std::string& f
     std::string argtext = open == std::string::npos ? "" : format.substr(open);
     argtext = adm_strip_parens(argtext);
     try {
-        if (name == "*") return quote_name(dbnum, value, true);
+        if (name == "*") return quote_name(user_naming_rules(), dbnum, value, true);
         if (name == "dequote") return replace_all(value, "'", "''");
         if (name == "repc") return replace_all(value, ",", "*");
         if (name == "dec") return replace_all(value, ",", ".");
@@ -469,7 +469,8 @@ std::string adm_do_func(int dbnum, const std::vector<std::string>& args) {
                 return a(1) + " FOR BIT DATA";
             return a(1);
         }
-        if (name == "tabname") return a(2).empty() ? "" : qualify_name(dbnum, a(1), a(2), true);
+        if (name == "tabname")
+            return a(2).empty() ? "" : qualify_name(user_naming_rules(), dbnum, a(1), a(2), true);
         if (name == "deftype390") {
             const std::string k = a(1);
             return k == "N" || k == "I" || k == "J" || (k == "Y" && a(2) == "Y") ? "0" : "1";

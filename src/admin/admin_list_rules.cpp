@@ -160,7 +160,7 @@ std::vector<genned_sql> admin_list_statements(int dbnum, const platform::grid_mo
             if (p.Special_Type == "s") obj->Schema = p.value;
             if (p.Special_Type == "n") obj->Tname = p.value;
         }
-        obj->fullname = qualify_name(dbnum, obj->Schema, obj->Tname, true);
+        obj->fullname = qualify_name(user_naming_rules(), dbnum, obj->Schema, obj->Tname, true);
         std::string s = trim_blanks(adm_gen(dbnum, tmpl, obj));
         // One statement per row: the outcome of the run maps back to it.
         s = replace_all(s, "\x04", ";\r\n");

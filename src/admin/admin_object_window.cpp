@@ -243,7 +243,7 @@ QWidget* admin_object_window::impl::build_text_pane(const std::string& style) {
         const char before = sc > 0 && static_cast<size_t>(sc) <= line.size()
                                 ? line[static_cast<size_t>(sc - 1)]
                                 : '\n';
-        std::string text = quote_name(dbnum, std::string(m.cell(r, 1)));
+        std::string text = quote_name(user_naming_rules(), dbnum, std::string(m.cell(r, 1)));
         if (sc > 0 && std::string("\n ,.(=").find(before) == std::string::npos) text = " " + text;
         sv->removeSelectedText();
         sv->insert_text(sc, sl, text);
@@ -627,12 +627,14 @@ void admin_object_window::impl::load_typed_ref_table(int parmno) {
         // Where the DBMS has no schemas (MariaDB) the box holds the database:
         // a table of another database keeps its database's name.
         const bool has_schemas = valid_dbnum(dbnum) && !conns[dbnum].schema_term.empty();
-        set_grid_value(k, quote_name(dbnum, has_schemas ? held.schema : held.catalog));
-        set_grid_value(parmno, quote_name(dbnum, held.name));
+        set_grid_value(
+            k, quote_name(user_naming_rules(), dbnum, has_schemas ? held.schema : held.catalog));
+        set_grid_value(parmno, quote_name(user_naming_rules(), dbnum, held.name));
     }
     ref_value_loaded = ref_schema_typed() + "\n" + trim(adm->parm(parmno).value);
     if (compk) compk->show();
-    load_fk_collist(qualify_name(dbnum, held.schema, held.name, true, held.catalog));
+    load_fk_collist(
+        qualify_name(user_naming_rules(), dbnum, held.schema, held.name, true, held.catalog));
 }
 
 void admin_object_window::impl::populate_window_data(bool do_not_change_name, bool copy_data) {
@@ -662,7 +664,8 @@ void admin_object_window::impl::populate_window_data(bool do_not_change_name, bo
             if (n == adm->Name_Parmno) adm->Tname = p.value;
             set_grid_value(n, p.value);
         }
-        if (!adm->Tname.empty()) adm->fullname = qualify_name(dbnum, adm->Schema, adm->Tname, true);
+        if (!adm->Tname.empty())
+            adm->fullname = qualify_name(user_naming_rules(), dbnum, adm->Schema, adm->Tname, true);
         if (copy_data || passed_mode != "new") adm_popsub(dbnum, adm.get(), passed_mode);
         for (int n = 1; n <= adm->parm_count(); ++n) {
             adm->parm(n).changed = false;
@@ -675,14 +678,15 @@ void admin_object_window::impl::populate_window_data(bool do_not_change_name, bo
             if (lmode)
                 load_columns(adm_linked_columns(relobj->col_list));
             else if (!parent_table.empty())
-                load_columns(adm_table_columns(dbnum,
-                                               qualify_name(dbnum, adm->Schema, parent_table, true),
-                                               statmsg.get(), &table_cols));
+                load_columns(adm_table_columns(
+                    dbnum,
+                    qualify_name(user_naming_rules(), dbnum, adm->Schema, parent_table, true),
+                    statmsg.get(), &table_cols));
         }
         if (passed_mode == "redef" && has_index_pane && !ref_table.empty() && sgindfk &&
             sgindfk->isVisibleTo(w)) {
             ref_value_loaded = ref_schema_typed() + "\n" + trim(ref_table);
-            load_fk_collist(qualify_name(dbnum, adm->Schema, ref_table, true));
+            load_fk_collist(qualify_name(user_naming_rules(), dbnum, adm->Schema, ref_table, true));
         }
         if (sgcols && sgindcol) adm_hide_chosen(sgcols->model(), sgindcol->model());
         if (passed_mode == "alt")
@@ -863,7 +867,7 @@ void admin_object_window::pick_for_parm(int parmno) {
     if (pk.objtype.empty() && (d->has_index_pane || d->is_cons || d->is_trig)) pk.objtype = "T";
     if (!adm_pick_object(pk) || pk.name.empty()) return;
     set_value(parmno, pk.quoted_name.empty() ? pk.name : pk.quoted_name);
-    const std::string full = qualify_name(d->dbnum, pk.schema, pk.name, true);
+    const std::string full = qualify_name(user_naming_rules(), d->dbnum, pk.schema, pk.name, true);
     if (p.Special_Type == "f" && d->compk) {
         d->compk->show();
         d->ref_value_loaded = d->ref_schema_typed() + "\n" + trim(p.value);

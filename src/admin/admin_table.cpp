@@ -189,8 +189,9 @@ adm_value_change adm_change_value(int dbnum, admobj* obj, int n, const std::stri
         ch.name_changed = true;
     }
     if (ch.name_changed)
-        obj->fullname =
-            obj->Tname.empty() ? std::string() : qualify_name(dbnum, obj->Schema, obj->Tname, true);
+        obj->fullname = obj->Tname.empty() ? std::string()
+                                           : qualify_name(user_naming_rules(), dbnum, obj->Schema,
+                                                          obj->Tname, true);
     ch.caption_changed = p.in_caption || ch.name_changed;
     ch.enabler = p.Special_Type == "e";
     if (mode != "alt" || setting_up) return ch;

@@ -1057,7 +1057,7 @@ void admin_table_window::select_or_copy() {
     if (src != d->dbnum) adm_ensure_loaded(src);
     d->adm->ObjParms.set(1, p.schema);
     d->adm->ObjParms.set(2, p.name);
-    d->adm->ObjParms.set(3, qualify_name(src, p.schema, p.name, true));
+    d->adm->ObjParms.set(3, qualify_name(user_naming_rules(), src, p.schema, p.name, true));
     if (d->passed_mode == "new") {
         d->populate_window_data(true, true, copyrel);
         // The values of the name parameters stay as the user typed them.

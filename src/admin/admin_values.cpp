@@ -131,9 +131,9 @@ adm_result adm_get_objvalodbc(int dbnum, const std::string& call, const std::str
         if (code == "C") {
             names({"colname", "type", "length", "scale", "nulls", "default", "remarks"});
             std::string cat;
-            const table_columns columns =
-                get_colinfo(dbnum, qualify_name(dbnum, schema, table, true), schema, table, cat, "",
-                            "", sysq_ui{}, true, false, false, "adm_get_objvalodbc", true);
+            const table_columns columns = get_colinfo(
+                dbnum, qualify_name(user_naming_rules(), dbnum, schema, table, true), schema, table,
+                cat, "", "", sysq_ui{}, true, false, false, "adm_get_objvalodbc", true);
             for (int i = 1; i <= columns.count(); ++i) {
                 const col_info& ci = columns.cols[static_cast<size_t>(i)];
                 add({ci.col_name, ci.col_type, std::to_string(ci.col_len),
@@ -338,7 +338,7 @@ void adm_get_object_values_obj(int dbgroup, int dbnum, admobj* obj, status_text*
         for (auto& p : obj->Parameters)
             if (adm_ifind(p->source, "$fn(subobj") != std::string::npos)
                 p->value = adm_subobj_summary(obj, p->source);
-        obj->fullname = qualify_name(dbnum, obj->Schema, obj->Tname, true);
+        obj->fullname = qualify_name(user_naming_rules(), dbnum, obj->Schema, obj->Tname, true);
     } catch (const std::exception& e) {
         report_error("adm_get_object_values_obj at line " + std::to_string(step), e.what());
     }
@@ -519,7 +519,7 @@ void adm_get_obj_def(int dbnum, admobj* obj, bool no_defaults) {
             if (k == obj->Schema_Parmno) obj->Schema = p->value;
             if (k == obj->Name_Parmno) obj->Tname = p->value;
         }
-        obj->fullname = qualify_name(dbnum, obj->Schema, obj->Tname, false);
+        obj->fullname = qualify_name(user_naming_rules(), dbnum, obj->Schema, obj->Tname, false);
     } catch (const std::exception& e) {
         report_error("adm_get_obj_def", e.what());
     }
@@ -660,7 +660,8 @@ void adm_copy_entry(int from_dbnum, int to_dbnum, admobj* from, admobj* to) {
             if (p->Special_Type == "s") to->Schema = p->value;
             if (p->Special_Type == "n") to->Tname = p->value;
         }
-        to->fullname = qualify_name(to_dbnum, to->Schema, to->Tname, true, "", false, true);
+        to->fullname = qualify_name(user_naming_rules(), to_dbnum, to->Schema, to->Tname, true, "",
+                                    false, true);
         const int g1 = valid_dbnum(from_dbnum) ? conns[from_dbnum].profile_group : 0;
         const int g2 = valid_dbnum(to_dbnum) ? conns[to_dbnum].profile_group : 0;
         for (auto& ts : to->SubObjects) {

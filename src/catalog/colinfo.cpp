@@ -225,8 +225,10 @@ table_columns finish(lookup& l) {
         out.qualname = l.tname;
         out.selsql = l.select;
     } else {
-        out.qualname = l.raw_parts ? sql_object_name(l.dbnum, {l.catalog, l.creator, l.tab})
-                                   : qualify_name(l.dbnum, l.creator, l.tab, true, l.catalog);
+        out.qualname =
+            l.raw_parts
+                ? sql_object_name(rules_of(l.ui).names, l.dbnum, {l.catalog, l.creator, l.tab})
+                : qualify_name(rules_of(l.ui).names, l.dbnum, l.creator, l.tab, true, l.catalog);
         // A caller that reads each column (a compare) takes the values the
         // table holds, not what a grid shows of them.
         out.selsql = gen_tabsql(l.dbnum, out.cols, out.qualname, l.has_lob, "T", !l.every_column);
@@ -293,11 +295,11 @@ void read_columns(lookup& l, bool built_name) {
         l.out.error = last_sql_error;
         return;
     }
-    std::string name = quote_typed_table(l.dbnum, l.tname);
+    std::string name = quote_typed_table(rules_of(l.ui).names, l.dbnum, l.tname);
     if (c.dbms_type == "O" && l.creator == "PUBLIC")
-        name = quote_name(l.dbnum, l.tab);
+        name = quote_name(rules_of(l.ui).names, l.dbnum, l.tab);
     else if (built_name)
-        name = sql_object_name(l.dbnum, {l.catalog, l.creator, l.tab});
+        name = sql_object_name(rules_of(l.ui).names, l.dbnum, {l.catalog, l.creator, l.tab});
     set_subquery_select(l, "(select * from " + name + ")");
     describe_select(l);
     if (c.dbms_type == "P" && !l.out.empty())
@@ -338,7 +340,9 @@ table_columns get_colinfo(int dbnum, const std::string& tname, const std::string
         const bool is_query = !l.tname.empty() && l.tname[0] == '(';
         const bool built_name = l.tname.empty();
         l.raw_parts = built_name;
-        if (built_name) l.tname = qualify_name(dbnum, l.creator, l.tab, false, l.catalog, true);
+        if (built_name)
+            l.tname =
+                qualify_name(rules_of(l.ui).names, dbnum, l.creator, l.tab, false, l.catalog, true);
         if (l.tname.empty()) {
             table_columns none;
             none.conn = conns[dbnum].conn_name;
@@ -399,7 +403,8 @@ void mysql_auto_cols(int dbnum, const std::string& tname, std::vector<col_info>&
     if (!conn_in_use(dbnum)) return;
     std::string owner, object, catalog;
     split_qualified_name(dbnum, tname, owner, object, true, catalog);
-    const std::string name_sql = qualify_name(dbnum, owner, object, true, catalog);
+    const std::string name_sql =
+        qualify_name(rules_of(ui).names, dbnum, owner, object, true, catalog);
     sysq_rows rows;
     if (!sysq_to_array(dbnum, "show columns from " + name_sql, {}, ui, true, "", rows)) return;
     const int n = static_cast<int>(cols.size()) - 1;

@@ -20,7 +20,8 @@ std::string disp_column_info(int dbnum, platform::grid_model& grid,
     if (debug_on) write_debug("disp_column_info", std::to_string(dbnum), creator, table);
     std::string caption;
     try {
-        caption = "Column list for " + qualify_name(dbnum, creator, table, false);
+        caption =
+            "Column list for " + qualify_name(user_naming_rules(), dbnum, creator, table, false);
         const int n = static_cast<int>(cols.size()) - 1;
         if (n <= 0) {
             grid.set_row_count(0);

@@ -28,9 +28,9 @@ void place(std::string& line, std::size_t at, const std::string& piece) {
     line = text + std::string(column - 1 - used, ' ') + piece;
 }
 
-std::string column_line(int source, int target, const col_info& col, bool table, bool with_defaults,
-                        bool native) {
-    std::string line = quote_name(target, col.col_name, true);
+std::string column_line(const naming_rules& names, int source, int target, const col_info& col,
+                        bool table, bool with_defaults, bool native) {
+    std::string line = quote_name(names, target, col.col_name, true);
     if (!table) return line;
     const conn_info& t = conns[target];
     std::string type = convert_datatype(conns[source].profile_group, t.profile_group, col.col_type);
@@ -66,9 +66,9 @@ std::string target_column_type(int source_dbnum, int target_dbnum, const col_inf
     return gen_ddl_type(target_dbnum, type_name, length, scale);
 }
 
-std::string gen_tab_ddl(int source_dbnum, int target_dbnum, const std::vector<col_info>& cols,
-                        const std::string& name, const std::string& kind, bool with_defaults,
-                        bool native) {
+std::string gen_tab_ddl(const naming_rules& names, int source_dbnum, int target_dbnum,
+                        const std::vector<col_info>& cols, const std::string& name,
+                        const std::string& kind, bool with_defaults, bool native) {
     if (debug_on) write_debug("gen_tab_ddl", std::to_string(target_dbnum), name, kind);
     if (!has_cols(cols) || !valid_dbnum(source_dbnum) || !valid_dbnum(target_dbnum)) return "";
     try {
@@ -79,8 +79,9 @@ std::string gen_tab_ddl(int source_dbnum, int target_dbnum, const std::vector<co
         const bool table = kind.empty() || (kind[0] != 'V' && kind[0] != 'v');
         const int n = static_cast<int>(cols.size()) - 1;
         for (int i = 1; i <= n; ++i) {
-            out += trim_blanks(column_line(source_dbnum, target_dbnum, cols[static_cast<size_t>(i)],
-                                           table, with_defaults, native));
+            out += trim_blanks(column_line(names, source_dbnum, target_dbnum,
+                                           cols[static_cast<size_t>(i)], table, with_defaults,
+                                           native));
             out += (i < n ? "," : ")") + crlf;
         }
         out += (table ? ";" : " AS ") + crlf;
@@ -93,7 +94,7 @@ std::string gen_tab_ddl(int source_dbnum, int target_dbnum, const std::vector<co
     }
 }
 
-std::string gen_ddl_comm(int dbnum, const std::vector<col_info>& cols,
+std::string gen_ddl_comm(const naming_rules& names, int dbnum, const std::vector<col_info>& cols,
                          const std::string& table_name) {
     if (!has_cols(cols)) return "";
     try {
@@ -101,7 +102,7 @@ std::string gen_ddl_comm(int dbnum, const std::vector<col_info>& cols,
         for (size_t i = 1; i < cols.size(); ++i) {
             const col_info& c = cols[i];
             if (c.col_remarks.empty()) continue;
-            out += "Comment on Column " + table_name + "." + quote_name(dbnum, c.col_name) +
+            out += "Comment on Column " + table_name + "." + quote_name(names, dbnum, c.col_name) +
                    " is '" + replace_all(c.col_remarks, "'", "''") + "';" + crlf;
         }
         return out;
@@ -114,7 +115,7 @@ std::string gen_ddl_comm(int dbnum, const std::vector<col_info>& cols,
 std::string get_tabsql(int dbnum, const object_name& table, const std::string& dbname,
                        const std::string& creator_id, const std::string& name_id,
                        const sysq_ui& ui) {
-    std::string out = select_all_sql(dbnum, table);
+    std::string out = select_all_sql(rules_of(ui).names, dbnum, table);
     if (!valid_dbnum(dbnum)) return out;
     try {
         const conn_info& c = conns[dbnum];
@@ -161,7 +162,7 @@ select_item oracle_item(const col_info& col, const std::string& name, bool& alia
 
 select_item column_item(int dbnum, const col_info& col, bool hide_lobs, bool& alias_t) {
     const conn_info& c = conns[dbnum];
-    const std::string name = quote_name(dbnum, col.col_name);
+    const std::string name = quote_name(user_naming_rules(), dbnum, col.col_name);
     if (hide_lobs && is_lob_type(dbnum, col.col_type))
         return {"'(LOB value, not displayed)' as " + name, true};
     if (c.dbms_type == "O") {

@@ -22,10 +22,10 @@ namespace vyx {
 // that use the ODBC catalog); native keeps the types of SQL Server and
 // Sybase targets instead of their user types. Column names are quoted for
 // the target where they need it; lines have no length limit. "" without
-// columns.
-std::string gen_tab_ddl(int source_dbnum, int target_dbnum, const std::vector<col_info>& cols,
-                        const std::string& name, const std::string& kind, bool with_defaults,
-                        bool native);
+// columns. Names follow the rules names.
+std::string gen_tab_ddl(const naming_rules& names, int source_dbnum, int target_dbnum,
+                        const std::vector<col_info>& cols, const std::string& name,
+                        const std::string& kind, bool with_defaults, bool native);
 
 // The type text of a column of source_dbnum written for target_dbnum: the
 // type translated to the target's profile with the column's length and
@@ -39,7 +39,7 @@ std::string target_column_type(int source_dbnum, int target_dbnum, const col_inf
 // "Comment on Column " + table + "." + column + " is '...';" for each
 // column of cols with remarks (column names quoted where needed, quotes in
 // the remarks doubled); "" when none.
-std::string gen_ddl_comm(int dbnum, const std::vector<col_info>& cols,
+std::string gen_ddl_comm(const naming_rules& names, int dbnum, const std::vector<col_info>& cols,
                          const std::string& table_name);
 
 // The SELECT that shows the table's contents: select_all_sql of the

@@ -34,8 +34,10 @@ fk_rec* find_or_add(int dbnum, const fk_rec& rec, std::vector<fk_rec>& list) {
     added.fk_ncols = 0;
     added.fk_pk_cols.fill(std::string());
     added.fk_fk_cols.fill(std::string());
-    added.fk_pk_qualname = qualify_name(dbnum, rec.fk_pk_schema, rec.fk_pk_table, false);
-    added.fk_fk_qualname = qualify_name(dbnum, rec.fk_fk_schema, rec.fk_fk_table, false);
+    added.fk_pk_qualname =
+        qualify_name(user_naming_rules(), dbnum, rec.fk_pk_schema, rec.fk_pk_table, false);
+    added.fk_fk_qualname =
+        qualify_name(user_naming_rules(), dbnum, rec.fk_fk_schema, rec.fk_fk_table, false);
     list.push_back(std::move(added));
     return &list.back();
 }

@@ -115,7 +115,7 @@ std::vector<fk_rec> getODBCForeignKeys(int dbnum, std::string& schema, std::stri
     if (!valid_dbnum(dbnum)) return {};
     conn_info& c = conns[dbnum];
     c.last_used = now();
-    const std::string qualified = qualify_name(dbnum, schema, table, false);
+    const std::string qualified = qualify_name(user_naming_rules(), dbnum, schema, table, false);
     if (use_cache && fk_cache.conn == c.conn_name && fk_cache.table == qualified &&
         fk_cache.direction == direction)
         return fk_cache.keys;

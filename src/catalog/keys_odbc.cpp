@@ -217,7 +217,8 @@ primary_key read_primary(int dbnum, std::string& schema, std::string& table,
     primary_key key;
     if (!valid_dbnum(dbnum)) return key;
     if (table.empty()) std::swap(schema, table);
-    const std::string qualified = qualify_name(dbnum, schema, table, true, catalog);
+    const std::string qualified =
+        qualify_name(user_naming_rules(), dbnum, schema, table, true, catalog);
     const std::string& conn = conns[dbnum].conn_name;
     if (use_cache && cache.conn == conn && cache.table == qualified && !qualified.empty()) {
         if (debug_on && label == "getODBCprimaryindex") write_debug(label, "PK in cache");

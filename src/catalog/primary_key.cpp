@@ -69,7 +69,7 @@ void from_unique_query(int dbnum, primary_key& key, const std::string& creator,
 std::string user_key_name(int dbnum, const table_name_parts& table) {
     std::string catalog = table.catalog;
     if (valid_dbnum(dbnum) && catalog == conns[dbnum].database) catalog.clear();
-    return qualify_name(dbnum, table.schema, table.name, false, catalog);
+    return qualify_name(user_naming_rules(), dbnum, table.schema, table.name, false, catalog);
 }
 
 std::string user_key_name(int dbnum, const std::string& table) {
@@ -104,7 +104,8 @@ primary_key get_primary_key(int dbnum, std::string& creator, std::string& name, 
                                           ? resolve_table_name(dbnum, creator, name, dbname)
                                           : resolve_typed_table(dbnum, fullname);
         if (c.key_file_exists) {
-            if (fullname.empty()) fullname = qualify_name(dbnum, creator, name, false);
+            if (fullname.empty())
+                fullname = qualify_name(rules_of(ui).names, dbnum, creator, name, false);
             // A file written before keys were kept under the held name may
             // name the table as the statement did.
             const auto& user_key = catalog_hooks().user_key;

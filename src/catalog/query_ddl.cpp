@@ -75,7 +75,7 @@ std::string gen_create(const std::string& select_text, const std::string& table_
             const std::string type = get_type_text(
                 convert_datatype(src_group, tgt_group, c.col_type), c.col_len, c.col_scale);
             names.push_back(unique_name(own_name(c.col_name), names));
-            text += "\r\n\t" + quote_name(target_dbnum, names.back()) + " " +
+            text += "\r\n\t" + quote_name(rules_of(ui).names, target_dbnum, names.back()) + " " +
                     (type.empty() ? "varchar(255)" : type) + (i < n ? "," : "");
         }
         text += ")";

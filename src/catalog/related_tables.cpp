@@ -38,8 +38,10 @@ void add_keys(int dbnum, const std::vector<fk_rec>& keys, bool dependents, std::
               std::vector<join_entry>& entries) {
     for (const fk_rec& r : keys) {
         join_entry e;
-        e.related_table = dependents ? qualify_name(dbnum, r.fk_fk_schema, r.fk_fk_table, false)
-                                     : qualify_name(dbnum, r.fk_pk_schema, r.fk_pk_table, false);
+        e.related_table =
+            dependents
+                ? qualify_name(user_naming_rules(), dbnum, r.fk_fk_schema, r.fk_fk_table, false)
+                : qualify_name(user_naming_rules(), dbnum, r.fk_pk_schema, r.fk_pk_table, false);
         set_pairs(e, r.fk_ncols);
         for (int i = 1; i <= e.num_cols; ++i) {
             const auto p = static_cast<size_t>(i);

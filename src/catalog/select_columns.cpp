@@ -161,11 +161,13 @@ void splitsql_getallcols_onetab(int dbnum, int tnum, const sysq_ui& ui, qb_table
             if (table_at(tables, tnum).col_count == 0) {
                 schema.clear();
                 database.clear();
-                load_table_columns(dbnum, tnum, "", "", "", true, ui, tables, cells,
-                                   "(select * from " + quote_name(dbnum, name) + ")");
+                load_table_columns(
+                    dbnum, tnum, "", "", "", true, ui, tables, cells,
+                    "(select * from " + quote_name(rules_of(ui).names, dbnum, name) + ")");
             }
         }
-        table_at(tables, tnum).full_name = qualify_name(dbnum, schema, name, true, database);
+        table_at(tables, tnum).full_name =
+            qualify_name(rules_of(ui).names, dbnum, schema, name, true, database);
     } catch (const std::exception& e) {
         report_error("getallcols_onetab", e);
     }
@@ -186,11 +188,12 @@ void splitsql_expand_star(int dbnum, int tnum, qb_tables& tables, qb_col_cells& 
         return;
     }
     const std::string prefix =
-        t.corr_name.empty() ? "" : quote_name(dbnum, t.corr_name, true) + ".";
+        t.corr_name.empty() ? "" : quote_name(user_naming_rules(), dbnum, t.corr_name, true) + ".";
     for (int c = 1; c <= t.col_count && static_cast<size_t>(count) < expr_limit(); ++c) {
         qb_col_cell& cell = qb_cell(cells, tnum, c);
         cell.in_select = true;
-        add_expr(exprs, count, prefix + quote_name(dbnum, cell.col_name), "", tnum, c);
+        add_expr(exprs, count, prefix + quote_name(user_naming_rules(), dbnum, cell.col_name), "",
+                 tnum, c);
     }
 }
 

@@ -21,6 +21,7 @@ catalog_rules user_catalog_rules() {
     r.bind_markers = use_parms == "Y";
     r.system_naming = iseries_sys_naming;
     r.qualify_names = qualify_names;
+    r.names = user_naming_rules();
     return r;
 }
 
@@ -231,7 +232,7 @@ std::string subst_markers(int dbnum, const std::string& sql, const std::vector<s
         } else if (ch == '?' && next < values.size() && next < 9 && !values[next].empty()) {
             const std::string& v = values[next++];
             if (no_quote)
-                out += quote_name(dbnum, v);
+                out += quote_name(user_naming_rules(), dbnum, v);
             else if (is_numeric_text(v) || is_one_literal(dbnum, v))
                 out += v;
             else

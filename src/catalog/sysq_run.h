@@ -21,6 +21,7 @@
 #include "odbc/statement.h"
 #include "odbc/wait.h"
 #include "platform/grid_model.h"
+#include "sqltext/naming_rules.h"
 
 namespace vyx {
 
@@ -37,6 +38,8 @@ struct catalog_rules {
     // The columns of a table named without its schema are looked up as the
     // connection user's table, on a connection with schemas.
     bool qualify_names = false;
+    // How the names the queries write are quoted.
+    naming_rules names;
 };
 // The user's options as they stand now.
 catalog_rules user_catalog_rules();

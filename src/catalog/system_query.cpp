@@ -232,8 +232,9 @@ void catalog_road(run_state& s, std::string& status) {
 // Type F on Oracle that listed nothing: the object's columns instead.
 void columns_instead(run_state& s, std::string& status) {
     const sysinfo_request& r = s.r;
-    const std::string object_sql = s.v1 == "PUBLIC" ? quote_raw_name(r.dbnum, s.v2)
-                                                    : sql_object_name(r.dbnum, {"", s.v1, s.v2});
+    const std::string object_sql =
+        s.v1 == "PUBLIC" ? quote_raw_name(rules_of(r.ui).names, r.dbnum, s.v2)
+                         : sql_object_name(rules_of(r.ui).names, r.dbnum, {"", s.v1, s.v2});
     std::string cat;
     const table_columns columns = get_colinfo(r.dbnum, "(select * from " + object_sql + ")", "", "",
                                               cat, "", "", r.ui, false, false, false, "");

@@ -29,7 +29,7 @@ std::string get_tab_cont(platform::grid_model* grid, int dbnum, const std::strin
         out_text.clear();
         const std::string sql = get_tabsql(dbnum, table, dbname, creator_id, name_id, ui);
         caption = (row_limit == 30 ? "Sample contents of " : "Contents of ") +
-                  shown_object_name(dbnum, table);
+                  shown_object_name(user_naming_rules(), dbnum, table);
         if (grid) {
             grid_set_font(*grid, data_font_name, static_cast<std::int16_t>(data_font_size), false,
                           true);

@@ -124,7 +124,8 @@ void get_viewdef(int dbnum, platform::grid_model& grid, int mode, const std::str
         grid.edit_column(2).caption = "Column Definition";
         grid.edit_column(1).width = 2500;
         grid.edit_column(2).width = 5000;
-        view_parts v = view_text_of(dbnum, text_rows, sql_object_name(dbnum, {"", creator, name}));
+        view_parts v = view_text_of(
+            dbnum, text_rows, sql_object_name(rules_of(ui).names, dbnum, {"", creator, name}));
         query_info qi;
         splitsql_queryinfo(dbnum, v.text, qi, false);
         bool one_cell = true;

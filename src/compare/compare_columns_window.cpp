@@ -184,8 +184,10 @@ void compare_columns_window::get_cols() {
 }
 
 void compare_columns_window::set_caption() {
-    txtfile0->setText(to_q(qualify_name(req.dbnum1, req.schema1, req.table1, true)));
-    txtfile1->setText(to_q(qualify_name(req.dbnum2, req.schema2, req.table2, true, req.dbname2)));
+    txtfile0->setText(
+        to_q(qualify_name(user_naming_rules(), req.dbnum1, req.schema1, req.table1, true)));
+    txtfile1->setText(to_q(
+        qualify_name(user_naming_rules(), req.dbnum2, req.schema2, req.table2, true, req.dbname2)));
     setWindowTitle(tr("Compare Columns"));
 }
 
@@ -240,7 +242,8 @@ void compare_columns_window::choose_table2() {
         txtfile1->setFocus();
         return;
     }
-    const std::string name = qualify_name(req.dbnum2, req.schema1, req.table1, false);
+    const std::string name =
+        qualify_name(user_naming_rules(), req.dbnum2, req.schema1, req.table1, false);
     table_pick pick;
     if (!installed_table_picker(req.dbnum2, "Select table to compare to " + name, pick) ||
         pick.name.empty())
@@ -260,8 +263,8 @@ void compare_columns_window::choose_table2() {
 
 void compare_columns_window::table2_typed() {
     const std::string text = trim(from_q(txtfile1->text()));
-    if (text.empty() ||
-        text == qualify_name(req.dbnum2, req.schema2, req.table2, true, req.dbname2))
+    if (text.empty() || text == qualify_name(user_naming_rules(), req.dbnum2, req.schema2,
+                                             req.table2, true, req.dbname2))
         return;
     std::string schema, table, catalog;
     split_qualified_name(req.dbnum2, text, schema, table, false, catalog);
@@ -322,7 +325,8 @@ void open_column_compare(int dbnum, const std::string& schema, const std::string
         return;
     }
     if (comp_target_dbnum == 0) comp_target_dbnum = dbnum;
-    table_pick pick{comp_target_dbnum, qualify_name(comp_target_dbnum, schema, table, false), ""};
+    table_pick pick{comp_target_dbnum,
+                    qualify_name(user_naming_rules(), comp_target_dbnum, schema, table, false), ""};
     const std::string title = "Select table to compare to " + pick.name;
     if (installed_table_picker &&
         (!installed_table_picker(comp_target_dbnum, title, pick) || pick.name.empty()))

@@ -440,7 +440,7 @@ void compare_objects_window::object_typed(int i) {
     d->name[i] = name;
     d->schema_id[i].clear();
     d->name_id[i].clear();
-    txtobj[i]->setText(to_q(qualify_name(d->dbnum[i], owner, name, false)));
+    txtobj[i]->setText(to_q(qualify_name(user_naming_rules(), d->dbnum[i], owner, name, false)));
     d->focus_text[i] = from_q(txtobj[i]->text());
 }
 
@@ -590,7 +590,7 @@ void compare_objects_window::compare() {
         adm_pass_values v{};
         v[0] = d->schema[i];
         v[1] = d->name[i];
-        v[2] = qualify_name(d->dbnum[i], d->schema[i], d->name[i], true);
+        v[2] = qualify_name(q.names, d->dbnum[i], d->schema[i], d->name[i], true);
         v[3] = d->schema_id[i];
         v[4] = d->name_id[i];
         adm_set_objparms(d->obj[i].get(), v);

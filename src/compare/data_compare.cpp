@@ -495,7 +495,8 @@ void compare_engine::describe_sides() {
                             : "\"" + flatten_text(d.query, 200) + "\" against " + conn;
         // The resync script names the table as typed, quoted where it
         // needs it.
-        s.info.table_sql = d.is_table ? quote_typed_table(s.info.dbnum, d.tab) : "";
+        s.info.table_sql =
+            d.is_table ? quote_typed_table(run_.user.catalog.names, s.info.dbnum, d.tab) : "";
     }
 }
 
@@ -509,7 +510,8 @@ void compare_engine::lookup_key(side_state& s) {
     write_debug("comp_data", owner, name, catalog);
     std::string list;
     for (const std::string& col : key.cols)
-        list = append_sep(list, quote_name(s.info.dbnum, col, false, true), ",");
+        list = append_sep(list, quote_name(run_.user.catalog.names, s.info.dbnum, col, false, true),
+                          ",");
     d.pk = list;
 }
 
@@ -563,7 +565,8 @@ void compare_engine::read_columns(side_state& s) {
     const int dbnum = s.info.dbnum;
     status("Getting column list for " + s.desc);
     std::string catalog;
-    const std::string tname = d.is_table ? quote_typed_table(dbnum, d.tab) : "(" + d.query + ")";
+    const std::string tname =
+        d.is_table ? quote_typed_table(run_.user.catalog.names, dbnum, d.tab) : "(" + d.query + ")";
     const table_columns columns =
         get_colinfo(dbnum, tname, "", "", catalog, "", "",
                     sysq_ui{run_.status, nullptr, run_.user.catalog}, true, true, false, "", true);
@@ -581,7 +584,7 @@ void compare_engine::read_columns(side_state& s) {
         col.type = ci.col_type;
         col.type_class =
             get_type_class(col_type_rev(conns[dbnum].profile_group, ci.col_type, false));
-        col.sql_name = quote_name(dbnum, ci.col_name);
+        col.sql_name = quote_name(run_.user.catalog.names, dbnum, ci.col_name);
         s.info.cols.push_back(std::move(col));
     }
     const std::string& selsql = columns.selsql;

@@ -184,7 +184,8 @@ data_compare_window::data_compare_window(QWidget* parent) : QDialog(parent) {
             // The box shows the name as statements will use it.
             const int dbnum = find_dbs(from_q(cmbdbs[s]->currentText()));
             if (dbnum > 0)
-                txttab[s]->setText(to_q(quote_typed_table(dbnum, from_q(txttab[s]->text()))));
+                txttab[s]->setText(
+                    to_q(quote_typed_table(user_naming_rules(), dbnum, from_q(txttab[s]->text()))));
         });
     }
     tgrid->setRowStretch(1, 1);

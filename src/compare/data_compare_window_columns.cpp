@@ -203,8 +203,9 @@ void data_compare_window::load_sgcols(int index) {
         const int dbnum = find_dbs(from_q(cmbdbs[i]->currentText()));
         if (dbnum < 1) return;
         // A typed table name is a name, whatever it holds.
-        const std::string name =
-            chkquery[i]->isChecked() ? "(" + text + ")" : quote_typed_table(dbnum, text);
+        const std::string name = chkquery[i]->isChecked()
+                                     ? "(" + text + ")"
+                                     : quote_typed_table(user_naming_rules(), dbnum, text);
         std::string catalog;
         const table_columns columns =
             get_colinfo(dbnum, name, "", "", catalog, "", "", sysq_ui{status_.get(), nullptr}, true,
@@ -301,12 +302,16 @@ void data_compare_window::column_lists(std::string& cols1, std::string& cols2) c
     const platform::grid_model& g2 = sgcols[1]->model();
     for (std::int32_t r = 1; r <= g1.row_count(); ++r) {
         const std::string prefix = ticked(g1, r, col_compare) ? "" : "*";
-        cols1 = append_sep(
-            cols1, prefix + quote_name(db1, std::string(g1.cell(r, col_name)), false, true), ",");
+        cols1 = append_sep(cols1,
+                           prefix + quote_name(user_naming_rules(), db1,
+                                               std::string(g1.cell(r, col_name)), false, true),
+                           ",");
         if (r > g2.row_count()) continue;
         const std::string name(g2.cell(r, col_name));
-        cols2 = append_sep(cols2, prefix + (name.empty() ? "" : quote_name(db2, name, false, true)),
-                           ",");
+        cols2 = append_sep(
+            cols2,
+            prefix + (name.empty() ? "" : quote_name(user_naming_rules(), db2, name, false, true)),
+            ",");
     }
 }
 
@@ -370,7 +375,8 @@ void data_compare_window::query_pk_for_table(int index) {
         n = "(" + q + ")";
     }
     std::string catalog;
-    const std::string what = chkquery[i]->isChecked() ? n : quote_typed_table(dbnum, n);
+    const std::string what =
+        chkquery[i]->isChecked() ? n : quote_typed_table(user_naming_rules(), dbnum, n);
     if (!get_colinfo(dbnum, what, "", "", catalog, "", "", sysq_ui{status_.get(), nullptr}, true,
                      false, false, "", true)
              .empty()) {
@@ -391,7 +397,7 @@ void data_compare_window::set_pk_list(int index) {
     const int dbnum = find_dbs(from_q(cmbdbs[i]->currentText()));
     std::string list;
     for (const std::string& col : side_keys_[i].key.cols)
-        list = append_sep(list, quote_name(dbnum, col), ",");
+        list = append_sep(list, quote_name(user_naming_rules(), dbnum, col), ",");
     txtpk[i]->setText(to_q(list));
     set_pks_in_column_grid(index, list);
 }

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "core/status_text.h"
+#include "sqltext/naming_rules.h"
 
 namespace vyx {
 
@@ -91,6 +92,9 @@ struct objcomp_request {
     objcomp_report* report = nullptr;  // none: no report
     bool compcols = false;             // column lists paired by name
     bool ignorecase = true;
+    // How the compare writes the names of the objects it takes, as the
+    // user's options stood when the request was made.
+    naming_rules names = user_naming_rules();
     // Time spent reading the databases, added up for measurements.
     double read_seconds = 0;
 };

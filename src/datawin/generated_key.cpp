@@ -16,13 +16,13 @@ std::string text_literal(const std::string& text) {
 
 std::string generated_key_sql(int dbnum, const object_name& object, const std::string& column) {
     if (!conn_in_use(dbnum) || object.name.empty() || column.empty()) return "";
-    const std::string table = sql_object_name(dbnum, object);
+    const std::string table = sql_object_name(user_naming_rules(), dbnum, object);
     const conn_info& c = conns[dbnum];
     // SQLite: the row inserted last on the connection is found by its row
     // id (an INTEGER PRIMARY KEY is that id; any other key is read from
     // the row).
     if (driver_is_sqlite(dbnum))
-        return "select " + quote_name(dbnum, column) + " from " + table +
+        return "select " + quote_name(user_naming_rules(), dbnum, column) + " from " + table +
                " where rowid = last_insert_rowid()";
     // PostgreSQL: the sequence behind the serial or identity column, as
     // this session last took a value from it (lastval() could name a

@@ -68,8 +68,8 @@ std::string gen_where(const edit_source& src, std::int32_t row) {
         const std::string text{src.grid.cell(row, col)};
         const bool null = src.grid.cell_null(row, col);
         if (!where.empty()) where += " AND ";
-        const std::string name =
-            quote_raw_name(src.key.dbnum, src.key.key_col_names[static_cast<std::size_t>(i)]);
+        const std::string name = quote_raw_name(user_naming_rules(), src.key.dbnum,
+                                                src.key.key_col_names[static_cast<std::size_t>(i)]);
         where += null ? name + " is null " : name + " = " + edit_literal(src, col, text, false);
     }
     return where;
@@ -77,8 +77,8 @@ std::string gen_where(const edit_source& src, std::int32_t row) {
 
 std::string gen_upd(const edit_source& src, std::int32_t grid_col, const std::string& text,
                     bool null) {
-    return quote_raw_name(src.key.dbnum, src.grid.column(grid_col).caption) + "=" +
-           edit_literal(src, grid_col, text, null);
+    return quote_raw_name(user_naming_rules(), src.key.dbnum, src.grid.column(grid_col).caption) +
+           "=" + edit_literal(src, grid_col, text, null);
 }
 
 std::string gen_update(const edit_source& src, std::int32_t row,
@@ -91,14 +91,16 @@ std::string gen_update(const edit_source& src, std::int32_t row,
             items,
             gen_upd(src, col, std::string(src.grid.cell(row, col)), src.grid.cell_null(row, col)),
             ", ");
-    const std::string table = sql_object_name(src.key.dbnum, src.key.upd_table);
+    const naming_rules names = user_naming_rules();
+    const std::string table = sql_object_name(names, src.key.dbnum, src.key.upd_table);
     count_sql = "select count(*) from " + table + " WHERE " + where;
     return "UPDATE " + table + " SET " + items + " WHERE " + where;
 }
 
 std::string gen_delete(const edit_source& src, const std::string& where, std::string& count_sql) {
     if (where.empty()) return "";
-    const std::string table = sql_object_name(src.key.dbnum, src.key.upd_table);
+    const naming_rules names = user_naming_rules();
+    const std::string table = sql_object_name(names, src.key.dbnum, src.key.upd_table);
     count_sql = "select count(*) from " + table + " WHERE " + where;
     return "DELETE FROM " + table + " WHERE " + where;
 }
@@ -109,13 +111,14 @@ std::string gen_insert(const edit_source& src, std::int32_t row) {
         const std::string text{src.grid.cell(row, col)};
         const bool null = src.grid.cell_null(row, col);
         if (!null && (text.empty() || text == auto_marker)) continue;
-        names =
-            append_sep(names, quote_raw_name(src.key.dbnum, src.grid.column(col).caption), ", ");
+        names = append_sep(
+            names, quote_raw_name(user_naming_rules(), src.key.dbnum, src.grid.column(col).caption),
+            ", ");
         values = append_sep(values, edit_literal(src, col, text, null), ", ");
     }
     if (names.empty()) return "";
-    return "INSERT INTO " + sql_object_name(src.key.dbnum, src.key.upd_table) + "(" + names +
-           ") VALUES (" + values + ")";
+    return "INSERT INTO " + sql_object_name(user_naming_rules(), src.key.dbnum, src.key.upd_table) +
+           "(" + names + ") VALUES (" + values + ")";
 }
 
 bool find_key_columns(edit_key& key, const platform::grid_model& grid, std::string& missing) {

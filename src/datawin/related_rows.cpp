@@ -69,7 +69,7 @@ std::string show_value_filter(int dbnum, const std::string& column, const std::s
         condition = std::string(" is ") + (item == 1 ? "NOT " : "") + "NULL";
     else
         condition = (item == 1 ? "<>" : "=") + literal;
-    return quote_name(dbnum, column) + condition;
+    return quote_name(user_naming_rules(), dbnum, column) + condition;
 }
 
 related_lookup build_related_sql(const join_entry& e, const related_source& src) {
@@ -101,8 +101,9 @@ related_lookup build_related_sql(const join_entry& e, const related_source& src)
             value = get_colval(src.dbnum, value, col_type_rev(src.group, col.type_name, false),
                                col.len);
         }
-        conditions = append_sep(conditions, quote_name(src.dbnum, related) + " " + op + " " + value,
-                                " and ");
+        conditions = append_sep(
+            conditions,
+            quote_name(user_naming_rules(), src.dbnum, related) + " " + op + " " + value, " and ");
     }
     r.sql = src.head + " where " + conditions;
     if (!e.where_text.empty()) r.sql += " and " + e.where_text;

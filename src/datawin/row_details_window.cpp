@@ -997,7 +997,7 @@ void install_row_details() {
             gc.caption, gc.key, w.col_info, w.get_actual_colname(col));
         rowcol_request q;
         q.dbnum = w.data_display_window_dbnum;
-        q.tabname = sql_object_name(q.dbnum, w.query.edit_object);
+        q.tabname = sql_object_name(user_naming_rules(), q.dbnum, w.query.edit_object);
         q.colname = c.table_col;
         q.coltypef = c.type_text;
         q.coldesc = c.description;

@@ -148,7 +148,7 @@ void row_details_window::menextend() {
         row_item& it = snap_.items[static_cast<std::size_t>(r)];
         rowcol_request q;
         q.dbnum = w_.data_display_window_dbnum;
-        q.tabname = sql_object_name(q.dbnum, w_.query.edit_object);
+        q.tabname = sql_object_name(user_naming_rules(), q.dbnum, w_.query.edit_object);
         q.colname = it.col.table_col;
         q.coltypef = it.col.type_text;
         q.coldesc = it.col.description;
@@ -188,7 +188,7 @@ void row_details_window::menvals(char kind) {
     list.clear = [combo] { combo->clear(); };
     list.add = [combo](const std::string& v) { combo->addItem(to_q(v)); };
     const int dbnum = w_.data_display_window_dbnum;
-    const std::string table = sql_object_name(dbnum, w_.query.edit_object);
+    const std::string table = sql_object_name(user_naming_rules(), dbnum, w_.query.edit_object);
     if (kind == 'C') {
         list.clear();
         for (const std::string& v : column_constant_list(dbnum, it.col.type_name)) list.add(v);

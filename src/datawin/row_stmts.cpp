@@ -44,7 +44,7 @@ namespace {
 constexpr int sql_date = 9, sql_time = 10, sql_timestamp = 11, sql_bit = -7, sql_varbinary = -3;
 
 std::string column_name(const row_context& ctx, const row_item& item) {
-    return quote_raw_name(ctx.dbnum, item.col.table_col);
+    return quote_raw_name(user_naming_rules(), ctx.dbnum, item.col.table_col);
 }
 
 // The literal of the text an item was loaded with: a fetched text is never
@@ -216,8 +216,8 @@ bool build_row_insert(const row_context& ctx, const std::vector<row_item>& items
         out = row_statement{};
         return false;
     }
-    out.sql = "Insert into " + sql_object_name(ctx.dbnum, ctx.table) + " (" + names + ") VALUES(" +
-              values + ")";
+    out.sql = "Insert into " + sql_object_name(user_naming_rules(), ctx.dbnum, ctx.table) + " (" +
+              names + ") VALUES(" + values + ")";
     return true;
 }
 
@@ -241,7 +241,8 @@ bool build_row_update(const row_context& ctx, const std::vector<row_item>& items
         out = row_statement{};
         return false;
     }
-    out.sql = "Update " + sql_object_name(ctx.dbnum, ctx.table) + " Set " + sets + where;
+    out.sql = "Update " + sql_object_name(user_naming_rules(), ctx.dbnum, ctx.table) + " Set " +
+              sets + where;
     return true;
 }
 
@@ -250,7 +251,7 @@ bool build_row_delete(const row_context& ctx, const std::vector<row_item>& items
     out = row_statement{};
     const std::string where = build_row_where(ctx, items, err);
     if (where.empty()) return false;
-    out.sql = "Delete from " + sql_object_name(ctx.dbnum, ctx.table) + where;
+    out.sql = "Delete from " + sql_object_name(user_naming_rules(), ctx.dbnum, ctx.table) + where;
     return true;
 }
 
@@ -453,9 +454,11 @@ std::string row_count_check(const row_context& ctx, const std::vector<row_item>&
     std::string err;
     const std::string where = build_row_where(ctx, items, err);
     if (where.empty()) return err;
-    const query_answer count = disp_colinfo_array(
-        ctx.dbnum, "Select count(*) from " + sql_object_name(ctx.dbnum, ctx.table) + where, status,
-        abort, true);
+    const query_answer count =
+        disp_colinfo_array(ctx.dbnum,
+                           "Select count(*) from " +
+                               sql_object_name(user_naming_rules(), ctx.dbnum, ctx.table) + where,
+                           status, abort, true);
     if (!count.has_first()) return "Error processing query";
     const std::int64_t n = std::atoll(count.cell(1, 1).c_str());
     return std::to_string(n) + (n == 1 ? " row" : " rows") + " will be affected by this statement";

@@ -81,7 +81,8 @@ std::int16_t fill_values(int dbnum, const std::string& column, const list_target
 
 std::string get_vals_sql(int dbnum, const std::string& column, const std::string& table_sql,
                          const std::string& where, const std::string& type_name) {
-    std::string col = wrap_to_char(dbnum, quote_name(dbnum, column), type_name);
+    std::string col =
+        wrap_to_char(dbnum, quote_name(user_naming_rules(), dbnum, column), type_name);
     const std::string from_sql =
         !table_sql.empty() && table_sql[0] == '(' ? table_sql + " a" : table_sql;
     return "SELECT DISTINCT " + col + " FROM " + from_sql + " " + where + " ORDER BY 1";
@@ -90,7 +91,7 @@ std::string get_vals_sql(int dbnum, const std::string& column, const std::string
 std::string get_vals_where(int dbnum, const std::string& column, const std::string& type_name,
                            int opt, const std::string& value1, const std::string& value2,
                            bool to_date) {
-    const std::string col = "WHERE " + quote_name(dbnum, column);
+    const std::string col = "WHERE " + quote_name(user_naming_rules(), dbnum, column);
     auto literal = [&](const std::string& v) {
         return get_sql_literal_tname(dbnum, v, type_name, to_date, false);
     };

@@ -150,17 +150,18 @@ void history_read_proc(const std::string& path, grid_model& grid, int dbnum) {
             if (trim(f[4]).empty() || !when) continue;
             ++n;
             if (grid.row_count() < n) grid.set_row_count(grid.row_count() + 100);
-            const std::string cells[] = {date_text(*when, "hh:nn"),
-                                         f[6],
-                                         qualify_name(dbnum, f[3], f[4], false),
-                                         replace_all(f[5], "|", ","),
-                                         f[1],
-                                         hist_decode(f[2]),
-                                         f[3],
-                                         f[4],
-                                         hist_decode(f[5]),
-                                         f[0],
-                                         std::to_string(n)};
+            const std::string cells[] = {
+                date_text(*when, "hh:nn"),
+                f[6],
+                qualify_name(user_naming_rules(), dbnum, f[3], f[4], false),
+                replace_all(f[5], "|", ","),
+                f[1],
+                hist_decode(f[2]),
+                f[3],
+                f[4],
+                hist_decode(f[5]),
+                f[0],
+                std::to_string(n)};
             for (std::int32_t c = 1; c <= 11; ++c) grid.set_cell(n, c, cells[c - 1]);
         }
     } catch (const std::exception& e) {

@@ -156,7 +156,7 @@ std::string whole_table_query(int dbnum, const sqlite_table_read& table,
                               const std::vector<bool>& whole, const std::vector<bool>& blobs) {
     std::string select;
     for (std::size_t i = 1; i < whole.size(); ++i) {
-        const std::string c = quote_raw_name(dbnum, table.columns[i - 1]);
+        const std::string c = quote_raw_name(user_naming_rules(), dbnum, table.columns[i - 1]);
         std::string item = c;
         if (whole[i] || blobs[i]) {
             const std::string label = "vyx_" + std::to_string(i);

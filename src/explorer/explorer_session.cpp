@@ -311,7 +311,7 @@ void explorer_session::select_row(const platform::grid_model& grid, std::int32_t
             Tname = cell_text(grid, row, 2);
         }
     }
-    fullname = Tname.empty() ? "" : qualify_name(dbnum, creator, Tname, false);
+    fullname = Tname.empty() ? "" : qualify_name(user_naming_rules(), dbnum, creator, Tname, false);
 }
 
 void explorer_session::setup_list_grid(platform::grid_model& grid) const {
@@ -568,7 +568,8 @@ std::string catalog_from_conn_str(const std::string& conn_str) {
 std::string explorer_session::switch_database(const std::string& name) {
     if (name.empty() || name[0] == '(') return "";
     conn_info& c = conns[dbnum];
-    const std::string statement = database_switch_statement(c.dbms_type, quote_name(dbnum, name));
+    const std::string statement =
+        database_switch_statement(c.dbms_type, quote_name(user_naming_rules(), dbnum, name));
     const std::string err = statement.empty() ? change_netezza_database(dbnum, name)
                                               : execute_direct(dbnum, statement, false, true, true);
     note_use();

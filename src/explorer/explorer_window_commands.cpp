@@ -637,9 +637,14 @@ void explorer_window::adm_do_action(int number, bool pass_fullname) {
     // The object's rows as a query, for definitions that take "<sql>".
     const bool pass_name = pass_fullname && !s.fullname.empty();
     const adm_pass_list pass{
-        s.creator,    s.Tname,    pass_name ? s.fullname : "",
-        s.creator_id, s.tname_id, pass_name ? select_all_sql(s.dbnum, s.table_object()) : "",
-        s.switchdb,   s.tname_id2};
+        s.creator,
+        s.Tname,
+        pass_name ? s.fullname : "",
+        s.creator_id,
+        s.tname_id,
+        pass_name ? select_all_sql(user_naming_rules(), s.dbnum, s.table_object()) : "",
+        s.switchdb,
+        s.tname_id2};
     open_admin_action(s.dbgroup, s.dbnum, pass, number, admin_action_mode(s.dbgroup, number),
                       from_q(txtfilter->text()));
 }

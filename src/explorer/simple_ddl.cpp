@@ -38,15 +38,16 @@ std::string simple_ddl_object(const ddl_options& o, const ddl_object& obj, const
     if (is_view == o.tables) return "";
     const conn_info& target = conns[o.target_dbnum];
     const conn_info& source = conns[o.source_dbnum];
-    const std::string target_name =
-        qualify_name(o.target_dbnum, target.schema_term.empty() ? "" : o.schema, obj.name, true);
+    const naming_rules names = rules_of(ui).names;
+    const std::string target_name = qualify_name(
+        names, o.target_dbnum, target.schema_term.empty() ? "" : o.schema, obj.name, true);
     std::string catalog;
     const table_columns columns =
         get_colinfo(o.source_dbnum, "", o.creator, obj.name, catalog, o.creator_id, obj.id, ui,
                     false, false, false, "", true);
     std::string text, word = "Table ", comment_name = target_name;
     if (!is_view || o.views_as_tables) {
-        const std::string ddl = gen_tab_ddl(o.source_dbnum, o.target_dbnum, columns.cols,
+        const std::string ddl = gen_tab_ddl(names, o.source_dbnum, o.target_dbnum, columns.cols,
                                             target_name, "Table ", o.defaults, o.native);
         if (ddl.empty()) return "";
         text = ddl + crlf;
@@ -54,12 +55,12 @@ std::string simple_ddl_object(const ddl_options& o, const ddl_object& obj, const
         word = "View ";
         std::string head;
         if (!view_head_from_columns(source.dbms_type)) {
-            comment_name = qualify_name(o.source_dbnum, o.creator, obj.name, true);
+            comment_name = qualify_name(names, o.source_dbnum, o.creator, obj.name, true);
             text = rule + crlf + "-- DDL for View " + comment_name + crlf + rule + crlf +
                    "--Drop View " + comment_name + ";" + crlf;
         } else {
-            head = gen_tab_ddl(o.source_dbnum, o.target_dbnum, columns.cols, target_name, "View ",
-                               o.defaults, o.native);
+            head = gen_tab_ddl(names, o.source_dbnum, o.target_dbnum, columns.cols, target_name,
+                               "View ", o.defaults, o.native);
         }
         const int group = source.profile_group;
         if (const int q = view_text_query(group)) {
@@ -86,7 +87,7 @@ std::string simple_ddl_object(const ddl_options& o, const ddl_object& obj, const
         comments += "Comment on " + word + comment_name + " is '" +
                     replace_all(obj.desc, "'", "''") + "';" + crlf;
     if (o.column_comments) {
-        const std::string cols = gen_ddl_comm(o.source_dbnum, columns.cols, comment_name);
+        const std::string cols = gen_ddl_comm(names, o.source_dbnum, columns.cols, comment_name);
         if (!cols.empty()) comments += cols + crlf;
     }
     if (!comments.empty())

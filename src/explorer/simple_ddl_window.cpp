@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "catalog/grid_fill.h"
+#include "catalog/sysq_run.h"
 #include "core/conn_lookup.h"
 #include "core/conn_table.h"
 #include "core/date_time.h"
@@ -254,6 +255,10 @@ std::string simple_ddl_window::generate() {
         o.table_comments = chktcomm->isChecked();
         o.schema = ddl_schema;
         text = simple_ddl_header(format_date_time(now()));
+        // The objects of one run are read and named by the options as they
+        // stand as it starts: a change made in Options meanwhile holds from
+        // the next run.
+        const catalog_rules rules = user_catalog_rules();
         const platform::grid_model& g = sgsel->model();
         abort_flag = false;
         for (std::int32_t r = 1; r <= g.row_count() && !abort_flag; ++r) {
@@ -266,7 +271,7 @@ std::string simple_ddl_window::generate() {
             obj.desc = has_desc_ ? std::string(g.cell(r, 4)) : "";
             obj.id = std::string(g.cell_tag(r, 2));
             status_->set_text("Generating DDL for " + obj.name);
-            text += simple_ddl_object(o, obj, sysq_ui{status_.get(), nullptr});
+            text += simple_ddl_object(o, obj, sysq_ui{status_.get(), nullptr, rules});
         }
         status_->set_text("DDL generation complete");
         if (!to_file) {

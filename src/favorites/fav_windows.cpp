@@ -313,8 +313,8 @@ add_favorites_dialog::add_favorites_dialog(QWidget* parent, const fav_mult_reque
             tick->setFlags((tick->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsEditable);
             tick->setCheckState(Qt::Checked);
             sg->setItem(r, 0, tick);
-            const std::string name =
-                qualify_name(r_.dbnum, r_.creator, trim(std::string(g->cell(row, 1))), false);
+            const std::string name = qualify_name(user_naming_rules(), r_.dbnum, r_.creator,
+                                                  trim(std::string(g->cell(row, 1))), false);
             names_->set_cell(row, 1, name);
             // The explorer keeps each row's object type as the row's key.
             const std::string objtype(g->row_key(row));

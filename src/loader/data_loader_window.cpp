@@ -346,7 +346,8 @@ void data_loader_window::setvars(int d, const std::string& c, const std::string&
         comscript->hide();
         if (d > 0) dbgroup = conns[d].profile_group;
         load_dbs_combo(cmbdbs[0], dbnum);
-        cmbtable[0]->setEditText(t.empty() ? QString() : to_q(qualify_name(d, c, t, true)));
+        cmbtable[0]->setEditText(
+            t.empty() ? QString() : to_q(qualify_name(user_naming_rules(), d, c, t, true)));
         change_table_name(0);
         txtdelim->setText(",");
         get_options(loadall);
@@ -579,7 +580,8 @@ void data_loader_window::set_source_same_name() {
     split_qualified_name(dbnum, box(cmbtable[1]), owner, name, true, cat);
     if (!owner.empty()) {
         split_qualified_name(dbnum, box(cmbtable[0]), towner, tname, true, tcat);
-        cmbtable[1]->setEditText(to_q(qualify_name(dbnum, owner, tname, true)));
+        cmbtable[1]->setEditText(
+            to_q(qualify_name(user_naming_rules(), dbnum, owner, tname, true)));
     } else {
         cmbtable[1]->setEditText(cmbtable[0]->currentText());
     }
@@ -603,7 +605,8 @@ primary_key data_loader_window::target_key() {
 
 void data_loader_window::show_key(const primary_key& key) {
     std::string list;
-    for (const std::string& col : key.cols) list = append_sep(list, quote_name(dbnum, col), ",");
+    for (const std::string& col : key.cols)
+        list = append_sep(list, quote_name(user_naming_rules(), dbnum, col), ",");
     txtkey->setText(to_q(list));
 }
 

@@ -35,10 +35,10 @@ struct source_col {
 // declares, each made a type of the target that holds every value of it;
 // false when they cannot be read or a type is not known here (cols empty),
 // or with err set when no type of the target holds a column's values.
-bool declared_source(const load_options& o, int src, int target, std::vector<source_col>& cols,
-                     std::string& err) {
+bool declared_source(const load_options& o, int src, int target, const naming_rules& rules,
+                     std::vector<source_col>& cols, std::string& err) {
     std::vector<declared_col> declared;
-    if (!read_declared_types(o, src, declared)) return false;
+    if (!read_declared_types(o, src, rules, declared)) return false;
     for (const declared_col& d : declared) {
         std::string why;
         std::string type = holding_type(dbms_of(src), d.type, dbms_of(target), why);
@@ -59,11 +59,11 @@ bool declared_source(const load_options& o, int src, int target, std::vector<sou
 // The source columns of a table or query, with types for the target.
 bool describe_source(const load_options& o, int src, int target, status_text* status,
                      const catalog_rules& rules, std::vector<source_col>& cols, std::string& err) {
-    if (declared_source(o, src, target, cols, err)) return true;
+    if (declared_source(o, src, target, rules.names, cols, err)) return true;
     if (!err.empty()) return false;
     std::string cat;
     const std::string what =
-        o.source == "T" ? quote_typed_table(src, o.fromtab) : "(" + o.querytext + ")";
+        o.source == "T" ? quote_typed_table(rules.names, src, o.fromtab) : "(" + o.querytext + ")";
     const table_columns columns =
         get_colinfo(src, what, "", "", cat, "", "", sysq_ui{status, nullptr, rules}, true, false,
                     false, "gen_create", true);
@@ -210,12 +210,12 @@ std::string gen_create(const load_options& o, const std::string& table_sql, int 
         const bool known = n >= 1 && n <= static_cast<int>(src.size());
         const std::string type = known ? src[static_cast<size_t>(n - 1)].type : "";
         const bool nullable = !known || src[static_cast<size_t>(n - 1)].nullable;
-        sql += "\r\n\t" + quote_name(target_dbnum, names[j]) + " " +
+        sql += "\r\n\t" + quote_name(rules.names, target_dbnum, names[j]) + " " +
                (type.empty() ? "varchar(255)" : type) + (nullable ? "" : " Not Null") +
                (j + 1 < names.size() ? "," : "");
     }
     sql += ")" + tablespace_clause(conns[target_dbnum].dbms_type,
-                                   quote_name(target_dbnum, trim_blanks(o.tabspace)));
+                                   quote_name(rules.names, target_dbnum, trim_blanks(o.tabspace)));
     return sql;
 }
 

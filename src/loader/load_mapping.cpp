@@ -105,8 +105,8 @@ std::string fill_target_grid(grid_model& tab, int dbnum, const std::string& tnam
     tab.set_row_count(0);
     std::string cat;
     const table_columns columns =
-        get_colinfo(dbnum, quote_typed_table(dbnum, tname), "", "", cat, "", "",
-                    sysq_ui{status, nullptr}, true, false, false, "load_sgtab", true);
+        get_colinfo(dbnum, quote_typed_table(user_naming_rules(), dbnum, tname), "", "", cat, "",
+                    "", sysq_ui{status, nullptr}, true, false, false, "load_sgtab", true);
     if (columns.empty()) return "Cannot find table " + tname;
     const int group = conns[dbnum].profile_group;
     const int n = columns.count();
@@ -258,7 +258,7 @@ std::string gather_mapping(const grid_model& tab, const grid_model& map, int dbn
             // takes double quotes whatever the DBMS quotes names with (a
             // MariaDB `x"y` would read as a quote that swallows the columns
             // after it).
-            name = quote_name(dbnum, name, false, true);
+            name = quote_name(user_naming_rules(), dbnum, name, false, true);
             o.tabcols += name + ",";
             const std::string type = cell(tab, j, tgt_col::type);
             const auto len = static_cast<std::int32_t>(val_long(cell(tab, j, tgt_col::len)));

@@ -78,7 +78,7 @@ std::string load_runner::run() {
         if (read_only_mode) throw run_end{"Data Loader can not be run in read-only mode"};
         check_connections();
         if (std::string why = check_load_options(o_); !why.empty()) throw run_end{why};
-        x_.qual_ = quote_typed_table(x_.target_, o_.tab);
+        x_.qual_ = quote_typed_table(c_.catalog.names, x_.target_, o_.tab);
         if (x_.insert_phase_ && o_.tabcreate && !c_.preview) create_table();
         if (x_.update_phase_) map_.read_keys();
         map_.read_columns();
@@ -203,8 +203,8 @@ void load_reader::close() {
 }
 
 void load_reader::count_texts_cut_at_nul() {
-    texts_cut_at_nul_ =
-        sqlite_texts_holding_nul(x_.source_db_, quote_typed_table(x_.source_db_, o_.fromtab));
+    texts_cut_at_nul_ = sqlite_texts_holding_nul(
+        c_.user.names, x_.source_db_, quote_typed_table(c_.user.names, x_.source_db_, o_.fromtab));
 }
 
 void load_reader::open(int values, std::int32_t limit, std::string& err, bool& fatal_open) {
@@ -280,7 +280,7 @@ void load_mapper::read_columns() {
         // The statements name the columns by these quoted names only.
         std::string list;
         for (const std::string& n : split_load_list(o_.tabcols)) {
-            x_.names_.push_back(quote_name(x_.target_, n, true));
+            x_.names_.push_back(quote_name(c_.catalog.names, x_.target_, n, true));
             list += (list.empty() ? "" : ",") + x_.names_.back();
         }
         o_.tabcols = list;
@@ -306,7 +306,7 @@ void load_mapper::read_columns() {
         std::string list;
         for (int i = 1; i <= columns.count(); ++i) {
             const col_info& ci = columns.cols[static_cast<size_t>(i)];
-            x_.names_.push_back(quote_name(x_.target_, ci.col_name));
+            x_.names_.push_back(quote_name(c_.catalog.names, x_.target_, ci.col_name));
             x_.types_.push_back(get_type_text(ci.col_type, ci.col_len, ci.col_scale));
             declared_.emplace_back(ci.col_type);
             x_.lens_.push_back(ci.col_len);

@@ -812,13 +812,14 @@ bool sqlite_pieces(int dbnum, const std::string& table_sql, query_source::pieces
 
 }  // namespace
 
-std::int64_t sqlite_texts_holding_nul(int dbnum, const std::string& table_sql) {
+std::int64_t sqlite_texts_holding_nul(const naming_rules& rules, int dbnum,
+                                      const std::string& table_sql) {
     std::vector<result_col> described;
     if (!sysq_describe(dbnum, "select * from " + table_sql + " limit 0", described, true).empty())
         return 0;
     std::vector<std::string> names;
     for (std::size_t i = 1; i < described.size(); ++i)
-        names.push_back(quote_name(dbnum, described[i].name));
+        names.push_back(quote_name(rules, dbnum, described[i].name));
     if (names.empty()) return 0;
     // One sum per hundred columns: a sum over all of them would pass
     // SQLite's limit on the depth of an expression (1000).
@@ -850,7 +851,8 @@ namespace {
 // columns (1-based) of the table that the driver reads as text and that
 // hold a blob. Such a value cannot be told from a text spelled so; its row
 // is refused with the reason rather than load the bytes as that text.
-std::vector<bool> sqlite_blobs_in_texts(int dbnum, const std::string& table_sql) {
+std::vector<bool> sqlite_blobs_in_texts(const naming_rules& rules, int dbnum,
+                                        const std::string& table_sql) {
     std::vector<bool> found;
     std::vector<result_col> described;
     if (!sysq_describe(dbnum, "select * from " + table_sql + " limit 0", described, true).empty())
@@ -860,7 +862,7 @@ std::vector<bool> sqlite_blobs_in_texts(int dbnum, const std::string& table_sql)
     for (std::size_t i = 1; i < described.size(); ++i) {
         if (get_type_class(described[i].sql_type) != 'C') continue;
         text_cols.push_back(static_cast<int>(i));
-        names.push_back(quote_name(dbnum, described[i].name));
+        names.push_back(quote_name(rules, dbnum, described[i].name));
     }
     found.assign(std::max<std::size_t>(described.size(), 1), false);
     // One query per hundred columns.
@@ -999,7 +1001,7 @@ void split_delimited(const std::string& record, const delimited_format& f,
 }
 
 source_read_options user_source_options() {
-    return {user_fetch_options(), fetch_rows};
+    return {user_fetch_options(), fetch_rows, user_naming_rules()};
 }
 
 std::unique_ptr<load_source> open_load_source(const load_options& o, int src_dbnum, int value_count,
@@ -1011,21 +1013,22 @@ std::unique_ptr<load_source> open_load_source(const load_options& o, int src_dbn
     if (o.source == "X") return open_sheet(o, value_count, err);
     if (o.source == "T" || o.source == "Q") {
         if (status) status->set_text("Preparing read of source");
-        const std::string sql = o.source == "T"
-                                    ? "select * from " + quote_typed_table(src_dbnum, o.fromtab)
-                                    : o.querytext;
+        const std::string sql =
+            o.source == "T" ? "select * from " + quote_typed_table(user.names, src_dbnum, o.fromtab)
+                            : o.querytext;
         write_debug("Load_read", "---------->", "dbnum=" + std::to_string(src_dbnum), "sql=" + sql);
         query_source::pieces pieces;
         // Only a source on the target's own connection: a table read on a
         // connection of its own streams already.
         const bool paged =
             o.source == "T" && src_dbnum == o.target_dbnum && driver_is_sqlite(src_dbnum) &&
-            sqlite_pieces(src_dbnum, quote_typed_table(src_dbnum, o.fromtab), pieces);
+            sqlite_pieces(src_dbnum, quote_typed_table(user.names, src_dbnum, o.fromtab), pieces);
         // Asked before the source's query runs: the question describes a
         // query of its own.
         std::vector<bool> blob_texts;
         if (o.source == "T" && driver_is_sqlite(src_dbnum))
-            blob_texts = sqlite_blobs_in_texts(src_dbnum, quote_typed_table(src_dbnum, o.fromtab));
+            blob_texts = sqlite_blobs_in_texts(user.names, src_dbnum,
+                                               quote_typed_table(user.names, src_dbnum, o.fromtab));
         auto q = std::make_unique<query_source>(src_dbnum, sql, row_limit, status, abort, user,
                                                 paged ? &pieces : nullptr);
         if (!q->ok()) {

@@ -19,6 +19,7 @@
 #include "odbc/fetch.h"
 #include "odbc/native_value.h"
 #include "odbc/result_buffers.h"
+#include "sqltext/naming_rules.h"
 
 namespace vyx {
 
@@ -55,7 +56,8 @@ struct delimited_format {
 // character: the SQLite driver reads a text only up to its first NUL, so
 // each of them is read cut there. 0 when none or when they cannot be
 // counted. Reads the whole table once.
-std::int64_t sqlite_texts_holding_nul(int dbnum, const std::string& table_sql);
+std::int64_t sqlite_texts_holding_nul(const naming_rules& rules, int dbnum,
+                                      const std::string& table_sql);
 
 // Why a line of a data file cannot be loaded as text ("" when it can): it
 // is not valid UTF-8 (CESU-8's surrogate pairs are not).
@@ -114,6 +116,7 @@ class load_source {
 struct source_read_options {
     fetch_options fetch;
     std::int32_t bound_bytes = 0;  // most bytes bound for one column value (fetch_rows)
+    naming_rules names;            // how the source's table and columns are quoted
 };
 // The user's options as they stand now.
 source_read_options user_source_options();

@@ -45,13 +45,15 @@ bool rows_into(int src, const std::string& sql, const std::vector<std::string>& 
     return rc == fetch_end && !cols.empty();
 }
 
-bool read_postgresql(const load_options& o, int src, std::vector<declared_col>& cols) {
+bool read_postgresql(const load_options& o, int src, const naming_rules& rules,
+                     std::vector<declared_col>& cols) {
     const std::string of_relation =
         "select a.attname, format_type(a.atttypid, a.atttypmod), "
         "case when a.attnotnull then 'N' else 'Y' end from pg_attribute a where a.attrelid = "
         "cast(? as regclass) and a.attnum > 0 and not a.attisdropped order by a.attnum";
     if (o.source == "T")
-        return rows_into(src, of_relation, {quote_typed_table(src, o.fromtab)}, 1, 2, 3, "N", cols);
+        return rows_into(src, of_relation, {quote_typed_table(rules, src, o.fromtab)}, 1, 2, 3, "N",
+                         cols);
     // A query is described through a temporary view of it: the types of
     // its columns with their modifiers (a view's columns are nullable).
     const std::string view_sql = "pg_temp." + scratch_sql;
@@ -65,10 +67,11 @@ bool read_postgresql(const load_options& o, int src, std::vector<declared_col>& 
     return ok;
 }
 
-bool read_mariadb(const load_options& o, int src, std::vector<declared_col>& cols) {
+bool read_mariadb(const load_options& o, int src, const naming_rules& rules,
+                  std::vector<declared_col>& cols) {
     if (o.source == "T")
-        return rows_into(src, "show columns from " + quote_typed_table(src, o.fromtab), {}, 1, 2, 3,
-                         "NO", cols);
+        return rows_into(src, "show columns from " + quote_typed_table(rules, src, o.fromtab), {},
+                         1, 2, 3, "NO", cols);
     // A query is described through an empty temporary table made from it
     // (a temporary table ends no transaction).
     std::string query = trim_blanks(o.querytext);
@@ -400,12 +403,13 @@ std::string sqlite_type(const classified& c) {
 
 }  // namespace
 
-bool read_declared_types(const load_options& o, int src, std::vector<declared_col>& cols) {
+bool read_declared_types(const load_options& o, int src, const naming_rules& rules,
+                         std::vector<declared_col>& cols) {
     cols.clear();
     const std::string dbms = dbms_of(src);
     bool ok = false;
-    if (dbms == "P") ok = read_postgresql(o, src, cols);
-    if (dbms == "Y") ok = read_mariadb(o, src, cols);
+    if (dbms == "P") ok = read_postgresql(o, src, rules, cols);
+    if (dbms == "Y") ok = read_mariadb(o, src, rules, cols);
     if (dbms == "?") ok = read_sqlite(o, src, cols);
     if (!ok) cols.clear();
     return ok;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "loader/load_options.h"
+#include "sqltext/naming_rules.h"
 
 namespace vyx {
 
@@ -26,7 +27,8 @@ struct declared_col {
 // their DBMS declares them; false (cols empty) where the DBMS or the
 // source gives no declared types: the caller then goes by the ODBC
 // description.
-bool read_declared_types(const load_options& options, int src, std::vector<declared_col>& cols);
+bool read_declared_types(const load_options& options, int src, const naming_rules& rules,
+                         std::vector<declared_col>& cols);
 
 // The type text for a column of DBMS to_dbms (a DBMS type code) that holds
 // every value of a column declared type on from_dbms. "" when no type of

@@ -351,7 +351,8 @@ void export_options_dialog::build() {
         comcol->setEnabled(on);
         if (!on || !export_opts.colnames.empty()) return;
         std::vector<std::string> quoted;
-        for (const std::string& n : cols_) quoted.push_back(quote_name(dbnum_, n));
+        for (const std::string& n : cols_)
+            quoted.push_back(quote_name(user_naming_rules(), dbnum_, n));
         export_opts.colnames = join_column_list(quoted);
     });
     connect(comcol, &QPushButton::clicked, this, [this] { customize(false); });
@@ -812,9 +813,11 @@ void export_options_dialog::fast_script() {
         col_delim = from_q(txtdelim->text());
     std::vector<fast_column> cols;
     std::string select;
-    const std::string err = describe_table(dbnum_, tname_, cols);
+    const naming_rules names = user_naming_rules();
+    const std::string err = describe_table(names, dbnum_, tname_, cols);
     if (err.empty())
-        select = fast_export_select(dbnum_, tname_, cols, col_delim, from_q(txtstring->text()));
+        select =
+            fast_export_select(names, dbnum_, tname_, cols, col_delim, from_q(txtstring->text()));
     else
         report_error("fast_export", err);
     std::string text = fast_export_script(from_q(txtfile->text()), select);

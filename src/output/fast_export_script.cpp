@@ -47,10 +47,11 @@ std::string column_expression(const conn_info& c, const fast_column& col, char c
 
 }  // namespace
 
-std::string describe_table(int dbnum, const std::string& table, std::vector<fast_column>& cols) {
+std::string describe_table(const naming_rules& names, int dbnum, const std::string& table,
+                           std::vector<fast_column>& cols) {
     cols.clear();
     stmt_ptr st;
-    std::string sql = "select * from " + quote_typed_table(dbnum, table) + " where 1=0";
+    std::string sql = "select * from " + quote_typed_table(names, dbnum, table) + " where 1=0";
     int group = valid_dbnum(dbnum) ? conns[dbnum].profile_group : 0;
     std::string err =
         prepare_sql(dbnum, group, st, sql, 0, false, nullptr, false, false, true, false);
@@ -64,7 +65,7 @@ std::string describe_table(int dbnum, const std::string& table, std::vector<fast
     return err;
 }
 
-std::string fast_export_select(int dbnum, const std::string& table_text,
+std::string fast_export_select(const naming_rules& names, int dbnum, const std::string& table_text,
                                const std::vector<fast_column>& cols, std::string col_delim,
                                const std::string& str_delim) {
     static const conn_info none;
@@ -75,7 +76,7 @@ std::string fast_export_select(int dbnum, const std::string& table_text,
     for (size_t i = 0; i < cols.size(); ++i) {
         if (i > 0) sql += op;
         char cls = get_type_class(cols[i].sql_type);
-        std::string name = quote_name(dbnum, cols[i].name);
+        std::string name = quote_name(names, dbnum, cols[i].name);
         std::string expr = column_expression(c, cols[i], cls, name);
         std::string delim = value_delim(cls, c.dbms_type, str_delim);
         pending += delim;
@@ -85,7 +86,7 @@ std::string fast_export_select(int dbnum, const std::string& table_text,
         if (i + 1 < cols.size()) pending += col_delim;
     }
     if (!pending.empty()) sql += op + sql_text_literal(pending);
-    return sql + " from " + quote_typed_table(dbnum, table_text);
+    return sql + " from " + quote_typed_table(names, dbnum, table_text);
 }
 
 std::string fast_export_script(const std::string& file, const std::string& select) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "sqltext/naming_rules.h"
+
 namespace vyx {
 
 struct fast_column {
@@ -18,13 +20,16 @@ struct fast_column {
 };
 
 // The columns of table on connection dbnum, described through the
-// statement layer. Returns "" or the statement's error text.
-std::string describe_table(int dbnum, const std::string& table, std::vector<fast_column>& cols);
+// statement layer, the table named by the rules names. Returns "" or the
+// statement's error text.
+std::string describe_table(const naming_rules& names, int dbnum, const std::string& table,
+                           std::vector<fast_column>& cols);
 
 // The SELECT for connection dbnum over the columns of table_text (the text
 // after FROM). An empty column delimiter means ","; both delimiters go into
-// SQL literals with their single quotes doubled.
-std::string fast_export_select(int dbnum, const std::string& table_text,
+// SQL literals with their single quotes doubled. The names follow the rules
+// names, which the caller took with those of describe_table.
+std::string fast_export_select(const naming_rules& names, int dbnum, const std::string& table_text,
                                const std::vector<fast_column>& cols, std::string col_delim,
                                const std::string& str_delim);
 

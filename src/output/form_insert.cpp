@@ -30,16 +30,18 @@ class insert_form : public export_form {
         if (iequals(terminator_, "go") || terminator_ == "/") terminator_ = "\r\n" + terminator_;
         // The table as the loader names it: a reserved word or an odd name
         // quoted for the connection, the letter case left to the DBMS.
-        std::string head = "Insert into " + quote_typed_table(job.dbnum, job.insert_tab);
+        std::string head =
+            "Insert into " + quote_typed_table(user_naming_rules(), job.dbnum, job.insert_tab);
         if (o.isrtcols) {
             // The user's column names are names: each quoted where it
             // needs it, the letter case left to the DBMS.
             std::string list;
             for (const std::string& n : spec_text::name_items(o.colnames))
-                list = append_sep(list, quote_name(job.dbnum, n, true), ", ");
+                list = append_sep(list, quote_name(user_naming_rules(), job.dbnum, n, true), ", ");
             if (o.colnames.empty())
                 for (size_t j = 0; j < job.cols.size(); ++j)
-                    list = append_sep(list, quote_name(job.dbnum, job.cols[j].name), ", ");
+                    list = append_sep(
+                        list, quote_name(user_naming_rules(), job.dbnum, job.cols[j].name), ", ");
             head += " (" + list + ")";
         }
         head += " values(";

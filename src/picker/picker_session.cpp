@@ -161,7 +161,7 @@ void picker_session::get_known() {
         std::string from;
         for (const dialog_table& t : tab_list_)
             if (t.table_no == e.table_no)
-                from = t.table_name + " " + quote_name(dbnum_, t.corr_name);
+                from = t.table_name + " " + quote_name(user_naming_rules(), dbnum_, t.corr_name);
         const std::int32_t row = related.add_row();
         const std::string cells[] = {"0",
                                      from,
@@ -387,8 +387,8 @@ void picker_session::set_filter(const std::string& text) {
 std::string picker_session::qualified(const std::string& name, bool quoted) const {
     // A listed name is the name as the database holds it: quoted, each part
     // is quoted as such (a quote in it is part of the name).
-    return quoted ? sql_object_name(dbnum_, {dbs_sel, creator, name})
-                  : qualify_name(dbnum_, creator, name, false, dbs_sel);
+    return quoted ? sql_object_name(user_naming_rules(), dbnum_, {dbs_sel, creator, name})
+                  : qualify_name(user_naming_rules(), dbnum_, creator, name, false, dbs_sel);
 }
 
 void picker_session::mark_in_query() {

@@ -100,7 +100,8 @@ void run_pivot(data_display_window& w) {
     {
         pivot_columns_dialog dialog(
             w,
-            pivot_source_table(sql_object_name(w.data_display_window_dbnum, w.query.edit_object),
+            pivot_source_table(sql_object_name(user_naming_rules(), w.data_display_window_dbnum,
+                                               w.query.edit_object),
                                w.query.sql_text),
             main_form());
         dialog.exec();

@@ -153,11 +153,11 @@ std::string gen_pivot_sql(platform::grid_model& source, const std::string& table
             sort_strings(s.values.size(), sorted, false);
             s.values.assign(sorted.begin() + 1, sorted.end());
         }
-        s.pc = quote_name(dbnum, o.pivot_col);
+        s.pc = quote_name(user_naming_rules(), dbnum, o.pivot_col);
         for (int i = 1; i <= o.group_count; ++i)
-            s.groups +=
-                (i > 1 ? ", " : "") + quote_name(dbnum, o.group_cols[static_cast<std::size_t>(i)]);
-        s.anal = o.anal_col.empty() ? "1" : quote_name(dbnum, o.anal_col);
+            s.groups += (i > 1 ? ", " : "") + quote_name(user_naming_rules(), dbnum,
+                                                         o.group_cols[static_cast<std::size_t>(i)]);
+        s.anal = o.anal_col.empty() ? "1" : quote_name(user_naming_rules(), dbnum, o.anal_col);
         s.access = get_dbms_code(dbnum) == "A";
         for (std::size_t j = 1; j <= s.values.size(); ++j)
             s.aliases.push_back(alias_of(s.values[j - 1], j, s.access));

@@ -89,14 +89,14 @@ std::string plan_list_sql(const plan_store& s) {
             "by 1 desc";
     else if (s.dbms == "3")
         sql = "select distinct char(timestamp) from " +
-              quote_typed_table(s.dbnum, s.plan_table_390) + " where queryno in " +
-              query_numbers() + " order by 1 desc";
+              quote_typed_table(user_naming_rules(), s.dbnum, s.plan_table_390) +
+              " where queryno in " + query_numbers() + " order by 1 desc";
     else if (s.dbms == "D")
         sql = "select distinct char(EXPLAIN_TIME) from EXPLAIN_STATEMENT where queryno in " +
               query_numbers() + " order by 1 desc";
     else if (s.dbms == "C")
-        sql = "select distinct SECTION from " + quote_typed_table(s.dbnum, idms_plan_table) +
-              " order by 1 desc";
+        sql = "select distinct SECTION from " +
+              quote_typed_table(user_naming_rules(), s.dbnum, idms_plan_table) + " order by 1 desc";
     return replace_sql_parms(s, sql, "");
 }
 
@@ -147,9 +147,11 @@ std::string plan_delete_sql(const plan_store& s, const std::string& id, bool all
                             : "delete from plan_table where statement_id='" + id + "' ";
     if (s.dbms == "3")
         return all_but_this
-                   ? "delete from " + quote_typed_table(s.dbnum, s.plan_table_390) +
+                   ? "delete from " +
+                         quote_typed_table(user_naming_rules(), s.dbnum, s.plan_table_390) +
                          " where queryno in " + query_numbers() + " and timestamp<>'" + id + "'"
-                   : "delete from " + quote_typed_table(s.dbnum, s.plan_table_390) +
+                   : "delete from " +
+                         quote_typed_table(user_naming_rules(), s.dbnum, s.plan_table_390) +
                          " where timestamp='" + id + "'";
     if (s.dbms == "D")
         return all_but_this ? "delete from EXPLAIN_INSTANCE where explain_time in (select distinct "
@@ -157,7 +159,7 @@ std::string plan_delete_sql(const plan_store& s, const std::string& id, bool all
                                   query_numbers() + " and explain_time <> '" + id + "')"
                             : "delete from EXPLAIN_INSTANCE where explain_time='" + id + "'";
     if (s.dbms == "C")
-        return "delete from " + quote_typed_table(s.dbnum, idms_plan_table) +
+        return "delete from " + quote_typed_table(user_naming_rules(), s.dbnum, idms_plan_table) +
                (all_but_this ? " where SECTION <> " : " where SECTION=") + id;
     return "";
 }

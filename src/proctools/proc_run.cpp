@@ -164,7 +164,7 @@ proc_info get_proc_info(int dbnum, const std::string& schema, const std::string&
     (void)abort;
     const int group = conns[dbnum].profile_group;
     const bool by_profile = prof_hdr[group].use_proc_query && prof_hdr[group].proc_query > 0;
-    const std::string key = qualify_name(dbnum, schema, name, false);
+    const std::string key = qualify_name(user_naming_rules(), dbnum, schema, name, false);
     if (debug_on)
         write_debug("get_proc_info", "---------->", schema, name,
                     prof_hdr[group].use_proc_query ? "True" : "False",
@@ -175,7 +175,7 @@ proc_info get_proc_info(int dbnum, const std::string& schema, const std::string&
         proc_cache.name = key;
         proc_cache.dbnum = dbnum;
         proc_call& call = proc_cache.call;
-        call.call_name = qualify_name(dbnum, schema, name, true);
+        call.call_name = qualify_name(user_naming_rules(), dbnum, schema, name, true);
         call.title_name = key;
         call.form = routine_call_form(dbnum, schema, name);
         info.err = by_profile

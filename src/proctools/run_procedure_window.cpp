@@ -409,7 +409,7 @@ void run_procedure_window::enter_name() {
     split_qualified_name(req.dbnum, *answer, owner, name, false, catalog);
     // A name the catalog does not know leaves the window as it was.
     const run_proc_request before = req;
-    const std::string key = qualify_name(req.dbnum, owner, name, false);
+    const std::string key = qualify_name(user_naming_rules(), req.dbnum, owner, name, false);
     clear_proc_cache();
     proc_info info = get_proc_info(req.dbnum, owner, name, status_.get(), {});
     if (!info.found) {

@@ -103,7 +103,8 @@ std::vector<std::string> generator::select_items() const {
         const std::string name = free ? "" : m.colname(x.tab_no, x.col_no);
         if (!x.aux_text.empty() && (!iequals(x.aux_text, name) || !x.ref_text.empty()) &&
             !view_list)
-            item += " " + kw("AS") + " " + quote_name(m.dbnum, x.aux_text, o.optsql_qualcase);
+            item += " " + kw("AS") + " " +
+                    quote_name(user_naming_rules(), m.dbnum, x.aux_text, o.optsql_qualcase);
         items.push_back(item);
         if (!star) continue;
         if (free || !x.aux_text.empty() || !x.ref_text.empty()) {
@@ -132,7 +133,7 @@ std::string generator::tabname(int t) const {
     const qb_table_rec& r = m.tabs[at(t)];
     const std::string name = o.optsql_qual && !r.full_name.empty() ? r.full_name : r.from_name;
     return trim_blanks(change_case(name, o.optsql_tabcase) + " " +
-                       quote_name(m.dbnum, r.corr_name, true));
+                       quote_name(user_naming_rules(), m.dbnum, r.corr_name, true));
 }
 
 void generator::from_and_joins(std::string& from, std::string& joinwhere) {
@@ -296,7 +297,7 @@ std::string generator::ref_by(const col_expr_rec& x, int entry, int style) const
         return std::to_string(pos);
     }
     if (style == 2 && !x.aux_text.empty())
-        return quote_name(m.dbnum, x.aux_text, o.optsql_qualcase);
+        return quote_name(user_naming_rules(), m.dbnum, x.aux_text, o.optsql_qualcase);
     return plain_ref(x);
 }
 
@@ -353,7 +354,7 @@ std::string generator::view_statement(const std::string& stmt) const {
         for (int i = 1; i <= m.collist_count; ++i) {
             const col_expr_rec& x = m.collist[at(i)];
             if (!x.aux_text.empty())
-                names.push_back(quote_name(m.dbnum, x.aux_text, true));
+                names.push_back(quote_name(user_naming_rules(), m.dbnum, x.aux_text, true));
             else if (x.tab_no < 1 || x.col_no < 1)
                 names.push_back("unnamed");
             else

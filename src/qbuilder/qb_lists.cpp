@@ -73,10 +73,10 @@ std::string gen_where_clause(int dbnum, const where_rec& w, const std::string& c
 std::string gen_col_ref(int dbnum, const std::string& col_name, const std::string& correl,
                         const std::string& func, const std::string& table, int table_count,
                         int case_mode) {
-    std::string c = change_case(quote_name(dbnum, col_name), case_mode);
+    std::string c = change_case(quote_name(user_naming_rules(), dbnum, col_name), case_mode);
     std::string q;
     if (!correl.empty() || table_count < 2) {
-        q = correl.empty() ? "" : quote_name(dbnum, correl, true);
+        q = correl.empty() ? "" : quote_name(user_naming_rules(), dbnum, correl, true);
     } else {
         q = table;
         const std::size_t at = table.find('@');

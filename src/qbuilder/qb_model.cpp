@@ -99,14 +99,14 @@ bool query_model::sql_addtable(const std::string& name) {
         t.table_name = text;
         t.bare_name = obj;
         t.name_quoted = true;
-        t.table_sql = qualify_name(dbnum, owner, obj, true, database);
+        t.table_sql = qualify_name(user_naming_rules(), dbnum, owner, obj, true, database);
         const conn_info& c = conns[dbnum];
         if (!iequals(owner, c.db_user))
             t.from_name = t.table_sql;
         else if (!database.empty() && c.is_mssyb)
-            t.from_name = qualify_name(dbnum, "", obj, true, database);
+            t.from_name = qualify_name(user_naming_rules(), dbnum, "", obj, true, database);
         else
-            t.from_name = quote_name(dbnum, obj);
+            t.from_name = quote_name(user_naming_rules(), dbnum, obj);
     } else {
         t.table_name = t.table_sql = t.from_name = text;
         t.expr_text = strip_parens(text);
@@ -160,7 +160,8 @@ bool query_model::addto_colexpressions(int tnum, int cnum) {
     x.col_no = static_cast<std::int16_t>(cnum);
     x.show = true;
     const std::string& corr = tabs[at(tnum)].corr_name;
-    x.expr = (corr.empty() ? "" : quote_name(dbnum, corr) + ".") + quote_name(dbnum, cell.col_name);
+    x.expr = (corr.empty() ? "" : quote_name(user_naming_rules(), dbnum, corr) + ".") +
+             quote_name(user_naming_rules(), dbnum, cell.col_name);
     ++collist_count;
     collist.resize(at(collist_count) + 1);
     collist[at(collist_count)] = x;
@@ -321,7 +322,7 @@ std::string query_model::format_tabname(int tnum) const {
 
 std::string query_model::sql_format_correlname(int tnum, int numtabs) const {
     if (!in_use(tnum)) return "";
-    const std::string q = quote_name(dbnum, tabs[at(tnum)].corr_name, true);
+    const std::string q = quote_name(user_naming_rules(), dbnum, tabs[at(tnum)].corr_name, true);
     if (!q.empty()) return q;
     return numtabs >= 2 ? tabs[at(tnum)].table_sql : "";
 }

@@ -155,7 +155,7 @@ void parser::add_table(const std::string& entry) {
     t.bare_name = table;
     t.name_quoted = quoted;
     const bool own = iequals(schema, conns[m.dbnum].db_user) && database.empty();
-    t.from_name = own ? qualify_name(m.dbnum, "", table, quoted) : sql_name;
+    t.from_name = own ? qualify_name(user_naming_rules(), m.dbnum, "", table, quoted) : sql_name;
 }
 
 // The join type words at the end of a segment, cut off it.

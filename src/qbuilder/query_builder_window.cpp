@@ -653,9 +653,9 @@ void query_builder_window::enter_table_name() {
         // path), named as the catalog holds it.
         const table_name_parts held = resolve_typed_table(dbnum, typed);
         // Either way a name, quoted where it needs it, never SQL text.
-        const std::string table =
-            held.found ? qualify_name(dbnum, held.schema, held.name, true, held.catalog)
-                       : quote_typed_table(dbnum, typed);
+        const std::string table = held.found ? qualify_name(user_naming_rules(), dbnum, held.schema,
+                                                            held.name, true, held.catalog)
+                                             : quote_typed_table(user_naming_rules(), dbnum, typed);
         // Its columns are looked for first: a name that gives none leaves
         // the query as it was (no alias for its tables, no "name.*" entry).
         query_model probe(dbnum);

@@ -324,7 +324,9 @@ bool run_word_command(script_run& run, int& dbnum, const std::string& line,
     const std::string argument = command_argument(rest);
     const word_action action = action_of(word);
     if (action == word_action::use_database && !argument.empty()) {
-        if (!run_statement(run, dbnum, "use " + quote_name(dbnum, argument), false)) return false;
+        if (!run_statement(run, dbnum, "use " + quote_name(user_naming_rules(), dbnum, argument),
+                           false))
+            return false;
         conns[dbnum].database = argument;
         return true;
     }

@@ -187,8 +187,8 @@ void split_table_entry(int dbnum, std::string& entry, std::string& database, std
     if (!table_quoted) table = fold_case(dbnum, table);
     database = fold_case(dbnum, database);
     corr = sqltext::unquote_name(dbnum, trim_blanks(corr));
-    qualified = qualify_name(dbnum, schema, table, false, database);
-    sql_name = qualify_name(dbnum, schema, table, quoted, database);
+    qualified = qualify_name(user_naming_rules(), dbnum, schema, table, false, database);
+    sql_name = qualify_name(user_naming_rules(), dbnum, schema, table, quoted, database);
 }
 
 void splitsql_tablist_simple(int dbnum, const std::string& from_text, std::int16_t& count,

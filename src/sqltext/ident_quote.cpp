@@ -8,7 +8,6 @@
 
 #include "core/conn_table.h"
 #include "core/conn_words.h"
-#include "core/options.h"
 #include "core/text_basics.h"
 #include "core/utf8.h"
 
@@ -89,7 +88,8 @@ std::string enclose(const std::string& name, char open, char close) {
 
 // Why a name needs quoting apart from its first character and the
 // always-quote option (steps that need no connection come first).
-bool needs_quotes(int dbnum, const conn_info* c, const std::string& name, bool ignore_case) {
+bool needs_quotes(const naming_rules& names, int dbnum, const conn_info* c, const std::string& name,
+                  bool ignore_case) {
     if (has_special_char(name)) return true;
     if (!c) return false;
     if (name.find('#') != std::string::npos && c->dbms_type != "E") return true;
@@ -98,7 +98,7 @@ bool needs_quotes(int dbnum, const conn_info* c, const std::string& name, bool i
         if (c->ident_case == 2 && name != lower_text(name)) return true;
     }
     if (is_reserved(dbnum, *c, name)) return true;
-    return unicode_names && holds_wide_char(name);
+    return names.unicode_names && holds_wide_char(name);
 }
 
 // The quotes names are enclosed in on the connection; quoting is false
@@ -131,20 +131,20 @@ std::string unenclose(const std::string& name, char close) {
 }
 
 // The name (not already in quotes), enclosed when it needs it.
-std::string quote_bare(int dbnum, const conn_info* c, const name_quotes& q, const std::string& name,
-                       bool ignore_case) {
+std::string quote_bare(const naming_rules& names, int dbnum, const conn_info* c,
+                       const name_quotes& q, const std::string& name, bool ignore_case) {
     if (name.empty()) return name;
     bool quote = name[0] == q.open || name[0] == '"' || (name[0] >= '0' && name[0] <= '9');
     if (!quote && !q.quoting) return name;
-    if (!quote) quote = quote_names == 1 || needs_quotes(dbnum, c, name, ignore_case);
+    if (!quote) quote = names.always_quote || needs_quotes(names, dbnum, c, name, ignore_case);
     return quote ? enclose(name, q.open, q.close) : name;
 }
 
 // One typed part, quoted where it needs it: a part typed in quotes keeps
 // its case, a bare part leaves the case to the DBMS.
-std::string quote_part(int dbnum, const typed_name_part& part) {
+std::string quote_part(const naming_rules& names, int dbnum, const typed_name_part& part) {
     const conn_info* c = conn_of(dbnum);
-    return quote_bare(dbnum, c, quotes_of(c, false), part.text, !part.quoted);
+    return quote_bare(names, dbnum, c, quotes_of(c, false), part.text, !part.quoted);
 }
 
 }  // namespace
@@ -157,7 +157,8 @@ bool holds_wide_char(const std::string& text) {
     return false;
 }
 
-std::string quote_name(int dbnum, const std::string& name, bool ignore_case, bool plain_quotes) {
+std::string quote_name(const naming_rules& names, int dbnum, const std::string& name,
+                       bool ignore_case, bool plain_quotes) {
     const conn_info* c = conn_of(dbnum);
     if (c && c->dbms_type == "L" && !name.empty() && name.back() == '$')
         return enclose(name, '[', ']');
@@ -172,55 +173,55 @@ std::string quote_name(int dbnum, const std::string& name, bool ignore_case, boo
         if (q.open == '"') return name;
         return enclose(unenclose(name, '"'), q.open, q.close);
     }
-    return quote_bare(dbnum, c, q, name, ignore_case);
+    return quote_bare(names, dbnum, c, q, name, ignore_case);
 }
 
-std::string qualify_name(int dbnum, const std::string& schema, const std::string& name,
-                         bool quote_parts, const std::string& catalog, bool keep_public,
-                         bool ignore_case) {
+std::string qualify_name(const naming_rules& names, int dbnum, const std::string& schema,
+                         const std::string& name, bool quote_parts, const std::string& catalog,
+                         bool keep_public, bool ignore_case) {
     if (name.empty()) return "";
     const conn_info* c = conn_of(dbnum);
     const std::string type = c ? c->dbms_type : "";
     std::string bare = trim_blanks(name);
     std::string owner = schema;
     if (quote_parts) {
-        bare = quote_name(dbnum, bare, ignore_case);
-        owner = quote_name(dbnum, owner, ignore_case);
+        bare = quote_name(names, dbnum, bare, ignore_case);
+        owner = quote_name(names, dbnum, owner, ignore_case);
     }
     std::string result = bare;
     if (!owner.empty()) {
-        const char* sep = type == "4" && iseries_sys_naming ? "/" : ".";
+        const char* sep = type == "4" && names.iseries_sys_naming ? "/" : ".";
         result = trim_blanks(owner) + (bare.empty() ? "" : sep) + bare;
         if (!keep_public && c && type == "O" && owner == "PUBLIC") result = bare;
     }
     if (catalog.empty()) return result;
     if (type == "I") return catalog + ":" + result;
     const bool keep_schema_place = schema.empty() && c && !c->schema_term.empty();
-    return quote_name(dbnum, catalog) + (keep_schema_place ? ".." : ".") + result;
+    return quote_name(names, dbnum, catalog) + (keep_schema_place ? ".." : ".") + result;
 }
 
-std::string quote_raw_name(int dbnum, const std::string& name) {
+std::string quote_raw_name(const naming_rules& names, int dbnum, const std::string& name) {
     const conn_info* c = conn_of(dbnum);
     if (c && c->dbms_type == "L" && !name.empty() && name.back() == '$')
         return enclose(name, '[', ']');
-    return quote_bare(dbnum, c, quotes_of(c, false), name, false);
+    return quote_bare(names, dbnum, c, quotes_of(c, false), name, false);
 }
 
-std::string sql_object_name(int dbnum, const object_name& object) {
+std::string sql_object_name(const naming_rules& names, int dbnum, const object_name& object) {
     if (object.name.empty()) return "";
     // Each part is quoted here, as the database holds it; qualify_name only
     // joins them (an enclosed catalog passes its quote_name unchanged).
-    return qualify_name(dbnum, quote_raw_name(dbnum, object.schema),
-                        quote_raw_name(dbnum, object.name), false,
-                        quote_raw_name(dbnum, object.catalog));
+    return qualify_name(names, dbnum, quote_raw_name(names, dbnum, object.schema),
+                        quote_raw_name(names, dbnum, object.name), false,
+                        quote_raw_name(names, dbnum, object.catalog));
 }
 
-std::string shown_object_name(int dbnum, const object_name& object) {
-    return qualify_name(dbnum, object.schema, object.name, false, object.catalog);
+std::string shown_object_name(const naming_rules& names, int dbnum, const object_name& object) {
+    return qualify_name(names, dbnum, object.schema, object.name, false, object.catalog);
 }
 
-std::string select_all_sql(int dbnum, const object_name& object) {
-    return "Select * from " + sql_object_name(dbnum, object);
+std::string select_all_sql(const naming_rules& names, int dbnum, const object_name& object) {
+    return "Select * from " + sql_object_name(names, dbnum, object);
 }
 
 std::vector<typed_name_part> split_typed_name(int dbnum, const std::string& typed) {
@@ -265,26 +266,26 @@ bool typed_name_fits(int dbnum, const std::string& typed) {
     return true;
 }
 
-std::string quote_typed_table(int dbnum, const std::string& typed) {
+std::string quote_typed_table(const naming_rules& names, int dbnum, const std::string& typed) {
     std::vector<typed_name_part> parts = split_typed_name(dbnum, trim(typed));
     const conn_info* c = conn_of(dbnum);
     const bool has_schemas = c && !c->schema_term.empty();
-    const std::string name = quote_part(dbnum, parts.back());
+    const std::string name = quote_part(names, dbnum, parts.back());
     parts.pop_back();
     std::string schema, catalog;
     if (!parts.empty()) {
-        (has_schemas ? schema : catalog) = quote_part(dbnum, parts.back());
+        (has_schemas ? schema : catalog) = quote_part(names, dbnum, parts.back());
         parts.pop_back();
     }
     if (!parts.empty()) {
-        catalog = quote_part(dbnum, parts.back());
+        catalog = quote_part(names, dbnum, parts.back());
         parts.pop_back();
     }
     // Parts beyond those the DBMS takes stay in front, quoted, for the DBMS
     // to refuse.
     std::string beyond;
-    for (const typed_name_part& part : parts) beyond += quote_part(dbnum, part) + ".";
-    return beyond + qualify_name(dbnum, schema, name, false, catalog);
+    for (const typed_name_part& part : parts) beyond += quote_part(names, dbnum, part) + ".";
+    return beyond + qualify_name(names, dbnum, schema, name, false, catalog);
 }
 
 }  // namespace vyx

@@ -9,7 +9,9 @@ namespace vyx {
 
 void install_sqltext_services() {
     hooks().sendto_parse = sendto_parse;
-    hooks().quote_name = [](int dbnum, const std::string& name) { return quote_name(dbnum, name); };
+    hooks().quote_name = [](int dbnum, const std::string& name) {
+        return quote_name(user_naming_rules(), dbnum, name);
+    };
     register_state_reset([] { view_as_list.fill(view_as_entry{}); });
 }
 

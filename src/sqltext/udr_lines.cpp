@@ -180,8 +180,8 @@ bool join_matches_table(int dbnum, const std::string& table, const join_rec& rec
         split(rec.to_table, to_schema, to_bare);
         from_match = bare == from_bare;
         to_match = bare == to_bare;
-        from_out = qualify_name(dbnum, schema, from_bare, true);
-        to_out = qualify_name(dbnum, schema, to_bare, true);
+        from_out = qualify_name(user_naming_rules(), dbnum, schema, from_bare, true);
+        to_out = qualify_name(user_naming_rules(), dbnum, schema, to_bare, true);
     }
     is_from = from_match;
     if (!from_match && !to_match) return false;

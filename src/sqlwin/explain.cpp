@@ -200,9 +200,11 @@ std::string do_expl(int dbnum, std::string& sql, status_text* status, const abor
                 sqlwin_hooks().open_options_window(dbnum, "explain");
             return "";
         }
-        const std::string top = first_cell(
-            dbnum, "select max(SECTION) from " + quote_typed_table(dbnum, idms_plan_table), status,
-            abort);
+        const std::string top =
+            first_cell(dbnum,
+                       "select max(SECTION) from " +
+                           quote_typed_table(user_naming_rules(), dbnum, idms_plan_table),
+                       status, abort);
         const double highest = is_numeric_text(top) ? numeric_value(top) : -1;
         const int number = highest == 32767 ? 0 : static_cast<int>(highest) + 1;
         explain_id = std::to_string(number);

@@ -212,11 +212,13 @@ void sql_window::get_tlist(bool usetabid) {
     for (int i = 0; i < lstcol->count(); ++i) {
         QListWidgetItem* item = lstcol->item(i);
         if (!item->isSelected()) continue;
-        const std::string name = tabid + quote_name(sql_window_dbnum, from_q(item->text()));
+        const std::string name =
+            tabid + quote_name(user_naming_rules(), sql_window_dbnum, from_q(item->text()));
         sel_col_list = sel_col_list.empty() ? name : sel_col_list + ", " + name;
     }
     if (sel_col_list.empty() && lstcol->currentItem())
-        sel_col_list = quote_name(sql_window_dbnum, from_q(lstcol->currentItem()->text()));
+        sel_col_list = quote_name(user_naming_rules(), sql_window_dbnum,
+                                  from_q(lstcol->currentItem()->text()));
 }
 
 std::string sql_window::current_col_name() const {
@@ -227,7 +229,7 @@ std::string sql_window::current_col_name() const {
 }
 
 std::string sql_window::col_text(const std::string& name) const {
-    const std::string quoted = quote_name(sql_window_dbnum, name);
+    const std::string quoted = quote_name(user_naming_rules(), sql_window_dbnum, name);
     const std::string tabid = trim(from_q(txttabid->text()));
     return chktabid->isChecked() && !tabid.empty() ? tabid + "." + quoted : quoted;
 }

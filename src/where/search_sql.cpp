@@ -97,11 +97,11 @@ const char* class_noun(char cls) {
 
 class cell_builder {
   public:
-    cell_builder(int dbnum, const search_row& row)
+    cell_builder(const naming_rules& names, int dbnum, const search_row& row)
         : dbnum_(dbnum),
           row_(row),
           cls_(static_cast<char>(std::toupper(static_cast<unsigned char>(row.type_class)))),
-          col_ref_(quote_name(dbnum, row.column)) {}
+          col_ref_(quote_name(names, dbnum, row.column)) {}
 
     std::string alternative(std::string a) const;
 
@@ -266,7 +266,8 @@ int search_type_code(int group, const std::string& type_name) {
     return code >= 91 && code <= 93 ? code - 82 : code;
 }
 
-search_condition gen_sql_one(int dbnum, const search_row& row, int search_col) {
+search_condition gen_sql_one(const naming_rules& names, int dbnum, const search_row& row,
+                             int search_col) {
     search_condition out;
     if (search_col < 1 || search_col > search_columns) return out;
     const std::string text = trim_blanks(row.texts[static_cast<std::size_t>(search_col - 1)]);
@@ -276,7 +277,7 @@ search_condition gen_sql_one(int dbnum, const search_row& row, int search_col) {
         std::vector<std::string> parts;
         const int n =
             split_simple(text, ",", max_search_alternatives, parts, true, false, true, true);
-        const cell_builder cell(dbnum, row);
+        const cell_builder cell(names, dbnum, row);
         for (int i = 1; i <= n; ++i)
             out.sql =
                 append_sep(out.sql, cell.alternative(parts[static_cast<std::size_t>(i)]), " or ");
@@ -289,12 +290,13 @@ search_condition gen_sql_one(int dbnum, const search_row& row, int search_col) {
     return out;
 }
 
-search_condition gen_sql(int dbnum, const std::vector<search_row>& rows) {
+search_condition gen_sql(const naming_rules& names, int dbnum,
+                         const std::vector<search_row>& rows) {
     search_condition out;
     for (int col = 1; col <= search_columns; ++col) {
         std::string part;
         for (const search_row& row : rows) {
-            search_condition c = gen_sql_one(dbnum, row, col);
+            search_condition c = gen_sql_one(names, dbnum, row, col);
             if (!c.ok()) return c;
             if (!c.sql.empty()) part = append_sep(part, c.sql, " and ");
         }

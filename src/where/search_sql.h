@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "sqltext/naming_rules.h"
+
 namespace vyx {
 
 constexpr int search_columns = 5;
@@ -43,11 +45,12 @@ struct search_condition {
 };
 
 // The condition of one cell: search_col 1..5 of the row. A cell of blanks
-// gives the empty condition.
-search_condition gen_sql_one(int dbnum, const search_row& row, int search_col);
+// gives the empty condition. The column is named by the rules names.
+search_condition gen_sql_one(const naming_rules& names, int dbnum, const search_row& row,
+                             int search_col);
 
 // The condition of the whole grid; the first bad cell's error stops it.
-search_condition gen_sql(int dbnum, const std::vector<search_row>& rows);
+search_condition gen_sql(const naming_rules& names, int dbnum, const std::vector<search_row>& rows);
 
 // The one search kept between uses of the window: the table (as the opener
 // named it) and each row's Search1 .. Search5 texts.

@@ -303,7 +303,7 @@ void search_table_window::gen_sql() {
                 row.texts[static_cast<std::size_t>(s - 1)] = cell_text(r, s);
             rows.push_back(std::move(row));
         }
-        const search_condition c = vyx::gen_sql(dbnum, rows);
+        const search_condition c = vyx::gen_sql(user_naming_rules(), dbnum, rows);
         grid_error_ = c.error;
         if (!c.ok()) {
             lblstatus_->setText(to_q(c.error));
@@ -425,8 +425,8 @@ void search_table_window::get_values() {
                      [this](const std::string& v) { lstvals_->addItem(to_q(v)); }};
     get_vals(
         dbnum, cell_text(row, 0), list, &status, [this](bool on) { comabort_->setEnabled(on); },
-        table_parts.name.empty() ? quote_typed_table(dbnum, Tname)
-                                 : sql_object_name(dbnum, table_parts),
+        table_parts.name.empty() ? quote_typed_table(user_naming_rules(), dbnum, Tname)
+                                 : sql_object_name(user_naming_rules(), dbnum, table_parts),
         "", 500, type);
     filling_ = false;
     comabort_->hide();
@@ -534,7 +534,7 @@ std::string search_table_handback(int dbnum, const std::string& table) {
 }
 
 std::string search_object_handback(int dbnum, const object_name& table) {
-    return hand_back(dbnum, shown_object_name(dbnum, table), table);
+    return hand_back(dbnum, shown_object_name(user_naming_rules(), dbnum, table), table);
 }
 
 }  // namespace vyx

@@ -112,7 +112,7 @@ class adm_pg : public test::admin_db_test {
     }
     void create_run(admobj& o) {
         o.Tname = value(o, "name");
-        o.fullname = qualify_name(1, o.Schema, o.Tname, true);
+        o.fullname = qualify_name(user_naming_rules(), 1, o.Schema, o.Tname, true);
         int pos = 0;
         EXPECT_EQ(check_mand(&o, pos), "");
         std::vector<genned_sql> stmts;

@@ -157,7 +157,8 @@ TEST_F(catalog_pg, table_ddl_recreates_the_table_in_another_schema) {
     std::string cat;
     table_columns slot = get_colinfo(1, "", "shop", "emp", cat, "", "", {}, true, false, false, "");
     ASSERT_EQ(slot.count(), 5);
-    std::string ddl = gen_tab_ddl(1, 1, slot.cols, "shop_copy.emp", "Table ", true, false);
+    std::string ddl =
+        gen_tab_ddl(user_naming_rules(), 1, 1, slot.cols, "shop_copy.emp", "Table ", true, false);
     exec(1, ddl_statement(ddl));
     const table_columns copy =
         get_colinfo(1, "", "shop_copy", "emp", cat, "", "", {}, true, false, false, "");
@@ -201,8 +202,8 @@ TEST_F(catalog_pg, an_unconstrained_numeric_keeps_no_precision_in_the_list_and_t
     const table_columns slot =
         get_colinfo(1, "", "shop", "amounts", cat, "", "", {}, true, false, false, "");
     ASSERT_EQ(slot.count(), 5);
-    const std::string ddl =
-        gen_tab_ddl(1, 1, slot.cols, "shop_copy.amounts", "Table ", true, false);
+    const std::string ddl = gen_tab_ddl(user_naming_rules(), 1, 1, slot.cols, "shop_copy.amounts",
+                                        "Table ", true, false);
     EXPECT_EQ(ddl.find("28,6"), ddl.rfind("28,6")) << ddl;
     exec(1, ddl_statement(ddl));
     ASSERT_EQ(do_commit(1, false, false), "");
@@ -216,7 +217,8 @@ TEST_F(catalog_pg, an_unconstrained_numeric_keeps_no_precision_in_the_list_and_t
     // Another database gives a bare NUMERIC a precision of its own (MariaDB
     // DECIMAL(10,0)): there the column keeps the size the driver reports.
     connect_sqlite(2, "lite");
-    const std::string lite = gen_tab_ddl(1, 2, slot.cols, "amounts", "Table ", false, false);
+    const std::string lite =
+        gen_tab_ddl(user_naming_rules(), 1, 2, slot.cols, "amounts", "Table ", false, false);
     std::size_t sized = 0;
     for (std::size_t at = lite.find("(28,6)"); at != std::string::npos;
          at = lite.find("(28,6)", at + 1))

@@ -34,7 +34,8 @@ TEST_F(catalog_text, table_ddl_recreates_the_table_on_an_empty_database) {
          "create table wide (\"a column with a long name of forty chars\" integer not null, "
          "\"odd name\" varchar(20) default 'n', amount numeric(10,2))");
     table_columns slot = slot_of(1, "wide");
-    std::string ddl = gen_tab_ddl(1, 1, slot.cols, "wide", "Table ", true, false);
+    std::string ddl =
+        gen_tab_ddl(user_naming_rules(), 1, 1, slot.cols, "wide", "Table ", true, false);
     const std::string rule(60, '-');
     EXPECT_EQ(ddl.rfind(rule + "\r\n-- DDL statements for table wide\r\n" + rule +
                             "\r\n--Drop Table wide;\r\nCreate Table wide(\r\n",
@@ -60,10 +61,10 @@ TEST_F(catalog_text, table_ddl_recreates_the_table_on_an_empty_database) {
         EXPECT_EQ(copy.cols[i].col_type, slot.cols[i].col_type);
         EXPECT_EQ(copy.cols[i].col_nulls, slot.cols[i].col_nulls);
     }
-    EXPECT_EQ(gen_tab_ddl(1, 1, {}, "wide", "Table ", true, false), "");
+    EXPECT_EQ(gen_tab_ddl(user_naming_rules(), 1, 1, {}, "wide", "Table ", true, false), "");
 
     // A view lists its column names only.
-    std::string view = gen_tab_ddl(1, 1, slot.cols, "v", "View ", true, false);
+    std::string view = gen_tab_ddl(user_naming_rules(), 1, 1, slot.cols, "v", "View ", true, false);
     EXPECT_NE(view.find("Create View v(\r\n\"a column with a long name of forty chars\",\r\n"),
               std::string::npos)
         << view;
@@ -73,10 +74,10 @@ TEST_F(catalog_text, table_ddl_recreates_the_table_on_an_empty_database) {
 TEST_F(catalog_text, column_comments_double_their_quotes) {
     table_columns slot = slot_of(1, "dept");
     slot.cols[3].col_remarks = "It's odd";
-    EXPECT_EQ(gen_ddl_comm(1, slot.cols, "dept"),
+    EXPECT_EQ(gen_ddl_comm(user_naming_rules(), 1, slot.cols, "dept"),
               "Comment on Column dept.\"odd name\" is 'It''s odd';\r\n");
     slot.cols[3].col_remarks.clear();
-    EXPECT_EQ(gen_ddl_comm(1, slot.cols, "dept"), "");
+    EXPECT_EQ(gen_ddl_comm(user_naming_rules(), 1, slot.cols, "dept"), "");
 }
 
 TEST_F(catalog_text, query_ddl_makes_repeated_names_unique) {

@@ -120,7 +120,7 @@ class objcomp_db : public test::admin_db_test {
             adm_pass_values v{};
             v[0] = schema[i];
             v[1] = name;
-            v[2] = qualify_name(i + 1, schema[i], name, true);
+            v[2] = qualify_name(user_naming_rules(), i + 1, schema[i], name, true);
             adm_set_objparms(obj[i].get(), v);
         }
     }

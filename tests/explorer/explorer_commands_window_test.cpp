@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStatusBar>
 #include <QStyleHints>
 #include <QTableWidget>
@@ -58,6 +59,7 @@
 #include "proctools/explain_plan_window.h"
 #include "profile_walk.h"
 #include "shell/qt_host.h"
+#include "support/native_client.h"
 #include "support/test_env.h"
 #include "support/toolbar_customize.h"
 #include "window_kit/customize_toolbar_dialog.h"
@@ -592,6 +594,52 @@ TEST_F(explorer_commands_window, generators_show_their_status_bar_only_while_it_
     }
     g->close();
     QApplication::processEvents();
+}
+
+// The Options window's OK, pressed while the Simple DDL Generator lets the
+// window events run between its objects, holds from the next run on: every
+// object of the running one is named by the options it began with. With
+// "Always quote" read anew, the objects after the change were written in
+// quotes and the ones before without.
+TEST_F(explorer_commands_window, simple_ddl_names_every_object_by_the_options_it_started_with) {
+    exec(1, "create table ddl_a (id integer); create table ddl_b (id integer)");
+    simple_ddl_window ddl(w_);
+    ddl.setvars(w_, 1, "T", "", "");
+    platform::grid_model& g = ddl.sgsel->model();
+    g.set_row_count(0);
+    for (const char* name : {"ddl_a", "ddl_b"}) {
+        const std::int32_t r = g.add_row();
+        g.set_cell(r, 1, "1");
+        g.set_cell(r, 2, name);
+        g.set_cell(r, 3, "T");
+    }
+    ddl.optto[1]->click();
+    const std::string file = dir_.file("ddl.sql");
+    ddl.txtfname->setText(QString::fromStdString(file));
+    const int saved_quote = quote_names;
+    quote_names = 0;
+    bool changed = false;
+    // Once the first object is done, the user's OK in Options.
+    QTimer options_ok;
+    QObject::connect(&options_ok, &QTimer::timeout, [&] {
+        if (changed || from_q(ddl.statmsg->currentMessage()).find("ddl_a") == std::string::npos)
+            return;
+        changed = true;
+        quote_names = 1;
+    });
+    options_ok.start(0);
+    const std::string text = ddl.generate();
+    options_ok.stop();
+    quote_names = saved_quote;
+    EXPECT_TRUE(changed);
+    EXPECT_NE(text.find("Create Table ddl_b("), std::string::npos) << text;
+    EXPECT_EQ(text.find('"'), std::string::npos) << text;
+    // The database's own client recreates both tables from the file.
+    const std::string copy = "Driver=SQLite3;Database=" + dir_.file("copy.db");
+    (void)test::native_apply(copy, file);
+    EXPECT_EQ(test::native_query(copy, "select name from sqlite_master order by name"),
+              "ddl_a\nddl_b\n");
+    ddl.optto[0]->click();
 }
 
 TEST_F(explorer_commands_window, generate_text_font_and_help_menus) {

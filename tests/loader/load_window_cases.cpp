@@ -48,6 +48,7 @@
 #include "platform/xlsx_book.h"
 #include "platform/xlsx_write.h"
 #include "sqltext/services.h"
+#include "support/native_client.h"
 #include "window_kit/win_positions.h"
 #include "window_kit/window_helpers.h"
 
@@ -264,6 +265,49 @@ TEST_F(load_window, elapsed_times_the_load_and_not_the_create_table_question) {
     EXPECT_EQ(said.find("(0 rows/sec)"), std::string::npos) << said;
     EXPECT_EQ(select_rows("select count(*) from lw_new")[0][0], "2");
     run("drop table lw_new");
+}
+
+// The Options window's OK, pressed while a load lets the window events run
+// (here while the user reads the CREATE TABLE of the new table), holds
+// from the next load on: the running one names its source table by the
+// rules it began with. With "Always quote" read anew, a table typed
+// LW_Src, which PostgreSQL holds as lw_src, was quoted as "LW_Src" once
+// the option changed, and the load stopped with no such table.
+TEST_F(load_window, a_load_names_its_tables_by_the_options_it_started_with) {
+    run("drop table if exists LW_Src");
+    run("drop table if exists LW_QNew");
+    run("create table LW_Src (id integer, name varchar(5))");
+    run("insert into LW_Src values (1, 'a')");
+    run("insert into LW_Src values (2, 'b')");
+    data_loader_window* w = open_data_loader(1, "", "lw_t");
+    w->cmbtable[0]->setEditText("LW_QNew");
+    w->chkcreate->setChecked(true);
+    w->chkreview->setChecked(true);
+    w->nodeclick("T");
+    load_dbs_combo(w->cmbdbs[1], 1);
+    emit w->cmbdbs[1]->activated(w->cmbdbs[1]->currentIndex());
+    w->cmbtable[1]->setEditText("LW_Src");
+    const int saved_quote = quote_names;
+    quote_names = 0;
+    bool changed = false;
+    loader_hooks().review_create_table = [&changed](std::string&) {
+        changed = true;
+        quote_names = 1;  // the Options window's OK
+        return true;
+    };
+    host_.answers.push_back(msg_answer::no);
+    w->run_load(false);
+    loader_hooks().review_create_table = nullptr;
+    quote_names = saved_quote;
+    EXPECT_TRUE(changed);
+    const std::string said = status(w);
+    EXPECT_EQ(said.rfind("Load completed. Rows read=2.", 0), 0u) << said;
+    const std::string cs = pg      ? pg_connection_string()
+                           : maria ? mariadb_connection_string()
+                                   : "Driver=SQLite3;Database=" + dir_.file("test1.db");
+    EXPECT_EQ(native_query(cs, "select id, name from LW_QNew order by id"), "1|a\n2|b\n");
+    run("drop table LW_QNew");
+    run("drop table LW_Src");
 }
 
 TEST_F(load_window, abort_stops_a_running_load_and_says_how_far_it_got) {

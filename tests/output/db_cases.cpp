@@ -106,9 +106,9 @@ TEST_F(db_export, fast_export_script_builds_the_lines) {
     exec("insert into s values (1, 'a b', '2024-01-02')");
     exec("insert into s values (2, 'it''s', '2024-01-03')");
     std::vector<fast_column> cols;
-    ASSERT_EQ(describe_table(1, "s", cols), "");
+    ASSERT_EQ(describe_table(user_naming_rules(), 1, "s", cols), "");
     ASSERT_EQ(cols.size(), 3u);
-    std::string select = fast_export_select(1, "s", cols, "", "\"");
+    std::string select = fast_export_select(user_naming_rules(), 1, "s", cols, "", "\"");
     // "day" is an ODBC reserved word, quoted for every DBMS.
     EXPECT_EQ(select, "select id || ',\"' || name || '\",\"' || \"day\" || '\"' from s");
     std::string script = fast_export_script(path("s, 1.txt"), select + " order by id");
@@ -122,7 +122,7 @@ TEST_F(db_export, fast_export_script_builds_the_lines) {
 
     // A delimiter holding a quote still makes a statement that runs.
     spec("type=fixed,fastmode=yes", "q.txt");
-    export_sql(fast_export_select(1, "s", cols, "';'", "") + " order by id");
+    export_sql(fast_export_select(user_naming_rules(), 1, "s", cols, "';'", "") + " order by id");
     EXPECT_EQ(out("q.txt"), "1';'a b';'2024-01-02\r\n2';'it's';'2024-01-03\r\n");
 }
 

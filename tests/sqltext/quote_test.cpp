@@ -9,7 +9,10 @@
 namespace vyx::test {
 namespace {
 
-class quote_test : public sqltext_test {};
+class quote_test : public sqltext_test {
+  protected:
+    naming_rules names;  // the default options
+};
 
 TEST_F(quote_test, quote_name_cases) {
     struct row {
@@ -48,38 +51,38 @@ TEST_F(quote_test, quote_name_cases) {
         {pg, "x+y", false, "\"x+y\""},
     };
     for (const row& r : rows) {
-        EXPECT_EQ(quote_name(r.dbnum, r.name, r.ignore_case), r.expected)
+        EXPECT_EQ(quote_name(names, r.dbnum, r.name, r.ignore_case), r.expected)
             << "dbnum " << r.dbnum << " name " << r.name;
     }
 }
 
 TEST_F(quote_test, quote_name_doubles_embedded_quotes) {
-    EXPECT_EQ(quote_name(pg, "a\"b c"), "\"a\"\"b c\"");
-    EXPECT_EQ(quote_name(mssql, "a]b c"), "[a]]b c]");
-    EXPECT_EQ(quote_name(mysql, "a`b c"), "`a``b c`");
+    EXPECT_EQ(quote_name(names, pg, "a\"b c"), "\"a\"\"b c\"");
+    EXPECT_EQ(quote_name(names, mssql, "a]b c"), "[a]]b c]");
+    EXPECT_EQ(quote_name(names, mysql, "a`b c"), "`a``b c`");
     // A name that only starts with a quote is not taken as quoted.
-    EXPECT_EQ(quote_name(mssql, "[abc"), "[[abc]");
-    EXPECT_EQ(quote_name(pg, "\"abc"), "\"\"\"abc\"");
-    EXPECT_EQ(quote_name(pg, "\"a\"b\""), "\"\"\"a\"\"b\"\"\"");
-    EXPECT_EQ(quote_name(pg, "\"a\"\"b\""), "\"a\"\"b\"");
-    EXPECT_EQ(quote_name(mssql, "my table", false, true), "\"my table\"");
+    EXPECT_EQ(quote_name(names, mssql, "[abc"), "[[abc]");
+    EXPECT_EQ(quote_name(names, pg, "\"abc"), "\"\"\"abc\"");
+    EXPECT_EQ(quote_name(names, pg, "\"a\"b\""), "\"\"\"a\"\"b\"\"\"");
+    EXPECT_EQ(quote_name(names, pg, "\"a\"\"b\""), "\"a\"\"b\"");
+    EXPECT_EQ(quote_name(names, mssql, "my table", false, true), "\"my table\"");
     // Where names have quotes of their own, a name in double quotes (a
     // string to MariaDB) goes into those.
-    EXPECT_EQ(quote_name(mysql, "\"id\""), "`id`");
-    EXPECT_EQ(quote_name(mysql, "\"a\\\"\"; drop table victim; --\""),
+    EXPECT_EQ(quote_name(names, mysql, "\"id\""), "`id`");
+    EXPECT_EQ(quote_name(names, mysql, "\"a\\\"\"; drop table victim; --\""),
               "`a\\\"; drop table victim; --`");
 }
 
 TEST_F(quote_test, the_reserved_words_of_the_connection_are_quoted) {
     conn_reserved_words[pg] = {"ORDER", "SELECT", "USER"};
     conn_reserved_words[mysql] = {"ORDER"};
-    EXPECT_EQ(quote_name(pg, "select"), "\"select\"");
-    EXPECT_EQ(quote_name(pg, "order", true), "\"order\"");
-    EXPECT_EQ(quote_name(pg, "users"), "users");
-    EXPECT_EQ(quote_name(mysql, "Order"), "`Order`");
-    EXPECT_EQ(quote_name(mysql, "user"), "user");
-    EXPECT_EQ(qualify_name(pg, "user", "order", true), "\"user\".\"order\"");
-    EXPECT_EQ(quote_name(0, "select"), "select");
+    EXPECT_EQ(quote_name(names, pg, "select"), "\"select\"");
+    EXPECT_EQ(quote_name(names, pg, "order", true), "\"order\"");
+    EXPECT_EQ(quote_name(names, pg, "users"), "users");
+    EXPECT_EQ(quote_name(names, mysql, "Order"), "`Order`");
+    EXPECT_EQ(quote_name(names, mysql, "user"), "user");
+    EXPECT_EQ(qualify_name(names, pg, "user", "order", true), "\"user\".\"order\"");
+    EXPECT_EQ(quote_name(names, 0, "select"), "select");
     conn_reserved_words[pg].clear();
     conn_reserved_words[mysql].clear();
 }
@@ -120,7 +123,8 @@ TEST_F(quote_test, a_typed_table_name_is_quoted_where_it_needs_it) {
         {mysql, "ok_t\\';drop table victim", "`ok_t\\';drop table victim`"},
         {mysql, "\"Price List\"", "`Price List`"},
     };
-    for (const row& r : rows) EXPECT_EQ(quote_typed_table(r.dbnum, r.typed), r.expected) << r.typed;
+    for (const row& r : rows)
+        EXPECT_EQ(quote_typed_table(names, r.dbnum, r.typed), r.expected) << r.typed;
     conn_reserved_words[pg].clear();
     conn_reserved_words[mysql].clear();
 }
@@ -136,30 +140,31 @@ TEST_F(quote_test, a_typed_name_longer_than_the_dbms_takes_does_not_fit) {
 }
 
 TEST_F(quote_test, quote_name_options) {
-    quote_names = 1;
-    EXPECT_EQ(quote_name(pg, "plain"), "\"plain\"");
-    EXPECT_EQ(quote_name(noquote, "plain"), "plain");
-    quote_names = 0;
-    EXPECT_EQ(quote_name(pg, "caf\xC3\xA9"), "caf\xC3\xA9");
-    EXPECT_EQ(quote_name(mssql, "\xCE\xB1\xCE\xB2"), "\xCE\xB1\xCE\xB2");
-    unicode_names = true;
-    EXPECT_EQ(quote_name(mssql, "\xCE\xB1\xCE\xB2"), "[\xCE\xB1\xCE\xB2]");
+    names.always_quote = true;
+    EXPECT_EQ(quote_name(names, pg, "plain"), "\"plain\"");
+    EXPECT_EQ(quote_name(names, noquote, "plain"), "plain");
+    names.always_quote = false;
+    EXPECT_EQ(quote_name(names, pg, "caf\xC3\xA9"), "caf\xC3\xA9");
+    EXPECT_EQ(quote_name(names, mssql, "\xCE\xB1\xCE\xB2"), "\xCE\xB1\xCE\xB2");
+    names.unicode_names = true;
+    EXPECT_EQ(quote_name(names, mssql, "\xCE\xB1\xCE\xB2"), "[\xCE\xB1\xCE\xB2]");
 }
 
 TEST_F(quote_test, qualify_name_cases) {
-    EXPECT_EQ(qualify_name(pg, "s", "", true, "c"), "");
-    EXPECT_EQ(qualify_name(pg, "s", "t", false), "s.t");
-    EXPECT_EQ(qualify_name(iseries, "S", "T", false), "S.T");
-    iseries_sys_naming = true;
-    EXPECT_EQ(qualify_name(iseries, "S", "T", false), "S/T");
-    EXPECT_EQ(qualify_name(oracle, "PUBLIC", "T", false), "T");
-    EXPECT_EQ(qualify_name(oracle, "PUBLIC", "T", false, "", true), "PUBLIC.T");
-    EXPECT_EQ(qualify_name(mssql, "", "T", false, "C"), "C..T");
-    EXPECT_EQ(qualify_name(mysql, "", "T", false, "C"), "C.T");
-    EXPECT_EQ(qualify_name(informix, "s", "t", false, "C"), "C:s.t");
-    EXPECT_EQ(qualify_name(mssql, "dbo", "my table", true, "my db"), "[my db].dbo.[my table]");
-    EXPECT_EQ(qualify_name(oracle, "Scott", "Emp", true, "", false, true), "Scott.Emp");
-    EXPECT_EQ(qualify_name(pg, "s", "  t  ", false), "s.t");
+    EXPECT_EQ(qualify_name(names, pg, "s", "", true, "c"), "");
+    EXPECT_EQ(qualify_name(names, pg, "s", "t", false), "s.t");
+    EXPECT_EQ(qualify_name(names, iseries, "S", "T", false), "S.T");
+    names.iseries_sys_naming = true;
+    EXPECT_EQ(qualify_name(names, iseries, "S", "T", false), "S/T");
+    EXPECT_EQ(qualify_name(names, oracle, "PUBLIC", "T", false), "T");
+    EXPECT_EQ(qualify_name(names, oracle, "PUBLIC", "T", false, "", true), "PUBLIC.T");
+    EXPECT_EQ(qualify_name(names, mssql, "", "T", false, "C"), "C..T");
+    EXPECT_EQ(qualify_name(names, mysql, "", "T", false, "C"), "C.T");
+    EXPECT_EQ(qualify_name(names, informix, "s", "t", false, "C"), "C:s.t");
+    EXPECT_EQ(qualify_name(names, mssql, "dbo", "my table", true, "my db"),
+              "[my db].dbo.[my table]");
+    EXPECT_EQ(qualify_name(names, oracle, "Scott", "Emp", true, "", false, true), "Scott.Emp");
+    EXPECT_EQ(qualify_name(names, pg, "s", "  t  ", false), "s.t");
 }
 
 }  // namespace

@@ -117,7 +117,7 @@ TEST_F(search_sql_test, each_search_text_gives_its_condition_and_finds_its_rows)
     for (const search_case& c : cases) {
         std::vector<search_row> rows = fixture_rows();
         rows[static_cast<std::size_t>(c.row)].texts[0] = c.text;
-        const search_condition got = gen_sql(1, rows);
+        const search_condition got = gen_sql(user_naming_rules(), 1, rows);
         ASSERT_TRUE(got.ok()) << c.text << ": " << got.error;
         EXPECT_EQ(got.sql, with_today(c.sql)) << c.text;
         EXPECT_EQ(ids_where(got.sql), c.ids) << c.text << " -> " << got.sql;
@@ -129,18 +129,19 @@ TEST_F(search_sql_test, cells_of_one_search_join_with_and_searches_with_or) {
     std::vector<search_row> rows = fixture_rows();
     rows[0].texts[0] = "AB*";
     rows[1].texts[0] = ">0";
-    EXPECT_EQ(gen_sql(1, rows).sql, "(name like 'AB%' and qty>0)");
-    EXPECT_EQ(ids_where(gen_sql(1, rows).sql), "2");
+    EXPECT_EQ(gen_sql(user_naming_rules(), 1, rows).sql, "(name like 'AB%' and qty>0)");
+    EXPECT_EQ(ids_where(gen_sql(user_naming_rules(), 1, rows).sql), "2");
     rows = fixture_rows();
     rows[0].texts[0] = "ABC";
     rows[0].texts[1] = "XYZ";
     rows[1].texts[4] = "in (1,2)";
-    EXPECT_EQ(gen_sql(1, rows).sql, "name='ABC' or name='XYZ' or qty in (1,2)");
-    EXPECT_EQ(ids_where(gen_sql(1, rows).sql), "1,3,9,10");
+    EXPECT_EQ(gen_sql(user_naming_rules(), 1, rows).sql,
+              "name='ABC' or name='XYZ' or qty in (1,2)");
+    EXPECT_EQ(ids_where(gen_sql(user_naming_rules(), 1, rows).sql), "1,3,9,10");
     rows = fixture_rows();
     rows[0].texts[2] = "X to Y";
-    EXPECT_EQ(gen_sql(1, rows).sql, "(name between 'X' and 'Y')");
-    EXPECT_EQ(gen_sql(1, fixture_rows()).sql, "");
+    EXPECT_EQ(gen_sql(user_naming_rules(), 1, rows).sql, "(name between 'X' and 'Y')");
+    EXPECT_EQ(gen_sql(user_naming_rules(), 1, fixture_rows()).sql, "");
 }
 
 TEST_F(search_sql_test, bad_texts_name_the_cell_and_give_no_condition) {
@@ -170,7 +171,7 @@ TEST_F(search_sql_test, bad_texts_name_the_cell_and_give_no_condition) {
         std::vector<search_row> rows = fixture_rows();
         rows[0].texts[0] = "ABC";  // a good cell before the bad one
         rows[static_cast<std::size_t>(b.row)].texts[static_cast<std::size_t>(b.col - 1)] = b.text;
-        const search_condition got = gen_sql(1, rows);
+        const search_condition got = gen_sql(user_naming_rules(), 1, rows);
         EXPECT_EQ(got.error, b.error) << b.text;
         EXPECT_EQ(got.sql, "") << b.text;
     }
@@ -181,14 +182,14 @@ TEST_F(search_sql_test, a_cell_takes_at_most_one_hundred_alternatives) {
     for (int i = 1; i <= 101; ++i) text += (i > 1 ? "," : "") + std::to_string(i);
     search_row qty = fixture_rows()[1];
     qty.texts[0] = text + ",";
-    const std::string sql = gen_sql_one(1, qty, 1).sql;
+    const std::string sql = gen_sql_one(user_naming_rules(), 1, qty, 1).sql;
     EXPECT_NE(sql.find("qty=100)"), std::string::npos);
     EXPECT_EQ(sql.find("qty=101"), std::string::npos);
     search_row name = fixture_rows()[0];
     name.texts[0] = "A,";
-    EXPECT_EQ(gen_sql_one(1, name, 1).sql, "name='A'");
+    EXPECT_EQ(gen_sql_one(user_naming_rules(), 1, name, 1).sql, "name='A'");
     name.texts[0] = "   ";
-    EXPECT_EQ(gen_sql_one(1, name, 1).sql, "");
+    EXPECT_EQ(gen_sql_one(user_naming_rules(), 1, name, 1).sql, "");
 }
 
 }  // namespace vyx::test
