@@ -191,7 +191,9 @@ TEST(text_helpers, utf16_conversions_keep_every_character_around_ascii_runs) {
             EXPECT_EQ(units, one_at_a_time(text));
             EXPECT_EQ(utf8_to_utf16le(text, nullptr), units.size());
             // Back to UTF-8: what is valid comes back as it was.
-            if (is_valid_utf8(text)) EXPECT_EQ(utf16le_to_utf8(units.data(), units.size()), text);
+            if (is_valid_utf8(text)) {
+                EXPECT_EQ(utf16le_to_utf8(units.data(), units.size()), text);
+            }
         }
     }
 }
