@@ -304,7 +304,10 @@ bool handle_results(sql_run& r, std::int32_t first_count, bool& keep_for_caller)
                 return false;
             }
             lob_files_made = made;
-            if (made) lob_file_seq = lob_file_seq >= 99 ? 1 : lob_file_seq + 1;
+            if (made) {
+                lob_file_seq = lob_file_seq >= 99 ? 1 : lob_file_seq + 1;
+                st.lob_seq = lob_file_seq;
+            }
             // Columns that SQLite's streaming driver leaves untyped take the
             // type of their first value before anyone reads the types.
             wait_ui ui{c.status != nullptr, [&c] {

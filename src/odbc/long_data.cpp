@@ -173,12 +173,12 @@ std::string chunk_text(int dbnum, const column_binding& cb, int type, const char
 
 }  // namespace
 
-std::string lob_file_name(int col, std::int32_t row, const getone_options& o) {
+std::string lob_file_name(int col, std::int32_t row, const getone_options& o, int seq) {
     if (!o.folder.empty())
         return o.folder + "/" + o.prefix + "_" + zero_pad(row, 8) + zero_pad(col, 3) +
                (o.ext.empty() ? "" : "." + o.ext);
-    return lob_owner_dir(lob_file_seq) + "/vyx" + zero_pad(lob_file_seq, 2) + zero_pad(col, 3) +
-           std::to_string(row);
+    if (seq <= 0) seq = lob_file_seq;
+    return lob_owner_dir(seq) + "/vyx" + zero_pad(seq, 2) + zero_pad(col, 3) + std::to_string(row);
 }
 
 std::string get_column_value(int dbnum, statement& st, int col, std::int16_t& sql_type,
@@ -390,8 +390,9 @@ std::string get_column_value(int dbnum, statement& st, int col, std::int16_t& sq
         }
         if (o.to_file) {
             if (!file_open) {
-                if (o.folder.empty()) make_directory(lob_owner_dir(lob_file_seq));
-                file_name = lob_file_name(col, row, o);
+                const int seq = st.lob_seq > 0 ? st.lob_seq : lob_file_seq;
+                if (o.folder.empty()) make_directory(lob_owner_dir(seq));
+                file_name = lob_file_name(col, row, o, seq);
                 if (!file.create(file_name)) {
                     value = "Cannot create file " + file_name + " " + platform::errno_text(errno);
                     record_error(st.diag, value);

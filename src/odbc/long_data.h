@@ -51,7 +51,8 @@ std::string get_column_value(int dbnum, statement& st, int col, std::int16_t& sq
                              std::string* whole = nullptr, bool* in_file = nullptr);
 
 // Name of the long-value file of column col of row row of a result (the
-// statement's count of rows fetched when the row is read).
-std::string lob_file_name(int col, std::int32_t row, const getone_options& opts);
+// statement's count of rows fetched when the row is read), in the set
+// numbered seq (0: the current lob_file_seq).
+std::string lob_file_name(int col, std::int32_t row, const getone_options& opts, int seq = 0);
 
 }  // namespace vyx

@@ -352,6 +352,11 @@ class statement {
     result_counts counts;
     // Its timings, written by the calls that prepare, execute and fetch it.
     statement_timing timing;
+    // The number of its set of long-value files (lob_file_seq as the
+    // pipeline gave it to this statement when its columns were bound; 0:
+    // none given, the current lob_file_seq names them). Two statements
+    // read side by side (a compare's two cursors) each keep their own set.
+    int lob_seq = 0;
 
     // An attribute of the handle was set away from its default (a row
     // limit, another cursor): the handle is freed at the end, not given

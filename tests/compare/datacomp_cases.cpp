@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "compare_fixture.h"
+#include "core/conn_table.h"
 #include "core/files.h"
 #include "core/host.h"
 #include "core/state.h"
@@ -393,12 +394,13 @@ TEST_P(datacomp_test, long_values_compare_whole_and_are_scripted_as_files_the_sc
     EXPECT_NE(text.find("STATUS=Rows are different KEY=1"), std::string::npos) << text;
 }
 
-// Presses Abort once the compare reads its rows (both statements have run:
-// no statement is running any more).
+// Presses Abort once the compare reads its rows: its statements are open on
+// the first side's connection and none is running (a pump while the script
+// file is read, or while a statement runs, comes before that).
 struct abort_while_merging : test_host {
     void pump_events() override {
         ++pumps;
-        if (!query_running) abort_flag = true;
+        if (!query_running && conn_in_use(1) && conns[1].stmt_active) abort_flag = true;
     }
 };
 
