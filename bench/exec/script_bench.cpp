@@ -74,6 +74,20 @@ struct process_time {
     bool ok = false;
 };
 
+// Waits for the child pid started at start; its elapsed and processor time.
+process_time wait_for(pid_t pid, clock_type::time_point start) {
+    int status = 0;
+    rusage u{};
+    wait4(pid, &status, 0, &u);
+    process_time t;
+    t.wall = seconds(start);
+    t.cpu = static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    t.peak_kb = u.ru_maxrss;
+    t.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return t;
+}
+
 // Runs args with stdin from in_file (none when empty) and env added; the
 // child's elapsed and processor time.
 process_time run(const std::vector<std::string>& args, const std::string& in_file,
@@ -91,16 +105,7 @@ process_time run(const std::vector<std::string>& args, const std::string& in_fil
         execvp(argv[0], argv.data());
         _exit(127);
     }
-    int status = 0;
-    rusage u{};
-    wait4(pid, &status, 0, &u);
-    process_time t;
-    t.wall = seconds(start);
-    t.cpu = static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-    t.peak_kb = u.ru_maxrss;
-    t.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return t;
+    return wait_for(pid, start);
 }
 
 // Runs sql through the client; its output.
@@ -182,16 +187,7 @@ process_time run_driver_loop(const target& t, const std::string& file) {
         disconnect(dbc);
         _exit(0);
     }
-    int status = 0;
-    rusage u{};
-    wait4(pid, &status, 0, &u);
-    process_time p;
-    p.wall = seconds(start);
-    p.cpu = static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-    p.peak_kb = u.ru_maxrss;
-    p.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return p;
+    return wait_for(pid, start);
 }
 
 void bench_target(const target& t, const std::string& dir, long statements) {
