@@ -101,6 +101,8 @@ struct admin_object_gen_options {
     bool replace = false;  // "Replace if exists"
     bool dialog = false;   // the table window's dialog
     bool drop = false;     // a drop action: the drop statement alone
+    // The naming rules of the generation, taken as the command starts.
+    naming_rules names = user_naming_rules();
 };
 // The object window's generation: the parameters are checked in every
 // mode (the grids by the caller, first); Create with "Replace if exists"

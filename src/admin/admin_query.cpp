@@ -54,14 +54,15 @@ std::string conditional(int dbnum, const std::string& ref) {
 
 }  // namespace
 
-std::string admquery::get_sql(int dbnum, int dbgroup, bool show_def_query) const {
+std::string admquery::get_sql(const naming_rules& names, int dbnum, int dbgroup,
+                              bool show_def_query) const {
     try {
         std::string work = Query;
         if (!Query.empty() && Query[0] == '[') {
             if (Query.find('<') == std::string::npos) {
                 work = conditional(dbnum, Query);
             } else {
-                work = adm_gen(0, Query, ADM_OBJ ? ADM_OBJ->ParentObj : nullptr);
+                work = adm_gen(names, 0, Query, ADM_OBJ ? ADM_OBJ->ParentObj : nullptr);
             }
         }
         return resolve(dbnum, dbgroup, work, Query, show_def_query);
@@ -81,11 +82,12 @@ std::string adm_get_sql2(int dbnum, int dbgroup, const std::string& ref) {
     }
 }
 
-std::string adm_get_sql_obj(int dbgroup, const std::string& text, admobj* obj) {
+std::string adm_get_sql_obj(const naming_rules& names, int dbgroup, const std::string& text,
+                            admobj* obj) {
     if (!obj) return text;
     if (adm_ifind(text, "ddl") == std::string::npos) return text;
     std::string work = text;
-    if (work.find('<') != std::string::npos) work = adm_gen(0, work, obj);
+    if (work.find('<') != std::string::npos) work = adm_gen(names, 0, work, obj);
     const std::size_t p = adm_ifind(work, "ddl");
     if (p == std::string::npos) return text;
     const long long n = adm_round(adm_number(work.substr(p + 3)));

@@ -14,7 +14,10 @@
 #include "admin_fixture.h"
 #include "connect/profile_tables.h"
 #include "core/conn_table.h"
+#include "core/options.h"
+#include "core/status_text.h"
 #include "platform/grid_model.h"
+#include "support/native_client.h"
 
 namespace vyx {
 namespace {
@@ -107,7 +110,7 @@ TEST_F(adm_sqlite, generate_ddl_lists_the_object_handed_over) {
     auto obj = open(1, a, {"", "dept"});
     platform::grid_model grid;
     adm_set_gr_mult(g, grid, obj.get(), true);
-    ASSERT_EQ(admin_list_passed_row(1, grid, obj.get()), 1);
+    ASSERT_EQ(admin_list_passed_row(user_naming_rules(), 1, grid, obj.get()), 1);
     EXPECT_EQ(std::string(grid.cell(1, 2)), "dept");
     EXPECT_TRUE(adm_row_ticked(grid, 1));
     adm_ddl_script_request r;
@@ -121,8 +124,58 @@ TEST_F(adm_sqlite, generate_ddl_lists_the_object_handed_over) {
     EXPECT_EQ(s.done, 1);
     EXPECT_NE(s.text.find("create table dept (dept_id"), std::string::npos) << s.text;
     obj->ObjParms.set(2, "");
-    EXPECT_EQ(admin_list_passed_row(1, grid, obj.get()), 0);
+    EXPECT_EQ(admin_list_passed_row(user_naming_rules(), 1, grid, obj.get()), 0);
     EXPECT_EQ(grid.row_count(), 0);
+}
+
+// The status line of a Generate DDL run, which turns Always Quote on (the
+// user's OK in Options while the windows run) once the second object is
+// under way.
+struct quote_on_second_object : status_text {
+    std::string shown;
+    bool changed = false;
+    void set_text(const std::string& t) override {
+        shown = t;
+        if (!changed && t.rfind("(2/2)", 0) == 0) {
+            changed = true;
+            quote_names = 1;
+        }
+    }
+    std::string text() const override { return shown; }
+};
+
+TEST_F(adm_sqlite, generate_ddl_names_every_object_by_the_options_it_started_with) {
+    const int g = conns[1].profile_group;
+    const int a = action(1, "table", "Generate DDL");
+    ASSERT_NE(a, 0);
+    auto obj = open(1, a, {"", "dept"});
+    const int saved_quote = quote_names;
+    quote_names = 0;
+    quote_on_second_object status;
+    adm_ddl_script_request r;
+    r.dbnum = 1;
+    r.dbgroup = g;
+    r.objtype = "table";
+    r.obj = obj.get();
+    r.selected = {adm_ddl_parts(obj.get()).front()};
+    r.objects = {{"", "dept"}, {"", "emp"}};
+    r.status = &status;
+    const adm_ddl_script_result s = adm_ddl_script(r);
+    quote_names = saved_quote;
+    EXPECT_TRUE(status.changed);
+    EXPECT_EQ(s.done, 2);
+    EXPECT_NE(s.text.find("create table dept (dept_id"), std::string::npos) << s.text;
+    EXPECT_NE(s.text.find("create table emp (emp_id"), std::string::npos) << s.text;
+    EXPECT_EQ(s.text.find('"'), std::string::npos) << s.text;
+    // The database's own client recreates both tables from the saved file.
+    const std::string file = dir_.file("ddl.sql");
+    ASSERT_EQ(adm_ddl_save(file, s.text), "");
+    const std::string copy = "Driver=SQLite3;Database=" + dir_.file("copy.db");
+    (void)test::native_apply(copy, file);
+    EXPECT_EQ(test::native_query(copy,
+                                 "select name from sqlite_master where type = 'table' "
+                                 "order by name"),
+              "dept\nemp\n");
 }
 
 // A grid column's drop-down: a fixed list, every row of its query with the
@@ -159,7 +212,9 @@ TEST_F(adm_sqlite, grid_drop_downs_fill_from_their_value_lists) {
         host_.transcript.clear();
         p.DataVals = c.spec;
         platform::grid_column col;
-        EXPECT_EQ(adm_set_gr_combo(1, g, &obj, &p, col, nullptr), !c.items.empty()) << c.spec;
+        EXPECT_EQ(adm_set_gr_combo(user_naming_rules(), 1, g, &obj, &p, col, nullptr),
+                  !c.items.empty())
+            << c.spec;
         EXPECT_EQ(col.dropdown, c.items) << c.spec;
         EXPECT_EQ(messages().empty(), c.spec != "<Q119>") << c.spec;
     }
