@@ -118,7 +118,7 @@ std::string adm_get_relobject_list2_obj(const naming_rules& names, int dbnum, in
     rows = 0;
     cols = 0;
     if (!obj || !rel) return "";
-    const std::string sql = adm_get_sql2(dbnum, dbgroup, rel->get_list_queryno);
+    const std::string sql = adm_get_sql2(names, dbnum, dbgroup, rel->get_list_queryno);
     if (sql.empty()) return "";
     std::vector<std::string> parms;
     for (int k = 1; k <= 4; ++k)

@@ -514,7 +514,7 @@ std::string adm_do_func(const naming_rules& names, int dbnum,
         }
         if (name == "lookupm") {
             if (!valid_dbnum(dbnum)) throw std::runtime_error("Subscript out of range");
-            const std::string sql = adm_get_sql2(dbnum, conns[dbnum].profile_group, a(4));
+            const std::string sql = adm_get_sql2(names, dbnum, conns[dbnum].profile_group, a(4));
             if (sql.empty()) return "";
             std::string list = a(1);
             if (!list.empty() && (list[0] == '{' || list[0] == '('))

@@ -57,7 +57,7 @@ adm_list_query admin_list_fill_query(const naming_rules& names, int dbnum, int d
     if (ref.empty()) ref = obj->List_Query;
     const admquery* first = obj->queries.empty() ? nullptr : obj->queries[0].get();
     if (!ref.empty())
-        q.sql = adm_get_sql2(dbnum, dbgroup, ref);
+        q.sql = adm_get_sql2(names, dbnum, dbgroup, ref);
     else if (first)
         q.sql = first->get_sql(names, dbnum, dbgroup, false);
     if (!q.sql.empty() && !obj->passquery.empty()) insert_before_order_by(q.sql, obj->passquery);

@@ -345,7 +345,7 @@ bool authorities_window::setvars(int dbgroup, int dbnum, int entry, const adm_pa
     window_setpos(this, 3, authorities_window_slot, "admauth", false, false);
     adm_set_gr_auth(dbgroup, d->sg->model(), d->auth.get());
     d->sg->model().edit_appearance().heading_sort = false;
-    d->users_sql = adm_users_query(dbnum, dbgroup, d->auth->ActionNo);
+    d->users_sql = adm_users_query(user_naming_rules(), dbnum, dbgroup, d->auth->ActionNo);
     d->comusers->setVisible(!d->users_sql.empty());
     bool objects = false;
     for (const auto& p : d->auth->Parameters)

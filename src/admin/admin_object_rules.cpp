@@ -406,11 +406,12 @@ adm_compile_report adm_compile_errors(const std::string& message,
     return rep;
 }
 
-std::vector<adm_compile_error> adm_read_compile_errors(int dbnum, int dbgroup, admobj* adm,
+std::vector<adm_compile_error> adm_read_compile_errors(const naming_rules& names, int dbnum,
+                                                       int dbgroup, admobj* adm,
                                                        status_text* status) {
     std::vector<adm_compile_error> out;
     if (!adm || adm->Msg_Query.empty()) return out;
-    const std::string sql = adm_get_sql2(dbnum, dbgroup, adm->Msg_Query);
+    const std::string sql = adm_get_sql2(names, dbnum, dbgroup, adm->Msg_Query);
     if (sql.empty()) return out;
     sysq_ui ui;
     ui.stat = status;

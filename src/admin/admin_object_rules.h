@@ -148,7 +148,8 @@ adm_compile_report adm_compile_errors(const std::string& message,
                                       const std::vector<adm_compile_error>& rows,
                                       const std::string& mode, int param_rows, int text_lines);
 // Reads the compilation errors of the object through its message query.
-std::vector<adm_compile_error> adm_read_compile_errors(int dbnum, int dbgroup, admobj* adm,
+std::vector<adm_compile_error> adm_read_compile_errors(const naming_rules& names, int dbnum,
+                                                       int dbgroup, admobj* adm,
                                                        status_text* status);
 
 }  // namespace vyx

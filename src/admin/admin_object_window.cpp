@@ -1033,8 +1033,9 @@ void admin_object_window::impl::run_one(const std::vector<genned_sql>& stmts) {
     std::string error = c.msg.empty() ? std::string("Failed") : c.msg;
     if (compiled_with_errors && !adm->Msg_Query.empty()) {
         const adm_compile_report rep = adm_compile_errors(
-            c.msg, adm_read_compile_errors(dbnum, dbgroup, adm.get(), statmsg.get()), passed_mode,
-            sg[1] ? sg[1]->model().row_count() : 0, sv ? sv->line_count() : 0);
+            c.msg,
+            adm_read_compile_errors(user_naming_rules(), dbnum, dbgroup, adm.get(), statmsg.get()),
+            passed_mode, sg[1] ? sg[1]->model().row_count() : 0, sv ? sv->line_count() : 0);
         error = rep.text;
         if (sv && rep.first_line >= 0) sv->set_caret(rep.first_pos, rep.first_line);
         if (rep.param_row > 0 && ss && sg[1]) {

@@ -21,13 +21,13 @@
 namespace vyx {
 namespace {
 
-bool qsys_naming(int dbnum) {
-    return valid_dbnum(dbnum) && conns[dbnum].dbms_type == "4" && iseries_sys_naming;
+bool qsys_naming(const naming_rules& names, int dbnum) {
+    return valid_dbnum(dbnum) && conns[dbnum].dbms_type == "4" && names.iseries_sys_naming;
 }
 
 // Steps 3 and 4: a working reference read as a system or admin query.
-std::string resolve(int dbnum, int dbgroup, const std::string& work, const std::string& passed,
-                    bool show_def_query) {
+std::string resolve(const naming_rules& names, int dbnum, int dbgroup, const std::string& work,
+                    const std::string& passed, bool show_def_query) {
     if (dbgroup < 1 || dbgroup > adm_max_groups) throw std::runtime_error("Subscript out of range");
     std::string result = passed;
     if (!work.empty() && (work[0] == 'S' || work[0] == 's')) {
@@ -42,7 +42,7 @@ std::string resolve(int dbnum, int dbgroup, const std::string& work, const std::
             if (result.empty() || show_def_query) result = t.main_queries[static_cast<size_t>(n)];
         }
     }
-    if (qsys_naming(dbnum)) result = fix_qsys_names(result);
+    if (qsys_naming(names, dbnum)) result = fix_qsys_names(result);
     return result;
 }
 
@@ -65,17 +65,18 @@ std::string admquery::get_sql(const naming_rules& names, int dbnum, int dbgroup,
                 work = adm_gen(names, 0, Query, ADM_OBJ ? ADM_OBJ->ParentObj : nullptr);
             }
         }
-        return resolve(dbnum, dbgroup, work, Query, show_def_query);
+        return resolve(names, dbnum, dbgroup, work, Query, show_def_query);
     } catch (const std::exception& e) {
         report_error("adm_get_sql2", e.what(), Query);
         return Query;
     }
 }
 
-std::string adm_get_sql2(int dbnum, int dbgroup, const std::string& ref) {
+std::string adm_get_sql2(const naming_rules& names, int dbnum, int dbgroup,
+                         const std::string& ref) {
     try {
         const std::string work = !ref.empty() && ref[0] == '[' ? conditional(dbnum, ref) : ref;
-        return resolve(dbnum, dbgroup, work, ref, false);
+        return resolve(names, dbnum, dbgroup, work, ref, false);
     } catch (const std::exception& e) {
         report_error("adm_get_sql2", e.what(), ref);
         return ref;

@@ -15,7 +15,7 @@ namespace vyx {
 struct admobj;
 
 // admquery::get_sql for a reference held elsewhere (no template form).
-std::string adm_get_sql2(int dbnum, int dbgroup, const std::string& ref);
+std::string adm_get_sql2(const naming_rules& names, int dbnum, int dbgroup, const std::string& ref);
 // The text with a DDL line reference ("...ddl12") replaced by the line.
 std::string adm_get_sql_obj(const naming_rules& names, int dbgroup, const std::string& text,
                             admobj* obj);

@@ -25,7 +25,8 @@ using list_rows = std::vector<std::vector<std::string>>;
 // query (each 1-based).
 list_rows related_list(const naming_rules& names, int dbnum, admobj* main, admrelobj* rel,
                        status_text* status) {
-    const std::string sql = adm_get_sql2(dbnum, conns[dbnum].profile_group, rel->get_list_queryno);
+    const std::string sql =
+        adm_get_sql2(names, dbnum, conns[dbnum].profile_group, rel->get_list_queryno);
     if (sql.empty()) return {};
     std::vector<std::string> parms;
     for (int k = 1; k <= 4; ++k)

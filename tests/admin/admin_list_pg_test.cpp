@@ -137,7 +137,7 @@ TEST_F(adm_multi_pg, grants_quote_awkward_names_and_a_run_accepts_the_cells) {
 
     // A grantee with quotes and blanks, added from the users query, and one
     // typed: both reach the statements quoted.
-    const std::string users = adm_users_query(1, g, auth->ActionNo);
+    const std::string users = adm_users_query(user_naming_rules(), 1, g, auth->ActionNo);
     ASSERT_FALSE(users.empty());
     EXPECT_GT(adm_populate_users(1, grid, users, auth, nullptr), 0);
     const int before = grid.row_count();

@@ -331,7 +331,8 @@ TEST_F(adm_tmpl, query_references) {
         {"select 1", "select 1"},
         {"20", ""},
     };
-    for (const row& r : rows) EXPECT_EQ(adm_get_sql2(1, 1, r.ref), r.out) << r.ref;
+    for (const row& r : rows)
+        EXPECT_EQ(adm_get_sql2(user_naming_rules(), 1, 1, r.ref), r.out) << r.ref;
     admquery q;
     q.ADM_OBJ = &obj_;
     q.Query = "7";

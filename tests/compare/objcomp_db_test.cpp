@@ -226,7 +226,7 @@ TEST_F(objcomp_db, all_tables_of_two_schemas) {
     prepare();
     objcomp_mult_request m;
     for (int i = 0; i < 2; ++i) {
-        m.list_query[i] = adm_get_sql2(i + 1, group(i + 1), obj[0]->List_Query);
+        m.list_query[i] = adm_get_sql2(q.names, i + 1, group(i + 1), obj[0]->List_Query);
         m.schema[i] = i == 0 ? "oc1" : "oc2";
     }
     test::temp_dir dir;
@@ -297,7 +297,7 @@ TEST_F(objcomp_db, a_schema_compare_names_every_table_by_the_options_it_started_
     prepare();
     objcomp_mult_request m;
     for (int i = 0; i < 2; ++i) {
-        m.list_query[i] = adm_get_sql2(i + 1, group(i + 1), obj[0]->List_Query);
+        m.list_query[i] = adm_get_sql2(q.names, i + 1, group(i + 1), obj[0]->List_Query);
         m.schema[i] = i == 0 ? "oc1" : "oc2";
     }
     test::temp_dir dir;
