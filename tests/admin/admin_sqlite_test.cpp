@@ -35,6 +35,17 @@ class adm_sqlite : public test::admin_db_test {
              "create unique index emp_name on emp (ename desc, dept_id)");
         load_shipped(1, "default_adm.cfg");
     }
+    // The tables' own DDL, as the Generate DDL window of the object asks
+    // for it (the objects left to the caller).
+    static adm_ddl_script_request own_ddl_of(admobj* obj) {
+        adm_ddl_script_request r;
+        r.dbnum = 1;
+        r.dbgroup = conns[1].profile_group;
+        r.objtype = "table";
+        r.obj = obj;
+        r.selected = {adm_ddl_parts(obj).front()};
+        return r;
+    }
 };
 
 TEST_F(adm_sqlite, reads_and_recreates_a_table) {
@@ -113,12 +124,7 @@ TEST_F(adm_sqlite, generate_ddl_lists_the_object_handed_over) {
     ASSERT_EQ(admin_list_passed_row(user_naming_rules(), 1, grid, obj.get()), 1);
     EXPECT_EQ(std::string(grid.cell(1, 2)), "dept");
     EXPECT_TRUE(adm_row_ticked(grid, 1));
-    adm_ddl_script_request r;
-    r.dbnum = 1;
-    r.dbgroup = g;
-    r.objtype = "table";
-    r.obj = obj.get();
-    r.selected = {adm_ddl_parts(obj.get()).front()};
+    adm_ddl_script_request r = own_ddl_of(obj.get());
     r.objects = {{std::string(grid.cell(1, 1)), std::string(grid.cell(1, 2))}};
     const adm_ddl_script_result s = adm_ddl_script(r);
     EXPECT_EQ(s.done, 1);
@@ -145,31 +151,32 @@ struct quote_on_second_object : status_text {
 };
 
 TEST_F(adm_sqlite, generate_ddl_names_every_object_by_the_options_it_started_with) {
-    const int g = conns[1].profile_group;
     const int a = action(1, "table", "Generate DDL");
     ASSERT_NE(a, 0);
     auto obj = open(1, a, {"", "dept"});
     const int saved_quote = quote_names;
-    quote_names = 0;
-    quote_on_second_object status;
-    adm_ddl_script_request r;
-    r.dbnum = 1;
-    r.dbgroup = g;
-    r.objtype = "table";
-    r.obj = obj.get();
-    r.selected = {adm_ddl_parts(obj.get()).front()};
-    r.objects = {{"", "dept"}, {"", "emp"}};
-    r.status = &status;
-    const adm_ddl_script_result s = adm_ddl_script(r);
+    const auto script = [&](bool change_on_the_way) {
+        quote_names = 0;
+        quote_on_second_object status;
+        status.changed = !change_on_the_way;
+        adm_ddl_script_request r = own_ddl_of(obj.get());
+        r.objects = {{"", "dept"}, {"", "emp"}};
+        r.status = &status;
+        const adm_ddl_script_result s = adm_ddl_script(r);
+        EXPECT_TRUE(status.changed);
+        EXPECT_EQ(s.done, 2);
+        return s.text;
+    };
+    const std::string as_begun = script(false);
+    const std::string text = script(true);
     quote_names = saved_quote;
-    EXPECT_TRUE(status.changed);
-    EXPECT_EQ(s.done, 2);
-    EXPECT_NE(s.text.find("create table dept (dept_id"), std::string::npos) << s.text;
-    EXPECT_NE(s.text.find("create table emp (emp_id"), std::string::npos) << s.text;
-    EXPECT_EQ(s.text.find('"'), std::string::npos) << s.text;
+    EXPECT_EQ(text, as_begun);
+    EXPECT_NE(text.find("create table dept (dept_id"), std::string::npos) << text;
+    EXPECT_NE(text.find("create table emp (emp_id"), std::string::npos) << text;
+    EXPECT_EQ(text.find('"'), std::string::npos) << text;
     // The database's own client recreates both tables from the saved file.
     const std::string file = dir_.file("ddl.sql");
-    ASSERT_EQ(adm_ddl_save(file, s.text), "");
+    ASSERT_EQ(adm_ddl_save(file, text), "");
     const std::string copy = "Driver=SQLite3;Database=" + dir_.file("copy.db");
     (void)test::native_apply(copy, file);
     EXPECT_EQ(test::native_query(copy,

@@ -93,6 +93,15 @@ class objcomp_db : public test::admin_db_test {
         run(1, "commit");
         return true;
     }
+    // The compare of every table of oc1 with oc2, as the window asks for it.
+    objcomp_mult_request schemas_oc1_oc2() const {
+        objcomp_mult_request m;
+        for (int i = 0; i < 2; ++i) {
+            m.list_query[i] = adm_get_sql2(q.names, i + 1, group(i + 1), obj[0]->List_Query);
+            m.schema[i] = i == 0 ? "oc1" : "oc2";
+        }
+        return m;
+    }
     // Both sides' table objects as the Compare Objects window builds them.
     void prepare() {
         obj[0] = open(1, action(1, "table", "Compare"), {});
@@ -224,11 +233,7 @@ TEST_F(objcomp_db, abort_marks_what_was_not_compared_and_keeps_nothing_of_the_la
 TEST_F(objcomp_db, all_tables_of_two_schemas) {
     if (!start_pg(true)) GTEST_SKIP() << "no PostgreSQL server";
     prepare();
-    objcomp_mult_request m;
-    for (int i = 0; i < 2; ++i) {
-        m.list_query[i] = adm_get_sql2(q.names, i + 1, group(i + 1), obj[0]->List_Query);
-        m.schema[i] = i == 0 ? "oc1" : "oc2";
-    }
+    objcomp_mult_request m = schemas_oc1_oc2();
     test::temp_dir dir;
     objcomp_report report(dir.file("r.txt"), false, true);
     q.report = &report;
@@ -295,11 +300,7 @@ struct quote_at : test::memory_status {
 TEST_F(objcomp_db, a_schema_compare_names_every_table_by_the_options_it_started_with) {
     if (!start_pg(true)) GTEST_SKIP() << "no PostgreSQL server";
     prepare();
-    objcomp_mult_request m;
-    for (int i = 0; i < 2; ++i) {
-        m.list_query[i] = adm_get_sql2(q.names, i + 1, group(i + 1), obj[0]->List_Query);
-        m.schema[i] = i == 0 ? "oc1" : "oc2";
-    }
+    objcomp_mult_request m = schemas_oc1_oc2();
     test::temp_dir dir;
     const int saved_quote = quote_names;
     quote_names = 0;
