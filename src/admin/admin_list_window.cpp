@@ -170,15 +170,17 @@ bool admin_list_window::setvars(int dbgroup, int dbnum, int entry, const adm_pas
 }
 
 void admin_list_window::refresh() {
+    // The naming rules of this command, taken as it starts.
+    const naming_rules names = user_naming_rules();
     if (!d->obj) return;
     const adm_list_query q =
-        admin_list_fill_query(user_naming_rules(), d->dbnum, d->dbgroup, d->entry, d->obj.get());
+        admin_list_fill_query(names, d->dbnum, d->dbgroup, d->entry, d->obj.get());
     if (q.sql.empty())
-        admin_list_passed_row(user_naming_rules(), d->dbnum, d->sg->model(), d->obj.get());
+        admin_list_passed_row(names, d->dbnum, d->sg->model(), d->obj.get());
     else
-        adm_pop_grid_mult(user_naming_rules(), d->dbnum, d->dbgroup, d->sg->model(), d->obj.get(),
-                          q, d->obj->ObjParms.get(2), from_q(d->txtfilter->text()),
-                          d->statmsg.get(), true);
+        adm_pop_grid_mult(names, d->dbnum, d->dbgroup, d->sg->model(), d->obj.get(), q,
+                          d->obj->ObjParms.get(2), from_q(d->txtfilter->text()), d->statmsg.get(),
+                          true);
     d->sg->apply_appearance();
     d->rule.previewed.clear();
 }

@@ -639,21 +639,22 @@ void admin_object_window::impl::load_typed_ref_table(int parmno) {
 }
 
 void admin_object_window::impl::populate_window_data(bool do_not_change_name, bool copy_data) {
+    // The naming rules of this command, taken as it starts.
+    const naming_rules names = user_naming_rules();
     try {
         if ((passed_mode == "oth" && adm->queries.empty()) ||
             (passed_mode == "new" && !copy_data)) {
             if (passed_mode == "new")
                 new_object_defaults();
             else
-                adm_get_obj_def(user_naming_rules(), dbnum, adm.get(), false);
+                adm_get_obj_def(names, dbnum, adm.get(), false);
         } else if (lmode) {
             unflatten_entry(adm.get(), relobj->entry, false);
         } else {
             comref->setEnabled(false);
             adm_read_options opt;
             opt.set_original = false;
-            adm_get_object_values_obj(user_naming_rules(), dbgroup, dbnum, adm.get(), statmsg.get(),
-                                      opt);
+            adm_get_object_values_obj(names, dbgroup, dbnum, adm.get(), statmsg.get(), opt);
             comref->setEnabled(true);
         }
         parent_table.clear();
@@ -667,9 +668,8 @@ void admin_object_window::impl::populate_window_data(bool do_not_change_name, bo
             set_grid_value(n, p.value);
         }
         if (!adm->Tname.empty())
-            adm->fullname = qualify_name(user_naming_rules(), dbnum, adm->Schema, adm->Tname, true);
-        if (copy_data || passed_mode != "new")
-            adm_popsub(user_naming_rules(), dbnum, adm.get(), passed_mode);
+            adm->fullname = qualify_name(names, dbnum, adm->Schema, adm->Tname, true);
+        if (copy_data || passed_mode != "new") adm_popsub(names, dbnum, adm.get(), passed_mode);
         for (int n = 1; n <= adm->parm_count(); ++n) {
             adm->parm(n).changed = false;
             adm->parm(n).Original_Value = adm->parm(n).value;
@@ -682,21 +682,20 @@ void admin_object_window::impl::populate_window_data(bool do_not_change_name, bo
                 load_columns(adm_linked_columns(relobj->col_list));
             else if (!parent_table.empty())
                 load_columns(adm_table_columns(
-                    dbnum,
-                    qualify_name(user_naming_rules(), dbnum, adm->Schema, parent_table, true),
+                    dbnum, qualify_name(names, dbnum, adm->Schema, parent_table, true),
                     statmsg.get(), &table_cols));
         }
         if (passed_mode == "redef" && has_index_pane && !ref_table.empty() && sgindfk &&
             sgindfk->isVisibleTo(w)) {
             ref_value_loaded = ref_schema_typed() + "\n" + trim(ref_table);
-            load_fk_collist(qualify_name(user_naming_rules(), dbnum, adm->Schema, ref_table, true));
+            load_fk_collist(qualify_name(names, dbnum, adm->Schema, ref_table, true));
         }
         if (sgcols && sgindcol) adm_hide_chosen(sgcols->model(), sgindcol->model());
         if (passed_mode == "alt")
             for (auto* g : sg)
                 if (admobj* o = subobj_of(g))
                     for (int r = 1; r <= g->model().row_count(); ++r)
-                        adm_set_ro_one(user_naming_rules(), dbnum, passed_mode, &g->model(), o, r);
+                        adm_set_ro_one(names, dbnum, passed_mode, &g->model(), o, r);
         add_new_row_lines();
         comdelcol->hide();
     } catch (const std::exception& e) {

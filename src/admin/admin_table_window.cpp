@@ -733,6 +733,8 @@ void admin_table_window::impl::set_enabled() {
 
 void admin_table_window::impl::populate_window_data(bool do_not_change_name, bool copy_data,
                                                     bool copyrelobj) {
+    // The naming rules of this command, taken as it starts.
+    const naming_rules names = user_naming_rules();
     loading = true;
     frame1->setEnabled(false);
     com->setEnabled(false);
@@ -746,7 +748,7 @@ void admin_table_window::impl::populate_window_data(bool do_not_change_name, boo
         }
     } done{this};
     if (passed_mode != "new" || copy_data) {
-        if (!adm_read_values(user_naming_rules(), dbgroup, dbnum, src_dbnum, adm.get(), passed_mode,
+        if (!adm_read_values(names, dbgroup, dbnum, src_dbnum, adm.get(), passed_mode,
                              statmsg.get()))
             return;
     } else {
@@ -756,8 +758,7 @@ void admin_table_window::impl::populate_window_data(bool do_not_change_name, boo
     populate_data(adm.get(), controls, do_not_change_name);
     for (bool& b : relobj_listed) b = false;
     if (passed_mode != "new" || copy_data) {
-        adm_popsub(user_naming_rules(), dbnum, adm.get(),
-                   passed_mode == "new" ? "redef" : passed_mode);
+        adm_popsub(names, dbnum, adm.get(), passed_mode == "new" ? "redef" : passed_mode);
         for (int r = 1; r <= sgcol[0]->model().row_count(); ++r)
             adm_set_type_na(dbgroup, sgcol[0]->model(), type_cols, r, passed_mode);
     } else {
@@ -813,6 +814,8 @@ void admin_table_window::impl::load_partition_collist() {
 }
 
 void admin_table_window::impl::populate_relobject_list(int relobjno, bool get_all) {
+    // The naming rules of this command, taken as it starts.
+    const naming_rules names = user_naming_rules();
     if (!adm || relobjno < 1 || relobjno > static_cast<int>(adm->RelObjects.size()) ||
         relobjno > 15 || relobj_listed[relobjno])
         return;
@@ -825,12 +828,10 @@ void admin_table_window::impl::populate_relobject_list(int relobjno, bool get_al
                           : "Getting details of " + to_lower(title));
     const bool was = settingup;
     settingup = true;
-    adm_fill_relobj_list(user_naming_rules(), src_dbnum, dbgroup, adm.get(), rel, passed_mode,
-                         statmsg.get());
+    adm_fill_relobj_list(names, src_dbnum, dbgroup, adm.get(), rel, passed_mode, statmsg.get());
     if (get_all)
         for (int r = 1; r <= rel->sg->row_count(); ++r)
-            adm_relobj_details(user_naming_rules(), dbnum, src_dbnum, dbgroup, rel, r, true,
-                               passed_mode);
+            adm_relobj_details(names, dbnum, src_dbnum, dbgroup, rel, r, true, passed_mode);
     int slot = -1;
     for (int i = 0; i < 7; ++i)
         if (tab_relobj[i] == relobjno) slot = i;
@@ -1047,6 +1048,8 @@ void admin_table_window::refresh() {
 }
 
 void admin_table_window::select_or_copy() {
+    // The naming rules of this command, taken as it starts.
+    const naming_rules names = user_naming_rules();
     if (!d->adm || d->loading) return;
     adm_pick p;
     p.dbnum = d->dbnum;
@@ -1067,7 +1070,7 @@ void admin_table_window::select_or_copy() {
     if (src != d->dbnum) adm_ensure_loaded(src);
     d->adm->ObjParms.set(1, p.schema);
     d->adm->ObjParms.set(2, p.name);
-    d->adm->ObjParms.set(3, qualify_name(user_naming_rules(), src, p.schema, p.name, true));
+    d->adm->ObjParms.set(3, qualify_name(names, src, p.schema, p.name, true));
     if (d->passed_mode == "new") {
         d->populate_window_data(true, true, copyrel);
         // The values of the name parameters stay as the user typed them.
@@ -1076,8 +1079,8 @@ void admin_table_window::select_or_copy() {
                 auto it = d->controls.find(n);
                 if (auto* t =
                         it == d->controls.end() ? nullptr : dynamic_cast<QLineEdit*>(it->second))
-                    adm_change_value(user_naming_rules(), d->dbnum, d->adm.get(), n,
-                                     from_q(t->text()), true, "new");
+                    adm_change_value(names, d->dbnum, d->adm.get(), n, from_q(t->text()), true,
+                                     "new");
             }
     } else {
         d->populate_window_data(false, false, true);
