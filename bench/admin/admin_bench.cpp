@@ -44,7 +44,7 @@ double properties(const std::string& schema) {
         vyx::admobj o;
         if (!o.get_parms(1, 1, properties_action())) die("build failed");
         vyx::adm_pass_parms(&o, {schema, "t5", "", "", "", "", "", ""});
-        vyx::adm_get_object_values_obj(1, 1, &o, nullptr);
+        vyx::adm_get_object_values_obj(vyx::user_naming_rules(), 1, 1, &o, nullptr);
         if (o.SubObjects[0]->flattened_object.empty()) die("no columns read");
         t.push_back(seconds(start));
     }
@@ -107,7 +107,8 @@ int main(int argc, char** argv) {
         "select table_name from information_schema.tables where table_schema = ? order by 1";
     vyx::admobj owner;
     owner.ObjParms.set(1, "adm_big");
-    vyx::adm_load_combo(1, 1, list, "<Q40(<$1>)>", nullptr, &owner, nullptr, nullptr, "tables");
+    vyx::adm_load_combo(vyx::user_naming_rules(), 1, 1, list, "<Q40(<$1>)>", nullptr, &owner,
+                        nullptr, nullptr, "tables");
     std::printf("first opening of an all-tables drop-down (%zu items): %.4f s (goal 0.3)\n", items,
                 seconds(start));
 

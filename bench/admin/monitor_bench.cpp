@@ -106,7 +106,9 @@ int main() {
         for (int a : g.entries) {
             auto o = std::make_unique<vyx::admobj>();
             if (!o->get_parms(1, 1, a)) die("cannot build entry " + std::to_string(a));
-            sqls.push_back(o->queries.empty() ? "" : o->queries[0]->get_sql(1, 1, false));
+            sqls.push_back(o->queries.empty()
+                               ? ""
+                               : o->queries[0]->get_sql(vyx::user_naming_rules(), 1, 1, false));
             entries.push_back(std::move(o));
         }
     std::vector<vyx::platform::grid_model> grids(entries.size());

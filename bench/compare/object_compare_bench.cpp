@@ -109,7 +109,8 @@ int main(int argc, char** argv) {
     vyx::objcomp_mult_request m;
     m.schema[0] = "ocb_a";
     m.schema[1] = "ocb_b";
-    for (int i = 0; i < 2; ++i) m.list_query[i] = vyx::adm_get_sql2(i + 1, 1, obj[0]->List_Query);
+    for (int i = 0; i < 2; ++i)
+        m.list_query[i] = vyx::adm_get_sql2(vyx::user_naming_rules(), i + 1, 1, obj[0]->List_Query);
 
     const auto start = clock_type::now();
     const vyx::objcomp_mult_outcome out = vyx::adm_compare_mult(q, m);

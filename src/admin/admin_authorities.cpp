@@ -126,9 +126,9 @@ int adm_populate_tables(platform::grid_model& grid, const std::string& schema,
     return added;
 }
 
-std::string adm_users_query(int dbnum, int dbgroup, int action) {
+std::string adm_users_query(const naming_rules& names, int dbnum, int dbgroup, int action) {
     const std::string ref = adm_get_oneparm(dbgroup, action, "userq");
-    return ref.empty() ? "" : adm_get_sql2(dbnum, dbgroup, ref);
+    return ref.empty() ? "" : adm_get_sql2(names, dbnum, dbgroup, ref);
 }
 
 void adm_auth_process_results(platform::grid_model& grid, const std::vector<genned_sql>& stmts,

@@ -42,7 +42,7 @@ int adm_populate_tables(platform::grid_model& grid, const std::string& schema,
 
 // The query that lists grantees for the authorities action: its "USERQ"
 // reference, SQL ready to run ("" when the definitions name none).
-std::string adm_users_query(int dbnum, int dbgroup, int action);
+std::string adm_users_query(const naming_rules& names, int dbnum, int dbgroup, int action);
 
 // After a run: each statement whose result is "OK" has its cell (row_no,
 // col_no) accepted: style "Normal", the value kept as the loaded one. A row

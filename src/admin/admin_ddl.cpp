@@ -103,26 +103,28 @@ std::string adm_short_lines(const std::string& text, std::size_t max_len) {
     return out;
 }
 
-std::string adm_comment_lines(int dbnum, admobj* obj, const std::string& prefix,
-                              const std::string& suffix) {
+std::string adm_comment_lines(const naming_rules& names, int dbnum, admobj* obj,
+                              const std::string& prefix, const std::string& suffix) {
     if (!obj || obj->No_Comments) return "";
     const std::string dashes(50, '-');
-    std::string caption = adm_gen(dbnum, obj->Caption, obj);
+    std::string caption = adm_gen(names, dbnum, obj->Caption, obj);
     return dashes + crlf + "-- " + prefix + caption + (suffix.empty() ? "" : " " + suffix) + crlf +
            dashes;
 }
 
-std::string adm_get_relobject_list2_obj(int dbnum, int dbgroup, admobj* obj, admrelobj* rel,
-                                        long& rows, int& cols, status_text* status) {
+std::string adm_get_relobject_list2_obj(const naming_rules& names, int dbnum, int dbgroup,
+                                        admobj* obj, admrelobj* rel, long& rows, int& cols,
+                                        status_text* status) {
     rows = 0;
     cols = 0;
     if (!obj || !rel) return "";
-    const std::string sql = adm_get_sql2(dbnum, dbgroup, rel->get_list_queryno);
+    const std::string sql = adm_get_sql2(names, dbnum, dbgroup, rel->get_list_queryno);
     if (sql.empty()) return "";
     std::vector<std::string> parms;
-    for (int k = 1; k <= 4; ++k) parms.push_back(adm_gen(dbnum, rel->get_list_parm.get(k), obj));
+    for (int k = 1; k <= 4; ++k)
+        parms.push_back(adm_gen(names, dbnum, rel->get_list_parm.get(k), obj));
     const adm_result r = sql[0] == 'O'
-                             ? adm_get_objvalodbc(dbnum, sql, parms[0], parms[1], parms[2])
+                             ? adm_get_objvalodbc(names, dbnum, sql, parms[0], parms[1], parms[2])
                              : adm_run_query(dbnum, sql, parms, status);
     std::string out;
     for (const auto& row : r.rows) {
@@ -137,6 +139,7 @@ std::string adm_get_relobject_list2_obj(int dbnum, int dbgroup, admobj* obj, adm
 }
 
 adm_ddl_result adm_gen_ddl_obj(const adm_ddl_request& in) {
+    const naming_rules& names = in.names;
     adm_ddl_result res;
     if (ddl_stop_flag) return res;
     std::string term = in.ddl_terminator;
@@ -186,21 +189,22 @@ adm_ddl_result adm_gen_ddl_obj(const adm_ddl_request& in) {
     ro.set_original = false;
     ro.show_status = true;
     ro.prefix = in.status_prefix;
-    adm_get_object_values_obj(in.dbgroup, in.dbnum, obj, in.status, ro);
-    if (target != obj) adm_copy_entry(in.dbnum, target_dbnum, obj, target);
+    adm_get_object_values_obj(names, in.dbgroup, in.dbnum, obj, in.status, ro);
+    if (target != obj) adm_copy_entry(names, in.dbnum, target_dbnum, obj, target);
     std::string text;
     auto wrap = [&in](const std::string& t) { return in.short_lines ? adm_short_lines(t, 70) : t; };
     if (in.with_own_ddl) {
-        text = wrap(adm_comment_lines(in.dbnum, target, "Create ", ""));
+        text = wrap(adm_comment_lines(names, in.dbnum, target, "Create ", ""));
         if (!text.empty()) text += crlf;
         if (in.with_drop) {
-            const std::string d = adm_gen(target_dbnum, target->DelSQL, target);
+            const std::string d = adm_gen(names, target_dbnum, target->DelSQL, target);
             if (!d.empty()) text += "--" + d + drop_term + crlf;
         }
-        adm_gen_ddl_subobject_obj(target_dbnum, target_group, target);
+        adm_gen_ddl_subobject_obj(names, target_dbnum, target_group, target);
         for (const auto& s : target->sql) {
             const std::string t =
-                adm_gen(target_dbnum, adm_get_sql_obj(target_group, s->sqlddl, target), target);
+                adm_gen(names, target_dbnum,
+                        adm_get_sql_obj(names, target_group, s->sqlddl, target), target);
             // One statement per piece; empty pieces (an optional part left
             // out) make none.
             for (const auto& piece : adm_split(t, std::string(1, c4), 1000, adm_guard::none, true))
@@ -213,11 +217,11 @@ adm_ddl_result adm_gen_ddl_obj(const adm_ddl_request& in) {
         if (in.status)
             in.status->set_text(in.status_prefix + "Getting authorities for the " +
                                 to_lower(obj->title));
-        const std::string grants = adm_gen_auth_grants(in.dbnum, in.dbgroup, obj, in.status);
+        const std::string grants = adm_gen_auth_grants(names, in.dbnum, in.dbgroup, obj, in.status);
         if (!grants.empty()) {
             text += crlf + crlf +
-                    adm_comment_lines(in.dbnum, obj->Auth_ObjId.get(), "", obj->fullname) + crlf +
-                    wrap(replace_chr(grants, c1, term + crlf));
+                    adm_comment_lines(names, in.dbnum, obj->Auth_ObjId.get(), "", obj->fullname) +
+                    crlf + wrap(replace_chr(grants, c1, term + crlf));
         }
     }
     for (const auto& rel : obj->RelObjects) {
@@ -231,8 +235,8 @@ adm_ddl_result adm_gen_ddl_obj(const adm_ddl_request& in) {
                                 adm_plural(rel->relobj->title));
         long rows = 0;
         int cols = 0;
-        const std::string list = adm_get_relobject_list2_obj(in.dbnum, in.dbgroup, obj, rel.get(),
-                                                             rows, cols, in.status);
+        const std::string list = adm_get_relobject_list2_obj(names, in.dbnum, in.dbgroup, obj,
+                                                             rel.get(), rows, cols, in.status);
         std::size_t start = 0;
         long r = 0;
         while (start < list.size()) {
@@ -267,6 +271,7 @@ adm_ddl_result adm_gen_ddl_obj(const adm_ddl_request& in) {
             sub.status_prefix = in.status_prefix;
             sub.target_dbnum = target_dbnum;
             sub.short_lines = in.short_lines;
+            sub.names = names;
             const adm_ddl_result rr = adm_gen_ddl_obj(sub);
             if (rel->obj_name == "fk" && in.fk_at_end)
                 add_to(res.fk_ddl, rr.text);
@@ -284,13 +289,14 @@ adm_ddl_result adm_gen_ddl_obj(const adm_ddl_request& in) {
     return res;
 }
 
-void adm_gen_ddl_subobject_obj(int dbnum, int dbgroup, admobj* obj) {
+void adm_gen_ddl_subobject_obj(const naming_rules& names, int dbnum, int dbgroup, admobj* obj) {
     if (!obj) return;
     for (auto& s : obj->SubObjects) {
         for (int k = 1; k <= 10; ++k) s->genned_sql.set(k, "");
         if (!s->subobj) continue;
         admobj* sub = s->subobj.get();
-        for (int k = 1; k <= 4; ++k) sub->ObjParms.set(k, adm_gen(dbnum, s->pass_parm.get(k), obj));
+        for (int k = 1; k <= 4; ++k)
+            sub->ObjParms.set(k, adm_gen(names, dbnum, s->pass_parm.get(k), obj));
         std::vector<std::string> texts;
         for (size_t k = 0; k < sub->sql.size() && k < 10; ++k) texts.emplace_back();
         for (const auto& row : adm_rows(s->flattened_object)) {
@@ -298,8 +304,8 @@ void adm_gen_ddl_subobject_obj(int dbnum, int dbgroup, admobj* obj) {
             for (size_t k = 0; k < texts.size(); ++k) {
                 // Parent tags (<p.name>) are read through the sub-object's
                 // ParentObj in the same single pass.
-                std::string t =
-                    adm_gen(dbnum, adm_get_sql_obj(dbgroup, sub->sql[k]->sql, sub), sub);
+                std::string t = adm_gen(
+                    names, dbnum, adm_get_sql_obj(names, dbgroup, sub->sql[k]->sql, sub), sub);
                 adm_do_colpos(t);
                 if (t.empty()) continue;
                 if (!texts[k].empty()) texts[k] += c1;
@@ -313,11 +319,11 @@ void adm_gen_ddl_subobject_obj(int dbnum, int dbgroup, admobj* obj) {
     }
 }
 
-std::string adm_gen_ddl_fromgrid(std::vector<genned_sql>& stmts, int dbnum, int dbgroup,
-                                 admobj* obj, bool with_comments, bool drop_first,
-                                 bool set_parent_name, const std::string& mode, status_text* status,
-                                 const std::string& kind, long ref_no, int row_no, int col_no,
-                                 bool collect_missing, bool force_replace) {
+std::string adm_gen_ddl_fromgrid(const naming_rules& names, std::vector<genned_sql>& stmts,
+                                 int dbnum, int dbgroup, admobj* obj, bool with_comments,
+                                 bool drop_first, bool set_parent_name, const std::string& mode,
+                                 status_text* status, const std::string& kind, long ref_no,
+                                 int row_no, int col_no, bool collect_missing, bool force_replace) {
     if (!obj) return "";
     std::vector<std::string> templates;
     for (const auto& s : obj->sql) {
@@ -325,22 +331,24 @@ std::string adm_gen_ddl_fromgrid(std::vector<genned_sql>& stmts, int dbnum, int 
             report_error("adm_gen_ddl_fromgrid", "More than 10 SQL templates", obj->objname);
             break;
         }
-        templates.push_back(adm_get_sql_obj(dbgroup, mode == "redef" ? s->sqlredef : s->sql, obj));
+        templates.push_back(
+            adm_get_sql_obj(names, dbgroup, mode == "redef" ? s->sqlredef : s->sql, obj));
     }
     const bool create_or_replace = obj->UseCreateReplace && obj->objname != "Table";
     if (drop_first && !create_or_replace && !obj->DelSQL.empty() &&
         !(templates.size() && iequals(templates[0].substr(0, 3), "alt"))) {
         if (with_comments)
-            adm_sqlline(stmts, adm_comment_lines(dbnum, obj, "Drop ", ""), "c", 0, 0, 0);
-        adm_sqlline(stmts, adm_gen(dbnum, adm_get_sql_obj(dbgroup, obj->DelSQL, obj), obj), "d", 0,
-                    0, 0);
+            adm_sqlline(stmts, adm_comment_lines(names, dbnum, obj, "Drop ", ""), "c", 0, 0, 0);
+        adm_sqlline(stmts,
+                    adm_gen(names, dbnum, adm_get_sql_obj(names, dbgroup, obj->DelSQL, obj), obj),
+                    "d", 0, 0, 0);
     }
     adm_flat(obj);
     if (mode != "oth" && with_comments)
-        adm_sqlline(stmts, adm_comment_lines(dbnum, obj, "Create ", ""), "c", 0, 0, 0);
-    adm_gen_ddl_subobject_obj(dbnum, dbgroup, obj);
+        adm_sqlline(stmts, adm_comment_lines(names, dbnum, obj, "Create ", ""), "c", 0, 0, 0);
+    adm_gen_ddl_subobject_obj(names, dbnum, dbgroup, obj);
     for (const auto& t : templates) {
-        std::string s = adm_gen(dbnum, t, obj);
+        std::string s = adm_gen(names, dbnum, t, obj);
         if ((mode == "redef" && create_or_replace) || force_replace) {
             const std::size_t p = adm_ifind(s, "create");
             if (p != std::string::npos) s.replace(p, 6, "Create or Replace");
@@ -348,11 +356,11 @@ std::string adm_gen_ddl_fromgrid(std::vector<genned_sql>& stmts, int dbnum, int 
         adm_sqlline(stmts, s, kind, ref_no, row_no, col_no);
     }
     if (mode == "redef" && !create_or_replace && obj->Auth_ObjId) {
-        const std::string grants = adm_gen_auth_grants(dbnum, dbgroup, obj, status);
+        const std::string grants = adm_gen_auth_grants(names, dbnum, dbgroup, obj, status);
         if (!grants.empty()) {
             if (with_comments)
-                adm_sqlline(stmts, adm_comment_lines(dbnum, obj->Auth_ObjId.get(), "", ""), "c", 0,
-                            0, 0);
+                adm_sqlline(stmts, adm_comment_lines(names, dbnum, obj->Auth_ObjId.get(), "", ""),
+                            "c", 0, 0, 0);
             adm_sqlline(stmts, replace_chr(grants, c1, std::string(1, c4)), "g", 0, 0, 0);
         }
     }
@@ -364,41 +372,42 @@ std::string adm_gen_ddl_fromgrid(std::vector<genned_sql>& stmts, int dbnum, int 
     long index = 0;
     for (auto& rel : obj->RelObjects) {
         const std::string m =
-            adm_gen_ddl_relobject(stmts, dbnum, dbgroup, rel.get(), ++index, with_comments,
+            adm_gen_ddl_relobject(names, stmts, dbnum, dbgroup, rel.get(), ++index, with_comments,
                                   set_parent_name, status, "", collect_missing);
         if (collect_missing) missing += m;
     }
     return collect_missing ? missing : "";
 }
 
-void adm_gen_ddl_fg_alt(std::vector<genned_sql>& stmts, int dbnum, int dbgroup, admobj* obj,
-                        bool with_comments, bool set_parent_name, status_text* status) {
+void adm_gen_ddl_fg_alt(const naming_rules& names, std::vector<genned_sql>& stmts, int dbnum,
+                        int dbgroup, admobj* obj, bool with_comments, bool set_parent_name,
+                        status_text* status) {
     stmts.clear();
     if (!obj) return;
-    const std::string head = adm_gen(dbnum, obj->AltSQL, obj);
+    const std::string head = adm_gen(names, dbnum, obj->AltSQL, obj);
     int k = 0;
     for (const auto& p : obj->Parameters) {
         ++k;
         if (!p->changed) continue;
         const std::string t =
-            replace_all(adm_get_sql_obj(dbgroup, p->Alter_SQL, obj), "<altsql>", head);
-        adm_sqlline(stmts, adm_gen(dbnum, t, obj), "p", k, 0, 0);
+            replace_all(adm_get_sql_obj(names, dbgroup, p->Alter_SQL, obj), "<altsql>", head);
+        adm_sqlline(stmts, adm_gen(names, dbnum, t, obj), "p", k, 0, 0);
     }
     int n = 0;
     for (auto& s : obj->SubObjects) {
         ++n;
         if (s->subobj && s->sg)
-            adm_gen_ddl_subobject(stmts, dbnum, dbgroup, s->sg, s->subobj.get(), n);
+            adm_gen_ddl_subobject(names, stmts, dbnum, dbgroup, s->sg, s->subobj.get(), n);
     }
     long index = 0;
     for (auto& rel : obj->RelObjects)
-        adm_gen_ddl_relobject(stmts, dbnum, dbgroup, rel.get(), ++index, with_comments,
+        adm_gen_ddl_relobject(names, stmts, dbnum, dbgroup, rel.get(), ++index, with_comments,
                               set_parent_name, status, "", false);
 }
 
-std::string adm_gen_ddl_relobject(std::vector<genned_sql>& stmts, int dbnum, int dbgroup,
-                                  admrelobj* rel, long list_index, bool with_comments,
-                                  bool set_parent_name, status_text* status,
+std::string adm_gen_ddl_relobject(const naming_rules& names, std::vector<genned_sql>& stmts,
+                                  int dbnum, int dbgroup, admrelobj* rel, long list_index,
+                                  bool with_comments, bool set_parent_name, status_text* status,
                                   const std::string& mode, bool collect_missing) {
     if (!rel || !rel->sg || !rel->relobj) return "";
     platform::grid_model& g = *rel->sg;
@@ -420,21 +429,21 @@ std::string adm_gen_ddl_relobject(std::vector<genned_sql>& stmts, int dbnum, int
                 msgbox("delete-sql not defined for " + ro->objname);
                 continue;
             }
-            adm_sqlline(stmts, adm_gen(dbnum, ro->DelSQL, ro), "r", list_index, r, 0);
+            adm_sqlline(stmts, adm_gen(names, dbnum, ro->DelSQL, ro), "r", list_index, r, 0);
         } else if (status_word == "new") {
-            const std::string m = adm_gen_ddl_fromgrid(stmts, dbnum, dbgroup, ro, with_comments,
-                                                       false, set_parent_name, mode, status, "r",
-                                                       list_index, r, 0, collect_missing, false);
+            const std::string m = adm_gen_ddl_fromgrid(
+                names, stmts, dbnum, dbgroup, ro, with_comments, false, set_parent_name, mode,
+                status, "r", list_index, r, 0, collect_missing, false);
             if (collect_missing) out += m;
         }
     }
     return out;
 }
 
-void adm_gen_ddl_subobject(std::vector<genned_sql>& stmts, int dbnum, int dbgroup,
-                           platform::grid_model* grid, admobj* sub, int n) {
+void adm_gen_ddl_subobject(const naming_rules& names, std::vector<genned_sql>& stmts, int dbnum,
+                           int dbgroup, platform::grid_model* grid, admobj* sub, int n) {
     if (!grid || !sub) return;
-    const std::string head = adm_gen(dbnum, sub->AltSQL, sub);
+    const std::string head = adm_gen(names, dbnum, sub->AltSQL, sub);
     for (int r = 1; r <= grid->row_count(); ++r) {
         const std::string st(grid->row_tag(r));
         if (st == "existing" || grid->row_hidden(r)) continue;
@@ -442,20 +451,20 @@ void adm_gen_ddl_subobject(std::vector<genned_sql>& stmts, int dbnum, int dbgrou
             if (sub->ParmOK(p)) sub->parm(p).value = adm_grid_cell(*grid, r, p);
         if (st == "new") {
             for (int k = 1; k <= 2; ++k) {
-                const std::string t = adm_get_sql_obj(dbgroup, sub->AddSQL.get(k), sub);
+                const std::string t = adm_get_sql_obj(names, dbgroup, sub->AddSQL.get(k), sub);
                 if (t.empty()) continue;
-                std::string s = adm_gen(dbnum, t, sub);
+                std::string s = adm_gen(names, dbnum, t, sub);
                 adm_do_colpos(s);
                 adm_sqlline(stmts, s, "s", n, r, 0);
             }
         } else if (st == "deleted") {
-            adm_sqlline(stmts, adm_gen(dbnum, sub->DelSQL, sub), "s", n, r, 0);
+            adm_sqlline(stmts, adm_gen(names, dbnum, sub->DelSQL, sub), "s", n, r, 0);
         } else if (st == "alt") {
             for (int p = 1; p <= grid->col_count(); ++p) {
                 if (!sub->ParmOK(p) || grid->cell_tag(r, p) != "alt") continue;
                 const std::string t = replace_all(
-                    adm_get_sql_obj(dbgroup, sub->parm(p).Alter_SQL, sub), "<altsql>", head);
-                adm_sqlline(stmts, adm_gen(dbnum, t, sub), "s", n, r, p);
+                    adm_get_sql_obj(names, dbgroup, sub->parm(p).Alter_SQL, sub), "<altsql>", head);
+                adm_sqlline(stmts, adm_gen(names, dbnum, t, sub), "s", n, r, p);
             }
         }
     }
@@ -500,9 +509,10 @@ std::string privileges_with(const admobj* auth, const auth_layout& l,
 
 // One grantee or object: a grid row, or its GRANT statements. Key values
 // are kept per parameter, so an "an" parameter before a key moves nothing.
-void emit_auth(int dbnum, platform::grid_model* grid, admobj* auth, const auth_layout& l,
-               const std::map<int, std::string>& keys, const std::vector<std::string>& values,
-               const std::string& grant_tmpl, std::string& out) {
+void emit_auth(const naming_rules& names, int dbnum, platform::grid_model* grid, admobj* auth,
+               const auth_layout& l, const std::map<int, std::string>& keys,
+               const std::vector<std::string>& values, const std::string& grant_tmpl,
+               std::string& out) {
     if (grid) {
         const int r = grid->add_row();
         grid->set_row_tag(r, "");
@@ -531,7 +541,7 @@ void emit_auth(int dbnum, platform::grid_model* grid, admobj* auth, const auth_l
         std::string t = grant_tmpl;
         std::size_t p;
         while ((p = adm_ifind(t, "<auth>")) != std::string::npos) t.replace(p, 6, list);
-        std::string s = adm_gen(dbnum, t, auth);
+        std::string s = adm_gen(names, dbnum, t, auth);
         if (std::string(want) == "G") s += " with grant option";
         if (valid_dbnum(dbnum) && conns[dbnum].dbms_type == "3") s = adm_expand_public(s);
         if (!s.empty()) out += s + c1;
@@ -540,22 +550,22 @@ void emit_auth(int dbnum, platform::grid_model* grid, admobj* auth, const auth_l
 
 }  // namespace
 
-std::string adm_pop_grid_auth(int dbnum, int dbgroup, platform::grid_model* grid, admobj* auth,
-                              status_text* status) {
+std::string adm_pop_grid_auth(const naming_rules& names, int dbnum, int dbgroup,
+                              platform::grid_model* grid, admobj* auth, status_text* status) {
     std::string out;
     if (!auth) return out;
     abort_flag = false;
     try {
         const auth_layout l = layout_of(auth);
         const std::string grant_tmpl =
-            auth->sql.empty() ? "" : adm_get_sql_obj(dbgroup, auth->sql[0]->sql, auth);
+            auth->sql.empty() ? "" : adm_get_sql_obj(names, dbgroup, auth->sql[0]->sql, auth);
         if (grid) grid->set_row_count(0);
         if (auth->queries.empty()) return out;
         const admquery& q = *auth->queries[0];
-        const std::string sql = q.get_sql(dbnum, dbgroup, false);
+        const std::string sql = q.get_sql(names, dbnum, dbgroup, false);
         if (sql.empty()) return out;
         std::vector<std::string> parms;
-        for (int k = 1; k <= 4; ++k) parms.push_back(adm_gen(dbnum, q.Parms.get(k), auth));
+        for (int k = 1; k <= 4; ++k) parms.push_back(adm_gen(names, dbnum, q.Parms.get(k), auth));
         const adm_result r = adm_run_query(dbnum, sql, parms, status);
         if (!r.ok) {
             msgbox("Unable to retrive data for the grid. SQL being run is:" + crlf + sql + crlf +
@@ -577,16 +587,17 @@ std::string adm_pop_grid_auth(int dbnum, int dbgroup, platform::grid_model* grid
             for (int k : l.key_parms) {
                 adm_gen_options o;
                 o.query_no = 1;
-                keys[k] = adm_gen(dbnum, auth->parm(k).source, auth, o);
+                keys[k] = adm_gen(names, dbnum, auth->parm(k).source, auth, o);
             }
             const bool new_entry = first || keys != prev;
-            if (new_entry && !first) emit_auth(dbnum, grid, auth, l, prev, values, grant_tmpl, out);
+            if (new_entry && !first)
+                emit_auth(names, dbnum, grid, auth, l, prev, values, grant_tmpl, out);
             if (new_entry) values.assign(values.size(), "");
             for (size_t i = 0; i < l.auth_parms.size(); ++i) {
                 admparm& p = auth->parm(l.auth_parms[i]);
                 adm_gen_options o;
                 o.query_no = 1;
-                p.value = adm_gen(dbnum, p.source, auth, o);
+                p.value = adm_gen(names, dbnum, p.source, auth, o);
                 if (l.row_per_auth) {
                     const std::string name = static_cast<size_t>(l.name_col) < row_copy.size()
                                                  ? row_copy[static_cast<size_t>(l.name_col)]
@@ -604,7 +615,7 @@ std::string adm_pop_grid_auth(int dbnum, int dbgroup, platform::grid_model* grid
             prev = keys;
             first = false;
         }
-        if (!first) emit_auth(dbnum, grid, auth, l, prev, values, grant_tmpl, out);
+        if (!first) emit_auth(names, dbnum, grid, auth, l, prev, values, grant_tmpl, out);
         if (grid && status) status->set_text(plural_text("row", grid->row_count()) + " loaded");
     } catch (const std::exception& e) {
         report_error("adm_pop_grid_auth", e.what());
@@ -612,16 +623,17 @@ std::string adm_pop_grid_auth(int dbnum, int dbgroup, platform::grid_model* grid
     return out;
 }
 
-std::string adm_gen_auth_grants(int dbnum, int dbgroup, admobj* obj, status_text* status) {
+std::string adm_gen_auth_grants(const naming_rules& names, int dbnum, int dbgroup, admobj* obj,
+                                status_text* status) {
     if (!obj || !obj->Auth_ObjId) return "";
     for (int k = 1; k <= 4; ++k)
-        obj->Auth_ObjId->ObjParms.set(k, adm_gen(dbnum, obj->Auth_Parms.get(k), obj));
-    return adm_pop_grid_auth(dbnum, dbgroup, nullptr, obj->Auth_ObjId.get(), status);
+        obj->Auth_ObjId->ObjParms.set(k, adm_gen(names, dbnum, obj->Auth_Parms.get(k), obj));
+    return adm_pop_grid_auth(names, dbnum, dbgroup, nullptr, obj->Auth_ObjId.get(), status);
 }
 
-std::vector<genned_sql> adm_gen_auth_sql(int dbnum, platform::grid_model* grid, admobj* auth,
-                                         int gen_mode, const std::string& auth_id,
-                                         const std::string& grant_tmpl,
+std::vector<genned_sql> adm_gen_auth_sql(const naming_rules& names, int dbnum,
+                                         platform::grid_model* grid, admobj* auth, int gen_mode,
+                                         const std::string& auth_id, const std::string& grant_tmpl,
                                          const std::string& revoke_tmpl, status_text* status) {
     std::vector<genned_sql> stmts;
     if (!grid || !auth) return stmts;
@@ -639,8 +651,7 @@ std::vector<genned_sql> adm_gen_auth_sql(int dbnum, platform::grid_model* grid, 
             if (p.Special_Type == "s") auth->Schema = p.value;
             if (p.Special_Type == "n") {
                 auth->Tname = p.value;
-                auth->fullname =
-                    qualify_name(user_naming_rules(), dbnum, auth->Schema, auth->Tname, true);
+                auth->fullname = qualify_name(names, dbnum, auth->Schema, auth->Tname, true);
             }
         }
         for (int k = 1; k <= auth->parm_count() && k <= grid->col_count(); ++k) {
@@ -663,7 +674,8 @@ std::vector<genned_sql> adm_gen_auth_sql(int dbnum, platform::grid_model* grid, 
                 cur = "N";
             }
             if (loaded == "G" || (loaded == "Y" && cur != "G")) {
-                std::string s = adm_gen(dbnum, replace_all(revoke_tmpl, "<auth>", list), auth);
+                std::string s =
+                    adm_gen(names, dbnum, replace_all(revoke_tmpl, "<auth>", list), auth);
                 if (c && c->dbms_type == "3") s = adm_expand_public(s);
                 adm_sqlline(stmts, s, "r", r, r, k);
             }
@@ -678,7 +690,7 @@ std::vector<genned_sql> adm_gen_auth_sql(int dbnum, platform::grid_model* grid, 
                 } else {
                     t = replace_all(t, "<grant>", "n");
                 }
-                std::string s = adm_gen(dbnum, t, auth);
+                std::string s = adm_gen(names, dbnum, t, auth);
                 if (c && c->dbms_type == "3") s = adm_expand_public(s);
                 adm_sqlline(stmts, s, "g", r, r, k);
             }

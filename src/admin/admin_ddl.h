@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/status_text.h"
+#include "sqltext/naming_rules.h"
 
 namespace vyx {
 
@@ -40,6 +41,9 @@ struct adm_ddl_request {
     std::string status_prefix;
     int target_dbnum = 0;  // 0: dbnum
     bool short_lines = false;
+    // The naming rules of the run, taken as the request is made: every
+    // object and related object it generates is named by them.
+    naming_rules names = user_naming_rules();
 };
 struct adm_ddl_result {
     std::string text, fk_ddl, view_ddl, trigger_ddl;
@@ -51,40 +55,43 @@ adm_ddl_result adm_gen_ddl_obj(const adm_ddl_request& request);
 // (empty ones too) kept.
 std::string adm_short_lines(const std::string& text, std::size_t max_len);
 
-std::string adm_comment_lines(int dbnum, admobj* obj, const std::string& prefix,
-                              const std::string& suffix);
+std::string adm_comment_lines(const naming_rules& names, int dbnum, admobj* obj,
+                              const std::string& prefix, const std::string& suffix);
 // The related object's list: every value followed by chr(1), every row by
 // chr(0).
-std::string adm_get_relobject_list2_obj(int dbnum, int dbgroup, admobj* obj, admrelobj* rel,
-                                        long& rows, int& cols, status_text* status);
+std::string adm_get_relobject_list2_obj(const naming_rules& names, int dbnum, int dbgroup,
+                                        admobj* obj, admrelobj* rel, long& rows, int& cols,
+                                        status_text* status);
 
 // The statements of an object window, appended to stmts (fg_alt: stmts
 // holds them alone).
-std::string adm_gen_ddl_fromgrid(std::vector<genned_sql>& stmts, int dbnum, int dbgroup,
-                                 admobj* obj, bool with_comments, bool drop_first,
-                                 bool set_parent_name, const std::string& mode, status_text* status,
-                                 const std::string& kind, long ref_no, int row_no, int col_no,
-                                 bool collect_missing, bool force_replace);
-void adm_gen_ddl_fg_alt(std::vector<genned_sql>& stmts, int dbnum, int dbgroup, admobj* obj,
-                        bool with_comments, bool set_parent_name, status_text* status);
-std::string adm_gen_ddl_relobject(std::vector<genned_sql>& stmts, int dbnum, int dbgroup,
-                                  admrelobj* rel, long list_index, bool with_comments,
-                                  bool set_parent_name, status_text* status,
+std::string adm_gen_ddl_fromgrid(const naming_rules& names, std::vector<genned_sql>& stmts,
+                                 int dbnum, int dbgroup, admobj* obj, bool with_comments,
+                                 bool drop_first, bool set_parent_name, const std::string& mode,
+                                 status_text* status, const std::string& kind, long ref_no,
+                                 int row_no, int col_no, bool collect_missing, bool force_replace);
+void adm_gen_ddl_fg_alt(const naming_rules& names, std::vector<genned_sql>& stmts, int dbnum,
+                        int dbgroup, admobj* obj, bool with_comments, bool set_parent_name,
+                        status_text* status);
+std::string adm_gen_ddl_relobject(const naming_rules& names, std::vector<genned_sql>& stmts,
+                                  int dbnum, int dbgroup, admrelobj* rel, long list_index,
+                                  bool with_comments, bool set_parent_name, status_text* status,
                                   const std::string& mode, bool collect_missing);
-void adm_gen_ddl_subobject_obj(int dbnum, int dbgroup, admobj* obj);
-void adm_gen_ddl_subobject(std::vector<genned_sql>& stmts, int dbnum, int dbgroup,
-                           platform::grid_model* grid, admobj* sub, int n);
+void adm_gen_ddl_subobject_obj(const naming_rules& names, int dbnum, int dbgroup, admobj* obj);
+void adm_gen_ddl_subobject(const naming_rules& names, std::vector<genned_sql>& stmts, int dbnum,
+                           int dbgroup, platform::grid_model* grid, admobj* sub, int n);
 
 // Authorities. Without a grid the result is the GRANT statements that
 // recreate the authorities read, each followed by chr(1).
-std::string adm_pop_grid_auth(int dbnum, int dbgroup, platform::grid_model* grid, admobj* auth,
-                              status_text* status);
-std::string adm_gen_auth_grants(int dbnum, int dbgroup, admobj* obj, status_text* status);
+std::string adm_pop_grid_auth(const naming_rules& names, int dbnum, int dbgroup,
+                              platform::grid_model* grid, admobj* auth, status_text* status);
+std::string adm_gen_auth_grants(const naming_rules& names, int dbnum, int dbgroup, admobj* obj,
+                                status_text* status);
 // GRANT and REVOKE statements for the grid: gen_mode 0 changes, 1 grant
 // all, 2 revoke all.
-std::vector<genned_sql> adm_gen_auth_sql(int dbnum, platform::grid_model* grid, admobj* auth,
-                                         int gen_mode, const std::string& auth_id,
-                                         const std::string& grant_tmpl,
+std::vector<genned_sql> adm_gen_auth_sql(const naming_rules& names, int dbnum,
+                                         platform::grid_model* grid, admobj* auth, int gen_mode,
+                                         const std::string& auth_id, const std::string& grant_tmpl,
                                          const std::string& revoke_tmpl, status_text* status);
 
 }  // namespace vyx

@@ -228,8 +228,8 @@ void note_unknown_format(const std::string& format) {
 
 }  // namespace
 
-std::string adm_format(int dbnum, const std::string& value, const std::string& format,
-                       const admparm* parm) {
+std::string adm_format(const naming_rules& names, int dbnum, const std::string& value,
+                       const std::string& format, const admparm* parm) {
     if (format.empty()) return value;
     std::string result = value;
     const std::size_t open = format.find('(');
@@ -237,7 +237,7 @@ std::string adm_format(int dbnum, const std::string& value, const std::string& f
     std::string argtext = open == std::string::npos ? "" : format.substr(open);
     argtext = adm_strip_parens(argtext);
     try {
-        if (name == "*") return quote_name(user_naming_rules(), dbnum, value, true);
+        if (name == "*") return quote_name(names, dbnum, value, true);
         if (name == "dequote") return replace_all(value, "'", "''");
         if (name == "repc") return replace_all(value, ",", "*");
         if (name == "dec") return replace_all(value, ",", ".");
@@ -442,7 +442,8 @@ std::string adm_format(int dbnum, const std::string& value, const std::string& f
     }
 }
 
-std::string adm_do_func(int dbnum, const std::vector<std::string>& args) {
+std::string adm_do_func(const naming_rules& names, int dbnum,
+                        const std::vector<std::string>& args) {
     if (args.empty()) return "Invalid function ";
     const std::string name = to_lower(args[0]);
     auto a = [&args](size_t i) { return i < args.size() ? args[i] : std::string(); };
@@ -470,7 +471,7 @@ std::string adm_do_func(int dbnum, const std::vector<std::string>& args) {
             return a(1);
         }
         if (name == "tabname")
-            return a(2).empty() ? "" : qualify_name(user_naming_rules(), dbnum, a(1), a(2), true);
+            return a(2).empty() ? "" : qualify_name(names, dbnum, a(1), a(2), true);
         if (name == "deftype390") {
             const std::string k = a(1);
             return k == "N" || k == "I" || k == "J" || (k == "Y" && a(2) == "Y") ? "0" : "1";
@@ -513,7 +514,7 @@ std::string adm_do_func(int dbnum, const std::vector<std::string>& args) {
         }
         if (name == "lookupm") {
             if (!valid_dbnum(dbnum)) throw std::runtime_error("Subscript out of range");
-            const std::string sql = adm_get_sql2(dbnum, conns[dbnum].profile_group, a(4));
+            const std::string sql = adm_get_sql2(names, dbnum, conns[dbnum].profile_group, a(4));
             if (sql.empty()) return "";
             std::string list = a(1);
             if (!list.empty() && (list[0] == '{' || list[0] == '('))

@@ -49,24 +49,26 @@ void adm_set_tick(platform::grid_model& grid, int row, bool on) {
     if (t != 0 && row >= 1 && row <= grid.row_count()) grid.set_cell(row, t, on ? "1" : "0");
 }
 
-adm_list_query admin_list_fill_query(int dbnum, int dbgroup, int action, admobj* obj) {
+adm_list_query admin_list_fill_query(const naming_rules& names, int dbnum, int dbgroup, int action,
+                                     admobj* obj) {
     adm_list_query q;
     if (!obj) return q;
     std::string ref = adm_get_oneparm(dbgroup, action, "listq");
     if (ref.empty()) ref = obj->List_Query;
     const admquery* first = obj->queries.empty() ? nullptr : obj->queries[0].get();
     if (!ref.empty())
-        q.sql = adm_get_sql2(dbnum, dbgroup, ref);
+        q.sql = adm_get_sql2(names, dbnum, dbgroup, ref);
     else if (first)
-        q.sql = first->get_sql(dbnum, dbgroup, false);
+        q.sql = first->get_sql(names, dbnum, dbgroup, false);
     if (!q.sql.empty() && !obj->passquery.empty()) insert_before_order_by(q.sql, obj->passquery);
     if (first)
-        for (int k = 1; k <= 4; ++k) q.parms.push_back(adm_gen(dbnum, first->Parms.get(k), obj));
+        for (int k = 1; k <= 4; ++k)
+            q.parms.push_back(adm_gen(names, dbnum, first->Parms.get(k), obj));
     return q;
 }
 
-int adm_pop_grid_mult(int dbnum, int dbgroup, platform::grid_model& grid, admobj* obj,
-                      const adm_list_query& query, const std::string& select_name,
+int adm_pop_grid_mult(const naming_rules& names, int dbnum, int dbgroup, platform::grid_model& grid,
+                      admobj* obj, const adm_list_query& query, const std::string& select_name,
                       const std::string& filter, status_text* status, bool report_errors) {
     (void)dbgroup;
     if (!obj) return 0;
@@ -99,7 +101,7 @@ int adm_pop_grid_mult(int dbnum, int dbgroup, platform::grid_model& grid, admobj
                     for (int k = 1; k <= obj->parm_count() && k <= grid.col_count(); ++k) {
                         adm_gen_options o;
                         o.query_no = 1;
-                        std::string v = adm_gen(dbnum, obj->parm(k).source, obj, o);
+                        std::string v = adm_gen(names, dbnum, obj->parm(k).source, obj, o);
                         // A value the list query does not read stays empty.
                         if (v == "Data not available") v.clear();
                         if (grid.column(k).kind == platform::cell_kind::check_box)
@@ -127,12 +129,13 @@ int adm_pop_grid_mult(int dbnum, int dbgroup, platform::grid_model& grid, admobj
     return loaded;
 }
 
-int admin_list_passed_row(int dbnum, platform::grid_model& grid, admobj* obj) {
+int admin_list_passed_row(const naming_rules& names, int dbnum, platform::grid_model& grid,
+                          admobj* obj) {
     grid.set_row_count(0);
     if (!obj || obj->ObjParms.get(2).empty()) return 0;
     const int r = grid.add_row();
     for (int k = 1; k <= obj->parm_count() && k <= grid.col_count(); ++k)
-        grid.set_cell(r, k, adm_gen(dbnum, obj->parm(k).source, obj));
+        grid.set_cell(r, k, adm_gen(names, dbnum, obj->parm(k).source, obj));
     adm_set_tick(grid, r, true);
     return 1;
 }
@@ -148,8 +151,9 @@ std::vector<admin_list_choice> admin_list_choices(int dbnum, int dbgroup,
     return out;
 }
 
-std::vector<genned_sql> admin_list_statements(int dbnum, const platform::grid_model& grid,
-                                              admobj* obj, const std::string& tmpl) {
+std::vector<genned_sql> admin_list_statements(const naming_rules& names, int dbnum,
+                                              const platform::grid_model& grid, admobj* obj,
+                                              const std::string& tmpl) {
     std::vector<genned_sql> out;
     if (!obj || trim_blanks(tmpl).empty()) return out;
     for (int r = 1; r <= grid.row_count(); ++r) {
@@ -160,8 +164,8 @@ std::vector<genned_sql> admin_list_statements(int dbnum, const platform::grid_mo
             if (p.Special_Type == "s") obj->Schema = p.value;
             if (p.Special_Type == "n") obj->Tname = p.value;
         }
-        obj->fullname = qualify_name(user_naming_rules(), dbnum, obj->Schema, obj->Tname, true);
-        std::string s = trim_blanks(adm_gen(dbnum, tmpl, obj));
+        obj->fullname = qualify_name(names, dbnum, obj->Schema, obj->Tname, true);
+        std::string s = trim_blanks(adm_gen(names, dbnum, tmpl, obj));
         // One statement per row: the outcome of the run maps back to it.
         s = replace_all(s, "\x04", ";\r\n");
         if (s.empty()) continue;

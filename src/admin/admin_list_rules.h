@@ -39,21 +39,23 @@ struct adm_list_query {
     std::string sql;
     std::vector<std::string> parms;
 };
-adm_list_query admin_list_fill_query(int dbnum, int dbgroup, int action, admobj* obj);
+adm_list_query admin_list_fill_query(const naming_rules& names, int dbnum, int dbgroup, int action,
+                                     admobj* obj);
 
 // Fills the grid from the query: a row per result row, each cell the
 // parameter's source expanded against it. The row whose second column is
 // select_name (case ignored) is ticked. The filter text (a leading "."
 // dropped) then filters the rows. A failing query leaves the grid empty and,
 // with report_errors, is shown. Returns the rows loaded.
-int adm_pop_grid_mult(int dbnum, int dbgroup, platform::grid_model& grid, admobj* obj,
-                      const adm_list_query& query, const std::string& select_name,
+int adm_pop_grid_mult(const naming_rules& names, int dbnum, int dbgroup, platform::grid_model& grid,
+                      admobj* obj, const adm_list_query& query, const std::string& select_name,
                       const std::string& filter, status_text* status, bool report_errors);
 
 // A kind without a list query lists the object handed over: one ticked row,
 // each cell the parameter's source expanded against the object. Nothing
 // when no name was handed over (ObjParms 2 empty). Returns the rows loaded.
-int admin_list_passed_row(int dbnum, platform::grid_model& grid, admobj* obj);
+int admin_list_passed_row(const naming_rules& names, int dbnum, platform::grid_model& grid,
+                          admobj* obj);
 
 // The statement actions a multi-object window offers for the object kind:
 // the kind's actions of menu group "drop", whose statement is the object's
@@ -70,8 +72,9 @@ std::vector<admin_list_choice> admin_list_choices(int dbnum, int dbgroup,
 // (schema and name parameters also set Schema, Tname and fullname). A row
 // whose statement comes out empty gets none; its tick stays. ref_no of each
 // statement is its grid row.
-std::vector<genned_sql> admin_list_statements(int dbnum, const platform::grid_model& grid,
-                                              admobj* obj, const std::string& tmpl);
+std::vector<genned_sql> admin_list_statements(const naming_rules& names, int dbnum,
+                                              const platform::grid_model& grid, admobj* obj,
+                                              const std::string& tmpl);
 
 // The Run window's outcome text ("Y" ran, "N" failed, " " not run), one
 // character per statement: the ticks of the rows whose statement ran are

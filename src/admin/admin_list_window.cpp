@@ -170,12 +170,15 @@ bool admin_list_window::setvars(int dbgroup, int dbnum, int entry, const adm_pas
 }
 
 void admin_list_window::refresh() {
+    // The naming rules of this command, taken as it starts.
+    const naming_rules names = user_naming_rules();
     if (!d->obj) return;
-    const adm_list_query q = admin_list_fill_query(d->dbnum, d->dbgroup, d->entry, d->obj.get());
+    const adm_list_query q =
+        admin_list_fill_query(names, d->dbnum, d->dbgroup, d->entry, d->obj.get());
     if (q.sql.empty())
-        admin_list_passed_row(d->dbnum, d->sg->model(), d->obj.get());
+        admin_list_passed_row(names, d->dbnum, d->sg->model(), d->obj.get());
     else
-        adm_pop_grid_mult(d->dbnum, d->dbgroup, d->sg->model(), d->obj.get(), q,
+        adm_pop_grid_mult(names, d->dbnum, d->dbgroup, d->sg->model(), d->obj.get(), q,
                           d->obj->ObjParms.get(2), from_q(d->txtfilter->text()), d->statmsg.get(),
                           true);
     d->sg->apply_appearance();
@@ -185,7 +188,8 @@ void admin_list_window::refresh() {
 std::vector<genned_sql> admin_list_window::statements() {
     if (!d->obj) return {};
     d->sg->end_edit(true);
-    return admin_list_statements(d->dbnum, d->sg->model(), d->obj.get(), d->chosen_template());
+    return admin_list_statements(user_naming_rules(), d->dbnum, d->sg->model(), d->obj.get(),
+                                 d->chosen_template());
 }
 
 void admin_list_window::preview() {
@@ -343,7 +347,7 @@ bool authorities_window::setvars(int dbgroup, int dbnum, int entry, const adm_pa
     window_setpos(this, 3, authorities_window_slot, "admauth", false, false);
     adm_set_gr_auth(dbgroup, d->sg->model(), d->auth.get());
     d->sg->model().edit_appearance().heading_sort = false;
-    d->users_sql = adm_users_query(dbnum, dbgroup, d->auth->ActionNo);
+    d->users_sql = adm_users_query(user_naming_rules(), dbnum, dbgroup, d->auth->ActionNo);
     d->comusers->setVisible(!d->users_sql.empty());
     bool objects = false;
     for (const auto& p : d->auth->Parameters)
@@ -358,7 +362,8 @@ void authorities_window::refresh() {
     if (!d->auth || d->loading) return;
     d->loading = true;
     d->comref->setEnabled(false);
-    adm_pop_grid_auth(d->dbnum, d->dbgroup, &d->sg->model(), d->auth.get(), d->statmsg.get());
+    adm_pop_grid_auth(user_naming_rules(), d->dbnum, d->dbgroup, &d->sg->model(), d->auth.get(),
+                      d->statmsg.get());
     d->comref->setEnabled(true);
     d->loading = false;
     d->sg->apply_appearance();
@@ -397,9 +402,9 @@ void authorities_window::set_gen_mode(int mode) {
 std::vector<genned_sql> authorities_window::statements() {
     if (!d->auth || d->skeleton[0].empty() || d->skeleton[1].empty()) return {};
     d->sg->end_edit(true);
-    return adm_gen_auth_sql(d->dbnum, &d->sg->model(), d->auth.get(), d->gen_mode(),
-                            trim_blanks(from_q(d->txtauthid->text())), d->skeleton[0],
-                            d->skeleton[1], d->statmsg.get());
+    return adm_gen_auth_sql(user_naming_rules(), d->dbnum, &d->sg->model(), d->auth.get(),
+                            d->gen_mode(), trim_blanks(from_q(d->txtauthid->text())),
+                            d->skeleton[0], d->skeleton[1], d->statmsg.get());
 }
 
 void authorities_window::edit_skeleton(int which) {

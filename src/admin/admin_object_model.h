@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "sqltext/naming_rules.h"
+
 namespace vyx {
 
 namespace platform {
@@ -89,7 +91,8 @@ struct admquery {
     std::string concat;
     std::string Query;
     // The SQL of the query for the connection and group.
-    std::string get_sql(int dbnum, int dbgroup, bool show_def_query) const;
+    std::string get_sql(const naming_rules& names, int dbnum, int dbgroup,
+                        bool show_def_query) const;
 };
 
 struct admsection {

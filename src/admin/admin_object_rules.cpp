@@ -270,6 +270,7 @@ adm_generation admin_object_generate(int dbnum, int dbgroup, admobj* adm, const 
                                      const admin_object_gen_options& opt, status_text* status) {
     adm_generation out;
     if (!adm) return out;
+    const naming_rules& names = opt.names;
     try {
         int pos = 0;
         std::string text = opt.drop ? "" : check_mand(adm, pos);
@@ -292,19 +293,23 @@ adm_generation admin_object_generate(int dbnum, int dbgroup, admobj* adm, const 
                 return out;
             }
             if (opt.include_title)
-                adm_sqlline(out.stmts, adm_comment_lines(dbnum, adm, "Drop ", ""), "c", 0, 0, 0);
-            adm_sqlline(out.stmts, adm_gen(dbnum, adm_get_sql_obj(dbgroup, adm->DelSQL, adm), adm),
-                        "d", 0, 0, 0);
+                adm_sqlline(out.stmts, adm_comment_lines(names, dbnum, adm, "Drop ", ""), "c", 0, 0,
+                            0);
+            adm_sqlline(
+                out.stmts,
+                adm_gen(names, dbnum, adm_get_sql_obj(names, dbgroup, adm->DelSQL, adm), adm), "d",
+                0, 0, 0);
         } else if (mode == "alt") {
-            adm_gen_ddl_fg_alt(out.stmts, dbnum, dbgroup, adm, opt.include_title, false, status);
+            adm_gen_ddl_fg_alt(names, out.stmts, dbnum, dbgroup, adm, opt.include_title, false,
+                               status);
         } else {
             const bool title =
                 opt.include_title && (mode == "new" || mode == "redef" || opt.dialog);
             const bool redefine =
                 ((mode == "new" && opt.replace) || mode == "redef") && !opt.dialog;
             const bool force = redefine && adm->UseCreateReplace;
-            adm_gen_ddl_fromgrid(out.stmts, dbnum, dbgroup, adm, title, redefine, false, mode,
-                                 status, "p", 0, 0, 0, false, force);
+            adm_gen_ddl_fromgrid(names, out.stmts, dbnum, dbgroup, adm, title, redefine, false,
+                                 mode, status, "p", 0, 0, 0, false, force);
         }
         if (out.stmts.empty())
             out.message = mode == "alt" ? "You haven't made any changes" : "There is no SQL to run";
@@ -401,11 +406,12 @@ adm_compile_report adm_compile_errors(const std::string& message,
     return rep;
 }
 
-std::vector<adm_compile_error> adm_read_compile_errors(int dbnum, int dbgroup, admobj* adm,
+std::vector<adm_compile_error> adm_read_compile_errors(const naming_rules& names, int dbnum,
+                                                       int dbgroup, admobj* adm,
                                                        status_text* status) {
     std::vector<adm_compile_error> out;
     if (!adm || adm->Msg_Query.empty()) return out;
-    const std::string sql = adm_get_sql2(dbnum, dbgroup, adm->Msg_Query);
+    const std::string sql = adm_get_sql2(names, dbnum, dbgroup, adm->Msg_Query);
     if (sql.empty()) return out;
     sysq_ui ui;
     ui.stat = status;

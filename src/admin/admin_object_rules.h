@@ -101,6 +101,8 @@ struct admin_object_gen_options {
     bool replace = false;  // "Replace if exists"
     bool dialog = false;   // the table window's dialog
     bool drop = false;     // a drop action: the drop statement alone
+    // The naming rules of the generation, taken as the command starts.
+    naming_rules names = user_naming_rules();
 };
 // The object window's generation: the parameters are checked in every
 // mode (the grids by the caller, first); Create with "Replace if exists"
@@ -146,7 +148,8 @@ adm_compile_report adm_compile_errors(const std::string& message,
                                       const std::vector<adm_compile_error>& rows,
                                       const std::string& mode, int param_rows, int text_lines);
 // Reads the compilation errors of the object through its message query.
-std::vector<adm_compile_error> adm_read_compile_errors(int dbnum, int dbgroup, admobj* adm,
+std::vector<adm_compile_error> adm_read_compile_errors(const naming_rules& names, int dbnum,
+                                                       int dbgroup, admobj* adm,
                                                        status_text* status);
 
 }  // namespace vyx

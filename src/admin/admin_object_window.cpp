@@ -490,8 +490,8 @@ void admin_object_window::impl::connect_grid(int i) {
             platform::grid_model& m = sg[i]->model();
             // A typed row starts from the defaults and the row above.
             if (row >= 1 && row <= m.row_count() && m.row_tag(row).empty())
-                adm_start_typed_row(dbnum, m, o, row, col);
-            adm_row_edited(dbnum, dbgroup, passed_mode, m, o, {}, row, col,
+                adm_start_typed_row(user_naming_rules(), dbnum, m, o, row, col);
+            adm_row_edited(user_naming_rules(), dbnum, dbgroup, passed_mode, m, o, {}, row, col,
                            row == edit.row && col == edit.col ? edit.old_value : std::string());
             add_new_row_lines();
         });
@@ -550,8 +550,8 @@ void admin_object_window::impl::set_grid_value(int n, const std::string& v) {
 void admin_object_window::impl::change_value(int n, const std::string& value) {
     if (!adm) return;
     try {
-        const adm_value_change ch =
-            adm_change_value(dbnum, adm.get(), n, value, settingup, passed_mode);
+        const adm_value_change ch = adm_change_value(user_naming_rules(), dbnum, adm.get(), n,
+                                                     value, settingup, passed_mode);
         if (!ch.valid) return;
         if (ch.caption_changed) set_caption();
         if (ch.enabler) set_enabled();
@@ -573,7 +573,8 @@ void admin_object_window::impl::set_enabled() {
         for (auto& p : adm->Parameters) p->Is_Enabled = false;
         return;
     }
-    const adm_enabled_state st = adm_eval_enabled(dbnum, adm.get(), passed_mode);
+    const adm_enabled_state st =
+        adm_eval_enabled(user_naming_rules(), dbnum, adm.get(), passed_mode);
     for (const auto& [n, on] : st.parms)
         if (auto it = controls.find(n); it != controls.end()) it->second->setEnabled(on);
     for (const auto& c : st.columns)
@@ -638,20 +639,22 @@ void admin_object_window::impl::load_typed_ref_table(int parmno) {
 }
 
 void admin_object_window::impl::populate_window_data(bool do_not_change_name, bool copy_data) {
+    // The naming rules of this command, taken as it starts.
+    const naming_rules names = user_naming_rules();
     try {
         if ((passed_mode == "oth" && adm->queries.empty()) ||
             (passed_mode == "new" && !copy_data)) {
             if (passed_mode == "new")
                 new_object_defaults();
             else
-                adm_get_obj_def(dbnum, adm.get(), false);
+                adm_get_obj_def(names, dbnum, adm.get(), false);
         } else if (lmode) {
             unflatten_entry(adm.get(), relobj->entry, false);
         } else {
             comref->setEnabled(false);
             adm_read_options opt;
             opt.set_original = false;
-            adm_get_object_values_obj(dbgroup, dbnum, adm.get(), statmsg.get(), opt);
+            adm_get_object_values_obj(names, dbgroup, dbnum, adm.get(), statmsg.get(), opt);
             comref->setEnabled(true);
         }
         parent_table.clear();
@@ -665,8 +668,8 @@ void admin_object_window::impl::populate_window_data(bool do_not_change_name, bo
             set_grid_value(n, p.value);
         }
         if (!adm->Tname.empty())
-            adm->fullname = qualify_name(user_naming_rules(), dbnum, adm->Schema, adm->Tname, true);
-        if (copy_data || passed_mode != "new") adm_popsub(dbnum, adm.get(), passed_mode);
+            adm->fullname = qualify_name(names, dbnum, adm->Schema, adm->Tname, true);
+        if (copy_data || passed_mode != "new") adm_popsub(names, dbnum, adm.get(), passed_mode);
         for (int n = 1; n <= adm->parm_count(); ++n) {
             adm->parm(n).changed = false;
             adm->parm(n).Original_Value = adm->parm(n).value;
@@ -679,21 +682,20 @@ void admin_object_window::impl::populate_window_data(bool do_not_change_name, bo
                 load_columns(adm_linked_columns(relobj->col_list));
             else if (!parent_table.empty())
                 load_columns(adm_table_columns(
-                    dbnum,
-                    qualify_name(user_naming_rules(), dbnum, adm->Schema, parent_table, true),
+                    dbnum, qualify_name(names, dbnum, adm->Schema, parent_table, true),
                     statmsg.get(), &table_cols));
         }
         if (passed_mode == "redef" && has_index_pane && !ref_table.empty() && sgindfk &&
             sgindfk->isVisibleTo(w)) {
             ref_value_loaded = ref_schema_typed() + "\n" + trim(ref_table);
-            load_fk_collist(qualify_name(user_naming_rules(), dbnum, adm->Schema, ref_table, true));
+            load_fk_collist(qualify_name(names, dbnum, adm->Schema, ref_table, true));
         }
         if (sgcols && sgindcol) adm_hide_chosen(sgcols->model(), sgindcol->model());
         if (passed_mode == "alt")
             for (auto* g : sg)
                 if (admobj* o = subobj_of(g))
                     for (int r = 1; r <= g->model().row_count(); ++r)
-                        adm_set_ro_one(dbnum, passed_mode, &g->model(), o, r);
+                        adm_set_ro_one(names, dbnum, passed_mode, &g->model(), o, r);
         add_new_row_lines();
         comdelcol->hide();
     } catch (const std::exception& e) {
@@ -842,7 +844,7 @@ void admin_object_window::delete_entry() {
     if (state == adm_state::added || state.empty()) {
         m.remove_rows(row, 1);
     } else if (state == adm_state::deleted) {
-        prefix = adm_toggle_delete(d->dbnum, d->passed_mode, m, o, row);
+        prefix = adm_toggle_delete(user_naming_rules(), d->dbnum, d->passed_mode, m, o, row);
     } else {
         // Marked also where the sub-object has no drop template: nothing is
         // generated for it then.
@@ -909,7 +911,8 @@ void admin_object_window::select_or_copy() {
     // An Oracle routine copied from another keeps its body, after its IS or AS.
     if (d->sv && d->adm->CopyFrom == "B" && valid_dbnum(d->dbnum) &&
         conns[d->dbnum].dbms_type == "O")
-        d->sv->set_text(adm_format(d->dbnum, d->sv->text(), "oraproc2", nullptr));
+        d->sv->set_text(
+            adm_format(user_naming_rules(), d->dbnum, d->sv->text(), "oraproc2", nullptr));
     d->settingup = false;
     if (create) {
         if (d->adm->Schema_Parmno > 0) d->change_value(d->adm->Schema_Parmno, keep_schema);
@@ -1029,8 +1032,9 @@ void admin_object_window::impl::run_one(const std::vector<genned_sql>& stmts) {
     std::string error = c.msg.empty() ? std::string("Failed") : c.msg;
     if (compiled_with_errors && !adm->Msg_Query.empty()) {
         const adm_compile_report rep = adm_compile_errors(
-            c.msg, adm_read_compile_errors(dbnum, dbgroup, adm.get(), statmsg.get()), passed_mode,
-            sg[1] ? sg[1]->model().row_count() : 0, sv ? sv->line_count() : 0);
+            c.msg,
+            adm_read_compile_errors(user_naming_rules(), dbnum, dbgroup, adm.get(), statmsg.get()),
+            passed_mode, sg[1] ? sg[1]->model().row_count() : 0, sv ? sv->line_count() : 0);
         error = rep.text;
         if (sv && rep.first_line >= 0) sv->set_caret(rep.first_pos, rep.first_line);
         if (rep.param_row > 0 && ss && sg[1]) {
@@ -1048,8 +1052,8 @@ void admin_object_window::process_results(const std::vector<genned_sql>& stmts,
                                           const std::vector<std::string>& results) {
     if (!d->adm || d->closed) return;
     try {
-        const adm_acceptance a =
-            adm_accept_results(d->dbnum, d->passed_mode, d->adm.get(), stmts, results);
+        const adm_acceptance a = adm_accept_results(user_naming_rules(), d->dbnum, d->passed_mode,
+                                                    d->adm.get(), stmts, results);
         for (int p : a.parms) d->set_colour(p, adm_colour::normal);
         if (a.hide_delete_button) d->comdelcol->hide();
         d->previewed.clear();

@@ -21,13 +21,13 @@
 namespace vyx {
 namespace {
 
-bool qsys_naming(int dbnum) {
-    return valid_dbnum(dbnum) && conns[dbnum].dbms_type == "4" && iseries_sys_naming;
+bool qsys_naming(const naming_rules& names, int dbnum) {
+    return valid_dbnum(dbnum) && conns[dbnum].dbms_type == "4" && names.iseries_sys_naming;
 }
 
 // Steps 3 and 4: a working reference read as a system or admin query.
-std::string resolve(int dbnum, int dbgroup, const std::string& work, const std::string& passed,
-                    bool show_def_query) {
+std::string resolve(const naming_rules& names, int dbnum, int dbgroup, const std::string& work,
+                    const std::string& passed, bool show_def_query) {
     if (dbgroup < 1 || dbgroup > adm_max_groups) throw std::runtime_error("Subscript out of range");
     std::string result = passed;
     if (!work.empty() && (work[0] == 'S' || work[0] == 's')) {
@@ -42,7 +42,7 @@ std::string resolve(int dbnum, int dbgroup, const std::string& work, const std::
             if (result.empty() || show_def_query) result = t.main_queries[static_cast<size_t>(n)];
         }
     }
-    if (qsys_naming(dbnum)) result = fix_qsys_names(result);
+    if (qsys_naming(names, dbnum)) result = fix_qsys_names(result);
     return result;
 }
 
@@ -54,38 +54,41 @@ std::string conditional(int dbnum, const std::string& ref) {
 
 }  // namespace
 
-std::string admquery::get_sql(int dbnum, int dbgroup, bool show_def_query) const {
+std::string admquery::get_sql(const naming_rules& names, int dbnum, int dbgroup,
+                              bool show_def_query) const {
     try {
         std::string work = Query;
         if (!Query.empty() && Query[0] == '[') {
             if (Query.find('<') == std::string::npos) {
                 work = conditional(dbnum, Query);
             } else {
-                work = adm_gen(0, Query, ADM_OBJ ? ADM_OBJ->ParentObj : nullptr);
+                work = adm_gen(names, 0, Query, ADM_OBJ ? ADM_OBJ->ParentObj : nullptr);
             }
         }
-        return resolve(dbnum, dbgroup, work, Query, show_def_query);
+        return resolve(names, dbnum, dbgroup, work, Query, show_def_query);
     } catch (const std::exception& e) {
         report_error("adm_get_sql2", e.what(), Query);
         return Query;
     }
 }
 
-std::string adm_get_sql2(int dbnum, int dbgroup, const std::string& ref) {
+std::string adm_get_sql2(const naming_rules& names, int dbnum, int dbgroup,
+                         const std::string& ref) {
     try {
         const std::string work = !ref.empty() && ref[0] == '[' ? conditional(dbnum, ref) : ref;
-        return resolve(dbnum, dbgroup, work, ref, false);
+        return resolve(names, dbnum, dbgroup, work, ref, false);
     } catch (const std::exception& e) {
         report_error("adm_get_sql2", e.what(), ref);
         return ref;
     }
 }
 
-std::string adm_get_sql_obj(int dbgroup, const std::string& text, admobj* obj) {
+std::string adm_get_sql_obj(const naming_rules& names, int dbgroup, const std::string& text,
+                            admobj* obj) {
     if (!obj) return text;
     if (adm_ifind(text, "ddl") == std::string::npos) return text;
     std::string work = text;
-    if (work.find('<') != std::string::npos) work = adm_gen(0, work, obj);
+    if (work.find('<') != std::string::npos) work = adm_gen(names, 0, work, obj);
     const std::size_t p = adm_ifind(work, "ddl");
     if (p == std::string::npos) return text;
     const long long n = adm_round(adm_number(work.substr(p + 3)));

@@ -8,15 +8,17 @@
 #include <vector>
 
 #include "core/status_text.h"
+#include "sqltext/naming_rules.h"
 
 namespace vyx {
 
 struct admobj;
 
 // admquery::get_sql for a reference held elsewhere (no template form).
-std::string adm_get_sql2(int dbnum, int dbgroup, const std::string& ref);
+std::string adm_get_sql2(const naming_rules& names, int dbnum, int dbgroup, const std::string& ref);
 // The text with a DDL line reference ("...ddl12") replaced by the line.
-std::string adm_get_sql_obj(int dbgroup, const std::string& text, admobj* obj);
+std::string adm_get_sql_obj(const naming_rules& names, int dbgroup, const std::string& text,
+                            admobj* obj);
 
 // One result read whole: every row, NULLs as empty texts.
 struct adm_result {

@@ -134,17 +134,18 @@ bool adm_has_general_page(int dbnum, admobj* obj, const std::string& mode) {
     return any;
 }
 
-adm_enabled_state adm_eval_enabled(int dbnum, admobj* obj, const std::string& mode) {
+adm_enabled_state adm_eval_enabled(const naming_rules& names, int dbnum, admobj* obj,
+                                   const std::string& mode) {
     adm_enabled_state st;
     if (!obj) return st;
     auto eval = [&](admobj* o, admparm& p, bool& enabled) {
         bool evaluated = false;
         if (!p.Enabled.empty()) {
-            enabled = adm_check_cond(adm_gen(dbnum, p.Enabled, o));
+            enabled = adm_check_cond(adm_gen(names, dbnum, p.Enabled, o));
             evaluated = true;
         }
         if (mode == "alt" && !p.Alt_Enabled.empty()) {
-            enabled = adm_check_cond(adm_gen(dbnum, p.Alt_Enabled, o));
+            enabled = adm_check_cond(adm_gen(names, dbnum, p.Alt_Enabled, o));
             evaluated = true;
         }
         return evaluated;
@@ -172,8 +173,9 @@ adm_enabled_state adm_eval_enabled(int dbnum, admobj* obj, const std::string& mo
 
 // ---- Value changes ----
 
-adm_value_change adm_change_value(int dbnum, admobj* obj, int n, const std::string& value,
-                                  bool setting_up, const std::string& mode) {
+adm_value_change adm_change_value(const naming_rules& names, int dbnum, admobj* obj, int n,
+                                  const std::string& value, bool setting_up,
+                                  const std::string& mode) {
     adm_value_change ch;
     if (!obj || !obj->ParmOK(n)) return ch;
     ch.valid = true;
@@ -189,9 +191,9 @@ adm_value_change adm_change_value(int dbnum, admobj* obj, int n, const std::stri
         ch.name_changed = true;
     }
     if (ch.name_changed)
-        obj->fullname = obj->Tname.empty() ? std::string()
-                                           : qualify_name(user_naming_rules(), dbnum, obj->Schema,
-                                                          obj->Tname, true);
+        obj->fullname = obj->Tname.empty()
+                            ? std::string()
+                            : qualify_name(names, dbnum, obj->Schema, obj->Tname, true);
     ch.caption_changed = p.in_caption || ch.name_changed;
     ch.enabler = p.Special_Type == "e";
     if (mode != "alt" || setting_up) return ch;
@@ -272,7 +274,7 @@ void adm_load_type_list(int dbgroup, platform::grid_column& col) {
     col.width = 2000;
 }
 
-bool adm_set_gr_combo(int dbnum, int dbgroup, admobj* obj, admparm* parm,
+bool adm_set_gr_combo(const naming_rules& names, int dbnum, int dbgroup, admobj* obj, admparm* parm,
                       platform::grid_column& col, status_text* status) {
     if (!parm || parm->DataVals.empty()) return false;
     if (parm->DataVals == "coltype") {
@@ -282,7 +284,8 @@ bool adm_set_gr_combo(int dbnum, int dbgroup, admobj* obj, admparm* parm,
     std::vector<std::string> items;
     const list_target t{[&items] { items.clear(); },
                         [&items](const std::string& v) { items.push_back(v); }};
-    adm_load_combo(dbnum, dbgroup, t, parm->DataVals, status, obj, parm, nullptr, parm->parmname);
+    adm_load_combo(names, dbnum, dbgroup, t, parm->DataVals, status, obj, parm, nullptr,
+                   parm->parmname);
     if (parm->DataVals[0] == '(') items = pass_values(*parm);
     col.has_dropdown = true;
     col.dropdown = std::move(items);
@@ -411,7 +414,8 @@ void adm_copy_row_above(platform::grid_model& grid, const adm_type_cols& cols, i
     adm_copy_row_above(grid, std::vector<int>{cols.type, cols.length, cols.scale}, row);
 }
 
-void adm_start_typed_row(int dbnum, platform::grid_model& grid, admobj* def, int row, int col) {
+void adm_start_typed_row(const naming_rules& names, int dbnum, platform::grid_model& grid,
+                         admobj* def, int row, int col) {
     if (!def || row < 1 || row > grid.row_count()) return;
     std::vector<int> above;
     for (int k = 1; k <= def->parm_count() && k <= grid.col_count(); ++k) {
@@ -419,7 +423,7 @@ void adm_start_typed_row(int dbnum, platform::grid_model& grid, admobj* def, int
         if (def->parm(k).DefaultVal.empty())
             above.push_back(k);
         else
-            grid.set_cell(row, k, adm_gen(dbnum, def->parm(k).DefaultVal, def));
+            grid.set_cell(row, k, adm_gen(names, dbnum, def->parm(k).DefaultVal, def));
     }
     adm_copy_row_above(grid, above, row);
 }
@@ -431,9 +435,9 @@ int adm_used_rows(const platform::grid_model& grid) {
     return n;
 }
 
-void adm_row_edited(int dbnum, int dbgroup, const std::string& mode, platform::grid_model& grid,
-                    admobj* def, const adm_type_cols& cols, int row, int col,
-                    const std::string& old_value) {
+void adm_row_edited(const naming_rules& names, int dbnum, int dbgroup, const std::string& mode,
+                    platform::grid_model& grid, admobj* def, const adm_type_cols& cols, int row,
+                    int col, const std::string& old_value) {
     if (!def || row < 1 || row > grid.row_count()) return;
     const std::string state(grid.row_tag(row));
     // Every typed row, the first or a later one, starts from the defaults in
@@ -444,7 +448,7 @@ void adm_row_edited(int dbnum, int dbgroup, const std::string& mode, platform::g
     if (state.empty())
         for (int k = 1; k <= def->parm_count() && k <= grid.col_count(); ++k)
             if (k != col && !def->parm(k).DefaultVal.empty() && blank(grid.cell(row, k)))
-                grid.set_cell(row, k, adm_gen(dbnum, def->parm(k).DefaultVal, def));
+                grid.set_cell(row, k, adm_gen(names, dbnum, def->parm(k).DefaultVal, def));
     if (cols.type > 0 && col == cols.type) adm_set_type_na(dbgroup, grid, cols, row, mode);
     if (mode == "alt") {
         if (state.empty()) {
@@ -458,7 +462,7 @@ void adm_row_edited(int dbnum, int dbgroup, const std::string& mode, platform::g
     }
     if (state.empty()) grid.set_row_tag(row, adm_state::added);
     if (def->ParmOK(col) && def->parm(col).Special_Type == "e")
-        adm_set_ro_one(dbnum, mode, &grid, def, row);
+        adm_set_ro_one(names, dbnum, mode, &grid, def, row);
 }
 
 std::string adm_row_check(platform::grid_model& grid, const admobj* def, int row, int& col) {
@@ -481,8 +485,8 @@ std::string adm_delete_prefix(const std::string& mode, const admobj* def,
     return "";
 }
 
-std::string adm_toggle_delete(int dbnum, const std::string& mode, platform::grid_model& grid,
-                              admobj* def, int row) {
+std::string adm_toggle_delete(const naming_rules& names, int dbnum, const std::string& mode,
+                              platform::grid_model& grid, admobj* def, int row) {
     if (row < 1 || row > grid.row_count()) return "";
     const std::string state(grid.row_tag(row));
     if (state == adm_state::added || state.empty()) {
@@ -493,7 +497,7 @@ std::string adm_toggle_delete(int dbnum, const std::string& mode, platform::grid
         grid.set_row_tag(row, adm_state::existing);
         grid.set_row_style(row, "Normal");
         for (int c = 1; c <= grid.col_count(); ++c) grid.set_cell_style(row, c, "");
-        adm_set_ro_one(dbnum, mode, &grid, def, row);
+        adm_set_ro_one(names, dbnum, mode, &grid, def, row);
         bool marked = false;
         for (int c = 1; c <= grid.col_count(); ++c)
             if (grid.cell_tag(row, c) == "alt") {
@@ -542,14 +546,14 @@ void adm_setup_relobj_grid(platform::grid_model& grid, const admrelobj& rel) {
     adm_add_state_styles(grid);
 }
 
-void adm_fill_relobj_list(int src_dbnum, int dbgroup, admobj* adm, admrelobj* rel,
-                          const std::string& mode, status_text* status) {
+void adm_fill_relobj_list(const naming_rules& names, int src_dbnum, int dbgroup, admobj* adm,
+                          admrelobj* rel, const std::string& mode, status_text* status) {
     if (!adm || !rel || !rel->sg) return;
     platform::grid_model& g = *rel->sg;
     long rows = 0;
     int cols = 0;
     const std::string list =
-        adm_get_relobject_list2_obj(src_dbnum, dbgroup, adm, rel, rows, cols, status);
+        adm_get_relobject_list2_obj(names, src_dbnum, dbgroup, adm, rel, rows, cols, status);
     g.set_row_count(0);
     std::size_t at = 0;
     for (long r = 1; r <= rows && at < list.size(); ++r) {
@@ -569,8 +573,8 @@ void adm_fill_relobj_list(int src_dbnum, int dbgroup, admobj* adm, admrelobj* re
     }
 }
 
-void adm_relobj_details(int dbnum, int src_dbnum, int dbgroup, admrelobj* rel, int row, bool read,
-                        const std::string& mode) {
+void adm_relobj_details(const naming_rules& names, int dbnum, int src_dbnum, int dbgroup,
+                        admrelobj* rel, int row, bool read, const std::string& mode) {
     if (!rel || !rel->sg || !rel->relobj) return;
     platform::grid_model& g = *rel->sg;
     if (row < 1 || row > g.row_count()) return;
@@ -580,14 +584,14 @@ void adm_relobj_details(int dbnum, int src_dbnum, int dbgroup, admrelobj* rel, i
             const int c = rel->pass_col.get(k);
             if (c > 0) ro->ObjParms.set(k, std::string(g.cell(row, c)));
         }
-        adm_get_object_values_obj(dbgroup, src_dbnum, ro, nullptr);
-        adm_popsub(dbnum, ro, "prop");
+        adm_get_object_values_obj(names, dbgroup, src_dbnum, ro, nullptr);
+        adm_popsub(names, dbnum, ro, "prop");
         g.set_cell(row, relobj_details_col, flatten_entry(ro));
     }
     unflatten_entry(ro, std::string(g.cell(row, relobj_details_col)), true);
 }
 
-std::string adm_relobj_delete(int dbnum, admrelobj* rel, int row) {
+std::string adm_relobj_delete(const naming_rules& names, int dbnum, admrelobj* rel, int row) {
     if (!rel || !rel->sg) return "";
     platform::grid_model& g = *rel->sg;
     if (row < 1 || row > g.row_count()) return "";
@@ -604,7 +608,7 @@ std::string adm_relobj_delete(int dbnum, admrelobj* rel, int row) {
         return "Delete";
     }
     g.set_row_hidden(row, true);
-    if (rel->relobj) adm_get_obj_def(dbnum, rel->relobj.get(), true);
+    if (rel->relobj) adm_get_obj_def(names, dbnum, rel->relobj.get(), true);
     return "";
 }
 
@@ -663,15 +667,15 @@ bool adm_relobj_deletable(const platform::grid_model& grid, int row) {
 
 // ---- Reading ----
 
-bool adm_read_values(int dbgroup, int dbnum, int src_dbnum, admobj* adm, const std::string& mode,
-                     status_text* status) {
+bool adm_read_values(const naming_rules& names, int dbgroup, int dbnum, int src_dbnum, admobj* adm,
+                     const std::string& mode, status_text* status) {
     if (!adm) return false;
     if (src_dbnum == 0) src_dbnum = dbnum;
     adm_read_options opt;
     opt.set_original = mode == "alt";
     const int src_group = valid_dbnum(src_dbnum) ? conns[src_dbnum].profile_group : dbgroup;
     if (src_group == dbgroup) {
-        adm_get_object_values_obj(dbgroup, src_dbnum, adm, status, opt);
+        adm_get_object_values_obj(names, dbgroup, src_dbnum, adm, status, opt);
         return true;
     }
     adm_ensure_loaded(src_dbnum);
@@ -683,8 +687,8 @@ bool adm_read_values(int dbgroup, int dbnum, int src_dbnum, admobj* adm, const s
         return false;
     }
     for (int k = 1; k <= 4; ++k) src->ObjParms.set(k, adm->ObjParms.get(k));
-    adm_get_object_values_obj(src_group, src_dbnum, src.get(), status, opt);
-    adm_copy_entry(src_dbnum, dbnum, src.get(), adm);
+    adm_get_object_values_obj(names, src_group, src_dbnum, src.get(), status, opt);
+    adm_copy_entry(names, src_dbnum, dbnum, src.get(), adm);
     return true;
 }
 
@@ -738,9 +742,10 @@ std::string added_element(const std::string& text, const std::string& head) {
 // becomes an element of the table's CREATE, so that the table is never
 // without them (MariaDB refuses an auto_increment column that is no key).
 // Statements of other forms keep their place after the CREATE.
-void fold_elements_into_create(int dbnum, admobj* adm, std::vector<genned_sql>& stmts) {
+void fold_elements_into_create(const naming_rules& names, int dbnum, admobj* adm,
+                               std::vector<genned_sql>& stmts) {
     if (!adm || adm->AltSQL.empty()) return;
-    const std::string head = adm_gen(dbnum, adm->AltSQL, adm);
+    const std::string head = adm_gen(names, dbnum, adm->AltSQL, adm);
     if (trim_blanks(head).empty()) return;
     const sql_dialect dialect = dialect_of(dbnum);
     std::size_t create = stmts.size(), close = std::string::npos;
@@ -774,8 +779,9 @@ void fold_elements_into_create(int dbnum, admobj* adm, std::vector<genned_sql>& 
 }
 
 // The generators append to the generation's own list of statements.
-adm_generation generate(int dbnum, int dbgroup, admobj* adm, const std::string& mode,
-                        bool include_title, status_text* status, bool needs_columns) {
+adm_generation generate(const naming_rules& names, int dbnum, int dbgroup, admobj* adm,
+                        const std::string& mode, bool include_title, status_text* status,
+                        bool needs_columns) {
     adm_generation out;
     if (!adm) return out;
     if (mode == "new" || mode == "redef") {
@@ -798,19 +804,19 @@ adm_generation generate(int dbnum, int dbgroup, admobj* adm, const std::string& 
     if (mode == "new") {
         std::vector<genned_sql> scratch;
         const std::string missing =
-            adm_gen_ddl_fromgrid(scratch, dbnum, dbgroup, adm, include_title, false, true, mode,
-                                 status, "p", 0, 0, 0, true, false);
+            adm_gen_ddl_fromgrid(names, scratch, dbnum, dbgroup, adm, include_title, false, true,
+                                 mode, status, "p", 0, 0, 0, true, false);
         if (!missing.empty()) {
             out.message = "The following mandatory parameters have not been given\r\n" + missing;
             return out;
         }
     }
     if (mode == "new" || mode == "redef")
-        adm_gen_ddl_fromgrid(out.stmts, dbnum, dbgroup, adm, include_title, mode == "redef", true,
-                             mode, status, "p", 0, 0, 0, false, false);
+        adm_gen_ddl_fromgrid(names, out.stmts, dbnum, dbgroup, adm, include_title, mode == "redef",
+                             true, mode, status, "p", 0, 0, 0, false, false);
     else
-        adm_gen_ddl_fg_alt(out.stmts, dbnum, dbgroup, adm, include_title, true, status);
-    if (mode == "new" || mode == "redef") fold_elements_into_create(dbnum, adm, out.stmts);
+        adm_gen_ddl_fg_alt(names, out.stmts, dbnum, dbgroup, adm, include_title, true, status);
+    if (mode == "new" || mode == "redef") fold_elements_into_create(names, dbnum, adm, out.stmts);
     if (out.stmts.empty())
         out.message = mode == "alt" ? "You haven't made any changes" : "There is no SQL to run";
     return out;
@@ -820,11 +826,11 @@ adm_generation generate(int dbnum, int dbgroup, admobj* adm, const std::string& 
 
 namespace {
 
-adm_generation generate_reported(int dbnum, int dbgroup, admobj* adm, const std::string& mode,
-                                 bool include_title, status_text* status, bool needs_columns,
-                                 const char* label) {
+adm_generation generate_reported(const naming_rules& names, int dbnum, int dbgroup, admobj* adm,
+                                 const std::string& mode, bool include_title, status_text* status,
+                                 bool needs_columns, const char* label) {
     try {
-        return generate(dbnum, dbgroup, adm, mode, include_title, status, needs_columns);
+        return generate(names, dbnum, dbgroup, adm, mode, include_title, status, needs_columns);
     } catch (const std::exception& e) {
         report_error(label, e.what());
         return {};
@@ -833,15 +839,18 @@ adm_generation generate_reported(int dbnum, int dbgroup, admobj* adm, const std:
 
 }  // namespace
 
-adm_generation adm_generate_table(int dbnum, int dbgroup, admobj* adm, const std::string& mode,
-                                  bool include_title, status_text* status) {
-    return generate_reported(dbnum, dbgroup, adm, mode, include_title, status, true,
+adm_generation adm_generate_table(const naming_rules& names, int dbnum, int dbgroup, admobj* adm,
+                                  const std::string& mode, bool include_title,
+                                  status_text* status) {
+    return generate_reported(names, dbnum, dbgroup, adm, mode, include_title, status, true,
                              "admtab: gensql");
 }
 
-adm_generation adm_generate_object(int dbnum, int dbgroup, admobj* adm, const std::string& mode,
-                                   bool include_title, status_text* status) {
-    return generate_reported(dbnum, dbgroup, adm, mode, include_title, status, false, "gensql");
+adm_generation adm_generate_object(const naming_rules& names, int dbnum, int dbgroup, admobj* adm,
+                                   const std::string& mode, bool include_title,
+                                   status_text* status) {
+    return generate_reported(names, dbnum, dbgroup, adm, mode, include_title, status, false,
+                             "gensql");
 }
 
 std::vector<std::string> adm_run_texts(const std::vector<genned_sql>& stmts) {
@@ -855,8 +864,8 @@ std::string adm_statements_text(const std::vector<genned_sql>& stmts) {
     return adm_genned_sql_text(stmts, false);
 }
 
-adm_acceptance adm_accept_results(int dbnum, const std::string& mode, admobj* adm,
-                                  const std::vector<genned_sql>& stmts,
+adm_acceptance adm_accept_results(const naming_rules& names, int dbnum, const std::string& mode,
+                                  admobj* adm, const std::vector<genned_sql>& stmts,
                                   const std::vector<std::string>& results) {
     adm_acceptance out;
     if (mode != "alt" || !adm) return out;
@@ -885,7 +894,7 @@ adm_acceptance adm_accept_results(int dbnum, const std::string& mode, admobj* ad
                 g.set_row_style(r, "Normal");
                 for (int c = 1; c <= g.col_count(); ++c) g.set_cell_style(r, c, "");
                 g.set_row_tag(r, adm_state::existing);
-                adm_set_ro_one(dbnum, mode, &g, so.subobj.get(), r);
+                adm_set_ro_one(names, dbnum, mode, &g, so.subobj.get(), r);
             } else if (state == adm_state::deleted) {
                 g.set_row_hidden(r, true);
             } else if (s.col_no > 0) {
@@ -902,7 +911,7 @@ adm_acceptance adm_accept_results(int dbnum, const std::string& mode, admobj* ad
             platform::grid_model& g = *rel.sg;
             if (g.row_tag(s.row_no) == adm_state::deleted) {
                 g.set_row_hidden(s.row_no, true);
-                if (rel.relobj) adm_get_obj_def(dbnum, rel.relobj.get(), true);
+                if (rel.relobj) adm_get_obj_def(names, dbnum, rel.relobj.get(), true);
                 out.relobjs_cleared.push_back(static_cast<int>(s.ref_no));
             } else {
                 g.set_row_tag(s.row_no, adm_state::existing);

@@ -75,7 +75,8 @@ struct adm_enabled_state {
     };
     std::vector<column> columns;
 };
-adm_enabled_state adm_eval_enabled(int dbnum, admobj* obj, const std::string& mode);
+adm_enabled_state adm_eval_enabled(const naming_rules& names, int dbnum, admobj* obj,
+                                   const std::string& mode);
 
 // ---- Value changes ----
 
@@ -89,8 +90,9 @@ struct adm_value_change {
 };
 // Parameter n takes the value the user (or, with setting_up, the window)
 // put into its control.
-adm_value_change adm_change_value(int dbnum, admobj* obj, int n, const std::string& value,
-                                  bool setting_up, const std::string& mode);
+adm_value_change adm_change_value(const naming_rules& names, int dbnum, admobj* obj, int n,
+                                  const std::string& value, bool setting_up,
+                                  const std::string& mode);
 // After a read or a run: nothing counts as changed.
 void adm_accept_values(admobj* obj);
 // The schema and name parameters in a naming style of change_case (1..6).
@@ -113,7 +115,7 @@ void adm_load_type_list(int dbgroup, platform::grid_column& col);
 // fixed list, every row of its query (values as read, never expanded), or
 // with "coltype" the data-type names. A failing query is shown. True when
 // the list holds items.
-bool adm_set_gr_combo(int dbnum, int dbgroup, admobj* obj, admparm* parm,
+bool adm_set_gr_combo(const naming_rules& names, int dbnum, int dbgroup, admobj* obj, admparm* parm,
                       platform::grid_column& col, status_text* status);
 adm_grid_permissions adm_subgrid_permissions(const admobj* def, const std::string& mode);
 // The named styles "new", "del", "alt" and "ro" of the edit modes.
@@ -143,7 +145,8 @@ void adm_copy_row_above(platform::grid_model& grid, const adm_type_cols& cols, i
 // A sub-object row typed in the object window, at its first edit in column
 // col: every other cell takes its parameter's default (expanded), or where
 // the parameter has none the row above's cell.
-void adm_start_typed_row(int dbnum, platform::grid_model& grid, admobj* def, int row, int col);
+void adm_start_typed_row(const naming_rules& names, int dbnum, platform::grid_model& grid,
+                         admobj* def, int row, int col);
 // The grid's rows other than the new-row line.
 int adm_used_rows(const platform::grid_model& grid);
 
@@ -152,9 +155,9 @@ int adm_used_rows(const platform::grid_model& grid);
 // marked (Alter), the enabling rules of the row are evaluated again. Every
 // sub-object grid is tracked; only the length and scale handling needs a
 // type column (cols.type 0: none).
-void adm_row_edited(int dbnum, int dbgroup, const std::string& mode, platform::grid_model& grid,
-                    admobj* def, const adm_type_cols& cols, int row, int col,
-                    const std::string& old_value);
+void adm_row_edited(const naming_rules& names, int dbnum, int dbgroup, const std::string& mode,
+                    platform::grid_model& grid, admobj* def, const adm_type_cols& cols, int row,
+                    int col, const std::string& old_value);
 // The checks before a row is committed: a message naming the parameters and
 // the first failing column, or "".
 std::string adm_row_check(platform::grid_model& grid, const admobj* def, int row, int& col);
@@ -164,8 +167,8 @@ std::string adm_delete_prefix(const std::string& mode, const admobj* def, const 
 // Delete on a row: a "new" row is removed, a "deleted" one restored (with
 // its marks), another marked "deleted" when the sub-object can be dropped.
 // Returns the button's new prefix ("D", "Und") or "" when none.
-std::string adm_toggle_delete(int dbnum, const std::string& mode, platform::grid_model& grid,
-                              admobj* def, int row);
+std::string adm_toggle_delete(const naming_rules& names, int dbnum, const std::string& mode,
+                              platform::grid_model& grid, admobj* def, int row);
 // Alter mode: only new rows may be moved, among new rows and the new-row line.
 bool adm_row_move_allowed(const std::string& mode, const platform::grid_model& grid, int from,
                           int to);
@@ -182,15 +185,15 @@ void adm_setup_relobj_grid(platform::grid_model& grid, const admrelobj& rel);
 constexpr int relobj_details_col = 7;
 // Fills the list from the database (connection src_dbnum): rows "existing",
 // or "new" in Create and Redefine.
-void adm_fill_relobj_list(int src_dbnum, int dbgroup, admobj* adm, admrelobj* rel,
-                          const std::string& mode, status_text* status);
+void adm_fill_relobj_list(const naming_rules& names, int src_dbnum, int dbgroup, admobj* adm,
+                          admrelobj* rel, const std::string& mode, status_text* status);
 // Reads the row's details once (kept in its details cell) and loads them
 // into the related object.
-void adm_relobj_details(int dbnum, int src_dbnum, int dbgroup, admrelobj* rel, int row, bool read,
-                        const std::string& mode);
+void adm_relobj_details(const naming_rules& names, int dbnum, int src_dbnum, int dbgroup,
+                        admrelobj* rel, int row, bool read, const std::string& mode);
 // Delete or Undelete of a list row: "Delete" or "Undelete" for the button,
 // "" when a new row was hidden.
-std::string adm_relobj_delete(int dbnum, admrelobj* rel, int row);
+std::string adm_relobj_delete(const naming_rules& names, int dbnum, admrelobj* rel, int row);
 // New (row 0) or Modify (its row) of a related object: the entry the
 // object window handed back goes into the row's details cell, the row is
 // "new" (styled so in Alter mode) and current, and its display columns take
@@ -215,8 +218,8 @@ std::string adm_copy_duplicate_warning(const std::string& dbms_type, const std::
 // connection has another profile group, through that group's "table"
 // definition, moved over by parameter id with the data types translated.
 // False when the source group has no usable definition.
-bool adm_read_values(int dbgroup, int dbnum, int src_dbnum, admobj* adm, const std::string& mode,
-                     status_text* status);
+bool adm_read_values(const naming_rules& names, int dbgroup, int dbnum, int src_dbnum, admobj* adm,
+                     const std::string& mode, status_text* status);
 
 // ---- Statements ----
 
@@ -229,12 +232,13 @@ struct adm_generation {
     std::string message;
     int focus_parm = 0;
 };
-adm_generation adm_generate_table(int dbnum, int dbgroup, admobj* adm, const std::string& mode,
-                                  bool include_title, status_text* status);
+adm_generation adm_generate_table(const naming_rules& names, int dbnum, int dbgroup, admobj* adm,
+                                  const std::string& mode, bool include_title, status_text* status);
 // The same rules for an object of another window kind: the check of the
 // values in Create and Redefine, then the generators.
-adm_generation adm_generate_object(int dbnum, int dbgroup, admobj* adm, const std::string& mode,
-                                   bool include_title, status_text* status);
+adm_generation adm_generate_object(const naming_rules& names, int dbnum, int dbgroup, admobj* adm,
+                                   const std::string& mode, bool include_title,
+                                   status_text* status);
 // The statements that run: the list without its title blocks.
 std::vector<std::string> adm_run_texts(const std::vector<genned_sql>& stmts);
 // The list as the Generated SQL viewer shows it.
@@ -251,8 +255,8 @@ struct adm_acceptance {
     std::vector<int> relobjs_cleared;  // related objects whose deleted row went
     bool hide_delete_button = false;
 };
-adm_acceptance adm_accept_results(int dbnum, const std::string& mode, admobj* adm,
-                                  const std::vector<genned_sql>& stmts,
+adm_acceptance adm_accept_results(const naming_rules& names, int dbnum, const std::string& mode,
+                                  admobj* adm, const std::vector<genned_sql>& stmts,
                                   const std::vector<std::string>& results);
 
 }  // namespace vyx

@@ -309,7 +309,7 @@ void admin_table_window::impl::build() {
             if (!adm || relobjno < 1) return;
             admrelobj* rel = adm->RelObjects[static_cast<size_t>(relobjno - 1)].get();
             const int row = sglist[slot]->model().current_row();
-            adm_relobj_delete(dbnum, rel, row);
+            adm_relobj_delete(user_naming_rules(), dbnum, rel, row);
             set_relobj_buttons(slot);
         });
         QObject::connect(comnewind[i], &QPushButton::clicked, w,
@@ -418,8 +418,8 @@ void admin_table_window::impl::layout_params(admobj* o, int sectiono, const std:
                     const bool was = settingup;
                     settingup = true;
                     busy_cursor busy;
-                    adm_load_combo(dbnum, dbgroup, t, parm->DataVals, statmsg.get(), obj, parm,
-                                   &ext, parm->parmname);
+                    adm_load_combo(user_naming_rules(), dbnum, dbgroup, t, parm->DataVals,
+                                   statmsg.get(), obj, parm, &ext, parm->parmname);
                     for (int i = 0; i < b->count() && i < static_cast<int>(ext.size()); ++i)
                         b->setItemData(i, to_q(ext[static_cast<size_t>(i)]));
                     b->setCurrentText(keep);
@@ -496,7 +496,8 @@ void admin_table_window::impl::connect_grid(int i) {
         if (o->ParmOK(col) && col <= m.col_count() && o->parm(col).DataVals.rfind('<', 0) == 0 &&
             m.column(col).dropdown.empty()) {
             busy_cursor busy;
-            adm_set_gr_combo(dbnum, dbgroup, o, &o->parm(col), m.edit_column(col), statmsg.get());
+            adm_set_gr_combo(user_naming_rules(), dbnum, dbgroup, o, &o->parm(col),
+                             m.edit_column(col), statmsg.get());
         }
     };
     wiring.mode = &passed_mode;
@@ -533,13 +534,14 @@ void admin_table_window::impl::connect_grid(int i) {
             }
             const std::string type_before =
                 i == 0 && tc.type ? std::string(m.cell(row, tc.type)) : std::string();
-            adm_row_edited(dbnum, dbgroup, passed_mode, m, o, i == 0 ? tc : adm_type_cols{}, row,
-                           col,
+            adm_row_edited(user_naming_rules(), dbnum, dbgroup, passed_mode, m, o,
+                           i == 0 ? tc : adm_type_cols{}, row, col,
                            row == edit.row && col == edit.col ? edit.old_value : std::string());
             // A size typed into its own cell reaches the statements through
             // the type, as if typed there.
             if (i == 0 && (col == tc.length || col == tc.scale) && adm_size_into_type(m, tc, row))
-                adm_row_edited(dbnum, dbgroup, passed_mode, m, o, tc, row, tc.type, type_before);
+                adm_row_edited(user_naming_rules(), dbnum, dbgroup, passed_mode, m, o, tc, row,
+                               tc.type, type_before);
             if (typed && i == 0 && tc.type) adm_set_type_na(dbgroup, m, tc, row, passed_mode);
             add_new_row_lines();
             update_delete_button(i);
@@ -557,8 +559,9 @@ void admin_table_window::impl::connect_grid(int i) {
                      [this, i](std::int32_t first, std::int32_t, bool& cancel) {
                          if (passed_mode != "alt") return;
                          cancel = true;
-                         const std::string prefix = adm_toggle_delete(
-                             dbnum, passed_mode, sgcol[i]->model(), sgcol_obj[i], first);
+                         const std::string prefix =
+                             adm_toggle_delete(user_naming_rules(), dbnum, passed_mode,
+                                               sgcol[i]->model(), sgcol_obj[i], first);
                          add_new_row_lines();
                          if (!prefix.empty()) comdelcol->setText(to_q(prefix + "elete Column"));
                      });
@@ -691,7 +694,7 @@ void admin_table_window::impl::populate_data(admobj* o, const std::map<int, QWid
 void admin_table_window::impl::change_value(int n, const std::string& value) {
     if (!adm) return;
     const adm_value_change ch =
-        adm_change_value(dbnum, adm.get(), n, value, settingup, passed_mode);
+        adm_change_value(user_naming_rules(), dbnum, adm.get(), n, value, settingup, passed_mode);
     if (!ch.valid) return;
     if (ch.caption_changed) set_caption();
     if (ch.enabler) set_enabled();
@@ -711,7 +714,8 @@ void admin_table_window::impl::watch_control(admobj* o, int n, QWidget* ctl) {
 }
 
 void admin_table_window::impl::set_enabled() {
-    const adm_enabled_state st = adm_eval_enabled(dbnum, adm.get(), passed_mode);
+    const adm_enabled_state st =
+        adm_eval_enabled(user_naming_rules(), dbnum, adm.get(), passed_mode);
     for (auto [n, on] : st.parms) {
         auto it = controls.find(n);
         if (it == controls.end()) continue;
@@ -729,6 +733,8 @@ void admin_table_window::impl::set_enabled() {
 
 void admin_table_window::impl::populate_window_data(bool do_not_change_name, bool copy_data,
                                                     bool copyrelobj) {
+    // The naming rules of this command, taken as it starts.
+    const naming_rules names = user_naming_rules();
     loading = true;
     frame1->setEnabled(false);
     com->setEnabled(false);
@@ -742,7 +748,8 @@ void admin_table_window::impl::populate_window_data(bool do_not_change_name, boo
         }
     } done{this};
     if (passed_mode != "new" || copy_data) {
-        if (!adm_read_values(dbgroup, dbnum, src_dbnum, adm.get(), passed_mode, statmsg.get()))
+        if (!adm_read_values(names, dbgroup, dbnum, src_dbnum, adm.get(), passed_mode,
+                             statmsg.get()))
             return;
     } else {
         new_object_defaults();
@@ -751,7 +758,7 @@ void admin_table_window::impl::populate_window_data(bool do_not_change_name, boo
     populate_data(adm.get(), controls, do_not_change_name);
     for (bool& b : relobj_listed) b = false;
     if (passed_mode != "new" || copy_data) {
-        adm_popsub(dbnum, adm.get(), passed_mode == "new" ? "redef" : passed_mode);
+        adm_popsub(names, dbnum, adm.get(), passed_mode == "new" ? "redef" : passed_mode);
         for (int r = 1; r <= sgcol[0]->model().row_count(); ++r)
             adm_set_type_na(dbgroup, sgcol[0]->model(), type_cols, r, passed_mode);
     } else {
@@ -773,7 +780,7 @@ void admin_table_window::impl::populate_window_data(bool do_not_change_name, boo
 }
 
 void admin_table_window::impl::clear_window_data() {
-    adm_get_obj_def(dbnum, adm.get(), true);
+    adm_get_obj_def(user_naming_rules(), dbnum, adm.get(), true);
     populate_data(adm.get(), controls, true);
     for (auto* g : sgcol) g->model().set_row_count(0);
     for (int i = 0; i < 7; ++i) {
@@ -807,6 +814,8 @@ void admin_table_window::impl::load_partition_collist() {
 }
 
 void admin_table_window::impl::populate_relobject_list(int relobjno, bool get_all) {
+    // The naming rules of this command, taken as it starts.
+    const naming_rules names = user_naming_rules();
     if (!adm || relobjno < 1 || relobjno > static_cast<int>(adm->RelObjects.size()) ||
         relobjno > 15 || relobj_listed[relobjno])
         return;
@@ -819,10 +828,10 @@ void admin_table_window::impl::populate_relobject_list(int relobjno, bool get_al
                           : "Getting details of " + to_lower(title));
     const bool was = settingup;
     settingup = true;
-    adm_fill_relobj_list(src_dbnum, dbgroup, adm.get(), rel, passed_mode, statmsg.get());
+    adm_fill_relobj_list(names, src_dbnum, dbgroup, adm.get(), rel, passed_mode, statmsg.get());
     if (get_all)
         for (int r = 1; r <= rel->sg->row_count(); ++r)
-            adm_relobj_details(dbnum, src_dbnum, dbgroup, rel, r, true, passed_mode);
+            adm_relobj_details(names, dbnum, src_dbnum, dbgroup, rel, r, true, passed_mode);
     int slot = -1;
     for (int i = 0; i < 7; ++i)
         if (tab_relobj[i] == relobjno) slot = i;
@@ -839,7 +848,8 @@ void admin_table_window::impl::show_relobject_row(int slot, int row) {
     if (!adm || relobjno < 1) return;
     admrelobj* rel = adm->RelObjects[static_cast<size_t>(relobjno - 1)].get();
     if (!rel->sg || row < 1 || row > rel->sg->row_count()) return;
-    adm_relobj_details(dbnum, src_dbnum, dbgroup, rel, row, false, passed_mode);
+    adm_relobj_details(user_naming_rules(), dbnum, src_dbnum, dbgroup, rel, row, false,
+                       passed_mode);
     populate_data(rel->relobj.get(), relobj_ctl[relobjno], false);
 }
 
@@ -966,7 +976,8 @@ bool admin_table_window::setvars(int dbg, int dbn, int action_number, const adm_
 
 bool admin_table_window::impl::generate(bool include_title, adm_generation& gen) {
     for (auto* g : sgcol) g->end_edit(true);
-    gen = adm_generate_table(dbnum, dbgroup, adm.get(), passed_mode, include_title, statmsg.get());
+    gen = adm_generate_table(user_naming_rules(), dbnum, dbgroup, adm.get(), passed_mode,
+                             include_title, statmsg.get());
     if (gen.message.empty()) return true;
     if (QWidget* c = w->control(gen.focus_parm)) c->setFocus();
     msgbox(gen.message);
@@ -1017,8 +1028,8 @@ void admin_table_window::impl::run_one(const std::vector<genned_sql>& stmts) {
 void admin_table_window::process_results(const std::vector<genned_sql>& stmts,
                                          const std::vector<std::string>& results) {
     if (!d->adm || d->closed) return;
-    const adm_acceptance a =
-        adm_accept_results(d->dbnum, d->passed_mode, d->adm.get(), stmts, results);
+    const adm_acceptance a = adm_accept_results(user_naming_rules(), d->dbnum, d->passed_mode,
+                                                d->adm.get(), stmts, results);
     for (int p : a.parms) d->set_colour(p, adm_colour::normal);
     for (int relobjno : a.relobjs_cleared)
         d->populate_data(d->adm->RelObjects[static_cast<size_t>(relobjno - 1)]->relobj.get(),
@@ -1037,6 +1048,8 @@ void admin_table_window::refresh() {
 }
 
 void admin_table_window::select_or_copy() {
+    // The naming rules of this command, taken as it starts.
+    const naming_rules names = user_naming_rules();
     if (!d->adm || d->loading) return;
     adm_pick p;
     p.dbnum = d->dbnum;
@@ -1057,7 +1070,7 @@ void admin_table_window::select_or_copy() {
     if (src != d->dbnum) adm_ensure_loaded(src);
     d->adm->ObjParms.set(1, p.schema);
     d->adm->ObjParms.set(2, p.name);
-    d->adm->ObjParms.set(3, qualify_name(user_naming_rules(), src, p.schema, p.name, true));
+    d->adm->ObjParms.set(3, qualify_name(names, src, p.schema, p.name, true));
     if (d->passed_mode == "new") {
         d->populate_window_data(true, true, copyrel);
         // The values of the name parameters stay as the user typed them.
@@ -1066,7 +1079,8 @@ void admin_table_window::select_or_copy() {
                 auto it = d->controls.find(n);
                 if (auto* t =
                         it == d->controls.end() ? nullptr : dynamic_cast<QLineEdit*>(it->second))
-                    adm_change_value(d->dbnum, d->adm.get(), n, from_q(t->text()), true, "new");
+                    adm_change_value(names, d->dbnum, d->adm.get(), n, from_q(t->text()), true,
+                                     "new");
             }
     } else {
         d->populate_window_data(false, false, true);
@@ -1103,8 +1117,8 @@ void admin_table_window::change_names(int style) {
 void admin_table_window::delete_column() {
     const int i = d->delete_grid;
     platform::grid_model& m = d->sgcol[i]->model();
-    const std::string prefix =
-        adm_toggle_delete(d->dbnum, d->passed_mode, m, d->sgcol_obj[i], m.current_row());
+    const std::string prefix = adm_toggle_delete(user_naming_rules(), d->dbnum, d->passed_mode, m,
+                                                 d->sgcol_obj[i], m.current_row());
     d->add_new_row_lines();
     if (!prefix.empty()) d->comdelcol->setText(to_q(prefix + "elete Column"));
 }

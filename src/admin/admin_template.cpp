@@ -145,12 +145,12 @@ bool blank(const std::string& v) {
     return trim_blanks(v).empty();
 }
 
-marked expand(int dbnum, const marked& in, admobj* obj, bool& any_blank, bool& any_unchanged,
-              const adm_gen_options& opt);
+marked expand(const naming_rules& names, int dbnum, const marked& in, admobj* obj, bool& any_blank,
+              bool& any_unchanged, const adm_gen_options& opt);
 
 // Step: the [cond,then,else] constructs.
-void conditional_pass(int dbnum, marked& m, admobj* obj, bool& any_blank, bool& any_unchanged,
-                      const adm_gen_options& opt) {
+void conditional_pass(const naming_rules& names, int dbnum, marked& m, admobj* obj, bool& any_blank,
+                      bool& any_unchanged, const adm_gen_options& opt) {
     std::size_t p = m.find("[", 0);
     while (p != std::string::npos) {
         const std::size_t close = find_close(m, p + 1, '[', ']');
@@ -172,7 +172,7 @@ void conditional_pass(int dbnum, marked& m, admobj* obj, bool& any_blank, bool& 
         // {tabfk},][nb,<c> {tabcheck},]") are each kept or left out alone.
         bool then_blank = false;
         const marked expanded_then =
-            expand(dbnum, then_text, obj, then_blank, any_unchanged, nested);
+            expand(names, dbnum, then_text, obj, then_blank, any_unchanged, nested);
         if (then_blank) any_blank = true;
         cond_skip_flag = false;
         bool take_else = false;
@@ -182,7 +182,7 @@ void conditional_pass(int dbnum, marked& m, admobj* obj, bool& any_blank, bool& 
         } else if (word == "ch") {
             take_else = any_unchanged;
         } else {
-            const marked c = expand(dbnum, cond, obj, any_blank, any_unchanged, nested);
+            const marked c = expand(names, dbnum, cond, obj, any_blank, any_unchanged, nested);
             take_else = !adm_check_cond(c.s);
         }
         if (cond_skip_flag) {
@@ -200,9 +200,9 @@ void conditional_pass(int dbnum, marked& m, admobj* obj, bool& any_blank, bool& 
     }
 }
 
-std::string parm_value(admobj* target, const std::string& name, bool original,
-                       const std::string& format, int dbnum, bool& any_blank, bool& any_unchanged,
-                       bool& found) {
+std::string parm_value(const naming_rules& names, admobj* target, const std::string& name,
+                       bool original, const std::string& format, int dbnum, bool& any_blank,
+                       bool& any_unchanged, bool& found) {
     found = true;
     if (!target) return "";
     for (int k = 1; k <= target->parm_count(); ++k) {
@@ -213,7 +213,7 @@ std::string parm_value(admobj* target, const std::string& name, bool original,
         if (v == "Data not available") v.clear();
         if (blank(v)) any_blank = true;
         if (!p.changed) any_unchanged = true;
-        if (!format.empty()) v = adm_format(dbnum, v, format, &p);
+        if (!format.empty()) v = adm_format(names, dbnum, v, format, &p);
         return replace_all(v, "(unknown)", "");
     }
     if (iequals(name, "fullname")) return target->fullname;
@@ -222,8 +222,8 @@ std::string parm_value(admobj* target, const std::string& name, bool original,
 }
 
 // Step: the value tags.
-void tag_pass(int dbnum, marked& m, admobj* obj, bool& any_blank, bool& any_unchanged,
-              const adm_gen_options& opt, const std::string& tmpl_text) {
+void tag_pass(const naming_rules& names, int dbnum, marked& m, admobj* obj, bool& any_blank,
+              bool& any_unchanged, const adm_gen_options& opt, const std::string& tmpl_text) {
     const std::string opener = opt.only_parent_tags ? "<p." : "<";
     std::size_t p = m.find(opener, 0);
     while (p != std::string::npos) {
@@ -302,14 +302,14 @@ void tag_pass(int dbnum, marked& m, admobj* obj, bool& any_blank, bool& any_unch
                         write_debug("adm_gen_sql", "====> Query column not found", tmpl_text, col);
                 }
                 if (iequals(value, "NULL") || value == "(null)") value.clear();
-                if (!format.empty()) value = adm_format(dbnum, value, format, opt.ctx_parm);
+                if (!format.empty()) value = adm_format(names, dbnum, value, format, opt.ctx_parm);
             }
         } else if (!name.empty() && name[0] == '$') {
             const int k = name.size() > 1 && name[1] >= '0' && name[1] <= '9' ? name[1] - '0' : 0;
             if (k >= 1 && k <= 6) {
                 if (!obj) throw std::runtime_error("Object variable not set");
                 value = obj->ObjParms.get(k);
-                if (!format.empty()) value = adm_format(dbnum, value, format, opt.ctx_parm);
+                if (!format.empty()) value = adm_format(names, dbnum, value, format, opt.ctx_parm);
             } else {
                 value = "Invalid parameter: " + name;
             }
@@ -323,8 +323,8 @@ void tag_pass(int dbnum, marked& m, admobj* obj, bool& any_blank, bool& any_unch
                                 tmpl_text);
             }
             bool found = false;
-            value =
-                parm_value(target, name, original, format, dbnum, any_blank, any_unchanged, found);
+            value = parm_value(names, target, name, original, format, dbnum, any_blank,
+                               any_unchanged, found);
             if (!found) {
                 write_debug("adm_gen_sql", tmpl_text,
                             "(Error: parm ==>" + name + "<=== not found)");
@@ -341,7 +341,7 @@ void tag_pass(int dbnum, marked& m, admobj* obj, bool& any_blank, bool& any_unch
 }
 
 // Step: the template functions.
-void function_pass(int dbnum, marked& m) {
+void function_pass(const naming_rules& names, int dbnum, marked& m) {
     std::size_t p = m.find("$fn(", 0);
     while (p != std::string::npos) {
         const std::size_t close = find_close(m, p + 4, '(', ')');
@@ -358,7 +358,7 @@ void function_pass(int dbnum, marked& m) {
             }
         }
         if (args.size() < 20) args.push_back(cur);
-        const std::string result = adm_do_func(dbnum, args);
+        const std::string result = adm_do_func(names, dbnum, args);
         m.replace(p, close - p + 1, result, true);
         p = m.find("$fn(", p + result.size());
     }
@@ -397,8 +397,8 @@ void subobject_pass(marked& m, admobj* obj, bool& any_blank, const std::string& 
     }
 }
 
-marked expand(int dbnum, const marked& in, admobj* obj, bool& any_blank, bool& any_unchanged,
-              const adm_gen_options& opt) {
+marked expand(const naming_rules& names, int dbnum, const marked& in, admobj* obj, bool& any_blank,
+              bool& any_unchanged, const adm_gen_options& opt) {
     if (in.size() == 0) return marked();
     marked m = in;
     m.replace_all_tmpl("<del>", std::string(1, c4));
@@ -407,13 +407,14 @@ marked expand(int dbnum, const marked& in, admobj* obj, bool& any_blank, bool& a
         m.replace_all_tmpl(tag, expand_tags(tag));
     if (dbnum > 0) {
         if (!valid_dbnum(dbnum)) throw std::runtime_error("Subscript out of range");
-        const bool slash = conns[dbnum].dbms_type == "4" && iseries_sys_naming;
+        const bool slash = conns[dbnum].dbms_type == "4" && names.iseries_sys_naming;
         m.replace_all_tmpl("<dot>", slash ? "/" : ".");
     }
-    if (!opt.only_parent_tags) conditional_pass(dbnum, m, obj, any_blank, any_unchanged, opt);
-    tag_pass(dbnum, m, obj, any_blank, any_unchanged, opt, in.s);
+    if (!opt.only_parent_tags)
+        conditional_pass(names, dbnum, m, obj, any_blank, any_unchanged, opt);
+    tag_pass(names, dbnum, m, obj, any_blank, any_unchanged, opt, in.s);
     if (!opt.only_parent_tags) {
-        function_pass(dbnum, m);
+        function_pass(names, dbnum, m);
         subobject_pass(m, obj, any_blank, in.s);
     }
     // "<c>" stands for a comma that must not separate items, also inside a
@@ -427,22 +428,24 @@ marked expand(int dbnum, const marked& in, admobj* obj, bool& any_blank, bool& a
 
 }  // namespace
 
-std::string adm_gen_sql_obj(int dbnum, const std::string& tmpl, admobj* obj, bool& any_blank,
-                            bool& any_unchanged, const adm_gen_options& opt) {
+std::string adm_gen_sql_obj(const naming_rules& names, int dbnum, const std::string& tmpl,
+                            admobj* obj, bool& any_blank, bool& any_unchanged,
+                            const adm_gen_options& opt) {
     any_blank = false;
     any_unchanged = false;
     if (tmpl.empty()) return "";
     try {
-        return expand(dbnum, marked(tmpl), obj, any_blank, any_unchanged, opt).s;
+        return expand(names, dbnum, marked(tmpl), obj, any_blank, any_unchanged, opt).s;
     } catch (const std::exception& e) {
         msgbox(std::string(e.what()) + "\r\nin VYX.sysadmin.adm_gen_sql_obj at line 1");
         return "";
     }
 }
 
-std::string adm_gen(int dbnum, const std::string& tmpl, admobj* obj, const adm_gen_options& opt) {
+std::string adm_gen(const naming_rules& names, int dbnum, const std::string& tmpl, admobj* obj,
+                    const adm_gen_options& opt) {
     bool b = false, u = false;
-    return adm_gen_sql_obj(dbnum, tmpl, obj, b, u, opt);
+    return adm_gen_sql_obj(names, dbnum, tmpl, obj, b, u, opt);
 }
 
 namespace {

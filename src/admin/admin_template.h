@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "sqltext/naming_rules.h"
+
 namespace vyx {
 
 struct admobj;
@@ -47,10 +49,14 @@ struct adm_gen_options {
     int level = 1;
 };
 
-std::string adm_gen_sql_obj(int dbnum, const std::string& tmpl, admobj* obj, bool& any_blank,
-                            bool& any_unchanged, const adm_gen_options& opt = {});
+// Names the template writes (the "*" format, tabname, "<dot>") follow
+// names: the rules of the run or command that expands it, taken as it
+// began, so that every object of one run is named alike.
+std::string adm_gen_sql_obj(const naming_rules& names, int dbnum, const std::string& tmpl,
+                            admobj* obj, bool& any_blank, bool& any_unchanged,
+                            const adm_gen_options& opt = {});
 // The same without the flags.
-std::string adm_gen(int dbnum, const std::string& tmpl, admobj* obj,
+std::string adm_gen(const naming_rules& names, int dbnum, const std::string& tmpl, admobj* obj,
                     const adm_gen_options& opt = {});
 
 bool adm_check_cond(const std::string& cond);
@@ -60,10 +66,10 @@ bool adm_check_cond(const std::string& cond);
 inline std::set<std::string> adm_unknown_formats_told;
 // A value in the named format; an unknown format leaves it unchanged and
 // is told of (adm_unknown_formats_told).
-std::string adm_format(int dbnum, const std::string& value, const std::string& format,
-                       const admparm* parm);
+std::string adm_format(const naming_rules& names, int dbnum, const std::string& value,
+                       const std::string& format, const admparm* parm);
 // A template function: args[0] is the name, the rest its arguments.
-std::string adm_do_func(int dbnum, const std::vector<std::string>& args);
+std::string adm_do_func(const naming_rules& names, int dbnum, const std::vector<std::string>& args);
 
 std::string adm_do_colpos(std::string& text);
 

@@ -33,17 +33,18 @@ bool null_word(const std::string& v) {
     return iequals(v, "NULL") || v == "(null)";
 }
 
-std::string gen(int dbnum, const std::string& t, admobj* obj, int query_no = 0,
-                admparm* ctx = nullptr) {
+std::string gen(const naming_rules& names, int dbnum, const std::string& t, admobj* obj,
+                int query_no = 0, admparm* ctx = nullptr) {
     adm_gen_options o;
     o.query_no = query_no;
     o.ctx_parm = ctx;
-    return adm_gen(dbnum, t, obj, o);
+    return adm_gen(names, dbnum, t, obj, o);
 }
 
-std::vector<std::string> query_parms_of(int dbnum, const admquery& q, admobj* against) {
+std::vector<std::string> query_parms_of(const naming_rules& names, int dbnum, const admquery& q,
+                                        admobj* against) {
     std::vector<std::string> p;
-    for (int k = 1; k <= 4; ++k) p.push_back(gen(dbnum, q.Parms.get(k), against));
+    for (int k = 1; k <= 4; ++k) p.push_back(gen(names, dbnum, q.Parms.get(k), against));
     return p;
 }
 
@@ -111,13 +112,14 @@ std::vector<std::string> adm_row_fields(const std::string& row, int max) {
     return f;
 }
 
-adm_result adm_get_objvalodbc(int dbnum, const std::string& call, const std::string& schema_in,
-                              const std::string& table_in, const std::string& name) {
+adm_result adm_get_objvalodbc(const naming_rules& names, int dbnum, const std::string& call,
+                              const std::string& schema_in, const std::string& table_in,
+                              const std::string& name) {
     adm_result r;
     r.ok = true;
     const std::string code = call.size() > 1 ? call.substr(1) : "";
     std::string schema = schema_in, table = table_in;
-    auto names = [&r](std::initializer_list<const char*> list) {
+    auto heads = [&r](std::initializer_list<const char*> list) {
         r.names.assign(1, "");
         for (const char* n : list) r.names.emplace_back(n);
     };
@@ -129,18 +131,18 @@ adm_result adm_get_objvalodbc(int dbnum, const std::string& call, const std::str
         if (!valid_dbnum(dbnum)) throw std::runtime_error("Invalid connection number");
         const conn_info& c = conns[dbnum];
         if (code == "C") {
-            names({"colname", "type", "length", "scale", "nulls", "default", "remarks"});
+            heads({"colname", "type", "length", "scale", "nulls", "default", "remarks"});
             std::string cat;
-            const table_columns columns = get_colinfo(
-                dbnum, qualify_name(user_naming_rules(), dbnum, schema, table, true), schema, table,
-                cat, "", "", sysq_ui{}, true, false, false, "adm_get_objvalodbc", true);
+            const table_columns columns =
+                get_colinfo(dbnum, qualify_name(names, dbnum, schema, table, true), schema, table,
+                            cat, "", "", sysq_ui{}, true, false, false, "adm_get_objvalodbc", true);
             for (int i = 1; i <= columns.count(); ++i) {
                 const col_info& ci = columns.cols[static_cast<size_t>(i)];
                 add({ci.col_name, ci.col_type, std::to_string(ci.col_len),
                      std::to_string(ci.col_scale), ci.col_nulls, ci.col_default, ci.col_remarks});
             }
         } else if (code == "P" || code == "PD") {
-            names({"schema", "tab", "name"});
+            heads({"schema", "tab", "name"});
             // The primary-key catalog function is asked for when the driver
             // offers it.
             primary_key key;
@@ -152,15 +154,15 @@ adm_result adm_get_objvalodbc(int dbnum, const std::string& call, const std::str
             }
             if (!key.cols.empty()) add({schema_in, table_in, key.name});
         } else if (code == "PC") {
-            names({"colname"});
+            heads({"colname"});
             for (const std::string& col : getODBCprimaryindex(dbnum, schema, table, "", false).cols)
                 add({col});
         } else if (code == "I" || code == "ID" || code == "IC") {
             const std::vector<idx_rec> indexes = getODBCIndexes(dbnum, schema, table, code != "I");
             if (code == "IC")
-                names({"colname", "asc_desc"});
+                heads({"colname", "asc_desc"});
             else
-                names({"schema", "tab", "ixschema", "ixname", "unique"});
+                heads({"schema", "tab", "ixschema", "ixname", "unique"});
             for (const idx_rec& x : indexes) {
                 if (c.dbms_type == "Y" && x.idx_name == "PRIMARY") continue;
                 // SQLite's own indexes of keys cannot be created by name.
@@ -185,9 +187,9 @@ adm_result adm_get_objvalodbc(int dbnum, const std::string& call, const std::str
             // key's name and referenced table after them.
             const bool all_pairs = code == "FC" && name.empty();
             if (code == "FC")
-                names({"col", "fkcol", "cons", "fktab"});
+                heads({"col", "fkcol", "cons", "fktab"});
             else
-                names({"schema", "tab", "cons", "tabname", "fkschema", "fktab", "fktabname",
+                heads({"schema", "tab", "cons", "tabname", "fkschema", "fktab", "fktabname",
                        "delrule", "updrule"});
             for (const fk_rec& f : keys) {
                 if (code != "F" && !all_pairs && f.fk_name != name) continue;
@@ -201,10 +203,10 @@ adm_result adm_get_objvalodbc(int dbnum, const std::string& call, const std::str
                 }
             }
         } else if (code == "V") {
-            names({""});
+            heads({""});
             add({Get_access_view(dbnum, table_in)});
         } else {
-            names({});
+            heads({});
         }
     } catch (const std::exception& e) {
         report_error("adm_get_objvalodbc", e.what(), call);
@@ -214,8 +216,8 @@ adm_result adm_get_objvalodbc(int dbnum, const std::string& call, const std::str
     return r;
 }
 
-void adm_get_object_values_obj(int dbgroup, int dbnum, admobj* obj, status_text* status,
-                               const adm_read_options& opt) {
+void adm_get_object_values_obj(const naming_rules& names, int dbgroup, int dbnum, admobj* obj,
+                               status_text* status, const adm_read_options& opt) {
     if (!obj) return;
     int step = 2;
     try {
@@ -241,18 +243,18 @@ void adm_get_object_values_obj(int dbgroup, int dbnum, admobj* obj, status_text*
         bool any_sql = false;
         for (const auto& q : obj->queries) {
             ++qn;
-            const std::string sql = q->get_sql(dbnum, dbgroup, false);
+            const std::string sql = q->get_sql(names, dbnum, dbgroup, false);
             if (sql.empty()) break;
             any_sql = true;
-            if (!q->runif.empty() && !adm_check_cond(gen(dbnum, q->runif, obj))) continue;
-            const std::vector<std::string> parms = query_parms_of(dbnum, *q, obj);
+            if (!q->runif.empty() && !adm_check_cond(gen(names, dbnum, q->runif, obj))) continue;
+            const std::vector<std::string> parms = query_parms_of(names, dbnum, *q, obj);
             if (debug_on)
                 write_debug("adm_get_object_values_obj---------->", "Objname=" + obj->objname,
                             "Query=" + std::to_string(qn),
                             "SQL=" + q->Query + "=" + sql.substr(0, 100));
             adm_result r;
             if (sql[0] == 'O') {
-                r = adm_get_objvalodbc(dbnum, sql, parms[0], parms[1], parms[2]);
+                r = adm_get_objvalodbc(names, dbnum, sql, parms[0], parms[1], parms[2]);
             } else {
                 r = adm_run_query(dbnum, sql, parms, status, to_lower(q->query_flag) == "notrim");
                 if (r.ok && !q->concat.empty()) {
@@ -294,7 +296,7 @@ void adm_get_object_values_obj(int dbgroup, int dbnum, admobj* obj, status_text*
                     adm_gen_options o;
                     o.query_no = qn;
                     o.ctx_parm = p.get();
-                    v = adm_gen_sql_obj(dbnum, p->source, obj, blank, unchanged, o);
+                    v = adm_gen_sql_obj(names, dbnum, p->source, obj, blank, unchanged, o);
                     // A source that names another query leaves the value alone.
                     if (p->source.find("<Q") != std::string::npos &&
                         p->source.find("<Q" + std::to_string(qn)) == std::string::npos)
@@ -312,7 +314,7 @@ void adm_get_object_values_obj(int dbgroup, int dbnum, admobj* obj, status_text*
             for (auto& p : obj->Parameters) {
                 ++k;
                 if (!opt.all_parms && p->Name_Parm) continue;
-                const std::string v = gen(dbnum, p->source, obj, 0, p.get());
+                const std::string v = gen(names, dbnum, p->source, obj, 0, p.get());
                 if (v.empty()) continue;
                 p->value = v;
                 if (k == schema_no) obj->Schema = v;
@@ -330,21 +332,23 @@ void adm_get_object_values_obj(int dbgroup, int dbnum, admobj* obj, status_text*
                 break;
             }
             for (int k = 1; k <= 4; ++k)
-                s->subobj->ObjParms.set(k, gen(dbnum, s->pass_parm.get(k), obj));
+                s->subobj->ObjParms.set(k, gen(names, dbnum, s->pass_parm.get(k), obj));
             status_text(s->subobj->title);
-            s->flattened_object = adm_get_subobj_from_dbs(dbgroup, dbnum, s->subobj.get(), status);
+            s->flattened_object =
+                adm_get_subobj_from_dbs(names, dbgroup, dbnum, s->subobj.get(), status);
         }
         step = 7;
         for (auto& p : obj->Parameters)
             if (adm_ifind(p->source, "$fn(subobj") != std::string::npos)
                 p->value = adm_subobj_summary(obj, p->source);
-        obj->fullname = qualify_name(user_naming_rules(), dbnum, obj->Schema, obj->Tname, true);
+        obj->fullname = qualify_name(names, dbnum, obj->Schema, obj->Tname, true);
     } catch (const std::exception& e) {
         report_error("adm_get_object_values_obj at line " + std::to_string(step), e.what());
     }
 }
 
-std::string adm_get_subobj_from_dbs(int dbgroup, int dbnum, admobj* sub, status_text* status) {
+std::string adm_get_subobj_from_dbs(const naming_rules& names, int dbgroup, int dbnum, admobj* sub,
+                                    status_text* status) {
     if (!sub || sub->queries.empty()) return "Data not available";
     try {
         for (auto& p : sub->Parameters) p->source_qno = 0;
@@ -356,16 +360,16 @@ std::string adm_get_subobj_from_dbs(int dbgroup, int dbnum, admobj* sub, status_
             ++qn;
             std::string slot;
             int rows = 0;
-            const std::string sql = q->get_sql(dbnum, dbgroup, false);
-            const std::vector<std::string> parms = query_parms_of(dbnum, *q, sub);
+            const std::string sql = q->get_sql(names, dbnum, dbgroup, false);
+            const std::vector<std::string> parms = query_parms_of(names, dbnum, *q, sub);
             bool shown = true;
             if (!sql.empty() && !q->runif.empty() &&
-                !adm_check_cond(gen(dbnum, q->runif, sub->ParentObj)))
+                !adm_check_cond(gen(names, dbnum, q->runif, sub->ParentObj)))
                 shown = false;
             if (!sql.empty() && shown) {
-                adm_result r = sql[0] == 'O'
-                                   ? adm_get_objvalodbc(dbnum, sql, parms[0], parms[1], parms[2])
-                                   : adm_run_query(dbnum, sql, parms, status);
+                adm_result r = sql[0] == 'O' ? adm_get_objvalodbc(names, dbnum, sql, parms[0],
+                                                                  parms[1], parms[2])
+                                             : adm_run_query(dbnum, sql, parms, status);
                 if (!r.ok) {
                     const std::string failed = r.error.rfind("Query failed with: ", 0) == 0
                                                    ? r.error
@@ -427,10 +431,10 @@ std::string adm_get_subobj_from_dbs(int dbgroup, int dbnum, admobj* sub, status_
                                     : "";
                             if (null_word(v)) v.clear();
                             if (!p->source_func.empty())
-                                v = adm_format(dbnum, v, p->source_func, p.get());
+                                v = adm_format(names, dbnum, v, p->source_func, p.get());
                         } else {
                             last_qref_qno = 0;
-                            v = gen(dbnum, p->source, sub, qn, p.get());
+                            v = gen(names, dbnum, p->source, sub, qn, p.get());
                             if (p->source_qno == 0) {
                                 const std::string& s = p->source;
                                 if (!s.empty() && s.front() == '<' && s.back() == '>' &&
@@ -499,7 +503,7 @@ std::string adm_merge_query_rows(const std::vector<std::string>& slots, int parm
     return out;
 }
 
-void adm_get_obj_def(int dbnum, admobj* obj, bool no_defaults) {
+void adm_get_obj_def(const naming_rules& names, int dbnum, admobj* obj, bool no_defaults) {
     if (!obj) return;
     try {
         for (auto& p : obj->Parameters) {
@@ -515,11 +519,11 @@ void adm_get_obj_def(int dbnum, admobj* obj, bool no_defaults) {
         for (auto& p : obj->Parameters) {
             ++k;
             if (p->DefaultVal.empty()) continue;
-            p->value = p->Original_Value = gen(dbnum, p->DefaultVal, obj);
+            p->value = p->Original_Value = gen(names, dbnum, p->DefaultVal, obj);
             if (k == obj->Schema_Parmno) obj->Schema = p->value;
             if (k == obj->Name_Parmno) obj->Tname = p->value;
         }
-        obj->fullname = qualify_name(user_naming_rules(), dbnum, obj->Schema, obj->Tname, false);
+        obj->fullname = qualify_name(names, dbnum, obj->Schema, obj->Tname, false);
     } catch (const std::exception& e) {
         report_error("adm_get_obj_def", e.what());
     }
@@ -649,7 +653,8 @@ std::string adm_expand_public(const std::string& text) {
     return out;
 }
 
-void adm_copy_entry(int from_dbnum, int to_dbnum, admobj* from, admobj* to) {
+void adm_copy_entry(const naming_rules& names, int from_dbnum, int to_dbnum, admobj* from,
+                    admobj* to) {
     if (!from || !to) return;
     try {
         int k = 0;
@@ -660,8 +665,7 @@ void adm_copy_entry(int from_dbnum, int to_dbnum, admobj* from, admobj* to) {
             if (p->Special_Type == "s") to->Schema = p->value;
             if (p->Special_Type == "n") to->Tname = p->value;
         }
-        to->fullname = qualify_name(user_naming_rules(), to_dbnum, to->Schema, to->Tname, true, "",
-                                    false, true);
+        to->fullname = qualify_name(names, to_dbnum, to->Schema, to->Tname, true, "", false, true);
         const int g1 = valid_dbnum(from_dbnum) ? conns[from_dbnum].profile_group : 0;
         const int g2 = valid_dbnum(to_dbnum) ? conns[to_dbnum].profile_group : 0;
         for (auto& ts : to->SubObjects) {
@@ -803,19 +807,19 @@ void unflatten_entry(admobj* obj, const std::string& entry, bool to_grids) {
     }
 }
 
-void adm_popsub(int dbnum, admobj* obj, const std::string& mode) {
+void adm_popsub(const naming_rules& names, int dbnum, admobj* obj, const std::string& mode) {
     if (!obj) return;
     for (auto& s : obj->SubObjects) {
         if (!s->subobj) continue;
         for (int k = 1; k <= 4; ++k)
-            s->subobj->ObjParms.set(k, gen(dbnum, s->pass_parm.get(k), obj));
+            s->subobj->ObjParms.set(k, gen(names, dbnum, s->pass_parm.get(k), obj));
         if (!s->sg) continue;
         adm_load_grid(*s->sg, replace_all(s->flattened_object, std::string(1, '\0'), ""));
         for (int r = 1; r <= s->sg->row_count(); ++r) {
             s->sg->set_row_hidden(r, false);
             s->sg->set_row_tag(r, mode == "redef" ? "new" : "existing");
             if (mode == "redef" || mode == "alt")
-                adm_set_ro_one(dbnum, mode, s->sg, s->subobj.get(), r);
+                adm_set_ro_one(names, dbnum, mode, s->sg, s->subobj.get(), r);
         }
     }
 }
@@ -1016,8 +1020,8 @@ adm_combo_query admin_split_query(int dbgroup, const std::string& spec) {
     return q;
 }
 
-void adm_load_combo(int dbnum, int dbgroup, const list_target& list, const std::string& spec,
-                    status_text* status, admobj* obj, admparm* parm,
+void adm_load_combo(const naming_rules& names, int dbnum, int dbgroup, const list_target& list,
+                    const std::string& spec, status_text* status, admobj* obj, admparm* parm,
                     std::vector<std::string>* ext_values, const std::string& name) {
     if (list.clear) list.clear();
     if (spec.empty()) return;
@@ -1027,7 +1031,8 @@ void adm_load_combo(int dbnum, int dbgroup, const list_target& list, const std::
             const adm_combo_query q = admin_split_query(dbgroup, spec);
             if (q.sql.empty()) return;
             std::vector<std::string> parms;
-            for (const auto& t : q.parm) parms.push_back(t.empty() ? "" : adm_gen(dbnum, t, obj));
+            for (const auto& t : q.parm)
+                parms.push_back(t.empty() ? "" : adm_gen(names, dbnum, t, obj));
             write_debug("adm_load_combo", "---------->", spec, q.sql);
             const adm_result r = adm_run_query(dbnum, q.sql, parms, status);
             if (!r.ok) {
@@ -1061,8 +1066,8 @@ void adm_load_combo(int dbnum, int dbgroup, const list_target& list, const std::
 
 namespace vyx {
 
-void adm_set_ro_one(int dbnum, const std::string& mode, platform::grid_model* grid, admobj* def,
-                    int row) {
+void adm_set_ro_one(const naming_rules& names, int dbnum, const std::string& mode,
+                    platform::grid_model* grid, admobj* def, int row) {
     if (!grid || !def) return;
     try {
         const std::string tag(grid->row_tag(row));
@@ -1079,11 +1084,11 @@ void adm_set_ro_one(int dbnum, const std::string& mode, platform::grid_model* gr
                 evaluated = true;
             }
             if (allowed && def->Has_Enabler && !p.Enabled.empty()) {
-                allowed = enabled = adm_check_cond(adm_gen(dbnum, p.Enabled, def));
+                allowed = enabled = adm_check_cond(adm_gen(names, dbnum, p.Enabled, def));
                 evaluated = true;
             }
             if (mode == "alt" && allowed && def->Has_Enabler && !is_new && !p.Alt_Enabled.empty()) {
-                allowed = enabled = adm_check_cond(adm_gen(dbnum, p.Alt_Enabled, def));
+                allowed = enabled = adm_check_cond(adm_gen(names, dbnum, p.Alt_Enabled, def));
                 evaluated = true;
             }
             if (evaluated) {

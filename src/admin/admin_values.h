@@ -16,6 +16,7 @@
 #include "admin/admin_query.h"
 #include "core/status_text.h"
 #include "platform/grid_types.h"
+#include "sqltext/naming_rules.h"
 
 namespace vyx {
 
@@ -39,8 +40,9 @@ std::vector<std::string> adm_row_fields(const std::string& row, int max);
 std::vector<std::string> adm_rows(const std::string& text);
 
 // A catalog call ("OC", "OP", "OI" ...) for the table: every row.
-adm_result adm_get_objvalodbc(int dbnum, const std::string& call, const std::string& schema,
-                              const std::string& table, const std::string& name);
+adm_result adm_get_objvalodbc(const naming_rules& names, int dbnum, const std::string& call,
+                              const std::string& schema, const std::string& table,
+                              const std::string& name);
 
 struct adm_read_options {
     bool all_parms = true;
@@ -51,14 +53,15 @@ struct adm_read_options {
 };
 // Fills the object from the database: its queries, each sub-object's rows,
 // and Schema, Tname and fullname. Every row of every query is read.
-void adm_get_object_values_obj(int dbgroup, int dbnum, admobj* obj, status_text* status,
-                               const adm_read_options& opt = {});
+void adm_get_object_values_obj(const naming_rules& names, int dbgroup, int dbnum, admobj* obj,
+                               status_text* status, const adm_read_options& opt = {});
 // The sub-object's rows text ("Data not available" when it has no queries).
-std::string adm_get_subobj_from_dbs(int dbgroup, int dbnum, admobj* sub, status_text* status);
+std::string adm_get_subobj_from_dbs(const naming_rules& names, int dbgroup, int dbnum, admobj* sub,
+                                    status_text* status);
 std::string adm_merge_query_rows(const std::vector<std::string>& slots, int parm_count,
                                  int base_rows);
 // Clears the object's values and, unless no_defaults, sets the defaults.
-void adm_get_obj_def(int dbnum, admobj* obj, bool no_defaults);
+void adm_get_obj_def(const naming_rules& names, int dbnum, admobj* obj, bool no_defaults);
 std::string insert_before_order_by(std::string& sql, const std::string& clause);
 
 // Passed values (schema, name, fullname, schema id, name id, sql, database,
@@ -80,7 +83,8 @@ bool adm_value_matches(const std::string& value, const std::string& patterns);
 std::string adm_expand_public(const std::string& text);
 // Copies values by parameter id; sub-object rows by parameter id too, data
 // type names translated between the connections' profiles.
-void adm_copy_entry(int from_dbnum, int to_dbnum, admobj* from, admobj* to);
+void adm_copy_entry(const naming_rules& names, int from_dbnum, int to_dbnum, admobj* from,
+                    admobj* to);
 
 // Entry texts and grids.
 std::string grid_export(const platform::grid_model* grid, const admobj* def,
@@ -89,7 +93,7 @@ std::string flatten_entry(const admobj* obj);
 // Loads an entry into the object (any number of sub-objects); with
 // to_grids the sub-object pieces fill the grids, else flattened_object.
 void unflatten_entry(admobj* obj, const std::string& entry, bool to_grids);
-void adm_popsub(int dbnum, admobj* obj, const std::string& mode);
+void adm_popsub(const naming_rules& names, int dbnum, admobj* obj, const std::string& mode);
 // A grid's delimited-text load: rows at chr(4), fields at chr(3).
 void adm_load_grid(platform::grid_model& grid, const std::string& text);
 // The cell of parameter p of a grid row (column p; check boxes as "Y"/"N").
@@ -132,8 +136,8 @@ adm_combo_query admin_split_query(int dbgroup, const std::string& spec);
 // row of its query (the values behind the items, the query's second column,
 // into ext_values when given). Values read are items as they stand: they
 // are never expanded as templates. Called when the list is first opened.
-void adm_load_combo(int dbnum, int dbgroup, const list_target& list, const std::string& spec,
-                    status_text* status, admobj* obj, admparm* parm,
+void adm_load_combo(const naming_rules& names, int dbnum, int dbgroup, const list_target& list,
+                    const std::string& spec, status_text* status, admobj* obj, admparm* parm,
                     std::vector<std::string>* ext_values, const std::string& name);
 
 }  // namespace vyx
@@ -143,7 +147,7 @@ namespace vyx {
 // Makes the cells of one row of a sub-object grid editable or read-only for
 // the mode ("alt": what cannot be altered is read-only on existing rows),
 // by the parameters' enabling conditions, and styles them in mode "alt".
-void adm_set_ro_one(int dbnum, const std::string& mode, platform::grid_model* grid, admobj* def,
-                    int row);
+void adm_set_ro_one(const naming_rules& names, int dbnum, const std::string& mode,
+                    platform::grid_model* grid, admobj* def, int row);
 
 }  // namespace vyx

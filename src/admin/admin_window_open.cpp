@@ -126,7 +126,7 @@ std::string adm_window_caption(int dbnum, admobj* obj, const std::string& mode, 
         prefix = "Properties of ";
     if (!obj || !valid_dbnum(dbnum)) return rtrim_blanks(prefix);
     return conns[dbnum].conn_name + " - " +
-           tidy_caption(prefix + adm_gen(dbnum, obj->Caption, obj));
+           tidy_caption(prefix + adm_gen(user_naming_rules(), dbnum, obj->Caption, obj));
 }
 
 bool adm_is_drop(int dbgroup, int action, const std::string& mode) {
@@ -164,7 +164,7 @@ void install_admin_services() {
             write_debug("adm_install_files", name, folder);
     };
     hooks().adm_format = [](int dbnum, const std::string& value, const std::string& format) {
-        return adm_format(dbnum, value, format, nullptr);
+        return adm_format(user_naming_rules(), dbnum, value, format, nullptr);
     };
 }
 

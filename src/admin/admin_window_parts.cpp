@@ -93,7 +93,7 @@ bool adm_window_core::open_object(int dbg, int dbn, int action_number, const adm
 }
 
 void adm_window_core::new_object_defaults() {
-    adm_get_obj_def(dbnum, adm.get(), false);
+    adm_get_obj_def(user_naming_rules(), dbnum, adm.get(), false);
     if (!adm || !adm->ParmOK(adm->Name_Parmno)) return;
     admparm& p = adm->parm(adm->Name_Parmno);
     if (p.DefaultVal.find("<$") == std::string::npos) return;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/status_text.h"
+#include "sqltext/naming_rules.h"
 
 namespace vyx {
 
@@ -48,6 +49,9 @@ struct adm_ddl_script_request {
     bool fk_at_end = false, view_at_end = false, trigger_at_end = false;
     bool with_drop = false, full_related = false, short_lines = false;
     status_text* status = nullptr;
+    // The naming rules of the run, taken as the request is made (as the
+    // run starts): every object of the run is named by them.
+    naming_rules names = user_naming_rules();
 };
 struct adm_ddl_script_result {
     std::string text;

@@ -184,6 +184,8 @@ generate_ddl_window::generate_ddl_window(QWidget* parent)
 generate_ddl_window::~generate_ddl_window() = default;
 
 bool generate_ddl_window::setvars() {
+    // The naming rules of this command, taken as it starts.
+    const naming_rules names = user_naming_rules();
     d->obj = std::make_unique<admobj>();
     if (!d->obj->get_parms(dbgroup, dbnum, actno)) {
         msgbox("VYX admin component cannot find definition of object " + objtype);
@@ -198,11 +200,11 @@ bool generate_ddl_window::setvars() {
                         "Generate DDL"));
     adm_set_gr_mult(dbgroup, d->sg->model(), d->obj.get(), true);
     d->sg->model().edit_appearance().editable = true;
-    const adm_list_query q = admin_list_fill_query(dbnum, dbgroup, actno, d->obj.get());
+    const adm_list_query q = admin_list_fill_query(names, dbnum, dbgroup, actno, d->obj.get());
     if (q.sql.empty())
-        admin_list_passed_row(dbnum, d->sg->model(), d->obj.get());
+        admin_list_passed_row(names, dbnum, d->sg->model(), d->obj.get());
     else
-        adm_pop_grid_mult(dbnum, dbgroup, d->sg->model(), d->obj.get(), q, selected_name,
+        adm_pop_grid_mult(names, dbnum, dbgroup, d->sg->model(), d->obj.get(), q, selected_name,
                           from_q(d->txtfilter->text()), d->statmsg.get(), true);
     d->sg->apply_appearance();
     d->lstparts->clear();

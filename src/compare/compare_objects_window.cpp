@@ -619,7 +619,8 @@ void compare_objects_window::compare() {
         objcomp_mult_request m;
         bool listed = true;
         for (int i = 0; i < 2 && listed; ++i) {
-            m.list_query[i] = adm_get_sql2(d->dbnum[i], d->group[i], d->obj[i]->List_Query);
+            m.list_query[i] =
+                adm_get_sql2(q.names, d->dbnum[i], d->group[i], d->obj[i]->List_Query);
             m.schema[i] = d->schema[i];
             if (m.list_query[i].empty()) {
                 msgbox("No list-query defined for " + conn_name_of(d->dbnum[i]));

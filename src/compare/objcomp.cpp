@@ -235,8 +235,8 @@ bool adm_compare(objcomp_request& q, bool use_full_names, bool write_header) {
             opt.show_status = true;
             opt.prefix = prefix;
             opt.compare_only = true;
-            adm_get_object_values_obj(conns[q.dbnum[i]].profile_group, q.dbnum[i], q.obj[i], &st,
-                                      opt);
+            adm_get_object_values_obj(q.names, conns[q.dbnum[i]].profile_group, q.dbnum[i],
+                                      q.obj[i], &st, opt);
             read_error[i] = st.error();
         }
         if (write_header && q.report)

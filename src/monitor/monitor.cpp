@@ -143,10 +143,11 @@ std::string mon_fill_grid(int dbnum, int dbgroup, admobj& obj, platform::grid_mo
         admquery& q = *obj.queries[0];
         const std::string ref = q.Query;
         if (!trim_blanks(where).empty()) {
-            std::string sql = q.get_sql(dbnum, dbgroup, false);
+            std::string sql = q.get_sql(user_naming_rules(), dbnum, dbgroup, false);
             q.Query = insert_before_order_by(sql, where);
         }
-        const std::string text = adm_get_subobj_from_dbs(dbgroup, dbnum, &obj, nullptr);
+        const std::string text =
+            adm_get_subobj_from_dbs(user_naming_rules(), dbgroup, dbnum, &obj, nullptr);
         q.Query = ref;
         if (text.rfind("Query failed with: ", 0) == 0) {
             std::string e = text;

@@ -105,7 +105,7 @@ mon_command mon_build_command(int dbnum, admobj& obj, const std::string& tmpl,
         if (c == '{') c = open_brace;
         if (c == '}') c = close_brace;
     }
-    t = adm_gen(dbnum, t, &obj);
+    t = adm_gen(user_naming_rules(), dbnum, t, &obj);
     for (char& c : t) {
         if (c == open_brace) c = '{';
         if (c == close_brace) c = '}';
@@ -120,7 +120,7 @@ std::string mon_build_prompt(int dbnum, admobj& obj, const std::string& tmpl,
     set_row_values(obj, row);
     std::vector<held> values;
     const std::string t = hold_values(tmpl, row, nullptr, obj, values);
-    return put_values(dbnum, adm_gen(dbnum, t, &obj), values, true);
+    return put_values(dbnum, adm_gen(user_naming_rules(), dbnum, t, &obj), values, true);
 }
 
 std::string mon_run_command(int dbnum, const mon_command& cmd, status_text* status) {

@@ -43,7 +43,7 @@ mon_cust_edit mon_cust_load(int dbnum, int dbgroup, const admobj& adm, bool show
     mon_cust_edit e;
     if (!adm.queries.empty()) {
         e.query_ref = adm.queries[0]->Query;
-        e.query_text = adm.queries[0]->get_sql(dbnum, dbgroup, show_def_query);
+        e.query_text = adm.queries[0]->get_sql(user_naming_rules(), dbnum, dbgroup, show_def_query);
     }
     for (const auto& p : adm.Parameters) {
         mon_cust_row r;

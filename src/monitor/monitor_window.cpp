@@ -784,7 +784,8 @@ void monitor_window::get_data_sub(platform::grid_widget* sg, int itemno, bool se
             cur_adm->parm(static_cast<int>(k)).value = row[k - 1];
     const auto t = adm_split(choice.Parms, ",", 4, adm_guard::none, true);
     for (int i = 1; i <= 4; ++i)
-        admsub->ObjParms.set(i, adm_gen(dbnum, t[static_cast<size_t>(i)], cur_adm.get()));
+        admsub->ObjParms.set(
+            i, adm_gen(user_naming_rules(), dbnum, t[static_cast<size_t>(i)], cur_adm.get()));
     show_status("Populating data");
     statinfo[0]->setText(
         to_q(std::string("Getting data for ") + (right ? "right" : "bottom") + " grid"));

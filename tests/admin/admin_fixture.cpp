@@ -86,7 +86,8 @@ std::unique_ptr<admobj> admin_db_test::properties(int dbnum, const std::string& 
     const int a = action(dbnum, key, "Properties");
     EXPECT_NE(a, 0) << key;
     auto o = open(dbnum, a, pass);
-    adm_get_object_values_obj(conns[dbnum].profile_group, dbnum, o.get(), nullptr);
+    adm_get_object_values_obj(user_naming_rules(), conns[dbnum].profile_group, dbnum, o.get(),
+                              nullptr);
     return o;
 }
 

@@ -87,8 +87,10 @@ TEST_F(adm_multi_pg, ticks_stay_on_the_objects_whose_statement_failed) {
     const int tick = adm_set_gr_mult(g, grid, obj.get(), true);
     ASSERT_GT(tick, 0);
     EXPECT_EQ(grid.display_columns().front(), tick);
-    const adm_list_query q = admin_list_fill_query(1, g, a, obj.get());
-    ASSERT_EQ(adm_pop_grid_mult(1, g, grid, obj.get(), q, "t3", "", nullptr, true), 5);
+    const adm_list_query q = admin_list_fill_query(user_naming_rules(), 1, g, a, obj.get());
+    ASSERT_EQ(
+        adm_pop_grid_mult(user_naming_rules(), 1, g, grid, obj.get(), q, "t3", "", nullptr, true),
+        5);
     EXPECT_EQ(std::string(grid.cell(1, 1)), "adm_m");
     EXPECT_EQ(std::string(grid.cell(5, 2)), "t5");
     EXPECT_TRUE(adm_row_ticked(grid, 3));  // the name handed over is ticked
@@ -100,7 +102,7 @@ TEST_F(adm_multi_pg, ticks_stay_on_the_objects_whose_statement_failed) {
     EXPECT_EQ(choices[0].caption, "Drop Table");
     admobj drop;
     ASSERT_TRUE(drop.get_parms(g, 1, choices[0].action));
-    const auto stmts = admin_list_statements(1, grid, obj.get(), drop.DelSQL);
+    const auto stmts = admin_list_statements(user_naming_rules(), 1, grid, obj.get(), drop.DelSQL);
     ASSERT_EQ(stmts.size(), 5u);
     EXPECT_EQ(stmts[0].text, "drop table adm_m.t1");
     const std::string outcomes = run_all(stmts);
@@ -123,10 +125,11 @@ TEST_F(adm_multi_pg, grants_quote_awkward_names_and_a_run_accepts_the_cells) {
     auto t = properties(1, "table", {"adm_m", "odd \"name\" t"});
     admobj* auth = t->Auth_ObjId.get();
     ASSERT_TRUE(auth);
-    for (int k = 1; k <= 4; ++k) auth->ObjParms.set(k, adm_gen(1, t->Auth_Parms.get(k), t.get()));
+    for (int k = 1; k <= 4; ++k)
+        auth->ObjParms.set(k, adm_gen(user_naming_rules(), 1, t->Auth_Parms.get(k), t.get()));
     platform::grid_model grid;
     adm_set_gr_auth(g, grid, auth);
-    adm_pop_grid_auth(1, g, &grid, auth, nullptr);
+    adm_pop_grid_auth(user_naming_rules(), 1, g, &grid, auth, nullptr);
     ASSERT_EQ(grid.row_count(), 1);
     EXPECT_EQ(std::string(grid.cell(1, 1)), "pg_monitor");
     EXPECT_TRUE(grid.column(1).read_only);
@@ -134,7 +137,7 @@ TEST_F(adm_multi_pg, grants_quote_awkward_names_and_a_run_accepts_the_cells) {
 
     // A grantee with quotes and blanks, added from the users query, and one
     // typed: both reach the statements quoted.
-    const std::string users = adm_users_query(1, g, auth->ActionNo);
+    const std::string users = adm_users_query(user_naming_rules(), 1, g, auth->ActionNo);
     ASSERT_FALSE(users.empty());
     EXPECT_GT(adm_populate_users(1, grid, users, auth, nullptr), 0);
     const int before = grid.row_count();
@@ -160,8 +163,8 @@ TEST_F(adm_multi_pg, grants_quote_awkward_names_and_a_run_accepts_the_cells) {
     EXPECT_FALSE(adm_auth_cell_edited(grid, auth, odd, 5));
     EXPECT_EQ(std::string(grid.cell(odd, 5)), "");
 
-    const std::vector<genned_sql> stmts =
-        adm_gen_auth_sql(1, &grid, auth, 0, "", auth->sql[0]->sql, auth->sql[1]->sql, nullptr);
+    const std::vector<genned_sql> stmts = adm_gen_auth_sql(
+        user_naming_rules(), 1, &grid, auth, 0, "", auth->sql[0]->sql, auth->sql[1]->sql, nullptr);
     std::vector<std::string> got;
     for (const auto& e : stmts) got.push_back(e.kind + ":" + e.text);
     const std::string obj = "adm_m.\"odd \"\"name\"\" t\"";
@@ -184,9 +187,9 @@ TEST_F(adm_multi_pg, grants_quote_awkward_names_and_a_run_accepts_the_cells) {
     // Nothing left to change for pg_monitor.
     grid.set_row_hidden(odd, true);
     host_.transcript.clear();
-    EXPECT_TRUE(
-        adm_gen_auth_sql(1, &grid, auth, 0, "", auth->sql[0]->sql, auth->sql[1]->sql, nullptr)
-            .empty());
+    EXPECT_TRUE(adm_gen_auth_sql(user_naming_rules(), 1, &grid, auth, 0, "", auth->sql[0]->sql,
+                                 auth->sql[1]->sql, nullptr)
+                    .empty());
     EXPECT_EQ(column(1,
                      "select privilege_type || ':' || is_grantable from "
                      "information_schema.role_table_grants where grantee = 'pg_monitor' "

@@ -106,7 +106,7 @@ class adm_pg : public test::admin_db_test {
             if (adm_entry(g, n).action_name == caption) a = n;
         EXPECT_NE(a, 0) << caption;
         auto o = open(1, a, {"adm_t"});
-        adm_get_obj_def(1, o.get(), false);
+        adm_get_obj_def(user_naming_rules(), 1, o.get(), false);
         for (auto& p : o->Parameters) p->is_displayed = true;
         return o;
     }
@@ -116,8 +116,8 @@ class adm_pg : public test::admin_db_test {
         int pos = 0;
         EXPECT_EQ(check_mand(&o, pos), "");
         std::vector<genned_sql> stmts;
-        adm_gen_ddl_fromgrid(stmts, 1, conns[1].profile_group, &o, false, false, false, "new",
-                             nullptr, "p", 0, 0, 0, false, false);
+        adm_gen_ddl_fromgrid(user_naming_rules(), stmts, 1, conns[1].profile_group, &o, false,
+                             false, false, "new", nullptr, "p", 0, 0, 0, false, false);
         run_list(1, stmts);
     }
 };
@@ -204,9 +204,10 @@ TEST_F(adm_pg, properties_read_every_value) {
     int ncols = 0;
     std::vector<long> counts;
     for (auto& r : t->RelObjects)
-        counts.push_back((adm_get_relobject_list2_obj(1, conns[1].profile_group, t.get(), r.get(),
-                                                      rows, ncols, nullptr),
-                          rows));
+        counts.push_back(
+            (adm_get_relobject_list2_obj(user_naming_rules(), 1, conns[1].profile_group, t.get(),
+                                         r.get(), rows, ncols, nullptr),
+             rows));
     // pk, unique keys (none), index, fk, check, view, trigger.
     EXPECT_EQ(counts, (std::vector<long>{1, 0, 1, 1, 1, 1, 1}));
 }
@@ -241,7 +242,7 @@ TEST_F(adm_pg, alter_gives_the_statements_of_the_changes) {
     platform::grid_model grid;
     grid.set_col_count(cols->parm_count());
     t->SubObjects[0]->sg = &grid;
-    adm_popsub(1, t.get(), "alt");
+    adm_popsub(user_naming_rules(), 1, t.get(), "alt");
     ASSERT_EQ(grid.row_count(), 6);
     // A new column, a dropped one, a changed default and comment.
     const int r = grid.add_row();
@@ -255,7 +256,8 @@ TEST_F(adm_pg, alter_gives_the_statements_of_the_changes) {
     grid.set_row_tag(3, "alt");
     set(*t, "comment", "new; comment");
     std::vector<genned_sql> stmts;
-    adm_gen_ddl_fg_alt(stmts, 1, conns[1].profile_group, t.get(), false, false, nullptr);
+    adm_gen_ddl_fg_alt(user_naming_rules(), stmts, 1, conns[1].profile_group, t.get(), false, false,
+                       nullptr);
     std::vector<std::string> got;
     for (const auto& e : stmts) got.push_back(e.kind + ":" + e.text);
     EXPECT_EQ(got, (std::vector<std::string>{
@@ -273,7 +275,8 @@ TEST_F(adm_pg, alter_gives_the_statements_of_the_changes) {
     t->SubObjects[0]->sg = nullptr;
     // Nothing changed: no statement.
     auto again = properties(1, "table", {"adm_t", "items"});
-    adm_gen_ddl_fg_alt(stmts, 1, conns[1].profile_group, again.get(), false, false, nullptr);
+    adm_gen_ddl_fg_alt(user_naming_rules(), stmts, 1, conns[1].profile_group, again.get(), false,
+                       false, nullptr);
     EXPECT_TRUE(stmts.empty());
 }
 
@@ -344,27 +347,28 @@ TEST_F(adm_pg, authority_changes_give_grant_and_revoke) {
     auto t = properties(1, "table", {"adm_t", "items"});
     admobj* auth = t->Auth_ObjId.get();
     ASSERT_TRUE(auth);
-    for (int k = 1; k <= 4; ++k) auth->ObjParms.set(k, adm_gen(1, t->Auth_Parms.get(k), t.get()));
+    for (int k = 1; k <= 4; ++k)
+        auth->ObjParms.set(k, adm_gen(user_naming_rules(), 1, t->Auth_Parms.get(k), t.get()));
     platform::grid_model grid;
     grid.set_col_count(auth->parm_count());
-    adm_pop_grid_auth(1, conns[1].profile_group, &grid, auth, nullptr);
+    adm_pop_grid_auth(user_naming_rules(), 1, conns[1].profile_group, &grid, auth, nullptr);
     ASSERT_EQ(grid.row_count(), 2);
     EXPECT_EQ(std::string(grid.cell(1, 1)), "PUBLIC");
     EXPECT_EQ(std::string(grid.cell(2, 1)), "pg_monitor");
     EXPECT_EQ(std::string(grid.cell(2, 2)), "Y");
     EXPECT_EQ(std::string(grid.cell(2, 4)), "G");
     host_.transcript.clear();
-    EXPECT_TRUE(
-        adm_gen_auth_sql(1, &grid, auth, 0, "", auth->sql[0]->sql, auth->sql[1]->sql, nullptr)
-            .empty());
+    EXPECT_TRUE(adm_gen_auth_sql(user_naming_rules(), 1, &grid, auth, 0, "", auth->sql[0]->sql,
+                                 auth->sql[1]->sql, nullptr)
+                    .empty());
     EXPECT_EQ(messages(), std::vector<std::string>{"Nothing changed"});
     grid.set_cell(2, 2, "G");  // select: Y to G
     grid.set_cell(2, 3, "N");  // insert: Y to N
     grid.set_cell(2, 4, "Y");  // update: G to Y
     grid.set_cell(2, 5, "Y");  // delete: N to Y
     grid.set_row_tag(2, "alt");
-    const std::vector<genned_sql> stmts =
-        adm_gen_auth_sql(1, &grid, auth, 0, "", auth->sql[0]->sql, auth->sql[1]->sql, nullptr);
+    const std::vector<genned_sql> stmts = adm_gen_auth_sql(
+        user_naming_rules(), 1, &grid, auth, 0, "", auth->sql[0]->sql, auth->sql[1]->sql, nullptr);
     std::vector<std::string> got;
     for (const auto& e : stmts) got.push_back(e.kind + ":" + e.text);
     EXPECT_EQ(got, (std::vector<std::string>{
@@ -399,7 +403,7 @@ TEST_F(adm_pg, reads_every_row_and_assigns_keys_per_parameter) {
                   1, true);
     admobj big;
     ASSERT_TRUE(big.get_parms(g, 1, adm_get_act_for_obj(1, g, "bigobj")));
-    adm_get_object_values_obj(g, 1, &big, nullptr);
+    adm_get_object_values_obj(user_naming_rules(), g, 1, &big, nullptr);
     const auto rows = adm_rows(big.SubObjects[0]->flattened_object);
     ASSERT_EQ(rows.size(), 1200u);
     EXPECT_EQ(rows.back(), "1200");
@@ -408,7 +412,7 @@ TEST_F(adm_pg, reads_every_row_and_assigns_keys_per_parameter) {
     std::vector<std::string> items, behind;
     list_target list{[&items] { items.clear(); },
                      [&items](const std::string& i) { items.push_back(i); }};
-    adm_load_combo(1, g, list, "<Q91>", nullptr, &big, nullptr, &behind, "g");
+    adm_load_combo(user_naming_rules(), 1, g, list, "<Q91>", nullptr, &big, nullptr, &behind, "g");
     ASSERT_EQ(items.size(), 251u);
     EXPECT_EQ(items[0], "$fn(lookupm,a,b,c,1) <name>");
     EXPECT_EQ(items[250], "v250");
@@ -421,12 +425,12 @@ TEST_F(adm_pg, reads_every_row_and_assigns_keys_per_parameter) {
     auth.ObjParms.set(3, "adm_t.items");
     platform::grid_model grid;
     grid.set_col_count(4);
-    adm_pop_grid_auth(1, g, &grid, &auth, nullptr);
+    adm_pop_grid_auth(user_naming_rules(), 1, g, &grid, &auth, nullptr);
     ASSERT_EQ(grid.row_count(), 2);
     EXPECT_EQ(std::string(grid.cell(2, 1)), "");
     EXPECT_EQ(std::string(grid.cell(2, 2)), "pg_monitor");
     EXPECT_EQ(std::string(grid.cell(2, 3)), "Y");
-    EXPECT_EQ(adm_pop_grid_auth(1, g, nullptr, &auth, nullptr),
+    EXPECT_EQ(adm_pop_grid_auth(user_naming_rules(), 1, g, nullptr, &auth, nullptr),
               "grant select on table adm_t.items to PUBLIC\x01"
               "grant select,insert on table adm_t.items to pg_monitor\x01");
 }

@@ -14,7 +14,10 @@
 #include "admin_fixture.h"
 #include "connect/profile_tables.h"
 #include "core/conn_table.h"
+#include "core/options.h"
+#include "core/status_text.h"
 #include "platform/grid_model.h"
+#include "support/native_client.h"
 
 namespace vyx {
 namespace {
@@ -31,6 +34,17 @@ class adm_sqlite : public test::admin_db_test {
              "foreign key (dept_id) references dept (dept_id));"
              "create unique index emp_name on emp (ename desc, dept_id)");
         load_shipped(1, "default_adm.cfg");
+    }
+    // The tables' own DDL, as the Generate DDL window of the object asks
+    // for it (the objects left to the caller).
+    static adm_ddl_script_request own_ddl_of(admobj* obj) {
+        adm_ddl_script_request r;
+        r.dbnum = 1;
+        r.dbgroup = conns[1].profile_group;
+        r.objtype = "table";
+        r.obj = obj;
+        r.selected = {adm_ddl_parts(obj).front()};
+        return r;
     }
 };
 
@@ -107,22 +121,68 @@ TEST_F(adm_sqlite, generate_ddl_lists_the_object_handed_over) {
     auto obj = open(1, a, {"", "dept"});
     platform::grid_model grid;
     adm_set_gr_mult(g, grid, obj.get(), true);
-    ASSERT_EQ(admin_list_passed_row(1, grid, obj.get()), 1);
+    ASSERT_EQ(admin_list_passed_row(user_naming_rules(), 1, grid, obj.get()), 1);
     EXPECT_EQ(std::string(grid.cell(1, 2)), "dept");
     EXPECT_TRUE(adm_row_ticked(grid, 1));
-    adm_ddl_script_request r;
-    r.dbnum = 1;
-    r.dbgroup = g;
-    r.objtype = "table";
-    r.obj = obj.get();
-    r.selected = {adm_ddl_parts(obj.get()).front()};
+    adm_ddl_script_request r = own_ddl_of(obj.get());
     r.objects = {{std::string(grid.cell(1, 1)), std::string(grid.cell(1, 2))}};
     const adm_ddl_script_result s = adm_ddl_script(r);
     EXPECT_EQ(s.done, 1);
     EXPECT_NE(s.text.find("create table dept (dept_id"), std::string::npos) << s.text;
     obj->ObjParms.set(2, "");
-    EXPECT_EQ(admin_list_passed_row(1, grid, obj.get()), 0);
+    EXPECT_EQ(admin_list_passed_row(user_naming_rules(), 1, grid, obj.get()), 0);
     EXPECT_EQ(grid.row_count(), 0);
+}
+
+// The status line of a Generate DDL run, which turns Always Quote on (the
+// user's OK in Options while the windows run) once the second object is
+// under way.
+struct quote_on_second_object : status_text {
+    std::string shown;
+    bool changed = false;
+    void set_text(const std::string& t) override {
+        shown = t;
+        if (!changed && t.rfind("(2/2)", 0) == 0) {
+            changed = true;
+            quote_names = 1;
+        }
+    }
+    std::string text() const override { return shown; }
+};
+
+TEST_F(adm_sqlite, generate_ddl_names_every_object_by_the_options_it_started_with) {
+    const int a = action(1, "table", "Generate DDL");
+    ASSERT_NE(a, 0);
+    auto obj = open(1, a, {"", "dept"});
+    const int saved_quote = quote_names;
+    const auto script = [&](bool change_on_the_way) {
+        quote_names = 0;
+        quote_on_second_object status;
+        status.changed = !change_on_the_way;
+        adm_ddl_script_request r = own_ddl_of(obj.get());
+        r.objects = {{"", "dept"}, {"", "emp"}};
+        r.status = &status;
+        const adm_ddl_script_result s = adm_ddl_script(r);
+        EXPECT_TRUE(status.changed);
+        EXPECT_EQ(s.done, 2);
+        return s.text;
+    };
+    const std::string as_begun = script(false);
+    const std::string text = script(true);
+    quote_names = saved_quote;
+    EXPECT_EQ(text, as_begun);
+    EXPECT_NE(text.find("create table dept (dept_id"), std::string::npos) << text;
+    EXPECT_NE(text.find("create table emp (emp_id"), std::string::npos) << text;
+    EXPECT_EQ(text.find('"'), std::string::npos) << text;
+    // The database's own client recreates both tables from the saved file.
+    const std::string file = dir_.file("ddl.sql");
+    ASSERT_EQ(adm_ddl_save(file, text), "");
+    const std::string copy = "Driver=SQLite3;Database=" + dir_.file("copy.db");
+    (void)test::native_apply(copy, file);
+    EXPECT_EQ(test::native_query(copy,
+                                 "select name from sqlite_master where type = 'table' "
+                                 "order by name"),
+              "dept\nemp\n");
 }
 
 // A grid column's drop-down: a fixed list, every row of its query with the
@@ -159,7 +219,9 @@ TEST_F(adm_sqlite, grid_drop_downs_fill_from_their_value_lists) {
         host_.transcript.clear();
         p.DataVals = c.spec;
         platform::grid_column col;
-        EXPECT_EQ(adm_set_gr_combo(1, g, &obj, &p, col, nullptr), !c.items.empty()) << c.spec;
+        EXPECT_EQ(adm_set_gr_combo(user_naming_rules(), 1, g, &obj, &p, col, nullptr),
+                  !c.items.empty())
+            << c.spec;
         EXPECT_EQ(col.dropdown, c.items) << c.spec;
         EXPECT_EQ(messages().empty(), c.spec != "<Q119>") << c.spec;
     }

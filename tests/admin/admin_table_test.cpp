@@ -44,11 +44,11 @@ class admin_table : public test::admin_db_test {
         adm_plan_section(1, t.get(), 0, mode, false, false);
         adm_plan_section(1, t.get(), 1, mode, false, false);
         if (mode != "new") {
-            ASSERT_TRUE(adm_read_values(g, 1, 1, t.get(), mode, nullptr));
+            ASSERT_TRUE(adm_read_values(user_naming_rules(), g, 1, 1, t.get(), mode, nullptr));
         } else {
-            adm_get_obj_def(1, t.get(), false);
+            adm_get_obj_def(user_naming_rules(), 1, t.get(), false);
         }
-        adm_popsub(1, t.get(), mode);
+        adm_popsub(user_naming_rules(), 1, t.get(), mode);
         if (mode == "alt") adm_accept_values(t.get());
     }
     void edit(platform::grid_model& grid, int row, int col, const std::string& v) {
@@ -57,7 +57,8 @@ class admin_table : public test::admin_db_test {
         admobj* def = nullptr;
         for (auto& s : t->SubObjects)
             if (s->sg == &grid) def = s->subobj.get();
-        adm_row_edited(1, g, mode_, grid, def, adm_find_type_cols(grid), row, col, old);
+        adm_row_edited(user_naming_rules(), 1, g, mode_, grid, def, adm_find_type_cols(grid), row,
+                       col, old);
     }
     std::vector<std::string> kinds_and_texts(const std::vector<genned_sql>& l) {
         std::vector<std::string> out;
@@ -84,9 +85,13 @@ TEST_F(admin_table, alter_rows_follow_their_edits) {
     EXPECT_EQ(cols.cell_tag(3, 6), "alt");
     EXPECT_EQ(cols.cell_tag(3, 1), "");
     // Deleted and undeleted, the row keeps its mark.
-    EXPECT_EQ(adm_toggle_delete(1, "alt", cols, t->SubObjects[0]->subobj.get(), 3), "Und");
+    EXPECT_EQ(
+        adm_toggle_delete(user_naming_rules(), 1, "alt", cols, t->SubObjects[0]->subobj.get(), 3),
+        "Und");
     EXPECT_EQ(cols.row_tag(3), adm_state::deleted);
-    EXPECT_EQ(adm_toggle_delete(1, "alt", cols, t->SubObjects[0]->subobj.get(), 3), "D");
+    EXPECT_EQ(
+        adm_toggle_delete(user_naming_rules(), 1, "alt", cols, t->SubObjects[0]->subobj.get(), 3),
+        "D");
     EXPECT_EQ(cols.row_tag(3), adm_state::altered);
     EXPECT_EQ(cols.cell_style(3, 6), "alt");
     // A typed row becomes new and only new rows move.
@@ -97,7 +102,9 @@ TEST_F(admin_table, alter_rows_follow_their_edits) {
     EXPECT_FALSE(adm_row_move_allowed("alt", cols, 1, 2));
     EXPECT_TRUE(adm_row_move_allowed("alt", cols, r, r + 1));
     // A new row deleted goes at once.
-    EXPECT_EQ(adm_toggle_delete(1, "alt", cols, t->SubObjects[0]->subobj.get(), r), "");
+    EXPECT_EQ(
+        adm_toggle_delete(user_naming_rules(), 1, "alt", cols, t->SubObjects[0]->subobj.get(), r),
+        "");
     EXPECT_EQ(cols.row_count(), 3);
 }
 
@@ -147,21 +154,23 @@ TEST_F(admin_table, create_rows_take_defaults_and_types) {
 TEST_F(admin_table, create_checks_then_generates_and_runs) {
     open_table("Create Table", "new", {"", ""});
     // No name: the mandatory message, nothing generated.
-    adm_generation none = adm_generate_table(1, g, t.get(), "new", true, nullptr);
+    adm_generation none =
+        adm_generate_table(user_naming_rules(), 1, g, t.get(), "new", true, nullptr);
     EXPECT_TRUE(none.stmts.empty());
     EXPECT_EQ(none.message, "You must supply a value for the following parameters: Name");
     EXPECT_EQ(none.focus_parm, t->Name_Parmno);
-    adm_change_value(1, t.get(), t->Name_Parmno, "made", false, "new");
+    adm_change_value(user_naming_rules(), 1, t.get(), t->Name_Parmno, "made", false, "new");
     EXPECT_EQ(t->fullname, "made");
     // No columns.
     grids[0].add_row();  // the new-row line only
-    EXPECT_EQ(adm_generate_table(1, g, t.get(), "new", true, nullptr).message,
+    EXPECT_EQ(adm_generate_table(user_naming_rules(), 1, g, t.get(), "new", true, nullptr).message,
               "Your table must have some columns");
     const adm_type_cols tc = adm_find_type_cols(grids[0]);
     edit(grids[0], 1, 1, "id");
     edit(grids[0], 1, tc.type, "INTEGER");
     grids[0].add_row();  // a fresh new-row line is no column
-    adm_generation gen = adm_generate_table(1, g, t.get(), "new", true, nullptr);
+    adm_generation gen =
+        adm_generate_table(user_naming_rules(), 1, g, t.get(), "new", true, nullptr);
     ASSERT_EQ(gen.message, "");
     ASSERT_EQ(adm_run_texts(gen.stmts), std::vector<std::string>{"create table made (id INTEGER)"});
     EXPECT_EQ(gen.stmts.front().kind, "c");
@@ -176,18 +185,20 @@ TEST_F(admin_table, each_generation_owns_its_list) {
     const int r = cols.add_row();
     edit(cols, r, 1, "extra");
     edit(cols, r, adm_find_type_cols(cols).type, "INTEGER");
-    adm_generation first = adm_generate_table(1, g, t.get(), "alt", false, nullptr);
+    adm_generation first =
+        adm_generate_table(user_naming_rules(), 1, g, t.get(), "alt", false, nullptr);
     ASSERT_EQ(kinds_and_texts(first.stmts),
               std::vector<std::string>{"s:alter table emp add extra INTEGER"});
     // Another window's generation meanwhile leaves this run's list alone.
     auto other = open(1, action(1, "table", "Alter Table"), {"", "dept"});
-    adm_change_value(1, other.get(), other->Name_Parmno, "dept", false, "alt");
-    adm_generate_table(1, g, other.get(), "alt", false, nullptr);
+    adm_change_value(user_naming_rules(), 1, other.get(), other->Name_Parmno, "dept", false, "alt");
+    adm_generate_table(user_naming_rules(), 1, g, other.get(), "alt", false, nullptr);
     run(1, adm_run_texts(first.stmts)[0]);
-    const adm_acceptance a = adm_accept_results(1, "alt", t.get(), first.stmts, {"OK"});
+    const adm_acceptance a =
+        adm_accept_results(user_naming_rules(), 1, "alt", t.get(), first.stmts, {"OK"});
     EXPECT_TRUE(a.hide_delete_button);
     EXPECT_EQ(cols.row_tag(r), adm_state::existing);
-    EXPECT_EQ(adm_generate_table(1, g, t.get(), "alt", false, nullptr).message,
+    EXPECT_EQ(adm_generate_table(user_naming_rules(), 1, g, t.get(), "alt", false, nullptr).message,
               "You haven't made any changes");
 }
 
@@ -208,7 +219,7 @@ TEST_F(admin_table, results_reach_the_grid_bound_to_their_sub_object) {
         adm.SubObjects.push_back(std::move(s));
     }
     std::vector<genned_sql> ran{{"x", "s", 2, 2, 0, ""}, {"y", "s", 2, 1, 0, ""}};
-    adm_accept_results(0, "alt", &adm, ran, {"OK", "failed"});
+    adm_accept_results(user_naming_rules(), 0, "alt", &adm, ran, {"OK", "failed"});
     EXPECT_TRUE(b.row_hidden(2));
     EXPECT_EQ(b.row_tag(1), adm_state::added);  // its statement failed
     EXPECT_FALSE(a.row_hidden(2));

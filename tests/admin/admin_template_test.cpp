@@ -46,7 +46,7 @@ class adm_tmpl : public test::admin_unit_test {
             }
     }
     std::string gen(const std::string& t, adm_gen_options o = {}) {
-        return adm_gen(1, t, &obj_, o);
+        return adm_gen(user_naming_rules(), 1, t, &obj_, o);
     }
     admobj obj_;
 };
@@ -118,7 +118,7 @@ TEST_F(adm_tmpl, query_columns) {
     adm_gen_options o;
     o.query_no = 2;
     bool blank = false, unchanged = false;
-    EXPECT_EQ(adm_gen_sql_obj(1, "<Q3.name>", &obj_, blank, unchanged, o), "");
+    EXPECT_EQ(adm_gen_sql_obj(user_naming_rules(), 1, "<Q3.name>", &obj_, blank, unchanged, o), "");
     EXPECT_TRUE(blank);
     EXPECT_EQ(gen("<Q1.three>|<Q1.4>|<Q1.2>|<Q1.ONE>|<Q1.none>"), "c|||a|Data not available");
     // The last reference names no column of the row: it leaves none, not
@@ -271,7 +271,8 @@ TEST_F(adm_tmpl, formats) {
         {"not a time", "tstotime", "not a time"},
     };
     for (const row& r : rows)
-        EXPECT_EQ(adm_format(1, r.value, r.format, nullptr), r.out) << r.value << " " << r.format;
+        EXPECT_EQ(adm_format(user_naming_rules(), 1, r.value, r.format, nullptr), r.out)
+            << r.value << " " << r.format;
 }
 
 // A timestamp as its time of day, with its day and month when the day of
@@ -286,7 +287,8 @@ TEST_F(adm_tmpl, timestamp_to_time_of_day) {
         {"2024-03-" + other + "-10.30.45.000000", "10:30:45 (" + other + " Mar)"},
         {"2023-12-" + other + " 23:59:59.5", "23:59:59 (" + other + " Dec)"},
     };
-    for (const auto& [value, out] : rows) EXPECT_EQ(adm_format(1, value, "tstotime", nullptr), out);
+    for (const auto& [value, out] : rows)
+        EXPECT_EQ(adm_format(user_naming_rules(), 1, value, "tstotime", nullptr), out);
 }
 
 // A definition that names a format that does not exist gets the value
@@ -294,8 +296,8 @@ TEST_F(adm_tmpl, timestamp_to_time_of_day) {
 TEST_F(adm_tmpl, a_format_that_does_not_exist_is_told_in_the_log) {
     batch_mode = true;
     batch_log_file = dir_.file("batch.log");
-    EXPECT_EQ(adm_format(1, "abc", "foo(1)", nullptr), "abc");
-    EXPECT_EQ(adm_format(1, "def", "foo(1)", nullptr), "def");
+    EXPECT_EQ(adm_format(user_naming_rules(), 1, "abc", "foo(1)", nullptr), "abc");
+    EXPECT_EQ(adm_format(user_naming_rules(), 1, "def", "foo(1)", nullptr), "def");
     close_batch_log();
     batch_mode = false;
     const std::string log = test::read_file_bytes(batch_log_file);
@@ -329,14 +331,15 @@ TEST_F(adm_tmpl, query_references) {
         {"select 1", "select 1"},
         {"20", ""},
     };
-    for (const row& r : rows) EXPECT_EQ(adm_get_sql2(1, 1, r.ref), r.out) << r.ref;
+    for (const row& r : rows)
+        EXPECT_EQ(adm_get_sql2(user_naming_rules(), 1, 1, r.ref), r.out) << r.ref;
     admquery q;
     q.ADM_OBJ = &obj_;
     q.Query = "7";
-    EXPECT_EQ(q.get_sql(1, 1, true), "main 7");
-    EXPECT_EQ(adm_get_sql_obj(1, "create ddl12", &obj_), "create ddl twelve");
-    EXPECT_EQ(adm_get_sql_obj(1, "ddl101", &obj_), "ddl101");
-    EXPECT_EQ(adm_get_sql_obj(1, "ddl0", &obj_), "ddl0");
+    EXPECT_EQ(q.get_sql(user_naming_rules(), 1, 1, true), "main 7");
+    EXPECT_EQ(adm_get_sql_obj(user_naming_rules(), 1, "create ddl12", &obj_), "create ddl twelve");
+    EXPECT_EQ(adm_get_sql_obj(user_naming_rules(), 1, "ddl101", &obj_), "ddl101");
+    EXPECT_EQ(adm_get_sql_obj(user_naming_rules(), 1, "ddl0", &obj_), "ddl0");
     const adm_combo_query c = admin_split_query(1, "<Q12.2(<p.name>),x>");
     EXPECT_EQ(c.sql, "main 12");
     EXPECT_EQ(c.column, 2);
@@ -350,7 +353,8 @@ TEST_F(adm_tmpl, query_references) {
 TEST_F(adm_tmpl, statement_list) {
     std::vector<genned_sql> stmts;
     adm_sqlline(stmts, "-- a comment block", "c", 0, 0, 0);
-    adm_sqlline(stmts, adm_gen(1, "create table t<del>comment on t", &obj_), "p", 0, 0, 0);
+    adm_sqlline(stmts, adm_gen(user_naming_rules(), 1, "create table t<del>comment on t", &obj_),
+                "p", 0, 0, 0);
     adm_sqlline(stmts, "comment on t", "p", 0, 0, 0);
     adm_sqlline(stmts, "", "p", 0, 0, 0);
     adm_sqlline(stmts, ".", "p", 0, 0, 0);

@@ -130,7 +130,7 @@ TEST_F(adm_vals, a_column_the_result_lacks_takes_no_other_column) {
                   1, false);
     admobj cols;
     ASSERT_TRUE(cols.get_parms(2, 0, 1));
-    const std::string rows = adm_get_subobj_from_dbs(2, 0, &cols, nullptr);
+    const std::string rows = adm_get_subobj_from_dbs(user_naming_rules(), 2, 0, &cols, nullptr);
     adm_installed_read_source = nullptr;
     const std::vector<std::string> got = adm_rows(rows);
     ASSERT_EQ(got.size(), 2u) << rows;
@@ -244,14 +244,14 @@ TEST_F(adm_vals, cells_follow_the_mode_and_the_enabling_conditions) {
     g.set_row_tag(1, "existing");
     g.set_cell(g.add_row(), 1, "on");
     g.set_row_tag(2, "new");
-    adm_set_ro_one(1, "alt", &g, &def, 1);
+    adm_set_ro_one(user_naming_rules(), 1, "alt", &g, &def, 1);
     EXPECT_FALSE(g.cell_read_only(1, 1));
     EXPECT_EQ(std::string(g.cell_style(1, 1)), "Normal");
     EXPECT_TRUE(g.cell_read_only(1, 2));  // b cannot be altered
     EXPECT_EQ(std::string(g.cell_style(1, 2)), "ro");
     EXPECT_TRUE(g.cell_read_only(1, 3));  // c is enabled only when a is on
     EXPECT_FALSE(def.parm(3).Is_Enabled);
-    adm_set_ro_one(1, "alt", &g, &def, 2);
+    adm_set_ro_one(user_naming_rules(), 1, "alt", &g, &def, 2);
     EXPECT_FALSE(g.cell_read_only(2, 2));  // a new row may be given anything
     EXPECT_EQ(std::string(g.cell_style(2, 3)), "alt");
     EXPECT_FALSE(g.cell_read_only(2, 3));

@@ -16,6 +16,7 @@
 #include "compare/objcomp.h"
 #include "compare/objcomp_text.h"
 #include "core/conn_table.h"
+#include "core/options.h"
 #include "core/state.h"
 #include "odbc/prepare.h"
 #include "sqltext/ident_quote.h"
@@ -91,6 +92,15 @@ class objcomp_db : public test::admin_db_test {
         load_shipped(1, "postgresql_adm.cfg");
         run(1, "commit");
         return true;
+    }
+    // The compare of every table of oc1 with oc2, as the window asks for it.
+    objcomp_mult_request schemas_oc1_oc2() const {
+        objcomp_mult_request m;
+        for (int i = 0; i < 2; ++i) {
+            m.list_query[i] = adm_get_sql2(q.names, i + 1, group(i + 1), obj[0]->List_Query);
+            m.schema[i] = i == 0 ? "oc1" : "oc2";
+        }
+        return m;
     }
     // Both sides' table objects as the Compare Objects window builds them.
     void prepare() {
@@ -223,11 +233,7 @@ TEST_F(objcomp_db, abort_marks_what_was_not_compared_and_keeps_nothing_of_the_la
 TEST_F(objcomp_db, all_tables_of_two_schemas) {
     if (!start_pg(true)) GTEST_SKIP() << "no PostgreSQL server";
     prepare();
-    objcomp_mult_request m;
-    for (int i = 0; i < 2; ++i) {
-        m.list_query[i] = adm_get_sql2(i + 1, group(i + 1), obj[0]->List_Query);
-        m.schema[i] = i == 0 ? "oc1" : "oc2";
-    }
+    objcomp_mult_request m = schemas_oc1_oc2();
     test::temp_dir dir;
     objcomp_report report(dir.file("r.txt"), false, true);
     q.report = &report;
@@ -275,6 +281,55 @@ TEST_F(objcomp_db, all_tables_of_two_schemas) {
     const objcomp_mult_outcome missing = adm_compare_mult(q, m);
     EXPECT_EQ(missing.error, "Schema no_such_schema not found in database " + conns[2].conn_name);
     EXPECT_EQ(missing.taken, 0);
+}
+
+// Turns Always Quote on (the user's OK in Options while the windows run)
+// when the status bar first shows the text.
+struct quote_at : test::memory_status {
+    std::string trigger;
+    bool changed = false;
+    void set_text(const std::string& t) override {
+        memory_status::set_text(t);
+        if (!changed && !trigger.empty() && t.find(trigger) != std::string::npos) {
+            changed = true;
+            quote_names = 1;
+        }
+    }
+};
+
+TEST_F(objcomp_db, a_schema_compare_names_every_table_by_the_options_it_started_with) {
+    if (!start_pg(true)) GTEST_SKIP() << "no PostgreSQL server";
+    prepare();
+    objcomp_mult_request m = schemas_oc1_oc2();
+    test::temp_dir dir;
+    const int saved_quote = quote_names;
+    quote_names = 0;
+    const auto report_of = [&](const std::string& file, const std::string& trigger) {
+        quote_at hook;
+        hook.trigger = trigger;
+        q.status = &hook;
+        q.names = user_naming_rules();
+        objcomp_report report(dir.file(file), false, false);
+        q.report = &report;
+        const std::string summary = adm_compare_mult(q, m).summary;
+        EXPECT_EQ(report.save(), "");
+        q.report = nullptr;
+        q.status = &status;
+        EXPECT_EQ(hook.changed, !trigger.empty());
+        std::ifstream in(dir.file(file));
+        std::stringstream text;
+        text << in.rdbuf();
+        // The time of the run aside.
+        std::string body = text.str();
+        const std::size_t at = body.find(" (run at: ");
+        if (at != std::string::npos) body.erase(at, body.find(')', at) + 1 - at);
+        return summary + "\n" + body;
+    };
+    const std::string as_begun = report_of("plain.txt", "");
+    const std::string changed = report_of("changed.txt", "alpha");
+    quote_names = saved_quote;
+    EXPECT_THAT(as_begun, HasSubstr("Table oc1.a_only "));
+    EXPECT_EQ(changed, as_begun);
 }
 
 TEST_F(objcomp_db, postgresql_against_sqlite_compares_types_across_the_two) {
