@@ -241,7 +241,7 @@ void columns_instead(run_state& s, std::string& status) {
     if (!columns.conn.empty() && columns.error.empty())
         s.caption = disp_column_info(r.dbnum, *r.grid, columns.cols, s.v1, s.v2);
     else
-        status = last_sql_error;
+        status = columns.error;
 }
 
 // Steps 12 and 13: the system tables' road.
@@ -313,10 +313,10 @@ std::string run(const sysinfo_request& r, std::string& status) {
         std::string cat = r.dbname;
         const table_columns columns = get_colinfo(r.dbnum, "", s.v1, s.v2, cat, r.creator_id,
                                                   r.name_id, r.ui, true, false, false, "");
-        if (last_sql_error.empty() && r.grid)
+        if (columns.error.empty() && r.grid)
             s.caption = disp_column_info(r.dbnum, *r.grid, columns.cols, s.v1, s.v2);
         else
-            status = last_sql_error;
+            status = columns.error;
         return s.caption;
     }
     set_values(s);
