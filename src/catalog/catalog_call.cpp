@@ -38,6 +38,11 @@ std::string catalog_stmt::error(bool heading) {
     return text;
 }
 
+std::string catalog_stmt::headed_error() const {
+    const std::string text = st_ ? SqlErrMsg(dbnum_, st_->handle(), label_, false) : alloc_error_;
+    return "Error during " + label_ + "\r\n" + text;
+}
+
 fetch_outcome catalog_stmt::fetch() {
     if (!st_) return fetch_outcome::error;
     SQLRETURN rc = SQLFetch(st_->handle());

@@ -41,6 +41,10 @@ class catalog_stmt {
     // last_sql_error becomes "Error during " + label + CRLF + the text;
     // without, last_sql_error is the text itself.
     std::string error(bool heading);
+    // The driver's messages for this statement (or why it was not
+    // allocated) as "Error during " + label + CRLF + the text, the failure's
+    // whole text for the caller to hand on.
+    std::string headed_error() const;
 
     // The next row. An error ends the rows (its text is left for error()).
     fetch_outcome fetch();

@@ -83,10 +83,11 @@ void getODBCcoltypes(odbc_handle hdbc, int dbnum) {
     if (debug_on) trace_types(group);
 }
 
-void get_odbc_tabacc(int dbnum, platform::grid_model& grid, const std::string& schema,
-                     const std::string& table, bool use_schema) {
+std::string get_odbc_tabacc(int dbnum, platform::grid_model& grid, const std::string& schema,
+                            const std::string& table, bool use_schema) {
     if (debug_on) write_debug("get_odbc_tabacc", schema, table);
     std::int32_t rows = 0;
+    std::string error;
     try {
         catalog_stmt st(dbnum, "get_odbc_tabacc");
         const pattern_escape esc = search_escape(dbnum);
@@ -95,7 +96,7 @@ void get_odbc_tabacc(int dbnum, platform::grid_model& grid, const std::string& s
         if (!st.ok() ||
             !SQL_SUCCEEDED(SQLTablePrivilegesW(st.handle(), nullptr, 0, a_schema.ptr(),
                                                a_schema.len(), a_table.ptr(), a_table.len()))) {
-            st.error(true);
+            error = st.headed_error();
         } else {
             grid.set_redraw(false);
             grid.clear_selection();
@@ -106,14 +107,15 @@ void get_odbc_tabacc(int dbnum, platform::grid_model& grid, const std::string& s
                 for (int c = 0; c < 4; ++c)
                     set_cell_if(grid, rows, c + 1, col_text(st.handle(), c + 4));
             }
-            if (f == fetch_outcome::error) st.error(true);
+            if (f == fetch_outcome::error) error = st.headed_error();
         }
     } catch (const std::exception& e) {
-        last_sql_error = std::string("Error during get_odbc_tabacc\r\n") + e.what();
+        error = std::string("Error during get_odbc_tabacc\r\n") + e.what();
     }
     grid.set_row_count(rows);
     finish_list_grid(grid, 1.4);
     current_host().restore_cursor();
+    return error;
 }
 
 }  // namespace vyx

@@ -18,9 +18,9 @@ void getODBCcoltypes(odbc_handle hdbc, int dbnum);
 
 // Lists the privileges of table (SQLTablePrivileges) into grid columns 1
 // to 4: grantor, grantee, privilege, grantable. The schema is passed only
-// with use_schema. A failure leaves "Error during get_odbc_tabacc" + CRLF +
-// the driver's text in last_sql_error; the rows written stay.
-void get_odbc_tabacc(int dbnum, platform::grid_model& grid, const std::string& schema,
-                     const std::string& table, bool use_schema);
+// with use_schema. Returns "" or the failure's text, "Error during
+// get_odbc_tabacc" + CRLF + the driver's text; the rows written stay.
+std::string get_odbc_tabacc(int dbnum, platform::grid_model& grid, const std::string& schema,
+                            const std::string& table, bool use_schema);
 
 }  // namespace vyx
