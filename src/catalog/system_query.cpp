@@ -131,8 +131,8 @@ bool file_query(run_state& s, std::string& status) {
 }
 
 // A catalog display named by a letter of an "O" query's text (the SQL road's
-// letters); types: the text after the letter.
-// Returns "" or the display's failure text.
+// letters); types: the text after the letter. Returns "" or the display's
+// failure text.
 std::string catalog_by_letter(run_state& s, char letter, const std::string& types) {
     const sysinfo_request& r = s.r;
     std::string schema = s.v1, filter = r.filter;
@@ -145,31 +145,20 @@ std::string catalog_by_letter(run_state& s, char letter, const std::string& type
         case 'T':
             return get_tab_odbc(r.dbnum, r.show_prefix ? r.name : "%", types, g, r.tree,
                                 r.node_index, r.objtype, filter, r.show_prefix);
-        default:
-            break;
-    }
-    // The key and parameter lookups still leave their failure in the
-    // shared text, which the run cleared as it began.
-    switch (letter) {
         case 'P':
-            if (g) get_odbc_pk(r.dbnum, *g, s.v1, s.v2, r.dbname);
-            break;
+            return g ? get_odbc_pk(r.dbnum, *g, s.v1, s.v2, r.dbname) : "";
         case 'D':
         case 'F':
-            if (g) get_odbc_fk(r.dbnum, *g, s.v1, s.v2, std::string(1, letter));
-            break;
+            return g ? get_odbc_fk(r.dbnum, *g, s.v1, s.v2, std::string(1, letter)) : "";
         case 'B':
-            if (g)
-                get_odbc_procparm(r.dbnum, *g, s.v1, s.v2,
-                                  conn_of(s).dbms_type == "I" ? r.dbname : "");
-            break;
+            return g ? get_odbc_procparm(r.dbnum, *g, s.v1, s.v2,
+                                         conn_of(s).dbms_type == "I" ? r.dbname : "")
+                     : "";
         case 'I':
-            if (g) get_odbc_index(r.dbnum, *g, s.v1, s.v2);
-            break;
+            return g ? get_odbc_index(r.dbnum, *g, s.v1, s.v2) : "";
         default:
             return "";
     }
-    return last_sql_error;
 }
 
 // Returns "" or the display's failure text.
