@@ -51,7 +51,7 @@ bool read_foreign_keys(int dbnum, std::vector<fk_rec>& list, catalog_stmt& st, s
         fk_list_add(dbnum, rec, list, pk_col, fk_col);
     }
     if (f != fetch_outcome::error) return true;
-    error = st.error(false);
+    error = st.error();
     return false;
 }
 
@@ -60,7 +60,7 @@ bool catalog_foreign_keys(int dbnum, std::vector<fk_rec>& list, const std::strin
                           const std::string& table, bool dependents, std::string& error) {
     catalog_stmt st(dbnum, "getODBCForeignKeys");
     if (!st.ok() || !SQL_SUCCEEDED(call_foreign_keys(st.handle(), schema, table, dependents))) {
-        error = st.error(false);
+        error = st.error();
         return false;
     }
     return read_foreign_keys(dbnum, list, st, error);

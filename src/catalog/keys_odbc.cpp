@@ -52,13 +52,13 @@ bool read_indexes(int dbnum, const std::string& schema, const std::string& table
     if (!st.ok() ||
         !SQL_SUCCEEDED(SQLStatisticsW(st.handle(), nullptr, 0, a_schema.ptr(), a_schema.len(),
                                       a_table.ptr(), a_table.len(), SQL_INDEX_ALL, SQL_QUICK))) {
-        error = st.error(false);
+        error = st.error();
         return false;
     }
     fetch_outcome f = st.fetch();
     for (; f == fetch_outcome::row; f = st.fetch()) add_index_row(dbnum, st.handle(), list);
     if (f != fetch_outcome::error) return true;
-    error = st.error(false);
+    error = st.error();
     return false;
 }
 
@@ -69,13 +69,13 @@ bool read_indexes(int dbnum, const std::string& schema, const std::string& table
 bool read_rows(catalog_stmt& st, const std::function<SQLRETURN(SQLHSTMT)>& call,
                const std::function<void(SQLHSTMT)>& take, std::string& error) {
     if (!SQL_SUCCEEDED(call(st.handle()))) {
-        error = st.error(false);
+        error = st.error();
         return false;
     }
     fetch_outcome f = st.fetch();
     for (; f == fetch_outcome::row; f = st.fetch()) take(st.handle());
     if (f != fetch_outcome::error) return true;
-    error = st.error(false);
+    error = st.error();
     return false;
 }
 
@@ -148,7 +148,6 @@ bool run_road(const key_target& t, const std::string& label,
     catalog_stmt st(t.dbnum, label);
     if (!st.ok()) {
         t.error = "Error during PrimaryIndexAlloc\r\n" + st.alloc_error();
-        last_sql_error = t.error;
         return false;
     }
     return road(t, st);

@@ -343,7 +343,6 @@ std::string GetSystemInfo(const sysinfo_request& request, std::string& status_te
         write_debug("GetSystemInfo", "Query=" + std::to_string(request.queryno),
                     "Parms=" + request.creator + "," + request.name + "," + request.creator_id +
                         "," + request.name_id + "," + request.dbname);
-    last_sql_error.clear();
     status_text.clear();
     std::string caption;
     try {

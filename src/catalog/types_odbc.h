@@ -13,8 +13,8 @@ namespace vyx {
 // Loads the driver's types (SQLGetTypeInfo, at most 80) into prof_types of
 // the connection's profile group, records 1 to n, and sets the group's
 // count to n. The handle is only traced. A failing call leaves the group's
-// types as they were and the driver's text in last_sql_error.
-void getODBCcoltypes(odbc_handle hdbc, int dbnum);
+// types as they were and returns the driver's text ("" on success).
+std::string getODBCcoltypes(odbc_handle hdbc, int dbnum);
 
 // Lists the privileges of table (SQLTablePrivileges) into grid columns 1
 // to 4: grantor, grantee, privilege, grantable. The schema is passed only
