@@ -28,14 +28,12 @@ catalog_stmt::~catalog_stmt() {
     if (st_) finish_statement(dbnum_, st_, label_, true);
 }
 
-std::string catalog_stmt::error(bool heading) {
-    if (!st_) {
-        last_sql_error = heading ? "Error during " + label_ + "\r\n" + alloc_error_ : alloc_error_;
-        return alloc_error_;
-    }
-    std::string text = SqlErrMsg(dbnum_, st_->handle(), label_, heading);
-    if (!heading) last_sql_error = text;
-    return text;
+std::string catalog_stmt::error() const {
+    return st_ ? SqlErrMsg(dbnum_, st_->handle(), label_, false) : alloc_error_;
+}
+
+std::string catalog_stmt::headed_error() const {
+    return "Error during " + label_ + "\r\n" + error();
 }
 
 fetch_outcome catalog_stmt::fetch() {

@@ -37,10 +37,11 @@ class catalog_stmt {
     SQLHSTMT handle() const { return st_ ? st_->handle() : SQL_NULL_HSTMT; }
     int dbnum() const { return dbnum_; }
 
-    // The driver's messages for this statement. With heading,
-    // last_sql_error becomes "Error during " + label + CRLF + the text;
-    // without, last_sql_error is the text itself.
-    std::string error(bool heading);
+    // The driver's messages for this statement, or why it was not
+    // allocated.
+    std::string error() const;
+    // The same as "Error during " + label + CRLF + the text.
+    std::string headed_error() const;
 
     // The next row. An error ends the rows (its text is left for error()).
     fetch_outcome fetch();

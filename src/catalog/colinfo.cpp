@@ -80,7 +80,7 @@ col_info profile_record(const lookup& l, const sysq_cursor& cursor, const prof_q
 }
 
 // Runs the profile's column query once; the number of columns taken, or -1
-// when it failed (last_sql_error set).
+// when it failed (l.out.error set).
 int run_profile_query(lookup& l, const prof_query& q, const std::string& mode) {
     const conn_info& c = conns[l.dbnum];
     std::string sql = q.sql;
@@ -130,8 +130,7 @@ int run_profile_query(lookup& l, const prof_query& q, const std::string& mode) {
         ++n;
     }
     if (failed) {
-        last_sql_error = "Get Columns failed with: " + err;
-        l.out.error = last_sql_error;
+        l.out.error = "Get Columns failed with: " + err;
         sysq_close(l.dbnum, cursor, "get_colinfo_sqlerr");
         cols.assign(1, col_info{});
         return -1;
@@ -197,15 +196,19 @@ void describe_select(lookup& l) {
     }
     if (!err.empty()) cols.resize(1);
     l.described = true;
-    if (!l.ui.stat) return;
     if (err.empty()) {
-        l.ui.stat->set_text(saved);
+        if (l.ui.stat) l.ui.stat->set_text(saved);
         return;
     }
-    last_sql_error = "Unable to find columns for " + l.tname + " in database " +
-                     conns[l.dbnum].conn_name + "\r\n" + last_sql_error;
-    l.ui.stat->set_text(last_sql_error);
-    l.out.error = last_sql_error;
+    // A lookup with a status line names the table it could not read there;
+    // without one, its error is the query's own.
+    if (!l.ui.stat) {
+        l.out.error = err;
+        return;
+    }
+    l.out.error = "Unable to find columns for " + l.tname + " in database " +
+                  conns[l.dbnum].conn_name + "\r\n" + err;
+    l.ui.stat->set_text(l.out.error);
 }
 
 void set_subquery_select(lookup& l, const std::string& text) {
@@ -290,9 +293,8 @@ void read_columns(lookup& l, bool built_name) {
     // parts is quoted where it needs it. One longer than the DBMS takes
     // would be cut to another table's name.
     if (!built_name && !typed_name_fits(l.dbnum, l.tname)) {
-        last_sql_error = "Unable to find columns for " + l.tname + " in database " + c.conn_name +
-                         "\r\nThe name is longer than the database allows";
-        l.out.error = last_sql_error;
+        l.out.error = "Unable to find columns for " + l.tname + " in database " + c.conn_name +
+                      "\r\nThe name is longer than the database allows";
         return;
     }
     std::string name = quote_typed_table(rules_of(l.ui).names, l.dbnum, l.tname);

@@ -18,8 +18,9 @@ namespace vyx {
 // The columns of tname (or of creator and tab), with the names and texts
 // that go with them; none when none were found. tname in parentheses is a
 // query and is described. catalog may be filled from a qualified tname.
-// Nothing for connection 0. Failures: the answer's error and last_sql_error
-// ("Get Columns failed with: ...", "Unable to find columns for ..."). At
+// Nothing for connection 0. Failures: the answer's error ("Get Columns
+// failed with: ...", "Unable to find columns for ..." where ui has a status
+// line, else the query's own text). At
 // most cache_size columns are kept unless every_column (for a caller that
 // writes or compares each column: a load, a data or column compare,
 // generated DDL); every_column always reads the columns afresh.

@@ -126,15 +126,12 @@ void correct_defaults(std::vector<col_info>& cols, int n) {
 }
 
 // The rows of a catalog query that completes what the driver reported of
-// the columns. It leaves last_sql_error as it was: a query that finds
-// nothing to complete is no failure of the column read, nor of the list
-// the caller is showing.
+// the columns. Its outcome is kept nowhere: a query that finds nothing to
+// complete is no failure of the column read, nor of the list the caller is
+// showing.
 bool completing_rows(int dbnum, const std::string& sql, const std::vector<std::string>& markers,
                      sysq_rows& rows) {
-    const std::string kept = last_sql_error;
-    const bool ok = sysq_to_array(dbnum, sql, markers, {}, false, "", rows);
-    last_sql_error = kept;
-    return ok;
+    return sysq_to_array(dbnum, sql, markers, {}, false, "", rows);
 }
 
 // MariaDB's driver reports an AUTO_INCREMENT column as nullable (NULLABLE
@@ -193,16 +190,16 @@ std::string getODBCSchemaColumns(
     const std::function<void(const std::string& table, col_info&& col)>& add) {
     const std::string label = "getODBCSchemaColumns";
     catalog_stmt st(dbnum, label);
-    if (!st.ok()) return last_sql_error = st.alloc_error();
+    if (!st.ok()) return st.alloc_error();
     conns[dbnum].last_used = now();
     if (!SQL_SUCCEEDED(call_columns(dbnum, st.handle(), schema, "%", catalog, true)))
-        return st.error(false);
+        return st.error();
     bool has_lob = false;
     const int typmod = typmod_column(st.handle());
     fetch_outcome f = st.fetch();
     for (; f == fetch_outcome::row && !abort_flag; f = st.fetch())
         add(col_text(st.handle(), 3), read_column(dbnum, st.handle(), has_lob, typmod));
-    return f == fetch_outcome::error ? st.error(false) : std::string();
+    return f == fetch_outcome::error ? st.error() : std::string();
 }
 
 void getODBCColumns(int dbnum, std::vector<col_info>& cols, std::string& error,
@@ -215,13 +212,13 @@ void getODBCColumns(int dbnum, std::vector<col_info>& cols, std::string& error,
     try {
         catalog_stmt st(dbnum, label);
         if (!st.ok()) {
-            error = st.error(false);
+            error = st.error();
         } else {
             conns[dbnum].last_used = now();
             std::string cat = catalog;
             if (conns[dbnum].dbms_type == "I" && cat.empty()) cat = conns[dbnum].proc_catalog;
             if (!SQL_SUCCEEDED(call_columns(dbnum, st.handle(), schema, table, cat))) {
-                error = st.error(false);
+                error = st.error();
             } else {
                 const int limit =
                     every_column ? std::numeric_limits<int>::max() : std::max(cache_size, 1);
@@ -232,7 +229,7 @@ void getODBCColumns(int dbnum, std::vector<col_info>& cols, std::string& error,
                     ++n;
                 }
                 if (f == fetch_outcome::error) {
-                    error = st.error(false);
+                    error = st.error();
                     n = 0;
                 }
             }

@@ -15,7 +15,7 @@ namespace vyx {
 // The table and schema are matched exactly ("%" and "_" are no wildcards).
 // has_lob becomes true when a type name holds "lob" (any case); it is never
 // cleared here. A failing call leaves no columns and the driver's text in
-// error and last_sql_error.
+// error.
 void getODBCColumns(int dbnum, std::vector<col_info>& cols, std::string& error,
                     const std::string& schema, const std::string& table, const std::string& catalog,
                     bool& has_lob, bool every_column = false);
@@ -24,7 +24,7 @@ void getODBCColumns(int dbnum, std::vector<col_info>& cols, std::string& error,
 // call (table pattern "%"), handed to add(table name, column) in the
 // driver's order. A schema is passed only where the DBMS has schemas. The
 // fetch stops between rows when abort_flag is set. "" or the driver's text
-// (also left in last_sql_error).
+// of the failure.
 std::string getODBCSchemaColumns(
     int dbnum, const std::string& schema, const std::string& catalog,
     const std::function<void(const std::string& table, col_info&& col)>& add);

@@ -60,7 +60,9 @@ void fk_list_add(int dbnum, const fk_rec& rec, std::vector<fk_rec>& list, const 
 }
 
 bool get_FK_system(int dbnum, int group, std::vector<fk_rec>& list, const std::string& schema,
-                   const std::string& table, const std::string& direction, int queryno) {
+                   const std::string& table, const std::string& direction, int queryno,
+                   std::string& outcome) {
+    outcome.clear();
     if (debug_on)
         write_debug("get_FK_system", std::to_string(dbnum), schema, table, direction,
                     std::to_string(queryno));
@@ -71,7 +73,9 @@ bool get_FK_system(int dbnum, int group, std::vector<fk_rec>& list, const std::s
         if (conns[dbnum].dbms_type == "H") sql = replace_schema_tags(dbnum, sql);
         sysq_rows rows;
         const table_name_parts held = resolve_table_name(dbnum, schema, table);
-        if (!sysq_to_array(dbnum, sql, {held.schema, held.name}, {}, true, "", rows)) return false;
+        sysq_ui ui;
+        ui.outcome = &outcome;
+        if (!sysq_to_array(dbnum, sql, {held.schema, held.name}, ui, true, "", rows)) return false;
         const bool dependents = direction == "D";
         for (std::int32_t r = 1; r <= rows.row_count(); ++r) {
             fk_rec rec;
@@ -96,6 +100,7 @@ bool get_FK_system(int dbnum, int group, std::vector<fk_rec>& list, const std::s
         return true;
     } catch (const std::exception& e) {
         report_error("get_FK_system", e);
+        outcome = e.what();
         return false;
     }
 }

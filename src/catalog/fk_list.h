@@ -22,8 +22,11 @@ void fk_list_add(int dbnum, const fk_rec& rec, std::vector<fk_rec>& list, const 
 // Runs the profile's foreign-key query queryno (its two parameters the
 // schema and the table) and adds its rows to the slot: direction "D" lists
 // the table's dependents, any other its parents. Does not empty the list.
-// Returns false when the query failed (last_sql_error tells why).
+// Returns false when the query failed. outcome receives the query's outcome
+// text: "" or why it failed ("Query failed with: ..."), or "Query returned
+// no data".
 bool get_FK_system(int dbnum, int group, std::vector<fk_rec>& list, const std::string& schema,
-                   const std::string& table, const std::string& direction, int queryno);
+                   const std::string& table, const std::string& direction, int queryno,
+                   std::string& outcome);
 
 }  // namespace vyx

@@ -29,7 +29,7 @@ SQLRETURN call_foreign_keys(SQLHSTMT h, const std::string& schema, const std::st
 }
 
 // Reads the rows into list; false when a fetch failed.
-bool read_foreign_keys(int dbnum, std::vector<fk_rec>& list, catalog_stmt& st) {
+bool read_foreign_keys(int dbnum, std::vector<fk_rec>& list, catalog_stmt& st, std::string& error) {
     SQLHSTMT h = st.handle();
     fetch_outcome f = st.fetch();
     for (; f == fetch_outcome::row; f = st.fetch()) {
@@ -51,23 +51,19 @@ bool read_foreign_keys(int dbnum, std::vector<fk_rec>& list, catalog_stmt& st) {
         fk_list_add(dbnum, rec, list, pk_col, fk_col);
     }
     if (f != fetch_outcome::error) return true;
-    st.error(false);
+    error = st.error();
     return false;
 }
 
-// Reads through the catalog; false on failure.
+// Reads through the catalog; false on failure (error then tells why).
 bool catalog_foreign_keys(int dbnum, std::vector<fk_rec>& list, const std::string& schema,
-                          const std::string& table, bool dependents) {
+                          const std::string& table, bool dependents, std::string& error) {
     catalog_stmt st(dbnum, "getODBCForeignKeys");
-    if (!st.ok()) {
-        st.error(false);
+    if (!st.ok() || !SQL_SUCCEEDED(call_foreign_keys(st.handle(), schema, table, dependents))) {
+        error = st.error();
         return false;
     }
-    if (!SQL_SUCCEEDED(call_foreign_keys(st.handle(), schema, table, dependents))) {
-        st.error(false);
-        return false;
-    }
-    return read_foreign_keys(dbnum, list, st);
+    return read_foreign_keys(dbnum, list, st, error);
 }
 
 std::string fk_summary(const std::vector<fk_rec>& list, const std::string& direction,
@@ -108,7 +104,7 @@ std::string fk_rule_text(int dbnum, int rule) {
 
 std::vector<fk_rec> getODBCForeignKeys(int dbnum, std::string& schema, std::string& table,
                                        const std::string& direction, bool use_cache,
-                                       std::string* summary) {
+                                       std::string* summary, std::string* error) {
     if (debug_on)
         write_debug("getODBCForeignKeys", std::to_string(dbnum), schema, table, direction);
     if (summary) summary->clear();
@@ -123,17 +119,20 @@ std::vector<fk_rec> getODBCForeignKeys(int dbnum, std::string& schema, std::stri
     if (table.empty() && !schema.empty()) std::swap(schema, table);
     std::vector<fk_rec> keys;
     bool ok = false;
+    std::string failure;
     try {
         const int group = c.profile_group;
         const bool dependents = direction == "D";
         int query = 0;
         if (valid_group(group))
             query = dependents ? prof_hdr[group].dep_query : prof_hdr[group].fk_query;
-        ok = query > 0 ? get_FK_system(dbnum, group, keys, schema, table, direction, query)
-                       : catalog_foreign_keys(dbnum, keys, schema, table, dependents);
+        ok = query > 0 ? get_FK_system(dbnum, group, keys, schema, table, direction, query, failure)
+                       : catalog_foreign_keys(dbnum, keys, schema, table, dependents, failure);
     } catch (const std::exception& e) {
         report_error("getODBCForeignKeys", e);
+        failure = e.what();
     }
+    if (error) *error = failure;
     if (ok) fk_cache = cached_fks{c.conn_name, qualified, direction, keys};
     const std::string text = fk_summary(keys, direction, qualified);
     if (summary) *summary = text;

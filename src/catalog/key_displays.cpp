@@ -36,11 +36,12 @@ std::string parm_kind_text(int code) {
 
 }  // namespace
 
-void get_odbc_pk(int dbnum, platform::grid_model& grid, std::string schema, std::string table,
-                 const std::string& catalog) {
+std::string get_odbc_pk(int dbnum, platform::grid_model& grid, std::string schema,
+                        std::string table, const std::string& catalog) {
     if (debug_on) write_debug("get_tab_pk", schema, table, catalog);
+    std::string error;
     try {
-        const primary_key key = getODBCprimaryindex(dbnum, schema, table, catalog, false);
+        const primary_key key = getODBCprimaryindex(dbnum, schema, table, catalog, false, &error);
         start_grid(grid, static_cast<std::int32_t>(key.cols.size()));
         for (size_t i = 0; i < key.cols.size(); ++i)
             set_cell_if(grid, static_cast<std::int32_t>(i + 1), 1, key.cols[i]);
@@ -49,16 +50,20 @@ void get_odbc_pk(int dbnum, platform::grid_model& grid, std::string schema, std:
         grid.set_redraw(true);
     } catch (const std::exception& e) {
         report_error("get_tab_pk", e);
+        error = e.what();
         grid.set_redraw(true);
     }
     current_host().restore_cursor();
+    return error;
 }
 
-void get_odbc_fk(int dbnum, platform::grid_model& grid, std::string schema, std::string table,
-                 const std::string& direction) {
+std::string get_odbc_fk(int dbnum, platform::grid_model& grid, std::string schema,
+                        std::string table, const std::string& direction) {
     if (debug_on) write_debug("get_odbc_fk", schema, table, direction);
+    std::string error;
     try {
-        const std::vector<fk_rec> keys = getODBCForeignKeys(dbnum, schema, table, direction, false);
+        const std::vector<fk_rec> keys =
+            getODBCForeignKeys(dbnum, schema, table, direction, false, nullptr, &error);
         start_grid(grid, static_cast<std::int32_t>(keys.size()));
         if (!grid.has_style("tab")) grid.edit_style("tab").picture = "table";
         const bool dependents = direction == "D";
@@ -78,15 +83,20 @@ void get_odbc_fk(int dbnum, platform::grid_model& grid, std::string schema, std:
         finish_list_grid(grid, 1.4);
     } catch (const std::exception& e) {
         report_error("get_odbc_fk", e);
+        error = e.what();
         grid.set_redraw(true);
     }
     current_host().restore_cursor();
+    return error;
 }
 
-void get_odbc_index(int dbnum, platform::grid_model& grid, std::string schema, std::string table) {
+std::string get_odbc_index(int dbnum, platform::grid_model& grid, std::string schema,
+                           std::string table) {
     if (debug_on) write_debug("get_odbc_index", schema, table);
+    std::string error;
     try {
-        const std::vector<idx_rec> indexes = getODBCIndexes(dbnum, schema, table, false);
+        const std::vector<idx_rec> indexes =
+            getODBCIndexes(dbnum, schema, table, false, nullptr, &error);
         start_grid(grid, static_cast<std::int32_t>(indexes.size()));
         grid.set_col_count(4);
         for (int i = 1; i <= grid.row_count(); ++i) {
@@ -99,16 +109,19 @@ void get_odbc_index(int dbnum, platform::grid_model& grid, std::string schema, s
         finish_list_grid(grid, 1.4);
     } catch (const std::exception& e) {
         report_error("get_odbc_index", e);
+        error = e.what();
         grid.set_redraw(true);
     }
     current_host().restore_cursor();
+    return error;
 }
 
-void get_odbc_procparm(int dbnum, platform::grid_model& grid, const std::string& schema,
-                       const std::string& proc, const std::string& catalog) {
+std::string get_odbc_procparm(int dbnum, platform::grid_model& grid, const std::string& schema,
+                              const std::string& proc, const std::string& catalog) {
     if (debug_on) write_debug("get_tab_procparm", schema, proc, catalog);
+    std::string error;
     try {
-        getODBCProcCols(dbnum, schema, proc, catalog);
+        error = getODBCProcCols(dbnum, schema, proc, catalog);
         start_grid(grid, proc_cols_count);
         grid.set_col_count(4);
         for (int i = 1; i <= proc_cols_count; ++i) {
@@ -121,9 +134,11 @@ void get_odbc_procparm(int dbnum, platform::grid_model& grid, const std::string&
         finish_list_grid(grid, 1.4);
     } catch (const std::exception& e) {
         report_error("get_tab_procparm", e);
+        error = e.what();
         grid.set_redraw(true);
     }
     current_host().restore_cursor();
+    return error;
 }
 
 }  // namespace vyx

@@ -45,47 +45,46 @@ void add_index_row(int dbnum, SQLHSTMT h, std::vector<idx_rec>& list) {
 }
 
 bool read_indexes(int dbnum, const std::string& schema, const std::string& table,
-                  std::vector<idx_rec>& list) {
+                  std::vector<idx_rec>& list, std::string& error) {
     catalog_stmt st(dbnum, "getODBCIndexes");
-    if (!st.ok()) {
-        st.error(false);
-        return false;
-    }
     catalog_arg a_schema(schema);
     catalog_arg a_table(table);
-    if (!SQL_SUCCEEDED(SQLStatisticsW(st.handle(), nullptr, 0, a_schema.ptr(), a_schema.len(),
+    if (!st.ok() ||
+        !SQL_SUCCEEDED(SQLStatisticsW(st.handle(), nullptr, 0, a_schema.ptr(), a_schema.len(),
                                       a_table.ptr(), a_table.len(), SQL_INDEX_ALL, SQL_QUICK))) {
-        st.error(false);
+        error = st.error();
         return false;
     }
     fetch_outcome f = st.fetch();
     for (; f == fetch_outcome::row; f = st.fetch()) add_index_row(dbnum, st.handle(), list);
     if (f != fetch_outcome::error) return true;
-    st.error(false);
+    error = st.error();
     return false;
 }
 
 // ---- Primary keys ----
 
-// Runs a catalog call and passes each row to take; false on failure.
+// Runs a catalog call and passes each row to take; false on failure (error
+// then tells why).
 bool read_rows(catalog_stmt& st, const std::function<SQLRETURN(SQLHSTMT)>& call,
-               const std::function<void(SQLHSTMT)>& take) {
+               const std::function<void(SQLHSTMT)>& take, std::string& error) {
     if (!SQL_SUCCEEDED(call(st.handle()))) {
-        st.error(false);
+        error = st.error();
         return false;
     }
     fetch_outcome f = st.fetch();
     for (; f == fetch_outcome::row; f = st.fetch()) take(st.handle());
     if (f != fetch_outcome::error) return true;
-    st.error(false);
+    error = st.error();
     return false;
 }
 
-// The table a key is read for, and the key read so far.
+// The table a key is read for, the key read so far and why a read failed.
 struct key_target {
     int dbnum;
     std::string schema, table, catalog;
     primary_key& key;
+    std::string& error;
     void add(const std::string& column) const {
         if (key.cols.size() < static_cast<size_t>(max_key_cols)) key.cols.push_back(column);
     }
@@ -108,7 +107,8 @@ bool declared_key(const key_target& t, catalog_stmt& st, bool with_name) {
         [&](SQLHSTMT h) {
             t.add(col_text(h, 4));
             if (with_name) t.key.name = col_text(h, 6);
-        });
+        },
+        t.error);
 }
 
 // The columns of the table's first unique index.
@@ -126,7 +126,8 @@ bool first_unique_index(const key_target& t, catalog_stmt& st) {
             if (name.empty() || col_short(h, 4).value_or(1) != 0) return;
             if (first.empty()) first = name;
             if (name == first) t.add(col_text(h, 9));
-        });
+        },
+        t.error);
 }
 
 bool best_rowid(const key_target& t, catalog_stmt& st) {
@@ -138,7 +139,7 @@ bool best_rowid(const key_target& t, catalog_stmt& st) {
                                       a.schema.len(), a.table.ptr(), a.table.len(),
                                       SQL_SCOPE_CURROW, SQL_NULLABLE);
         },
-        [&](SQLHSTMT h) { t.add(col_text(h, 2)); });
+        [&](SQLHSTMT h) { t.add(col_text(h, 2)); }, t.error);
 }
 
 // Runs one road on a statement of its own.
@@ -146,7 +147,7 @@ bool run_road(const key_target& t, const std::string& label,
               const std::function<bool(const key_target&, catalog_stmt&)>& road) {
     catalog_stmt st(t.dbnum, label);
     if (!st.ok()) {
-        last_sql_error = "Error during PrimaryIndexAlloc\r\n" + st.alloc_error();
+        t.error = "Error during PrimaryIndexAlloc\r\n" + st.alloc_error();
         return false;
     }
     return road(t, st);
@@ -162,7 +163,7 @@ cached_indexes index_cache;
 }  // namespace
 
 std::vector<idx_rec> getODBCIndexes(int dbnum, std::string& schema, std::string& table,
-                                    bool use_cache, std::string* summary) {
+                                    bool use_cache, std::string* summary, std::string* error) {
     if (debug_on) write_debug("getODBCIndexes", std::to_string(dbnum), schema, table);
     if (summary) summary->clear();
     if (!valid_dbnum(dbnum)) return {};
@@ -174,11 +175,14 @@ std::vector<idx_rec> getODBCIndexes(int dbnum, std::string& schema, std::string&
     index_cache = cached_indexes{};
     std::vector<idx_rec> indexes;
     bool ok = false;
+    std::string failure;
     try {
-        ok = read_indexes(dbnum, schema, table, indexes);
+        ok = read_indexes(dbnum, schema, table, indexes, failure);
     } catch (const std::exception& e) {
         report_error("getODBCIndexes", e);
+        failure = e.what();
     }
+    if (error) *error = failure;
     if (ok) index_cache = cached_indexes{conn, schema, table, indexes};
     std::string text =
         "Indexes for " + table + ". Num found=" + std::to_string(indexes.size()) + "\r\n";
@@ -212,7 +216,8 @@ key_caches key_cache;
 // Common steps of the two primary-key wrappers; road fills the key.
 primary_key read_primary(int dbnum, std::string& schema, std::string& table,
                          const std::string& catalog, bool use_cache, const std::string& label,
-                         cached_key& cache, const std::function<bool(const key_target&)>& road) {
+                         cached_key& cache, const std::function<bool(const key_target&)>& road,
+                         std::string* error) {
     if (debug_on) write_debug(label, std::to_string(dbnum), schema, table, catalog);
     primary_key key;
     if (!valid_dbnum(dbnum)) return key;
@@ -227,11 +232,14 @@ primary_key read_primary(int dbnum, std::string& schema, std::string& table,
     cache = cached_key{};
     if (qualified.empty()) return key;
     bool ok = false;
+    std::string failure;
     try {
-        ok = road(key_target{dbnum, schema, table, catalog, key});
+        ok = road(key_target{dbnum, schema, table, catalog, key, failure});
     } catch (const std::exception& e) {
         report_error(label, e);
+        failure = e.what();
     }
+    if (error) *error = failure;
     if (ok) {
         key.from_database = true;
         cache = cached_key{conn, qualified, key};
@@ -247,35 +255,39 @@ primary_key read_primary(int dbnum, std::string& schema, std::string& table,
 }  // namespace
 
 primary_key getODBCprimaryindex(int dbnum, std::string& schema, std::string& table,
-                                const std::string& catalog, bool use_cache) {
+                                const std::string& catalog, bool use_cache, std::string* error) {
     const std::string label = "getODBCprimaryindex";
-    return read_primary(dbnum, schema, table, catalog, use_cache, label, key_cache.row_identity,
-                        [&](const key_target& t) {
-                            if (!best_rowid_unsafe(dbnum)) {
-                                if (!run_road(t, label, best_rowid)) return false;
-                                if (!t.key.cols.empty()) return true;
-                            }
-                            // Row identity without SQLSpecialColumns: the declared
-                            // key, else the first unique index.
-                            auto declared = [](const key_target& k, catalog_stmt& st) {
-                                return declared_key(k, st, false);
-                            };
-                            if (!run_road(t, label, declared)) return false;
-                            if (!t.key.cols.empty()) return true;
-                            return run_road(t, label, first_unique_index);
-                        });
+    return read_primary(
+        dbnum, schema, table, catalog, use_cache, label, key_cache.row_identity,
+        [&](const key_target& t) {
+            if (!best_rowid_unsafe(dbnum)) {
+                if (!run_road(t, label, best_rowid)) return false;
+                if (!t.key.cols.empty()) return true;
+            }
+            // Row identity without SQLSpecialColumns: the declared
+            // key, else the first unique index.
+            auto declared = [](const key_target& k, catalog_stmt& st) {
+                return declared_key(k, st, false);
+            };
+            if (!run_road(t, label, declared)) return false;
+            if (!t.key.cols.empty()) return true;
+            return run_road(t, label, first_unique_index);
+        },
+        error);
 }
 
 primary_key getODBCprimarykey(int dbnum, std::string& schema, std::string& table,
                               const std::string& catalog, bool use_cache) {
     const std::string label = "getODBCprimarykey";
-    return read_primary(dbnum, schema, table, catalog, use_cache, label, key_cache.declared,
-                        [&](const key_target& t) {
-                            auto declared = [](const key_target& k, catalog_stmt& st) {
-                                return declared_key(k, st, true);
-                            };
-                            return run_road(t, label, declared);
-                        });
+    return read_primary(
+        dbnum, schema, table, catalog, use_cache, label, key_cache.declared,
+        [&](const key_target& t) {
+            auto declared = [](const key_target& k, catalog_stmt& st) {
+                return declared_key(k, st, true);
+            };
+            return run_road(t, label, declared);
+        },
+        nullptr);
 }
 
 void clear_primary_key_cache() {

@@ -23,10 +23,12 @@ namespace vyx {
 // foreign-key query takes the place of the catalog call when the profile
 // names one for that direction. summary, when given, receives a summary of
 // what was read, as the trace shows it ("" when nothing was read: a bad
-// connection, or the keys held already).
+// connection, or the keys held already). error, when given, receives ""
+// or why the read failed (the driver's text, or the profile query's outcome).
 std::vector<fk_rec> getODBCForeignKeys(int dbnum, std::string& schema, std::string& table,
                                        const std::string& direction, bool use_cache,
-                                       std::string* summary = nullptr);
+                                       std::string* summary = nullptr,
+                                       std::string* error = nullptr);
 
 // Forgets the foreign keys getODBCForeignKeys remembers (start-up state).
 void clear_foreign_key_cache();
@@ -34,9 +36,11 @@ void clear_foreign_key_cache();
 // The indexes of table (at most 50, 40 columns each), in the driver's order.
 // summary, when given, receives a summary of what was read, as the trace
 // shows it ("" when nothing was read: a bad connection, or the indexes held
-// already).
+// already). error, when given, receives "" or the driver's text of a failed
+// read.
 std::vector<idx_rec> getODBCIndexes(int dbnum, std::string& schema, std::string& table,
-                                    bool use_cache, std::string* summary = nullptr);
+                                    bool use_cache, std::string* summary = nullptr,
+                                    std::string* error = nullptr);
 
 // Forgets the indexes getODBCIndexes remembers (start-up state).
 void clear_index_cache();
@@ -45,8 +49,10 @@ void clear_index_cache();
 // (the call corrupts its heap), and PostgreSQL's answers no rows: there, and whenever the driver
 // gives none, the declared primary key, else the first unique index, is
 // taken.
+// error, when given, receives "" or why the read failed.
 primary_key getODBCprimaryindex(int dbnum, std::string& schema, std::string& table,
-                                const std::string& catalog, bool use_cache);
+                                const std::string& catalog, bool use_cache,
+                                std::string* error = nullptr);
 
 // The declared primary key of table (column names and key name).
 primary_key getODBCprimarykey(int dbnum, std::string& schema, std::string& table,

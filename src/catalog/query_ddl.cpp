@@ -54,7 +54,6 @@ std::string gen_create(const std::string& select_text, const std::string& table_
     std::string result;
     try {
         std::string cat;
-        last_sql_error.clear();
         // Described through a wrapper that returns no rows, so the query is
         // never run for its rows; the line ends keep a trailing "--" comment
         // of the query from swallowing the closing parenthesis.
@@ -62,7 +61,7 @@ std::string gen_create(const std::string& select_text, const std::string& table_
         const table_columns columns = get_colinfo(source_dbnum, "(" + probe + ")", "", "", cat, "",
                                                   "", ui, true, false, false, "gen_create");
         if (ui.stat) ui.stat->set_text("");
-        result = "Error: unable to obtain information on query columns\r\n" + last_sql_error;
+        result = "Error: unable to obtain information on query columns\r\n" + columns.error;
         const int n = columns.count();
         if (n == 0 || !valid_dbnum(target_dbnum)) return result;
         const int src_group = conns[source_dbnum].profile_group;

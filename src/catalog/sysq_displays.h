@@ -6,7 +6,7 @@
 // a privilege list pivoted into a matrix.
 //
 // Every display reports its outcome through set_outcome (into the ui's
-// place for it, and last_sql_error): "" or "Query failed with: "
+// place for it): "" or "Query failed with: "
 // + the error, "Query returned no data", "Display aborted after fetching N
 // rows", "Display truncated at 30000 bytes", "Display truncated at N
 // lines", "Text displayed", or (tree) the object count + " displayed".

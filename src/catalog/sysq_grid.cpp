@@ -200,9 +200,14 @@ int system_grid_query(const platform::grid_model& grid) {
 
 int disp_colinfo(int dbnum, platform::grid_model& grid, const std::string& sql,
                  const marker_list& markers, int queryno, int mode, const std::string& objtype,
-                 std::string& err, const sysq_ui& ui, const std::string& filter) {
+                 std::string& err, const sysq_ui& caller_ui, const std::string& filter) {
     if (debug_on) write_debug("disp_colinfo", std::to_string(mode));
     err.clear();
+    // The list keeps its outcome where the caller gave it no place, so that
+    // the end of the list reads its own.
+    std::string own_outcome;
+    sysq_ui ui = caller_ui;
+    if (!ui.outcome) ui.outcome = &own_outcome;
     sysq_cursor cursor;
     std::int32_t rows = 0;
     try {

@@ -62,12 +62,12 @@ bool is_one_literal(int dbnum, const std::string& v) {
 }  // namespace
 
 void set_outcome(const sysq_ui& ui, const std::string& text) {
-    last_sql_error = text;
     if (ui.outcome) *ui.outcome = text;
 }
 
 const std::string& outcome_of(const sysq_ui& ui) {
-    return ui.outcome ? *ui.outcome : last_sql_error;
+    static const std::string none;
+    return ui.outcome ? *ui.outcome : none;
 }
 
 std::string sysq_open(int dbnum, const std::string& sql, const std::vector<std::string>& markers,
@@ -98,7 +98,7 @@ std::string sysq_open(int dbnum, const std::string& sql, const std::vector<std::
         err = bind_columns(dbnum, group, *cursor.st, cursor.cols, "sysq_open", bind_limit, false,
                            file_cols, false, false, cursor.options);
     }
-    if (err.empty() && !cursor.st) err = last_sql_error;
+    if (err.empty() && !cursor.st) err = "Undiagnosed error in SQLPrep";
     if (!err.empty()) sysq_close(dbnum, cursor, "sysq_open");
     return err;
 }
@@ -139,7 +139,6 @@ std::string sysq_describe(int dbnum, const std::string& sql, std::vector<result_
                        described.begin() + static_cast<std::ptrdiff_t>(cursor.cols) + 1);
     }
     sysq_close(dbnum, cursor, "sysq_describe");
-    if (!err.empty()) last_sql_error = err;
     return err;
 }
 

@@ -53,16 +53,15 @@ struct sysq_ui {
     const wait_ui* wait = nullptr;
     std::optional<catalog_rules> rules = std::nullopt;
     // Where the queries and displays made with this ui leave their outcome
-    // text (see sysq_displays.h) for the run that asked for them; null:
-    // last_sql_error alone.
+    // text (see sysq_displays.h) for the run that asked for them; null: the
+    // outcome is not kept.
     std::string* outcome = nullptr;
 };
 // The options a query made with ui follows.
 catalog_rules rules_of(const sysq_ui& ui);
-// A query's or display's outcome text: into ui.outcome, if any, and into
-// last_sql_error for the callers that still read it there.
+// A query's or display's outcome text: into ui.outcome, if any.
 void set_outcome(const sysq_ui& ui, const std::string& text);
-// The outcome text left for ui: its own where it has a place for one.
+// The outcome text left for ui: "" where it has no place for one.
 const std::string& outcome_of(const sysq_ui& ui);
 
 // An open internal query.
@@ -117,7 +116,7 @@ constexpr std::int32_t sysq_array_rows = 500;
 
 // Runs sql into out (at most sysq_array_rows rows); with trim values are
 // trimmed; the column named text_col (any case; "" none) is joined over all
-// rows into row 1. On failure or no result, out is empty and last_sql_error
+// rows into row 1. On failure or no result, out is empty and ui's outcome
 // is "Query failed with: " + the error text, or "Query returned no data".
 // Returns true when the query ran and its rows were read (none included).
 bool sysq_to_array(int dbnum, const std::string& sql, const std::vector<std::string>& markers,

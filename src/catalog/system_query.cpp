@@ -131,42 +131,38 @@ bool file_query(run_state& s, std::string& status) {
 }
 
 // A catalog display named by a letter of an "O" query's text (the SQL road's
-// letters); types: the text after the letter.
-void catalog_by_letter(run_state& s, char letter, const std::string& types) {
+// letters); types: the text after the letter. Returns "" or the display's
+// failure text.
+std::string catalog_by_letter(run_state& s, char letter, const std::string& types) {
     const sysinfo_request& r = s.r;
     std::string schema = s.v1, filter = r.filter;
     platform::grid_model* g = r.grid;
     switch (letter) {
         case 'S':
-            if (r.tree)
-                GetODBCTables(r.dbnum, g, schema, types, r.mode == sysq_mode::tree_children, r.tree,
-                              r.node_index, r.objtype, filter, r.show_prefix);
-            break;
+            if (!r.tree) return "";
+            return GetODBCTables(r.dbnum, g, schema, types, r.mode == sysq_mode::tree_children,
+                                 r.tree, r.node_index, r.objtype, filter, r.show_prefix);
         case 'T':
-            get_tab_odbc(r.dbnum, r.show_prefix ? r.name : "%", types, g, r.tree, r.node_index,
-                         r.objtype, filter, r.show_prefix);
-            break;
+            return get_tab_odbc(r.dbnum, r.show_prefix ? r.name : "%", types, g, r.tree,
+                                r.node_index, r.objtype, filter, r.show_prefix);
         case 'P':
-            if (g) get_odbc_pk(r.dbnum, *g, s.v1, s.v2, r.dbname);
-            break;
+            return g ? get_odbc_pk(r.dbnum, *g, s.v1, s.v2, r.dbname) : "";
         case 'D':
         case 'F':
-            if (g) get_odbc_fk(r.dbnum, *g, s.v1, s.v2, std::string(1, letter));
-            break;
+            return g ? get_odbc_fk(r.dbnum, *g, s.v1, s.v2, std::string(1, letter)) : "";
         case 'B':
-            if (g)
-                get_odbc_procparm(r.dbnum, *g, s.v1, s.v2,
-                                  conn_of(s).dbms_type == "I" ? r.dbname : "");
-            break;
+            return g ? get_odbc_procparm(r.dbnum, *g, s.v1, s.v2,
+                                         conn_of(s).dbms_type == "I" ? r.dbname : "")
+                     : "";
         case 'I':
-            if (g) get_odbc_index(r.dbnum, *g, s.v1, s.v2);
-            break;
+            return g ? get_odbc_index(r.dbnum, *g, s.v1, s.v2) : "";
         default:
-            break;
+            return "";
     }
 }
 
-void view_from_access(run_state& s) {
+// Returns "" or the display's failure text.
+std::string view_from_access(run_state& s) {
     const sysinfo_request& r = s.r;
     const std::string text = Get_access_view(r.dbnum, r.name);
     if (s.type == "X") {
@@ -174,12 +170,12 @@ void view_from_access(run_state& s) {
             r.viewer->set_text(text);
             r.viewer->move_to_top();
         }
-        return;
+        return "";
     }
     sysq_array = sysq_rows{{"", "text"}, {{}, {"", text}}};
-    if (r.grid)
-        get_viewdef(r.dbnum, *r.grid, r.mode, s.type, r.creator, r.name, r.creator_id, r.name_id,
-                    false, r.ui, r.viewer, sysq_array);
+    if (!r.grid) return "";
+    return get_viewdef(r.dbnum, *r.grid, r.mode, s.type, r.creator, r.name, r.creator_id, r.name_id,
+                       false, r.ui, r.viewer, sysq_array);
 }
 
 // Step 11: a connection that lists its objects through the ODBC catalog.
@@ -189,43 +185,44 @@ void catalog_road(run_state& s, std::string& status) {
     platform::grid_model* g = r.grid;
     std::string schema = s.v1, filter = r.filter;
     const char t = s.type.empty() ? '\0' : s.type[0];
+    std::string error;
     switch (t) {
         case 'S':
-            GetODBCTables(r.dbnum, g, schema, s.sql, r.mode == sysq_mode::tree_children, r.tree,
-                          r.node_index, r.objtype, filter, r.show_prefix);
+            error = GetODBCTables(r.dbnum, g, schema, s.sql, r.mode == sysq_mode::tree_children,
+                                  r.tree, r.node_index, r.objtype, filter, r.show_prefix);
             break;
         case 'T':
-            get_tab_odbc(r.dbnum, r.show_prefix ? s.v1 : "%", s.sql, g, r.tree, r.node_index,
-                         r.objtype, filter, r.show_prefix);
+            error = get_tab_odbc(r.dbnum, r.show_prefix ? s.v1 : "%", s.sql, g, r.tree,
+                                 r.node_index, r.objtype, filter, r.show_prefix);
             break;
         case 'A':
-            if (g) get_odbc_tabacc(r.dbnum, *g, s.v1, s.v2, r.show_prefix);
+            if (g) error = get_odbc_tabacc(r.dbnum, *g, s.v1, s.v2, r.show_prefix);
             break;
         case 'P':
         case 'B':
         case 'I':
-            catalog_by_letter(s, t, "");
+            error = catalog_by_letter(s, t, "");
             break;
         case 'F':
-            catalog_by_letter(s, 'D', "");
+            error = catalog_by_letter(s, 'D', "");
             break;
         case 'R':
-            catalog_by_letter(s, 'F', "");
+            error = catalog_by_letter(s, 'F', "");
             break;
         case 'Q':
         case 'X':
         case 'V':
-            view_from_access(s);
+            error = view_from_access(s);
             break;
         case 'O':
             // Catalog queries dispatch on their text here as on the system
             // tables' road.
-            if (!s.sql.empty()) catalog_by_letter(s, s.sql[0], s.sql.substr(1));
+            if (!s.sql.empty()) error = catalog_by_letter(s, s.sql[0], s.sql.substr(1));
             break;
         default:
             break;
     }
-    if (!last_sql_error.empty()) status = last_sql_error;
+    if (!error.empty()) status = error;
     show_status(r, plural_text("object", g ? g->row_count() : 0) + " displayed");
 }
 
@@ -241,7 +238,7 @@ void columns_instead(run_state& s, std::string& status) {
     if (!columns.conn.empty() && columns.error.empty())
         s.caption = disp_column_info(r.dbnum, *r.grid, columns.cols, s.v1, s.v2);
     else
-        status = last_sql_error;
+        status = columns.error;
 }
 
 // Steps 12 and 13: the system tables' road.
@@ -271,18 +268,17 @@ void sql_road(run_state& s, std::string& status) {
     } else if (t == "V" || t == "Q") {
         sysq_to_array(r.dbnum, s.sql, markers, r.ui, true, "text", sysq_array);
         if (g) {
-            get_viewdef(r.dbnum, *g, r.mode, t, r.creator, r.name, r.creator_id, r.name_id, detail,
-                        r.ui, r.viewer, sysq_array);
-            // The column lookups of the view text leave theirs in the
-            // shared text.
-            set_outcome(r.ui, last_sql_error);
+            const std::string error =
+                get_viewdef(r.dbnum, *g, r.mode, t, r.creator, r.name, r.creator_id, r.name_id,
+                            detail, r.ui, r.viewer, sysq_array);
+            if (!error.empty()) set_outcome(r.ui, error);
         }
     } else if (t == "A" && (c.dbms_type == "O" || c.dbms_type == "M" || c.dbms_type == "E")) {
         if (g) disp_access_grid(r.dbnum, *g, detail, s.sql, markers, r.ui);
     } else if (t == "O") {
-        // The ODBC catalog calls leave their outcome in the shared text.
-        if (!s.sql.empty()) catalog_by_letter(s, s.sql[0], s.sql.substr(1));
-        set_outcome(r.ui, last_sql_error);
+        const std::string error =
+            s.sql.empty() ? std::string() : catalog_by_letter(s, s.sql[0], s.sql.substr(1));
+        if (!error.empty()) set_outcome(r.ui, error);
     } else if (r.mode == sysq_mode::arrays) {
         sysq_to_array(r.dbnum, s.sql, markers, r.ui, true, "", sysq_array);
     } else if ((r.mode == sysq_mode::tree_children || r.mode == sysq_mode::tree_children_2) &&
@@ -313,10 +309,10 @@ std::string run(const sysinfo_request& r, std::string& status) {
         std::string cat = r.dbname;
         const table_columns columns = get_colinfo(r.dbnum, "", s.v1, s.v2, cat, r.creator_id,
                                                   r.name_id, r.ui, true, false, false, "");
-        if (last_sql_error.empty() && r.grid)
+        if (columns.error.empty() && r.grid)
             s.caption = disp_column_info(r.dbnum, *r.grid, columns.cols, s.v1, s.v2);
         else
-            status = last_sql_error;
+            status = columns.error;
         return s.caption;
     }
     set_values(s);
@@ -347,7 +343,6 @@ std::string GetSystemInfo(const sysinfo_request& request, std::string& status_te
         write_debug("GetSystemInfo", "Query=" + std::to_string(request.queryno),
                     "Parms=" + request.creator + "," + request.name + "," + request.creator_id +
                         "," + request.name_id + "," + request.dbname);
-    last_sql_error.clear();
     status_text.clear();
     std::string caption;
     try {

@@ -100,12 +100,11 @@ void take_row(table_list_state& s, SQLHSTMT h) {
     if (s.grid) add_grid_row(s, h);
 }
 
-void read_tables(table_list_state& s, catalog_stmt& st, const std::string& types, bool use_schema) {
+// "" or the failure's text ("Error during " the label, then the driver's).
+std::string read_tables(table_list_state& s, catalog_stmt& st, const std::string& types,
+                        bool use_schema) {
     SQLRETURN rc = call_tables(s.dbnum, st.handle(), s.schema, types, use_schema);
-    if (!SQL_SUCCEEDED(rc)) {
-        st.error(true);
-        return;
-    }
+    if (!SQL_SUCCEEDED(rc)) return st.headed_error();
     fetch_outcome f = st.fetch();
     if (f == fetch_outcome::row && !s.tree_mode && s.grid) {
         s.grid->set_redraw(false);
@@ -113,48 +112,51 @@ void read_tables(table_list_state& s, catalog_stmt& st, const std::string& types
         s.grid->clear_selection();
     }
     for (; f == fetch_outcome::row; f = st.fetch()) take_row(s, st.handle());
-    if (f == fetch_outcome::error) st.error(true);
+    return f == fetch_outcome::error ? st.headed_error() : std::string();
 }
 
 }  // namespace
 
-void GetODBCTables(int dbnum, platform::grid_model* grid, std::string& schema,
-                   const std::string& types, bool tree_mode, tree_target* tree, int node,
-                   const std::string& listed_type, std::string& filter, bool use_schema) {
+std::string GetODBCTables(int dbnum, platform::grid_model* grid, std::string& schema,
+                          const std::string& types, bool tree_mode, tree_target* tree, int node,
+                          const std::string& listed_type, std::string& filter, bool use_schema) {
     if (debug_on) write_debug("GetODBCTables", schema, types, bool_to_yn(tree_mode));
     if (schema == no_schema) schema.clear();
     const bool filtering = !filter.empty();
     if (filtering && filter[0] == '.') filter.erase(0, 1);
     table_list_state s{dbnum, grid, tree, node, schema, listed_type, tree_mode, 0, ""};
+    std::string error;
     try {
         catalog_stmt st(dbnum, "GetODBCTables");
-        if (!st.ok())
-            st.error(true);
-        else
-            read_tables(s, st, types, use_schema);
+        error = st.ok() ? read_tables(s, st, types, use_schema) : st.headed_error();
     } catch (const std::exception& e) {
-        last_sql_error = std::string("Error during GetODBCTables\r\n") + e.what();
+        error = std::string("Error during GetODBCTables\r\n") + e.what();
     }
-    if (!grid) return;
+    if (!grid) return error;
     grid->set_row_count(s.taken);
     std::int32_t shown = 0;
     if (filtering) do_filter(filter, *grid, nullptr, -1, shown);
     grid->edit_appearance().tag = filtering ? std::to_string(shown) : "0";
     finish_list_grid(*grid, 1.4);
+    return error;
 }
 
-void get_tab_odbc(int dbnum, const std::string& schema, const std::string& types,
-                  platform::grid_model* grid, tree_target* tree, int node,
-                  const std::string& listed_type, std::string& filter, bool use_schema) {
+std::string get_tab_odbc(int dbnum, const std::string& schema, const std::string& types,
+                         platform::grid_model* grid, tree_target* tree, int node,
+                         const std::string& listed_type, std::string& filter, bool use_schema) {
     if (debug_on)
         write_debug("get_tab_odbc", types, std::to_string(dbnum), schema, std::to_string(node));
+    std::string error;
     try {
         std::string s = schema;
-        GetODBCTables(dbnum, grid, s, types, false, tree, node, listed_type, filter, use_schema);
+        error = GetODBCTables(dbnum, grid, s, types, false, tree, node, listed_type, filter,
+                              use_schema);
     } catch (const std::exception& e) {
         report_error("get_tab_odbc", e);
+        error = e.what();
     }
     current_host().restore_cursor();
+    return error;
 }
 
 std::string GetODBCTablesnew(int dbnum, stmt_ptr& st, bool& ok, const std::string& op,

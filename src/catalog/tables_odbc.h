@@ -17,18 +17,18 @@ namespace vyx {
 // with tree_mode the distinct schemas as nodes "C" + node + "." + n under
 // "T" + node. schema "(noschema)" counts as empty; it is passed only with
 // use_schema. A filter (a leading "." dropped) is applied to the grid; the
-// grid's tag is then the number of rows shown, else "0". A failure leaves
-// "Error during GetODBCTables" + CRLF + the driver's text in
-// last_sql_error; the rows read stay.
-void GetODBCTables(int dbnum, platform::grid_model* grid, std::string& schema,
-                   const std::string& types, bool tree_mode, tree_target* tree, int node,
-                   const std::string& listed_type, std::string& filter, bool use_schema);
+// grid's tag is then the number of rows shown, else "0". Returns "" or the
+// failure's text, "Error during GetODBCTables" + CRLF + the driver's text;
+// the rows read stay.
+std::string GetODBCTables(int dbnum, platform::grid_model* grid, std::string& schema,
+                          const std::string& types, bool tree_mode, tree_target* tree, int node,
+                          const std::string& listed_type, std::string& filter, bool use_schema);
 
-// GetODBCTables into the grid with the hourglass; failures are reported as
-// "get_tab_odbc".
-void get_tab_odbc(int dbnum, const std::string& schema, const std::string& types,
-                  platform::grid_model* grid, tree_target* tree, int node,
-                  const std::string& listed_type, std::string& filter, bool use_schema);
+// GetODBCTables into the grid with the hourglass; returns its failure's
+// text, and reports an exception as "get_tab_odbc".
+std::string get_tab_odbc(int dbnum, const std::string& schema, const std::string& types,
+                         platform::grid_model* grid, tree_target* tree, int node,
+                         const std::string& listed_type, std::string& filter, bool use_schema);
 
 // A cursor over the table names of a schema. op "O" opens it (returns ""),
 // "N" returns the next name ("" at the end; the statement stays open), any

@@ -49,44 +49,40 @@ void trace_types(int group) {
 
 }  // namespace
 
-void getODBCcoltypes(odbc_handle hdbc, int dbnum) {
+std::string getODBCcoltypes(odbc_handle hdbc, int dbnum) {
     if (debug_on)
         write_debug("getODBCcoltypes", std::to_string(dbnum),
                     std::to_string(reinterpret_cast<std::uintptr_t>(hdbc)));
-    if (!valid_dbnum(dbnum)) return;
+    if (!valid_dbnum(dbnum)) return "";
     const int group = conns[dbnum].profile_group;
-    if (!valid_group(group)) return;
+    if (!valid_group(group)) return "";
     catalog_stmt st(dbnum, "getODBCcoltypes");
     if (!st.ok()) {
-        last_sql_error = "Error during ColTypeAlloc\r\n" + st.alloc_error();
         prof_type_count[group] = 0;
-        return;
+        return "Error during ColTypeAlloc\r\n" + st.alloc_error();
     }
+    std::string error;
     try {
-        if (!SQL_SUCCEEDED(SQLGetTypeInfoW(st.handle(), SQL_ALL_TYPES))) {
-            st.error(false);
-            return;
-        }
+        if (!SQL_SUCCEEDED(SQLGetTypeInfoW(st.handle(), SQL_ALL_TYPES))) return st.error();
         fetch_outcome f = st.fetch();
-        if (f == fetch_outcome::error) {
-            st.error(false);
-            return;
-        }
+        if (f == fetch_outcome::error) return st.error();
         int n = 0;
         for (; f == fetch_outcome::row && n < max_prof_types; f = st.fetch())
             prof_types[group][++n] = read_type(dbnum, st.handle());
-        if (f == fetch_outcome::error) st.error(false);
+        if (f == fetch_outcome::error) error = st.error();
         prof_type_count[group] = static_cast<std::int16_t>(n);
     } catch (const std::exception& e) {
-        last_sql_error = e.what();
+        error = e.what();
     }
     if (debug_on) trace_types(group);
+    return error;
 }
 
-void get_odbc_tabacc(int dbnum, platform::grid_model& grid, const std::string& schema,
-                     const std::string& table, bool use_schema) {
+std::string get_odbc_tabacc(int dbnum, platform::grid_model& grid, const std::string& schema,
+                            const std::string& table, bool use_schema) {
     if (debug_on) write_debug("get_odbc_tabacc", schema, table);
     std::int32_t rows = 0;
+    std::string error;
     try {
         catalog_stmt st(dbnum, "get_odbc_tabacc");
         const pattern_escape esc = search_escape(dbnum);
@@ -95,7 +91,7 @@ void get_odbc_tabacc(int dbnum, platform::grid_model& grid, const std::string& s
         if (!st.ok() ||
             !SQL_SUCCEEDED(SQLTablePrivilegesW(st.handle(), nullptr, 0, a_schema.ptr(),
                                                a_schema.len(), a_table.ptr(), a_table.len()))) {
-            st.error(true);
+            error = st.headed_error();
         } else {
             grid.set_redraw(false);
             grid.clear_selection();
@@ -106,14 +102,15 @@ void get_odbc_tabacc(int dbnum, platform::grid_model& grid, const std::string& s
                 for (int c = 0; c < 4; ++c)
                     set_cell_if(grid, rows, c + 1, col_text(st.handle(), c + 4));
             }
-            if (f == fetch_outcome::error) st.error(true);
+            if (f == fetch_outcome::error) error = st.headed_error();
         }
     } catch (const std::exception& e) {
-        last_sql_error = std::string("Error during get_odbc_tabacc\r\n") + e.what();
+        error = std::string("Error during get_odbc_tabacc\r\n") + e.what();
     }
     grid.set_row_count(rows);
     finish_list_grid(grid, 1.4);
     current_host().restore_cursor();
+    return error;
 }
 
 }  // namespace vyx

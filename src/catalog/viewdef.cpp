@@ -109,13 +109,14 @@ std::string viewer_text(std::string text) {
 
 }  // namespace
 
-void get_viewdef(int dbnum, platform::grid_model& grid, int mode, const std::string& type,
-                 const std::string& creator, const std::string& name, const std::string& creator_id,
-                 const std::string& name_id, bool detail, const sysq_ui& ui, text_viewer* viewer,
-                 const sysq_rows& text_rows) {
+std::string get_viewdef(int dbnum, platform::grid_model& grid, int mode, const std::string& type,
+                        const std::string& creator, const std::string& name,
+                        const std::string& creator_id, const std::string& name_id, bool detail,
+                        const sysq_ui& ui, text_viewer* viewer, const sysq_rows& text_rows) {
     (void)detail;
     if (debug_on)
         write_debug("get_viewdef", creator, name, type, std::to_string(text_rows.row_count()));
+    std::string error;
     try {
         grid.set_redraw(false);
         grid.set_row_count(500);
@@ -142,6 +143,7 @@ void get_viewdef(int dbnum, platform::grid_model& grid, int mode, const std::str
             if (paren == 0 || (as > 0 && as < paren)) {
                 columns = get_colinfo(dbnum, "", creator, name, cat, creator_id, name_id, ui, false,
                                       false, false, "get_viewdef");
+                if (!columns.error.empty()) error = columns.error;
                 if (type == "Q" && !columns.conn.empty() && as > 0) {
                     std::string list;
                     for (int i = 1; i <= columns.count(); ++i)
@@ -152,6 +154,7 @@ void get_viewdef(int dbnum, platform::grid_model& grid, int mode, const std::str
             if (type != "Q") {
                 columns = get_colinfo(dbnum, "", creator, name, cat, creator_id, name_id, ui, false,
                                       false, false, "get_viewdef");
+                if (!columns.error.empty()) error = columns.error;
                 view_grid g{grid};
                 show_formatted(dbnum, g, qi, v, columns, ui);
                 grid.set_row_count(g.rows);
@@ -172,9 +175,11 @@ void get_viewdef(int dbnum, platform::grid_model& grid, int mode, const std::str
         }
     } catch (const std::exception& e) {
         report_error("get_viewdef", e);
+        error = e.what();
     }
     finish_list_grid(grid, 1.4);
     current_host().restore_cursor();
+    return error;
 }
 
 }  // namespace vyx

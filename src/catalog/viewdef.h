@@ -15,10 +15,11 @@ namespace vyx {
 
 // Shows the view text held in column 1 of text_rows (rows joined). mode 3
 // (the right grid) or 4 (a detail window) also puts the first cell's text
-// into the viewer when one is given.
-void get_viewdef(int dbnum, platform::grid_model& grid, int mode, const std::string& type,
-                 const std::string& creator, const std::string& name, const std::string& creator_id,
-                 const std::string& name_id, bool detail, const sysq_ui& ui, text_viewer* viewer,
-                 const sysq_rows& text_rows);
+// into the viewer when one is given. Returns "" or the failure of the
+// view's column lookups (or of the display).
+std::string get_viewdef(int dbnum, platform::grid_model& grid, int mode, const std::string& type,
+                        const std::string& creator, const std::string& name,
+                        const std::string& creator_id, const std::string& name_id, bool detail,
+                        const sysq_ui& ui, text_viewer* viewer, const sysq_rows& text_rows);
 
 }  // namespace vyx

@@ -213,7 +213,7 @@ void data_compare_window::load_sgcols(int index) {
         status_->set_text("");
         if (columns.conn.empty()) return;
         if (columns.empty()) {
-            msgbox(last_sql_error);
+            msgbox(columns.error);
             return;
         }
         g.set_row_count(columns.count());

@@ -43,7 +43,6 @@ int append_to_file(const std::string& path, const std::string& text) {
 
 void report_error(const std::string& proc, const std::string& error_text,
                   const std::string& extra) {
-    last_sql_error = error_text;
     std::string msg = "Processing error at " + proc + crlf + error_text;
     if (!extra.empty()) msg += crlf + extra;
     current_host().restore_cursor();
@@ -78,7 +77,6 @@ void show_error(const std::string& text) {
 
 void trace_error(const std::string& proc, const std::string& error_text, const std::string& extra) {
     if (!debug_on) return;
-    last_sql_error = error_text;
     write_debug("Processing error at " + proc, error_text, extra);
 }
 

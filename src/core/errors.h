@@ -9,7 +9,7 @@
 namespace vyx {
 
 // Reports an error trapped in the named procedure: "Processing error at "
-// & proc & CRLF & the error text [& CRLF & extra]. Also sets last_sql_error.
+// & proc & CRLF & the error text [& CRLF & extra].
 void report_error(const std::string& proc, const std::string& error_text,
                   const std::string& extra = "");
 void report_error(const std::string& proc, const std::exception& e, const std::string& extra = "");

@@ -34,9 +34,6 @@ inline date_time audit_date = zero_date();
 
 inline std::string os_user;
 
-// The error text written by the reporter and the ODBC layer.
-inline std::string last_sql_error;
-
 // Set by Esc and every Abort button (possibly from the cancel window's
 // thread); tested by every long loop.
 inline std::atomic<bool> abort_flag{false};

@@ -637,7 +637,6 @@ void do_sql(sql_call& c) {
     c.msg.clear();
     c.kept_open = false;
     c.secs = 0;
-    last_sql_error.clear();
     c.diag = diag_answer{};
     // A statement the call goes on with (Get More Rows) starts its warnings
     // and its error afresh.

@@ -304,7 +304,7 @@ void explorer_window::menexport() {
                             session_.creator_id, session_.tname_id, ui(), false, false, false, "");
             if (columns.empty()) {
                 // Nothing is exported from another table's columns.
-                set_status(columns.error.empty() ? last_sql_error : columns.error);
+                set_status(columns.error);
                 return;
             }
             const sql_call call = run_statement(columns.selsql, "FP");
@@ -329,7 +329,7 @@ void explorer_window::menxsql() {
                     session_.creator_id, session_.tname_id, ui(), false, false, false, "");
     std::string text = export_sql_text(session_.dbnum, columns);
     if (text.empty()) {
-        set_status(columns.error.empty() ? last_sql_error : columns.error);
+        set_status(columns.error);
         return;
     }
     show_msgbox(text, this, "Export SQL", true, false);

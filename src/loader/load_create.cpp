@@ -69,7 +69,7 @@ bool describe_source(const load_options& o, int src, int target, status_text* st
                     false, "gen_create", true);
     if (status) status->set_text("");
     if (columns.empty()) {
-        err = "Error: unable to obtain information on load source\r\n" + last_sql_error;
+        err = "Error: unable to obtain information on load source\r\n" + columns.error;
         return false;
     }
     const int from = conns[src].profile_group, to = conns[target].profile_group;

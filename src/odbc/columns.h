@@ -52,7 +52,7 @@ std::string describe_result(int dbnum, statement& st, int& column_count, bool ev
 // bound as character data (bind_all_strings), and whether long values may go
 // to files (lob_mode). Returns "" or the error text: execution_cancelled
 // when the statement was cancelled while its columns were bound (the
-// driver's text then stays in last_sql_error).
+// driver's text then is in the statement's diag.error).
 std::string bind_columns(int dbnum, int group, statement& st, int& column_count,
                          const std::string& caller, std::int32_t max_len, bool lobs_allowed,
                          bool& file_cols, bool lobs_forced, bool export_mode,

@@ -125,22 +125,18 @@ std::string SqlErrMsg(int dbnum, void* hstmt, const std::string& label, bool rec
     std::string text = format_diags(*captured);
     if (text.empty())
         text = "Statement has failed, however your database does not return any error information";
-    if (record) {
-        last_sql_error = "Error during " + label + crlf + text;
-        if (answer) answer->error = last_sql_error;
-    }
+    if (record && answer) answer->error = "Error during " + label + crlf + text;
     if (debug_on)
         write_debug("SqlErrMsg", label, codes.sqlstate, codes.native_err, flatten_text(text, 200));
     return text;
 }
 
 void record_error(diag_answer& answer, const std::string& text) {
-    answer.error = last_sql_error = text;
+    answer.error = text;
 }
 
 void forget_error(diag_answer& answer) {
     answer.error.clear();
-    last_sql_error.clear();
 }
 
 std::string SqlErrMsgD(void* hdbc, const std::string& label, diag_answer* answer) {
@@ -148,8 +144,7 @@ std::string SqlErrMsgD(void* hdbc, const std::string& label, diag_answer* answer
     diag_list diags = hdbc ? read_diags(SQL_HANDLE_DBC, hdbc) : read_diags(SQL_HANDLE_ENV, henv);
     give_codes(codes_of(diags), answer);
     std::string text = format_diags(diags);
-    last_sql_error = "Error during " + label + crlf + text;
-    if (answer) answer->error = last_sql_error;
+    if (answer) answer->error = "Error during " + label + crlf + text;
     if (debug_on) write_debug("SqlErrMsgD", label, flatten_text(text, 200));
     return text;
 }

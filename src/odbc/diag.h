@@ -60,19 +60,16 @@ std::string format_diags(const diag_list& diags);
 // dbnum: each record as " " (first) or CRLF (later), the SQLSTATE, "(",
 // its native code, ")" and the message. With answer, its SQLSTATE and
 // native code become those of the records, and with record its error
-// "Error during " & label & CRLF & text (as last_sql_error, for the
-// callers that still read it). captured: records already read by a worker
-// thread.
+// "Error during " & label & CRLF & text. captured: records already read by
+// a worker thread.
 std::string SqlErrMsg(int dbnum, void* hstmt, const std::string& label, bool record,
                       const diag_list* captured = nullptr, diag_answer* answer = nullptr);
-// A step's own failure text becomes answer's error (and last_sql_error, for
-// the callers that still read it).
+// A step's own failure text becomes answer's error.
 void record_error(diag_answer& answer, const std::string& text);
 // A failure the step recorded and then found harmless is taken back.
 void forget_error(diag_answer& answer);
 // The error text of a connection (or, with no handle, the environment)
-// alone; always records the failure (in last_sql_error, and with answer
-// as SqlErrMsg).
+// alone; with answer, records the failure as SqlErrMsg does.
 std::string SqlErrMsgD(void* hdbc, const std::string& label, diag_answer* answer = nullptr);
 // Collects the warnings of a statement into into.warnings (truncation
 // warnings and DB2's SQL0100W left out, bracketed prefixes removed, a
@@ -84,7 +81,7 @@ std::string collect_statement_warnings(int dbnum, void* hstmt, const std::string
 std::string installer_errors(const std::string& label);
 
 // The SQLSTATE of the first record in a text that holds what format_diags
-// made of a failure's records (an error text, or last_sql_error with its
+// made of a failure's records (an error text, with or without its
 // "Error during" line): the five characters before the first record's "(";
 // "" when the text names none.
 std::string first_sqlstate_in(const std::string& text);

@@ -255,7 +255,6 @@ std::vector<row_exec> execute_rows(int dbnum, statement& st, std::size_t rows,
 
 std::string execute_direct(int dbnum, const std::string& sql, bool audit, bool busy_check,
                            bool trace, diag_answer* answer) {
-    last_sql_error.clear();
     if (answer) *answer = diag_answer{};
     if (busy_check && query_running) return query_in_process;
     query_running = true;

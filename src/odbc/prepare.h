@@ -1,7 +1,7 @@
 #pragma once
 // Preparing and executing statements. Every operation returns its outcome
-// as text: "" on success, else the error text (the failing call's label is
-// in last_sql_error as "Error during ...").
+// as text: "" on success, else the error text (with the failing call's
+// label, "Error during ...", in the statement's or the caller's answer).
 //
 // UI thread only; the blocking driver calls run on worker threads while the
 // wait step keeps the windows alive (wait.h).

@@ -56,15 +56,16 @@ struct wide_arg {
     std::u16string text;
 };
 
-// Reads the rows of the catalog call into proc_cols.
-void read_rows(int dbnum, SQLHSTMT h) {
+// Reads the rows of the catalog call into proc_cols; "" or the failure's
+// text.
+std::string read_rows(int dbnum, SQLHSTMT h) {
     const conn_info& c = conns[dbnum];
     SQLRETURN rc = SQLFetch(h);
     if (rc != SQL_SUCCESS && rc != SQL_NO_DATA && rc != SQL_SUCCESS_WITH_INFO) {
         diag_answer answer;
         SqlErrMsg(dbnum, h, "getODBCProcCols", true, nullptr, &answer);
         msgbox(answer.error);
-        return;
+        return answer.error;
     }
     int direction = 0, type = 0, size = 0, digits = 0, nullable = 0;
     while (SQL_SUCCEEDED(rc) && proc_cols_count < max_entries) {
@@ -96,12 +97,13 @@ void read_rows(int dbnum, SQLHSTMT h) {
         }
         rc = SQLFetch(h);
     }
+    return "";
 }
 
 }  // namespace
 
-void getODBCProcCols(int dbnum, const std::string& schema, const std::string& proc,
-                     const std::string& catalog) {
+std::string getODBCProcCols(int dbnum, const std::string& schema, const std::string& proc,
+                            const std::string& catalog) {
     if (debug_on) write_debug("getODBCProcCols", std::to_string(dbnum), schema, proc, catalog);
     if (proc_cols.empty()) {
         proc_cols.assign(max_entries + 1, {});
@@ -109,9 +111,12 @@ void getODBCProcCols(int dbnum, const std::string& schema, const std::string& pr
     }
     proc_cols_count = 0;
     stmt_ptr st;
+    std::string failure;
     try {
         std::string err;
-        st = statement::allocate(dbnum, "getODBCProcCols", err);
+        diag_answer refused;
+        st = statement::allocate(dbnum, "getODBCProcCols", err, nullptr, &refused);
+        failure = refused.error;
         if (st) {
             conns[dbnum].last_used = now();
             std::string sch = schema, name = proc, cat = catalog;
@@ -131,12 +136,14 @@ void getODBCProcCols(int dbnum, const std::string& schema, const std::string& pr
                 diag_answer answer;
                 SqlErrMsg(dbnum, st->handle(), "getODBCProcCols", true, nullptr, &answer);
                 msgbox(answer.error);
+                failure = answer.error;
             } else {
-                read_rows(dbnum, st->handle());
+                failure = read_rows(dbnum, st->handle());
             }
         }
     } catch (const std::exception& e) {
         report_error("getODBCProcCols", e);
+        failure = e.what();
     }
     finish_statement(dbnum, st, "GetODBCProcCols", true);
     proc_cols_attrs = 7;
@@ -149,6 +156,7 @@ void getODBCProcCols(int dbnum, const std::string& schema, const std::string& pr
         }
         write_debug("getODBCProcCols", line);
     }
+    return failure;
 }
 
 }  // namespace vyx

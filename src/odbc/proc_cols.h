@@ -21,8 +21,8 @@ inline int proc_cols_count = 0, proc_cols_attrs = 0, proc_cols_alloc = 0;
 // (direction 5) included where the driver lists one. Schema and catalog
 // may be empty; with a schema and no procedure name the schema is taken as
 // the name. A failure is shown in a message box and leaves the table empty
-// or partial.
-void getODBCProcCols(int dbnum, const std::string& schema, const std::string& proc,
-                     const std::string& catalog);
+// or partial; its text is returned ("" when the parameters were read).
+std::string getODBCProcCols(int dbnum, const std::string& schema, const std::string& proc,
+                            const std::string& catalog);
 
 }  // namespace vyx

@@ -367,11 +367,10 @@ namespace {
 // Describes "(" text ")": true when it gives columns; the error otherwise.
 bool expression_has_columns(const query_model& m, const std::string& text, std::string& error) {
     std::string catalog;
-    last_sql_error.clear();
     const table_columns columns = get_colinfo(m.dbnum, "(" + text + ")", "", "", catalog, "", "",
                                               m.ui, true, false, false, "");
     if (!columns.empty()) return true;
-    error = last_sql_error.empty() ? columns.error : last_sql_error;
+    error = columns.error;
     return false;
 }
 

@@ -202,7 +202,8 @@ void search_table_window::load_cols() {
     if (table_cols_.conn.empty()) return;
     const int n = table_cols_.count();
     if (n == 0) {
-        lblstatus_->setText(to_q("Unable to find column info for " + Tname + " " + last_sql_error));
+        lblstatus_->setText(
+            to_q("Unable to find column info for " + Tname + " " + table_cols_.error));
         return;
     }
     const int group = valid_dbnum(dbnum) ? conns[dbnum].profile_group : 0;

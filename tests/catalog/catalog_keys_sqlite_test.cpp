@@ -38,9 +38,9 @@ class catalog_keys : public test::sqlite_schema_test {
     }
     // The keys read, and in summary what the trace shows of them.
     std::vector<fk_rec> foreign_keys(const std::string& table, const std::string& dir, bool cache,
-                                     std::string* summary = nullptr) {
+                                     std::string* summary = nullptr, std::string* error = nullptr) {
         std::string schema, t = table;
-        return getODBCForeignKeys(1, schema, t, dir, cache, summary);
+        return getODBCForeignKeys(1, schema, t, dir, cache, summary, error);
     }
     platform::grid_model grid_;
 };
@@ -137,8 +137,9 @@ TEST_F(catalog_keys, a_profile_foreign_key_query_takes_names_safely_and_merges_r
     exec(1, "create table \"kid's\" (x integer references \"it's\" (x))");
     for (const char* parms : {"N", "Y"}) {
         use_parms = parms;
-        const std::vector<fk_rec> keys = foreign_keys("kid's", "P", false);
-        ASSERT_EQ(keys.size(), 1u) << parms << " " << last_sql_error;
+        std::string error;
+        const std::vector<fk_rec> keys = foreign_keys("kid's", "P", false, nullptr, &error);
+        ASSERT_EQ(keys.size(), 1u) << parms << " " << error;
         const fk_rec& k = keys[0];
         EXPECT_EQ(k.fk_pk_table, "it's");
         EXPECT_EQ(k.fk_fk_table, "kid's");

@@ -255,9 +255,11 @@ TEST_F(catalog_lists, object_lists_grow_their_grid_and_stop_on_abort) {
     h.grid = &grid_;
     h.after = 100;
     scoped_host scope(h);
-    last_sql_error.clear();
-    disp_colinfo(1, grid_, numbers, {}, 0, 3, "", err, {}, "");
-    EXPECT_EQ(last_sql_error, "Display aborted after fetching 128 rows");
+    std::string outcome;
+    sysq_ui ui;
+    ui.outcome = &outcome;
+    disp_colinfo(1, grid_, numbers, {}, 0, 3, "", err, ui, "");
+    EXPECT_EQ(outcome, "Display aborted after fetching 128 rows");
     EXPECT_EQ(grid_.row_count(), 128);
     EXPECT_FALSE(abort_flag);
 }
@@ -296,13 +298,15 @@ TEST_F(catalog_lists, text_values_of_any_length_come_back_whole) {
 
 TEST_F(catalog_lists, one_long_value_is_cut_in_a_grid_but_whole_in_a_viewer) {
     const std::string sql = "select replace(hex(zeroblob(20000)), '0', 'ab')";  // 80000 characters
-    std::string err;
-    disp_colinfo_oneval(1, &grid_, sql, {}, 3, false, err, {}, nullptr);
-    EXPECT_EQ(last_sql_error, "Display truncated at 30000 bytes");
+    std::string err, outcome;
+    sysq_ui ui;
+    ui.outcome = &outcome;
+    disp_colinfo_oneval(1, &grid_, sql, {}, 3, false, err, ui, nullptr);
+    EXPECT_EQ(outcome, "Display truncated at 30000 bytes");
     EXPECT_EQ(grid_.cell(1, 1).size(), 80000u);  // the rows read so far are shown
     test::memory_viewer viewer;
-    disp_colinfo_oneval(1, &grid_, sql, {}, 3, false, err, {}, &viewer);
-    EXPECT_EQ(last_sql_error, "Text displayed");
+    disp_colinfo_oneval(1, &grid_, sql, {}, 3, false, err, ui, &viewer);
+    EXPECT_EQ(outcome, "Text displayed");
     EXPECT_EQ(viewer.text.size(), 80000u);
     EXPECT_TRUE(viewer.at_top);
 }

@@ -72,7 +72,6 @@ TEST_F(trace_audit, report_error_messages) {
     report_error("load_comp", "Cannot load libvyxcancel.so");
     ASSERT_EQ(host_.messages().size(), 3u);
     EXPECT_EQ(host_.messages()[0], "Processing error at do_thing\r\nDisk full\r\nwhile saving");
-    EXPECT_EQ(last_sql_error, "Cannot load libvyxcancel.so");
     // Capitals: the plain message, no component hint.
     EXPECT_EQ(host_.messages()[1], "Processing error at load_grid\r\nCannot load SGGRID.OCX");
     EXPECT_NE(host_.messages()[2].find("registered correctly.After you click OK"),

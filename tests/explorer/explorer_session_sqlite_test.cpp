@@ -322,8 +322,10 @@ TEST_F(explorer_sqlite, closing_with_pending_work_asks_and_rolls_back_on_no) {
     EXPECT_TRUE(s.query_close());
     EXPECT_FALSE(conns[1].txn_mode);
     sysq_rows rows;
-    ASSERT_TRUE(sysq_to_array(1, "select count(*) from dept", {}, {}, true, "", rows))
-        << last_sql_error;
+    std::string outcome;
+    sysq_ui ui;
+    ui.outcome = &outcome;
+    ASSERT_TRUE(sysq_to_array(1, "select count(*) from dept", {}, ui, true, "", rows)) << outcome;
     EXPECT_EQ(rows.at(1, 1), "1");  // rolled back, not left to the disconnect
 }
 

@@ -44,8 +44,7 @@ inline std::string sign_on_with_profile(int dbnum, const std::string& conn_str,
 }
 
 inline bool failed(const std::string& status) {
-    return status.rfind("Query failed with: ", 0) == 0 ||
-           last_sql_error.rfind("Query failed", 0) == 0;
+    return status.rfind("Query failed with: ", 0) == 0;
 }
 
 // Details run for the first object of each type and for every object named

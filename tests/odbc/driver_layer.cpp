@@ -24,11 +24,15 @@ void driver_layer::insert_series(const std::string& table, int n) {
 
 std::string driver_layer::run_prepared(const std::string& sql,
                                        const std::vector<std::string>& values, stmt_ptr& st,
-                                       int dbnum) {
+                                       int dbnum, diag_answer* answer) {
     std::string text = sql;
-    std::string err =
-        prepare_sql(dbnum, 0, st, text, 0, false, nullptr, false, false, false, false);
-    if (!err.empty()) return err;
+    diag_answer prepared;
+    std::string err = prepare_sql(dbnum, 0, st, text, 0, false, nullptr, false, false, false, false,
+                                  nullptr, nullptr, &prepared);
+    if (!err.empty()) {
+        if (answer) *answer = st ? st->diag : prepared;
+        return err;
+    }
     parm_list parms(values.size() + 1);
     for (size_t i = 0; i < values.size(); ++i) {
         // A value written as the fetch writes a long-value file stands for the file.
@@ -38,10 +42,12 @@ std::string driver_layer::run_prepared(const std::string& sql,
         pp.is_null = false;
     }
     err = bind_parameters(dbnum, *st, num_parms, parms, false, false, user_fetch_options().unicode);
-    if (!err.empty()) return err;
     std::int32_t rows = 0;
     bool file_failed = false;
-    return execute_prepared(dbnum, *st, rows, nullptr, nullptr, false, true, file_failed);
+    if (err.empty())
+        err = execute_prepared(dbnum, *st, rows, nullptr, nullptr, false, true, file_failed);
+    if (!err.empty() && answer) *answer = st ? st->diag : diag_answer{};
+    return err;
 }
 
 }  // namespace vyx::test

@@ -18,9 +18,11 @@ class driver_layer : public odbc_test {
     // Inserts ids 1..n into table(id).
     void insert_series(const std::string& table, int n);
     // Prepares sql, binds values (1-based in proc_parms) and executes it
-    // once; keeps the statement in st. Returns "" or the error text.
+    // once; keeps the statement in st. Returns "" or the error text; answer,
+    // when given, receives the failed call's answer (its error names the
+    // call).
     std::string run_prepared(const std::string& sql, const std::vector<std::string>& values,
-                             stmt_ptr& st, int dbnum = 1);
+                             stmt_ptr& st, int dbnum = 1, diag_answer* answer = nullptr);
 
     bool pg = false;
     std::string blob_type;   // binary column type

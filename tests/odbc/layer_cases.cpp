@@ -146,7 +146,7 @@ TEST_F(driver_layer, parameter_value_sent_from_a_file_in_chunks) {
             ASSERT_EQ(run_prepared("insert into docs values (?, ?)",
                                    {std::to_string(++id), file_value_marker + dir_.file(file)}, st),
                       "")
-                << file << " " << last_sql_error;
+                << file;
             finish_statement(1, st, "test", false);
         }
         fetch_options whole = user_fetch_options();
@@ -226,11 +226,12 @@ TEST_F(driver_layer, short_write_to_a_long_value_file_fails_the_row) {
 TEST_F(driver_layer, bad_sql_names_the_call_and_state_and_leaves_no_handle) {
     int before = statement::open_handles();
     stmt_ptr st;
-    std::string err = run_prepared("selec 1 from nowhere", {}, st);
+    diag_answer answer;
+    std::string err = run_prepared("selec 1 from nowhere", {}, st, 1, &answer);
     EXPECT_NE(err, "");
-    EXPECT_TRUE(last_sql_error.rfind("Error during SQLPrepare\r\n", 0) == 0 ||
-                last_sql_error.rfind("Error during SQLExecute\r\n", 0) == 0)
-        << last_sql_error;
+    EXPECT_TRUE(answer.error.rfind("Error during SQLPrepare\r\n", 0) == 0 ||
+                answer.error.rfind("Error during SQLExecute\r\n", 0) == 0)
+        << answer.error;
     EXPECT_NE(err.find(pg ? "42601" : "HY000"), std::string::npos) << err;
     EXPECT_TRUE(query_running);
     finish_statement(1, st, "test", false);
@@ -248,8 +249,9 @@ TEST_F(driver_layer, no_rows_is_success_and_every_error_fails) {
     EXPECT_EQ(run_prepared("update k set id = 5 where id = ?", {"99"}, st), "");
     finish_statement(1, st, "test", false);
     EXPECT_EQ(execute_direct(1, "delete from k where id = 99", false, false, false), "");
-    EXPECT_NE(run_prepared("insert into k values (?)", {"1"}, st), "");
-    EXPECT_EQ(last_sql_error.rfind("Error during SQLExecute", 0), 0u) << last_sql_error;
+    diag_answer answer;
+    EXPECT_NE(run_prepared("insert into k values (?)", {"1"}, st, 1, &answer), "");
+    EXPECT_EQ(answer.error.rfind("Error during SQLExecute", 0), 0u) << answer.error;
     finish_statement(1, st, "test", false);
     query_running = true;
     EXPECT_EQ(execute_direct(1, "delete from k", false, true, false), query_in_process);

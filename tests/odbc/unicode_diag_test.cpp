@@ -85,9 +85,10 @@ TEST_F(unicode_diag, wide_buffers_entities_and_hex) {
 
 TEST_F(unicode_diag, error_texts_from_diagnostic_records) {
     diag_list none;
-    EXPECT_EQ(SqlErrMsg(0, nullptr, "SQLExecute", true, &none),
+    diag_answer recorded;
+    EXPECT_EQ(SqlErrMsg(0, nullptr, "SQLExecute", true, &none, &recorded),
               "Statement has failed, however your database does not return any error information");
-    EXPECT_EQ(last_sql_error.rfind("Error during SQLExecute\r\n", 0), 0u);
+    EXPECT_EQ(recorded.error.rfind("Error during SQLExecute\r\n", 0), 0u);
 
     diag_list two = {{"42000", 0, "first"}, {"HY000", 7, "second"}, {"01000", 9, "third"}};
     diag_answer said;
