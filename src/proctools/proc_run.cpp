@@ -44,7 +44,6 @@ constexpr char hist_bar_stand_in = '\x04';
 std::string lookup_by_profile(int dbnum, int group, const std::string& schema,
                               const std::string& name, status_text* status, parm_list& parms) {
     sysinfo_request r;
-    r.mode = sysq_mode::arrays;
     r.queryno = prof_hdr[group].proc_query;
     r.dbnum = dbnum;
     r.dbgroup = group;
@@ -52,9 +51,8 @@ std::string lookup_by_profile(int dbnum, int group, const std::string& schema,
     r.name = name;
     r.ui.stat = status;
     std::string stat;
-    sysq_array = sysq_rows{};
-    GetSystemInfo(r, stat);
-    const int rows = std::max(0, static_cast<int>(sysq_array.row_count()));
+    const sysq_rows found = get_system_rows(r, stat);
+    const int rows = std::max(0, static_cast<int>(found.row_count()));
     std::string err;
     if (rows == 0 && !stat.empty() && stat != "Query returned no data") {
         err = "Unable to get parameter info. " + stat;
@@ -63,12 +61,12 @@ std::string lookup_by_profile(int dbnum, int group, const std::string& schema,
     parms.assign(static_cast<std::size_t>(rows) + 1, proc_parm_rec{});
     for (int i = 1; i <= rows; ++i) {
         proc_parm_rec& p = parms[static_cast<std::size_t>(i)];
-        p.name = sysq_array.at(i, 1);
-        p.io_type = proc_parm_type_num(sysq_array.at(i, 2));
-        const std::string type_name = sysq_array.at(i, 3);
-        p.col_size = static_cast<std::int32_t>(numeric_value(sysq_array.at(i, 4)));
+        p.name = found.at(i, 1);
+        p.io_type = proc_parm_type_num(found.at(i, 2));
+        const std::string type_name = found.at(i, 3);
+        p.col_size = static_cast<std::int32_t>(numeric_value(found.at(i, 4)));
         p.sql_type = col_type_rev(group, type_name, false);
-        p.digits = static_cast<std::int16_t>(numeric_value(sysq_array.at(i, 5)));
+        p.digits = static_cast<std::int16_t>(numeric_value(found.at(i, 5)));
         p.type_text = get_type_text(type_name, p.col_size, p.digits);
     }
     return err;

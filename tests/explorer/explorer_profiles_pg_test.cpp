@@ -2,11 +2,23 @@
 // and detail it offers runs and shows what the database holds.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "catalog/catalog_state.h"
 #include "catalog/colinfo.h"
+#include "catalog/sysq_displays.h"
+#include "catalog/system_query.h"
 #include "connect/inifiles.h"
+#include "connect/profile_tables.h"
 #include "connect/sign_on.h"
+#include "core/conn_table.h"
+#include "core/host.h"
 #include "core/options.h"
+#include "explorer/simple_ddl.h"
+#include "odbc/odbc_hooks.h"
 #include "odbc/prepare.h"
 #include "profile_walk.h"
 #include "support/native_client.h"
@@ -117,6 +129,118 @@ TEST_F(pg_profile, column_comments_show_in_the_column_list) {
             EXPECT_EQ(columns.cols[c + 1].col_remarks, remarks[t][c]);
     }
     exec(2, "drop schema cshop cascade; drop table public.cmt_plain");
+}
+
+// The profile's query of a given type and title on connection dbnum; 0 none.
+int query_titled(int dbnum, const std::string& kind, const std::string& title) {
+    const int group = conns[dbnum].profile_group;
+    for (int q = 1; q <= max_prof_queries; ++q)
+        if (prof_queries[group][q].kind == kind && prof_queries[group][q].title == title) return q;
+    return 0;
+}
+
+// The detail of one object (a property list) as the explorer's right grid
+// shows it: its rows, columns 1 and 2 joined by "|".
+std::vector<std::string> detail_rows(int dbnum, int q, const std::string& schema,
+                                     const std::string& name) {
+    platform::grid_model grid;
+    setup_system_grid(grid, q, conns[dbnum].profile_group);
+    sysinfo_request r;
+    r.grid = &grid;
+    r.mode = sysq_mode::right_grid;
+    r.queryno = q;
+    r.dbnum = dbnum;
+    r.dbgroup = conns[dbnum].profile_group;
+    r.creator = schema;
+    r.name = name;
+    r.show_prefix = !schema.empty();
+    std::string status;
+    GetSystemInfo(r, status);
+    std::vector<std::string> rows;
+    for (std::int32_t i = 1; i <= grid.row_count(); ++i)
+        rows.push_back(std::string(grid.cell(i, 1)) + "|" +
+                       std::string(grid.cell(i, grid.col_count())));
+    return rows;
+}
+
+// Runs another window's command the first time the windows run.
+class other_window_host : public test_host {
+  public:
+    std::function<void()> command;
+    bool ran = false;
+    void pump_events() override {
+        test_host::pump_events();
+        if (ran || !command) return;
+        ran = true;
+        command();
+    }
+};
+
+// A detail's rows are the rows of its own query: the Simple DDL of a view
+// (whose text comes from a query of its own) run by another window while
+// the detail's query waits leaves the detail its own properties, and the
+// DDL its own text. The cancel window, shown at each statement by default,
+// lets the windows run as the statement starts.
+TEST_F(pg_profile, a_detail_keeps_its_rows_while_another_window_reads_a_view_text) {
+    VYX_REQUIRE_PG(pg);
+    const std::string server = test::pg_connection_string();
+    ASSERT_EQ(test::sign_on_with_profile(1, server, "pgdetail"), "");
+    ASSERT_EQ(test::sign_on_with_profile(2, server, "pgddl"), "");
+    exec(1,
+         "drop schema if exists qshop cascade;"
+         "create schema qshop;"
+         "create sequence qshop.ord_seq start with 5 increment by 3;"
+         "create table qshop.item (id integer, label varchar(20));"
+         "create view qshop.item_v as select id, label from qshop.item");
+    const int sequence = query_titled(1, "S", "Sequence");
+    const int role = query_titled(1, "S", "Role");
+    ASSERT_GT(sequence, 0);
+    ASSERT_GT(role, 0);
+    ddl_options o;
+    o.source_dbnum = o.target_dbnum = 2;
+    o.creator = "qshop";
+    o.tables = false;
+    const ddl_object view{"item_v", "V", "", ""};
+    struct detail_case {
+        int query;
+        std::string schema, name;
+        std::vector<std::string> shown;
+    };
+    const std::vector<detail_case> cases = {
+        {sequence,
+         "qshop",
+         "ord_seq",
+         {"data_type|bigint", "start_value|5", "increment|3", "min_value|1",
+          "max_value|9223372036854775807", "cycles|0"}},
+        {role,
+         "",
+         "vyx",
+         {"rolname|vyx", "rolsuper|0", "rolinherit|1", "rolcreaterole|1", "rolcreatedb|1",
+          "rolcanlogin|1", "rolconnlimit|-1", "rolvaliduntil|"}},
+    };
+    const std::string ddl_alone = simple_ddl_object(o, view, {});
+    ASSERT_NE(ddl_alone.find("item_v"), std::string::npos) << ddl_alone;
+    const auto saved_reshow = odbc_hooks().cancel_reshow;
+    odbc_hooks().cancel_reshow = [](int, std::shared_ptr<cancel_target>, const std::string&) {
+        current_host().pump_events();
+    };
+    for (const detail_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(detail_rows(1, c.query, c.schema, c.name), c.shown);
+        std::string ddl;
+        other_window_host h;
+        h.command = [&] { ddl = simple_ddl_object(o, view, {}); };
+        std::vector<std::string> shown;
+        {
+            scoped_host installed(h);
+            shown = detail_rows(1, c.query, c.schema, c.name);
+        }
+        EXPECT_TRUE(h.ran);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(ddl, ddl_alone);
+    }
+    odbc_hooks().cancel_reshow = saved_reshow;
+    exec(1, "drop schema qshop cascade");
 }
 
 }  // namespace
