@@ -18,10 +18,10 @@
 #include "core/host.h"
 #include "core/options.h"
 #include "explorer/simple_ddl.h"
-#include "odbc/odbc_hooks.h"
 #include "odbc/prepare.h"
 #include "profile_walk.h"
 #include "support/native_client.h"
+#include "support/statement_events.h"
 
 namespace vyx {
 namespace {
@@ -220,10 +220,7 @@ TEST_F(pg_profile, a_detail_keeps_its_rows_while_another_window_reads_a_view_tex
     };
     const std::string ddl_alone = simple_ddl_object(o, view, {});
     ASSERT_NE(ddl_alone.find("item_v"), std::string::npos) << ddl_alone;
-    const auto saved_reshow = odbc_hooks().cancel_reshow;
-    odbc_hooks().cancel_reshow = [](int, std::shared_ptr<cancel_target>, const std::string&) {
-        current_host().pump_events();
-    };
+    const test::events_at_each_statement statement_events;
     for (const detail_case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(detail_rows(1, c.query, c.schema, c.name), c.shown);
@@ -239,7 +236,6 @@ TEST_F(pg_profile, a_detail_keeps_its_rows_while_another_window_reads_a_view_tex
         EXPECT_EQ(shown, c.shown);
         EXPECT_EQ(ddl, ddl_alone);
     }
-    odbc_hooks().cancel_reshow = saved_reshow;
     exec(1, "drop schema qshop cascade");
 }
 

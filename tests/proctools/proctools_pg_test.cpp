@@ -4,12 +4,14 @@
 // fixture objects named as the window calls them.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/wiring.h"
 #include "connect/profile_tables.h"
 #include "core/conn_table.h"
+#include "core/host.h"
 #include "core/option_groups.h"
 #include "core/settings.h"
 #include "exec/exec_hooks.h"
@@ -19,11 +21,13 @@
 #include "exec/stmt_parms.h"
 #include "exec_fixture.h"
 #include "odbc/parameters.h"
+#include "odbc/prepare.h"
 #include "platform/grid_model.h"
 #include "proctools/proc_run.h"
 #include "proctools/server_output.h"
 #include "script/services.h"
 #include "server_output_objects.h"
+#include "support/statement_events.h"
 
 namespace vyx::test {
 namespace {
@@ -233,6 +237,70 @@ TEST_F(routine_forms_pg, a_function_keeps_its_call_and_shows_its_return_value) {
     info = get_proc_info(1, "public", "vyx_pp", &status_, nullptr);
     ASSERT_EQ(info.err, "");
     EXPECT_EQ(proc_call_text(info.call, parm_count(info.parms)), "{ call public.vyx_pp (?,?) }");
+}
+
+// What a Run Procedure window shows of a lookup: the call and each
+// parameter's name and Parm Type word.
+std::string shown_lookup(const proc_info& info) {
+    std::string text = proc_call_text(info.call, parm_count(info.parms));
+    for (int i = 1; i <= parm_count(info.parms); ++i) {
+        const proc_parm_rec& p = info.parms[static_cast<std::size_t>(i)];
+        text += " | " + p.name + " " + proc_parm_type_name(p.io_type);
+    }
+    return text;
+}
+
+// A lookup is the lookup of its own procedure: another Run Procedure
+// window that looks up another procedure while the first lookup waits (the
+// cancel window, shown at each statement by default, lets the windows run)
+// leaves the first its call and parameters, and the remembered lookup that
+// of the procedure it names. The other window's lookup, which cannot ask
+// the catalog for its call form while the first one's query is in
+// process, says so and is not remembered.
+TEST_F(routine_forms_pg, a_lookup_keeps_its_procedure_while_another_window_looks_up_another) {
+    struct lookup_case {
+        const char* first;
+        const char* other;
+        const char* shown;
+        const char* other_shown;
+    };
+    const std::vector<lookup_case> cases = {
+        {"vyx_bump", "vyx_add", "CALL public.vyx_bump (?,?) | p_id IN | p_by IN",
+         "{ ?=call public.vyx_add (?,?) } |  RC | a IN | b IN"},
+        {"vyx_add", "vyx_bump_out", "{ ?=call public.vyx_add (?,?) } |  RC | a IN | b IN",
+         "CALL public.vyx_bump_out (?,?) | p_id IN | p_new INOUT"},
+    };
+    const events_at_each_statement statement_events;
+    for (const lookup_case& c : cases) {
+        SCOPED_TRACE(c.first);
+        clear_proc_cache();
+        EXPECT_EQ(shown_lookup(get_proc_info(1, "public", c.first, &status_, nullptr)), c.shown);
+        EXPECT_EQ(shown_lookup(get_proc_info(1, "public", c.other, &status_, nullptr)),
+                  c.other_shown);
+        clear_proc_cache();
+        options_window_host h;
+        h.after_rows = 0;
+        proc_info other;
+        bool looked = false;
+        h.change = [&] {
+            if (looked) return;
+            looked = true;
+            other = get_proc_info(1, "public", c.other, &status_, nullptr);
+        };
+        proc_info info;
+        {
+            scoped_host installed(h);
+            info = get_proc_info(1, "public", c.first, &status_, nullptr);
+        }
+        EXPECT_TRUE(looked);
+        EXPECT_EQ(info.err, "");
+        EXPECT_EQ(shown_lookup(info), c.shown);
+        EXPECT_EQ(other.err, "Unable to get parameter info. " + query_in_process);
+        // The next opening of either procedure finds its own parameters.
+        EXPECT_EQ(shown_lookup(get_proc_info(1, "public", c.other, &status_, nullptr)),
+                  c.other_shown);
+        EXPECT_EQ(shown_lookup(get_proc_info(1, "public", c.first, &status_, nullptr)), c.shown);
+    }
 }
 
 class server_output_pg : public proc_pg {
