@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/wiring.h"
@@ -314,9 +315,9 @@ class server_output_pg : public proc_pg {
         if (!IsSkipped()) drop_server_output_objects([this](const std::string& sql) { run(sql); });
         proc_pg::TearDown();
     }
-    std::vector<std::string> fetch() {
+    std::vector<std::string> fetch(const std::string& reader) {
         std::vector<std::string> lines;
-        fetch_server_output(1, &status_, nullptr,
+        fetch_server_output(1, reader, &status_, nullptr,
                             [&](const std::string& l) { lines.push_back(l); });
         return lines;
     }
@@ -324,26 +325,40 @@ class server_output_pg : public proc_pg {
 
 TEST_F(server_output_pg, lines_are_read_until_the_reader_has_none) {
     EXPECT_EQ(enable_server_output(1, true), "");
-    dbms_output_func = "VYX_OUT.READ_LINES()";
-    EXPECT_TRUE(reader_function_exists(1, &status_, nullptr));
+    const std::string reader = "VYX_OUT.READ_LINES()";
+    EXPECT_TRUE(reader_function_exists(1, reader, &status_, nullptr));
     run("insert into vyx_out.pending(txt) values ('  a '), ('b')");
-    EXPECT_EQ(fetch(), (std::vector<std::string>{"a", "b"}));
-    EXPECT_TRUE(fetch().empty());
+    EXPECT_EQ(fetch(reader), (std::vector<std::string>{"a", "b"}));
+    EXPECT_TRUE(fetch(reader).empty());
     EXPECT_EQ(enable_server_output(1, false), "");
 }
 
 // A reader that answers an empty text used to be called for ever.
 TEST_F(server_output_pg, an_empty_value_ends_the_fetch) {
-    dbms_output_func = "VYX_OUT.READ_EMPTY()";
-    EXPECT_TRUE(fetch().empty());
+    EXPECT_TRUE(fetch("VYX_OUT.READ_EMPTY()").empty());
     EXPECT_EQ(select_rows("select count(*) from vyx_out.calls"),
               (std::vector<std::vector<std::string>>{{"1"}}));
 }
 
+// The catalog is asked for the reader by its name as a value, whatever
+// characters the name holds.
+TEST_F(server_output_pg, the_reader_is_looked_up_by_its_whole_name) {
+    run("create function vyx_out.\"it's\"() returns text language sql as $$ select "
+        "'<vyx>'::text $$");
+    const std::vector<std::pair<std::string, bool>> readers = {
+        {"VYX_OUT.READ_LINES()", true},
+        {"VYX_OUT.IT'S()", true},
+        {"VYX_OUT.NOT_THERE()", false},
+        {"VYX_OUT.X' OR 'A'='A", false},
+    };
+    for (const auto& [reader, exists] : readers)
+        EXPECT_EQ(reader_function_exists(1, reader, &status_, nullptr), exists) << reader;
+}
+
 TEST_F(server_output_pg, a_missing_reader_says_why_and_adds_nothing) {
-    dbms_output_func = "VYX_OUT.NOT_THERE()";
-    EXPECT_FALSE(reader_function_exists(1, &status_, nullptr));
-    EXPECT_TRUE(fetch().empty());
+    const std::string reader = "VYX_OUT.NOT_THERE()";
+    EXPECT_FALSE(reader_function_exists(1, reader, &status_, nullptr));
+    EXPECT_TRUE(fetch(reader).empty());
     EXPECT_EQ(status_.text().rfind("Query failed with: ", 0), 0u) << status_.text();
 }
 
@@ -353,12 +368,12 @@ TEST_F(server_output_pg, create_dbms_function_stores_the_name_and_sends_lf_text)
     const std::string before = prof_hdr[conns[1].profile_group].dbms_line;
     EXPECT_EQ(reader_function_text(conns[1].profile_group, "A.B"),
               "create function A.B returns text language sql\nas $$ select '<vyx>'::text $$");
-    const std::string msg = choose_reader_function(1, "vyx_out.made()", true);
-    EXPECT_EQ(msg, "Function VYX_OUT.MADE() created successfully");
-    EXPECT_EQ(dbms_output_func, "VYX_OUT.MADE()");
+    const reader_choice chosen = choose_reader_function(1, "vyx_out.made()", true);
+    EXPECT_EQ(chosen.msg, "Function VYX_OUT.MADE() created successfully");
+    EXPECT_EQ(chosen.name, "VYX_OUT.MADE()");
     EXPECT_EQ(Get_Setting(app_name, "Options", "dbmsfunc", ""), "VYX_OUT.MADE()");
     EXPECT_EQ(reader_function_name(1), "VYX_OUT.MADE()");
-    EXPECT_TRUE(fetch().empty());
+    EXPECT_TRUE(fetch(chosen.name).empty());
     EXPECT_EQ(status_.text(), "");
     prof_hdr[conns[1].profile_group].dbms_line = before;
 }
