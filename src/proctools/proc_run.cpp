@@ -75,11 +75,11 @@ std::string lookup_by_profile(int dbnum, int group, const std::string& schema,
 std::string lookup_by_catalog(int dbnum, const std::string& schema, const std::string& name,
                               proc_call& call, parm_list& parms) {
     const std::string catalog = conns[dbnum].dbms_type == "I" ? conns[dbnum].proc_catalog : "";
-    getODBCProcCols(dbnum, schema, name, catalog);
-    parms.assign(static_cast<std::size_t>(std::max(proc_cols_count, 0)) + 1, proc_parm_rec{});
+    const proc_columns found = getODBCProcCols(dbnum, schema, name, catalog);
+    parms.assign(static_cast<std::size_t>(found.count()) + 1, proc_parm_rec{});
     int n = 0;
-    for (int row = 1; row <= proc_cols_count; ++row) {
-        const auto& e = proc_cols[static_cast<std::size_t>(row)];
+    for (int row = 1; row <= found.count(); ++row) {
+        const proc_col_texts& e = found.rows[static_cast<std::size_t>(row)];
         proc_parm_rec& p = parms[static_cast<std::size_t>(++n)];
         p.name = e[1];
         p.io_type = static_cast<parm_dir>(val_long(e[2]));
