@@ -327,6 +327,47 @@ TEST_F(load_window, abort_stops_a_running_load_and_says_how_far_it_got) {
     EXPECT_FALSE(w->comabort->isEnabled());
 }
 
+// A table of another connection is read ahead while the rows before it are
+// sent. Abort stops such a load as it stops any, and the count it gives is
+// the table's; the next load of the same source on the same connection
+// reads it whole.
+TEST_F(load_window, abort_stops_a_load_read_ahead_from_another_connection) {
+    sign_on_sqlite(2);
+    run("drop table if exists lw_far", 2);
+    run("create table lw_far (id integer, name varchar(5), price numeric(8,2))", 2);
+    run("insert into lw_far with recursive g(n) as (select 1 union all select n + 1 from g "
+        "where n < 5000) select n, 'n', 1 from g",
+        2);
+    data_loader_window* w = open_data_loader(1, "", "lw_t");
+    w->nodeclick("T");
+    load_dbs_combo(w->cmbdbs[1], 2);
+    emit w->cmbdbs[1]->activated(w->cmbdbs[1]->currentIndex());
+    w->cmbtable[1]->setEditText("lw_far");
+    aborting_host aborting(
+        [this, w] { return status(w).find("rows read so far") != std::string::npos; });
+    aborting.answers.push_back(msg_answer::no);
+    {
+        scoped_host use(aborting);
+        w->run_load(false);
+    }
+    const std::string said = status(w);
+    EXPECT_EQ(said.rfind("Load aborted. Rows read=", 0), 0u) << said;
+    const std::size_t ok = said.find("Loaded OK=");
+    ASSERT_NE(ok, std::string::npos) << said;
+    const std::string loaded = said.substr(ok + 10, said.find('.', ok) - ok - 10);
+    EXPECT_NE(loaded, "5000") << said;
+    const std::string target = pg      ? pg_connection_string()
+                               : maria ? mariadb_connection_string()
+                                       : "Driver=SQLite3;Database=" + dir_.file("test1.db");
+    EXPECT_EQ(native_query(target, "select count(*) from lw_t"), loaded + "\n") << said;
+    EXPECT_TRUE(w->comload[0]->isEnabled());
+    run("delete from lw_t");
+    host_.answers.push_back(msg_answer::no);
+    w->run_load(false);
+    EXPECT_EQ(status(w).rfind("Load completed. Rows read=5000.", 0), 0u) << status(w);
+    EXPECT_EQ(native_query(target, "select count(*), sum(id) from lw_t"), "5000|12502500\n");
+}
+
 TEST_F(load_window, a_preview_says_esc_stops_it_and_esc_does) {
     std::string text = "id,name,price\r\n";
     for (int i = 1; i <= 20000; ++i) text += std::to_string(i) + ",n,1\r\n";
