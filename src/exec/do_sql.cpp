@@ -660,11 +660,7 @@ void do_sql(sql_call& c) {
         c.msg = e.what();
         if (valid_dbnum(c.dbnum)) end_call(r, equals_literal(r.mode, "LI") && c.stmt != nullptr);
     }
-    // The fetch is over, however it ended: its progress leaves the status bar.
-    if (fetch_progress_shown) {
-        fetch_progress_shown = false;
-        current_host().set_status("");
-    }
+    end_rows_fetched();
 }
 
 sql_call new_sql_call(int dbnum, std::string sql, const std::string& mode, std::int32_t row_limit,

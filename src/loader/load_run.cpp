@@ -200,6 +200,7 @@ void load_reader::open_source_reader() {
 void load_reader::close() {
     src_.reset();
     reader_.close();
+    end_rows_fetched();
 }
 
 void load_reader::count_texts_cut_at_nul() {

@@ -620,6 +620,12 @@ void show_rows_fetched(const wait_ui* ui, std::int64_t rows) {
     fetch_progress_shown = true;
 }
 
+void end_rows_fetched() {
+    if (!fetch_progress_shown) return;
+    fetch_progress_shown = false;
+    current_host().set_status("");
+}
+
 namespace {
 
 // SQLite's text of a REAL ("3.0", "1.0e+20", "Inf"): SQLite writes a REAL

@@ -115,6 +115,9 @@ void later_number_text(std::string& out, const native_value& number, later_text 
 // The status line's "rows fetched so far" for the rows of a fetch, every
 // 1000 rows, for a caller with a status line (ui) outside batch mode.
 void show_rows_fetched(const wait_ui* ui, std::int64_t rows);
+// The fetch is over, however it ended: the progress it showed leaves the
+// status line.
+void end_rows_fetched();
 
 // Fetches one row of st and converts columns 1..column_count into
 // st.result (row, kinds, whole). err_text receives the error or abort text.
