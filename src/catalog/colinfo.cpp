@@ -155,7 +155,8 @@ bool read_from_profile(lookup& l) {
         const prof_query& q = prof_queries[group][qno];
         std::string text = q.sql;
         if (c.dbms_type == "H") text = replace_schema_tags(l.dbnum, text);
-        if (c.dbms_type == "4" && rules_of(l.ui).system_naming) text = fix_qsys_names(text);
+        if (c.dbms_type == "4" && rules_of(l.ui).names.iseries_sys_naming)
+            text = fix_qsys_names(text);
         if (text.rfind("O", 0) == 0 || c.use_odbc_catalog) {
             getODBCColumns(l.dbnum, l.out.cols, l.out.error, l.creator, l.tab, l.catalog, l.has_lob,
                            l.every_column);
@@ -354,7 +355,8 @@ table_columns get_colinfo(int dbnum, const std::string& tname, const std::string
             return none;
         }
         if (l.creator.empty() && l.tab.empty() && !is_query)
-            split_qualified_name(dbnum, l.tname, l.creator, l.tab, false, l.catalog);
+            split_qualified_name(rules_of(l.ui).names, dbnum, l.tname, l.creator, l.tab, false,
+                                 l.catalog);
         catalog = l.catalog;
         const table_columns* held = columns_read.find(conns[dbnum].conn_name, l.tname, l.catalog);
         if (held && !always_get) {
@@ -404,7 +406,7 @@ void mysql_auto_cols(int dbnum, const std::string& tname, std::vector<col_info>&
                      const sysq_ui& ui) {
     if (!conn_in_use(dbnum)) return;
     std::string owner, object, catalog;
-    split_qualified_name(dbnum, tname, owner, object, true, catalog);
+    split_qualified_name(rules_of(ui).names, dbnum, tname, owner, object, true, catalog);
     const std::string name_sql =
         qualify_name(rules_of(ui).names, dbnum, owner, object, true, catalog);
     sysq_rows rows;

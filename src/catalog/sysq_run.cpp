@@ -19,7 +19,6 @@ namespace vyx {
 catalog_rules user_catalog_rules() {
     catalog_rules r;
     r.bind_markers = use_parms == "Y";
-    r.system_naming = iseries_sys_naming;
     r.qualify_names = qualify_names;
     r.names = user_naming_rules();
     return r;

@@ -33,12 +33,12 @@ struct catalog_rules {
     // A profile query's values go to its markers, where its profile lets
     // them; otherwise into its text.
     bool bind_markers = false;
-    // DB2 for iSeries: the profile's queries name objects library/object.
-    bool system_naming = false;
     // The columns of a table named without its schema are looked up as the
     // connection user's table, on a connection with schemas.
     bool qualify_names = false;
-    // How the names the queries write are quoted.
+    // How the names the queries write are quoted and read; with its iSeries
+    // system naming, DB2 for iSeries's profile queries name objects
+    // library/object.
     naming_rules names;
 };
 // The user's options as they stand now.

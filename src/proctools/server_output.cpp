@@ -13,6 +13,7 @@
 #include "exec/query_runners.h"
 #include "odbc/odbc_state.h"
 #include "odbc/prepare.h"
+#include "sqltext/naming_rules.h"
 
 namespace vyx {
 namespace {
@@ -87,7 +88,7 @@ int fetch_server_output(int dbnum, status_text* status, const abort_button& abor
 
 bool reader_function_exists(int dbnum, status_text* status, const abort_button& abort) {
     std::string owner, name, catalog;
-    split_qualified_name(dbnum, dbms_output_func, owner, name, false, catalog);
+    split_qualified_name(user_naming_rules(), dbnum, dbms_output_func, owner, name, false, catalog);
     const query_answer count =
         disp_colinfo_array(dbnum,
                            "Select count(*) from SYS.ALL_OBJECTS where object_type='FUNCTION' "
