@@ -235,7 +235,8 @@ table_columns finish(lookup& l) {
                 : qualify_name(rules_of(l.ui).names, l.dbnum, l.creator, l.tab, true, l.catalog);
         // A caller that reads each column (a compare) takes the values the
         // table holds, not what a grid shows of them.
-        out.selsql = gen_tabsql(l.dbnum, out.cols, out.qualname, l.has_lob, "T", !l.every_column);
+        out.selsql = gen_tabsql(rules_of(l.ui).names, l.dbnum, out.cols, out.qualname, l.has_lob,
+                                "T", !l.every_column);
     }
     if (debug_on)
         write_debug("get_colinfo_end", std::to_string(l.dbnum), l.tname, l.creator, l.tab,
@@ -363,8 +364,9 @@ table_columns get_colinfo(int dbnum, const std::string& tname, const std::string
             table_columns out = *held;
             // Columns read for a caller of every column come with the SELECT
             // of the values; a grid shows the table as the display options say.
-            if (out.selsql == gen_tabsql(dbnum, out.cols, out.qualname, false, "T", false))
-                out.selsql = gen_tabsql(dbnum, out.cols, out.qualname, false, "T", true);
+            const naming_rules names = rules_of(l.ui).names;
+            if (out.selsql == gen_tabsql(names, dbnum, out.cols, out.qualname, false, "T", false))
+                out.selsql = gen_tabsql(names, dbnum, out.cols, out.qualname, false, "T", true);
             if (debug_on) write_debug("get_colinfo_exit1", std::to_string(out.count()));
             if (sortcols) sort_colinfo(out.cols);
             return out;
