@@ -23,9 +23,10 @@
 // LOCAL INFILE.
 //
 // Migrations into PostgreSQL (from SQLite, and from MariaDB when it is
-// set): the rows copied by LOAD from the other database against psql's
-// \copy of their file, our file load and pgloader (when it is on the PATH),
-// and long texts copied by LOAD against pgloader.
+// set): the rows copied by LOAD from the other database, in this process
+// and by the built program running a script of one LOAD as cron runs it,
+// against psql's \copy of their file, our file load and pgloader (when it
+// is on the PATH), and long texts copied by LOAD against pgloader.
 //
 // Usage: loader_load_bench [rows] [sqlite|pg|mariadb]   (PostgreSQL too when
 // VYX_TEST_PG is set, MariaDB when VYX_TEST_MARIADB is set; a name: that
@@ -706,8 +707,27 @@ void bench_migration(const char* label, const std::string& source_cs, const std:
         2);
     const std::string csv = dir + "/plain.csv";
     write_csv(csv, rows, 0);
-    // Sides: psql \copy of the file, our file load, our copy, pgloader.
-    const std::vector<double> m = alternate_sides(pgloader ? 4 : 3, [&](int side) {
+    // The copy as cron runs it: a script of one LOAD, run by the built
+    // program in batch mode with settings of its own.
+    const std::string script = dir + "/migrate.sql";
+    {
+        std::ofstream out(script);
+        out << "--vyx connect,conn=" << pg_cs << ",dbs=Target\n--vyx connect,conn=" << source_cs
+            << ",dbs=Source\n--vyx load,dbs=Target,tab=lt_bench,source=table,fromtab=lt_bench,"
+               "fromdbs=Source,commitrows=10000,dupfile="
+            << dir << "/dups.csv,errorfile=" << dir << "/errors.csv,reportfile=" << dir
+            << "/report.csv\n";
+    }
+    std::filesystem::permissions(
+        script, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    const std::map<std::string, std::string> program_env = {
+        {"HOME", dir + "/home"},
+        {"VYX_CONFIG_HOME", dir + "/config"},
+        {"VYX_MACHINE_CONFIG", dir + "/machine/settings.ini"},
+        {"XDG_DATA_HOME", dir + "/data"}};
+    // Sides: psql \copy of the file, our file load, our copy, the copy by
+    // the program, pgloader.
+    const std::vector<double> m = alternate_sides(pgloader ? 5 : 4, [&](int side) {
         exec("drop table if exists lt_bench");
         exec(table_sql);
         double secs = -1;
@@ -721,6 +741,8 @@ void bench_migration(const char* label, const std::string& source_cs, const std:
             secs = run_load(dir, csv, 10000, true).secs;
         } else if (side == 2) {
             secs = run_load(dir, "", 10000, true, "lt_bench", "lt_bench", 2).secs;
+        } else if (side == 3) {
+            secs = time_tool({VYX_PROGRAM, script, dir + "/migrate.log"}, program_env);
         } else {
             // pgloader's failure is its own: the figure says so.
             secs = time_pgloader(source_cs, mariadb, pg_cs, "lt_bench", dir);
@@ -730,12 +752,18 @@ void bench_migration(const char* label, const std::string& source_cs, const std:
         if (scalar_count() != rows) die("rows missing after a load into PostgreSQL");
         return secs;
     });
-    const double peer = m[0], file = m[1], copy = m[2];
+    std::filesystem::remove(script);
+    const double peer = m[0], file = m[1], copy = m[2], program = m[3];
     std::printf(
         "%s to PostgreSQL, %ld rows: copy by LOAD %.2f s, %.0f rows/s; the file load %.2f s "
         "(copy against it: ratio %.2f, goal <= 1); psql \\copy %.2f s (ratio %.2f)",
         label, rows, copy, rows / copy, file, copy / file, peer, copy / peer);
-    print_pgloader(pgloader, pgloader ? m[3] : 0, copy);
+    print_pgloader(pgloader, pgloader ? m[4] : 0, copy);
+    std::printf(
+        "%s to PostgreSQL, %ld rows, the program in batch mode (a script of one LOAD, "
+        "start and sign-on included): %.2f s",
+        label, rows, program);
+    print_pgloader(pgloader, pgloader ? m[4] : 0, program);
     exec("drop table lt_bench");
     exec("drop table lt_bench", 2);
 

@@ -10,6 +10,7 @@
 #include "core/conn_table.h"
 #include "core/state.h"
 #include "core/text_basics.h"
+#include "core/text_helpers.h"
 #include "odbc/diag.h"
 #include "odbc/wait.h"
 #include "odbc/wide_text.h"
@@ -29,18 +30,74 @@ catalog_stmt::~catalog_stmt() {
 }
 
 std::string catalog_stmt::error() const {
+    if (!fault_.empty()) return fault_;
     return st_ ? SqlErrMsg(dbnum_, st_->handle(), label_, false) : alloc_error_;
 }
 
 std::string catalog_stmt::headed_error() const {
+    if (!fault_.empty()) return fault_;
     return "Error during " + label_ + "\r\n" + error();
 }
 
 fetch_outcome catalog_stmt::fetch() {
     if (!st_) return fetch_outcome::error;
     SQLRETURN rc = SQLFetch(st_->handle());
-    if (rc == SQL_NO_DATA) return fetch_outcome::end;
-    return SQL_SUCCEEDED(rc) ? fetch_outcome::row : fetch_outcome::error;
+    if (rc == SQL_NO_DATA) {
+        if (rows_ == 0) fault_ = sqlite_file_fault(dbnum_);
+        return fault_.empty() ? fetch_outcome::end : fetch_outcome::error;
+    }
+    if (!SQL_SUCCEEDED(rc)) return fetch_outcome::error;
+    ++rows_;
+    return fetch_outcome::row;
+}
+
+namespace {
+
+// SQLite's own words in a record of its driver, without the driver's
+// bracketed tags and the code it appends ("[SQLite]file is not a database
+// (26)").
+std::string sqlite_words(const diag_record& record) {
+    std::string text = trim(strip_brackets(record.message));
+    const std::string code = " (" + std::to_string(record.native) + ")";
+    if (text.size() > code.size() &&
+        text.compare(text.size() - code.size(), code.size(), code) == 0)
+        text.erase(text.size() - code.size());
+    return text;
+}
+
+bool exec_text(SQLHSTMT h, const std::string& sql) {
+    std::u16string text = odbc_detail::to_utf16(sql);
+    return SQL_SUCCEEDED(SQLExecDirectW(h, reinterpret_cast<SQLWCHAR*>(text.data()),
+                                        static_cast<SQLINTEGER>(text.size())));
+}
+
+}  // namespace
+
+std::string sqlite_file_fault(int dbnum) {
+    if (!conn_in_use(dbnum) || !conns[dbnum].hdbc || !driver_is_sqlite(dbnum)) return "";
+    const std::string label = "sqlite_file_fault";
+    std::string err;
+    stmt_ptr st = statement::allocate(dbnum, label, err);
+    if (!st) return "";
+    // The schema version is read from the file's header, which SQLite
+    // checks first; naming the main file needs no header. With StepAPI=1
+    // the driver runs the statement at its first fetch, which then fails.
+    if (exec_text(st->handle(), "pragma schema_version") && SQL_SUCCEEDED(SQLFetch(st->handle()))) {
+        finish_statement(dbnum, st, label, true);
+        return "";
+    }
+    const diag_list said = read_diags(SQL_HANDLE_STMT, st->handle());
+    SQLFreeStmt(st->handle(), SQL_CLOSE);
+    std::string file;
+    if (exec_text(st->handle(), "pragma database_list") && SQL_SUCCEEDED(SQLFetch(st->handle())))
+        file = col_text(st->handle(), 3);
+    finish_statement(dbnum, st, label, true);
+    constexpr std::int32_t sqlite_notadb = 26;
+    const std::string cause =
+        said.empty() ? std::string() : " (" + sqlite_words(said.front()) + ")";
+    if (!said.empty() && said.front().native == sqlite_notadb)
+        return "The file " + file + " is not a SQLite database" + cause;
+    return "The tables of the file " + file + " cannot be read" + cause;
 }
 
 catalog_arg::catalog_arg(const std::string& text)

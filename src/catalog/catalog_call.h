@@ -38,12 +38,16 @@ class catalog_stmt {
     int dbnum() const { return dbnum_; }
 
     // The driver's messages for this statement, or why it was not
-    // allocated.
+    // allocated; or why a list that ended without a row cannot be trusted
+    // (sqlite_file_fault).
     std::string error() const;
-    // The same as "Error during " + label + CRLF + the text.
+    // The same as "Error during " + label + CRLF + the text; such a list's
+    // fault stands alone (it is a sentence of its own).
     std::string headed_error() const;
 
-    // The next row. An error ends the rows (its text is left for error()).
+    // The next row. An error ends the rows (its text is left for error()),
+    // and so does the end of a list without a row whose file
+    // sqlite_file_fault finds no database.
     fetch_outcome fetch();
 
   private:
@@ -51,7 +55,21 @@ class catalog_stmt {
     std::string label_;
     stmt_ptr st_;
     std::string alloc_error_;
+    std::int32_t rows_ = 0;
+    std::string fault_;
 };
+
+// SQLite's driver answers the catalog calls (SQLTables among them) on a file
+// that is no database (its header is not SQLite's: another kind of file, or
+// one cut short or written over) with no rows and success, as if the
+// database were empty. Every catalog list of a SQLite connection that ends
+// without a row asks here: "" when the file answers for its schema (an
+// empty file is an empty database), or on another driver; else why the
+// list cannot be trusted, naming the file and SQLite's own words: "The file
+// <path> is not a SQLite database (file is not a database)", or for any
+// other failure (a locked or unreadable file) "The tables of the file
+// <path> cannot be read (<cause>)".
+std::string sqlite_file_fault(int dbnum);
 
 // How a connection's driver reads a search pattern argument: its escape
 // character (empty: none), and whether the escape character itself is

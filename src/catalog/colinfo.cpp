@@ -404,24 +404,6 @@ void reset_colinfo() {
     columns_read.clear();
 }
 
-void mysql_auto_cols(int dbnum, const std::string& tname, std::vector<col_info>& cols,
-                     const sysq_ui& ui) {
-    if (!conn_in_use(dbnum)) return;
-    std::string owner, object, catalog;
-    split_qualified_name(rules_of(ui).names, dbnum, tname, owner, object, true, catalog);
-    const std::string name_sql =
-        qualify_name(rules_of(ui).names, dbnum, owner, object, true, catalog);
-    sysq_rows rows;
-    if (!sysq_to_array(dbnum, "show columns from " + name_sql, {}, ui, true, "", rows)) return;
-    const int n = static_cast<int>(cols.size()) - 1;
-    for (std::int32_t r = 1; r <= rows.row_count(); ++r) {
-        if (rows.at(r, 6).find("auto_") == std::string::npos) continue;
-        for (int i = 1; i <= n; ++i)
-            if (iequals(cols[static_cast<size_t>(i)].col_name, rows.at(r, 1)))
-                cols[static_cast<size_t>(i)].col_auto = true;
-    }
-}
-
 bool colinfo_table_missing(const std::string& error) {
     return error.find("42S02") != std::string::npos || error.find("42P01") != std::string::npos ||
            error.find("no such table") != std::string::npos;

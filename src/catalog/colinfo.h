@@ -40,9 +40,4 @@ bool colinfo_table_missing(const std::string& error);
 // Sorts columns (cols[1..]) by name (any case).
 void sort_colinfo(std::vector<col_info>& cols);
 
-// Marks the auto-increment columns of a MySQL table among cols (cols[1..];
-// from "show columns from"), matching them by name.
-void mysql_auto_cols(int dbnum, const std::string& tname, std::vector<col_info>& cols,
-                     const sysq_ui& ui);
-
 }  // namespace vyx

@@ -134,14 +134,14 @@ bool completing_rows(int dbnum, const std::string& sql, const std::vector<std::s
     return sysq_to_array(dbnum, sql, markers, {}, false, "", rows);
 }
 
-// MariaDB's driver reports an AUTO_INCREMENT column as nullable (NULLABLE
-// 1, IS_NULLABLE "YES") though the catalog holds it NOT NULL: the catalog's
-// own answer is taken for each column.
-void mariadb_not_null(int dbnum, const std::string& database, const std::string& table,
-                      std::vector<col_info>& cols) {
+// MariaDB's driver says nothing of AUTO_INCREMENT, and reports such a
+// column as nullable (NULLABLE 1, IS_NULLABLE "YES") though the catalog
+// holds it NOT NULL: the catalog's own answer is taken for each column.
+void mariadb_catalog_marks(int dbnum, const std::string& database, const std::string& table,
+                           std::vector<col_info>& cols) {
     std::string sql =
-        "select column_name from information_schema.columns where table_name = ? "
-        "and is_nullable = 'NO' and table_schema = ";
+        "select column_name, is_nullable, extra like '%auto_increment%' from "
+        "information_schema.columns where table_name = ? and table_schema = ";
     std::vector<std::string> markers{table};
     if (database.empty()) {
         sql += "database()";
@@ -152,8 +152,11 @@ void mariadb_not_null(int dbnum, const std::string& database, const std::string&
     sysq_rows rows;
     if (!completing_rows(dbnum, sql, markers, rows)) return;
     for (std::int32_t r = 1; r <= rows.row_count(); ++r)
-        for (col_info& col : cols)
-            if (iequals(col.col_name, rows.at(r, 1))) col.col_nulls = "N";
+        for (col_info& col : cols) {
+            if (!iequals(col.col_name, rows.at(r, 1))) continue;
+            if (rows.at(r, 2) == "NO") col.col_nulls = "N";
+            if (rows.at(r, 3) == "1") col.col_auto = true;
+        }
 }
 
 }  // namespace
@@ -242,7 +245,7 @@ void getODBCColumns(int dbnum, std::vector<col_info>& cols, std::string& error,
     cols.resize(static_cast<size_t>(n) + 1);
     correct_defaults(cols, n);
     if (n > 0 && conns[dbnum].dbms_type == "Y")
-        mariadb_not_null(dbnum, catalog.empty() ? schema : catalog, table, cols);
+        mariadb_catalog_marks(dbnum, catalog.empty() ? schema : catalog, table, cols);
     if (n > 0 && conns[dbnum].dbms_type == "P") read_postgres_comments(dbnum, schema, table, cols);
     if (debug_on) write_debug(label + " ended", std::to_string(n));
 }

@@ -121,11 +121,12 @@ std::string get_odbc_procparm(int dbnum, platform::grid_model& grid, const std::
     if (debug_on) write_debug("get_tab_procparm", schema, proc, catalog);
     std::string error;
     try {
-        error = getODBCProcCols(dbnum, schema, proc, catalog);
-        start_grid(grid, proc_cols_count);
+        const proc_columns found = getODBCProcCols(dbnum, schema, proc, catalog);
+        error = found.error;
+        start_grid(grid, found.count());
         grid.set_col_count(4);
-        for (int i = 1; i <= proc_cols_count; ++i) {
-            const auto& p = proc_cols[static_cast<size_t>(i)];
+        for (int i = 1; i <= found.count(); ++i) {
+            const proc_col_texts& p = found.rows[static_cast<size_t>(i)];
             grid.set_cell(i, 1, p[1]);
             grid.set_cell(i, 2, parm_kind_text(std::atoi(p[2].c_str())));
             grid.set_cell(i, 3, p[5]);

@@ -53,12 +53,12 @@ void disp_colinfo_detail(platform::grid_model& grid, bool detail, const std::str
                          const sysq_rows& rows);
 
 // The values of one column of every row joined into one text (column 2 of
-// a two-column MySQL result, else column 1): into the viewer when given,
-// into sysq_array's first cell in mode 9, else into the grid's one cell
-// (cut at 30000 characters). Returns 1.
+// a two-column MySQL result, else column 1): in mode 9 into the first cell
+// of rows (the caller's; nothing without it), else into the viewer when
+// given, else into the grid's one cell (cut at 30000 characters). Returns 1.
 int disp_colinfo_oneval(int dbnum, platform::grid_model* grid, const std::string& sql,
                         const marker_list& markers, int mode, bool detail, std::string& err,
-                        const sysq_ui& ui, text_viewer* viewer);
+                        const sysq_ui& ui, text_viewer* viewer, sysq_rows* rows = nullptr);
 
 // A privilege list (grantee or object, second key, privilege, grantable
 // flag, ...) as a matrix of the grid's privilege columns: "G" grantable,

@@ -125,10 +125,6 @@ constexpr std::int32_t sysq_array_rows = 500;
 bool sysq_to_array(int dbnum, const std::string& sql, const std::vector<std::string>& markers,
                    const sysq_ui& ui, bool trim, const std::string& text_col, sysq_rows& out);
 
-// The rows of the last array run of the system query runner (display mode
-// 9) and of the profile queries read through it.
-inline sysq_rows sysq_array;
-
 // Runs sql into the grid the way the statement pipeline fills a result
 // grid: one column per result column (captioned with its name), at most
 // row_limit rows. "" or the error text.

@@ -102,7 +102,7 @@ int disp_colinfo_tv(int dbnum, tree_target& tree, int node, const std::string& s
 
 int disp_colinfo_oneval(int dbnum, platform::grid_model* grid, const std::string& sql,
                         const marker_list& markers, int mode, bool detail, std::string& err,
-                        const sysq_ui& ui, text_viewer* viewer) {
+                        const sysq_ui& ui, text_viewer* viewer, sysq_rows* rows) {
     (void)detail;
     err.clear();
     sysq_cursor cursor;
@@ -114,7 +114,7 @@ int disp_colinfo_oneval(int dbnum, platform::grid_model* grid, const std::string
         else
             text = read_text(dbnum, cursor, viewer != nullptr, status);
         if (mode == 9) {
-            sysq_array = sysq_rows{{"", "text"}, {{}, {"", text}}};
+            if (rows) *rows = sysq_rows{{"", "text"}, {{}, {"", text}}};
         } else {
             if (mode == 3 || mode == 4) text = crlf_lines(text);
             if (viewer) {

@@ -33,6 +33,8 @@ namespace {
 struct run_state {
     const sysinfo_request& r;
     const prof_query& q;
+    // The rows of the query's array run, the caller's.
+    sysq_rows& rows;
     std::string sql;
     std::string type;
     std::string v1, v2, v3;
@@ -172,10 +174,10 @@ std::string view_from_access(run_state& s) {
         }
         return "";
     }
-    sysq_array = sysq_rows{{"", "text"}, {{}, {"", text}}};
+    s.rows = sysq_rows{{"", "text"}, {{}, {"", text}}};
     if (!r.grid) return "";
     return get_viewdef(r.dbnum, *r.grid, r.mode, s.type, r.creator, r.name, r.creator_id, r.name_id,
-                       false, r.ui, r.viewer, sysq_array);
+                       false, r.ui, r.viewer, s.rows);
 }
 
 // Step 11: a connection that lists its objects through the ODBC catalog.
@@ -261,16 +263,17 @@ void sql_road(run_state& s, std::string& status) {
     platform::grid_model* g = r.grid;
     const std::string& t = s.type;
     if (t == "S" || t == "T") {
-        sysq_to_array(r.dbnum, s.sql, markers, r.ui, true, "", sysq_array);
-        if (g) disp_colinfo_detail(*g, detail, t, sysq_array);
+        sysq_to_array(r.dbnum, s.sql, markers, r.ui, true, "", s.rows);
+        if (g) disp_colinfo_detail(*g, detail, t, s.rows);
     } else if (t == "X" || t == "W") {
-        (void)disp_colinfo_oneval(r.dbnum, g, s.sql, markers, r.mode, detail, err, r.ui, r.viewer);
+        (void)disp_colinfo_oneval(r.dbnum, g, s.sql, markers, r.mode, detail, err, r.ui, r.viewer,
+                                  &s.rows);
     } else if (t == "V" || t == "Q") {
-        sysq_to_array(r.dbnum, s.sql, markers, r.ui, true, "text", sysq_array);
+        sysq_to_array(r.dbnum, s.sql, markers, r.ui, true, "text", s.rows);
         if (g) {
             const std::string error =
                 get_viewdef(r.dbnum, *g, r.mode, t, r.creator, r.name, r.creator_id, r.name_id,
-                            detail, r.ui, r.viewer, sysq_array);
+                            detail, r.ui, r.viewer, s.rows);
             if (!error.empty()) set_outcome(r.ui, error);
         }
     } else if (t == "A" && (c.dbms_type == "O" || c.dbms_type == "M" || c.dbms_type == "E")) {
@@ -280,7 +283,7 @@ void sql_road(run_state& s, std::string& status) {
             s.sql.empty() ? std::string() : catalog_by_letter(s, s.sql[0], s.sql.substr(1));
         if (!error.empty()) set_outcome(r.ui, error);
     } else if (r.mode == sysq_mode::arrays) {
-        sysq_to_array(r.dbnum, s.sql, markers, r.ui, true, "", sysq_array);
+        sysq_to_array(r.dbnum, s.sql, markers, r.ui, true, "", s.rows);
     } else if ((r.mode == sysq_mode::tree_children || r.mode == sysq_mode::tree_children_2) &&
                r.tree) {
         (void)disp_colinfo_tv(r.dbnum, *r.tree, r.node_index, s.sql, markers, r.ui);
@@ -297,13 +300,13 @@ void sql_road(run_state& s, std::string& status) {
     if (status.empty()) status = outcome_of(r.ui);
 }
 
-std::string run(const sysinfo_request& r, std::string& status) {
+std::string run(const sysinfo_request& r, std::string& status, sysq_rows& rows) {
     if (r.queryno < 1 || r.queryno > max_prof_queries || !valid_group(r.dbgroup) ||
         !conn_in_use(r.dbnum))
         return "";
     const prof_query& q = prof_queries[r.dbgroup][r.queryno];
     if (q.sql.empty()) return "";
-    run_state s{r, q, rewrite_query(r, q), q.kind, r.creator, r.name, "", ""};
+    run_state s{r, q, rows, rewrite_query(r, q), q.kind, r.creator, r.name, "", ""};
     show_status(r, "Processing query - please wait");
     if (s.type == "C") {
         std::string cat = r.dbname;
@@ -338,7 +341,11 @@ std::string sysquery_title(int dbgroup, int dbnum, int queryno, const std::strin
     return text;
 }
 
-std::string GetSystemInfo(const sysinfo_request& request, std::string& status_text) {
+namespace {
+
+// GetSystemInfo with the rows of an array run going to rows.
+std::string system_info_into(const sysinfo_request& request, std::string& status_text,
+                             sysq_rows& rows) {
     if (debug_on)
         write_debug("GetSystemInfo", "Query=" + std::to_string(request.queryno),
                     "Parms=" + request.creator + "," + request.name + "," + request.creator_id +
@@ -353,7 +360,7 @@ std::string GetSystemInfo(const sysinfo_request& request, std::string& status_te
         // in the shared text meanwhile.
         std::string outcome;
         r.ui.outcome = &outcome;
-        caption = run(r, status_text);
+        caption = run(r, status_text, rows);
     } catch (const std::exception& e) {
         report_error("Get_System_Info", e);
         status_text = e.what();
@@ -361,6 +368,22 @@ std::string GetSystemInfo(const sysinfo_request& request, std::string& status_te
     current_host().restore_cursor();
     if (request.grid) request.grid->set_redraw(true);
     return caption;
+}
+
+}  // namespace
+
+std::string GetSystemInfo(const sysinfo_request& request, std::string& status_text) {
+    // The rows of a display's own array run stay with that run.
+    sysq_rows rows;
+    return system_info_into(request, status_text, rows);
+}
+
+sysq_rows get_system_rows(const sysinfo_request& request, std::string& status_text) {
+    sysinfo_request r = request;
+    r.mode = sysq_mode::arrays;
+    sysq_rows rows;
+    system_info_into(r, status_text, rows);
+    return rows;
 }
 
 }  // namespace vyx

@@ -2,7 +2,7 @@
 // The system query runner: runs numbered query N of a connection's DBMS
 // profile with the names of the selected object and sends the result where
 // the caller wants it (a grid, the children of a tree node, a text viewer,
-// or the shared array), by the query's type letter and the connection's
+// or rows handed back to the caller), by the query's type letter and the connection's
 // choice between its system tables and the ODBC catalog.
 //
 // UI thread only. Does not itself refuse to run while a statement runs:
@@ -22,7 +22,7 @@ constexpr int middle_grid = 2;    // the explorer's object list
 constexpr int right_grid = 3;
 constexpr int detail_window = 4;
 constexpr int tree_children_2 = 8;
-constexpr int arrays = 9;  // the shared array (sysq_array)
+constexpr int arrays = 9;  // rows handed back (get_system_rows)
 }  // namespace sysq_mode
 
 struct sysinfo_request {
@@ -49,6 +49,12 @@ struct sysinfo_request {
 // status_text receives the status or error text for the caller's status
 // bar ("" for an undefined query).
 std::string GetSystemInfo(const sysinfo_request& request, std::string& status_text);
+
+// Runs the query in display mode 9 (whatever request.mode says) and returns
+// its rows, as texts, to the caller alone: a value text (types X and W) is
+// the first cell of row 1; empty when nothing ran or the query failed
+// (status_text says why, as for GetSystemInfo).
+sysq_rows get_system_rows(const sysinfo_request& request, std::string& status_text);
 
 // The caption of a display: the query's title, a blank and the first name
 // (trimmed, "." and the second name after it); without a first name the

@@ -196,8 +196,18 @@ std::string GetODBCTablesnew(int dbnum, stmt_ptr& st, bool& ok, const std::strin
     if (op == "N") {
         if (!st) return fail();
         SQLRETURN rc = SQLFetch(st->handle());
-        if (rc == SQL_NO_DATA) return "";
+        if (rc == SQL_NO_DATA) {
+            // A list without a row: the file may be no database at all.
+            const std::string fault =
+                st->counts.rows_fetched == 0 ? sqlite_file_fault(dbnum) : std::string();
+            if (fault.empty()) return "";
+            ok = false;
+            record_error(into, fault);
+            finish_statement(dbnum, st, label, true);
+            return "";
+        }
         if (!SQL_SUCCEEDED(rc)) return fail();
+        ++st->counts.rows_fetched;
         return col_text(st->handle(), 3);
     }
     return "";

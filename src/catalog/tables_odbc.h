@@ -18,8 +18,9 @@ namespace vyx {
 // "T" + node. schema "(noschema)" counts as empty; it is passed only with
 // use_schema. A filter (a leading "." dropped) is applied to the grid; the
 // grid's tag is then the number of rows shown, else "0". Returns "" or the
-// failure's text, "Error during GetODBCTables" + CRLF + the driver's text;
-// the rows read stay.
+// failure's text, "Error during GetODBCTables" + CRLF + the driver's text,
+// or for a list without a row whose file is no database the text of
+// sqlite_file_fault; the rows read stay.
 std::string GetODBCTables(int dbnum, platform::grid_model* grid, std::string& schema,
                           const std::string& types, bool tree_mode, tree_target* tree, int node,
                           const std::string& listed_type, std::string& filter, bool use_schema);
@@ -34,7 +35,9 @@ std::string get_tab_odbc(int dbnum, const std::string& schema, const std::string
 // "N" returns the next name ("" at the end; the statement stays open), any
 // other op closes it and leaves ok alone. "O" and "N" set ok: false on an
 // ODBC error (reported through SqlErrMsg as "GetODBCTablesnew", its error
-// text in answer, if any; the statement is then freed).
+// text in answer, if any; the statement is then freed), and "N" so at the
+// end of a list without a name whose file is no database (the text of
+// sqlite_file_fault in answer).
 std::string GetODBCTablesnew(int dbnum, stmt_ptr& st, bool& ok, const std::string& op,
                              const std::string& schema, const std::string& types,
                              diag_answer* answer = nullptr);

@@ -81,8 +81,6 @@ std::int32_t edit_columns::get_col_number_in_table(const std::string& cname, std
             // A lookup that found nothing still names the table it was for.
             table_cols_.conn = conn;
             table_cols_.tname = tname;
-            if (!table_cols_.empty() && conns[static_cast<std::size_t>(dbnum_)].dbms_type == "Y")
-                mysql_auto_cols(dbnum_, tname, table_cols_.cols, {});
         }
         const std::int32_t n = table_cols_.count();
         const std::vector<col_info>& cols = table_cols_.cols;

@@ -65,7 +65,6 @@ std::string simple_ddl_object(const ddl_options& o, const ddl_object& obj, const
         const int group = source.profile_group;
         if (const int q = view_text_query(group)) {
             sysinfo_request r;
-            r.mode = sysq_mode::arrays;
             r.queryno = q;
             r.dbnum = o.source_dbnum;
             r.dbgroup = group;
@@ -74,10 +73,8 @@ std::string simple_ddl_object(const ddl_options& o, const ddl_object& obj, const
             r.ui = ui;
             r.creator_id = o.creator_id;
             r.name_id = obj.id;
-            sysq_array = {};
             std::string status;
-            GetSystemInfo(r, status);
-            const std::string body = sysq_array.at(1, 1);
+            const std::string body = get_system_rows(r, status).at(1, 1);
             if (!body.empty()) text += head + body + ";" + crlf + crlf;
             if (ui.stat && !status.empty()) ui.stat->set_text(status);
         }

@@ -6,7 +6,9 @@
 //                   stop, and the statements on the target
 //                   (load_context.cpp)
 //   load_reader     reading the source: a file, a table or a query
-//                   (load_run.cpp)
+//                   (load_run.cpp; the sources, load_source.cpp; a table
+//                   or query of another connection read ahead on a
+//                   worker, load_read_ahead.cpp)
 //   load_mapper     mapping: the target's columns, the column specs, the
 //                   values and the forms they take (load_run.cpp for the
 //                   set-up, load_rows.cpp for each row)

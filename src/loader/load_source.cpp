@@ -25,6 +25,7 @@
 #include "exec/do_sql.h"
 #include "exec/internal_query.h"
 #include "loader/load_options.h"
+#include "loader/load_read_ahead.h"
 #include "odbc/fetch.h"
 #include "odbc/parameters.h"
 #include "odbc/result_buffers.h"
@@ -605,6 +606,7 @@ class query_source : public load_source {
 
     bool ok() const { return call_.ok; }
     const std::string& error() const { return call_.msg; }
+    void read_on_worker() override { opts_.read_ahead = true; }
     // The columns (1-based, as read) that hold SQLite blobs although the
     // driver reads them as text: their value is the driver's text X'..'.
     void refuse_blob_texts(const std::vector<bool>& columns) {
@@ -616,7 +618,8 @@ class query_source : public load_source {
         bad.clear();
         if (!call_.stmt) return read_status::end;
         if (row_limit_ > 0 && read_ >= row_limit_) return read_status::end;
-        int status = fetch_next_row(call_.dbnum, *call_.stmt, cols_, err, &ui_, opts_);
+        int status = fetch_next_row(call_.dbnum, *call_.stmt, cols_, err,
+                                    opts_.read_ahead ? nullptr : &ui_, opts_);
         // A whole piece read: the next one starts after its last rowid.
         while (status == fetch_end && !pieces_.table_sql.empty() && in_piece_ == piece_rows_ &&
                last_read_ < pieces_.last) {
@@ -1038,6 +1041,10 @@ std::unique_ptr<load_source> open_load_source(const load_options& o, int src_dbn
             return nullptr;
         }
         q->refuse_blob_texts(std::move(blob_texts));
+        // A source on a connection of its own is read while the rows read
+        // before it are sent.
+        if (!paged && src_dbnum != o.target_dbnum)
+            return read_ahead(std::move(q), status != nullptr);
         return q;
     }
     std::FILE* f = std::fopen(o.filename.c_str(), "rb");

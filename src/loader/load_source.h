@@ -72,6 +72,9 @@ class load_source {
     virtual ~load_source() = default;
     // The next row into values/nulls/files (1-based) and raw.
     virtual read_status next(std::string& err) = 0;
+    // The rows from now on are read on a worker thread (read_ahead_source):
+    // the reading touches no window and leaves an abort to its caller.
+    virtual void read_on_worker() {}
     // Number of values of the current row.
     int count() const { return static_cast<int>(values.size()) - 1; }
 

@@ -185,6 +185,7 @@ int get_unbound(int dbnum, statement& st, int i, const fetch_options& o, std::st
     g.null_text = o.null_text;
     g.unicode = o.unicode;
     g.bind_all_strings = o.bind_all_strings;
+    g.read_ahead = o.read_ahead;
     if (to_file) {
         g.folder = o.lob_folder;
         g.ext = o.lob_ext;
@@ -520,7 +521,7 @@ int fetch_next_row(int dbnum, statement& st, int column_count, std::string& err_
     auto started =
         timed ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
     try {
-        if (abort_flag) {
+        if (abort_flag && !opts.read_ahead) {
             abort_flag = false;
             err_text =
                 "Query aborted after fetching " + std::to_string(counts.rows_fetched) + " rows";
@@ -555,7 +556,7 @@ int fetch_next_row(int dbnum, statement& st, int column_count, std::string& err_
         } else {
             r.rc = SQLFetch(h);
         }
-        if (stmt_cancelled) {
+        if (stmt_cancelled && !opts.read_ahead) {
             abort_flag = false;
             err_text = "Query cancelled while fetching data";
             return fetch_aborted;
@@ -594,13 +595,7 @@ int fetch_next_row(int dbnum, statement& st, int column_count, std::string& err_
         }
         counts.fetch_err_run = 0;
         ++counts.rows_fetched;
-        if (counts.rows_fetched >= 1000 && counts.rows_fetched % 1000 == 0 && !batch_mode && ui &&
-            ui->status) {
-            current_host().set_status(
-                "Fetching data - " + std::to_string(counts.rows_fetched) +
-                " rows fetched so far. Click on Abort (or hit Esc) to cancel.");
-            fetch_progress_shown = true;
-        }
+        show_rows_fetched(ui, counts.rows_fetched);
         if (r.rc == SQL_SUCCESS_WITH_INFO && diag_warnings_on)
             collect_statement_warnings(dbnum, h, "SQLFetch2", st.diag);
         if (counts.rows_fetched == 1 && cancel_window_on && odbc_hooks().cancel_hideform)
@@ -612,10 +607,17 @@ int fetch_next_row(int dbnum, statement& st, int column_count, std::string& err_
         if (timed) st.timing.convert_secs += secs_since(fetched);
         return fetch_row;
     } catch (const std::exception& e) {
-        report_error("SQLFetchOne", e);
+        if (!opts.read_ahead) report_error("SQLFetchOne", e);
         err_text = e.what();
         return fetch_failed;
     }
+}
+
+void show_rows_fetched(const wait_ui* ui, std::int64_t rows) {
+    if (rows < 1000 || rows % 1000 != 0 || batch_mode || !ui || !ui->status) return;
+    current_host().set_status("Fetching data - " + std::to_string(rows) +
+                              " rows fetched so far. Click on Abort (or hit Esc) to cancel.");
+    fetch_progress_shown = true;
 }
 
 namespace {

@@ -52,6 +52,11 @@ struct fetch_options {
                                 // whatever bin_display says (an XML export's own form)
     bool keep_zones = false;    // a timestamp that comes with its zone keeps it, whatever
                                 // sql_form says (values that go to another session)
+    // The fetch runs on a worker thread ahead of its caller (a load's read
+    // ahead): it touches no window (no event pump, no status text, no error
+    // box), reads a long value on its own thread, and leaves an abort to the
+    // caller, who stops asking for rows.
+    bool read_ahead = false;
     std::size_t texts_in_memory_most = 0;  // a long text of at most this many bytes as read
                                            // (at least one chunk; 0: none) is read into
                                            // memory, not into a long-value file
@@ -106,6 +111,10 @@ later_text later_text_of(const statement& st, int column);
 // The text a number left for later gets, as result.row would have had it
 // at once. "" for kind none.
 void later_number_text(std::string& out, const native_value& number, later_text form);
+
+// The status line's "rows fetched so far" for the rows of a fetch, every
+// 1000 rows, for a caller with a status line (ui) outside batch mode.
+void show_rows_fetched(const wait_ui* ui, std::int64_t rows);
 
 // Fetches one row of st and converts columns 1..column_count into
 // st.result (row, kinds, whole). err_text receives the error or abort text.

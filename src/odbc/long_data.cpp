@@ -317,13 +317,17 @@ std::string get_column_value(int dbnum, statement& st, int col, std::int16_t& sq
         call_result res;
         const auto call_started =
             timed ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
-        const bool on_worker = long_reads_on_worker && !first && !rest_on_caller;
+        // A read ahead is on a worker already: it waits where it stands.
+        const bool on_worker = long_reads_on_worker && !first && !rest_on_caller && !o.read_ahead;
         if (on_worker) {
             res = run_blocking(st, nullptr, "fetching data", abort_mode::ignore, get);
         } else {
             res.rc = get();
             while (res.rc == SQL_STILL_EXECUTING) {
-                current_host().pump_events();
+                if (o.read_ahead)
+                    std::this_thread::yield();
+                else
+                    current_host().pump_events();
                 res.rc = get();
             }
         }

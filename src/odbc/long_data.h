@@ -36,6 +36,7 @@ struct getone_options {
     std::string null_text;
     bool unicode = false;
     bool bind_all_strings = false;
+    bool read_ahead = false;  // on a worker already (fetch_options::read_ahead)
 };
 
 // The value of column col of st's current row: its text, file_value_marker

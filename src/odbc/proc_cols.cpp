@@ -4,6 +4,7 @@
 #include <sqlucode.h>
 
 #include <stdexcept>
+#include <utility>
 
 #include "core/conn_table.h"
 #include "core/date_time.h"
@@ -56,9 +57,8 @@ struct wide_arg {
     std::u16string text;
 };
 
-// Reads the rows of the catalog call into proc_cols; "" or the failure's
-// text.
-std::string read_rows(int dbnum, SQLHSTMT h) {
+// Reads the rows of the catalog call into out; "" or the failure's text.
+std::string read_rows(int dbnum, SQLHSTMT h, proc_columns& out) {
     const conn_info& c = conns[dbnum];
     SQLRETURN rc = SQLFetch(h);
     if (rc != SQL_SUCCESS && rc != SQL_NO_DATA && rc != SQL_SUCCESS_WITH_INFO) {
@@ -68,8 +68,8 @@ std::string read_rows(int dbnum, SQLHSTMT h) {
         return answer.error;
     }
     int direction = 0, type = 0, size = 0, digits = 0, nullable = 0;
-    while (SQL_SUCCEEDED(rc) && proc_cols_count < max_entries) {
-        auto& e = proc_cols[static_cast<size_t>(proc_cols_count) + 1];
+    while (SQL_SUCCEEDED(rc) && out.count() < max_entries) {
+        proc_col_texts e;
         e[1] = get_text(h, 4);
         get_number(h, 5, direction);
         e[2] = std::to_string(direction);
@@ -93,7 +93,7 @@ std::string read_rows(int dbnum, SQLHSTMT h) {
             e[6] = std::to_string(digits);
             get_number(h, 12, nullable);
             e[7] = nullable == SQL_NULLABLE ? "N" : "Y";
-            ++proc_cols_count;
+            out.rows.push_back(std::move(e));
         }
         rc = SQLFetch(h);
     }
@@ -102,16 +102,12 @@ std::string read_rows(int dbnum, SQLHSTMT h) {
 
 }  // namespace
 
-std::string getODBCProcCols(int dbnum, const std::string& schema, const std::string& proc,
-                            const std::string& catalog) {
+proc_columns getODBCProcCols(int dbnum, const std::string& schema, const std::string& proc,
+                             const std::string& catalog) {
     if (debug_on) write_debug("getODBCProcCols", std::to_string(dbnum), schema, proc, catalog);
-    if (proc_cols.empty()) {
-        proc_cols.assign(max_entries + 1, {});
-        proc_cols_alloc = 8;
-    }
-    proc_cols_count = 0;
+    proc_columns out;
     stmt_ptr st;
-    std::string failure;
+    std::string& failure = out.error;
     try {
         std::string err;
         diag_answer refused;
@@ -138,7 +134,7 @@ std::string getODBCProcCols(int dbnum, const std::string& schema, const std::str
                 msgbox(answer.error);
                 failure = answer.error;
             } else {
-                failure = read_rows(dbnum, st->handle());
+                failure = read_rows(dbnum, st->handle(), out);
             }
         }
     } catch (const std::exception& e) {
@@ -146,17 +142,16 @@ std::string getODBCProcCols(int dbnum, const std::string& schema, const std::str
         failure = e.what();
     }
     finish_statement(dbnum, st, "GetODBCProcCols", true);
-    proc_cols_attrs = 7;
     if (debug_on) {
         std::string line;
-        for (int i = 1; i <= proc_cols_count; ++i) {
-            const auto& e = proc_cols[static_cast<size_t>(i)];
+        for (int i = 1; i <= out.count(); ++i) {
+            const proc_col_texts& e = out.rows[static_cast<size_t>(i)];
             line += "name=" + e[1] + " ptype=" + e[2] + " clen=" + e[4] + " cscale=" + e[6] +
                     " dtype=" + e[3] + " ctype=" + e[5] + ";";
         }
         write_debug("getODBCProcCols", line);
     }
-    return failure;
+    return out;
 }
 
 }  // namespace vyx

@@ -8,7 +8,6 @@
 #include "core/state.h"
 #include "odbc/odbc_state.h"
 #include "odbc/parameters.h"
-#include "odbc/proc_cols.h"
 
 namespace vyx {
 namespace {
@@ -32,8 +31,6 @@ void set_allocator_thresholds() {
 void reset_layer_state() {
     reset_odbc_state();
     num_parms = 0;
-    proc_cols_count = proc_cols_attrs = proc_cols_alloc = 0;
-    proc_cols.clear();
 }
 
 }  // namespace

@@ -20,7 +20,8 @@
 
 namespace vyx {
 
-output_function_dialog::output_function_dialog(int dbnum, QWidget* parent)
+output_function_dialog::output_function_dialog(int dbnum, const std::string& reader,
+                                               QWidget* parent)
     : QDialog(parent), dbnum_(dbnum) {
     setWindowTitle(tr("Create DBMS Function"));
     setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
@@ -35,7 +36,7 @@ output_function_dialog::output_function_dialog(int dbnum, QWidget* parent)
     auto* fp = new QGroupBox(tr("Select Function"), this);
     auto* fl = new QVBoxLayout(fp);
     txtfunc = new QLineEdit(fp);
-    txtfunc->setText(to_q(dbms_output_func));
+    txtfunc->setText(to_q(reader));
     fl->addWidget(txtfunc);
     option_new = new QRadioButton(tr("Create new Function"), fp);
     option_existing = new QRadioButton(tr("Use existing Function"), fp);
@@ -81,9 +82,10 @@ void output_function_dialog::select_click() {
 }
 
 void output_function_dialog::ok_click() {
-    const std::string msg =
+    const reader_choice chosen =
         choose_reader_function(dbnum_, from_q(txtfunc->text()), option_new->isChecked());
-    if (!msg.empty()) msgbox(msg);
+    chosen_ = chosen.name;
+    if (!chosen.msg.empty()) msgbox(chosen.msg);
     accept();
 }
 

@@ -6,6 +6,8 @@
 // UI thread only.
 #include <QDialog>
 
+#include <string>
+
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -15,9 +17,12 @@ namespace vyx {
 class output_function_dialog : public QDialog {
     Q_OBJECT
   public:
-    explicit output_function_dialog(int dbnum, QWidget* parent = nullptr);
+    // reader: the name the box starts with.
+    output_function_dialog(int dbnum, const std::string& reader, QWidget* parent = nullptr);
     void ok_click();
     void select_click();
+    // The reader function chosen with OK ("" before OK).
+    const std::string& chosen() const { return chosen_; }
 
     QLineEdit* txtfunc = nullptr;
     QRadioButton* option_new = nullptr;
@@ -26,6 +31,7 @@ class output_function_dialog : public QDialog {
 
   private:
     int dbnum_;
+    std::string chosen_;
 };
 
 }  // namespace vyx

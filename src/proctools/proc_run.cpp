@@ -44,7 +44,6 @@ constexpr char hist_bar_stand_in = '\x04';
 std::string lookup_by_profile(int dbnum, int group, const std::string& schema,
                               const std::string& name, status_text* status, parm_list& parms) {
     sysinfo_request r;
-    r.mode = sysq_mode::arrays;
     r.queryno = prof_hdr[group].proc_query;
     r.dbnum = dbnum;
     r.dbgroup = group;
@@ -52,9 +51,8 @@ std::string lookup_by_profile(int dbnum, int group, const std::string& schema,
     r.name = name;
     r.ui.stat = status;
     std::string stat;
-    sysq_array = sysq_rows{};
-    GetSystemInfo(r, stat);
-    const int rows = std::max(0, static_cast<int>(sysq_array.row_count()));
+    const sysq_rows found = get_system_rows(r, stat);
+    const int rows = std::max(0, static_cast<int>(found.row_count()));
     std::string err;
     if (rows == 0 && !stat.empty() && stat != "Query returned no data") {
         err = "Unable to get parameter info. " + stat;
@@ -63,12 +61,12 @@ std::string lookup_by_profile(int dbnum, int group, const std::string& schema,
     parms.assign(static_cast<std::size_t>(rows) + 1, proc_parm_rec{});
     for (int i = 1; i <= rows; ++i) {
         proc_parm_rec& p = parms[static_cast<std::size_t>(i)];
-        p.name = sysq_array.at(i, 1);
-        p.io_type = proc_parm_type_num(sysq_array.at(i, 2));
-        const std::string type_name = sysq_array.at(i, 3);
-        p.col_size = static_cast<std::int32_t>(numeric_value(sysq_array.at(i, 4)));
+        p.name = found.at(i, 1);
+        p.io_type = proc_parm_type_num(found.at(i, 2));
+        const std::string type_name = found.at(i, 3);
+        p.col_size = static_cast<std::int32_t>(numeric_value(found.at(i, 4)));
         p.sql_type = col_type_rev(group, type_name, false);
-        p.digits = static_cast<std::int16_t>(numeric_value(sysq_array.at(i, 5)));
+        p.digits = static_cast<std::int16_t>(numeric_value(found.at(i, 5)));
         p.type_text = get_type_text(type_name, p.col_size, p.digits);
     }
     return err;
@@ -77,11 +75,11 @@ std::string lookup_by_profile(int dbnum, int group, const std::string& schema,
 std::string lookup_by_catalog(int dbnum, const std::string& schema, const std::string& name,
                               proc_call& call, parm_list& parms) {
     const std::string catalog = conns[dbnum].dbms_type == "I" ? conns[dbnum].proc_catalog : "";
-    getODBCProcCols(dbnum, schema, name, catalog);
-    parms.assign(static_cast<std::size_t>(std::max(proc_cols_count, 0)) + 1, proc_parm_rec{});
+    const proc_columns found = getODBCProcCols(dbnum, schema, name, catalog);
+    parms.assign(static_cast<std::size_t>(found.count()) + 1, proc_parm_rec{});
     int n = 0;
-    for (int row = 1; row <= proc_cols_count; ++row) {
-        const auto& e = proc_cols[static_cast<std::size_t>(row)];
+    for (int row = 1; row <= found.count(); ++row) {
+        const proc_col_texts& e = found.rows[static_cast<std::size_t>(row)];
         proc_parm_rec& p = parms[static_cast<std::size_t>(++n)];
         p.name = e[1];
         p.io_type = static_cast<parm_dir>(val_long(e[2]));
@@ -118,13 +116,20 @@ const routine_forms routine_form_list[] = {
      proc_call_form::escape, proc_call_form::select_value},
 };
 
-proc_call_form routine_call_form(int dbnum, const std::string& schema, const std::string& name) {
+// err: why the catalog could not be asked ("" when it answered, whatever
+// it answered).
+proc_call_form routine_call_form(int dbnum, const std::string& schema, const std::string& name,
+                                 std::string& err) {
+    err.clear();
     for (const routine_forms& f : routine_form_list) {
         if (conns[dbnum].dbms_type != f.dbms_type) continue;
         const statement_parm_values values({schema, name});
         internal_query q(dbnum, f.type_query, 1, 1000, nullptr, abort_button{}, &values);
-        std::string err, type;
-        if (q.ok() && q.cols() >= 1 && q.next(err) == fetch_row) type = to_upper(q.cell(1, true));
+        std::string type;
+        if (!q.ok())
+            err = q.error().empty() ? std::string("Undiagnosed error") : q.error();
+        else if (q.cols() >= 1 && q.next(err) == fetch_row)
+            type = to_upper(q.cell(1, true));
         q.close("routine_call_form");
         if (type == "PROCEDURE") return f.procedure;
         if (type == "FUNCTION") return f.function;
@@ -170,23 +175,35 @@ proc_info get_proc_info(int dbnum, const std::string& schema, const std::string&
                     prof_hdr[group].use_proc_query ? "True" : "False",
                     std::to_string(prof_hdr[group].proc_query));
     proc_info info;
+    proc_parms_cache looked;
     if (key != proc_cache.name || dbnum != proc_cache.dbnum || proc_cache.found < 1) {
-        proc_cache = proc_parms_cache{};
-        proc_cache.name = key;
-        proc_cache.dbnum = dbnum;
-        proc_call& call = proc_cache.call;
+        // The lookup fills an entry of its own, remembered once whole:
+        // another window's lookup while this one waits remembers its own
+        // procedure and leaves this one its own.
+        looked.name = key;
+        looked.dbnum = dbnum;
+        proc_call& call = looked.call;
         call.call_name = qualify_name(user_naming_rules(), dbnum, schema, name, true);
         call.title_name = key;
-        call.form = routine_call_form(dbnum, schema, name);
+        std::string form_err;
+        call.form = routine_call_form(dbnum, schema, name, form_err);
         info.err = by_profile
-                       ? lookup_by_profile(dbnum, group, schema, name, status, proc_cache.described)
-                       : lookup_by_catalog(dbnum, schema, name, call, proc_cache.described);
-        proc_cache.found = parm_count(proc_cache.described);
+                       ? lookup_by_profile(dbnum, group, schema, name, status, looked.described)
+                       : lookup_by_catalog(dbnum, schema, name, call, looked.described);
+        looked.found = parm_count(looked.described);
+        // A call form the catalog was not asked for is not known: the next
+        // opening asks again.
+        if (form_err.empty())
+            proc_cache = looked;
+        else if (info.err.empty())
+            info.err = "Unable to get parameter info. " + form_err;
+    } else {
+        looked = proc_cache;
     }
     // Every lookup that found the procedure found a row for it.
-    info.found = proc_cache.found > 0;
-    info.call = proc_cache.call;
-    info.parms = proc_cache.described;
+    info.found = looked.found > 0;
+    info.call = std::move(looked.call);
+    info.parms = std::move(looked.described);
     for (proc_parm_rec& p : info.parms) {
         p.value.clear();
         p.is_null = false;

@@ -52,7 +52,9 @@ struct proc_info {
 // connection changed, or nothing was found), every value empty. The
 // call form comes from the DBMS's catalog where it tells a procedure from
 // a function; the driver's return value row stays, with the call's
-// has_return (see proc_call_form for where it goes).
+// has_return (see proc_call_form for where it goes). A lookup that could not
+// ask the DBMS's catalog for the call form (a query of another window in
+// process) says so in err and is not remembered.
 proc_info get_proc_info(int dbnum, const std::string& schema, const std::string& name,
                         status_text* status, const abort_button& abort);
 

@@ -8,6 +8,7 @@
 #include "core/names.h"
 #include "core/options.h"
 #include "core/settings.h"
+#include "core/sql_lines.h"
 #include "core/state.h"
 #include "core/text_basics.h"
 #include "exec/query_runners.h"
@@ -61,10 +62,11 @@ std::vector<std::string> split_output_value(const std::string& value) {
     return out;
 }
 
-int fetch_server_output(int dbnum, status_text* status, const abort_button& abort,
+int fetch_server_output(int dbnum, const std::string& reader, status_text* status,
+                        const abort_button& abort,
                         const std::function<void(const std::string& line)>& add_line) {
     if (query_running) return 0;
-    const std::string sql = "select " + dbms_output_func + " from dual";
+    const std::string sql = "select " + reader + " from dual";
     int added = 0;
     for (;;) {
         if (status) status->set_text("Getting data....");
@@ -86,15 +88,16 @@ int fetch_server_output(int dbnum, status_text* status, const abort_button& abor
     return added;
 }
 
-bool reader_function_exists(int dbnum, status_text* status, const abort_button& abort) {
+bool reader_function_exists(int dbnum, const std::string& reader, status_text* status,
+                            const abort_button& abort) {
     std::string owner, name, catalog;
-    split_qualified_name(user_naming_rules(), dbnum, dbms_output_func, owner, name, false, catalog);
-    const query_answer count =
-        disp_colinfo_array(dbnum,
-                           "Select count(*) from SYS.ALL_OBJECTS where object_type='FUNCTION' "
-                           " and owner='" +
-                               owner + "'" + " and object_name='" + name + "'",
-                           status, abort, false);
+    split_qualified_name(user_naming_rules(), dbnum, reader, owner, name, false, catalog);
+    const query_answer count = disp_colinfo_array(
+        dbnum,
+        "Select count(*) from SYS.ALL_OBJECTS where object_type='FUNCTION' "
+        " and owner=" +
+            quote_literal(dbnum, owner) + " and object_name=" + quote_literal(dbnum, name),
+        status, abort, false);
     return count.has_first() && count.cell(1, 1) == "1";
 }
 
@@ -108,18 +111,18 @@ std::string reader_function_text(int group, const std::string& name) {
     return replace_all(replace_all(expand_tags(text), "<name>", name), "\r\n", "\n");
 }
 
-std::string choose_reader_function(int dbnum, const std::string& name, bool create) {
-    dbms_output_func = to_upper(name);
-    std::string msg;
+reader_choice choose_reader_function(int dbnum, const std::string& name, bool create) {
+    reader_choice chosen;
+    chosen.name = to_upper(name);
     if (create) {
-        const std::string err = execute_direct(
-            dbnum, reader_function_text(conns[dbnum].profile_group, dbms_output_func), true, true,
-            false);
-        msg = err.empty() ? "Function " + dbms_output_func + " created successfully"
-                          : "Unable to create Function " + dbms_output_func + "\r\n" + err;
+        const std::string err =
+            execute_direct(dbnum, reader_function_text(conns[dbnum].profile_group, chosen.name),
+                           true, true, false);
+        chosen.msg = err.empty() ? "Function " + chosen.name + " created successfully"
+                                 : "Unable to create Function " + chosen.name + "\r\n" + err;
     }
-    Save_Setting(app_name, "Options", "dbmsfunc", dbms_output_func);
-    return msg;
+    Save_Setting(app_name, "Options", "dbmsfunc", chosen.name);
+    return chosen;
 }
 
 }  // namespace vyx

@@ -15,10 +15,8 @@
 
 namespace vyx {
 
-// The reader function's name as used in SQL, upper case.
-inline std::string dbms_output_func;
-
-// The reader function for a connection: the setting dbmsfunc, else the
+// The reader function (each DBMS Output window keeps its own, as used in
+// SQL, upper case) for a connection: the setting dbmsfunc, else the
 // connection's user id + ".vyx_read_dbms", upper-cased.
 std::string reader_function_name(int dbnum);
 
@@ -35,15 +33,17 @@ refresh_steps refresh_steps_of(const std::string& box_text);
 // 100; an empty last piece does not count.
 std::vector<std::string> split_output_value(const std::string& value);
 
-// Reads every pending line: calls the reader function until it returns
+// Reads every pending line: calls the reader function (reader) until it returns
 // "<vyx>", NULL, an empty value or no row, handing each line to add_line.
 // A failed call shows its error in the status and stops. Does nothing
 // while a statement runs. Returns the number of lines added.
-int fetch_server_output(int dbnum, status_text* status, const abort_button& abort,
+int fetch_server_output(int dbnum, const std::string& reader, status_text* status,
+                        const abort_button& abort,
                         const std::function<void(const std::string& line)>& add_line);
 
 // True when the reader function exists (the server's catalog says so).
-bool reader_function_exists(int dbnum, status_text* status, const abort_button& abort);
+bool reader_function_exists(int dbnum, const std::string& reader, status_text* status,
+                            const abort_button& abort);
 
 // Switches the connection's server output on or off; "" or the error.
 std::string enable_server_output(int dbnum, bool on);
@@ -52,9 +52,13 @@ std::string enable_server_output(int dbnum, bool on);
 // its escape tags expanded, "<name>" as name, line ends as LF.
 std::string reader_function_text(int group, const std::string& name);
 
-// "Create DBMS Function" OK: stores the name upper-cased (dbms_output_func
-// and the setting dbmsfunc); with create, sends the creation text. Returns
-// the message to show ("" when nothing was created).
-std::string choose_reader_function(int dbnum, const std::string& name, bool create);
+// "Create DBMS Function" OK: the name upper-cased, which the setting
+// dbmsfunc stores; with create, sends the creation text. msg: the message
+// to show ("" when nothing was created).
+struct reader_choice {
+    std::string name;
+    std::string msg;
+};
+reader_choice choose_reader_function(int dbnum, const std::string& name, bool create);
 
 }  // namespace vyx

@@ -135,7 +135,7 @@ std::string server_output_window::status() const {
 void server_output_window::setvars(int dbnum) {
     try {
         dbnum_ = dbnum;
-        dbms_output_func = reader_function_name(dbnum);
+        reader_ = reader_function_name(dbnum);
         form_init(this, "dbaoraout");
         const std::string caption =
             "DBMS Output - " + (conn_in_use(dbnum) ? conns[dbnum].conn_name : std::string());
@@ -161,9 +161,9 @@ void server_output_window::setvars(int dbnum) {
 
 void server_output_window::check_function_exists() {
     try {
-        if (reader_function_exists(dbnum_, status_.get(), {})) return;
-        output_function_dialog dlg(dbnum_, main_form());
-        dlg.exec();
+        if (reader_function_exists(dbnum_, reader_, status_.get(), {})) return;
+        output_function_dialog dlg(dbnum_, reader_, main_form());
+        if (dlg.exec() == QDialog::Accepted) reader_ = dlg.chosen();
     } catch (const std::exception& e) {
         report_error("check_function_exists", e);
     }
@@ -182,7 +182,7 @@ void server_output_window::get_data() {
     try {
         platform::grid_model& g = sg->model();
         busy_cursor busy;
-        fetch_server_output(dbnum_, status_.get(), {}, [&g](const std::string& line) {
+        fetch_server_output(dbnum_, reader_, status_.get(), {}, [&g](const std::string& line) {
             const std::int32_t r = g.row_count() + 1;
             g.set_row_count(r);
             g.set_cell(r, 1, from_q(QTime::currentTime().toString("hh:mm:ss")));

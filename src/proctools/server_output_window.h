@@ -56,6 +56,8 @@ class server_output_window : public QWidget, public oraout_form_state {
     void auto_changed(bool on);
 
     int dbnum_ = 0;
+    // The reader function this window reads through.
+    std::string reader_;
     refresh_steps steps_;
     int tick_count_ = 0;
     std::unique_ptr<bar_status> status_;

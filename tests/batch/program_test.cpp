@@ -208,6 +208,74 @@ TEST_F(program_run, first_runs_at_once_keep_every_setting) {
     EXPECT_EQ(setting_keys("shared"), expected);
 }
 
+// A schema compare against a file that is no SQLite database fails with
+// the file named, whichever way the option "Table Information" reads the
+// tables (through the ODBC catalog, whose driver lists none and says
+// nothing, or through the profile), and reports no table missing from it;
+// an empty file is an empty database.
+TEST_F(program_run, a_schema_compare_names_a_side_that_is_no_database) {
+    ASSERT_EQ(run_vyx({script("first.sql", "--vyx closexl\n")}), 0);
+    const std::string ini = dir_.file("config/settings.ini");
+    const std::string defaults = read_file_bytes(ini);
+    const std::size_t list1 = defaults.find("\nList1=");
+    ASSERT_NE(list1, std::string::npos);
+    const std::size_t catalog_flag = list1 + 7 + 2;  // the option string's third character
+    std::string noise(3000, '\0');
+    for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 89 + 5) % 249);
+    const std::string side2 = dir_.file("side2.db");
+    const std::string not_database =
+        "The file " + side2 + " is not a SQLite database (file is not a database)";
+    const std::string list_error =
+        "Finished: ***ERROR: Error getting table-list for schema  for database SQLite3 (2): ";
+    struct {
+        const char* name;
+        std::string bytes;
+        char catalog;
+        int exit_status;
+        std::string finished;
+    } cases[] = {
+        {"noise", noise, 'Y', 8, list_error + not_database},
+        {"text", "not a database\n", 'Y', 8, list_error + not_database},
+        {"noise", noise, 'N', 8, list_error + " HY000(26)[SQLite]file is not a database (26)"},
+        {"empty", "", 'Y', 0, "Finished: Command processed OK"},
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " with catalog option " + c.catalog);
+        std::string settings = defaults;
+        settings[catalog_flag] = c.catalog;
+        write_file_bytes(ini, settings);
+        write_file_bytes(side2, c.bytes);
+        const std::string n = std::to_string(++run);
+        const std::string report = dir_.file("report" + n + ".txt");
+        const std::string log = dir_.file("compare" + n + ".log");
+        const std::string path = script(
+            "compare" + n + ".sql",
+            "--vyx connect,conn=Driver=SQLite3;Database=" + dir_.file("side1.db") +
+                ";StepAPI=1\n"
+                "create table if not exists customers (id integer);\n"
+                "create table if not exists orders (id integer);\n"
+                "--vyx connect,conn=Driver=SQLite3;Database=" +
+                side2 +
+                ";StepAPI=1\n"
+                "--vyx compschema,dbs1=SQLite3,dbs2=SQLite3 (2),object1=Tables and Views,file=" +
+                report + "\n");
+        EXPECT_EQ(run_vyx({path, log}), c.exit_status);
+        const std::vector<std::string> lines = log_texts(log);
+        std::string finished;
+        for (const std::string& l : lines)
+            if (l.rfind("Finished: ", 0) == 0) finished = l;
+        EXPECT_EQ(finished, c.finished);
+        const std::string text = read_file_bytes(report);
+        std::size_t missing = 0;
+        for (std::size_t at = text.find("Table not in Schema2"); at != std::string::npos;
+             at = text.find("Table not in Schema2", at + 1))
+            ++missing;
+        EXPECT_EQ(missing, c.exit_status == 0 ? 2u : 0u) << text;
+        EXPECT_EQ(read_file_bytes(side2), c.bytes);
+    }
+}
+
 // Default entries lost from a settings file (as earlier programs lost them)
 // are put back by the next run; the user's own values stay.
 TEST_F(program_run, a_later_run_puts_back_lost_default_entries) {

@@ -165,6 +165,51 @@ TEST_F(compschema, pg_unknown_or_empty_schema) {
     EXPECT_EQ(body[body.size() - 3], "8 tables compared. 8 differences found.");
 }
 
+// A side whose file is no SQLite database (another file written over it)
+// fails the compare with the file named, on either road, and no table of
+// the other side is reported missing from it; an empty file is a database
+// without tables, missing every table of the other side.
+TEST_F(compschema, sqlite_side_that_is_no_database_fails_the_compare) {
+    if (db.pg || db.mariadb) GTEST_SKIP() << "SQLite only: a database file";
+    const std::string side2 = dir_.file("b.db");  // the second side's file
+    std::string noise(2048, '\0');
+    for (std::size_t i = 0; i < noise.size(); ++i)
+        noise[i] = static_cast<char>((i * 97 + 13) % 253);
+    const std::string not_database =
+        "The file " + side2 + " is not a SQLite database (file is not a database)";
+    const std::string list_error =
+        "Finished: ***ERROR: Error getting table-list for schema  for database " + db.dbs2 + ": ";
+    struct {
+        const char* name;
+        std::string bytes;
+        const char* catalog;
+        int exit_status;
+        std::string finished;  // "*": any
+    } cases[] = {
+        {"noise", noise, "Y", 8, list_error + not_database},
+        {"text", "id,name\n1,Smith\n", "Y", 8, list_error + not_database},
+        {"noise", noise, "N", 8, list_error + " HY000(26)[SQLite]file is not a database (26)"},
+        {"empty", "", "Y", 0, "Finished: Command processed OK"},
+        {"empty", "", "N", 0, "Finished: Command processed OK"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " with catalog option " + c.catalog);
+        write_file_bytes(side2, c.bytes);
+        catalog_via_odbc = c.catalog;
+        EXPECT_EQ(run_keys("object1=Tables and Views,filemode=replace"), c.exit_status)
+            << join_lines(script_lines());
+        EXPECT_EQ(finished_line(), c.finished) << join_lines(script_lines());
+        const std::vector<std::string> body = report_body();
+        const auto missing = std::count_if(body.begin(), body.end(), [](const std::string& l) {
+            return l.find("Table not in Schema2") != std::string::npos;
+        });
+        // The eight tables of side 1, each missing from an empty side 2.
+        EXPECT_EQ(missing, c.exit_status == 0 ? 8 : 0) << join_lines(body);
+        EXPECT_EQ(read_file_bytes(side2), c.bytes);
+    }
+    catalog_via_odbc = "N";
+}
+
 // No shipped profile has a tablist entry (names with column counts): these
 // tests add two to the shipped PostgreSQL profile, one whose query fails.
 class compschema_tablist : public compare_fixture {

@@ -1,5 +1,5 @@
 // The Row Details window on a Data Display window's rows, the column
-// editor and the Extended Get Values window, on SQLite and PostgreSQL.
+// editor and the Extended Get Values window, on SQLite, PostgreSQL and MariaDB.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,6 +24,7 @@
 #include "core/options.h"
 #include "core/settings.h"
 #include "datawin/column_editor_dialog.h"
+#include "datawin/edit_columns.h"
 #include "datawin/preview_sql_window.h"
 #include "datawin/row_details_window.h"
 #include "exec/exec_hooks.h"
@@ -31,6 +32,7 @@
 #include "platform/grid_qt_style.h"
 #include "platform/qt_text.h"
 #include "shell/qt_host.h"
+#include "support/native_client.h"
 #include "support/toolbar_customize.h"
 #include "viewers/extended_values_dialog.h"
 #include "window_fixture.h"
@@ -119,6 +121,41 @@ TEST_F(row_window, update_mode_marks_the_key_and_writes_the_row) {
     host_.answers.push_back(msg_answer::yes);
     r->close();
     EXPECT_FALSE(w->dbarow_window_open());
+}
+
+// A column the database numbers itself (PostgreSQL's serial, MariaDB's
+// AUTO_INCREMENT) is shown as numbered by the database and left out of
+// both inserts: a copied row takes a new number instead of repeating the
+// one it was copied from. The database's own client reads the rows back.
+TEST_F(row_window, inserts_leave_the_numbered_column_to_the_database) {
+    if (!pg && !maria) GTEST_SKIP() << "SQLite's catalog names no column the database numbers";
+    run("drop table if exists rwauto");
+    run(pg ? "create table rwauto(id serial primary key, name varchar(10))"
+           : "create table rwauto(id integer auto_increment primary key, name varchar(10))");
+    run("insert into rwauto (name) values ('Smith')");
+    struct insert_case {
+        const char* command;
+        const char* name;  // typed into the row, or null to keep the copied one
+    };
+    for (const insert_case& c : {insert_case{"rowdup", nullptr}, insert_case{"rownew", "Jones"}}) {
+        SCOPED_TRACE(c.command);
+        data_display_window* w = query("select id, name from rwauto order by id");
+        ASSERT_TRUE(w);
+        w->grid().set_current(1, 1);
+        ASSERT_TRUE(w->run_command(c.command));
+        row_details_window* r = row_details_window::find(*w);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(cell(*r, "id", 4), auto_value_text);
+        EXPECT_FALSE(ticked(*r, "id", 1));
+        if (c.name) type(*r, "name", c.name);
+        r->comupd();
+        EXPECT_EQ(r->status_text().find("rror"), std::string::npos) << r->status_text();
+        r->close();
+    }
+    EXPECT_EQ(native_query(pg ? pg_connection_string() : mariadb_connection_string(),
+                           "select id, name from rwauto order by id"),
+              "1|Smith\n2|Smith\n3|Jones\n");
+    run("drop table rwauto");
 }
 
 TEST_F(row_window, opening_again_asks_before_changes_are_lost_and_refuses_when_it_cannot) {

@@ -2,14 +2,29 @@
 // and detail it offers runs and shows what the database holds.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "catalog/catalog_state.h"
 #include "catalog/colinfo.h"
+#include "catalog/sysq_displays.h"
+#include "catalog/system_query.h"
 #include "connect/inifiles.h"
+#include "connect/profile_tables.h"
 #include "connect/sign_on.h"
+#include "core/conn_table.h"
+#include "core/host.h"
 #include "core/options.h"
+#include "exec/stmt_parms.h"
+#include "explorer/simple_ddl.h"
+#include "odbc/parameters.h"
 #include "odbc/prepare.h"
+#include "proctools/proc_run.h"
 #include "profile_walk.h"
 #include "support/native_client.h"
+#include "support/statement_events.h"
 
 namespace vyx {
 namespace {
@@ -117,6 +132,156 @@ TEST_F(pg_profile, column_comments_show_in_the_column_list) {
             EXPECT_EQ(columns.cols[c + 1].col_remarks, remarks[t][c]);
     }
     exec(2, "drop schema cshop cascade; drop table public.cmt_plain");
+}
+
+// The profile's query of a given type and title on connection dbnum; 0 none.
+int query_titled(int dbnum, const std::string& kind, const std::string& title) {
+    const int group = conns[dbnum].profile_group;
+    for (int q = 1; q <= max_prof_queries; ++q)
+        if (prof_queries[group][q].kind == kind && prof_queries[group][q].title == title) return q;
+    return 0;
+}
+
+// The detail of one object (a property list) as the explorer's right grid
+// shows it: its rows, columns 1 and 2 joined by "|".
+std::vector<std::string> detail_rows(int dbnum, int q, const std::string& schema,
+                                     const std::string& name, status_text* stat) {
+    platform::grid_model grid;
+    setup_system_grid(grid, q, conns[dbnum].profile_group);
+    sysinfo_request r;
+    r.grid = &grid;
+    r.mode = sysq_mode::right_grid;
+    r.queryno = q;
+    r.dbnum = dbnum;
+    r.dbgroup = conns[dbnum].profile_group;
+    r.creator = schema;
+    r.name = name;
+    r.show_prefix = !schema.empty();
+    r.ui.stat = stat;
+    std::string status;
+    GetSystemInfo(r, status);
+    std::vector<std::string> rows;
+    for (std::int32_t i = 1; i <= grid.row_count(); ++i)
+        rows.push_back(std::string(grid.cell(i, 1)) + "|" +
+                       std::string(grid.cell(i, grid.col_count())));
+    return rows;
+}
+
+// The parameters a Run Procedure window opened on connection 1 lists: name,
+// Parm Type word and type, joined by "|".
+std::vector<std::string> parameter_rows(const std::string& schema, const std::string& name,
+                                        status_text* stat) {
+    clear_proc_cache();
+    const proc_info info = get_proc_info(1, schema, name, stat, {});
+    std::vector<std::string> rows;
+    for (int i = 1; i <= parm_count(info.parms); ++i) {
+        const proc_parm_rec& p = info.parms[static_cast<std::size_t>(i)];
+        rows.push_back(p.name + "|" + proc_parm_type_name(p.io_type) + "|" + p.type_text);
+    }
+    return rows;
+}
+
+// Runs another window's command the first time the windows run once the
+// status line says a system query is under way.
+class other_window_host : public test_host {
+  public:
+    std::function<void()> command;
+    const status_text* stat = nullptr;
+    bool ran = false;
+    void pump_events() override {
+        test_host::pump_events();
+        if (ran || !command || !stat || stat->text() != "Processing query - please wait") return;
+        ran = true;
+        command();
+    }
+};
+
+// What the system query's rows show is the rows of its own query: the
+// Simple DDL of a view (whose text comes from a query of its own) run by
+// another window while a detail or a Run Procedure window's parameter
+// query (the profile's, where the profile names one) waits leaves each its
+// own rows, and the DDL its own text. The cancel window, shown at each
+// statement by default, lets the windows run as the statement starts.
+TEST_F(pg_profile, system_query_rows_stay_with_their_query_while_another_window_reads_a_view_text) {
+    VYX_REQUIRE_PG(pg);
+    const std::string server = test::pg_connection_string();
+    ASSERT_EQ(test::sign_on_with_profile(1, server, "pgdetail"), "");
+    ASSERT_EQ(test::sign_on_with_profile(2, server, "pgddl"), "");
+    exec(1,
+         "drop schema if exists qshop cascade;"
+         "create schema qshop;"
+         "create sequence qshop.ord_seq start with 5 increment by 3;"
+         "create table qshop.item (id integer, label varchar(20));"
+         "create view qshop.item_v as select id, label from qshop.item;"
+         "create function qshop.pay(p_id integer, p_qty bigint) returns integer language "
+         "sql as 'select p_id'");
+    const int sequence = query_titled(1, "S", "Sequence");
+    const int role = query_titled(1, "S", "Role");
+    ASSERT_GT(sequence, 0);
+    ASSERT_GT(role, 0);
+    // The profile's parameter query, in a slot the profile leaves free.
+    const int group = conns[1].profile_group;
+    const prof_header kept_hdr = prof_hdr[group];
+    int parms_query = 1;
+    while (parms_query < max_prof_queries && !prof_queries[group][parms_query].sql.empty())
+        ++parms_query;
+    const prof_query kept_query = prof_queries[group][parms_query];
+    prof_queries[group][parms_query].sql =
+        "select p.parameter_name, p.parameter_mode, p.data_type, "
+        "coalesce(p.character_maximum_length, 0), coalesce(p.numeric_scale, 0) from "
+        "information_schema.parameters p join information_schema.routines r on "
+        "r.specific_schema = p.specific_schema and r.specific_name = p.specific_name where "
+        "r.routine_schema = ? and r.routine_name = ? order by p.ordinal_position";
+    prof_queries[group][parms_query].kind = "P";
+    prof_hdr[group].use_proc_query = true;
+    prof_hdr[group].proc_query = static_cast<std::int16_t>(parms_query);
+    ddl_options o;
+    o.source_dbnum = o.target_dbnum = 2;
+    o.creator = "qshop";
+    o.tables = false;
+    const ddl_object view{"item_v", "V", "", ""};
+    struct rows_case {
+        const char* what;
+        std::function<std::vector<std::string>(status_text*)> read;
+        std::vector<std::string> shown;
+    };
+    const std::vector<rows_case> cases = {
+        {"sequence detail",
+         [&](status_text* st) { return detail_rows(1, sequence, "qshop", "ord_seq", st); },
+         {"data_type|bigint", "start_value|5", "increment|3", "min_value|1",
+          "max_value|9223372036854775807", "cycles|0"}},
+        {"role detail",
+         [&](status_text* st) { return detail_rows(1, role, "", "vyx", st); },
+         {"rolname|vyx", "rolsuper|0", "rolinherit|1", "rolcreaterole|1", "rolcreatedb|1",
+          "rolcanlogin|1", "rolconnlimit|-1", "rolvaliduntil|"}},
+        {"procedure parameters",
+         [](status_text* st) { return parameter_rows("qshop", "pay", st); },
+         {"p_id|IN|INTEGER", "p_qty|IN|BIGINT"}},
+    };
+    const std::string ddl_alone = simple_ddl_object(o, view, {});
+    ASSERT_NE(ddl_alone.find("item_v"), std::string::npos) << ddl_alone;
+    const test::events_at_each_statement statement_events;
+    for (const rows_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::memory_status alone_status;
+        EXPECT_EQ(c.read(&alone_status), c.shown);
+        std::string ddl;
+        test::memory_status stat;
+        other_window_host h;
+        h.stat = &stat;
+        h.command = [&] { ddl = simple_ddl_object(o, view, {}); };
+        std::vector<std::string> shown;
+        {
+            scoped_host installed(h);
+            shown = c.read(&stat);
+        }
+        EXPECT_TRUE(h.ran);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(ddl, ddl_alone);
+    }
+    prof_hdr[group] = kept_hdr;
+    prof_queries[group][parms_query] = kept_query;
+    exec(1, "drop schema qshop cascade");
 }
 
 }  // namespace

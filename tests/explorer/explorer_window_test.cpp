@@ -322,6 +322,55 @@ TEST_F(explorer_ui, the_object_list_is_sized_to_its_names_on_either_road) {
     }
 }
 
+// A file whose header is not a SQLite database's is said to be none, on
+// either road: the ODBC catalog (whose driver lists no table and says
+// nothing) and the profile's system tables. An empty file is an empty
+// database, whose list is empty without an error.
+TEST_F(explorer_ui, a_file_that_is_no_database_is_named_on_either_road) {
+    std::string noise(4096, '\0');
+    for (std::size_t i = 0; i < noise.size(); ++i)
+        noise[i] = static_cast<char>((i * 131 + 7) % 251);
+    const struct {
+        const char* file;
+        std::string bytes;
+        bool database;
+    } files[] = {{"noise.db", noise, false},
+                 {"notes.db", "Shopping list\nbread\nmilk\n", false},
+                 {"empty.db", "", true}};
+    int dbnum = 0;
+    for (const char* option : {"Y", "N"}) {
+        for (const auto& f : files) {
+            SCOPED_TRACE(std::string(f.file) + " with catalog option " + option);
+            ++dbnum;
+            const std::string path = dir_.file(std::string(option) + "_" + f.file);
+            test::write_file_bytes(path, f.bytes);
+            catalog_via_odbc = option;
+            set_default_inifiles(false);
+            do_conn_args a;
+            a.dbnum = dbnum;
+            a.conn_str = test::sqlite_conn_str(path);
+            a.dsn = "files";
+            ASSERT_EQ(do_conn(a).message(), "");
+            open(dbnum);
+            const std::string status = w_->status_text();
+            EXPECT_EQ(w_->sgtab->model().row_count(), 0);
+            if (f.database) {
+                EXPECT_EQ(status, "No objects displayed");
+            } else if (*option == 'Y') {
+                EXPECT_EQ(status, "The file " + path +
+                                      " is not a SQLite database (file is not a database)");
+            } else {
+                EXPECT_NE(status.find("file is not a database"), std::string::npos) << status;
+            }
+            // The file is only read.
+            EXPECT_EQ(test::read_file_bytes(path), f.bytes);
+            w_->close();
+            QApplication::processEvents();
+        }
+    }
+    catalog_via_odbc = "N";
+}
+
 // The arrow keys move through the tree as clicks do: the list follows the
 // node the key moves to.
 TEST_F(explorer_ui, arrow_keys_in_the_tree_list_the_node_moved_to) {

@@ -27,6 +27,8 @@
 namespace vyx::test {
 namespace {
 
+namespace fs = std::filesystem;
+
 // The SQLGetData calls the driver manager's trace records while run runs:
 // what the program asks of the drivers, whichever statement asks it.
 std::int32_t traced_getdata_calls(const std::string& trace, const std::function<void()>& run) {
@@ -454,6 +456,99 @@ TEST_F(load_values_test, long_texts_of_every_length_arrive_exactly_from_every_da
                     }
                 }
             }
+        native_query(src.conn_str, "drop table " + src_table);
+    }
+}
+
+// A table or query of another connection is read ahead, in chunks, while
+// the rows read before are sent. Every row arrives once and in its order,
+// long texts the reader keeps in files among them (one every 300 rows, so
+// that chunks of the reader hold some), whether the load runs to its end or
+// stops at numrows while rows read ahead still wait; and no long-value file
+// is left behind.
+TEST_F(load_values_test, a_source_read_ahead_gives_every_row_once_and_leaves_no_file) {
+    struct restore_most {
+        std::size_t most = load_text_in_memory_most;
+        ~restore_most() { load_text_in_memory_most = most; }
+    } restore;
+    load_text_in_memory_most = 100000;
+    constexpr int rows = 1500;
+    auto value_of = [](int id) {
+        if (id % 300 == 0) return "L" + std::string(150000, 'x') + std::to_string(id);
+        if (id % 7 == 0) return std::string("(null)");
+        return "r" + std::to_string(id);
+    };
+    auto made_by = [](char k, int id) {
+        if (id % 300 == 0) {
+            const std::string rep =
+                k == 'S' ? "replace(hex(zeroblob(150000)), '00', 'x')" : "repeat('x', 150000)";
+            return k == 'M' ? "concat('L', " + rep + ", '" + std::to_string(id) + "')"
+                            : "'L' || " + rep + " || '" + std::to_string(id) + "'";
+        }
+        if (id % 7 == 0) return std::string("null");
+        return "'r" + std::to_string(id) + "'";
+    };
+    auto text_type = [](char k) { return std::string(k == 'M' ? "longtext" : "text"); };
+    auto files_under = [](const std::string& folder) {
+        std::error_code ec;
+        int n = 0;
+        if (folder.empty() || !fs::exists(folder, ec)) return 0;
+        for (const auto& e : fs::recursive_directory_iterator(folder, ec))
+            n += e.is_regular_file() ? 1 : 0;
+        return n;
+    };
+    const std::string src_table = std::string("lvr_src_") + static_cast<char>(std::tolower(kind));
+    for (binary_side& src : every_source(conn_str, name, dir_.file("src.db"))) {
+        // Only a source on a connection of its own is read ahead.
+        if (src.conn_str == conn_str) continue;
+        std::string fill;
+        for (int id = 1; id <= rows; ++id)
+            fill += (id > 1 ? "," : "") +
+                    ("(" + std::to_string(id) + ", " + made_by(src.kind, id) + ")");
+        native_query(src.conn_str, "drop table if exists " + src_table);
+        native_query(src.conn_str, "create table " + src_table +
+                                       " (id integer not null primary key, v " +
+                                       text_type(src.kind) + ")");
+        native_query(src.conn_str, "insert into " + src_table + " (id, v) values " + fill);
+        struct stop_case {
+            const char* how;
+            std::string options;
+            int arrive;  // the rows 1..arrive
+        };
+        const std::vector<stop_case> cases = {
+            {"table", ",source=table,fromtab=" + src_table + ",commitrows=1000", rows},
+            {"query, stopped at numrows",
+             ",source=query,querytext=\"select id, v from " + src_table +
+                 " order by id\",numrows=700,commitrows=100",
+             700}};
+        for (const stop_case& c : cases) {
+            SCOPED_TRACE(src.conn_str + " by " + c.how);
+            const int files_before = files_under(lob_temp_dir);
+            native("drop table if exists lvr_dst");
+            native("create table lvr_dst (id integer not null primary key, v " + text_type(kind) +
+                   ")");
+            std::string from;
+            std::string script = connect_lines(conn_str, name, src, from);
+            script += "--vyx load,dbs=" + name + ",tab=lvr_dst" + c.options + ",fromdbs=" + from +
+                      files_spec() + "\n";
+            batch_outcome r =
+                run_script(write_script("ahead" + std::to_string(++runs_) + ".sql", script));
+            EXPECT_EQ(r.exit_status, 0) << log_text();
+            EXPECT_NE(log_text().find("Loaded OK=" + std::to_string(c.arrive) + "."),
+                      std::string::npos)
+                << log_text();
+            std::string want;
+            for (int id = 1; id <= c.arrive; ++id)
+                want += std::to_string(id) + "|" + value_of(id) + "\n";
+            const std::string got =
+                native("select id, coalesce(v, '(null)') from lvr_dst order by id");
+            EXPECT_TRUE(got == want)
+                << got.size() << " bytes arrived, " << want.size()
+                << " expected; they part at byte "
+                << std::mismatch(got.begin(), got.end(), want.begin(), want.end()).first -
+                       got.begin();
+            EXPECT_EQ(files_under(lob_temp_dir), files_before) << lob_temp_dir;
+        }
         native_query(src.conn_str, "drop table " + src_table);
     }
 }

@@ -122,11 +122,11 @@ TEST_F(driver_layer, procedure_columns_list_the_return_value) {
     exec(
         "create or replace function vyx_add(a integer, b varchar(32000)) returns integer "
         "language sql as 'select a + length(b)'");
-    getODBCProcCols(1, "", "vyx_add", "");
-    ASSERT_EQ(proc_cols_count, 3) << (host_.messages().empty() ? "" : host_.messages()[0]);
+    const proc_columns found = getODBCProcCols(1, "", "vyx_add", "");
+    ASSERT_EQ(found.count(), 3) << found.error;
     std::vector<std::vector<std::string>> seen;
     for (int i = 1; i <= 3; ++i) {
-        const auto& e = proc_cols[static_cast<size_t>(i)];
+        const proc_col_texts& e = found.rows[static_cast<size_t>(i)];
         seen.push_back({e[1], e[2], e[3], e[4]});
     }
     EXPECT_EQ(seen, (std::vector<std::vector<std::string>>{

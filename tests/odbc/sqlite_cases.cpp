@@ -120,9 +120,9 @@ TEST_F(driver_layer, sqlite_expression_columns_take_the_type_of_their_first_valu
 }
 
 TEST_F(driver_layer, sqlite_knows_no_procedure_columns) {
-    getODBCProcCols(1, "", "anything", "");
-    EXPECT_EQ(proc_cols_count, 0);
-    EXPECT_EQ(proc_cols_attrs, 7);
+    const proc_columns found = getODBCProcCols(1, "", "anything", "");
+    EXPECT_EQ(found.count(), 0);
+    EXPECT_EQ(found.error, "");
     EXPECT_TRUE(host_.messages().empty());
 }
 

@@ -4,12 +4,15 @@
 // fixture objects named as the window calls them.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/wiring.h"
 #include "connect/profile_tables.h"
 #include "core/conn_table.h"
+#include "core/host.h"
 #include "core/option_groups.h"
 #include "core/settings.h"
 #include "exec/exec_hooks.h"
@@ -19,11 +22,13 @@
 #include "exec/stmt_parms.h"
 #include "exec_fixture.h"
 #include "odbc/parameters.h"
+#include "odbc/prepare.h"
 #include "platform/grid_model.h"
 #include "proctools/proc_run.h"
 #include "proctools/server_output.h"
 #include "script/services.h"
 #include "server_output_objects.h"
+#include "support/statement_events.h"
 
 namespace vyx::test {
 namespace {
@@ -235,6 +240,70 @@ TEST_F(routine_forms_pg, a_function_keeps_its_call_and_shows_its_return_value) {
     EXPECT_EQ(proc_call_text(info.call, parm_count(info.parms)), "{ call public.vyx_pp (?,?) }");
 }
 
+// What a Run Procedure window shows of a lookup: the call and each
+// parameter's name and Parm Type word.
+std::string shown_lookup(const proc_info& info) {
+    std::string text = proc_call_text(info.call, parm_count(info.parms));
+    for (int i = 1; i <= parm_count(info.parms); ++i) {
+        const proc_parm_rec& p = info.parms[static_cast<std::size_t>(i)];
+        text += " | " + p.name + " " + proc_parm_type_name(p.io_type);
+    }
+    return text;
+}
+
+// A lookup is the lookup of its own procedure: another Run Procedure
+// window that looks up another procedure while the first lookup waits (the
+// cancel window, shown at each statement by default, lets the windows run)
+// leaves the first its call and parameters, and the remembered lookup that
+// of the procedure it names. The other window's lookup, which cannot ask
+// the catalog for its call form while the first one's query is in
+// process, says so and is not remembered.
+TEST_F(routine_forms_pg, a_lookup_keeps_its_procedure_while_another_window_looks_up_another) {
+    struct lookup_case {
+        const char* first;
+        const char* other;
+        const char* shown;
+        const char* other_shown;
+    };
+    const std::vector<lookup_case> cases = {
+        {"vyx_bump", "vyx_add", "CALL public.vyx_bump (?,?) | p_id IN | p_by IN",
+         "{ ?=call public.vyx_add (?,?) } |  RC | a IN | b IN"},
+        {"vyx_add", "vyx_bump_out", "{ ?=call public.vyx_add (?,?) } |  RC | a IN | b IN",
+         "CALL public.vyx_bump_out (?,?) | p_id IN | p_new INOUT"},
+    };
+    const events_at_each_statement statement_events;
+    for (const lookup_case& c : cases) {
+        SCOPED_TRACE(c.first);
+        clear_proc_cache();
+        EXPECT_EQ(shown_lookup(get_proc_info(1, "public", c.first, &status_, nullptr)), c.shown);
+        EXPECT_EQ(shown_lookup(get_proc_info(1, "public", c.other, &status_, nullptr)),
+                  c.other_shown);
+        clear_proc_cache();
+        options_window_host h;
+        h.after_rows = 0;
+        proc_info other;
+        bool looked = false;
+        h.change = [&] {
+            if (looked) return;
+            looked = true;
+            other = get_proc_info(1, "public", c.other, &status_, nullptr);
+        };
+        proc_info info;
+        {
+            scoped_host installed(h);
+            info = get_proc_info(1, "public", c.first, &status_, nullptr);
+        }
+        EXPECT_TRUE(looked);
+        EXPECT_EQ(info.err, "");
+        EXPECT_EQ(shown_lookup(info), c.shown);
+        EXPECT_EQ(other.err, "Unable to get parameter info. " + query_in_process);
+        // The next opening of either procedure finds its own parameters.
+        EXPECT_EQ(shown_lookup(get_proc_info(1, "public", c.other, &status_, nullptr)),
+                  c.other_shown);
+        EXPECT_EQ(shown_lookup(get_proc_info(1, "public", c.first, &status_, nullptr)), c.shown);
+    }
+}
+
 class server_output_pg : public proc_pg {
   protected:
     void SetUp() override {
@@ -246,9 +315,9 @@ class server_output_pg : public proc_pg {
         if (!IsSkipped()) drop_server_output_objects([this](const std::string& sql) { run(sql); });
         proc_pg::TearDown();
     }
-    std::vector<std::string> fetch() {
+    std::vector<std::string> fetch(const std::string& reader) {
         std::vector<std::string> lines;
-        fetch_server_output(1, &status_, nullptr,
+        fetch_server_output(1, reader, &status_, nullptr,
                             [&](const std::string& l) { lines.push_back(l); });
         return lines;
     }
@@ -256,26 +325,40 @@ class server_output_pg : public proc_pg {
 
 TEST_F(server_output_pg, lines_are_read_until_the_reader_has_none) {
     EXPECT_EQ(enable_server_output(1, true), "");
-    dbms_output_func = "VYX_OUT.READ_LINES()";
-    EXPECT_TRUE(reader_function_exists(1, &status_, nullptr));
+    const std::string reader = "VYX_OUT.READ_LINES()";
+    EXPECT_TRUE(reader_function_exists(1, reader, &status_, nullptr));
     run("insert into vyx_out.pending(txt) values ('  a '), ('b')");
-    EXPECT_EQ(fetch(), (std::vector<std::string>{"a", "b"}));
-    EXPECT_TRUE(fetch().empty());
+    EXPECT_EQ(fetch(reader), (std::vector<std::string>{"a", "b"}));
+    EXPECT_TRUE(fetch(reader).empty());
     EXPECT_EQ(enable_server_output(1, false), "");
 }
 
 // A reader that answers an empty text used to be called for ever.
 TEST_F(server_output_pg, an_empty_value_ends_the_fetch) {
-    dbms_output_func = "VYX_OUT.READ_EMPTY()";
-    EXPECT_TRUE(fetch().empty());
+    EXPECT_TRUE(fetch("VYX_OUT.READ_EMPTY()").empty());
     EXPECT_EQ(select_rows("select count(*) from vyx_out.calls"),
               (std::vector<std::vector<std::string>>{{"1"}}));
 }
 
+// The catalog is asked for the reader by its name as a value, whatever
+// characters the name holds.
+TEST_F(server_output_pg, the_reader_is_looked_up_by_its_whole_name) {
+    run("create function vyx_out.\"it's\"() returns text language sql as $$ select "
+        "'<vyx>'::text $$");
+    const std::vector<std::pair<std::string, bool>> readers = {
+        {"VYX_OUT.READ_LINES()", true},
+        {"VYX_OUT.IT'S()", true},
+        {"VYX_OUT.NOT_THERE()", false},
+        {"VYX_OUT.X' OR 'A'='A", false},
+    };
+    for (const auto& [reader, exists] : readers)
+        EXPECT_EQ(reader_function_exists(1, reader, &status_, nullptr), exists) << reader;
+}
+
 TEST_F(server_output_pg, a_missing_reader_says_why_and_adds_nothing) {
-    dbms_output_func = "VYX_OUT.NOT_THERE()";
-    EXPECT_FALSE(reader_function_exists(1, &status_, nullptr));
-    EXPECT_TRUE(fetch().empty());
+    const std::string reader = "VYX_OUT.NOT_THERE()";
+    EXPECT_FALSE(reader_function_exists(1, reader, &status_, nullptr));
+    EXPECT_TRUE(fetch(reader).empty());
     EXPECT_EQ(status_.text().rfind("Query failed with: ", 0), 0u) << status_.text();
 }
 
@@ -285,12 +368,12 @@ TEST_F(server_output_pg, create_dbms_function_stores_the_name_and_sends_lf_text)
     const std::string before = prof_hdr[conns[1].profile_group].dbms_line;
     EXPECT_EQ(reader_function_text(conns[1].profile_group, "A.B"),
               "create function A.B returns text language sql\nas $$ select '<vyx>'::text $$");
-    const std::string msg = choose_reader_function(1, "vyx_out.made()", true);
-    EXPECT_EQ(msg, "Function VYX_OUT.MADE() created successfully");
-    EXPECT_EQ(dbms_output_func, "VYX_OUT.MADE()");
+    const reader_choice chosen = choose_reader_function(1, "vyx_out.made()", true);
+    EXPECT_EQ(chosen.msg, "Function VYX_OUT.MADE() created successfully");
+    EXPECT_EQ(chosen.name, "VYX_OUT.MADE()");
     EXPECT_EQ(Get_Setting(app_name, "Options", "dbmsfunc", ""), "VYX_OUT.MADE()");
     EXPECT_EQ(reader_function_name(1), "VYX_OUT.MADE()");
-    EXPECT_TRUE(fetch().empty());
+    EXPECT_TRUE(fetch(chosen.name).empty());
     EXPECT_EQ(status_.text(), "");
     prof_hdr[conns[1].profile_group].dbms_line = before;
 }

@@ -333,5 +333,56 @@ TEST_F(oraout_pg, lines_are_listed_and_a_missing_reader_is_reported_quietly) {
     delete w;
 }
 
+// Each DBMS Output window reads through its own reader function: a second
+// window, on another database where the reader is missing, whose Create
+// DBMS Function dialog makes another one, leaves the first window reading
+// its lines through its own.
+TEST_F(oraout_pg, each_window_reads_through_its_own_reader_function) {
+    run("drop database if exists vyx_out_b with (force)");
+    run("create database vyx_out_b");
+    std::string other = pg_connection_string();
+    other.replace(other.find("Database=vyxtest"), 16, "Database=vyx_out_b");
+    sign_on(other, "pgother", 2);
+    make_server_output_objects([this](const std::string& sql) { run(sql, 2); });
+    run("drop function vyx_out.read_lines()", 2);
+    const int group = conns[2].profile_group;
+    const std::string kept_line = prof_hdr[group].dbms_line;
+    prof_hdr[group].dbms_line =
+        "create function <name> returns text language sql as $$ with d as (delete from "
+        "vyx_out.pending returning id, txt) select coalesce(string_agg(txt, '<vyx>' order by id) "
+        "|| '<vyx>', '<vyx>') from d $$";
+    Save_Setting(app_name, "Options", "dbmsfunc", "vyx_out.read_lines()");
+    run("insert into vyx_out.pending(txt) values ('a0')");
+    run("insert into vyx_out.pending(txt) values ('b0')", 2);
+    const auto lines = [](const server_output_window* w) {
+        std::vector<std::string> out;
+        for (std::int32_t r = 1; r <= w->sg->model().row_count(); ++r)
+            out.emplace_back(w->sg->model().cell(r, 2));
+        return out;
+    };
+    auto* first = new server_output_window();
+    first->setvars(1);
+    bool asked = false;
+    on_modal<output_function_dialog>([&asked](output_function_dialog* d) {
+        asked = true;
+        d->txtfunc->setText("vyx_out.read_b()");
+        d->comok->click();
+    });
+    auto* second = new server_output_window();
+    second->setvars(2);
+    EXPECT_TRUE(asked);
+    run("insert into vyx_out.pending(txt) values ('a1')");
+    run("insert into vyx_out.pending(txt) values ('b1')", 2);
+    first->get_data();
+    second->get_data();
+    EXPECT_EQ(lines(first), (std::vector<std::string>{"a0", "a1"})) << first->status();
+    EXPECT_EQ(lines(second), (std::vector<std::string>{"b0", "b1"})) << second->status();
+    delete first;
+    delete second;
+    prof_hdr[group].dbms_line = kept_line;
+    drop_server_output_objects([this](const std::string& sql) { run(sql, 2); });
+    run("drop database vyx_out_b with (force)");
+}
+
 }  // namespace
 }  // namespace vyx::test
