@@ -217,14 +217,16 @@ void adm_hide_chosen(platform::grid_model& avail, const platform::grid_model& ke
             }
 }
 
-std::vector<std::string> adm_table_columns(int dbnum, const std::string& fullname,
-                                           status_text* status, table_columns* columns_out) {
+std::vector<std::string> adm_table_columns(const naming_rules& names, int dbnum,
+                                           const std::string& fullname, status_text* status,
+                                           table_columns* columns_out) {
     std::vector<std::string> out;
     if (columns_out) *columns_out = table_columns{};
     if (fullname.empty() || !conn_in_use(dbnum)) return out;
     std::string catalog;
     sysq_ui ui;
     ui.stat = status;
+    ui.rules = user_catalog_rules(names);
     table_columns columns =
         get_colinfo(dbnum, fullname, "", "", catalog, "", "", ui, true, false, false, "admsing");
     for (int c = 1; c <= columns.count(); ++c)
@@ -233,11 +235,13 @@ std::vector<std::string> adm_table_columns(int dbnum, const std::string& fullnam
     return out;
 }
 
-std::vector<std::string> adm_table_pk(int dbnum, const std::string& table, status_text* status) {
+std::vector<std::string> adm_table_pk(const naming_rules& names, int dbnum,
+                                      const std::string& table, status_text* status) {
     if (table.empty() || !conn_in_use(dbnum)) return {};
     std::string creator, name, dbname, fullname = table;
     sysq_ui ui;
     ui.stat = status;
+    ui.rules = user_catalog_rules(names);
     return get_primary_key(dbnum, creator, name, dbname, ui, false, fullname).cols;
 }
 
@@ -415,6 +419,7 @@ std::vector<adm_compile_error> adm_read_compile_errors(const naming_rules& names
     if (sql.empty()) return out;
     sysq_ui ui;
     ui.stat = status;
+    ui.rules = user_catalog_rules(names);
     sysq_rows rows;
     if (!sysq_to_array(dbnum, sql, {to_upper(adm->Schema), to_upper(adm->Tname)}, ui, true, "",
                        rows))

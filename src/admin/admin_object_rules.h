@@ -81,10 +81,14 @@ void adm_hide_chosen(platform::grid_model& avail, const platform::grid_model& ke
 // The columns of a table, in the catalog's order, read anew; empty when
 // they cannot be read. columns, when given, gets the columns read with
 // their types (none when they cannot be read).
-std::vector<std::string> adm_table_columns(int dbnum, const std::string& fullname,
-                                           status_text* status, table_columns* columns = nullptr);
-// The primary key of a table, in key order.
-std::vector<std::string> adm_table_pk(int dbnum, const std::string& table, status_text* status);
+// The catalog reads the names by the naming rules given.
+std::vector<std::string> adm_table_columns(const naming_rules& names, int dbnum,
+                                           const std::string& fullname, status_text* status,
+                                           table_columns* columns = nullptr);
+// The primary key of a table, in key order (its name read by the naming
+// rules given).
+std::vector<std::string> adm_table_pk(const naming_rules& names, int dbnum,
+                                      const std::string& table, status_text* status);
 // The message when the referenced table has no primary key.
 std::string adm_no_pk_text(const std::string& table);
 

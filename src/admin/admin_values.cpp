@@ -133,9 +133,11 @@ adm_result adm_get_objvalodbc(const naming_rules& names, int dbnum, const std::s
         if (code == "C") {
             heads({"colname", "type", "length", "scale", "nulls", "default", "remarks"});
             std::string cat;
+            sysq_ui ui;
+            ui.rules = user_catalog_rules(names);
             const table_columns columns =
                 get_colinfo(dbnum, qualify_name(names, dbnum, schema, table, true), schema, table,
-                            cat, "", "", sysq_ui{}, true, false, false, "adm_get_objvalodbc", true);
+                            cat, "", "", ui, true, false, false, "adm_get_objvalodbc", true);
             for (int i = 1; i <= columns.count(); ++i) {
                 const col_info& ci = columns.cols[static_cast<size_t>(i)];
                 add({ci.col_name, ci.col_type, std::to_string(ci.col_len),

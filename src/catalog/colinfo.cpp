@@ -155,7 +155,8 @@ bool read_from_profile(lookup& l) {
         const prof_query& q = prof_queries[group][qno];
         std::string text = q.sql;
         if (c.dbms_type == "H") text = replace_schema_tags(l.dbnum, text);
-        if (c.dbms_type == "4" && rules_of(l.ui).system_naming) text = fix_qsys_names(text);
+        if (c.dbms_type == "4" && rules_of(l.ui).names.iseries_sys_naming)
+            text = fix_qsys_names(text);
         if (text.rfind("O", 0) == 0 || c.use_odbc_catalog) {
             getODBCColumns(l.dbnum, l.out.cols, l.out.error, l.creator, l.tab, l.catalog, l.has_lob,
                            l.every_column);
@@ -234,7 +235,8 @@ table_columns finish(lookup& l) {
                 : qualify_name(rules_of(l.ui).names, l.dbnum, l.creator, l.tab, true, l.catalog);
         // A caller that reads each column (a compare) takes the values the
         // table holds, not what a grid shows of them.
-        out.selsql = gen_tabsql(l.dbnum, out.cols, out.qualname, l.has_lob, "T", !l.every_column);
+        out.selsql = gen_tabsql(rules_of(l.ui).names, l.dbnum, out.cols, out.qualname, l.has_lob,
+                                "T", !l.every_column);
     }
     if (debug_on)
         write_debug("get_colinfo_end", std::to_string(l.dbnum), l.tname, l.creator, l.tab,
@@ -354,15 +356,17 @@ table_columns get_colinfo(int dbnum, const std::string& tname, const std::string
             return none;
         }
         if (l.creator.empty() && l.tab.empty() && !is_query)
-            split_qualified_name(dbnum, l.tname, l.creator, l.tab, false, l.catalog);
+            split_qualified_name(rules_of(l.ui).names, dbnum, l.tname, l.creator, l.tab, false,
+                                 l.catalog);
         catalog = l.catalog;
         const table_columns* held = columns_read.find(conns[dbnum].conn_name, l.tname, l.catalog);
         if (held && !always_get) {
             table_columns out = *held;
             // Columns read for a caller of every column come with the SELECT
             // of the values; a grid shows the table as the display options say.
-            if (out.selsql == gen_tabsql(dbnum, out.cols, out.qualname, false, "T", false))
-                out.selsql = gen_tabsql(dbnum, out.cols, out.qualname, false, "T", true);
+            const naming_rules names = rules_of(l.ui).names;
+            if (out.selsql == gen_tabsql(names, dbnum, out.cols, out.qualname, false, "T", false))
+                out.selsql = gen_tabsql(names, dbnum, out.cols, out.qualname, false, "T", true);
             if (debug_on) write_debug("get_colinfo_exit1", std::to_string(out.count()));
             if (sortcols) sort_colinfo(out.cols);
             return out;

@@ -160,9 +160,10 @@ select_item oracle_item(const col_info& col, const std::string& name, bool& alia
     return {expr + " as " + name, true};
 }
 
-select_item column_item(int dbnum, const col_info& col, bool hide_lobs, bool& alias_t) {
+select_item column_item(const naming_rules& names, int dbnum, const col_info& col, bool hide_lobs,
+                        bool& alias_t) {
     const conn_info& c = conns[dbnum];
-    const std::string name = quote_name(user_naming_rules(), dbnum, col.col_name);
+    const std::string name = quote_name(names, dbnum, col.col_name);
     if (hide_lobs && is_lob_type(dbnum, col.col_type))
         return {"'(LOB value, not displayed)' as " + name, true};
     if (c.dbms_type == "O") {
@@ -185,8 +186,9 @@ select_item column_item(int dbnum, const col_info& col, bool hide_lobs, bool& al
 
 }  // namespace
 
-std::string gen_tabsql(int dbnum, const std::vector<col_info>& cols, const std::string& qualname,
-                       bool has_lob, const std::string& objtype, bool shown) {
+std::string gen_tabsql(const naming_rules& names, int dbnum, const std::vector<col_info>& cols,
+                       const std::string& qualname, bool has_lob, const std::string& objtype,
+                       bool shown) {
     (void)has_lob;
     std::string out = "Select * from " + qualname;
     if (!valid_dbnum(dbnum)) return out;
@@ -205,7 +207,7 @@ std::string gen_tabsql(int dbnum, const std::vector<col_info>& cols, const std::
         bool needed = rowid, alias_t = false;
         std::string list = rowid ? "Select " + c.rowid_name + ", " : "Select ";
         for (size_t i = 1; i < cols.size(); ++i) {
-            select_item it = column_item(dbnum, cols[i], hide_lobs, alias_t);
+            select_item it = column_item(names, dbnum, cols[i], hide_lobs, alias_t);
             needed = needed || it.changed;
             list += (i > 1 ? ", " : "") + it.item;
         }

@@ -53,8 +53,9 @@ std::string get_tabsql(int dbnum, const object_name& table, const std::string& d
 // objtype "T" for a table. shown: the SELECT shows the table in a grid, and
 // the options of how grids show tables (Exclude LOBs, Show ROWID) apply;
 // otherwise it reads the values the table holds, for a caller that compares
-// or writes each of them.
-std::string gen_tabsql(int dbnum, const std::vector<col_info>& cols, const std::string& qualname,
-                       bool has_lob, const std::string& objtype, bool shown = true);
+// or writes each of them. The columns are quoted by the naming rules given.
+std::string gen_tabsql(const naming_rules& names, int dbnum, const std::vector<col_info>& cols,
+                       const std::string& qualname, bool has_lob, const std::string& objtype,
+                       bool shown = true);
 
 }  // namespace vyx

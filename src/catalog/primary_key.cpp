@@ -66,18 +66,18 @@ void from_unique_query(int dbnum, primary_key& key, const std::string& creator,
 
 }  // namespace
 
-std::string user_key_name(int dbnum, const table_name_parts& table) {
+std::string user_key_name(const naming_rules& names, int dbnum, const table_name_parts& table) {
     std::string catalog = table.catalog;
     if (valid_dbnum(dbnum) && catalog == conns[dbnum].database) catalog.clear();
-    return qualify_name(user_naming_rules(), dbnum, table.schema, table.name, false, catalog);
+    return qualify_name(names, dbnum, table.schema, table.name, false, catalog);
 }
 
-std::string user_key_name(int dbnum, const std::string& table) {
+std::string user_key_name(const naming_rules& names, int dbnum, const std::string& table) {
     // A query's key is kept under the query's text.
     if (!table.empty() && table.front() == '(') return table;
     std::string owner, name, catalog;
-    split_qualified_name(dbnum, table, owner, name, false, catalog);
-    return user_key_name(dbnum, resolve_table_name(dbnum, owner, name, catalog));
+    split_qualified_name(names, dbnum, table, owner, name, false, catalog);
+    return user_key_name(names, dbnum, resolve_table_name(dbnum, owner, name, catalog));
 }
 
 primary_key key_from_cols(const std::string& columns) {
@@ -96,7 +96,8 @@ primary_key get_primary_key(int dbnum, std::string& creator, std::string& name, 
     if (!conn_in_use(dbnum)) return key;
     try {
         const conn_info& c = conns[dbnum];
-        if (!fullname.empty()) split_qualified_name(dbnum, fullname, creator, name, false, dbname);
+        if (!fullname.empty())
+            split_qualified_name(rules_of(ui).names, dbnum, fullname, creator, name, false, dbname);
         // The key file, the profile's queries and the catalog functions need
         // the schema and name as the DBMS holds them: a typed name is found
         // as a picked one.
@@ -110,7 +111,8 @@ primary_key get_primary_key(int dbnum, std::string& creator, std::string& name, 
             // name the table as the statement did.
             const auto& user_key = catalog_hooks().user_key;
             std::string columns;
-            if (user_key && (user_key(dbnum, user_key_name(dbnum, held), c.database, columns) ||
+            if (user_key && (user_key(dbnum, user_key_name(rules_of(ui).names, dbnum, held),
+                                      c.database, columns) ||
                              user_key(dbnum, fullname, c.database, columns)))
                 return key_from_cols(columns);
         }

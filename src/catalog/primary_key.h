@@ -23,11 +23,13 @@ primary_key get_primary_key(int dbnum, std::string& creator, std::string& name, 
 // chosen for a table is found again however a statement names it: the
 // table as the DBMS finds it (its schema filled in, its parts spelt as the
 // DBMS holds them), the parts joined as the user reads them, without the
-// database when that is the connection's own.
-std::string user_key_name(int dbnum, const table_name_parts& table);
+// database when that is the connection's own; the parts are quoted by the
+// naming rules given.
+std::string user_key_name(const naming_rules& names, int dbnum, const table_name_parts& table);
 // The same for a table named as the windows show it ([catalog.][schema.]name);
-// a query in parentheses is kept under its text.
-std::string user_key_name(int dbnum, const std::string& table);
+// a query in parentheses is kept under its text, and the name is read by
+// the naming rules given.
+std::string user_key_name(const naming_rules& names, int dbnum, const std::string& table);
 
 // The key a comma list of columns names (at most 40; a name in double
 // quotes may hold commas and loses its quotes); from_database false.

@@ -134,7 +134,8 @@ void splitsql_getallcols_onetab(int dbnum, int tnum, const sysq_ui& ui, qb_table
     try {
         qb_table_rec& t = table_at(tables, tnum);
         std::string schema, name, database;
-        split_qualified_name(dbnum, t.table_name, schema, name, t.name_quoted, database);
+        split_qualified_name(rules_of(ui).names, dbnum, t.table_name, schema, name, t.name_quoted,
+                             database);
         if (debug_on)
             write_debug("splitsql_getallcols_onetab", std::to_string(dbnum), std::to_string(tnum),
                         t.table_name, database, schema, name);

@@ -19,9 +19,14 @@ namespace vyx {
 catalog_rules user_catalog_rules() {
     catalog_rules r;
     r.bind_markers = use_parms == "Y";
-    r.system_naming = iseries_sys_naming;
     r.qualify_names = qualify_names;
     r.names = user_naming_rules();
+    return r;
+}
+
+catalog_rules user_catalog_rules(const naming_rules& names) {
+    catalog_rules r = user_catalog_rules();
+    r.names = names;
     return r;
 }
 

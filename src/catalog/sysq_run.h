@@ -33,16 +33,19 @@ struct catalog_rules {
     // A profile query's values go to its markers, where its profile lets
     // them; otherwise into its text.
     bool bind_markers = false;
-    // DB2 for iSeries: the profile's queries name objects library/object.
-    bool system_naming = false;
     // The columns of a table named without its schema are looked up as the
     // connection user's table, on a connection with schemas.
     bool qualify_names = false;
-    // How the names the queries write are quoted.
+    // How the names the queries write are quoted and read; with its iSeries
+    // system naming, DB2 for iSeries's profile queries name objects
+    // library/object.
     naming_rules names;
 };
 // The user's options as they stand now.
 catalog_rules user_catalog_rules();
+// The same, with the naming rules of the caller's run (names are quoted and
+// read by them).
+catalog_rules user_catalog_rules(const naming_rules& names);
 
 // Where a query shows its progress (the caller's status line and Abort
 // button, both may be absent), and the options it follows: those of the

@@ -56,7 +56,7 @@ std::string rewrite_query(const sysinfo_request& r, const prof_query& q) {
     if (c.dbms_type == "Y" && !r.dbname.empty())
         sql = replace_all(sql, "database()", quote_literal(r.dbnum, r.dbname));
     if (c.dbms_type == "H") sql = replace_schema_tags(r.dbnum, sql);
-    if (c.dbms_type == "4" && rules_of(r.ui).system_naming) sql = fix_qsys_names(sql);
+    if (c.dbms_type == "4" && rules_of(r.ui).names.iseries_sys_naming) sql = fix_qsys_names(sql);
     const std::string list = get_conn_option(r.dbnum, "schemalist");
     if (!q.schema_list.empty() && !list.empty()) {
         const std::string clause = replace_all(q.schema_list, "<schemalist>", list);

@@ -253,7 +253,8 @@ void compare_columns_window::choose_table2() {
         load_dbs_combo(cmbdbs, req.dbnum2);
     }
     std::string catalog;
-    split_qualified_name(req.dbnum2, pick.name, req.schema2, req.table2, false, catalog);
+    split_qualified_name(user_naming_rules(), req.dbnum2, pick.name, req.schema2, req.table2, false,
+                         catalog);
     req.dbname2 = pick.dbname;
     if (loading_) return;
     set_caption();
@@ -267,7 +268,7 @@ void compare_columns_window::table2_typed() {
                                              req.table2, true, req.dbname2))
         return;
     std::string schema, table, catalog;
-    split_qualified_name(req.dbnum2, text, schema, table, false, catalog);
+    split_qualified_name(user_naming_rules(), req.dbnum2, text, schema, table, false, catalog);
     // A name without a schema stays in table 2's schema.
     if (!schema.empty()) req.schema2 = schema;
     req.table2 = table;
@@ -334,7 +335,8 @@ void open_column_compare(int dbnum, const std::string& schema, const std::string
     comp_target_dbnum = pick.dbnum;
     std::string catalog;
     ccomp_request req;
-    split_qualified_name(comp_target_dbnum, pick.name, req.schema2, req.table2, false, catalog);
+    split_qualified_name(user_naming_rules(), comp_target_dbnum, pick.name, req.schema2, req.table2,
+                         false, catalog);
     if (req.schema2.empty()) req.schema2 = schema;
     req.dbnum1 = dbnum;
     req.schema1 = schema;

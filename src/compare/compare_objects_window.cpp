@@ -434,7 +434,7 @@ void compare_objects_window::object_typed(int i) {
     if (text == d->focus_text[i]) return;
     d->focus_text[i] = text;
     std::string owner, name, catalog;
-    split_qualified_name(d->dbnum[i], text, owner, name, false, catalog);
+    split_qualified_name(user_naming_rules(), d->dbnum[i], text, owner, name, false, catalog);
     txtschema[i]->setText(to_q(owner));
     d->schema[i] = owner;
     d->name[i] = name;
@@ -477,7 +477,8 @@ void compare_objects_window::pick(int i) {
         txtobj[i]->setText(to_q(picked->name));
         d->focus_text[i] = picked->name;
         std::string owner, name, catalog;
-        split_qualified_name(picked->dbnum, picked->name, owner, name, true, catalog);
+        split_qualified_name(user_naming_rules(), picked->dbnum, picked->name, owner, name, true,
+                             catalog);
         txtschema[i]->setText(to_q(add_owner(picked->dbnum, owner, catalog)));
     }
     d->second_dbname = picked->database;

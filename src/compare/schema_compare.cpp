@@ -90,7 +90,7 @@ std::string resolve_list(side_state& s, const std::string& dbname2, const catalo
         s.query = qualify_system_query(s.side->dbnum, s.query, dbname2);
     s.from_catalog = s.query_kind == "O" || c.use_odbc_catalog || s.query.empty();
     if (c.dbms_type == "H") s.query = replace_schema_tags(s.side->dbnum, s.query);
-    if (c.dbms_type == "4" && rules.system_naming) s.query = fix_qsys_names(s.query);
+    if (c.dbms_type == "4" && rules.names.iseries_sys_naming) s.query = fix_qsys_names(s.query);
     return "";
 }
 

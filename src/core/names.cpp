@@ -3,7 +3,6 @@
 #include "core/column_functions.h"
 #include "core/conn_table.h"
 #include "core/hooks.h"
-#include "core/options.h"
 #include "core/sql_lines.h"
 #include "core/text_basics.h"
 #include "core/utf8.h"
@@ -195,8 +194,9 @@ std::size_t find_name_dot(int dbnum, const std::string& name) {
     return 0;
 }
 
-void split_qualified_name(int dbnum, const std::string& name, std::string& owner,
-                          std::string& object, bool keep_as_typed, std::string& catalog) {
+void split_qualified_name(const naming_rules& names, int dbnum, const std::string& name,
+                          std::string& owner, std::string& object, bool keep_as_typed,
+                          std::string& catalog) {
     const conn_info* c = slot(dbnum);
     if (!c) return;
     if (c->schema_term.empty()) {
@@ -213,7 +213,7 @@ void split_qualified_name(int dbnum, const std::string& name, std::string& owner
             object = object.substr(1, object.size() - 2);
         return;
     }
-    const std::string sep = (c->dbms_type == "4" && iseries_sys_naming) ? "/" : ".";
+    const std::string sep = (c->dbms_type == "4" && names.iseries_sys_naming) ? "/" : ".";
     std::size_t from = 0;
     if (starts_with(name, c->quote_open)) {
         const std::size_t close = name.find(c->quote_close, 1);

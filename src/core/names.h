@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <string>
 
+#include "core/naming_rules.h"
+
 namespace vyx {
 
 // Letter-case modes: 0 as is, 1 lower, 2 upper, 3 capitalised words ("sql"
@@ -40,9 +42,11 @@ std::size_t find_name_dot(int dbnum, const std::string& name);
 // third part; catalog keeps its value otherwise). Unless keep_as_typed:
 // SQL Server and Sybase give an empty owner "dbo"; Oracle and DB2 upper-case
 // parts that are not double-quoted; Informix lower-cases. Nothing is set for
-// dbnum 0.
-void split_qualified_name(int dbnum, const std::string& name, std::string& owner,
-                          std::string& object, bool keep_as_typed, std::string& catalog);
+// dbnum 0. On DB2 for iSeries with the rules' system naming, owner and
+// object are parted by "/".
+void split_qualified_name(const naming_rules& names, int dbnum, const std::string& name,
+                          std::string& owner, std::string& object, bool keep_as_typed,
+                          std::string& catalog);
 
 // A profile system query made to read the catalog of database db_name of
 // the same server (SQL Server, Sybase, Informix, SQL/MX and MySQL; other

@@ -663,20 +663,40 @@ void do_sql(sql_call& c) {
     end_rows_fetched();
 }
 
-sql_call new_sql_call(int dbnum, std::string sql, const std::string& mode, std::int32_t row_limit,
-                      std::int32_t fetch_rows) {
+sql_call_options user_sql_call_options() {
+    sql_call_options o;
+    o.row_limit = max_rows;
+    o.fetch_rows = fetch_rows;
+    o.fetch = user_fetch_options();
+    o.safe_update = user_safe_update_rule();
+    o.results_one_window = multi_results_one_window;
+    o.lock_data_window = new_data_window;
+    o.link_data_window = link_sql_data;
+    return o;
+}
+
+sql_call new_sql_call(int dbnum, std::string sql, const std::string& mode,
+                      const sql_call_options& options) {
     sql_call c;
     c.dbnum = dbnum;
     c.sql = std::move(sql);
     c.mode = mode;
-    c.row_limit = row_limit;
-    c.fetch_rows = fetch_rows;
-    c.fetch = user_fetch_options();
-    c.safe_update = user_safe_update_rule();
-    c.results_one_window = multi_results_one_window;
-    c.lock_data_window = new_data_window;
-    c.link_data_window = link_sql_data;
+    c.row_limit = options.row_limit;
+    c.fetch_rows = options.fetch_rows;
+    c.fetch = options.fetch;
+    c.safe_update = options.safe_update;
+    c.results_one_window = options.results_one_window;
+    c.lock_data_window = options.lock_data_window;
+    c.link_data_window = options.link_data_window;
     return c;
+}
+
+sql_call new_sql_call(int dbnum, std::string sql, const std::string& mode, std::int32_t row_limit,
+                      std::int32_t fetch_rows) {
+    sql_call_options o = user_sql_call_options();
+    o.row_limit = row_limit;
+    o.fetch_rows = fetch_rows;
+    return new_sql_call(dbnum, std::move(sql), mode, o);
 }
 
 }  // namespace vyx

@@ -218,8 +218,31 @@ struct sql_call {
 
 void do_sql(sql_call& call);
 
+// The user's options a call of do_sql reads, as one value: a run of many
+// statements (a script in the Run window or in batch mode) takes it once as
+// it starts and makes every call from it, so a change made in Options while
+// the run lets the windows run holds from the next run on.
+struct sql_call_options {
+    std::int32_t row_limit = 0;       // Max Rows (max_rows)
+    std::int32_t fetch_rows = 0;      // most bytes bound for one column value (fetch_rows)
+    fetch_options fetch;              // user_fetch_options
+    safe_update_rule safe_update;     // user_safe_update_rule
+    bool results_one_window = false;  // multi_results_one_window
+    bool lock_data_window = false;    // new_data_window
+    bool link_data_window = false;    // link_sql_data
+};
+
+// The options above as the user's options stand now. UI thread only.
+sql_call_options user_sql_call_options();
+
+// A call record for connection dbnum with the text and the mode given and
+// the options of the run it belongs to; every other argument at its
+// default.
+sql_call new_sql_call(int dbnum, std::string sql, const std::string& mode,
+                      const sql_call_options& options);
+
 // A call record for connection dbnum with the text, the mode, the row limit
-// and the long-column limit given, and the user's fetch options as they
+// and the long-column limit given, and the user's other options as they
 // stand now; every other argument at its default.
 sql_call new_sql_call(int dbnum, std::string sql, const std::string& mode,
                       std::int32_t row_limit = 0, std::int32_t fetch_rows = 0);

@@ -4,13 +4,14 @@
 #include "core/names.h"
 #include "core/options.h"
 #include "core/text_basics.h"
+#include "sqltext/naming_rules.h"
 
 namespace vyx {
 namespace {
 
 std::string bare_name(int dbnum, const std::string& name) {
     std::string owner, object, catalog;
-    split_qualified_name(dbnum, name, owner, object, true, catalog);
+    split_qualified_name(user_naming_rules(), dbnum, name, owner, object, true, catalog);
     return object.empty() ? name : object;
 }
 

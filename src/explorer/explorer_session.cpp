@@ -295,7 +295,7 @@ void explorer_session::select_row(const platform::grid_model& grid, std::int32_t
             creator.clear();
         } else {
             std::string bare, catalog;
-            split_qualified_name(dbnum, Tname, creator, bare, false, catalog);
+            split_qualified_name(user_naming_rules(), dbnum, Tname, creator, bare, false, catalog);
             Tname = bare;
         }
         creator_id = cell_text(grid, row, 4);

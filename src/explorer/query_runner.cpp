@@ -55,6 +55,11 @@ std::string get_query_cont(query_cont_call& q) {
             q.grid->set_row_count(0);
             q.grid->set_col_count(0);
         }
+        // Every statement of the file runs by the options the run started
+        // with: a change made in Options meanwhile holds from the next run.
+        sql_call_options calls = user_sql_call_options();
+        calls.row_limit = q.row_limit;
+        const bool gather = multi_queries_one_window;
         std::string error;
         parm_rows header;
         const std::string text = read_query_file(q.queryname, error, &header);
@@ -80,7 +85,7 @@ std::string get_query_cont(query_cont_call& q) {
                 if (q.showmsg) msgbox(non_select_refused, msg_icon::warning);
                 break;
             }
-            sql_call call = new_sql_call(q.dbnum, stmt, q.mode, q.row_limit, fetch_rows);
+            sql_call call = new_sql_call(q.dbnum, stmt, q.mode, calls);
             call.queryname = q.queryname;
             call.querytime = file_time;
             call.grid = grid;
@@ -93,7 +98,7 @@ std::string get_query_cont(query_cont_call& q) {
             ++q.ran;
             q.result = call.msg;
             if (cursor.is_directive) continue;
-            if (call.ok && (q.mode == "Y" || (q.mode == "S" && multi_queries_one_window))) {
+            if (call.ok && (q.mode == "Y" || (q.mode == "S" && gather))) {
                 q.mode = "A";
                 window = call.window;
                 grid = call.grid;

@@ -16,6 +16,7 @@
 #include "core/text_helpers.h"
 #include "keys/key_store.h"
 #include "platform/qt_text.h"
+#include "sqltext/naming_rules.h"
 #include "window_kit/window_fit.h"
 
 namespace vyx {
@@ -92,7 +93,7 @@ bool specify_key_dialog::comok() {
             (ask_to_save_ &&
              ask("Do you want VYX to remember these columns as the Unique Key of this table?",
                  msg_buttons::yes_no, msg_answer::no) == msg_answer::yes))
-            pk_replace(dbnum_, user_key_name(dbnum_, tname_),
+            pk_replace(dbnum_, user_key_name(user_naming_rules(), dbnum_, tname_),
                        conns[static_cast<std::size_t>(dbnum_)].database, chosen);
     } catch (const std::exception& e) {
         report_error("comok_Click", e);

@@ -16,6 +16,7 @@
 #include "core/text_helpers.h"
 #include "keys/key_store.h"
 #include "platform/qt_text.h"
+#include "sqltext/naming_rules.h"
 #include "window_kit/form_kinds.h"
 #include "window_kit/window_helpers.h"
 #include "window_kit/window_utils.h"
@@ -149,7 +150,7 @@ void user_keys_dialog::add_new() {
         p.single = true;
         const std::optional<pick_answer> picked = run_object_picker(p);
         if (!picked || picked->name.empty()) return;
-        const std::string table = user_key_name(dbnum_, picked->name);
+        const std::string table = user_key_name(user_naming_rules(), dbnum_, picked->name);
         const std::string db = conns[static_cast<std::size_t>(dbnum_)].database;
         for (int r = 0; r < sgpk_->rowCount(); ++r)
             if (from_q(sgpk_->item(r, 0)->text()) == table &&

@@ -577,9 +577,10 @@ void data_loader_window::set_source_same_schema_name() {
 
 void data_loader_window::set_source_same_name() {
     std::string owner, name, cat, towner, tname, tcat;
-    split_qualified_name(dbnum, box(cmbtable[1]), owner, name, true, cat);
+    split_qualified_name(user_naming_rules(), dbnum, box(cmbtable[1]), owner, name, true, cat);
     if (!owner.empty()) {
-        split_qualified_name(dbnum, box(cmbtable[0]), towner, tname, true, tcat);
+        split_qualified_name(user_naming_rules(), dbnum, box(cmbtable[0]), towner, tname, true,
+                             tcat);
         cmbtable[1]->setEditText(
             to_q(qualify_name(user_naming_rules(), dbnum, owner, tname, true)));
     } else {
@@ -598,7 +599,7 @@ void data_loader_window::get_pk_for_table() {
 primary_key data_loader_window::target_key() {
     if (box(cmbtable[0]).empty() || dbnum == 0) return {};
     std::string owner, name, dbname, full = box(cmbtable[0]);
-    split_qualified_name(dbnum, full, owner, name, true, dbname);
+    split_qualified_name(user_naming_rules(), dbnum, full, owner, name, true, dbname);
     return get_primary_key(dbnum, owner, name, dbname, sysq_ui{status_.get(), nullptr}, false,
                            full);
 }
@@ -793,7 +794,7 @@ bool data_loader_window::gather(bool check, load_options& o) {
         o.fromdbs = box(cmbdbs[2]);
     }
     if (ok) {
-        msg = check_load_options(o);
+        msg = check_load_options(user_naming_rules(), o);
         ok = msg.empty();
     }
     o.dupcont = optdupstop[0]->isChecked();

@@ -77,7 +77,8 @@ std::string load_runner::run() {
         if (debug_on) write_debug("load_data", "---------->", build_load_spec(o_));
         if (read_only_mode) throw run_end{"Data Loader can not be run in read-only mode"};
         check_connections();
-        if (std::string why = check_load_options(o_); !why.empty()) throw run_end{why};
+        if (std::string why = check_load_options(c_.catalog.names, o_); !why.empty())
+            throw run_end{why};
         x_.qual_ = quote_typed_table(c_.catalog.names, x_.target_, o_.tab);
         if (x_.insert_phase_ && o_.tabcreate && !c_.preview) create_table();
         if (x_.update_phase_) map_.read_keys();

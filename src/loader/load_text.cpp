@@ -33,12 +33,12 @@ namespace {
 // Source and target name the same table: the same connection, and the same
 // owner and name as the target DBMS resolves them (letter case does not
 // count unless a part is quoted).
-bool same_table(const load_options& o) {
+bool same_table(const naming_rules& names, const load_options& o) {
     const int target = find_dbs(o.dbs), source = find_dbs(o.fromdbs);
     if (target == 0 || target != source) return iequals(o.dbs, o.fromdbs) && o.tab == o.fromtab;
     std::string owner1, name1, cat1, owner2, name2, cat2;
-    split_qualified_name(target, o.tab, owner1, name1, false, cat1);
-    split_qualified_name(target, o.fromtab, owner2, name2, false, cat2);
+    split_qualified_name(names, target, o.tab, owner1, name1, false, cat1);
+    split_qualified_name(names, target, o.fromtab, owner2, name2, false, cat2);
     auto same = [](const std::string& a, const std::string& b) {
         const bool quoted = a.find('"') != std::string::npos || b.find('"') != std::string::npos;
         return quoted ? a == b : iequals(a, b);
@@ -115,7 +115,7 @@ bool is_workbook_file(const std::string& path) {
 
 }  // namespace
 
-std::string check_load_options(const load_options& o) {
+std::string check_load_options(const naming_rules& names, const load_options& o) {
     const bool file = o.source == "F" || o.source == "X";
     if (o.tab.empty()) return "No table specified";
     if (file && o.filename.empty()) return "No filename was specified";
@@ -129,7 +129,7 @@ std::string check_load_options(const load_options& o) {
     if (o.source == "X" && o.sheet.empty()) return "No Worksheet specified";
     if (o.source == "F" && o.delim.empty()) return "No delimiter specified";
     if (o.source == "T" && o.fromtab.empty()) return "No source table name was specified";
-    if (o.source == "T" && same_table(o)) return "Source and target tables are the same";
+    if (o.source == "T" && same_table(names, o)) return "Source and target tables are the same";
     if (o.source == "Q" && o.querytext.empty()) return "No query text was specified";
     return "";
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/host.h"
+#include "core/naming_rules.h"
 #include "loader/load_options.h"
 #include "odbc/native_value.h"
 
@@ -20,8 +21,9 @@ std::string load_file_missing(const std::string& path);
 
 // "" when the options can be used, else the first message that applies (no
 // table, no file, missing file, no sheet, no delimiter, no source table,
-// source and target the same table, no query).
-std::string check_load_options(const load_options& options);
+// source and target the same table, no query). The table names are read by
+// the naming rules given.
+std::string check_load_options(const naming_rules& names, const load_options& options);
 
 // The outcome line: "Loaded OK=n. Dups rejected=n. Other error=n" and the
 // like, by phase; blank lines ignored only when there were some.

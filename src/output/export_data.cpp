@@ -26,6 +26,7 @@
 #include "output/spec_text.h"
 #include "output/stmt_source.h"
 #include "platform/system.h"
+#include "sqltext/naming_rules.h"
 #include "sqltext/sql_types.h"
 #include "sqltext/type_list.h"
 
@@ -204,7 +205,8 @@ void export_driver::name_files() {
     const export_options& o = call_.options;
     std::string owner, table = call_.table_name, catalog;
     if (valid_dbnum(call_.dbnum) && !call_.table_name.empty()) {
-        split_qualified_name(call_.dbnum, call_.table_name, owner, table, false, catalog);
+        split_qualified_name(user_naming_rules(), call_.dbnum, call_.table_name, owner, table,
+                             false, catalog);
     } else if (size_t dot = call_.table_name.rfind('.'); dot != std::string::npos) {
         owner = call_.table_name.substr(0, dot);
         table = call_.table_name.substr(dot + 1);

@@ -470,7 +470,7 @@ void picker_session::row_changed(std::int32_t row) {
     if (fav_view_) {
         std::string catalog;
         std::string bare;
-        split_qualified_name(dbnum_, name, creator, bare, false, catalog);
+        split_qualified_name(user_naming_rules(), dbnum_, name, creator, bare, false, catalog);
         name = bare;
     }
     picked_name = qualified(name, false);
@@ -489,7 +489,8 @@ void picker_session::get_selection(const std::vector<std::int32_t>& rows) {
         std::string name = trim(std::string(list.cell(row, 1)));
         if (fav_view_) {
             std::string catalog;
-            split_qualified_name(dbnum_, name, creator, rec.objname, false, catalog);
+            split_qualified_name(user_naming_rules(), dbnum_, name, creator, rec.objname, false,
+                                 catalog);
             creator_id = std::string(list.cell(row, 4));
             rec.objid = std::string(list.cell(row, 5));
         } else {

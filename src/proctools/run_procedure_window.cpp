@@ -406,7 +406,7 @@ void run_procedure_window::enter_name() {
         current_host().input_box("Enter Procedure name", "Run Procedure", "");
     if (!answer || answer->empty()) return;
     std::string owner, name, catalog;
-    split_qualified_name(req.dbnum, *answer, owner, name, false, catalog);
+    split_qualified_name(user_naming_rules(), req.dbnum, *answer, owner, name, false, catalog);
     // A name the catalog does not know leaves the window as it was.
     const run_proc_request before = req;
     const std::string key = qualify_name(user_naming_rules(), req.dbnum, owner, name, false);

@@ -14,6 +14,7 @@
 #include "exec/query_runners.h"
 #include "odbc/odbc_state.h"
 #include "odbc/prepare.h"
+#include "sqltext/naming_rules.h"
 
 namespace vyx {
 namespace {
@@ -90,7 +91,7 @@ int fetch_server_output(int dbnum, const std::string& reader, status_text* statu
 bool reader_function_exists(int dbnum, const std::string& reader, status_text* status,
                             const abort_button& abort) {
     std::string owner, name, catalog;
-    split_qualified_name(dbnum, reader, owner, name, false, catalog);
+    split_qualified_name(user_naming_rules(), dbnum, reader, owner, name, false, catalog);
     const query_answer count = disp_colinfo_array(
         dbnum,
         "Select count(*) from SYS.ALL_OBJECTS where object_type='FUNCTION' "

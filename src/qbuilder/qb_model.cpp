@@ -95,7 +95,7 @@ bool query_model::sql_addtable(const std::string& name) {
     const std::string text = trim_blanks(name);
     if (text.rfind("(", 0) != 0) {
         std::string owner, obj, database;
-        split_qualified_name(dbnum, text, owner, obj, true, database);
+        split_qualified_name(user_naming_rules(), dbnum, text, owner, obj, true, database);
         t.table_name = text;
         t.bare_name = obj;
         t.name_quoted = true;
@@ -250,7 +250,7 @@ bool query_model::add_where(const where_rec& w) {
 std::string query_model::bare_of(const qb_table_rec& t) const {
     if (!t.bare_name.empty() || t.table_name.rfind("(", 0) == 0) return t.bare_name;
     std::string owner, name, catalog;
-    split_qualified_name(dbnum, t.table_name, owner, name, true, catalog);
+    split_qualified_name(user_naming_rules(), dbnum, t.table_name, owner, name, true, catalog);
     return name;
 }
 
@@ -260,7 +260,7 @@ std::string query_model::get_correlname(const std::string& table_name, int seq) 
     if (expression)
         name = table_name;
     else
-        split_qualified_name(dbnum, table_name, owner, name, true, catalog);
+        split_qualified_name(user_naming_rules(), dbnum, table_name, owner, name, true, catalog);
     if (name.empty()) name = table_name;
     const int len = static_cast<int>(name.size());
     std::string base;

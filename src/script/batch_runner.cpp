@@ -11,7 +11,6 @@
 #include "core/batch_log.h"
 #include "core/conn_table.h"
 #include "core/errors.h"
-#include "core/options.h"
 #include "core/output_guard.h"
 #include "core/script_stream.h"
 #include "core/sql_lines.h"
@@ -189,7 +188,7 @@ bool run_interactive(script_run& run, int dbnum, const std::string& sql) {
     std::string result;
     bool ok = true;
     if (std::exchange(run.export_next, false) && run.export_request) {
-        sql_call c = new_sql_call(dbnum, std::move(sql), "F", max_rows, fetch_rows);
+        sql_call c = new_sql_call(dbnum, std::move(sql), "F", run.calls);
         c.script_dbnum = dbnum;
         c.export_request = run.export_request;
         c.export_seq = &run.exports;
@@ -204,7 +203,7 @@ bool run_interactive(script_run& run, int dbnum, const std::string& sql) {
         log_finished(result);
         return ok;
     }
-    sql_call c = new_sql_call(dbnum, sql, "S", max_rows, fetch_rows);
+    sql_call c = new_sql_call(dbnum, sql, "S", run.calls);
     c.script_dbnum = dbnum;
     c.parm_values = &run.parm_presets;
     c.answers = &run.answers;
@@ -238,7 +237,7 @@ bool run_statement(script_run& run, int& dbnum, std::string stmt, bool directive
             "Cannot run an SQL command, as no current database connection. Use --vyx connect", "");
         return false;
     }
-    sql_call c = new_sql_call(dbnum, std::move(sql), "F", max_rows, fetch_rows);
+    sql_call c = new_sql_call(dbnum, std::move(sql), "F", run.calls);
     c.script_dbnum = dbnum;
     c.export_request = run.export_request;
     c.export_seq = &run.exports;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/script_stream.h"
+#include "exec/do_sql.h"
 #include "exec/parm_lists.h"
 #include "exec/statement_answers.h"
 #include "output/export_options.h"
@@ -35,6 +36,10 @@ struct script_run {
     statement_answers answers;
     // How many bytes of a script file are read at a time.
     std::size_t read_buffer = script_buffer_size;
+    // The user's options every statement of the run is called with, taken
+    // as the run is made: a change made in Options while the run lets the
+    // windows run holds from the next run on.
+    sql_call_options calls = user_sql_call_options();
 };
 
 // Runs the script file. dbnum is the script's current connection:

@@ -172,7 +172,7 @@ bool join_matches_table(int dbnum, const std::string& table, const join_rec& rec
             std::string catalog;
             schema.clear();
             bare = name;
-            split_qualified_name(dbnum, name, schema, bare, false, catalog);
+            split_qualified_name(user_naming_rules(), dbnum, name, schema, bare, false, catalog);
         };
         std::string schema, bare, from_schema, from_bare, to_schema, to_bare;
         split(table, schema, bare);

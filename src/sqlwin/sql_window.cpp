@@ -46,6 +46,7 @@
 #include "platform/qt_text.h"
 #include "script/batch_state.h"
 #include "shell/main_window.h"
+#include "sqltext/naming_rules.h"
 #include "sqlwin/editor_keywords.h"
 #include "sqlwin/sql_editor.h"
 #include "sqlwin/sql_layout.h"
@@ -488,8 +489,8 @@ void sql_window::setvars(const std::string& s, int dbnum, const std::string& tnq
             query_table_name = tname;
         } else if (sql_window_dbnum > 0) {
             std::string catalog;
-            split_qualified_name(sql_window_dbnum, tnq, query_table_owner, query_table_name, false,
-                                 catalog);
+            split_qualified_name(user_naming_rules(), sql_window_dbnum, tnq, query_table_owner,
+                                 query_table_name, false, catalog);
         }
         if (!queryname.empty() || !qname.empty())
             open_query("", s, true);

@@ -28,6 +28,7 @@
 #include "odbc/parameters.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
+#include "sqltext/naming_rules.h"
 #include "sqlwin/sql_editor.h"
 #include "sqlwin/sql_window.h"
 #include "sqlwin/sqlwin_state.h"
@@ -181,7 +182,8 @@ void sql_window::getcols(const std::string& tname, const std::string& owner,
         if (!derived) {
             if (o.empty() && name.empty()) {
                 if (tname.empty()) return;
-                split_qualified_name(sql_window_dbnum, tname, o, name, true, catalog);
+                split_qualified_name(user_naming_rules(), sql_window_dbnum, tname, o, name, true,
+                                     catalog);
             }
             if (o.empty() && !conn.schema_term.empty()) {
                 owner_defaulted = true;

@@ -40,6 +40,25 @@ void next_mode(run_script& s) {
     }
 }
 
+// The user's options the statements of one run are run by, taken as the run
+// starts: a change made in Options while the run lets the windows run holds
+// from the next run on.
+struct script_options {
+    sql_call_options calls;
+    bool remove_comments = false;  // comments taken out of each statement
+    bool write_history = false;    // the statements go to the SQL history
+    bool gather_queries = false;   // the results gather in one window
+};
+
+script_options user_script_options() {
+    script_options o;
+    o.calls = user_sql_call_options();
+    o.remove_comments = remove_comments;
+    o.write_history = hist_from_scripts;
+    o.gather_queries = multi_queries_one_window;
+    return o;
+}
+
 struct outcome {
     bool ok = true;
     std::string msg;
@@ -49,12 +68,13 @@ struct outcome {
 };
 
 // Runs the row's text through the pipeline.
-outcome run_statement(run_script& s, const std::string& text, const std::string& label,
-                      bool& parms_given, status_text* status, const abort_button& abort) {
+outcome run_statement(run_script& s, const script_options& o, const std::string& text,
+                      const std::string& label, bool& parms_given, status_text* status,
+                      const abort_button& abort) {
     if (trim(text).empty()) {
         return {true, "No SQL statement", 0, "", 0};
     }
-    sql_call c = new_sql_call(s.dbnum, text, s.smode, max_rows, fetch_rows);
+    sql_call c = new_sql_call(s.dbnum, text, s.smode, o.calls);
     c.queryname = label;
     c.status = status;
     c.abort = abort;
@@ -65,7 +85,7 @@ outcome run_statement(run_script& s, const std::string& text, const std::string&
     c.answers = &s.answers;
     c.syntax_only = s.check_syntax;
     c.exec_direct = s.exec_direct;
-    c.write_history = hist_from_scripts;
+    c.write_history = o.write_history;
     c.script_dbnum = s.dbnum;
     if (s.smode == "FP") c.export_request = s.export_request;
     c.export_seq = &s.exports;
@@ -124,8 +144,8 @@ bool record_outcome(run_script& s, run_view& view, std::int32_t r, const std::st
 }
 
 // The loop over the rows; false when it stopped before the end.
-bool run_loop(run_script& s, run_view& view, status_text* status, const abort_button& abort,
-              std::string& suffix) {
+bool run_loop(run_script& s, const script_options& options, run_view& view, status_text* status,
+              const abort_button& abort, std::string& suffix) {
     platform::grid_model& g = s.sglog;
     bool parms_given = false;
     for (std::int32_t r = 1; r <= g.row_count(); ++r) {
@@ -151,19 +171,19 @@ bool run_loop(run_script& s, run_view& view, status_text* status, const abort_bu
             s.queryname.empty() ? "" : s.queryname + "(" + std::to_string(r - 1) + ")";
         next_mode(s);
         if (s.always_prompt) parms_given = false;
-        const std::string text = remove_comments && !s.from_object_window
+        const std::string text = options.remove_comments && !s.from_object_window
                                      ? remove_comments_from_sql(s.dbnum, stmt)
                                      : remove_comments_from_start_of_sql(stmt);
         for (std::int32_t col : {col_elapsed, col_result, col_sqlstate}) g.set_cell(r, col, "");
         current_host().pump_events();
         if (s.stop_requested) return false;
-        outcome o = run_statement(s, text, label, parms_given, status, abort);
+        outcome o = run_statement(s, options, text, label, parms_given, status, abort);
         if (s.changed_dbnum > 0) {
             s.dbnum = s.changed_dbnum;
             view.connection_changed();
             if (o.ok) o.msg = "Database changed to " + conns[s.dbnum].conn_name;
         }
-        if (s.result_grid && multi_queries_one_window && !s.gathering) s.gathering = true;
+        if (s.result_grid && options.gather_queries && !s.gathering) s.gathering = true;
         if (!s.smode.empty() && s.smode[0] == 'F') ++s.export_count;
         if (!record_outcome(s, view, r, stmt, o, suffix)) return false;
     }
@@ -226,7 +246,7 @@ bool run_rows(run_script& s, run_view& view, status_text* status, const abort_bu
     s.gathering = false;
     std::string suffix;
     try {
-        if (run_loop(s, view, status, abort, suffix)) {
+        if (run_loop(s, user_script_options(), view, status, abort, suffix)) {
             if (status)
                 status->set_text("Completed processing " + std::to_string(s.stmts_done) +
                                  " statements" + suffix);

@@ -49,7 +49,9 @@ bool continue_after_failure(stop_choice stop, const std::string& stmt, const std
 std::string remove_comments_from_sql(int dbnum, const std::string& text);
 
 // One Run click over the grid. False (and nothing done) when a run is in
-// progress already.
+// progress already. The run takes the user's options (Max Rows, the fetch
+// options, comment removal, history, gathering of results) as it starts and
+// runs every statement by them.
 bool run_rows(run_script& s, run_view& view, status_text* status, const abort_button& abort);
 
 // Skip: the row that stopped the run is "Skipped" and the run goes on.

@@ -54,6 +54,7 @@
 #include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
+#include "sqltext/naming_rules.h"
 #include "stmttools/run_window.h"
 #include "support/native_client.h"
 #include "window_kit/form_kinds.h"
@@ -525,7 +526,8 @@ TEST_P(datacomp_window, a_compare_reads_the_values_whatever_the_grids_show_of_a_
         const table_columns shown = get_colinfo(dbnum, tab(2, "lb"), "", "", catalog, "", "",
                                                 sysq_ui{}, false, false, false, "");
         ASSERT_FALSE(shown.empty());
-        EXPECT_EQ(shown.selsql, gen_tabsql(dbnum, shown.cols, shown.qualname, false, "T"));
+        EXPECT_EQ(shown.selsql,
+                  gen_tabsql(user_naming_rules(), dbnum, shown.cols, shown.qualname, false, "T"));
         *c.option = false;
     }
 }

@@ -28,9 +28,10 @@ class names : public test::helpers_test {
     };
     parts split(const std::string& name, bool keep = false) {
         parts p;
-        split_qualified_name(1, name, p.owner, p.object, keep, p.catalog);
+        split_qualified_name(rules, 1, name, p.owner, p.object, keep, p.catalog);
         return p;
     }
+    naming_rules rules;
 };
 
 TEST_F(names, letter_case_modes) {
@@ -111,10 +112,11 @@ TEST_F(names, qualified_names_per_dbms) {
     EXPECT_EQ(p.object, "customer");
 
     slot("4");
-    iseries_sys_naming = true;
+    rules.iseries_sys_naming = true;
     p = split("LIB/FILE");
     EXPECT_EQ(p.owner, "LIB");
     EXPECT_EQ(p.object, "FILE");
+    rules.iseries_sys_naming = false;
 
     slot("?", "\"", "\"", false);
     p = split("main.\"t 1\"");
@@ -127,7 +129,7 @@ TEST_F(names, qualified_names_per_dbms) {
     EXPECT_EQ(p.catalog, "kept");
 
     p = parts{};
-    split_qualified_name(0, "a.b", p.owner, p.object, false, p.catalog);
+    split_qualified_name(rules, 0, "a.b", p.owner, p.object, false, p.catalog);
     EXPECT_EQ(p.object, "");
 }
 

@@ -6,11 +6,16 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "catalog/catalog_state.h"
 #include "catalog/colinfo.h"
 #include "catalog/sysq_run.h"
 #include "core/conn_table.h"
+#include "core/host.h"
 #include "core/options.h"
 #include "core/startup.h"
 #include "core/state.h"
@@ -118,6 +123,52 @@ TEST_F(explorer_commands_sqlite, query_file_caption_and_messages) {
     q.queryname = dir_.file("missing.sql");
     EXPECT_EQ(get_query_cont(q), "Query " + q.queryname + " can not be found");
     EXPECT_EQ(q.ran, 0);
+}
+
+// Every statement of a query file runs by the options the run started with:
+// a change the user makes in Options while the run lets the windows run
+// (here as the first query's rows fill the grid) holds from the next run.
+class pump_hook_host : public test_host {
+  public:
+    std::function<void()> on_pump;
+    void pump_events() override {
+        test_host::pump_events();
+        if (on_pump) std::exchange(on_pump, nullptr)();
+    }
+};
+
+TEST_F(explorer_commands_sqlite, every_query_of_a_file_runs_by_the_options_it_started_with) {
+    struct option_case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const option_case cases[] = {
+        {"null_text", [] { null_text = "NULL"; }},
+    };
+    const std::string query =
+        "with recursive c(x) as (select 1 union all select x + 1 from c where x < 150) "
+        "select x, null as v from c";
+    const std::string saved_null_text = null_text;
+    for (const option_case& k : cases) {
+        SCOPED_TRACE(k.name);
+        null_text = "(null)";
+        pump_hook_host hooked;
+        scoped_host installed(hooked);
+        hooked.on_pump = k.change;
+        const query_cont_call q = run_file(query + ";\n" + query, no_row_limit);
+        EXPECT_EQ(q.ran, 2) << q.result;
+        EXPECT_EQ(hooked.on_pump, nullptr);
+        // The grid holds the second query's rows, without a window to gather
+        // them into.
+        ASSERT_EQ(grid_.row_count(), 150);
+        std::vector<std::string> expected, shown;
+        for (std::int32_t r = 1; r <= grid_.row_count(); ++r) {
+            expected.push_back(std::to_string(r) + "|(null)");
+            shown.push_back(std::string(grid_.cell(r, 1)) + "|" + std::string(grid_.cell(r, 2)));
+        }
+        EXPECT_EQ(shown, expected);
+    }
+    null_text = saved_null_text;
 }
 
 // A query file's parameter descriptions and values are what Enter Query

@@ -5,6 +5,7 @@
 #include <sql.h>
 
 #include <cstdlib>
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -220,6 +221,49 @@ TEST_F(run_loop_test, MultipleQueriesGatherInOneWindow) {
     EXPECT_GE(windows[0]->grid().row_count(), 3);
     EXPECT_EQ(column(col_status), (std::vector<std::string>{"Y", "Y", "Y"}));
 }
+
+// A run's statements are all run by the options the run started with: an
+// option the user changes in Options while the run lets the windows run
+// (here as the second query's row starts) holds from the next run on. Both
+// queries export to one file, so the whole file shows what each one read.
+struct option_switch_case {
+    const char* name;
+    std::function<void()> change;
+};
+
+void PrintTo(const option_switch_case& k, std::ostream* os) {
+    *os << k.name;
+}
+
+const option_switch_case option_switch_cases[] = {
+    {"col_len_limit", [] { col_len_limit = 2; }},
+};
+
+class run_option_switch_test : public run_loop_test,
+                               public ::testing::WithParamInterface<option_switch_case> {};
+
+TEST_P(run_option_switch_test, EveryStatementRunsByTheOptionsTheRunStartedWith) {
+    run("drop table if exists rl_n");
+    run("create table rl_n (id integer, v varchar(10))");
+    run("insert into rl_n values (1, null)");
+    run("insert into rl_n values (2, 'bcd  ')");
+    const std::string out = dir_.file("run_options.csv");
+    load("--vyx export,file=" + out +
+         "\nselect id, v from rl_n order by id;\nselect id, v from rl_n order by id;");
+    view.on_statement = [](int n) {
+        if (n == 3) GetParam().change();
+    };
+    ASSERT_TRUE(run_click());
+    view.on_statement = nullptr;
+    EXPECT_EQ(column(col_status), (std::vector<std::string>{"Y", "Y", "Y"}));
+    const read_outcome r = read_file(out);
+    ASSERT_TRUE(r.ok()) << r.error;
+    const std::string one = "id,v\r\n1,(null)\r\n2,\"bcd  \"\r\n";
+    EXPECT_EQ(r.text, one + one);
+}
+
+INSTANTIATE_TEST_SUITE_P(run_loop, run_option_switch_test, ::testing::ValuesIn(option_switch_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // What a paused run's statements answered ($result(n), $parm(n)) is the
 // run's own: a statement another window runs while the run is paused
