@@ -30,6 +30,7 @@
 #include "support/native_client.h"
 #include "support/odbc_raw.h"
 #include "support/run_program.h"
+#include "support/scoped_change.h"
 #include "support/workbook_parts.h"
 
 namespace vyx::test {
@@ -664,11 +665,7 @@ TEST_F(load_test, both_update_modes_find_no_row_for_a_null_key) {
 // "--vyx parms" line that gives it.
 TEST_F(load_test, literal_statements_send_a_value_held_in_a_file_as_a_marker) {
     // Values past 100,000 bytes are kept in files.
-    struct memory_most {
-        std::size_t was = load_text_in_memory_most;
-        ~memory_most() { load_text_in_memory_most = was; }
-    } restore;
-    load_text_in_memory_most = 100000;
+    const scoped_change<std::size_t> most(load_text_in_memory_most, 100000);
     const std::string text_type = kind == 'M' ? "mediumtext" : "text";
     const std::string big(300000, 'x');
     raw_connection(conn_str).exec("drop table if exists lt_big");

@@ -22,6 +22,7 @@
 #include "loader/load_source.h"
 #include "odbc/odbc_state.h"
 #include "support/native_client.h"
+#include "support/scoped_change.h"
 #include "support/test_env.h"
 
 namespace vyx::test {
@@ -345,11 +346,8 @@ TEST_F(load_values_test, binary_values_arrive_byte_for_byte_from_every_database)
 // from NULL, and a NUL byte inside a MariaDB text (SQLite's driver gives a
 // text only up to its first NUL, and PostgreSQL's text holds none).
 TEST_F(load_values_test, long_texts_of_every_length_arrive_exactly_from_every_database) {
-    const std::size_t kept_most = load_text_in_memory_most;
-    struct restore_most {
-        std::size_t most;
-        ~restore_most() { load_text_in_memory_most = most; }
-    } restore{kept_most};
+    const scoped_change<std::size_t> restore(load_text_in_memory_most, load_text_in_memory_most);
+    const std::size_t kept_most = restore.old();
     struct text_value {
         std::string head, unit;
         int times = 0;
@@ -467,11 +465,7 @@ TEST_F(load_values_test, long_texts_of_every_length_arrive_exactly_from_every_da
 // stops at numrows while rows read ahead still wait; and no long-value file
 // is left behind.
 TEST_F(load_values_test, a_source_read_ahead_gives_every_row_once_and_leaves_no_file) {
-    struct restore_most {
-        std::size_t most = load_text_in_memory_most;
-        ~restore_most() { load_text_in_memory_most = most; }
-    } restore;
-    load_text_in_memory_most = 100000;
+    const scoped_change<std::size_t> most(load_text_in_memory_most, 100000);
     constexpr int rows = 1500;
     auto value_of = [](int id) {
         if (id % 300 == 0) return "L" + std::string(150000, 'x') + std::to_string(id);

@@ -108,6 +108,18 @@ class load_window : public exec_db {
         return w;
     }
     std::string status(data_loader_window* w) { return from_q(w->statmsg->text()); }
+    // Runs w's load with Abort pressed once the load says how far it got;
+    // the status it ends with.
+    std::string run_aborted(data_loader_window* w) {
+        aborting_host aborting(
+            [this, w] { return status(w).find("rows read so far") != std::string::npos; });
+        aborting.answers.push_back(msg_answer::no);
+        {
+            scoped_host use(aborting);
+            w->run_load(false);
+        }
+        return status(w);
+    }
     // Closes the next modal window as soon as it shows.
     void close_next_modal() {
         QTimer::singleShot(0, [] {
@@ -314,14 +326,7 @@ TEST_F(load_window, abort_stops_a_running_load_and_says_how_far_it_got) {
     std::string text = "id,name,price\r\n";
     for (int i = 1; i <= 5000; ++i) text += std::to_string(i) + ",n,1\r\n";
     data_loader_window* w = window_on_csv(csv("big.csv", text));
-    aborting_host aborting(
-        [this, w] { return status(w).find("rows read so far") != std::string::npos; });
-    aborting.answers.push_back(msg_answer::no);
-    {
-        scoped_host use(aborting);
-        w->run_load(false);
-    }
-    const std::string said = status(w);
+    const std::string said = run_aborted(w);
     EXPECT_EQ(said.rfind("Load aborted. Rows read=", 0), 0u) << said;
     EXPECT_TRUE(w->comload[0]->isEnabled());
     EXPECT_FALSE(w->comabort->isEnabled());
@@ -343,14 +348,7 @@ TEST_F(load_window, abort_stops_a_load_read_ahead_from_another_connection) {
     load_dbs_combo(w->cmbdbs[1], 2);
     emit w->cmbdbs[1]->activated(w->cmbdbs[1]->currentIndex());
     w->cmbtable[1]->setEditText("lw_far");
-    aborting_host aborting(
-        [this, w] { return status(w).find("rows read so far") != std::string::npos; });
-    aborting.answers.push_back(msg_answer::no);
-    {
-        scoped_host use(aborting);
-        w->run_load(false);
-    }
-    const std::string said = status(w);
+    const std::string said = run_aborted(w);
     EXPECT_EQ(said.rfind("Load aborted. Rows read=", 0), 0u) << said;
     const std::size_t ok = said.find("Loaded OK=");
     ASSERT_NE(ok, std::string::npos) << said;
