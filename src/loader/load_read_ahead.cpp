@@ -5,7 +5,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <cstdio>
 #include <deque>
 #include <exception>
 #include <mutex>
@@ -38,13 +37,6 @@ struct ahead_chunk {
     std::size_t bytes = 0;        // of their values
 };
 
-// Removes the long-value files among values that files marks.
-void remove_files(const std::vector<std::string>& values, value_flags& files) {
-    for (std::size_t k = 1; k < files.size() && k < values.size(); ++k)
-        if (files[k]) std::remove(values[k].c_str());
-    std::fill(files.begin(), files.end(), std::uint8_t{0});
-}
-
 class read_ahead_source : public load_source {
   public:
     read_ahead_source(std::unique_ptr<load_source> source, bool status_line)
@@ -55,12 +47,12 @@ class read_ahead_source : public load_source {
     }
     ~read_ahead_source() override {
         stop();
-        remove_files(values, files);
+        remove_value_files(values, files);
         for (std::size_t i = pos_; i < current_.used; ++i)
-            remove_files(current_.rows[i].values, current_.rows[i].files);
+            remove_value_files(current_.rows[i].values, current_.rows[i].files);
         for (ahead_chunk& c : ready_)
             for (std::size_t i = 0; i < c.used; ++i)
-                remove_files(c.rows[i].values, c.rows[i].files);
+                remove_value_files(c.rows[i].values, c.rows[i].files);
     }
     read_ahead_source(const read_ahead_source&) = delete;
     read_ahead_source& operator=(const read_ahead_source&) = delete;
@@ -68,7 +60,7 @@ class read_ahead_source : public load_source {
     read_status next(std::string& err) override {
         // The row before has been sent by now (a row with a file-held value
         // never waits in a batch).
-        remove_files(values, files);
+        remove_value_files(values, files);
         if (!started_) start();
         while (pos_ >= current_.used) {
             std::unique_lock<std::mutex> lock(m_);

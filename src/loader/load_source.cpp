@@ -748,11 +748,7 @@ class query_source : public load_source {
     }
     // The long-value files of the row before: it has been sent by now
     // (a row with a file-held value never waits in a batch).
-    void drop_files() {
-        for (std::size_t k = 1; k < files.size() && k < values.size(); ++k)
-            if (files[k]) std::remove(values[k].c_str());
-        files.assign(files.size(), false);
-    }
+    void drop_files() { remove_value_files(values, files); }
 
     wait_ui ui_;
     status_text* status_;
@@ -1001,6 +997,12 @@ void split_delimited(const std::string& record, const delimited_format& f,
     if (f.nullifblank)
         for (std::size_t k = 1; k < values.size(); ++k)
             nulls[k] = values[k].empty() && !(texts && k < texts->size() && (*texts)[k]);
+}
+
+void remove_value_files(const std::vector<std::string>& values, value_flags& files) {
+    for (std::size_t k = 1; k < files.size() && k < values.size(); ++k)
+        if (files[k]) std::remove(values[k].c_str());
+    std::fill(files.begin(), files.end(), std::uint8_t{0});
 }
 
 source_read_options user_source_options() {

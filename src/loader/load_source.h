@@ -113,6 +113,10 @@ class load_source {
     std::vector<result_col> described;
 };
 
+// Removes the long-value files among values (a value the fetch kept in a
+// file is the file's path) that files marks, and clears the marks.
+void remove_value_files(const std::vector<std::string>& values, value_flags& files);
+
 // The user's options a read of a table or query works by, as they stood
 // when the load began: a change made in Options while it runs (the load
 // lets the windows run) holds from the next load on.
