@@ -1,11 +1,16 @@
 // Edit mode's write path on a 10,000-row table: Begin Trans, one cell of
 // every row changed through the grid's edit path (the key condition, the
 // UPDATE of the changed cell, apply_changes: one statement a row), Commit
-// Trans. Printed as rows per second against the same UPDATEs prepared once
-// and executed in a plain ODBC loop in one transaction (goal: at least
-// 5,000 rows/s, commit included). Nothing is asserted.
+// Trans. Printed as rows per second (goal: at least 5,000 rows/s, commit
+// included) against the same UPDATEs prepared once and executed in a plain
+// ODBC loop in one transaction, and, on the servers, against the DBMS's own
+// client running a script of the same UPDATEs, one statement a row, in one
+// transaction (psql -f, the mariadb client's source): the floor of one round
+// trip a row on this machine. Three rounds in which the three take turns;
+// medians. Nothing is asserted.
 //
-// Usage: edit_bench [rows]   (PostgreSQL too when VYX_TEST_PG is set)
+// Usage: edit_bench [rows]   (PostgreSQL too when VYX_TEST_PG is set,
+//                             MariaDB when VYX_TEST_MARIADB is)
 #include <sql.h>
 #include <sqlext.h>
 #include <unistd.h>
@@ -13,7 +18,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "core/conn_table.h"
 #include "core/host.h"
@@ -91,10 +99,35 @@ double raw_loop(SQLHDBC dbc, long rows) {
     return secs;
 }
 
+// The native client's time for a script of the same UPDATEs in one
+// transaction; -1 where there is no client for the DBMS or it failed.
+double native_client(const char* dbms_type, const std::string& cs, const std::string& dir,
+                     long rows, int round) {
+    const bool pg = std::string(dbms_type) == "P";
+    if (!pg && std::string(dbms_type) != "Y") return -1;
+    const std::string script = dir + "/updates.sql";
+    {
+        std::ofstream out(script);
+        out << (pg ? "begin;\n" : "start transaction;\n");
+        for (long id = 1; id <= rows; ++id)
+            out << "update vyx_edit_bench set v = " << id * 5 + round << " where id = " << id
+                << ";\n";
+        out << "commit;\n";
+    }
+    std::map<std::string, std::string> env;
+    std::vector<std::string> args = pg ? psql_client(cs, env) : mariadb_client(cs, env);
+    if (pg)
+        args.insert(args.end(), {"-v", "ON_ERROR_STOP=1", "-f", script});
+    else
+        args.insert(args.end(), {"-e", "source " + script});
+    return time_tool(args, env);
+}
+
 // dbms_type: the DBMS code sign-on gives the connection ("?" SQLite, "P"
-// PostgreSQL), by which the edit path writes as it does for a user's.
+// PostgreSQL, "Y" MariaDB), by which the edit path writes as it does for a
+// user's.
 void bench_driver(const char* driver, const char* dbms_type, const std::string& cs, long rows,
-                  const std::string& fill) {
+                  const std::string& fill, const std::string& dir) {
     vyx::conns[1] = vyx::conn_info{};
     vyx::conns[1].conn_name = "bench";
     vyx::conns[1].dbms_type = dbms_type;
@@ -103,12 +136,22 @@ void bench_driver(const char* driver, const char* dbms_type, const std::string& 
     exec("create table vyx_edit_bench (id integer primary key, v integer)");
     exec(fill);
     SQLHDBC raw = connect(cs);
-    const double ours = edit_path(rows);
-    const double peer = raw_loop(raw, rows);
+    std::vector<double> ours, peer, native;
+    for (int round = 0; round < 3; ++round) {
+        ours.push_back(edit_path(rows));
+        peer.push_back(raw_loop(raw, rows));
+        if (double n = native_client(dbms_type, cs, dir, rows, round); n > 0) native.push_back(n);
+    }
+    const double o = median(ours), p = median(peer);
     std::printf(
-        "%s, %ld rows: edit path %.0f rows/s (goal >= 5000), prepared ODBC loop %.0f "
-        "rows/s, ratio %.2f\n",
-        driver, rows, rows / ours, rows / peer, ours / peer);
+        "%s, %ld rows: edit path %.0f rows/s (goal >= 5000; median of 3), prepared ODBC loop "
+        "%.0f rows/s, ratio %.2f",
+        driver, rows, rows / o, rows / p, o / p);
+    if (!native.empty()) {
+        const double n = median(native);
+        std::printf("; its own client, one UPDATE a row: %.0f rows/s, ratio %.2f", rows / n, o / n);
+    }
+    std::printf("\n");
     disconnect(raw);
     exec("drop table vyx_edit_bench");
     disconnect(vyx::conns[1].hdbc);
@@ -130,10 +173,15 @@ int main(int argc, char** argv) {
                  "Driver=SQLite3;Database=" + dir + "/bench.db;StepAPI=1", rows,
                  "insert into vyx_edit_bench with recursive c(x) as (select 1 union all select "
                  "x + 1 from c where x < " +
-                     n + ") select x, x from c");
+                     n + ") select x, x from c",
+                 dir);
     if (const char* pg = std::getenv("VYX_TEST_PG"); pg && *pg)
         bench_driver("PostgreSQL", "P", pg, rows,
-                     "insert into vyx_edit_bench select x, x from generate_series(1, " + n + ") x");
+                     "insert into vyx_edit_bench select x, x from generate_series(1, " + n + ") x",
+                     dir);
+    if (const char* my = std::getenv("VYX_TEST_MARIADB"); my && *my)
+        bench_driver("MariaDB", "Y", my, rows,
+                     "insert into vyx_edit_bench select seq, seq from seq_1_to_" + n, dir);
     std::filesystem::remove_all(dir);
     return 0;
 }

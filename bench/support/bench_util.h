@@ -177,14 +177,30 @@ inline std::string attribute(const std::string& cs, const std::string& key) {
     return cs.substr(pos, cs.find(';', pos) - pos);
 }
 
+// psql's arguments for the server of an ODBC connection string, and its
+// password in the environment (never on the command line).
+inline std::vector<std::string> psql_client(const std::string& cs,
+                                            std::map<std::string, std::string>& env) {
+    env["PGPASSWORD"] = attribute(cs, "Pwd");
+    return {"psql",
+            "-h",
+            attribute(cs, "Server"),
+            "-p",
+            attribute(cs, "Port"),
+            "-U",
+            attribute(cs, "Uid"),
+            "-d",
+            attribute(cs, "Database"),
+            "-q"};
+}
+
 // The time psql takes to copy the rows of select_sql to CSV on the server of
 // an ODBC connection string (the outside reference for PostgreSQL).
 inline double time_psql_copy(const std::string& cs, const std::string& select_sql) {
-    std::map<std::string, std::string> env = {{"PGPASSWORD", attribute(cs, "Pwd")}};
-    return time_tool({"psql", "-h", attribute(cs, "Server"), "-p", attribute(cs, "Port"), "-U",
-                      attribute(cs, "Uid"), "-d", attribute(cs, "Database"), "-q", "-c",
-                      "\\copy (" + select_sql + ") to stdout csv"},
-                     env);
+    std::map<std::string, std::string> env;
+    std::vector<std::string> args = psql_client(cs, env);
+    args.insert(args.end(), {"-c", "\\copy (" + select_sql + ") to stdout csv"});
+    return time_tool(args, env);
 }
 
 // The mariadb client's arguments for the server of an ODBC connection

@@ -177,6 +177,11 @@ void load_batcher::finish_statements() {
     if (row_array_) finish_statement(x_.target_, row_array_, "load_data", false);
     if (ignore_array_) finish_statement(x_.target_, ignore_array_, "load_data", false);
     if (warnings_) finish_statement(x_.target_, warnings_, "load_data", false);
+    if (!own_error_count_.empty()) {
+        execute_direct(x_.target_, "set session max_error_count = " + own_error_count_, false,
+                       false, false);
+        own_error_count_.clear();
+    }
     if (upd_) finish_statement(x_.target_, upd_, "load_data", false);
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "core/conn_table.h"
 #include "core/phase_timer.h"
 #include "core/state.h"
+#include "core/text_basics.h"
 #include "exec/exec_state.h"
 #include "loader/load_runner.h"
 #include "odbc/fetch.h"
@@ -26,10 +28,12 @@ namespace vyx::load_engine {
 
 namespace {
 
-// The messages SHOW WARNINGS lists (MariaDB's max_error_count is 64 unless
-// the server sets it lower; a group whose warnings are not all listed goes
-// row by row).
-constexpr std::size_t known_dup_group_most = 64;
+// The most rows of one group. SHOW WARNINGS lists at most the session's
+// max_error_count of a statement's warnings (64 unless the server sets it
+// otherwise): the run raises it to this for its groups, and gives the
+// session its own value back as it ends (finish_statements). A group
+// whose warnings are not all listed goes row by row.
+constexpr std::size_t known_dup_group_most = 1000;
 
 const std::string group_savepoint = "vyx_load_rows";
 
@@ -87,8 +91,9 @@ std::vector<row_exec> load_batcher::run_alone_rows(const std::vector<load_row*>&
         std::size_t from = k;
         while (from < alone.size() && !sure[from]) ++from;
         if (from < alone.size() && dup_frame_head_.empty()) ++from;
+        const std::size_t most = from < alone.size() ? prepare_known_dups() : 0;
         std::size_t to = from;
-        while (to < alone.size() && sure[to] && to - from < known_dup_group_most) ++to;
+        while (to < alone.size() && sure[to] && to - from < most) ++to;
         if (to - from < 2) {
             // No group here: the rows up to the end of this run go one by one.
             to = std::max(to, k + 1);
@@ -128,6 +133,19 @@ void load_batcher::learn_dup_frame(const row_exec& e) {
     }
 }
 
+// The first value of the first row of sql with the markers given (from 1);
+// "" when there is none. Throws where it cannot be prepared.
+std::string load_batcher::first_value(const std::string& sql,
+                                      const std::vector<parm_value>& markers) {
+    stmt_ptr st = x_.prepare(sql);
+    const int cols = x_.open_query(*st, markers);
+    std::string err, value;
+    if (cols >= 1 && fetch_next_row(x_.target_, *st, cols, err, nullptr, x_.fetch_) == fetch_row)
+        value = st->result.value(1);
+    finish_statement(x_.target_, st, "load_data", false);
+    return value;
+}
+
 // The target table has no trigger: a row INSERT IGNORE skips keeps what a
 // BEFORE INSERT trigger did, where the failed INSERT of the row alone
 // undoes it. False too when it cannot be told.
@@ -137,20 +155,55 @@ bool load_batcher::without_triggers() {
     markers[1].text = t.catalog;
     markers[2].text = t.name;
     try {
-        stmt_ptr st = x_.prepare(
-            "select count(*) from information_schema.triggers where event_object_schema = "
-            "coalesce(nullif(?, ''), database()) and event_object_table = ?");
-        const int cols = x_.open_query(*st, markers);
-        std::string err;
-        const bool none =
-            cols == 1 &&
-            fetch_next_row(x_.target_, *st, cols, err, nullptr, x_.fetch_) == fetch_row &&
-            st->result.value(1) == "0";
-        finish_statement(x_.target_, st, "load_data", false);
-        return none;
+        return first_value(
+                   "select count(*) from information_schema.triggers where "
+                   "event_object_schema = coalesce(nullif(?, ''), database()) and "
+                   "event_object_table = ?",
+                   markers) == "0";
     } catch (const std::exception&) {
         return false;
     }
+}
+
+// The group statement and SHOW WARNINGS prepared once, where the INSERT is
+// a plain one and the table has no trigger, with the session's warning list
+// raised for the groups; the most rows a group may hold (0: no group can
+// run).
+std::size_t load_batcher::prepare_known_dups() {
+    if (ignore_failed_ || dup_frame_head_.empty()) return 0;
+    if (ignore_array_) return dup_group_most_;
+    const std::string head = "insert into ";
+    if (insert_sql_.compare(0, head.size(), head) != 0 || !without_triggers()) {
+        ignore_failed_ = true;
+        return 0;
+    }
+    try {
+        // The target and its columns, as the INSERT names them.
+        const std::string target_sql = insert_sql_.substr(head.size());
+        ignore_array_ = x_.prepare("insert ignore into " + target_sql);
+        warnings_ = x_.prepare("show warnings");
+        const std::string own =
+            first_value("select @@session.max_error_count", std::vector<parm_value>(1));
+        const unsigned long long listed = std::strtoull(own.c_str(), nullptr, 10);
+        if (!is_numeric_text(own)) {
+            dup_group_most_ = 0;
+        } else if (listed >= known_dup_group_most) {
+            dup_group_most_ = known_dup_group_most;
+        } else if (execute_direct(
+                       x_.target_,
+                       "set session max_error_count = " + std::to_string(known_dup_group_most),
+                       false, false, false)
+                       .empty()) {
+            own_error_count_ = own;
+            dup_group_most_ = known_dup_group_most;
+        } else {
+            dup_group_most_ = static_cast<std::size_t>(listed);
+        }
+    } catch (const std::exception&) {
+        ignore_failed_ = true;
+        return 0;
+    }
+    return dup_group_most_;
 }
 
 // The rows [from, to) of alone, each sure to meet a key there already, as
@@ -167,23 +220,9 @@ bool load_batcher::without_triggers() {
 // savepoint undoes the statement and false says so: the rows go one by one.
 bool load_batcher::run_known_dups(const std::vector<load_row*>& alone, std::size_t from,
                                   std::size_t to, std::vector<row_exec>& done) {
-    if (ignore_failed_ || dup_frame_head_.empty() || to - from < 2 || x_.stopping_) return false;
-    if (!ignore_array_) {
-        const std::string head = "insert into ";
-        if (insert_sql_.compare(0, head.size(), head) != 0 || !without_triggers()) {
-            ignore_failed_ = true;
-            return false;
-        }
-        try {
-            // The target and its columns, as the INSERT names them.
-            const std::string target_sql = insert_sql_.substr(head.size());
-            ignore_array_ = x_.prepare("insert ignore into " + target_sql);
-            warnings_ = x_.prepare("show warnings");
-        } catch (const std::exception&) {
-            ignore_failed_ = true;
-            return false;
-        }
-    }
+    if (ignore_failed_ || dup_frame_head_.empty() || to - from < 2 || x_.stopping_ ||
+        to - from > prepare_known_dups())
+        return false;
     std::vector<const std::vector<parm_value>*> values;
     values.reserve(to - from);
     for (std::size_t k = from; k < to; ++k) values.push_back(&alone[k]->values);

@@ -356,7 +356,9 @@ class load_batcher : load_phase {
     bool run_known_dups(const std::vector<load_row*>& alone, size_t from, size_t to,
                         std::vector<row_exec>& done);
     void learn_dup_frame(const row_exec& e);
+    std::string first_value(const std::string& sql, const std::vector<parm_value>& markers);
     bool without_triggers();
+    std::size_t prepare_known_dups();
     // Whether the outcomes of the rows that ran alone after a batch would
     // reach a stop rule (a row that did not run might).
     bool would_stop(const std::vector<load_row*>& alone, const std::vector<row_exec>& done) const;
@@ -418,6 +420,10 @@ class load_batcher : load_phase {
     // (learn_dup_frame).
     stmt_ptr ignore_array_, warnings_;
     bool ignore_failed_ = false;
+    // The most rows of one such statement, and the session's own
+    // max_error_count where the run raised it (given back as it ends).
+    std::size_t dup_group_most_ = 0;
+    std::string own_error_count_;
     std::string dup_frame_head_, dup_frame_tail_;
     // No more batches held with their rows set aside by a savepoint: it
     // could not be set, or a row of one would have ended the run (the

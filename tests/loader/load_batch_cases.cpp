@@ -384,7 +384,9 @@ TEST_F(load_test, wide_batches_and_single_rows_give_the_same_rows_and_files) {
 // from a table of the same database in batches gives what one row at a time
 // gives (the end line, the duplicate and error files, the report's lines of
 // refused rows in the file's order, the table read back by the database's
-// own client), a commit after every row, every 100 rows, and once.
+// own client), a commit after every row, every 100 rows, and once. On
+// MariaDB the session's own max_error_count (which the run raises for the
+// statements that name each duplicate) is what it was after the load.
 TEST_F(load_test, keys_already_there_in_batches_give_what_single_rows_give) {
     constexpr int rows = 300;
     auto every = [](int step, int first = 0) {
@@ -471,9 +473,14 @@ TEST_F(load_test, keys_already_there_in_batches_give_what_single_rows_give) {
                      "insert into lt_rk_audit (id) values (new.id)"});
                 audit = "select count(*), sum(id) from lt_rk_audit";
             }
+            if (kind == 'M') setup.push_back("set session max_error_count = 70");
             setup.push_back("--vyx load,dbs=" + name + ",tab=lt_rk,source=table,fromdbs=" + name +
                             ",fromtab=lt_rs,commitrows=" + std::to_string(commitrows) +
                             files_spec());
+            if (kind == 'M')
+                setup.insert(setup.end(),
+                             {"drop table if exists lt_rk_session",
+                              "create table lt_rk_session as select @@session.max_error_count n"});
             std::vector<std::string> outcome[2];
             for (int pass = 0; pass < 2; ++pass) {
                 load_batch_rows = pass == 0 ? 0 : 1;
@@ -490,6 +497,8 @@ TEST_F(load_test, keys_already_there_in_batches_give_what_single_rows_give) {
                     expect_identity(
                         rows + static_cast<int>(c.repeated.size() + c.again_at_end.size()),
                         "lt_rk where name <> 'old'");
+                if (kind == 'M')
+                    EXPECT_EQ(native_query(conn_str, "select n from lt_rk_session"), "70\n");
             }
             load_batch_rows = 0;
             ASSERT_NE(outcome[1][0], "") << log_text();
