@@ -10,7 +10,6 @@
 #include "exec/do_sql.h"
 #include "exec/exec_state.h"
 #include "exec/query_runners.h"
-#include "exec/stmt_rules.h"
 #include "odbc/prepare.h"
 #include "odbc/transactions.h"
 
@@ -62,9 +61,9 @@ bool run_change(const change_request& r, const std::string& stem, const std::str
     // The statement runs once: executed directly, it needs no prepared plan
     // on the server (psqlODBC prepares a named plan for SQLPrepare and
     // deallocates it when the statement is freed, a round trip of its own).
-    // Safe Update Mode's check works on prepared statements only: it keeps
-    // them.
-    c.exec_direct = !ask_safe_update(r.dbnum, kind == 'u' ? "UPD" : kind == 'd' ? "DEL" : "INS");
+    // A change Safe Update Mode may hold back is prepared all the same, for
+    // its check (do_sql).
+    c.exec_direct = true;
     do_sql(c);
     const std::int32_t count = c.rows_affected;
 

@@ -166,14 +166,27 @@ void trace_call(sql_run& r) {
 // when they are prepared first (psqlODBC drops a prepared BEGIN, so the
 // work after it is committed statement by statement; MariaDB's server
 // refuses an SQL-level EXECUTE in the prepared protocol). Prepared remain
-// the statements with markers, the syntax check, a description of the
-// result alone (mode "C"), a statement kept for its caller to execute
-// again (mode "LI") and a change that Safe Update Mode may hold back.
+// the statements with markers and those that never run at once
+// (runs_at_once).
 bool runs_as_its_client_runs_it(const sql_run& r) {
     const sql_call& c = r.c;
-    return !c.internal && !c.syntax_only && !c.proc_call && !equals_literal(r.mode, "C") &&
-           !equals_literal(r.mode, "LI") && !ask_safe_update(c.dbnum, r.kind) &&
-           !has_parameter_markers(c.dbnum, c.sql);
+    return !c.internal && !c.proc_call && !has_parameter_markers(c.dbnum, c.sql);
+}
+
+// The call prepares the statement without running it: the syntax check, a
+// description of the result alone (mode "C"), a statement kept for its
+// caller to execute (mode "LI").
+bool prepares_only(const sql_run& r) {
+    return r.c.syntax_only || equals_literal(r.mode, "C") || equals_literal(r.mode, "LI");
+}
+
+// The statement runs at once (SQLExecDirect) as the call, its caller or the
+// options asked (exec_direct), except where that would run what must not
+// run yet: a call that prepares only, and a change Safe Update Mode may
+// hold back, whose check works on a prepared statement.
+bool runs_at_once(const sql_run& r) {
+    const sql_call& c = r.c;
+    return c.exec_direct && !prepares_only(r) && !ask_safe_update(c.safe_update, c.dbnum, r.kind);
 }
 
 // Step 22: a COMMIT or ROLLBACK of the whole transaction is never prepared.
@@ -360,7 +373,7 @@ bool may_stay_open(const sql_run& r) {
 void run_statement(sql_run& r, bool& keep_for_caller) {
     sql_call& c = r.c;
     conn_info& conn = conns[c.dbnum];
-    rewrite_line_ends(c.dbnum, c.sql);
+    rewrite_line_ends(c.rules, c.dbnum, c.sql);
     bool show_stmt = c.internal &&
                      (equals_literal(conn.dbms_type, "Y") || equals_literal(conn.dbms_type, "R")) &&
                      iequals(c.sql.substr(0, 5), "show ");
@@ -370,13 +383,13 @@ void run_statement(sql_run& r, bool& keep_for_caller) {
         int used = 0;
         fill_parm_markers(c.dbnum, c.sql, values.texts(values.size()), used, show_stmt);
     }
-    if (!c.internal && unicode_on)
-        rewrite_unicode_literals(c.dbnum, c.sql, c.internal, c.parms_given, values);
+    rewrite_unicode_literals(c.rules, c.dbnum, c.sql, c.internal, c.parms_given, values);
     if (c.show_progress) show_status(c.status, "Preparing SQL - please wait");
     // A result that may stay open for Get More Rows is cut by the fetch loop
     // alone: a limit handed to the driver would leave it nothing to go on with.
     std::int32_t max_rows_given =
-        may_stay_open(r) ? 0 : driver_max_rows(c.dbnum, r.kind, c.row_limit, r.export_mode);
+        may_stay_open(r) ? 0
+                         : driver_max_rows(c.rules, c.dbnum, r.kind, c.row_limit, r.export_mode);
     wait_ui ui{c.status != nullptr, [&c] {
                    if (c.abort) c.abort(true);
                }};
@@ -395,7 +408,8 @@ void run_statement(sql_run& r, bool& keep_for_caller) {
                               !c.syntax_only && !equals_literal(r.mode, "C") &&
                               equals_literal(conn.dbms_type, "?") &&
                               equals_literal(r.kind, "SEL") && !c.force_direct;
-    bool direct = c.exec_direct && !server_dates && !sqlite_reals;
+    const bool at_once = runs_at_once(r);
+    bool direct = at_once && !server_dates && !sqlite_reals;
     // A WITH that changes data runs without the driver's streaming cursor.
     const declare_fetch_pause no_cursor(
         c.dbnum, !r.parsed_without_with && with_changes_data(c.dbnum, c.sql));
@@ -418,7 +432,7 @@ void run_statement(sql_run& r, bool& keep_for_caller) {
     if (err.empty() && server_dates) {
         r.retyped = read_dates_as_server_text(c.dbnum, r.group, c.stmt, c.sql, max_rows_given, &ui,
                                               err, c.diag);
-        if (err.empty() && r.retyped.empty() && c.exec_direct) {
+        if (err.empty() && r.retyped.empty() && at_once) {
             direct = true;
             err = prepare_sql(c.dbnum, r.group, c.stmt, c.sql, max_rows_given, false, &ui, false,
                               stmt_async, true, false, nullptr, nullptr, &c.diag);
@@ -456,9 +470,10 @@ void run_statement(sql_run& r, bool& keep_for_caller) {
     if (!direct) {
         if (c.show_progress) show_status(c.status, "Processing SQL - please wait");
         bool file_failed = false;
-        err = execute_prepared(c.dbnum, *c.stmt, count, &ui,
-                               ask_safe_update(c.dbnum, r.kind) ? &c.safe_update : nullptr,
-                               debug_on, false, file_failed);
+        err = execute_prepared(
+            c.dbnum, *c.stmt, count, &ui,
+            ask_safe_update(c.safe_update, c.dbnum, r.kind) ? &c.safe_update : nullptr, debug_on,
+            false, file_failed);
         if (!err.empty()) {
             count_late_changes(r, err, count);
             fail_at_server(r, err);
@@ -544,8 +559,7 @@ bool new_statement(sql_run& r, bool& keep_for_caller) {
         return false;
     }
     conn_info& conn = conns[c.dbnum];
-    stmt_async = equals_literal(async_cancel, "Y") && conn.async_ok && !c.no_async;
-    if (choose_exec_direct(c.dbnum, c.sql)) c.exec_direct = true;
+    stmt_async = c.rules.async_execution && conn.async_ok && !c.no_async;
     conn.last_used = now();
     if (equals_literal(r.mode, "T")) {
         r.mode = "S";
@@ -558,18 +572,20 @@ bool new_statement(sql_run& r, bool& keep_for_caller) {
     abort_flag = false;
     start_history(r);
     parse_statement(r);
-    if (runs_as_its_client_runs_it(r)) c.exec_direct = true;
+    if (runs_as_its_client_runs_it(r) || choose_exec_direct(c.rules, c.dbnum, c.sql))
+        c.exec_direct = true;
     // Nor does the server cut a result that may stay open for Get More Rows.
     const bool open_later = may_stay_open(r);
     if (!open_later) {
         const std::string clause =
-            row_limit_clause(c.dbnum, c.sql, c.row_limit, c.internal, r.export_mode);
+            row_limit_clause(c.rules, c.dbnum, c.sql, c.row_limit, c.internal, r.export_mode);
         if (!clause.empty()) {
             c.sql += clause;
             r.text_as_parsed = false;
         }
     }
-    apply_rowcount(c.dbnum, open_later ? no_row_limit : c.row_limit, c.internal, r.export_mode);
+    apply_rowcount(c.rules, c.dbnum, open_later ? no_row_limit : c.row_limit, c.internal,
+                   r.export_mode);
     if (debug_on) trace_call(r);
     if (!c.internal && audit_on && (!equals_literal(r.kind, "SEL") || audit_select)) {
         // A failed write switched auditing off and said so once, unless
@@ -669,6 +685,7 @@ sql_call_options user_sql_call_options() {
     o.fetch_rows = fetch_rows;
     o.fetch = user_fetch_options();
     o.safe_update = user_safe_update_rule();
+    o.rules = user_statement_rules();
     o.results_one_window = multi_results_one_window;
     o.lock_data_window = new_data_window;
     o.link_data_window = link_sql_data;
@@ -685,6 +702,7 @@ sql_call new_sql_call(int dbnum, std::string sql, const std::string& mode,
     c.fetch_rows = options.fetch_rows;
     c.fetch = options.fetch;
     c.safe_update = options.safe_update;
+    c.rules = options.rules;
     c.results_one_window = options.results_one_window;
     c.lock_data_window = options.lock_data_window;
     c.link_data_window = options.link_data_window;

@@ -22,6 +22,7 @@
 #include "exec/parm_lists.h"
 #include "exec/parms_request.h"
 #include "exec/statement_answers.h"
+#include "exec/stmt_rules.h"
 #include "odbc/fetch.h"
 #include "odbc/parameters.h"
 #include "odbc/prepare.h"
@@ -191,6 +192,10 @@ struct sql_call {
     // The Safe Update Mode's rule the statement is run under, as it stood
     // when the call was made (new_sql_call takes user_safe_update_rule).
     safe_update_rule safe_update;
+    // The options the statement rules follow (direct execution, row limits,
+    // rewrites), as they stood when the call was made (new_sql_call takes
+    // user_statement_rules).
+    statement_rules rules;
     // Where the user's options put its results, as they stood when the call
     // was made (new_sql_call takes them).
     bool results_one_window =
@@ -227,6 +232,7 @@ struct sql_call_options {
     std::int32_t fetch_rows = 0;      // most bytes bound for one column value (fetch_rows)
     fetch_options fetch;              // user_fetch_options
     safe_update_rule safe_update;     // user_safe_update_rule
+    statement_rules rules;            // user_statement_rules
     bool results_one_window = false;  // multi_results_one_window
     bool lock_data_window = false;    // new_data_window
     bool link_data_window = false;    // link_sql_data

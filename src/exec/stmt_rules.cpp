@@ -10,6 +10,7 @@
 #include "core/text_basics.h"
 #include "exec/parm_lists.h"
 #include "exec/stmt_kind.h"
+#include "odbc/prepare.h"
 #include "odbc/unicode_literals.h"
 
 namespace vyx {
@@ -32,6 +33,23 @@ bool ends_with_limit_number(const std::string& sql) {
 
 }  // namespace
 
+statement_rules user_statement_rules() {
+    statement_rules r;
+    r.exec_direct = use_exec_direct;
+    r.get_more_rows = get_more_rows;
+    r.limit_clause = add_limit_clause;
+    r.fetch_first = db2_fetch_first;
+    r.set_rowcount = use_set_rowcount;
+    r.oracle_lf = oracle_crlf_to_lf;
+    r.async_execution = equals_literal(async_cancel, "Y");
+    r.unicode = unicode_on;
+    r.unistr_oracle = unistr_oracle;
+    r.unichar_sybase = unichar_sybase;
+    r.n_prefix_sqlserver = unicode_n_sqlserver;
+    r.parms_asa = unicode_parms_asa;
+    return r;
+}
+
 std::string check_stmt_permission(int dbnum, const std::string& kind) {
     if (equals_literal(kind, "SEL")) return {};
     const conn_info& c = conns[dbnum];
@@ -47,64 +65,66 @@ std::string check_stmt_permission(int dbnum, const std::string& kind) {
     return a == msg_answer::yes ? "" : "Statement not run";
 }
 
-bool choose_exec_direct(int dbnum, const std::string& sql) {
-    return use_exec_direct && !has_parameter_markers(dbnum, sql);
+bool choose_exec_direct(const statement_rules& rules, int dbnum, const std::string& sql) {
+    return rules.exec_direct && !has_parameter_markers(dbnum, sql);
 }
 
-std::string add_row_limit_clause(int dbnum, const std::string& sql, std::int32_t row_limit,
-                                 bool internal, bool export_mode) {
-    return sql + row_limit_clause(dbnum, sql, row_limit, internal, export_mode);
+std::string add_row_limit_clause(const statement_rules& rules, int dbnum, const std::string& sql,
+                                 std::int32_t row_limit, bool internal, bool export_mode) {
+    return sql + row_limit_clause(rules, dbnum, sql, row_limit, internal, export_mode);
 }
 
-std::string row_limit_clause(int dbnum, const std::string& sql, std::int32_t row_limit,
-                             bool internal, bool export_mode) {
-    if (internal || export_mode || get_more_rows || row_limit <= 0 || !starts_with_select(sql))
+std::string row_limit_clause(const statement_rules& rules, int dbnum, const std::string& sql,
+                             std::int32_t row_limit, bool internal, bool export_mode) {
+    if (internal || export_mode || rules.get_more_rows || row_limit <= 0 ||
+        !starts_with_select(sql))
         return {};
     const conn_info& c = conns[dbnum];
     const std::string n = std::to_string(row_limit);
-    if (c.is_db2 && db2_fetch_first && !contains_any_case(sql, "fetch") &&
+    if (c.is_db2 && rules.fetch_first && !contains_any_case(sql, "fetch") &&
         !contains_any_case(sql, "optimize") && !contains_any_case(sql, "with ur"))
         return " Fetch First " + n + " Rows Only Optimize for " + n + " Rows";
     if ((equals_literal(c.dbms_type, "P") || equals_literal(c.dbms_type, "Y")) &&
-        add_limit_clause && !ends_with_limit_number(sql))
+        rules.limit_clause && !ends_with_limit_number(sql))
         return " limit " + n;
     return {};
 }
 
-void apply_rowcount(int dbnum, std::int32_t row_limit, bool internal, bool export_mode) {
+void apply_rowcount(const statement_rules& rules, int dbnum, std::int32_t row_limit, bool internal,
+                    bool export_mode) {
     conn_info& c = conns[dbnum];
-    if (!c.is_mssyb || !use_set_rowcount) return;
+    if (!c.is_mssyb || !rules.set_rowcount) return;
     std::int32_t n = row_limit;
     if (internal || export_mode || row_limit == no_row_limit) n = 0;
-    if (get_more_rows && row_limit != 30) n = 0;
+    if (rules.get_more_rows && row_limit != 30) n = 0;
     if (n == c.rowcount_set) return;
     // A count that did not reach the server is not remembered, so the next
     // statement sends it again.
     if (!set_rowcount(dbnum, n).empty()) c.rowcount_set = -1;
 }
 
-std::int32_t driver_max_rows(int dbnum, const std::string& kind, std::int32_t row_limit,
-                             bool export_mode) {
-    if (export_mode || get_more_rows) return 0;
+std::int32_t driver_max_rows(const statement_rules& rules, int dbnum, const std::string& kind,
+                             std::int32_t row_limit, bool export_mode) {
+    if (export_mode || rules.get_more_rows) return 0;
     if (equals_literal(conns[dbnum].dbms_type, "M") && !equals_literal(kind, "SEL")) return 0;
     return row_limit;
 }
 
-void rewrite_line_ends(int dbnum, std::string& sql) {
-    if (!equals_literal(conns[dbnum].dbms_type, "O") || !oracle_crlf_to_lf) return;
+void rewrite_line_ends(const statement_rules& rules, int dbnum, std::string& sql) {
+    if (!equals_literal(conns[dbnum].dbms_type, "O") || !rules.oracle_lf) return;
     if (sql.find("\r\n") != std::string::npos) sql = replace_all(sql, "\r\n", "\n");
 }
 
-void rewrite_unicode_literals(int dbnum, std::string& sql, bool internal, bool& parms_given,
-                              statement_parm_values& values) {
-    if (!unicode_on || internal) return;
+void rewrite_unicode_literals(const statement_rules& rules, int dbnum, std::string& sql,
+                              bool internal, bool& parms_given, statement_parm_values& values) {
+    if (!rules.unicode || internal) return;
     const std::string& dbms = conns[dbnum].dbms_type;
-    if ((equals_literal(dbms, "O") && unistr_oracle) ||
-        (equals_literal(dbms, "E") && unichar_sybase))
+    if ((equals_literal(dbms, "O") && rules.unistr_oracle) ||
+        (equals_literal(dbms, "E") && rules.unichar_sybase))
         sql = convert_unicode_literals(sql, dbms);
-    else if (equals_literal(dbms, "M") && unicode_n_sqlserver)
+    else if (equals_literal(dbms, "M") && rules.n_prefix_sqlserver)
         sql = add_n_to_unicode_literals(sql);
-    else if (equals_literal(dbms, "S") && unicode_parms_asa) {
+    else if (equals_literal(dbms, "S") && rules.parms_asa) {
         // The markers' values as texts, only where literals may become markers.
         std::vector<std::string> texts = values.texts(values.size());
         const bool given = parms_given;
@@ -113,8 +133,8 @@ void rewrite_unicode_literals(int dbnum, std::string& sql, bool internal, bool& 
     }
 }
 
-bool ask_safe_update(int dbnum, const std::string& kind) {
-    return safe_mode && !batch_mode &&
+bool ask_safe_update(const safe_update_rule& rule, int dbnum, const std::string& kind) {
+    return rule.on && !batch_mode &&
            (equals_literal(kind, "UPD") || equals_literal(kind, "DEL") ||
             equals_literal(kind, "TRU")) &&
            conns[dbnum].txn_capable >= 1;

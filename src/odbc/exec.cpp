@@ -117,7 +117,7 @@ std::string safe_update_check(int dbnum, statement& st, std::int32_t rows,
 }  // namespace
 
 safe_update_rule user_safe_update_rule() {
-    return {safe_rows, safe_rollback};
+    return {safe_mode, safe_rows, safe_rollback};
 }
 
 std::string execute_prepared(int dbnum, statement& st, std::int32_t& rows_affected,

@@ -42,10 +42,11 @@ std::string prepare_sql(int dbnum, int group, stmt_ptr& stmt, std::string& sql,
                         bool async, bool direct, bool command, statement_spare* spare = nullptr,
                         std::u16string* released = nullptr, diag_answer* answer = nullptr);
 
-// The Safe Update Mode's options as a statement's run started: a change of
-// at most rows rows is committed, a larger one rolled back (roll_back) or
-// left to the user's answer.
+// The Safe Update Mode's options as a statement's run started: with the
+// mode on, a change of at most rows rows is committed, a larger one rolled
+// back (roll_back) or left to the user's answer.
 struct safe_update_rule {
+    bool on = false;         // safe_mode
     std::int32_t rows = 0;   // safe_rows
     bool roll_back = false;  // safe_rollback
 };

@@ -53,22 +53,19 @@ std::string prepare_log() {
     return "";
 }
 
-// The display and fetch options a run overrides, put back when the script
-// goes on interactively.
+// The display options a run overrides, put back when the script goes on
+// interactively.
 struct run_options {
-    bool new_data_window, sqlwin_data_grid, get_more_rows;
+    bool new_data_window, sqlwin_data_grid;
     void save() {
         new_data_window = vyx::new_data_window;
         sqlwin_data_grid = vyx::sqlwin_data_grid;
-        get_more_rows = vyx::get_more_rows;
         vyx::new_data_window = true;
         vyx::sqlwin_data_grid = false;
-        vyx::get_more_rows = false;
     }
     void restore() const {
         vyx::new_data_window = new_data_window;
         vyx::sqlwin_data_grid = sqlwin_data_grid;
-        vyx::get_more_rows = get_more_rows;
     }
 };
 
@@ -206,6 +203,10 @@ batch_outcome run_batch(std::size_t read_buffer) {
     stop_batch_on_exit_signals();
     script_run run;
     run.read_buffer = read_buffer;
+    // The run's statements follow the row-limit rules with Get More Rows
+    // off, whatever the user's option says (a value of the run, not the
+    // option's: the Options window still shows and saves the user's own).
+    run.calls.rules.get_more_rows = false;
     process_batch_file(run, dbnum, batch_script_file);
     // Stopped during the script's last statement: said here.
     (void)run_stopped();

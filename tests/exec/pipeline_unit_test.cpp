@@ -168,34 +168,38 @@ TEST_F(pipeline_unit, permission_words_and_read_only_mode) {
 }
 
 TEST_F(pipeline_unit, row_limit_clauses_by_dbms) {
-    add_limit_clause = db2_fetch_first = true;
+    statement_rules rules;
+    rules.limit_clause = rules.fetch_first = true;
     const std::string sel = "select * from t";
-    EXPECT_EQ(add_row_limit_clause(1, sel, 100, false, false), sel + " limit 100");
-    EXPECT_EQ(add_row_limit_clause(1, sel + " LIMIT 10", 100, false, false), sel + " LIMIT 10");
-    EXPECT_EQ(add_row_limit_clause(1, sel + " limit 10 offset 5", 100, false, false),
+    EXPECT_EQ(add_row_limit_clause(rules, 1, sel, 100, false, false), sel + " limit 100");
+    EXPECT_EQ(add_row_limit_clause(rules, 1, sel + " LIMIT 10", 100, false, false),
+              sel + " LIMIT 10");
+    EXPECT_EQ(add_row_limit_clause(rules, 1, sel + " limit 10 offset 5", 100, false, false),
               sel + " limit 10 offset 5 limit 100");
-    EXPECT_EQ(add_row_limit_clause(1, sel, 100, true, false), sel);
-    EXPECT_EQ(add_row_limit_clause(1, sel, 100, false, true), sel);
-    EXPECT_EQ(add_row_limit_clause(1, "update t set a = 1", 100, false, false),
+    EXPECT_EQ(add_row_limit_clause(rules, 1, sel, 100, true, false), sel);
+    EXPECT_EQ(add_row_limit_clause(rules, 1, sel, 100, false, true), sel);
+    EXPECT_EQ(add_row_limit_clause(rules, 1, "update t set a = 1", 100, false, false),
               "update t set a = 1");
     conns[1].dbms_type = "D";
     conns[1].is_db2 = true;
-    EXPECT_EQ(add_row_limit_clause(1, sel, 500, false, false),
+    EXPECT_EQ(add_row_limit_clause(rules, 1, sel, 500, false, false),
               sel + " Fetch First 500 Rows Only Optimize for 500 Rows");
-    EXPECT_EQ(add_row_limit_clause(1, sel + " with ur", 500, false, false), sel + " with ur");
-    get_more_rows = true;
-    EXPECT_EQ(add_row_limit_clause(1, sel, 500, false, false), sel);
-    EXPECT_EQ(driver_max_rows(1, "SEL", 500, false), 0);
-    get_more_rows = false;
-    EXPECT_EQ(driver_max_rows(1, "SEL", 500, false), 500);
-    EXPECT_EQ(driver_max_rows(1, "SEL", 500, true), 0);
+    EXPECT_EQ(add_row_limit_clause(rules, 1, sel + " with ur", 500, false, false),
+              sel + " with ur");
+    statement_rules more = rules;
+    more.get_more_rows = true;
+    EXPECT_EQ(add_row_limit_clause(more, 1, sel, 500, false, false), sel);
+    EXPECT_EQ(driver_max_rows(more, 1, "SEL", 500, false), 0);
+    EXPECT_EQ(driver_max_rows(rules, 1, "SEL", 500, false), 500);
+    EXPECT_EQ(driver_max_rows(rules, 1, "SEL", 500, true), 0);
     conns[1].dbms_type = "M";
-    EXPECT_EQ(driver_max_rows(1, "UPD", 500, false), 0);
-    use_exec_direct = true;
-    EXPECT_TRUE(choose_exec_direct(1, sel));
+    EXPECT_EQ(driver_max_rows(rules, 1, "UPD", 500, false), 0);
+    EXPECT_FALSE(choose_exec_direct(rules, 1, sel));
+    rules.exec_direct = true;
+    EXPECT_TRUE(choose_exec_direct(rules, 1, sel));
     // Only a "?" in SQL text proper is a marker.
-    EXPECT_TRUE(choose_exec_direct(1, "select * from t where a = '?' /* ? */ -- ?"));
-    EXPECT_FALSE(choose_exec_direct(1, "select * from t where a = ?"));
+    EXPECT_TRUE(choose_exec_direct(rules, 1, "select * from t where a = '?' /* ? */ -- ?"));
+    EXPECT_FALSE(choose_exec_direct(rules, 1, "select * from t where a = ?"));
 }
 
 TEST_F(pipeline_unit, result_titles) {

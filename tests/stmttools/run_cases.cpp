@@ -8,9 +8,11 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "core/conn_table.h"
 #include "core/files.h"
+#include "core/host.h"
 #include "core/options.h"
 #include "exec/proc_call.h"
 #include "exec/stmt_parms.h"
@@ -18,6 +20,7 @@
 #include "output/export_options.h"
 #include "run_fixture.h"
 #include "sqlwin/err_codes.h"
+#include "support/native_client.h"
 
 namespace vyx::test {
 namespace {
@@ -34,6 +37,14 @@ class run_loop_test : public run_test {
         run("create table rl_t (id integer)");
         err_codes.clear();
         err_codes_loaded = true;
+    }
+    // What the database's own client prints for sql on connection 1's
+    // database.
+    std::string client_reads(const std::string& sql) const {
+        const char* server = std::getenv(pg ? "VYX_TEST_PG" : "VYX_TEST_MARIADB");
+        return native_query(
+            pg || maria ? std::string(server) : "Driver=SQLite3;Database=" + dir_.file("test1.db"),
+            sql);
     }
 };
 
@@ -202,8 +213,10 @@ TEST_F(run_loop_test, ExportRowExportsTheFollowingResults) {
 // (SQLite's streaming driver at the first fetch).
 TEST_F(run_loop_test, ElapsedCountsTheWorkOfASlowQuery) {
     load(pg ? "select pg_sleep(0.3), 1"
-            : "with recursive c(x) as (select 1 union all select x + 1 from c where x < 300000) "
-              "select count(*) from c");
+         : maria
+             ? "select sleep(0.3), 1"
+             : "with recursive c(x) as (select 1 union all select x + 1 from c where x < 300000) "
+               "select count(*) from c");
     ASSERT_TRUE(run_click());
     EXPECT_EQ(column(col_status), (std::vector<std::string>{"Y"}));
     EXPECT_NE(cell(1, col_elapsed), "0.00");
@@ -263,6 +276,145 @@ TEST_P(run_option_switch_test, EveryStatementRunsByTheOptionsTheRunStartedWith) 
 }
 
 INSTANTIATE_TEST_SUITE_P(run_loop, run_option_switch_test, ::testing::ValuesIn(option_switch_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// What each query of a run has the server make under Max Rows: as many
+// rows as a LIMIT clause (PostgreSQL) or the driver's row limit (MariaDB's
+// driver hands it to the server; psqlODBC's streaming cursor has the server
+// make every row) let it, or every row under Get More Rows. The query draws
+// a sequence's next value for each row the server makes, and the sequence,
+// read by the database's own client, counts them: the run's second query
+// makes as many as its first, whatever the user changed in Options as it
+// started.
+struct server_rows_case {
+    const char* name;
+    // MariaDB's driver hands the row limit to the server itself: a LIMIT
+    // clause changes nothing there.
+    bool on_mariadb;
+    std::function<void()> start;   // the options the run starts with
+    std::function<void()> change;  // what Options changes as the second query starts
+};
+
+void PrintTo(const server_rows_case& k, std::ostream* os) {
+    *os << k.name;
+}
+
+const server_rows_case server_rows_cases[] = {
+    {"get_more_rows", true, [] { add_limit_clause = true; }, [] { get_more_rows = true; }},
+    {"add_limit_clause", false, [] { add_limit_clause = true; }, [] { add_limit_clause = false; }},
+};
+
+class run_server_rows_test : public run_loop_test,
+                             public ::testing::WithParamInterface<server_rows_case> {
+  protected:
+    long drawn_so_far() const {
+        return std::stol(client_reads(pg ? "select last_value from rl_seq"
+                                         : "select next_not_cached_value from rl_seq"));
+    }
+};
+
+TEST_P(run_server_rows_test, EveryQueryHasTheServerMakeTheRowsTheRunStartedWith) {
+    const server_rows_case& k = GetParam();
+    if (!pg && !(maria && k.on_mariadb)) GTEST_SKIP() << "rows the server makes: a sequence";
+    run("drop sequence if exists rl_seq");
+    run(pg ? "create sequence rl_seq" : "create sequence rl_seq nocache");
+    run(pg ? "select setval('rl_seq', 100)" : "select setval(rl_seq, 100)");
+    const std::string query = pg ? "select nextval('rl_seq') from generate_series(1, 20);"
+                                 : "select nextval(rl_seq) from seq_1_to_20;";
+    max_rows = 3;
+    k.start();
+    load(query + "\n" + query);
+    std::vector<long> drawn{drawn_so_far()};
+    view.on_statement = [&](int n) {
+        if (n != 2) return;
+        drawn.push_back(drawn_so_far());
+        k.change();
+    };
+    ASSERT_TRUE(run_click());
+    view.on_statement = nullptr;
+    drawn.push_back(drawn_so_far());
+    EXPECT_EQ(column(col_status), (std::vector<std::string>{"Y", "Y"}));
+    ASSERT_EQ(drawn.size(), 3u);
+    EXPECT_EQ(drawn[1] - drawn[0], 3);
+    EXPECT_EQ(drawn[2] - drawn[1], 3);
+    ASSERT_EQ(windows.size(), 2u);
+    for (const auto& w : windows) EXPECT_EQ(w->grid().row_count(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(run_loop, run_server_rows_test, ::testing::ValuesIn(server_rows_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Safe Update Mode holds for every change of a run it started with: each
+// UPDATE of more rows than it lets by asks, and the user's No rolls it
+// back, whatever the user changed in Options as the second one started.
+// "Use SQLExecDirect" ran such a change at once, past the question, and
+// committed it.
+const option_switch_case safe_update_switch_cases[] = {
+    {"safe_mode", [] { safe_mode = false; }},
+    {"use_exec_direct", [] { use_exec_direct = true; }},
+};
+
+class run_safe_update_test : public run_loop_test,
+                             public ::testing::WithParamInterface<option_switch_case> {};
+
+TEST_P(run_safe_update_test, EveryChangeOfTheRunIsHeldBackAsTheRunStarted) {
+    if (maria) GTEST_SKIP() << "Safe Update Mode: MySQL connections count as without transactions";
+    run("insert into rl_t values (1)");
+    run("insert into rl_t values (2)");
+    safe_mode = true;
+    safe_rows = 1;
+    host_.answers = {msg_answer::no, msg_answer::no};
+    load("update rl_t set id = id + 10;\nupdate rl_t set id = id + 10;");
+    // A change rolled back is a statement that failed: the run goes on.
+    s.stop = stop_choice::no;
+    view.on_statement = [](int n) {
+        if (n == 2) GetParam().change();
+    };
+    ASSERT_TRUE(run_click());
+    view.on_statement = nullptr;
+    int asked = 0;
+    for (const std::string& m : host_.messages())
+        if (m.rfind("You have affected 2 rows. ", 0) == 0) ++asked;
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(client_reads("select id from rl_t order by id"), "1\n2\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(run_loop, run_safe_update_test,
+                         ::testing::ValuesIn(safe_update_switch_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Check Syntax prepares each statement and runs none, however the run's
+// statements are to be executed: by the option "Use SQLExecDirect", or at
+// once as the admin windows' statements are. Both used to run them.
+struct syntax_check_case {
+    const char* name;
+    std::function<void(run_script&)> direct;
+};
+
+void PrintTo(const syntax_check_case& k, std::ostream* os) {
+    *os << k.name;
+}
+
+const syntax_check_case syntax_check_cases[] = {
+    {"use_exec_direct", [](run_script&) { use_exec_direct = true; }},
+    {"admin_statements", [](run_script& s) { s.exec_direct = true; }},
+};
+
+class run_syntax_check_test : public run_loop_test,
+                              public ::testing::WithParamInterface<syntax_check_case> {};
+
+TEST_P(run_syntax_check_test, CheckSyntaxRunsNoStatement) {
+    run("insert into rl_t values (1)");
+    load("delete from rl_t;\ninsert into rl_t values (2);");
+    GetParam().direct(s);
+    s.check_syntax = true;
+    ASSERT_TRUE(run_click());
+    EXPECT_EQ(column(col_result),
+              (std::vector<std::string>{"Syntax checked OK", "Syntax checked OK"}));
+    EXPECT_EQ(client_reads("select id from rl_t"), "1\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(run_loop, run_syntax_check_test, ::testing::ValuesIn(syntax_check_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // What a paused run's statements answered ($result(n), $parm(n)) is the
