@@ -579,24 +579,23 @@ std::string adm_pop_grid_auth(const naming_rules& names, int dbnum, int dbgroup,
             std::vector<std::string> row_copy = row;
             for (auto& v : row_copy)
                 if (iequals(v, "NULL")) v.clear();
-            // The row is the current row of the templates.
-            adm_col_count = static_cast<int>(row_copy.size()) - 1;
-            adm_row_values = row_copy;
-            adm_col_names = r.names;
+            // The row the templates' "<Q1.col>" tags read.
+            adm_row current;
+            current.count = static_cast<int>(row_copy.size()) - 1;
+            current.values = row_copy;
+            current.names = r.names;
+            adm_gen_options o;
+            o.query_no = 1;
+            o.row = &current;
             keys.clear();
-            for (int k : l.key_parms) {
-                adm_gen_options o;
-                o.query_no = 1;
+            for (int k : l.key_parms)
                 keys[k] = adm_gen(names, dbnum, auth->parm(k).source, auth, o);
-            }
             const bool new_entry = first || keys != prev;
             if (new_entry && !first)
                 emit_auth(names, dbnum, grid, auth, l, prev, values, grant_tmpl, out);
             if (new_entry) values.assign(values.size(), "");
             for (size_t i = 0; i < l.auth_parms.size(); ++i) {
                 admparm& p = auth->parm(l.auth_parms[i]);
-                adm_gen_options o;
-                o.query_no = 1;
                 p.value = adm_gen(names, dbnum, p.source, auth, o);
                 if (l.row_per_auth) {
                     const std::string name = static_cast<size_t>(l.name_col) < row_copy.size()

@@ -96,11 +96,12 @@ int adm_pop_grid_mult(const naming_rules& names, int dbnum, int dbgroup, platfor
             } else {
                 grid.set_row_count(static_cast<std::int32_t>(r.rows.size()));
                 for (const auto& row : r.rows) {
-                    set_current_row(r, row);
+                    const adm_row current = query_row(r, row);
                     ++loaded;
                     for (int k = 1; k <= obj->parm_count() && k <= grid.col_count(); ++k) {
                         adm_gen_options o;
                         o.query_no = 1;
+                        o.row = &current;
                         std::string v = adm_gen(names, dbnum, obj->parm(k).source, obj, o);
                         // A value the list query does not read stays empty.
                         if (v == "Data not available") v.clear();

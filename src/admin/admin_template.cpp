@@ -174,7 +174,7 @@ void conditional_pass(const naming_rules& names, int dbnum, marked& m, admobj* o
         const marked expanded_then =
             expand(names, dbnum, then_text, obj, then_blank, any_unchanged, nested);
         if (then_blank) any_blank = true;
-        cond_skip_flag = false;
+        bool unknown = false;
         bool take_else = false;
         const std::string word = to_lower(cond.s);
         if (word == "nb") {
@@ -183,9 +183,9 @@ void conditional_pass(const naming_rules& names, int dbnum, marked& m, admobj* o
             take_else = any_unchanged;
         } else {
             const marked c = expand(names, dbnum, cond, obj, any_blank, any_unchanged, nested);
-            take_else = !adm_check_cond(c.s);
+            take_else = !adm_check_cond(c.s, &unknown);
         }
-        if (cond_skip_flag) {
+        if (unknown) {
             p = m.find("[", p + 1);
             continue;
         }
@@ -271,36 +271,37 @@ void tag_pass(const naming_rules& names, int dbnum, marked& m, admobj* obj, bool
                 // The query and column of the reference, for readers that
                 // take the same column from every later row: a column not
                 // found leaves none (never the column of an earlier tag).
-                last_qref_qno = 0;
-                last_qref_colno = 0;
-                last_qref_format = format;
+                adm_qref ref;
+                ref.format = format;
+                static const adm_row no_row;
+                const adm_row& row = opt.row ? *opt.row : no_row;
                 if (is_numeric_text(col)) {
                     const int c = static_cast<int>(adm_round(adm_number(col)));
-                    if (c >= 1 && c <= adm_col_count &&
-                        static_cast<size_t>(c) < adm_row_values.size()) {
-                        value = adm_row_values[static_cast<size_t>(c)];
-                        last_qref_qno = n;
-                        last_qref_colno = c;
+                    if (c >= 1 && c <= row.count && static_cast<size_t>(c) < row.values.size()) {
+                        value = row.values[static_cast<size_t>(c)];
+                        ref.qno = n;
+                        ref.colno = c;
                     } else {
                         write_debug("adm_gen_sql", "====> Parm number invalid", tmpl_text, col,
-                                    std::to_string(adm_col_count));
+                                    std::to_string(row.count));
                     }
                 } else {
                     value = "Data not available";
-                    for (int i = 1;
-                         i <= adm_col_count && static_cast<size_t>(i) < adm_col_names.size(); ++i) {
-                        if (iequals(adm_col_names[static_cast<size_t>(i)], col)) {
-                            value = static_cast<size_t>(i) < adm_row_values.size()
-                                        ? adm_row_values[static_cast<size_t>(i)]
+                    for (int i = 1; i <= row.count && static_cast<size_t>(i) < row.names.size();
+                         ++i) {
+                        if (iequals(row.names[static_cast<size_t>(i)], col)) {
+                            value = static_cast<size_t>(i) < row.values.size()
+                                        ? row.values[static_cast<size_t>(i)]
                                         : "";
-                            last_qref_qno = n;
-                            last_qref_colno = i;
+                            ref.qno = n;
+                            ref.colno = i;
                             break;
                         }
                     }
                     if (value == "Data not available")
                         write_debug("adm_gen_sql", "====> Query column not found", tmpl_text, col);
                 }
+                if (opt.qref) *opt.qref = ref;
                 if (iequals(value, "NULL") || value == "(null)") value.clear();
                 if (!format.empty()) value = adm_format(names, dbnum, value, format, opt.ctx_parm);
             }
@@ -466,8 +467,8 @@ bool operator_form(const std::string& cond) {
 
 }  // namespace
 
-bool adm_check_cond(const std::string& cond) {
-    cond_skip_flag = false;
+bool adm_check_cond(const std::string& cond, bool* unknown) {
+    if (unknown) *unknown = false;
     std::string op;
     std::vector<std::string> args;
     if (operator_form(cond)) {
@@ -520,7 +521,7 @@ bool adm_check_cond(const std::string& cond) {
     if (op == "ifnb" || op == "nb") return !blank(x);
     if (op == "ifb") return blank(x);
     if (op == "con") return adm_ifind(x, arg(1)) != std::string::npos || arg(1).empty();
-    cond_skip_flag = true;
+    if (unknown) *unknown = true;
     return true;
 }
 

@@ -28,18 +28,22 @@ namespace adm_marks {
 inline constexpr char c1 = '\x01', c2 = '\x02', c3 = '\x03', c4 = '\x04', esc = '\x05';
 }
 
-// Shared results of the last query-column reference and condition.
-inline int last_qref_qno = 0;
-inline int last_qref_colno = 0;
-inline std::string last_qref_format;
-inline bool cond_skip_flag = false;
+// A query row that "<Qn.col>" tags read: its column names and values (both
+// 1-based) and its column count. The row is the reader's own copy, never a
+// statement's buffer; each read of an object's values holds its own.
+struct adm_row {
+    std::vector<std::string> names;
+    std::vector<std::string> values;
+    int count = 0;
+};
 
-// The current query row of the templates (set_current_row): its column
-// names and values (both 1-based) and its column count. The row is the
-// templates' own copy, never a statement's buffer.
-inline std::vector<std::string> adm_col_names;
-inline std::vector<std::string> adm_row_values;
-inline int adm_col_count = 0;
+// What a template's last query-column reference read: the query and the
+// column (0 when the column was not found) and the format it named.
+struct adm_qref {
+    int qno = 0;
+    int colno = 0;
+    std::string format;
+};
 
 struct adm_gen_options {
     int query_no = 0;
@@ -47,6 +51,12 @@ struct adm_gen_options {
     bool only_parent_tags = false;
     bool keep_c = false;
     int level = 1;
+    // The row "<Qn.col>" tags take their values from; none: the tags find
+    // no column.
+    const adm_row* row = nullptr;
+    // Where the expansion tells what its last query-column reference read;
+    // none: not told.
+    adm_qref* qref = nullptr;
 };
 
 // Names the template writes (the "*" format, tabname, "<dot>") follow
@@ -59,7 +69,10 @@ std::string adm_gen_sql_obj(const naming_rules& names, int dbnum, const std::str
 std::string adm_gen(const naming_rules& names, int dbnum, const std::string& tmpl, admobj* obj,
                     const adm_gen_options& opt = {});
 
-bool adm_check_cond(const std::string& cond);
+// Whether the condition holds. A condition with no operator this knows
+// holds, and sets unknown (when given): a "[cond,then,else]" construct with
+// it is left as it stands.
+bool adm_check_cond(const std::string& cond, bool* unknown = nullptr);
 
 // The format names adm_format has told of as not existing (each is told
 // once: the batch log, and the trace while debugging).

@@ -33,29 +33,34 @@ bool null_word(const std::string& v) {
     return iequals(v, "NULL") || v == "(null)";
 }
 
+// row: the query row "<Qn.col>" tags read (none: they find no column).
 std::string gen(const naming_rules& names, int dbnum, const std::string& t, admobj* obj,
-                int query_no = 0, admparm* ctx = nullptr) {
+                int query_no = 0, admparm* ctx = nullptr, const adm_row* row = nullptr) {
     adm_gen_options o;
     o.query_no = query_no;
     o.ctx_parm = ctx;
+    o.row = row;
     return adm_gen(names, dbnum, t, obj, o);
 }
 
 std::vector<std::string> query_parms_of(const naming_rules& names, int dbnum, const admquery& q,
-                                        admobj* against) {
+                                        admobj* against, const adm_row* row) {
     std::vector<std::string> p;
-    for (int k = 1; k <= 4; ++k) p.push_back(gen(names, dbnum, q.Parms.get(k), against));
+    for (int k = 1; k <= 4; ++k)
+        p.push_back(gen(names, dbnum, q.Parms.get(k), against, 0, nullptr, row));
     return p;
 }
 
 }  // namespace
 
-void set_current_row(const adm_result& r, const std::vector<std::string>& row) {
+adm_row query_row(const adm_result& r, const std::vector<std::string>& row) {
     const size_t n = r.names.empty() ? 0 : r.names.size() - 1;
-    adm_row_values.assign(n + 1, std::string());
-    for (size_t k = 1; k <= n; ++k) adm_row_values[k] = k < row.size() ? row[k] : "";
-    adm_col_names = r.names;
-    adm_col_count = static_cast<int>(n);
+    adm_row out;
+    out.values.assign(n + 1, std::string());
+    for (size_t k = 1; k <= n; ++k) out.values[k] = k < row.size() ? row[k] : "";
+    out.names = r.names;
+    out.count = static_cast<int>(n);
+    return out;
 }
 
 std::string adm_escape_value(const std::string& value) {
@@ -241,6 +246,9 @@ void adm_get_object_values_obj(const naming_rules& names, int dbgroup, int dbnum
             if (k == name_no) obj->Tname = v;
         };
         step = 4;
+        // The row of the last query read, which later queries' conditions
+        // and parameters may name too.
+        adm_row current;
         int qn = 0;
         bool any_sql = false;
         for (const auto& q : obj->queries) {
@@ -248,8 +256,10 @@ void adm_get_object_values_obj(const naming_rules& names, int dbgroup, int dbnum
             const std::string sql = q->get_sql(names, dbnum, dbgroup, false);
             if (sql.empty()) break;
             any_sql = true;
-            if (!q->runif.empty() && !adm_check_cond(gen(names, dbnum, q->runif, obj))) continue;
-            const std::vector<std::string> parms = query_parms_of(names, dbnum, *q, obj);
+            if (!q->runif.empty() &&
+                !adm_check_cond(gen(names, dbnum, q->runif, obj, 0, nullptr, &current)))
+                continue;
+            const std::vector<std::string> parms = query_parms_of(names, dbnum, *q, obj, &current);
             if (debug_on)
                 write_debug("adm_get_object_values_obj---------->", "Objname=" + obj->objname,
                             "Query=" + std::to_string(qn),
@@ -279,13 +289,13 @@ void adm_get_object_values_obj(const naming_rules& names, int dbgroup, int dbnum
             }
             if (!r.ok && status) status->set_text(r.error);
             if (!r.ok || r.rows.empty()) {
-                adm_col_count = 0;
+                current = adm_row{};
                 continue;
             }
             for (auto& row : r.rows)
                 for (auto& v : row)
                     if (null_word(v)) v.clear();
-            set_current_row(r, r.rows.back());
+            current = query_row(r, r.rows.back());
             int k = 0;
             for (auto& p : obj->Parameters) {
                 ++k;
@@ -298,6 +308,7 @@ void adm_get_object_values_obj(const naming_rules& names, int dbgroup, int dbnum
                     adm_gen_options o;
                     o.query_no = qn;
                     o.ctx_parm = p.get();
+                    o.row = &current;
                     v = adm_gen_sql_obj(names, dbnum, p->source, obj, blank, unchanged, o);
                     // A source that names another query leaves the value alone.
                     if (p->source.find("<Q") != std::string::npos &&
@@ -316,7 +327,7 @@ void adm_get_object_values_obj(const naming_rules& names, int dbgroup, int dbnum
             for (auto& p : obj->Parameters) {
                 ++k;
                 if (!opt.all_parms && p->Name_Parm) continue;
-                const std::string v = gen(names, dbnum, p->source, obj, 0, p.get());
+                const std::string v = gen(names, dbnum, p->source, obj, 0, p.get(), &current);
                 if (v.empty()) continue;
                 p->value = v;
                 if (k == schema_no) obj->Schema = v;
@@ -334,7 +345,8 @@ void adm_get_object_values_obj(const naming_rules& names, int dbgroup, int dbnum
                 break;
             }
             for (int k = 1; k <= 4; ++k)
-                s->subobj->ObjParms.set(k, gen(names, dbnum, s->pass_parm.get(k), obj));
+                s->subobj->ObjParms.set(
+                    k, gen(names, dbnum, s->pass_parm.get(k), obj, 0, nullptr, &current));
             status_text(s->subobj->title);
             s->flattened_object =
                 adm_get_subobj_from_dbs(names, dbgroup, dbnum, s->subobj.get(), status);
@@ -357,16 +369,19 @@ std::string adm_get_subobj_from_dbs(const naming_rules& names, int dbgroup, int 
         std::vector<std::string> slots;
         int base_rows = 0;
         bool merge = false;
+        // The row read last, which later queries' conditions and parameters
+        // may name too.
+        adm_row current;
         int qn = 0;
         for (const auto& q : sub->queries) {
             ++qn;
             std::string slot;
             int rows = 0;
             const std::string sql = q->get_sql(names, dbnum, dbgroup, false);
-            const std::vector<std::string> parms = query_parms_of(names, dbnum, *q, sub);
+            const std::vector<std::string> parms = query_parms_of(names, dbnum, *q, sub, &current);
             bool shown = true;
             if (!sql.empty() && !q->runif.empty() &&
-                !adm_check_cond(gen(names, dbnum, q->runif, sub->ParentObj)))
+                !adm_check_cond(gen(names, dbnum, q->runif, sub->ParentObj, 0, nullptr, &current)))
                 shown = false;
             if (!sql.empty() && shown) {
                 adm_result r = sql[0] == 'O' ? adm_get_objvalodbc(names, dbnum, sql, parms[0],
@@ -381,7 +396,7 @@ std::string adm_get_subobj_from_dbs(const naming_rules& names, int dbgroup, int 
                 const std::string flag = to_lower(q->query_flag);
                 for (const auto& row : r.rows) {
                     ++rows;
-                    set_current_row(r, row);
+                    current = query_row(r, row);
                     if (flag == "postindex") {
                         const std::string v = row.size() > 1 ? row[1] : "";
                         const std::size_t a = v.find('('),
@@ -435,15 +450,20 @@ std::string adm_get_subobj_from_dbs(const naming_rules& names, int dbgroup, int 
                             if (!p->source_func.empty())
                                 v = adm_format(names, dbnum, v, p->source_func, p.get());
                         } else {
-                            last_qref_qno = 0;
-                            v = gen(names, dbnum, p->source, sub, qn, p.get());
+                            adm_qref ref;
+                            adm_gen_options o;
+                            o.query_no = qn;
+                            o.ctx_parm = p.get();
+                            o.row = &current;
+                            o.qref = &ref;
+                            v = adm_gen(names, dbnum, p->source, sub, o);
                             if (p->source_qno == 0) {
                                 const std::string& s = p->source;
                                 if (!s.empty() && s.front() == '<' && s.back() == '>' &&
-                                    std::count(s.begin(), s.end(), '<') == 1 && last_qref_qno > 0) {
-                                    p->source_qno = last_qref_qno;
-                                    p->source_colno = last_qref_colno;
-                                    p->source_func = last_qref_format;
+                                    std::count(s.begin(), s.end(), '<') == 1 && ref.qno > 0) {
+                                    p->source_qno = ref.qno;
+                                    p->source_colno = ref.colno;
+                                    p->source_func = ref.format;
                                 } else {
                                     p->source_qno = -1;
                                 }

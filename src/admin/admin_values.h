@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "admin/admin_query.h"
+#include "admin/admin_template.h"
 #include "core/status_text.h"
 #include "platform/grid_types.h"
 #include "sqltext/naming_rules.h"
@@ -26,9 +27,9 @@ class grid_model;
 struct admobj;
 struct admsubobj;
 
-// Makes a row of a result the current row of the template expander (its
-// values, column names and count), for sources such as "<Q1.name>".
-void set_current_row(const adm_result& r, const std::vector<std::string>& row);
+// A row of a result as the row template tags such as "<Q1.name>" read (its
+// values, column names and count): adm_gen_options::row.
+adm_row query_row(const adm_result& r, const std::vector<std::string>& row);
 
 // A value made safe for an entry text, and back.
 std::string adm_escape_value(const std::string& value);

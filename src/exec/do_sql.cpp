@@ -653,6 +653,7 @@ void do_sql(sql_call& c) {
     c.msg.clear();
     c.kept_open = false;
     c.secs = 0;
+    c.export_secs = 0;
     c.diag = diag_answer{};
     // A statement the call goes on with (Get More Rows) starts its warnings
     // and its error afresh.

@@ -144,6 +144,11 @@ struct sql_call {
     // history entry and audit line shows; a statement that failed to
     // prepare, its prepare.
     double secs = 0;
+    // out: the seconds the export of its rows took (modes "F", "FP" and
+    // "W"); 0 when the rows were not exported.
+    double export_secs = 0;
+    // The statement's seconds with its export's.
+    double secs_with_export() const { return secs + export_secs; }
     // out: what the cancel of a user's statement left of the connection's
     // open transaction in transaction mode (msg says so when it is not
     // kept).

@@ -101,6 +101,7 @@ void export_result(sql_run& r, const std::string& mode, const std::string& name)
     if (equals_literal(mode, "W")) {
         std::string message = write_export(r, mode, name, options, call);
         c.ok = call.success;
+        c.export_secs = call.secs;
         if (!call.text.empty() && exec_hooks().open_sql_window)
             exec_hooks().open_sql_window(c.dbnum, call.text);
         r.collected = append_sep(r.collected, message, crlf);
@@ -115,6 +116,7 @@ void export_result(sql_run& r, const std::string& mode, const std::string& name)
     if (c.show_progress) show_status(c.status, "Fetching data - please wait");
     std::string message = write_export(r, mode, name, options, call);
     c.ok = call.success;
+    c.export_secs = call.secs;
     r.collected += message;
     show_status(c.status, message + " (" + secs_text(c) + " secs)");
 }

@@ -11,8 +11,9 @@
 
 namespace vyx {
 
-// Shared with the admin DDL window for the life of the process.
-inline std::string ddl_file, ddl_target = "W", ddl_schema;
+// The output file last entered, kept for the life of the process: a window
+// opened later offers it again.
+inline std::string ddl_file;
 
 struct ddl_object {
     std::string name;

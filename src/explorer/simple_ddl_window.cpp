@@ -122,17 +122,10 @@ simple_ddl_window::simple_ddl_window(QWidget* parent) : QWidget(parent) {
         if (!valid_dbnum(dbnum_) || conns[dbnum_].dbms_type != "A")
             for (QRadioButton* b : opttabview) b->setEnabled(!tables);
     });
-    connect(optschema[0], &QRadioButton::toggled, this, [this](bool on) {
-        txtschema->setEnabled(on);
-        ddl_schema = on ? from_q(txtschema->text()) : "";
-    });
-    connect(txtschema, &QLineEdit::textChanged, this, [this](const QString& t) {
-        if (optschema[0]->isChecked()) ddl_schema = from_q(t);
-    });
+    connect(optschema[0], &QRadioButton::toggled, txtschema, &QLineEdit::setEnabled);
     connect(optto[1], &QRadioButton::toggled, this, [this, comsel](bool file) {
         comsel->setEnabled(file);
         txtfname->setEnabled(file);
-        ddl_target = file ? "F" : "W";
         if (ddl_file.empty()) ddl_file = query_dir + "/output.sql";
         txtfname->setText(to_q(ddl_file));
     });
@@ -205,7 +198,6 @@ void simple_ddl_window::setvars(explorer_window* f, int dbnum, const std::string
         optto[0]->setChecked(true);
         txtschema->setText(to_q(creator));
         optschema[0]->setChecked(true);
-        ddl_schema = creator;
         const bool sybase =
             c.dbms_type == "M" || c.dbms_type == "E" || c.dbms_type == "S" || c.dbms_type == "Q";
         if (sybase) {
@@ -230,7 +222,8 @@ void simple_ddl_window::setvars(explorer_window* f, int dbnum, const std::string
 std::string simple_ddl_window::generate() {
     std::string text, all;
     try {
-        const bool to_file = ddl_target == "F";
+        // The output is the one the window shows chosen.
+        const bool to_file = optto[1]->isChecked();
         bool append = export_opts.filemode_append;
         if (to_file) {
             if (ddl_file.empty()) {
@@ -253,7 +246,7 @@ std::string simple_ddl_window::generate() {
         o.defaults = chkdef->isChecked();
         o.column_comments = chkccomm->isChecked();
         o.table_comments = chktcomm->isChecked();
-        o.schema = ddl_schema;
+        o.schema = optschema[0]->isChecked() ? from_q(txtschema->text()) : "";
         text = simple_ddl_header(format_date_time(now()));
         // The objects of one run are read and named by the options as they
         // stand as it starts: a change made in Options meanwhile holds from

@@ -424,7 +424,7 @@ void export_driver::normal_ending() {
         !job_.to_text)
         write_texts(o.etext, job_.rows_exported);
     form_->after_text(job_);
-    export_secs = secs_since(start_);
+    call_.secs = secs_since(start_);
     if (msg_.empty()) {
         std::string count = plural_text("row", job_.rows_exported);
         std::string target = job_.to_text ? "SQL Window" : job_.file;
@@ -519,7 +519,7 @@ void export_driver::finishing(bool normal) {
     }
     if (call_.abort_button && !batch_mode) call_.abort_button(false);
     abort_flag = false;
-    export_secs = secs_since(start_);
+    call_.secs = secs_since(start_);
     if (!job_.success) seq_.failure = msg_;
     call_.success = job_.success;
     call_.query_name = job_.query_name;

@@ -36,10 +36,8 @@ struct export_call {
     // a sequence of its own.
     export_sequence* sequence = nullptr;
     bool success = false;  // out: the export completed
+    double secs = 0;       // out: the seconds the export took
 };
-
-// Seconds the last export took.
-inline double export_secs = 0;
 
 // Writes the rows of source under call.options. Returns the end message
 // ("12 rows written to F (340 rows/sec)"), the abort message or the error

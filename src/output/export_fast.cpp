@@ -234,9 +234,9 @@ class fast_export {
             call_.success = false;
             failed = true;
         }
-        export_secs = secs_since(start_);
+        call_.secs = secs_since(start_);
         if (rows_ > 0) {
-            double secs = export_secs <= 0 ? 0.1 : export_secs;
+            double secs = call_.secs <= 0 ? 0.1 : call_.secs;
             msg_ += " (" + std::to_string(static_cast<std::int64_t>(rows_ / secs)) + " rows/sec)";
         }
         if (cut_rows_ > 0)

@@ -117,7 +117,6 @@ void export_defaults(export_options& o) {
 
 void reset_export_state() {
     export_opts = export_options{};
-    export_secs = 0;
     xl_was_running = false;
     xl_recheck = true;
 }

@@ -539,7 +539,7 @@ void qb_diagram::fit_scene() {
 }
 
 void qb_diagram::update_lines() {
-    if (!model_ || qb_busy) return;
+    if (!model_ || model_->rebuilding) return;
     for (auto& [j, l] : lines_) l->path->setVisible(false);
     for (int j = 1; j <= model_->joinlist_count; ++j) {
         const qbjoin_rec& jn = model_->joinlist[at(j)];

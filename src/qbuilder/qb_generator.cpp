@@ -419,18 +419,13 @@ std::string build_wheretext_new(const query_model& m, bool usenums, int indent,
 }
 
 std::string gensql_db(const query_model& m) {
-    if (qb_busy) return "";
+    if (m.rebuilding) return "";
     try {
         return generator(m).statement();
     } catch (const std::exception& e) {
         report_error("gensql", e);
         return "";
     }
-}
-
-std::string gensql(const query_model& m) {
-    qb_sql = gensql_db(m);
-    return qb_sql;
 }
 
 int summary_faults(const query_model& m) {

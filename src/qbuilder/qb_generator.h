@@ -14,14 +14,12 @@ namespace vyx {
 
 class query_model;
 
-// The whole statement; "" when the query has no table or while qb_busy.
+// The whole statement; "" when the query has no table or while the model is
+// being rebuilt (query_model::rebuilding).
 std::string gensql_db(const query_model& m);
 // The select-list entries of a summary query that neither group the rows
 // nor summarise a column (no GROUP BY position, no function).
 int summary_faults(const query_model& m);
-
-// Regenerates: the statement into qb_sql, which it returns.
-std::string gensql(const query_model& m);
 
 // One clause: blank, delim, the keyword in case mode key_mode padded so its
 // body starts indent characters on, blank, the trimmed body. "" for an

@@ -452,13 +452,14 @@ void query_builder_window::setgui(bool /*flag*/) {
     try {
         busy_cursor busy;
         loading_ = true;
-        qb_busy = true;
+        model_->rebuilding = true;
         dbsactive = conn_in_use(dbnum);
         diagram->clear_boxes();
         if (model_->dbnum != dbnum) {
             const qb_options opt = model_->opt;
             const bool first = model_->dbnum == 0;
             model_ = std::make_unique<query_model>(dbnum);
+            model_->rebuilding = true;
             model_->opt = opt;
             if (first) load_options(dbnum, model_->opt);
             diagram->set_model(model_.get());
@@ -482,7 +483,7 @@ void query_builder_window::setgui(bool /*flag*/) {
         build_tabcmb();
         build_other();
         build_options();
-        qb_busy = false;
+        model_->rebuilding = false;
         loading_ = false;
         gensql();
         diagram->update_lines();
@@ -505,7 +506,7 @@ void query_builder_window::setgui(bool /*flag*/) {
                 if (!closing_ && model_->tabs_count_actual == 0) add_table_command();
             });
     } catch (const std::exception& e) {
-        qb_busy = false;
+        model_->rebuilding = false;
         loading_ = false;
         // The details go to the trace; the user is told what it means for
         // the query, which the SQL box still holds.
@@ -527,8 +528,8 @@ void query_builder_window::load_text(const std::string& text) {
 }
 
 void query_builder_window::gensql() {
-    if (qb_busy) return;
-    txtsql->setPlainText(to_q(vyx::gensql(*model_)));
+    if (model_->rebuilding) return;
+    txtsql->setPlainText(to_q(gensql_db(*model_)));
     if (!queryname.empty() && !query_sql.empty()) {
         const bool was = sql_modified;
         sql_modified = from_q(txtsql->toPlainText()) != query_sql;

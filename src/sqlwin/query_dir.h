@@ -12,11 +12,11 @@
 
 namespace vyx {
 
-// The exchange with the query file window (see query_files_window.h), kept for the
-// life of the process.
-inline std::string file_path, file_dir, file_name, file_mask, file_list, shared_sql_text;
-inline bool file_ok = false, file_direct = false, file_sorted = false;
-inline int file_count = 0, file_sort_key = 0, file_sort_order = 0;
+// The query file window's mask and sort (see query_files_window.h), kept for
+// the life of the process: each use starts from the last.
+inline std::string file_mask;
+inline bool file_sorted = false;
+inline int file_sort_key = 0, file_sort_order = 0;
 
 // One entry of a listing.
 struct dir_entry {

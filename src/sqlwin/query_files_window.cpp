@@ -140,7 +140,7 @@ query_files_window::query_files_window(QWidget* parent) : QDialog(parent) {
     connect(txtdirname, &QComboBox::activated, this, [this](int i) {
         const std::string d = from_q(txtdirname->itemText(i));
         if (d.empty())
-            txtdirname->setEditText(to_q(file_dir));
+            txtdirname->setEditText(to_q(file_dir_));
         else
             dir_chosen(d, false);
     });
@@ -171,16 +171,14 @@ bool query_files_window::eventFilter(QObject* watched, QEvent* event) {
 void query_files_window::Form_Load() {
     try {
         form_init(this, "dbasave");
-        split_path(file_path, file_name, file_dir);
+        split_path(start_path, file_name_, file_dir_);
         listing_blocked_ = true;
         show_toolbar();
-        if (file_dir.empty()) file_dir = query_dir;
-        txtfname->setText(to_q(file_name));
+        if (file_dir_.empty()) file_dir_ = query_dir;
+        txtfname->setText(to_q(file_name_));
         last_dir_.clear();
         last_ext_.clear();
-        file_ok = file_direct = false;
-        file_count = 0;
-        file_list.clear();
+        choice_ = query_file_choice{};
         if (sm_tool* t = sm->tool("fav")) t->set_enabled(val_int(dbnum) > 0);
         lstfiles->setSelectionMode(allow_multiselect ? QAbstractItemView::ExtendedSelection
                                                      : QAbstractItemView::SingleSelection);
@@ -194,8 +192,8 @@ void query_files_window::Form_Load() {
         cmbpatt->clear();
         for (const char* m : {"*.sql", "*.txt", "*.ddl", "*.*"}) cmbpatt->addItem(m);
         cmbpatt->setEditText(to_q(file_mask.empty() ? "*.sql" : file_mask));
-        txtfname->setText(to_q(shown_file_name(file_name, from_q(cmbpatt->currentText()))));
-        filename_change(file_name);
+        txtfname->setText(to_q(shown_file_name(file_name_, from_q(cmbpatt->currentText()))));
+        filename_change(file_name_);
         txtdirname->setEditText(to_q(recent_dirs[1]));
         set_title();
         const bool save = smode == "S";
@@ -204,7 +202,7 @@ void query_files_window::Form_Load() {
         lblsave->setVisible(save);
         lbltsave->setVisible(save);
         txtfname->setEnabled(save);
-        if (save) lblsave->setPlainText(to_q(shared_sql_text));
+        if (save) lblsave->setPlainText(to_q(sql_text));
         listing_blocked_ = false;
         getFiles(recent_dirs[1], false, true);
     } catch (const std::exception& e) {
@@ -222,7 +220,7 @@ void query_files_window::show_toolbar() {
 }
 
 void query_files_window::set_title() {
-    setWindowTitle(to_q((smode == "S" ? "Save Query in " : "Retrieve Query from ") + file_dir));
+    setWindowTitle(to_q((smode == "S" ? "Save Query in " : "Retrieve Query from ") + file_dir_));
 }
 
 void query_files_window::getFiles(const std::string& directory, bool force, bool settext) {
@@ -230,8 +228,8 @@ void query_files_window::getFiles(const std::string& directory, bool force, bool
     const std::string dir = with_slash(directory);
     const std::string ext = mask_extension(from_q(cmbpatt->currentText()));
     if (dir == last_dir_ && ext == last_ext_ && !force) return;
-    sel_path_ = typed_file_path(dir, file_name);
-    file_dir = dir;
+    sel_path_ = typed_file_path(dir, file_name_);
+    file_dir_ = dir;
     last_dir_ = dir;
     last_ext_ = ext;
     set_title();
@@ -260,7 +258,7 @@ void query_files_window::fill_list(const std::vector<dir_entry>& entries) {
         item->setText(col_size_key, to_q(e.size_key));
         item->setData(col_file, Qt::UserRole, e.is_dir);
         item->setIcon(col_file, e.is_dir ? icons.icon(QFileIconProvider::Folder)
-                                         : icons.icon(QFileInfo(to_q(file_dir + e.name))));
+                                         : icons.icon(QFileInfo(to_q(file_dir_ + e.name))));
     }
 }
 
@@ -297,20 +295,20 @@ std::vector<std::string> query_files_window::listed_names() const {
 void query_files_window::clearfile() {
     if (smode != "R") return;
     sel_path_.clear();
-    file_name.clear();
+    file_name_.clear();
     txtfname->clear();
 }
 
 void query_files_window::filename_change(const std::string& fn) {
-    file_name = fn;
+    file_name_ = fn;
     if (trim(fn).empty()) {
-        file_name.clear();
+        file_name_.clear();
         txtfname->clear();
         Label1->clear();
         txtview->clear();
         return;
     }
-    sel_path_ = typed_file_path(file_dir, fn);
+    sel_path_ = typed_file_path(file_dir_, fn);
     show_sample();
     ro_updating_ = true;
     chkro->setChecked(fileexists(sel_path_) && is_readonly(sel_path_));
@@ -319,7 +317,7 @@ void query_files_window::filename_change(const std::string& fn) {
 }
 
 void query_files_window::show_sample() {
-    Label1->setText(to_q("Sample of file " + file_name));
+    Label1->setText(to_q("Sample of file " + file_name_));
     try {
         if (!fileexists(sel_path_)) {
             txtview->clear();
@@ -352,9 +350,9 @@ void query_files_window::item_double_click() {
     QTreeWidgetItem* item = lstfiles->currentItem();
     if (!item) return;
     if (item->data(col_file, Qt::UserRole).toBool()) {
-        file_dir = with_slash(file_dir) + from_q(item->text(col_file)) + "/";
+        file_dir_ = with_slash(file_dir_) + from_q(item->text(col_file)) + "/";
         clearfile();
-        getFiles(file_dir, false, true);
+        getFiles(file_dir_, false, true);
         return;
     }
     ok_click();
@@ -375,7 +373,7 @@ void query_files_window::fname_typed() {
 void query_files_window::mask_chosen(const std::string& mask, bool typed) {
     file_mask = mask;
     if (typed) clearfile();
-    if (!listing_blocked_) getFiles(file_dir, false, true);
+    if (!listing_blocked_) getFiles(file_dir_, false, true);
 }
 
 void query_files_window::dir_chosen(const std::string& dir, bool settext) {
@@ -386,16 +384,16 @@ void query_files_window::dir_chosen(const std::string& dir, bool settext) {
 void query_files_window::toolbar_action(const std::string& key) {
     try {
         if (key == "dirup") {
-            file_dir = dir_up(with_slash(file_dir));
+            file_dir_ = dir_up(with_slash(file_dir_));
             clearfile();
-            getFiles(file_dir, false, true);
+            getFiles(file_dir_, false, true);
         } else if (key == "refresh") {
-            getFiles(file_dir, true, true);
+            getFiles(file_dir_, true, true);
         } else if (key == "dirnew") {
             std::optional<std::string> name = current_host().input_box(
-                "Enter directory name", "Create new directory within " + file_dir, "");
+                "Enter directory name", "Create new directory within " + file_dir_, "");
             if (!name || trim(*name).empty()) return;
-            const std::string path = with_slash(file_dir) + trim(*name);
+            const std::string path = with_slash(file_dir_) + trim(*name);
             std::error_code ec;
             if (!std::filesystem::create_directory(path, ec) && ec) {
                 msgbox("Error creating directory " + path + crlf + ec.message(), msg_icon::error);
@@ -403,20 +401,20 @@ void query_files_window::toolbar_action(const std::string& key) {
             }
             getFiles(path, false, true);
         } else if (key == "home") {
-            file_dir = with_slash(query_dir);
+            file_dir_ = with_slash(query_dir);
             clearfile();
-            getFiles(file_dir, false, true);
+            getFiles(file_dir_, false, true);
         } else if (key == "homeset") {
-            query_dir = strip_suffix(with_slash(file_dir), "/");
+            query_dir = strip_suffix(with_slash(file_dir_), "/");
             Save_Setting(app_name, "Options", "QueryDir", query_dir);
             msgbox("Home Directory now set to " + query_dir);
         } else if (key == "fav") {
-            if (trim(file_name).empty())
+            if (trim(file_name_).empty())
                 msgbox("Select a file first");
             else
                 add_to_favourites();
         } else if (key == "editfile") {
-            if (trim(file_name).empty()) return;
+            if (trim(file_name_).empty()) return;
             const std::vector<std::string> command = editor_command();
             if (command.empty()) {
                 msgbox(editor_missing_text());
@@ -428,24 +426,24 @@ void query_files_window::toolbar_action(const std::string& key) {
             QProcess::execute(to_q(command[0]), args);
             show_sample();
         } else if (key == "rename") {
-            if (trim(file_name).empty()) return;
-            rename_dialog dlg(file_name, this);
+            if (trim(file_name_).empty()) return;
+            rename_dialog dlg(file_name_, this);
             dlg.exec();
             const std::string& new_name = dlg.name();
-            if (new_name == file_name || trim(new_name).empty()) return;
-            const std::string target = with_slash(file_dir) + new_name;
+            if (new_name == file_name_ || trim(new_name).empty()) return;
+            const std::string target = with_slash(file_dir_) + new_name;
             std::error_code ec;
             std::filesystem::rename(sel_path_, target, ec);
             if (ec) {
-                msgbox("Error renaming file " + file_name + " to " + new_name + " " + ec.message(),
+                msgbox("Error renaming file " + file_name_ + " to " + new_name + " " + ec.message(),
                        msg_icon::error);
                 return;
             }
             filename_change("");
-            getFiles(file_dir, true, true);
+            getFiles(file_dir_, true, true);
         } else if (key == "cancel") {
-            if (trim(file_name).empty()) return;
-            if (ask("Delete file " + file_name + "?", msg_buttons::yes_no, msg_answer::no) !=
+            if (trim(file_name_).empty()) return;
+            if (ask("Delete file " + file_name_ + "?", msg_buttons::yes_no, msg_answer::no) !=
                 msg_answer::yes)
                 return;
             std::error_code ec;
@@ -453,7 +451,7 @@ void query_files_window::toolbar_action(const std::string& key) {
             if (ec) trace_error("dbasave_delete", ec.message());
             show_sample();
             clearfile();
-            getFiles(file_dir, true, true);
+            getFiles(file_dir_, true, true);
         } else if (key == "listview" || key == "iconview") {
             const bool details = key == "listview";
             lstfiles->setColumnHidden(col_modified, !details);
@@ -469,12 +467,12 @@ void query_files_window::toolbar_action(const std::string& key) {
 
 void query_files_window::ok_click() {
     if (smode == "S") fname_typed();
-    if (trim(file_name).empty()) {
+    if (trim(file_name_).empty()) {
         msgbox("Enter a file name");
         return;
     }
-    file_ok = true;
-    file_path = sel_path_;
+    choice_.ok = true;
+    choice_.path = sel_path_;
     if (smode == "S")
         accept_save();
     else
@@ -483,17 +481,17 @@ void query_files_window::ok_click() {
 
 void query_files_window::accept_save() {
     try {
-        if (trim(file_name).empty()) {
+        if (trim(file_name_).empty()) {
             msgbox("Enter a file name ");
-            file_ok = false;
+            choice_.ok = false;
             return;
         }
         // A path typed in the file name box names its own folder.
         std::string name;
         std::string dir;
         split_path(sel_path_, name, dir);
-        file_dir = with_slash(dir);
-        recent_dir_add(file_dir, sel_path_);
+        file_dir_ = with_slash(dir);
+        recent_dir_add(file_dir_, sel_path_);
         accept();
     } catch (const std::exception& e) {
         msgbox("Error writing file " + sel_path_ + " " + e.what(), msg_icon::error);
@@ -501,53 +499,53 @@ void query_files_window::accept_save() {
 }
 
 void query_files_window::set_mult_files() {
-    file_list.clear();
-    file_count = 0;
+    choice_.files.clear();
     for (int i = 0; i < lstfiles->topLevelItemCount(); ++i) {
         QTreeWidgetItem* it = lstfiles->topLevelItem(i);
         if (!it->isSelected() || it->data(col_file, Qt::UserRole).toBool()) continue;
-        ++file_count;
-        file_list += with_slash(file_dir) + from_q(it->text(col_file)) + '\0';
+        choice_.files.push_back(with_slash(file_dir_) + from_q(it->text(col_file)));
     }
 }
 
 void query_files_window::accept_retrieve() {
     try {
         if (allow_multiselect) set_mult_files();
-        recent_dir_add(file_dir, sel_path_);
+        recent_dir_add(file_dir_, sel_path_);
         accept();
     } catch (const std::exception& e) {
-        msgbox("Error reading file " + file_name + "\r" + e.what(), msg_icon::error);
+        msgbox("Error reading file " + file_name_ + "\r" + e.what(), msg_icon::error);
     }
 }
 
 void query_files_window::run_from_file_click() {
     try {
-        if (trim(file_name).empty()) {
+        if (trim(file_name_).empty()) {
             msgbox("Enter a file name");
             return;
         }
         if (allow_multiselect) set_mult_files();
-        file_ok = true;
-        recent_dir_add(file_dir, sel_path_);
-        file_direct = true;
+        choice_.ok = true;
+        recent_dir_add(file_dir_, sel_path_);
+        choice_.direct = true;
         // The caller runs the chosen file from disk.
-        file_path = sel_path_;
+        choice_.path = sel_path_;
         accept();
     } catch (const std::exception& e) {
         report_error("comdirect_Click", e);
     }
 }
 
-bool show_query_file_window(const std::string& mode, bool multi, int dbnum, QWidget* owner) {
+query_file_choice show_query_file_window(const query_file_request& request, QWidget* owner) {
     query_files_window dlg(owner);
-    dlg.smode = mode;
-    dlg.allow_multiselect = multi;
-    dlg.dbnum = std::to_string(dbnum);
+    dlg.smode = request.mode;
+    dlg.allow_multiselect = request.multi;
+    dlg.dbnum = std::to_string(request.dbnum);
+    dlg.start_path = request.start_path;
+    dlg.sql_text = request.sql_text;
     dlg.Form_Load();
     dlg.exec();
     form_unloaded(&dlg);
-    return file_ok;
+    return dlg.choice();
 }
 
 void query_files_window::add_to_favourites() {
@@ -555,7 +553,7 @@ void query_files_window::add_to_favourites() {
     fav_add_request r;
     r.dbnum = n;
     r.dbname = conn_in_use(n) ? conns[n].database : "";
-    r.objname = with_slash(file_dir) + trim(file_name);
+    r.objname = with_slash(file_dir_) + trim(file_name_);
     r.objtype = std::filesystem::path(r.objname).extension() == ".grd" ? "grd" : "query";
     r.cannot_change_query = true;
     show_add_favorite(this, r);

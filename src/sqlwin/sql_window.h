@@ -174,6 +174,9 @@ class sql_window : public QMainWindow,
     std::string last_list_insert;
     std::string sel_col_name, sel_col_list;
     std::vector<col_info> col_list;  // the columns of the current table
+    // Index (0-based) of the column chosen in this window's column list; -1
+    // for none.
+    int col_index = -1;
     int action_group = 0;
 
     // The kept result description of the own grid.
@@ -217,7 +220,7 @@ class sql_window : public QMainWindow,
     // Keeps what the own grid's result came with: the statement's parse,
     // the run's copy of its columns (sql_call::columns), its parameters and
     // query file; diagrec: the warnings of the statement that filled the
-    // grid, secs the seconds it took (sql_call::secs).
+    // grid, secs the seconds it took (sql_call::secs_with_export).
     void save_grid_info(const query_info& qinfo, const std::vector<result_col>& cols, int numparms,
                         const std::string& qname, const std::string& qtime,
                         const std::string& diagrec, double secs);

@@ -142,7 +142,7 @@ void sql_window::loadcollist(const table_columns& columns) {
         col_list.push_back(ci);
         lstcol->addItem(to_q(ci.col_name));
     }
-    sql_col_index = -1;
+    col_index = -1;
     sel_col_name.clear();
     col_type.clear();
     lstval->clear();
@@ -152,7 +152,7 @@ void sql_window::loadcollist(const table_columns& columns) {
 }
 
 void sql_window::set_col_buttons() {
-    const bool on = sql_col_index >= 0;
+    const bool on = col_index >= 0;
     for (QPushButton* b : {comvals, comconsts, comex}) b->setEnabled(on);
     for (const char* name : {"menanal", "mendup"})
         if (QAction* a = menu_item(name)) a->setEnabled(on);
@@ -166,9 +166,9 @@ void sql_window::set_col_buttons() {
 
 void sql_window::column_selected() {
     const int row = lstcol->currentRow();
-    if (row == sql_col_index) return;
+    if (row == col_index) return;
     lstval->clear();
-    sql_col_index = row;
+    col_index = row;
     if (row < 0) return;
     const auto r = static_cast<std::size_t>(row);
     sel_col_name = r < col_list.size() ? col_list[r].col_name : from_q(lstcol->item(row)->text());

@@ -234,21 +234,18 @@ void sql_window::open_query_command() {
             if (!a || a->path.empty()) return;
             files.push_back(a->path);
         } else {
-            file_path = queryname;
-            if (!show_query_file_window("R", true, sql_window_dbnum, this)) return;
-            if (file_direct) {
-                marker = run_from_file_marker(file_path);
-            } else if (file_count > 1) {
-                std::size_t pos = 0;
-                while (pos < file_list.size()) {
-                    std::size_t end = file_list.find('\0', pos);
-                    files.push_back(file_list.substr(pos, end - pos));
-                    if (end == std::string::npos) break;
-                    pos = end + 1;
-                }
-            } else {
-                files.push_back(file_path);
-            }
+            query_file_request q;
+            q.multi = true;
+            q.dbnum = sql_window_dbnum;
+            q.start_path = queryname;
+            const query_file_choice chosen = show_query_file_window(q, this);
+            if (!chosen.ok) return;
+            if (chosen.direct)
+                marker = run_from_file_marker(chosen.path);
+            else if (chosen.files.size() > 1)
+                files = chosen.files;
+            else
+                files.push_back(chosen.path);
         }
         if (!marker.empty()) {
             set_text(marker);
@@ -309,10 +306,14 @@ void sql_window::save_query_as_command() {
             path = a->path;
             name = get_file_name(path);
         } else {
-            file_path = queryname;
-            shared_sql_text = text;
-            if (!show_query_file_window("S", false, sql_window_dbnum, this)) return;
-            path = file_path;
+            query_file_request q;
+            q.mode = "S";
+            q.dbnum = sql_window_dbnum;
+            q.start_path = queryname;
+            q.sql_text = text;
+            const query_file_choice chosen = show_query_file_window(q, this);
+            if (!chosen.ok) return;
+            path = chosen.path;
             name = get_file_name(path);
         }
         if (path.empty()) return;

@@ -65,10 +65,11 @@ bool blank_text(const std::string& s) {
     return trim(replace_all(replace_all(replace_all(s, "\r", " "), "\n", " "), "\t", " ")).empty();
 }
 
-// The seconds a statement took (sql_call::secs) with its export's.
-std::string elapsed_text(double statement_secs) {
-    float secs = static_cast<float>(statement_secs + export_secs);
-    return format_secs(secs);
+// The seconds a statement took with its own export's
+// (sql_call::secs_with_export).
+std::string elapsed_text(double secs) {
+    auto shown = static_cast<float>(secs);
+    return format_secs(shown);
 }
 
 }  // namespace
@@ -416,7 +417,8 @@ void sql_window::run_item(std::string item, const std::string& qname, const std:
     // the window no longer shows one open.
     if (c.after_cancel == transaction_after_cancel::rolled_back) transaction_ended();
     if (own && c.column_count() > 0) {
-        save_grid_info(c.qinfo, c.columns, num_parms, qname, qtime, c.diag.warnings, c.secs);
+        save_grid_info(c.qinfo, c.columns, num_parms, qname, qtime, c.diag.warnings,
+                       c.secs_with_export());
         set_grid_tags();
     }
     if (!own && c.window) data_display_window_ = dynamic_cast<QWidget*>(c.window);
@@ -426,7 +428,7 @@ void sql_window::run_item(std::string item, const std::string& qname, const std:
         c.grid->edit_appearance().max_col_width = 0;
         c.grid->autosize_columns(1.4);
     }
-    elapsed = elapsed_text(c.secs);
+    elapsed = elapsed_text(c.secs_with_export());
     set_abort_enabled(false);
     proc_parms_text = c.out_parms;
     if (QAction* a = menu_item("menproc")) a->setVisible(!proc_parms_text.empty());

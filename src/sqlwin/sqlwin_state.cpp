@@ -11,7 +11,6 @@ namespace {
 
 void reset_sqlwin_state() {
     sql_view_changed = false;
-    sql_col_index = 0;
     last_text_file.clear();
 }
 

@@ -19,9 +19,6 @@ class text_editor;
 
 // A view setting changed since Options/sqlopt was last written.
 inline bool sql_view_changed = false;
-// Index (0-based) of the column selected in a SQL window's column list;
-// -1 for none. One value for every SQL window.
-inline int sql_col_index = 0;
 // The file a text was last saved to from an editor ("" at start).
 inline std::string last_text_file;
 

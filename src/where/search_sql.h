@@ -52,10 +52,16 @@ search_condition gen_sql_one(const naming_rules& names, int dbnum, const search_
 // The condition of the whole grid; the first bad cell's error stops it.
 search_condition gen_sql(const naming_rules& names, int dbnum, const std::vector<search_row>& rows);
 
-// The one search kept between uses of the window: the table (as the opener
-// named it) and each row's Search1 .. Search5 texts.
-inline std::string saved_search_table;
-inline std::vector<std::array<std::string, search_columns>> saved_search_cells;
+// The one search kept between uses of the window: the connection (by its
+// name) and the table (as the opener named it) it was made for, and each
+// row's Search1 .. Search5 texts. It comes back only for that table of that
+// connection: a table of the same name elsewhere has other columns.
+struct kept_search {
+    std::string conn;
+    std::string table;
+    std::vector<std::array<std::string, search_columns>> cells;
+};
+inline kept_search saved_search;
 
 // The example text the window shows for a row's type class.
 std::string search_examples(char type_class);

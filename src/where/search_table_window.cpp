@@ -220,15 +220,19 @@ void search_table_window::load_cols() {
     filling_ = false;
 }
 
+std::string search_table_window::conn_name() const {
+    return valid_dbnum(dbnum) ? conns[dbnum].conn_name : "";
+}
+
 void search_table_window::recall_saved_info() {
-    if (Tname != saved_search_table) return;
+    if (Tname != saved_search.table || conn_name() != saved_search.conn) return;
     filling_ = true;
     const int rows =
-        std::min<int>(sg_->model().row_count(), static_cast<int>(saved_search_cells.size()));
+        std::min<int>(sg_->model().row_count(), static_cast<int>(saved_search.cells.size()));
     for (int r = 1; r <= rows; ++r)
         for (int s = 1; s <= search_columns; ++s)
             set_cell_text(r, s,
-                          saved_search_cells[static_cast<std::size_t>(r - 1)]
+                          saved_search.cells[static_cast<std::size_t>(r - 1)]
                                             [static_cast<std::size_t>(s - 1)]);
     filling_ = false;
 }
@@ -236,14 +240,15 @@ void search_table_window::recall_saved_info() {
 void search_table_window::save_info() {
     const int rows = sg_->model().row_count();
     if (rows == 0) {
-        saved_search_table.clear();
+        saved_search = kept_search{};
         return;
     }
-    saved_search_table = Tname;
-    saved_search_cells.assign(static_cast<std::size_t>(rows), {});
+    saved_search.conn = conn_name();
+    saved_search.table = Tname;
+    saved_search.cells.assign(static_cast<std::size_t>(rows), {});
     for (int r = 1; r <= rows; ++r)
         for (int s = 1; s <= search_columns; ++s)
-            saved_search_cells[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(s - 1)] =
+            saved_search.cells[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(s - 1)] =
                 cell_text(r, s);
 }
 

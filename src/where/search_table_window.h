@@ -94,6 +94,8 @@ class search_table_window : public QDialog {
   private:
     void setup_grid();
     void load_cols();
+    // The name of the window's connection ("" when it has none).
+    std::string conn_name() const;
     void recall_saved_info();
     void save_info();
     void row_changed(int row);

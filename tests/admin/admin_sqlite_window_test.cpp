@@ -10,19 +10,25 @@
 #include <QTabWidget>
 #include <QTest>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "admin/admin_object_model.h"
+#include "admin/admin_object_window.h"
 #include "admin_table_ui_fixture.h"
 #include "admin_typed_cases.h"
 #include "admin_window_user_fixture.h"
 #include "core/file_names.h"
 #include "core/text_basics.h"
+#include "odbc/odbc_hooks.h"
 #include "odbc/prepare.h"
 #include "platform/grid_model.h"
 #include "platform/grid_widget.h"
+#include "sqlwin/sql_editor.h"
 #include "support/cut_texts.h"
+#include "support/test_env.h"
 
 namespace vyx {
 namespace {
@@ -149,6 +155,62 @@ TEST_F(admin_sqlite_windows, view_trigger_and_index_are_created_and_dropped) {
     drop_through_window("trigger", "Drop Trigger", "item_t", "Drop Trigger item_t on item",
                         "trigger", "item");
     drop_through_window("view", "Drop View", "item_v", "Drop View item_v", "view");
+}
+
+// A user's own view definition whose Columns are looked up by a query of
+// their own (a template function) before the view's text is taken from the
+// view's row. Another Object window refreshed while that lookup runs is
+// told a query is in process, and the first window still shows its own
+// view's text and columns.
+class admin_sqlite_user_definitions : public test::admin_user_windows {
+  protected:
+    void SetUp() override {
+        admin_user_windows::SetUp();
+        test::write_file_bytes(
+            dir_.file("sqlite_adm_usr.cfg"),
+            "action;obj;view;sing;prop;;;\r\n"
+            "\tOBJNAME=View;\r\n"
+            "\tCAPTION=View <fullname>;\r\n"
+            "\t(n=Schema,id=schema,stype=s,m=n,show=nnnn,comp=n);\r\n"
+            "\t(n=Name,stype=n,s=<Q1.name>,def=<$2>);\r\n"
+            "\t(n=Columns,id=cols,s=$fn(lookupm,<Q1.name>,+,+,30),m=n,ro=y);\r\n"
+            "\t(n=Query of the view,id=text,s=<Q1.text:view>,t=ed);\r\n"
+            "\tQ1=6(<$2>);\r\n"
+            "\tSQL=create view <fullname> as <text>;\r\n"
+            "query;30;select group_concat(name, ' ') from pragma_table_info(?);\r\n");
+        sign_on_as_user(test::sqlite_conn_str(dir_.file("shop.db")), "shop");
+    }
+    static std::string value(admin_object_window* w, const std::string& id) {
+        const int k = adm_find_parm(w->object(), id, 0);
+        return k > 0 ? w->object()->parm(k).value : "(no " + id + ")";
+    }
+};
+
+TEST_F(admin_sqlite_user_definitions,
+       an_object_window_keeps_its_views_row_while_another_refreshes) {
+    run(1, "create table item (id integer primary key, x integer, y integer)");
+    run(1, "create view item_v as select id, x from item");
+    run(1, "create view other_v as select y from item");
+    auto* other = open<admin_object_window>("view", "Properties", "prop", "other_v");
+    ASSERT_EQ(value(other, "text"), "select y from item");
+    bool ran = false;
+    const auto saved = odbc_hooks().cancel_reshow;
+    odbc_hooks().cancel_reshow = [&](int, std::shared_ptr<cancel_target>, const std::string& sql) {
+        if (ran || sql.find("pragma_table_info") == std::string::npos) return;
+        ran = true;
+        other->refresh();
+    };
+    auto* w = open<admin_object_window>("view", "Properties", "prop", "item_v");
+    odbc_hooks().cancel_reshow = saved;
+    ASSERT_TRUE(ran) << "the columns were not looked up";
+    EXPECT_NE(other->status().find("a query is already in process"), std::string::npos)
+        << other->status();
+    EXPECT_EQ(value(w, "cols"), "id x");
+    EXPECT_EQ(value(w, "text"), "select id, x from item");
+    EXPECT_EQ(w->editor()->text(), "select id, x from item");
+    other->refresh();
+    EXPECT_EQ(value(other, "cols"), "y");
+    EXPECT_EQ(value(other, "text"), "select y from item");
 }
 
 // Create Table: a type with a check reaches the statement whole, and a new

@@ -112,22 +112,27 @@ TEST_F(adm_tmpl, expansion_cases) {
 }
 
 TEST_F(adm_tmpl, query_columns) {
-    adm_row_values = {"", "a", "NULL", "c"};
-    adm_col_names = {"", "one", "two", "three"};
-    adm_col_count = 3;
+    const adm_row row{{"", "one", "two", "three"}, {"", "a", "NULL", "c"}, 3};
+    adm_qref ref;
     adm_gen_options o;
     o.query_no = 2;
+    o.row = &row;
     bool blank = false, unchanged = false;
     EXPECT_EQ(adm_gen_sql_obj(user_naming_rules(), 1, "<Q3.name>", &obj_, blank, unchanged, o), "");
     EXPECT_TRUE(blank);
-    EXPECT_EQ(gen("<Q1.three>|<Q1.4>|<Q1.2>|<Q1.ONE>|<Q1.none>"), "c|||a|Data not available");
+    o.query_no = 0;
+    o.qref = &ref;
+    EXPECT_EQ(gen("<Q1.three>|<Q1.4>|<Q1.2>|<Q1.ONE>|<Q1.none>", o), "c|||a|Data not available");
     // The last reference names no column of the row: it leaves none, not
     // the column of the reference before it.
-    EXPECT_EQ(last_qref_qno, 0);
-    EXPECT_EQ(last_qref_colno, 0);
-    EXPECT_EQ(gen("<Q1.three>"), "c");
-    EXPECT_EQ(last_qref_qno, 1);
-    EXPECT_EQ(last_qref_colno, 3);
+    EXPECT_EQ(ref.qno, 0);
+    EXPECT_EQ(ref.colno, 0);
+    EXPECT_EQ(gen("<Q1.three:perc>", o), "c%");
+    EXPECT_EQ(ref.qno, 1);
+    EXPECT_EQ(ref.colno, 3);
+    EXPECT_EQ(ref.format, "perc");
+    // Without a row the tags find no column.
+    EXPECT_EQ(gen("<Q1.three>|<Q1.1>"), "Data not available|");
 }
 
 // A value is literal text: a value holding tags, functions, braces,
@@ -176,8 +181,9 @@ TEST_F(adm_tmpl, conditions) {
         {"eq(a=b,a=b)", true, false},
     };
     for (const row& r : rows) {
-        EXPECT_EQ(adm_check_cond(r.cond), r.result) << r.cond;
-        EXPECT_EQ(cond_skip_flag, r.skip) << r.cond;
+        bool unknown = !r.skip;
+        EXPECT_EQ(adm_check_cond(r.cond, &unknown), r.result) << r.cond;
+        EXPECT_EQ(unknown, r.skip) << r.cond;
     }
 }
 

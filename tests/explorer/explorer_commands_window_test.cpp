@@ -642,6 +642,31 @@ TEST_F(explorer_commands_window, simple_ddl_names_every_object_by_the_options_it
     ddl.optto[0]->click();
 }
 
+// The Simple DDL Generator opened again after one that wrote to a file
+// shows its output going to a window, and Generate puts it there: no file
+// is written.
+TEST_F(explorer_commands_window, simple_ddl_opened_again_writes_where_it_shows) {
+    const std::string file = dir_.file("ddl_again.sql");
+    select("dept");
+    simple_ddl_window* ddl = show_simple_ddl(w_);
+    ASSERT_NE(ddl, nullptr);
+    ddl->optto[1]->click();
+    ddl->txtfname->setText(QString::fromStdString(file));
+    ddl->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ddl = show_simple_ddl(w_);
+    ASSERT_TRUE(ddl->optto[0]->isChecked());
+    std::vector<std::string> viewed;
+    set_msgbox_viewer([&viewed](const viewer_request& r) { viewed.push_back(r.text); });
+    ddl->generate();
+    set_msgbox_viewer(nullptr);
+    ddl->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    ASSERT_EQ(viewed.size(), 1u);
+    EXPECT_NE(viewed[0].find("dept"), std::string::npos) << viewed[0];
+}
+
 TEST_F(explorer_commands_window, generate_text_font_and_help_menus) {
     generate_text_window* g = show_generate_text(w_, 1);
     ASSERT_NE(g, nullptr);

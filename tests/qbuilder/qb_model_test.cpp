@@ -59,13 +59,12 @@ TEST_F(qb_model, slots_are_reused_and_removal_takes_everything_with_it) {
     EXPECT_EQ(m.joinlist[1].tnum1, 1);
     EXPECT_EQ(m.wherelist_count, 1);
     EXPECT_EQ(m.wherelist[1].colval, "'y'");
-    EXPECT_EQ(gensql(m),
+    EXPECT_EQ(gensql_db(m),
               "SELECT   e.ename \nFROM     emp e, \n         proj p \n"
               "WHERE    e.emp_id=p.emp_id \nAND      p.title = 'y' \nORDER BY p.title");
-    EXPECT_EQ(qb_sql, gensql_db(m));
-    qb_busy = true;
-    EXPECT_EQ(gensql_db(m), "") << "a builder is loading";
-    qb_busy = false;
+    m.rebuilding = true;
+    EXPECT_EQ(gensql_db(m), "") << "its builder is loading it";
+    m.rebuilding = false;
     memory_list tables;
     m.va_tab(tables);
     EXPECT_EQ(tables.items, (v{"emp", "proj"}));

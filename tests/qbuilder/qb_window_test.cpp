@@ -37,6 +37,7 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <tuple>
 
@@ -50,6 +51,7 @@
 #include "datawin/datawin_ui.h"
 #include "datawin/user_relationships_window.h"
 #include "exec/exec_hooks.h"
+#include "odbc/odbc_hooks.h"
 #include "odbc/parameters.h"
 #include "odbc/transactions.h"
 #include "picker/object_picker_window.h"
@@ -804,6 +806,38 @@ TEST_F(qb_window, two_query_builders_join_by_the_relationships_of_their_own_tabl
         EXPECT_EQ(other->model().joinlist_count, c.other_tables - 1) << sql_of(other);
         close_windows();
     }
+}
+
+// A builder that loads its query leaves the other builders generating: an
+// ORDER BY chosen in another window while this one reads its tables shows
+// in that window's SQL at once.
+TEST_F(qb_window, another_builder_generates_while_one_loads_its_query) {
+#ifndef VYX_QB_WINDOW_PG
+    GTEST_SKIP() << "SQLite's columns come from the driver's catalog call, which runs no window";
+#endif
+    QB_NEED_DB();
+    query_builder_window* other = open("select dept_id, dname from " + s_ + "dept");
+    auto* w = new query_builder_window;
+    windows_.emplace_back(w);
+    w->dbnum = db_;
+    w->Form_Load();
+    w->sql = "select e.ename from " + s_ + "emp e";
+    w->query_source = "S";
+    std::string other_sql;
+    bool ran = false;
+    const auto saved = odbc_hooks().cancel_reshow;
+    odbc_hooks().cancel_reshow = [&](int, std::shared_ptr<cancel_target>, const std::string&) {
+        if (ran) return;
+        ran = true;
+        other->sgcols_press(1, 5, true);
+        other_sql = sql_of(other);
+    };
+    w->setgui(false);
+    odbc_hooks().cancel_reshow = saved;
+    ASSERT_TRUE(ran) << "the load read no table";
+    EXPECT_NE(other_sql.find("ORDER BY 1"), std::string::npos) << other_sql;
+    EXPECT_NE(sql_of(w).find("e.ename"), std::string::npos) << sql_of(w);
+    close_windows();
 }
 
 // Tables picked together on the Tables tab of Add Table are joined by their

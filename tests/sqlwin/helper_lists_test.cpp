@@ -67,7 +67,6 @@ TEST_F(helper_lists, column_chosen_and_inserted) {
     sql_window* w = window();
     ASSERT_EQ(w->lstcol->count(), 3);
     choose(w, 1);
-    EXPECT_EQ(sql_col_index, 1);
     EXPECT_EQ(w->statcol[0]->text().toStdString(), "name");
     EXPECT_FALSE(w->col_type.empty());
     EXPECT_TRUE(w->comvals->isEnabled());
@@ -109,6 +108,21 @@ TEST_F(helper_lists, column_chosen_and_inserted) {
     w->menlstcol->hide();
     w->menlstcol->actions().front()->trigger();
     EXPECT_EQ(w->sv->line(0), "select id, born ");
+}
+
+// Each window keeps its own chosen column: the same row chosen in a second
+// window shows that column there, whatever the first window chose.
+TEST_F(helper_lists, each_window_keeps_its_own_chosen_column) {
+    sql_window* first = window();
+    sql_window* second = window();
+    ASSERT_EQ(first->lstcol->count(), 3);
+    ASSERT_EQ(second->lstcol->count(), 3);
+    choose(first, 1);
+    choose(second, 1);
+    EXPECT_EQ(second->statcol[0]->text().toStdString(), "name");
+    EXPECT_TRUE(second->comvals->isEnabled());
+    EXPECT_TRUE(second->menu_item("menanal")->isEnabled());
+    EXPECT_EQ(first->statcol[0]->text().toStdString(), "name");
 }
 
 // The current table belongs to the connection it was found on: after a

@@ -9,13 +9,16 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <vector>
 
 #include "app/engine_links.h"
 #include "core/conn_table.h"
 #include "core/files.h"
+#include "core/host.h"
 #include "core/option_groups.h"
 #include "core/options.h"
 #include "core/pick_values.h"
@@ -121,6 +124,45 @@ TEST_F(sql_commands, export_to_file_writes_nothing_without_a_file) {
     w->menu_item("menfile")->trigger();
     EXPECT_EQ(shown, 2);
 
+    export_defaults();
+    exec_hooks().export_options_window = nullptr;
+}
+
+// The seconds a statement shows are its own (with its own export's): a
+// select run in a second window after an export in the first, during which
+// the other windows' work took a second, does not show that second.
+TEST_F(sql_commands, a_statement_shows_its_own_seconds_not_an_earlier_exports) {
+    install_engine_links();
+    export_defaults();
+    run("insert into t with recursive n(i) as (select 4 union all select i + 1 from n where "
+        "i < 100) select i, 'x' from n");
+    exec_hooks().export_options_window = [](int, const std::string&, const std::string&,
+                                            const std::string&,
+                                            const std::vector<std::string>&) { return true; };
+    export_opts.file = dir_.file("ids.csv");
+    export_opts.prompt = false;
+    // The export lets the windows run every ten rows; their work takes a
+    // tenth of a second each time.
+    class busy_windows_host : public test_host {
+      public:
+        void pump_events() override {
+            test_host::pump_events();
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    } busy;
+    sql_window* exporting = open("select id from t order by id");
+    {
+        scoped_host installed(busy);
+        exporting->menu_item("menfile")->trigger();
+    }
+    ASSERT_GE(busy.pumps, 10) << status(exporting);
+    EXPECT_EQ(read_file_bytes(export_opts.file).rfind("id\r\n1\r\n2\r\n3", 0), 0u);
+    sql_window* w = open("select count(*) from t");
+    w->run_command();
+    const std::string shown = status(w);
+    const std::size_t open_paren = shown.rfind(" (");
+    ASSERT_NE(open_paren, std::string::npos) << shown;
+    EXPECT_LT(std::stod(shown.substr(open_paren + 2)), 0.5) << shown;
     export_defaults();
     exec_hooks().export_options_window = nullptr;
 }

@@ -540,8 +540,8 @@ TEST_F(query_file_window, lists_sorts_and_runs_from_file) {
     EXPECT_EQ(dlg.listed_names().front(), "two.sql") << "largest first after a second click";
     dlg.filename_change("one.sql");
     dlg.run_from_file_click();
-    EXPECT_TRUE(file_ok && file_direct);
-    EXPECT_EQ(file_path, folder + "one.sql");
+    EXPECT_TRUE(dlg.choice().ok && dlg.choice().direct);
+    EXPECT_EQ(dlg.choice().path, folder + "one.sql");
     EXPECT_EQ(recent_dirs[1], folder);
 }
 
@@ -563,15 +563,15 @@ TEST_F(query_file_window, editor_gets_the_path_as_one_argument) {
 }
 
 TEST_F(query_file_window, save_mode_appends_the_mask_extension) {
-    shared_sql_text = "select 9";
     query_files_window dlg;
     dlg.smode = "S";
+    dlg.sql_text = "select 9";
     dlg.Form_Load();
     dlg.txtfname->setText("report");
     dlg.fname_typed();
     dlg.ok_click();
-    EXPECT_TRUE(file_ok);
-    EXPECT_EQ(file_path, folder + "report.sql");
+    EXPECT_TRUE(dlg.choice().ok);
+    EXPECT_EQ(dlg.choice().path, folder + "report.sql");
 }
 
 // A path typed in File Name is taken as it stands when absolute, and against
@@ -593,15 +593,15 @@ TEST_F(query_file_window, save_mode_takes_a_typed_path_against_the_folder) {
         SCOPED_TRACE(c.typed);
         recent_dirs.fill("");
         recent_dirs[1] = folder;
-        shared_sql_text = "select 9";
         query_files_window dlg;
         dlg.smode = "S";
+        dlg.sql_text = "select 9";
         dlg.Form_Load();
         dlg.txtfname->setText(QString::fromStdString(c.typed));
         dlg.fname_typed();
         dlg.ok_click();
-        EXPECT_TRUE(file_ok);
-        EXPECT_EQ(file_path, c.path);
+        EXPECT_TRUE(dlg.choice().ok);
+        EXPECT_EQ(dlg.choice().path, c.path);
         EXPECT_EQ(recent_dirs[1], c.dir);
     }
 }
@@ -610,9 +610,9 @@ TEST_F(query_file_window, save_mode_takes_a_typed_path_against_the_folder) {
 TEST_F(query_file_window, return_in_the_folder_box_lists_that_folder) {
     const std::string other = dir_.file("elsewhere/");
     write_file_bytes(other + "three.sql", "select 3");
-    shared_sql_text = "select 9";
     query_files_window dlg;
     dlg.smode = "S";
+    dlg.sql_text = "select 9";
     dlg.Form_Load();
     dlg.show();
     dlg.txtfname->setText("report");
@@ -622,11 +622,11 @@ TEST_F(query_file_window, return_in_the_folder_box_lists_that_folder) {
     box->setText(QString::fromStdString(dir_.file("elsewhere")));
     QTest::keyClick(box, Qt::Key_Return);
     EXPECT_TRUE(dlg.isVisible()) << "Return chose the folder; it did not save";
-    EXPECT_FALSE(file_ok);
+    EXPECT_FALSE(dlg.choice().ok);
     EXPECT_EQ(dlg.listed_names(), (std::vector<std::string>{"three.sql"}));
     EXPECT_EQ(dlg.windowTitle().toStdString(), "Save Query in " + other);
     dlg.ok_click();
-    EXPECT_EQ(file_path, other + "report.sql");
+    EXPECT_EQ(dlg.choice().path, other + "report.sql");
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ class search_window_test : public data_window_db {
     void SetUp() override {
         data_window_db::SetUp();
         register_where_windows();
-        saved_search_table.clear();
+        saved_search = kept_search{};
         run("drop table if exists srch");
         run("create table srch (id integer, name varchar(20), qty integer, d date)");
         run("insert into srch values (1, 'ABC', 0, '2004-06-20'), (2, 'ABD', 6, '2004-06-21'), "
@@ -208,6 +208,31 @@ TEST_F(search_window_test, hand_back_returns_the_condition_all_rows_or_nothing) 
     });
     EXPECT_EQ(sqlwin_hooks().search_table(1, "srch"), "*");
     QApplication::processEvents();
+}
+
+// The search kept from the last use comes back for its own table only: a
+// table of the same name on another connection, whose columns differ,
+// opens with no search.
+TEST_F(search_window_test, the_kept_search_stays_with_the_table_of_its_connection) {
+    sign_on_sqlite(2);
+    run("create table srch (a text, b text, c text, e text)", 2);
+    when_modal([](QWidget* w) {
+        auto* q = qobject_cast<search_table_window*>(w);
+        ASSERT_NE(q, nullptr);
+        type_cell(*q, "name", 1, "ABC");
+        q->search();
+    });
+    const std::string first = sqlwin_hooks().search_table(1, "srch");
+    ASSERT_NE(first.find("ABC"), std::string::npos) << first;
+    std::string shown = "(not shown)";
+    when_modal([&shown](QWidget* w) {
+        auto* q = qobject_cast<search_table_window*>(w);
+        ASSERT_NE(q, nullptr);
+        shown = condition(*q);
+        q->close();
+    });
+    sqlwin_hooks().search_table(2, "srch");
+    EXPECT_EQ(shown, "");
 }
 
 TEST_F(search_window_test, value_list_and_examples_follow_the_current_column) {
