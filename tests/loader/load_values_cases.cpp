@@ -133,6 +133,43 @@ TEST_F(load_values_test, copying_new_rows_from_a_table_of_the_same_database_skip
     }
 }
 
+// A table of the target's own database is read as the target's session
+// sees it, on whichever connection the rows are read: a name without a
+// schema in the schema or database the session chose (PostgreSQL's
+// search_path, MariaDB's USE), and the rows the session's own transaction
+// wrote and has not committed.
+TEST_F(load_values_test, a_table_of_the_same_database_is_read_as_the_session_sees_it) {
+    const std::string make = "(id integer not null primary key, name varchar(20))";
+    const std::string load = "--vyx load,dbs=" + name +
+                             ",tab=lv_dst,source=table,fromtab=lv_src,fromdbs=" + name +
+                             files_spec();
+    if (kind != 'S') {
+        // The chosen schema or database holds a table of the source's name
+        // with other rows.
+        const std::string other = kind == 'P' ? "lv_other" : "vyxtest2";
+        std::vector<std::string> lines = {drop("lv_src"), "create table lv_src " + make,
+                                          "insert into lv_src values (1, 'default')"};
+        if (kind == 'P') lines.push_back("create schema if not exists lv_other");
+        lines.insert(lines.end(), {drop(other + ".lv_src"), drop(other + ".lv_dst"),
+                                   "create table " + other + ".lv_src " + make,
+                                   "create table " + other + ".lv_dst " + make,
+                                   "insert into " + other + ".lv_src values (1, 'chosen')"});
+        lines.push_back(kind == 'P' ? "set search_path to lv_other, public" : "use vyxtest2");
+        lines.push_back(load);
+        batch_outcome r = run(lines);
+        EXPECT_EQ(r.exit_status, 0) << log_text();
+        EXPECT_EQ(native("select id, name from " + other + ".lv_dst"), "1|chosen\n") << log_text();
+    }
+    // The session's own rows, not yet committed.
+    if (kind == 'S') return;
+    const std::string begin = kind == 'M' ? "start transaction" : "begin";
+    batch_outcome r = run({drop("lv_src"), drop("lv_dst"), "create table lv_src " + make,
+                           "create table lv_dst " + make, "insert into lv_src values (1, 'one')",
+                           begin, "insert into lv_src values (2, 'mine')", load, "commit"});
+    EXPECT_EQ(r.exit_status, 0) << log_text();
+    EXPECT_EQ(native("select id, name from lv_dst order by id"), "1|one\n2|mine\n") << log_text();
+}
+
 // A table copied into another of the same database and into itself: SQLite's
 // driver held the whole rest of the source in memory once the first insert
 // ran on its connection; the table is now read in pieces (lowered here to
