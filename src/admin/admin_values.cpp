@@ -149,15 +149,16 @@ adm_result adm_get_objvalodbc(const naming_rules& names, int dbnum, const std::s
             // offers it.
             primary_key key;
             if (c.has_primarykeys) {
-                key = getODBCprimarykey(dbnum, schema, table, "", false);
+                key = getODBCprimarykey(names, dbnum, schema, table, "", false);
             } else {
-                key = getODBCprimaryindex(dbnum, schema, table, "", false);
+                key = getODBCprimaryindex(names, dbnum, schema, table, "", false);
                 key.name = "(unknown)";
             }
             if (!key.cols.empty()) add({schema_in, table_in, key.name});
         } else if (code == "PC") {
             heads({"colname"});
-            for (const std::string& col : getODBCprimaryindex(dbnum, schema, table, "", false).cols)
+            for (const std::string& col :
+                 getODBCprimaryindex(names, dbnum, schema, table, "", false).cols)
                 add({col});
         } else if (code == "I" || code == "ID" || code == "IC") {
             const std::vector<idx_rec> indexes = getODBCIndexes(dbnum, schema, table, code != "I");
@@ -184,7 +185,7 @@ adm_result adm_get_objvalodbc(const naming_rules& names, int dbnum, const std::s
                                          " indexes, more than can be read");
         } else if (code == "F" || code == "FD" || code == "FC") {
             const std::vector<fk_rec> keys =
-                getODBCForeignKeys(dbnum, schema, table, "F", code != "F");
+                getODBCForeignKeys(names, dbnum, schema, table, "F", code != "F");
             // "FC" without a key name: the column pairs of every key, with the
             // key's name and referenced table after them.
             const bool all_pairs = code == "FC" && name.empty();
