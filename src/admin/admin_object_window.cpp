@@ -656,7 +656,7 @@ void admin_object_window::impl::populate_window_data(bool do_not_change_name, bo
             comref->setEnabled(false);
             adm_read_options opt;
             opt.set_original = false;
-            adm_get_object_values_obj(names, dbgroup, dbnum, adm.get(), statmsg.get(), opt);
+            adm_get_object_values_obj(rules, dbgroup, dbnum, adm.get(), statmsg.get(), opt);
             comref->setEnabled(true);
         }
         parent_table.clear();

@@ -112,9 +112,10 @@ std::vector<std::string> adm_row_fields(const std::string& row, int max) {
     return f;
 }
 
-adm_result adm_get_objvalodbc(const naming_rules& names, int dbnum, const std::string& call,
+adm_result adm_get_objvalodbc(const catalog_rules& rules, int dbnum, const std::string& call,
                               const std::string& schema_in, const std::string& table_in,
                               const std::string& name) {
+    const naming_rules& names = rules.names;
     adm_result r;
     r.ok = true;
     const std::string code = call.size() > 1 ? call.substr(1) : "";
@@ -134,7 +135,7 @@ adm_result adm_get_objvalodbc(const naming_rules& names, int dbnum, const std::s
             heads({"colname", "type", "length", "scale", "nulls", "default", "remarks"});
             std::string cat;
             sysq_ui ui;
-            ui.rules = user_catalog_rules(names);
+            ui.rules = rules;
             const table_columns columns =
                 get_colinfo(dbnum, qualify_name(names, dbnum, schema, table, true), schema, table,
                             cat, "", "", ui, true, false, false, "adm_get_objvalodbc", true);
@@ -219,9 +220,10 @@ adm_result adm_get_objvalodbc(const naming_rules& names, int dbnum, const std::s
     return r;
 }
 
-void adm_get_object_values_obj(const naming_rules& names, int dbgroup, int dbnum, admobj* obj,
+void adm_get_object_values_obj(const catalog_rules& rules, int dbgroup, int dbnum, admobj* obj,
                                status_text* status, const adm_read_options& opt) {
     if (!obj) return;
+    const naming_rules& names = rules.names;
     int step = 2;
     try {
         for (auto& p : obj->Parameters)
@@ -257,7 +259,7 @@ void adm_get_object_values_obj(const naming_rules& names, int dbgroup, int dbnum
                             "SQL=" + q->Query + "=" + sql.substr(0, 100));
             adm_result r;
             if (sql[0] == 'O') {
-                r = adm_get_objvalodbc(names, dbnum, sql, parms[0], parms[1], parms[2]);
+                r = adm_get_objvalodbc(rules, dbnum, sql, parms[0], parms[1], parms[2]);
             } else {
                 r = adm_run_query(dbnum, sql, parms, status, to_lower(q->query_flag) == "notrim");
                 if (r.ok && !q->concat.empty()) {
@@ -338,7 +340,7 @@ void adm_get_object_values_obj(const naming_rules& names, int dbgroup, int dbnum
                 s->subobj->ObjParms.set(k, gen(names, dbnum, s->pass_parm.get(k), obj));
             status_text(s->subobj->title);
             s->flattened_object =
-                adm_get_subobj_from_dbs(names, dbgroup, dbnum, s->subobj.get(), status);
+                adm_get_subobj_from_dbs(rules, dbgroup, dbnum, s->subobj.get(), status);
         }
         step = 7;
         for (auto& p : obj->Parameters)
@@ -350,9 +352,10 @@ void adm_get_object_values_obj(const naming_rules& names, int dbgroup, int dbnum
     }
 }
 
-std::string adm_get_subobj_from_dbs(const naming_rules& names, int dbgroup, int dbnum, admobj* sub,
+std::string adm_get_subobj_from_dbs(const catalog_rules& rules, int dbgroup, int dbnum, admobj* sub,
                                     status_text* status) {
     if (!sub || sub->queries.empty()) return "Data not available";
+    const naming_rules& names = rules.names;
     try {
         for (auto& p : sub->Parameters) p->source_qno = 0;
         std::vector<std::string> slots;
@@ -370,7 +373,7 @@ std::string adm_get_subobj_from_dbs(const naming_rules& names, int dbgroup, int 
                 !adm_check_cond(gen(names, dbnum, q->runif, sub->ParentObj)))
                 shown = false;
             if (!sql.empty() && shown) {
-                adm_result r = sql[0] == 'O' ? adm_get_objvalodbc(names, dbnum, sql, parms[0],
+                adm_result r = sql[0] == 'O' ? adm_get_objvalodbc(rules, dbnum, sql, parms[0],
                                                                   parms[1], parms[2])
                                              : adm_run_query(dbnum, sql, parms, status);
                 if (!r.ok) {

@@ -29,12 +29,6 @@ catalog_rules user_catalog_rules() {
     return r;
 }
 
-catalog_rules user_catalog_rules(const naming_rules& names) {
-    catalog_rules r = user_catalog_rules();
-    r.names = names;
-    return r;
-}
-
 catalog_rules rules_of(const sysq_ui& ui) {
     return ui.rules ? *ui.rules : user_catalog_rules();
 }

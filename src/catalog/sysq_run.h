@@ -58,9 +58,6 @@ struct catalog_rules {
 };
 // The user's options as they stand now.
 catalog_rules user_catalog_rules();
-// The same, with the naming rules of the caller's run (names are quoted and
-// read by them).
-catalog_rules user_catalog_rules(const naming_rules& names);
 
 // Where a query shows its progress (the caller's status line and Abort
 // button, both may be absent), and the options it follows: those of the
