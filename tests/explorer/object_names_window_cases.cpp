@@ -247,9 +247,9 @@ class object_names_window : public data_window_db {
 };
 
 // The SQL command writes the selected table's SELECT by the display
-// options as they stand: Exclude LOBs turned off in Options after a SELECT
-// was written with it on lets the next one read the long values, though
-// the table's columns are remembered from the first.
+// options as they stand: with Exclude LOBs turned off in Options after the
+// table was chosen (its columns read) with it on, the SELECT reads the long
+// values, though the columns are remembered from that read.
 TEST_F(object_names_window, the_sql_command_writes_a_table_select_by_the_options_as_they_stand) {
     const std::string lob_type = db_ == dbms_kind::pg        ? "xml"
                                  : db_ == dbms_kind::mariadb ? "longblob"
