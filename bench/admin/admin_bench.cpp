@@ -21,6 +21,7 @@
 #include "admin/admin_values.h"
 #include "admin_bench_conn.h"
 #include "admin_bench_schema.h"
+#include "catalog/sysq_run.h"
 #include "core/conn_table.h"
 #include "core/host.h"
 #include "exec/query_runners.h"
@@ -44,7 +45,7 @@ double properties(const std::string& schema) {
         vyx::admobj o;
         if (!o.get_parms(1, 1, properties_action())) die("build failed");
         vyx::adm_pass_parms(&o, {schema, "t5", "", "", "", "", "", ""});
-        vyx::adm_get_object_values_obj(vyx::user_naming_rules(), 1, 1, &o, nullptr);
+        vyx::adm_get_object_values_obj(vyx::user_catalog_rules(), 1, 1, &o, nullptr);
         if (o.SubObjects[0]->flattened_object.empty()) die("no columns read");
         t.push_back(seconds(start));
     }

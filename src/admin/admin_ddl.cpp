@@ -112,9 +112,10 @@ std::string adm_comment_lines(const naming_rules& names, int dbnum, admobj* obj,
            dashes;
 }
 
-std::string adm_get_relobject_list2_obj(const naming_rules& names, int dbnum, int dbgroup,
+std::string adm_get_relobject_list2_obj(const catalog_rules& rules, int dbnum, int dbgroup,
                                         admobj* obj, admrelobj* rel, long& rows, int& cols,
                                         status_text* status) {
+    const naming_rules& names = rules.names;
     rows = 0;
     cols = 0;
     if (!obj || !rel) return "";
@@ -124,7 +125,7 @@ std::string adm_get_relobject_list2_obj(const naming_rules& names, int dbnum, in
     for (int k = 1; k <= 4; ++k)
         parms.push_back(adm_gen(names, dbnum, rel->get_list_parm.get(k), obj));
     const adm_result r = sql[0] == 'O'
-                             ? adm_get_objvalodbc(names, dbnum, sql, parms[0], parms[1], parms[2])
+                             ? adm_get_objvalodbc(rules, dbnum, sql, parms[0], parms[1], parms[2])
                              : adm_run_query(dbnum, sql, parms, status);
     std::string out;
     for (const auto& row : r.rows) {
@@ -139,7 +140,7 @@ std::string adm_get_relobject_list2_obj(const naming_rules& names, int dbnum, in
 }
 
 adm_ddl_result adm_gen_ddl_obj(const adm_ddl_request& in) {
-    const naming_rules& names = in.names;
+    const naming_rules& names = in.rules.names;
     adm_ddl_result res;
     if (ddl_stop_flag) return res;
     std::string term = in.ddl_terminator;
@@ -189,7 +190,7 @@ adm_ddl_result adm_gen_ddl_obj(const adm_ddl_request& in) {
     ro.set_original = false;
     ro.show_status = true;
     ro.prefix = in.status_prefix;
-    adm_get_object_values_obj(names, in.dbgroup, in.dbnum, obj, in.status, ro);
+    adm_get_object_values_obj(in.rules, in.dbgroup, in.dbnum, obj, in.status, ro);
     if (target != obj) adm_copy_entry(names, in.dbnum, target_dbnum, obj, target);
     std::string text;
     auto wrap = [&in](const std::string& t) { return in.short_lines ? adm_short_lines(t, 70) : t; };
@@ -235,7 +236,7 @@ adm_ddl_result adm_gen_ddl_obj(const adm_ddl_request& in) {
                                 adm_plural(rel->relobj->title));
         long rows = 0;
         int cols = 0;
-        const std::string list = adm_get_relobject_list2_obj(names, in.dbnum, in.dbgroup, obj,
+        const std::string list = adm_get_relobject_list2_obj(in.rules, in.dbnum, in.dbgroup, obj,
                                                              rel.get(), rows, cols, in.status);
         std::size_t start = 0;
         long r = 0;
@@ -271,7 +272,7 @@ adm_ddl_result adm_gen_ddl_obj(const adm_ddl_request& in) {
             sub.status_prefix = in.status_prefix;
             sub.target_dbnum = target_dbnum;
             sub.short_lines = in.short_lines;
-            sub.names = names;
+            sub.rules = in.rules;
             const adm_ddl_result rr = adm_gen_ddl_obj(sub);
             if (rel->obj_name == "fk" && in.fk_at_end)
                 add_to(res.fk_ddl, rr.text);

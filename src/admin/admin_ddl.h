@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "catalog/sysq_run.h"
 #include "core/status_text.h"
 #include "sqltext/naming_rules.h"
 
@@ -41,9 +42,10 @@ struct adm_ddl_request {
     std::string status_prefix;
     int target_dbnum = 0;  // 0: dbnum
     bool short_lines = false;
-    // The naming rules of the run, taken as the request is made: every
-    // object and related object it generates is named by them.
-    naming_rules names = user_naming_rules();
+    // The rules of the run, taken as the request is made: every object and
+    // related object it generates is read by them and named by their
+    // naming rules.
+    catalog_rules rules = user_catalog_rules();
 };
 struct adm_ddl_result {
     std::string text, fk_ddl, view_ddl, trigger_ddl;
@@ -59,7 +61,7 @@ std::string adm_comment_lines(const naming_rules& names, int dbnum, admobj* obj,
                               const std::string& prefix, const std::string& suffix);
 // The related object's list: every value followed by chr(1), every row by
 // chr(0).
-std::string adm_get_relobject_list2_obj(const naming_rules& names, int dbnum, int dbgroup,
+std::string adm_get_relobject_list2_obj(const catalog_rules& rules, int dbnum, int dbgroup,
                                         admobj* obj, admrelobj* rel, long& rows, int& cols,
                                         status_text* status);
 

@@ -217,7 +217,7 @@ void adm_hide_chosen(platform::grid_model& avail, const platform::grid_model& ke
             }
 }
 
-std::vector<std::string> adm_table_columns(const naming_rules& names, int dbnum,
+std::vector<std::string> adm_table_columns(const catalog_rules& rules, int dbnum,
                                            const std::string& fullname, status_text* status,
                                            table_columns* columns_out) {
     std::vector<std::string> out;
@@ -226,7 +226,7 @@ std::vector<std::string> adm_table_columns(const naming_rules& names, int dbnum,
     std::string catalog;
     sysq_ui ui;
     ui.stat = status;
-    ui.rules = user_catalog_rules(names);
+    ui.rules = rules;
     table_columns columns =
         get_colinfo(dbnum, fullname, "", "", catalog, "", "", ui, true, false, false, "admsing");
     for (int c = 1; c <= columns.count(); ++c)
@@ -235,13 +235,13 @@ std::vector<std::string> adm_table_columns(const naming_rules& names, int dbnum,
     return out;
 }
 
-std::vector<std::string> adm_table_pk(const naming_rules& names, int dbnum,
+std::vector<std::string> adm_table_pk(const catalog_rules& rules, int dbnum,
                                       const std::string& table, status_text* status) {
     if (table.empty() || !conn_in_use(dbnum)) return {};
     std::string creator, name, dbname, fullname = table;
     sysq_ui ui;
     ui.stat = status;
-    ui.rules = user_catalog_rules(names);
+    ui.rules = rules;
     return get_primary_key(dbnum, creator, name, dbname, ui, false, fullname).cols;
 }
 
@@ -410,16 +410,16 @@ adm_compile_report adm_compile_errors(const std::string& message,
     return rep;
 }
 
-std::vector<adm_compile_error> adm_read_compile_errors(const naming_rules& names, int dbnum,
+std::vector<adm_compile_error> adm_read_compile_errors(const catalog_rules& rules, int dbnum,
                                                        int dbgroup, admobj* adm,
                                                        status_text* status) {
     std::vector<adm_compile_error> out;
     if (!adm || adm->Msg_Query.empty()) return out;
-    const std::string sql = adm_get_sql2(names, dbnum, dbgroup, adm->Msg_Query);
+    const std::string sql = adm_get_sql2(rules.names, dbnum, dbgroup, adm->Msg_Query);
     if (sql.empty()) return out;
     sysq_ui ui;
     ui.stat = status;
-    ui.rules = user_catalog_rules(names);
+    ui.rules = rules;
     sysq_rows rows;
     if (!sysq_to_array(dbnum, sql, {to_upper(adm->Schema), to_upper(adm->Tname)}, ui, true, "",
                        rows))

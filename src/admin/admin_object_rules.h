@@ -15,6 +15,7 @@
 
 #include "admin/admin_table.h"
 #include "catalog/catalog_state.h"
+#include "catalog/sysq_run.h"
 #include "core/status_text.h"
 
 namespace vyx {
@@ -81,13 +82,13 @@ void adm_hide_chosen(platform::grid_model& avail, const platform::grid_model& ke
 // The columns of a table, in the catalog's order, read anew; empty when
 // they cannot be read. columns, when given, gets the columns read with
 // their types (none when they cannot be read).
-// The catalog reads the names by the naming rules given.
-std::vector<std::string> adm_table_columns(const naming_rules& names, int dbnum,
+// The catalog reads them by the rules given (its naming rules among them).
+std::vector<std::string> adm_table_columns(const catalog_rules& rules, int dbnum,
                                            const std::string& fullname, status_text* status,
                                            table_columns* columns = nullptr);
-// The primary key of a table, in key order (its name read by the naming
-// rules given).
-std::vector<std::string> adm_table_pk(const naming_rules& names, int dbnum,
+// The primary key of a table, in key order (looked up by the rules given,
+// its name read by their naming rules).
+std::vector<std::string> adm_table_pk(const catalog_rules& rules, int dbnum,
                                       const std::string& table, status_text* status);
 // The message when the referenced table has no primary key.
 std::string adm_no_pk_text(const std::string& table);
@@ -151,8 +152,9 @@ struct adm_compile_report {
 adm_compile_report adm_compile_errors(const std::string& message,
                                       const std::vector<adm_compile_error>& rows,
                                       const std::string& mode, int param_rows, int text_lines);
-// Reads the compilation errors of the object through its message query.
-std::vector<adm_compile_error> adm_read_compile_errors(const naming_rules& names, int dbnum,
+// Reads the compilation errors of the object through its message query,
+// run by the rules given.
+std::vector<adm_compile_error> adm_read_compile_errors(const catalog_rules& rules, int dbnum,
                                                        int dbgroup, admobj* adm,
                                                        status_text* status);
 

@@ -601,7 +601,7 @@ void admin_object_window::impl::load_fk_collist(const std::string& table) {
     if (!sgindfk) return;
     ref_table_loaded = table;
     const std::vector<std::string> key =
-        adm_table_pk(user_naming_rules(), dbnum, table, statmsg.get());
+        adm_table_pk(user_catalog_rules(), dbnum, table, statmsg.get());
     adm_set_name_list(sgindfk->model(), key);
     if (key.empty()) msgbox(adm_no_pk_text(table));
     adm_fk_pair(sgindcol->model(), sgindfk->model());
@@ -640,8 +640,9 @@ void admin_object_window::impl::load_typed_ref_table(int parmno) {
 }
 
 void admin_object_window::impl::populate_window_data(bool do_not_change_name, bool copy_data) {
-    // The naming rules of this command, taken as it starts.
-    const naming_rules names = user_naming_rules();
+    // The rules of this command, taken as it starts.
+    const catalog_rules rules = user_catalog_rules();
+    const naming_rules& names = rules.names;
     try {
         if ((passed_mode == "oth" && adm->queries.empty()) ||
             (passed_mode == "new" && !copy_data)) {
@@ -655,7 +656,7 @@ void admin_object_window::impl::populate_window_data(bool do_not_change_name, bo
             comref->setEnabled(false);
             adm_read_options opt;
             opt.set_original = false;
-            adm_get_object_values_obj(names, dbgroup, dbnum, adm.get(), statmsg.get(), opt);
+            adm_get_object_values_obj(rules, dbgroup, dbnum, adm.get(), statmsg.get(), opt);
             comref->setEnabled(true);
         }
         parent_table.clear();
@@ -683,7 +684,7 @@ void admin_object_window::impl::populate_window_data(bool do_not_change_name, bo
                 load_columns(adm_linked_columns(relobj->col_list));
             else if (!parent_table.empty())
                 load_columns(adm_table_columns(
-                    names, dbnum, qualify_name(names, dbnum, adm->Schema, parent_table, true),
+                    rules, dbnum, qualify_name(names, dbnum, adm->Schema, parent_table, true),
                     statmsg.get(), &table_cols));
         }
         if (passed_mode == "redef" && has_index_pane && !ref_table.empty() && sgindfk &&
@@ -805,7 +806,7 @@ void admin_object_window::specify_key() {
     if (!choose) return;
     // The chooser shows the table's own key ticked.
     primary_key key;
-    key.cols = adm_table_pk(user_naming_rules(), d->dbnum, d->ref_table_loaded, nullptr);
+    key.cols = adm_table_pk(user_catalog_rules(), d->dbnum, d->ref_table_loaded, nullptr);
     if (choose(d->dbnum, d->ref_table_loaded, false, false, false, key))
         adm_set_name_list(d->sgindfk->model(), key.cols);
     adm_fk_pair(d->sgindcol->model(), d->sgindfk->model());
@@ -870,14 +871,15 @@ void admin_object_window::pick_for_parm(int parmno) {
     if (pk.objtype.empty() && (d->has_index_pane || d->is_cons || d->is_trig)) pk.objtype = "T";
     if (!adm_pick_object(pk) || pk.name.empty()) return;
     set_value(parmno, pk.quoted_name.empty() ? pk.name : pk.quoted_name);
-    const naming_rules names = user_naming_rules();
+    const catalog_rules rules = user_catalog_rules();
+    const naming_rules& names = rules.names;
     const std::string full = qualify_name(names, d->dbnum, pk.schema, pk.name, true);
     if (p.Special_Type == "f" && d->compk) {
         d->compk->show();
         d->ref_value_loaded = d->ref_schema_typed() + "\n" + trim(p.value);
         d->load_fk_collist(full);
     } else if (p.Special_Type == "index" || p.Special_Type == "p") {
-        d->load_columns(adm_table_columns(names, d->dbnum, full, d->statmsg.get(), &d->table_cols));
+        d->load_columns(adm_table_columns(rules, d->dbnum, full, d->statmsg.get(), &d->table_cols));
         if (d->sgindcol) d->sgindcol->model().set_row_count(0);
     }
 }
@@ -1035,7 +1037,7 @@ void admin_object_window::impl::run_one(const std::vector<genned_sql>& stmts) {
     if (compiled_with_errors && !adm->Msg_Query.empty()) {
         const adm_compile_report rep = adm_compile_errors(
             c.msg,
-            adm_read_compile_errors(user_naming_rules(), dbnum, dbgroup, adm.get(), statmsg.get()),
+            adm_read_compile_errors(user_catalog_rules(), dbnum, dbgroup, adm.get(), statmsg.get()),
             passed_mode, sg[1] ? sg[1]->model().row_count() : 0, sv ? sv->line_count() : 0);
         error = rep.text;
         if (sv && rep.first_line >= 0) sv->set_caret(rep.first_pos, rep.first_line);

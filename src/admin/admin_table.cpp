@@ -546,14 +546,14 @@ void adm_setup_relobj_grid(platform::grid_model& grid, const admrelobj& rel) {
     adm_add_state_styles(grid);
 }
 
-void adm_fill_relobj_list(const naming_rules& names, int src_dbnum, int dbgroup, admobj* adm,
+void adm_fill_relobj_list(const catalog_rules& rules, int src_dbnum, int dbgroup, admobj* adm,
                           admrelobj* rel, const std::string& mode, status_text* status) {
     if (!adm || !rel || !rel->sg) return;
     platform::grid_model& g = *rel->sg;
     long rows = 0;
     int cols = 0;
     const std::string list =
-        adm_get_relobject_list2_obj(names, src_dbnum, dbgroup, adm, rel, rows, cols, status);
+        adm_get_relobject_list2_obj(rules, src_dbnum, dbgroup, adm, rel, rows, cols, status);
     g.set_row_count(0);
     std::size_t at = 0;
     for (long r = 1; r <= rows && at < list.size(); ++r) {
@@ -573,7 +573,7 @@ void adm_fill_relobj_list(const naming_rules& names, int src_dbnum, int dbgroup,
     }
 }
 
-void adm_relobj_details(const naming_rules& names, int dbnum, int src_dbnum, int dbgroup,
+void adm_relobj_details(const catalog_rules& rules, int dbnum, int src_dbnum, int dbgroup,
                         admrelobj* rel, int row, bool read, const std::string& mode) {
     if (!rel || !rel->sg || !rel->relobj) return;
     platform::grid_model& g = *rel->sg;
@@ -584,8 +584,8 @@ void adm_relobj_details(const naming_rules& names, int dbnum, int src_dbnum, int
             const int c = rel->pass_col.get(k);
             if (c > 0) ro->ObjParms.set(k, std::string(g.cell(row, c)));
         }
-        adm_get_object_values_obj(names, dbgroup, src_dbnum, ro, nullptr);
-        adm_popsub(names, dbnum, ro, "prop");
+        adm_get_object_values_obj(rules, dbgroup, src_dbnum, ro, nullptr);
+        adm_popsub(rules.names, dbnum, ro, "prop");
         g.set_cell(row, relobj_details_col, flatten_entry(ro));
     }
     unflatten_entry(ro, std::string(g.cell(row, relobj_details_col)), true);
@@ -667,7 +667,7 @@ bool adm_relobj_deletable(const platform::grid_model& grid, int row) {
 
 // ---- Reading ----
 
-bool adm_read_values(const naming_rules& names, int dbgroup, int dbnum, int src_dbnum, admobj* adm,
+bool adm_read_values(const catalog_rules& rules, int dbgroup, int dbnum, int src_dbnum, admobj* adm,
                      const std::string& mode, status_text* status) {
     if (!adm) return false;
     if (src_dbnum == 0) src_dbnum = dbnum;
@@ -675,7 +675,7 @@ bool adm_read_values(const naming_rules& names, int dbgroup, int dbnum, int src_
     opt.set_original = mode == "alt";
     const int src_group = valid_dbnum(src_dbnum) ? conns[src_dbnum].profile_group : dbgroup;
     if (src_group == dbgroup) {
-        adm_get_object_values_obj(names, dbgroup, src_dbnum, adm, status, opt);
+        adm_get_object_values_obj(rules, dbgroup, src_dbnum, adm, status, opt);
         return true;
     }
     adm_ensure_loaded(src_dbnum);
@@ -687,8 +687,8 @@ bool adm_read_values(const naming_rules& names, int dbgroup, int dbnum, int src_
         return false;
     }
     for (int k = 1; k <= 4; ++k) src->ObjParms.set(k, adm->ObjParms.get(k));
-    adm_get_object_values_obj(names, src_group, src_dbnum, src.get(), status, opt);
-    adm_copy_entry(names, src_dbnum, dbnum, src.get(), adm);
+    adm_get_object_values_obj(rules, src_group, src_dbnum, src.get(), status, opt);
+    adm_copy_entry(rules.names, src_dbnum, dbnum, src.get(), adm);
     return true;
 }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "admin/admin_template.h"
+#include "catalog/sysq_run.h"
 #include "core/status_text.h"
 
 namespace vyx {
@@ -185,11 +186,11 @@ void adm_setup_relobj_grid(platform::grid_model& grid, const admrelobj& rel);
 constexpr int relobj_details_col = 7;
 // Fills the list from the database (connection src_dbnum): rows "existing",
 // or "new" in Create and Redefine.
-void adm_fill_relobj_list(const naming_rules& names, int src_dbnum, int dbgroup, admobj* adm,
+void adm_fill_relobj_list(const catalog_rules& rules, int src_dbnum, int dbgroup, admobj* adm,
                           admrelobj* rel, const std::string& mode, status_text* status);
 // Reads the row's details once (kept in its details cell) and loads them
 // into the related object.
-void adm_relobj_details(const naming_rules& names, int dbnum, int src_dbnum, int dbgroup,
+void adm_relobj_details(const catalog_rules& rules, int dbnum, int src_dbnum, int dbgroup,
                         admrelobj* rel, int row, bool read, const std::string& mode);
 // Delete or Undelete of a list row: "Delete" or "Undelete" for the button,
 // "" when a new row was hidden.
@@ -218,7 +219,7 @@ std::string adm_copy_duplicate_warning(const std::string& dbms_type, const std::
 // connection has another profile group, through that group's "table"
 // definition, moved over by parameter id with the data types translated.
 // False when the source group has no usable definition.
-bool adm_read_values(const naming_rules& names, int dbgroup, int dbnum, int src_dbnum, admobj* adm,
+bool adm_read_values(const catalog_rules& rules, int dbgroup, int dbnum, int src_dbnum, admobj* adm,
                      const std::string& mode, status_text* status);
 
 // ---- Statements ----

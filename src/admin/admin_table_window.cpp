@@ -733,8 +733,9 @@ void admin_table_window::impl::set_enabled() {
 
 void admin_table_window::impl::populate_window_data(bool do_not_change_name, bool copy_data,
                                                     bool copyrelobj) {
-    // The naming rules of this command, taken as it starts.
-    const naming_rules names = user_naming_rules();
+    // The rules of this command, taken as it starts.
+    const catalog_rules rules = user_catalog_rules();
+    const naming_rules& names = rules.names;
     loading = true;
     frame1->setEnabled(false);
     com->setEnabled(false);
@@ -748,7 +749,7 @@ void admin_table_window::impl::populate_window_data(bool do_not_change_name, boo
         }
     } done{this};
     if (passed_mode != "new" || copy_data) {
-        if (!adm_read_values(names, dbgroup, dbnum, src_dbnum, adm.get(), passed_mode,
+        if (!adm_read_values(rules, dbgroup, dbnum, src_dbnum, adm.get(), passed_mode,
                              statmsg.get()))
             return;
     } else {
@@ -814,8 +815,8 @@ void admin_table_window::impl::load_partition_collist() {
 }
 
 void admin_table_window::impl::populate_relobject_list(int relobjno, bool get_all) {
-    // The naming rules of this command, taken as it starts.
-    const naming_rules names = user_naming_rules();
+    // The rules of this command, taken as it starts.
+    const catalog_rules rules = user_catalog_rules();
     if (!adm || relobjno < 1 || relobjno > static_cast<int>(adm->RelObjects.size()) ||
         relobjno > 15 || relobj_listed[relobjno])
         return;
@@ -828,10 +829,10 @@ void admin_table_window::impl::populate_relobject_list(int relobjno, bool get_al
                           : "Getting details of " + to_lower(title));
     const bool was = settingup;
     settingup = true;
-    adm_fill_relobj_list(names, src_dbnum, dbgroup, adm.get(), rel, passed_mode, statmsg.get());
+    adm_fill_relobj_list(rules, src_dbnum, dbgroup, adm.get(), rel, passed_mode, statmsg.get());
     if (get_all)
         for (int r = 1; r <= rel->sg->row_count(); ++r)
-            adm_relobj_details(names, dbnum, src_dbnum, dbgroup, rel, r, true, passed_mode);
+            adm_relobj_details(rules, dbnum, src_dbnum, dbgroup, rel, r, true, passed_mode);
     int slot = -1;
     for (int i = 0; i < 7; ++i)
         if (tab_relobj[i] == relobjno) slot = i;
@@ -848,7 +849,7 @@ void admin_table_window::impl::show_relobject_row(int slot, int row) {
     if (!adm || relobjno < 1) return;
     admrelobj* rel = adm->RelObjects[static_cast<size_t>(relobjno - 1)].get();
     if (!rel->sg || row < 1 || row > rel->sg->row_count()) return;
-    adm_relobj_details(user_naming_rules(), dbnum, src_dbnum, dbgroup, rel, row, false,
+    adm_relobj_details(user_catalog_rules(), dbnum, src_dbnum, dbgroup, rel, row, false,
                        passed_mode);
     populate_data(rel->relobj.get(), relobj_ctl[relobjno], false);
 }

@@ -117,9 +117,10 @@ std::vector<std::string> adm_row_fields(const std::string& row, int max) {
     return f;
 }
 
-adm_result adm_get_objvalodbc(const naming_rules& names, int dbnum, const std::string& call,
+adm_result adm_get_objvalodbc(const catalog_rules& rules, int dbnum, const std::string& call,
                               const std::string& schema_in, const std::string& table_in,
                               const std::string& name) {
+    const naming_rules& names = rules.names;
     adm_result r;
     r.ok = true;
     const std::string code = call.size() > 1 ? call.substr(1) : "";
@@ -139,7 +140,7 @@ adm_result adm_get_objvalodbc(const naming_rules& names, int dbnum, const std::s
             heads({"colname", "type", "length", "scale", "nulls", "default", "remarks"});
             std::string cat;
             sysq_ui ui;
-            ui.rules = user_catalog_rules(names);
+            ui.rules = rules;
             const table_columns columns =
                 get_colinfo(dbnum, qualify_name(names, dbnum, schema, table, true), schema, table,
                             cat, "", "", ui, true, false, false, "adm_get_objvalodbc", true);
@@ -154,15 +155,16 @@ adm_result adm_get_objvalodbc(const naming_rules& names, int dbnum, const std::s
             // offers it.
             primary_key key;
             if (c.has_primarykeys) {
-                key = getODBCprimarykey(dbnum, schema, table, "", false);
+                key = getODBCprimarykey(names, dbnum, schema, table, "", false);
             } else {
-                key = getODBCprimaryindex(dbnum, schema, table, "", false);
+                key = getODBCprimaryindex(names, dbnum, schema, table, "", false);
                 key.name = "(unknown)";
             }
             if (!key.cols.empty()) add({schema_in, table_in, key.name});
         } else if (code == "PC") {
             heads({"colname"});
-            for (const std::string& col : getODBCprimaryindex(dbnum, schema, table, "", false).cols)
+            for (const std::string& col :
+                 getODBCprimaryindex(names, dbnum, schema, table, "", false).cols)
                 add({col});
         } else if (code == "I" || code == "ID" || code == "IC") {
             const std::vector<idx_rec> indexes = getODBCIndexes(dbnum, schema, table, code != "I");
@@ -189,7 +191,7 @@ adm_result adm_get_objvalodbc(const naming_rules& names, int dbnum, const std::s
                                          " indexes, more than can be read");
         } else if (code == "F" || code == "FD" || code == "FC") {
             const std::vector<fk_rec> keys =
-                getODBCForeignKeys(dbnum, schema, table, "F", code != "F");
+                getODBCForeignKeys(names, dbnum, schema, table, "F", code != "F");
             // "FC" without a key name: the column pairs of every key, with the
             // key's name and referenced table after them.
             const bool all_pairs = code == "FC" && name.empty();
@@ -223,9 +225,10 @@ adm_result adm_get_objvalodbc(const naming_rules& names, int dbnum, const std::s
     return r;
 }
 
-void adm_get_object_values_obj(const naming_rules& names, int dbgroup, int dbnum, admobj* obj,
+void adm_get_object_values_obj(const catalog_rules& rules, int dbgroup, int dbnum, admobj* obj,
                                status_text* status, const adm_read_options& opt) {
     if (!obj) return;
+    const naming_rules& names = rules.names;
     int step = 2;
     try {
         for (auto& p : obj->Parameters)
@@ -266,7 +269,7 @@ void adm_get_object_values_obj(const naming_rules& names, int dbgroup, int dbnum
                             "SQL=" + q->Query + "=" + sql.substr(0, 100));
             adm_result r;
             if (sql[0] == 'O') {
-                r = adm_get_objvalodbc(names, dbnum, sql, parms[0], parms[1], parms[2]);
+                r = adm_get_objvalodbc(rules, dbnum, sql, parms[0], parms[1], parms[2]);
             } else {
                 r = adm_run_query(dbnum, sql, parms, status, to_lower(q->query_flag) == "notrim");
                 if (r.ok && !q->concat.empty()) {
@@ -349,7 +352,7 @@ void adm_get_object_values_obj(const naming_rules& names, int dbgroup, int dbnum
                     k, gen(names, dbnum, s->pass_parm.get(k), obj, 0, nullptr, &current));
             status_text(s->subobj->title);
             s->flattened_object =
-                adm_get_subobj_from_dbs(names, dbgroup, dbnum, s->subobj.get(), status);
+                adm_get_subobj_from_dbs(rules, dbgroup, dbnum, s->subobj.get(), status);
         }
         step = 7;
         for (auto& p : obj->Parameters)
@@ -361,9 +364,10 @@ void adm_get_object_values_obj(const naming_rules& names, int dbgroup, int dbnum
     }
 }
 
-std::string adm_get_subobj_from_dbs(const naming_rules& names, int dbgroup, int dbnum, admobj* sub,
+std::string adm_get_subobj_from_dbs(const catalog_rules& rules, int dbgroup, int dbnum, admobj* sub,
                                     status_text* status) {
     if (!sub || sub->queries.empty()) return "Data not available";
+    const naming_rules& names = rules.names;
     try {
         for (auto& p : sub->Parameters) p->source_qno = 0;
         std::vector<std::string> slots;
@@ -384,7 +388,7 @@ std::string adm_get_subobj_from_dbs(const naming_rules& names, int dbgroup, int 
                 !adm_check_cond(gen(names, dbnum, q->runif, sub->ParentObj, 0, nullptr, &current)))
                 shown = false;
             if (!sql.empty() && shown) {
-                adm_result r = sql[0] == 'O' ? adm_get_objvalodbc(names, dbnum, sql, parms[0],
+                adm_result r = sql[0] == 'O' ? adm_get_objvalodbc(rules, dbnum, sql, parms[0],
                                                                   parms[1], parms[2])
                                              : adm_run_query(dbnum, sql, parms, status);
                 if (!r.ok) {

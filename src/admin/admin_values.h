@@ -15,6 +15,7 @@
 
 #include "admin/admin_query.h"
 #include "admin/admin_template.h"
+#include "catalog/sysq_run.h"
 #include "core/status_text.h"
 #include "platform/grid_types.h"
 #include "sqltext/naming_rules.h"
@@ -40,8 +41,9 @@ std::vector<std::string> adm_row_fields(const std::string& row, int max);
 // The rows of a rows text (split at chr(4)); an empty last piece is no row.
 std::vector<std::string> adm_rows(const std::string& text);
 
-// A catalog call ("OC", "OP", "OI" ...) for the table: every row.
-adm_result adm_get_objvalodbc(const naming_rules& names, int dbnum, const std::string& call,
+// A catalog call ("OC", "OP", "OI" ...) for the table: every row, looked
+// up by the rules given (their naming rules write and read the names).
+adm_result adm_get_objvalodbc(const catalog_rules& rules, int dbnum, const std::string& call,
                               const std::string& schema, const std::string& table,
                               const std::string& name);
 
@@ -53,11 +55,12 @@ struct adm_read_options {
     bool compare_only = false;
 };
 // Fills the object from the database: its queries, each sub-object's rows,
-// and Schema, Tname and fullname. Every row of every query is read.
-void adm_get_object_values_obj(const naming_rules& names, int dbgroup, int dbnum, admobj* obj,
+// and Schema, Tname and fullname. Every row of every query is read, and
+// every catalog call made, by the rules given.
+void adm_get_object_values_obj(const catalog_rules& rules, int dbgroup, int dbnum, admobj* obj,
                                status_text* status, const adm_read_options& opt = {});
 // The sub-object's rows text ("Data not available" when it has no queries).
-std::string adm_get_subobj_from_dbs(const naming_rules& names, int dbgroup, int dbnum, admobj* sub,
+std::string adm_get_subobj_from_dbs(const catalog_rules& rules, int dbgroup, int dbnum, admobj* sub,
                                     status_text* status);
 std::string adm_merge_query_rows(const std::vector<std::string>& slots, int parm_count,
                                  int base_rows);

@@ -81,7 +81,7 @@ adm_ddl_script_result adm_ddl_script(const adm_ddl_script_request& in) {
         r.status_prefix = "(" + std::to_string(res.done + 1) + "/" + std::to_string(total) + ") ";
         r.target_dbnum = in.target_dbnum;
         r.short_lines = in.short_lines;
-        r.names = in.names;
+        r.rules = in.rules;
         const adm_ddl_result d = adm_gen_ddl_obj(r);
         if (ddl_stop_flag) {
             // The object under way when Abort came is left out whole.

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "catalog/sysq_run.h"
 #include "core/status_text.h"
-#include "sqltext/naming_rules.h"
 
 namespace vyx {
 
@@ -49,9 +49,10 @@ struct adm_ddl_script_request {
     bool fk_at_end = false, view_at_end = false, trigger_at_end = false;
     bool with_drop = false, full_related = false, short_lines = false;
     status_text* status = nullptr;
-    // The naming rules of the run, taken as the request is made (as the
-    // run starts): every object of the run is named by them.
-    naming_rules names = user_naming_rules();
+    // The rules of the run, taken as the request is made (as the run
+    // starts): every object of the run is read by them and named by their
+    // naming rules.
+    catalog_rules rules = user_catalog_rules();
 };
 struct adm_ddl_script_result {
     std::string text;

@@ -217,6 +217,14 @@ void set_subquery_select(lookup& l, const std::string& text) {
     l.select = text.size() >= 2 ? text.substr(1, text.size() - 2) : std::string();
 }
 
+// The SELECT of a table's contents, made by the lookup's rules: a caller
+// that reads each column (a compare) takes the values the table holds, not
+// what a grid shows of them.
+std::string contents_select(const lookup& l, const table_columns& columns) {
+    return gen_tabsql(*l.ui.rules, l.dbnum, columns.cols, columns.qualname, l.has_lob, "T",
+                      !l.every_column);
+}
+
 // Writes the names and texts that go with the columns; returns them.
 table_columns finish(lookup& l) {
     table_columns& out = l.out;
@@ -233,10 +241,7 @@ table_columns finish(lookup& l) {
             l.raw_parts
                 ? sql_object_name(rules_of(l.ui).names, l.dbnum, {l.catalog, l.creator, l.tab})
                 : qualify_name(rules_of(l.ui).names, l.dbnum, l.creator, l.tab, true, l.catalog);
-        // A caller that reads each column (a compare) takes the values the
-        // table holds, not what a grid shows of them.
-        out.selsql = gen_tabsql(rules_of(l.ui).names, l.dbnum, out.cols, out.qualname, l.has_lob,
-                                "T", !l.every_column);
+        out.selsql = contents_select(l, out);
     }
     if (debug_on)
         write_debug("get_colinfo_end", std::to_string(l.dbnum), l.tname, l.creator, l.tab,
@@ -247,36 +252,42 @@ table_columns finish(lookup& l) {
 
 // The columns of the last few tables read, by connection, table as asked
 // for and catalog. A lookup is handed a copy; a read that found no columns
-// is not kept (and forgets the table's columns read before).
+// is not kept (and forgets the table's columns read before). The SELECT of
+// a table's contents is not the table's but the lookup's: each lookup
+// makes it again by its own rules (a query's stays the query).
 struct column_cache {
+    struct entry {
+        table_columns columns;
+        bool described = false;  // the columns of a SELECT's description
+    };
     static constexpr std::size_t tables = 3;
-    std::array<table_columns, tables> entries;
+    std::array<entry, tables> entries;
     std::size_t last = tables - 1;  // the entry found or filled last
 
-    table_columns* find(const std::string& conn, const std::string& tname,
-                        const std::string& catalog) {
+    entry* find(const std::string& conn, const std::string& tname, const std::string& catalog) {
         for (std::size_t i = 0; i < tables; ++i) {
-            table_columns& e = entries[i];
+            const table_columns& e = entries[i].columns;
             if (!e.empty() && e.conn == conn && e.tname == tname && e.catalog == catalog) {
                 last = i;
-                return &e;
+                return &entries[i];
             }
         }
         return nullptr;
     }
-    void keep(const table_columns& columns) {
-        table_columns* entry = find(columns.conn, columns.tname, columns.catalog);
+    void keep(const lookup& l) {
+        const table_columns& columns = l.out;
+        entry* held = find(columns.conn, columns.tname, columns.catalog);
         // A fresh read that found nothing forgets what was read before.
         if (columns.empty()) {
-            if (entry) *entry = table_columns{};
+            if (held) *held = entry{};
             return;
         }
-        if (!entry) {
+        if (!held) {
             last = (last + 1) % tables;
-            entry = &entries[last];
+            held = &entries[last];
         }
-        *entry = columns;
-        entry->error.clear();
+        *held = entry{columns, l.described};
+        held->columns.error.clear();
     }
     void clear() { *this = column_cache{}; }
 };
@@ -359,14 +370,11 @@ table_columns get_colinfo(int dbnum, const std::string& tname, const std::string
             split_qualified_name(rules_of(l.ui).names, dbnum, l.tname, l.creator, l.tab, false,
                                  l.catalog);
         catalog = l.catalog;
-        const table_columns* held = columns_read.find(conns[dbnum].conn_name, l.tname, l.catalog);
+        const column_cache::entry* held =
+            columns_read.find(conns[dbnum].conn_name, l.tname, l.catalog);
         if (held && !always_get) {
-            table_columns out = *held;
-            // Columns read for a caller of every column come with the SELECT
-            // of the values; a grid shows the table as the display options say.
-            const naming_rules names = rules_of(l.ui).names;
-            if (out.selsql == gen_tabsql(names, dbnum, out.cols, out.qualname, false, "T", false))
-                out.selsql = gen_tabsql(names, dbnum, out.cols, out.qualname, false, "T", true);
+            table_columns out = held->columns;
+            if (!held->described) out.selsql = contents_select(l, out);
             if (debug_on) write_debug("get_colinfo_exit1", std::to_string(out.count()));
             if (sortcols) sort_colinfo(out.cols);
             return out;
@@ -375,7 +383,7 @@ table_columns get_colinfo(int dbnum, const std::string& tname, const std::string
         if (is_query) set_subquery_select(l, l.tname);
         read_columns(l, built_name);
         table_columns out = finish(l);
-        columns_read.keep(out);
+        columns_read.keep(l);
         if (sortcols) sort_colinfo(out.cols);
         return out;
     } catch (const std::exception& e) {

@@ -6,9 +6,7 @@
 #include "core/conn_table.h"
 #include "core/errors.h"
 #include "core/host.h"
-#include "core/options.h"
 #include "core/sql_lines.h"
-#include "core/startup.h"
 #include "core/state.h"
 #include "core/text_basics.h"
 #include "core/utf8.h"
@@ -115,18 +113,23 @@ std::string gen_ddl_comm(const naming_rules& names, int dbnum, const std::vector
 std::string get_tabsql(int dbnum, const object_name& table, const std::string& dbname,
                        const std::string& creator_id, const std::string& name_id,
                        const sysq_ui& ui) {
-    std::string out = select_all_sql(rules_of(ui).names, dbnum, table);
+    // Whether the columns are needed and the SELECT made of them follow one
+    // set of rules, whatever Options changes while the columns are read.
+    sysq_ui lookup = ui;
+    lookup.rules = rules_of(ui);
+    const table_display_rules& display = lookup.rules->display;
+    std::string out = select_all_sql(lookup.rules->names, dbnum, table);
     if (!valid_dbnum(dbnum)) return out;
     try {
         const conn_info& c = conns[dbnum];
         const int group = c.profile_group;
         const bool needed = (valid_group(group) && prof_displaycol_count[group] > 0) ||
-                            c.dbms_type == "L" || (show_rowid && !c.rowid_name.empty()) ||
-                            c.dbms_type == "O" || c.dbms_type == "H" || exclude_lobs;
+                            c.dbms_type == "L" || (display.show_rowid && !c.rowid_name.empty()) ||
+                            c.dbms_type == "O" || c.dbms_type == "H" || display.exclude_lobs;
         if (!needed) return out;
         std::string catalog = table.catalog.empty() ? dbname : table.catalog;
         const table_columns columns =
-            get_colinfo(dbnum, "", table.schema, table.name, catalog, creator_id, name_id, ui,
+            get_colinfo(dbnum, "", table.schema, table.name, catalog, creator_id, name_id, lookup,
                         false, false, false, "get_tabsql");
         if (!columns.empty()) out = columns.selsql;
     } catch (const std::exception& e) {
@@ -143,7 +146,8 @@ struct select_item {
 };
 
 // The Oracle rules, each on the expression left by the one before.
-select_item oracle_item(const col_info& col, const std::string& name, bool& alias_t) {
+select_item oracle_item(const table_display_rules& display, const col_info& col,
+                        const std::string& name, bool& alias_t) {
     std::string expr = name;
     const std::string lower = to_lower(col.col_type);
     if (lower == "nclob") expr = "to_clob(" + expr + ")";
@@ -151,8 +155,8 @@ select_item oracle_item(const col_info& col, const std::string& name, bool& alia
         expr = "t." + expr + ".getClobVal()";
         alias_t = true;
     }
-    if (oracle_tochar_ts && (lower.find("interval") != std::string::npos ||
-                             lower.find("timestamp") != std::string::npos))
+    if (display.oracle_tochar_ts && (lower.find("interval") != std::string::npos ||
+                                     lower.find("timestamp") != std::string::npos))
         expr = "to_char(" + expr + ")";
     if (!col.col_extra.empty() && col.col_type != "XMLTYPE")
         expr = "'(user-defined type, not displayed)'";
@@ -160,17 +164,18 @@ select_item oracle_item(const col_info& col, const std::string& name, bool& alia
     return {expr + " as " + name, true};
 }
 
-select_item column_item(const naming_rules& names, int dbnum, const col_info& col, bool hide_lobs,
+select_item column_item(const catalog_rules& rules, int dbnum, const col_info& col, bool hide_lobs,
                         bool& alias_t) {
     const conn_info& c = conns[dbnum];
-    const std::string name = quote_name(names, dbnum, col.col_name);
+    const std::string name = quote_name(rules.names, dbnum, col.col_name);
     if (hide_lobs && is_lob_type(dbnum, col.col_type))
         return {"'(LOB value, not displayed)' as " + name, true};
     if (c.dbms_type == "O") {
-        select_item o = oracle_item(col, name, alias_t);
+        select_item o = oracle_item(rules.display, col, name, alias_t);
         if (o.changed) return o;
     }
-    if (c.dbms_type == "4" && db2400_col_headers && !col.col_extra.empty() && col.col_extra != name)
+    if (c.dbms_type == "4" && rules.display.db2400_col_headers && !col.col_extra.empty() &&
+        col.col_extra != name)
         return {name + " as \"" + replace_all(compact_sql(col.col_extra, 30, false), "\"", "\"\"") +
                     "\"",
                 true};
@@ -186,7 +191,7 @@ select_item column_item(const naming_rules& names, int dbnum, const col_info& co
 
 }  // namespace
 
-std::string gen_tabsql(const naming_rules& names, int dbnum, const std::vector<col_info>& cols,
+std::string gen_tabsql(const catalog_rules& rules, int dbnum, const std::vector<col_info>& cols,
                        const std::string& qualname, bool has_lob, const std::string& objtype,
                        bool shown) {
     (void)has_lob;
@@ -195,19 +200,20 @@ std::string gen_tabsql(const naming_rules& names, int dbnum, const std::vector<c
     try {
         const conn_info& c = conns[dbnum];
         const int group = c.profile_group;
-        bool rowid = shown && show_rowid && !c.rowid_name.empty();
+        const table_display_rules& display = rules.display;
+        bool rowid = shown && display.show_rowid && !c.rowid_name.empty();
         if (c.dbms_type == "B" && objtype != "T") rowid = false;
-        const bool hide_lobs = shown && exclude_lobs;
+        const bool hide_lobs = shown && display.exclude_lobs;
         const bool consider = (valid_group(group) && prof_displaycol_count[group] > 0) ||
                               c.dbms_type == "H" || rowid || c.dbms_type == "O" || hide_lobs ||
-                              (c.dbms_type == "4" && db2400_col_headers);
+                              (c.dbms_type == "4" && display.db2400_col_headers);
         if (!consider) return out;
         if (c.dbms_type == "I") return "Select rowid,* from " + qualname;
         if (!has_cols(cols)) return out;
         bool needed = rowid, alias_t = false;
         std::string list = rowid ? "Select " + c.rowid_name + ", " : "Select ";
         for (size_t i = 1; i < cols.size(); ++i) {
-            select_item it = column_item(names, dbnum, cols[i], hide_lobs, alias_t);
+            select_item it = column_item(rules, dbnum, cols[i], hide_lobs, alias_t);
             needed = needed || it.changed;
             list += (i > 1 ? ", " : "") + it.item;
         }

@@ -45,16 +45,18 @@ std::string gen_ddl_comm(const naming_rules& names, int dbnum, const std::vector
 // The SELECT that shows the table's contents: select_all_sql of the
 // table, or the SELECT the column lookup gives when the connection needs an explicit column
 // list (the columns are then read with get_colinfo, in database dbname).
+// The SELECT follows the rules of ui (rules_of), taken once as it starts.
 std::string get_tabsql(int dbnum, const object_name& table, const std::string& dbname,
                        const std::string& creator_id, const std::string& name_id,
                        const sysq_ui& ui);
 
 // The contents SELECT of cols for the qualified name;
 // objtype "T" for a table. shown: the SELECT shows the table in a grid, and
-// the options of how grids show tables (Exclude LOBs, Show ROWID) apply;
-// otherwise it reads the values the table holds, for a caller that compares
-// or writes each of them. The columns are quoted by the naming rules given.
-std::string gen_tabsql(const naming_rules& names, int dbnum, const std::vector<col_info>& cols,
+// the rules of how grids show tables (rules.display: Exclude LOBs, Show
+// ROWID) apply; otherwise it reads the values the table holds, for a caller
+// that compares or writes each of them. The columns are quoted by
+// rules.names.
+std::string gen_tabsql(const catalog_rules& rules, int dbnum, const std::vector<col_info>& cols,
                        const std::string& qualname, bool has_lob, const std::string& objtype,
                        bool shown = true);
 

@@ -102,16 +102,16 @@ std::string fk_rule_text(int dbnum, int rule) {
                                                               : "";
 }
 
-std::vector<fk_rec> getODBCForeignKeys(int dbnum, std::string& schema, std::string& table,
-                                       const std::string& direction, bool use_cache,
-                                       std::string* summary, std::string* error) {
+std::vector<fk_rec> getODBCForeignKeys(const naming_rules& names, int dbnum, std::string& schema,
+                                       std::string& table, const std::string& direction,
+                                       bool use_cache, std::string* summary, std::string* error) {
     if (debug_on)
         write_debug("getODBCForeignKeys", std::to_string(dbnum), schema, table, direction);
     if (summary) summary->clear();
     if (!valid_dbnum(dbnum)) return {};
     conn_info& c = conns[dbnum];
     c.last_used = now();
-    const std::string qualified = qualify_name(user_naming_rules(), dbnum, schema, table, false);
+    const std::string qualified = qualify_name(names, dbnum, schema, table, false);
     if (use_cache && fk_cache.conn == c.conn_name && fk_cache.table == qualified &&
         fk_cache.direction == direction)
         return fk_cache.keys;

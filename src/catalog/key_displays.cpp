@@ -36,12 +36,13 @@ std::string parm_kind_text(int code) {
 
 }  // namespace
 
-std::string get_odbc_pk(int dbnum, platform::grid_model& grid, std::string schema,
-                        std::string table, const std::string& catalog) {
+std::string get_odbc_pk(const naming_rules& names, int dbnum, platform::grid_model& grid,
+                        std::string schema, std::string table, const std::string& catalog) {
     if (debug_on) write_debug("get_tab_pk", schema, table, catalog);
     std::string error;
     try {
-        const primary_key key = getODBCprimaryindex(dbnum, schema, table, catalog, false, &error);
+        const primary_key key =
+            getODBCprimaryindex(names, dbnum, schema, table, catalog, false, &error);
         start_grid(grid, static_cast<std::int32_t>(key.cols.size()));
         for (size_t i = 0; i < key.cols.size(); ++i)
             set_cell_if(grid, static_cast<std::int32_t>(i + 1), 1, key.cols[i]);
@@ -57,13 +58,13 @@ std::string get_odbc_pk(int dbnum, platform::grid_model& grid, std::string schem
     return error;
 }
 
-std::string get_odbc_fk(int dbnum, platform::grid_model& grid, std::string schema,
-                        std::string table, const std::string& direction) {
+std::string get_odbc_fk(const naming_rules& names, int dbnum, platform::grid_model& grid,
+                        std::string schema, std::string table, const std::string& direction) {
     if (debug_on) write_debug("get_odbc_fk", schema, table, direction);
     std::string error;
     try {
         const std::vector<fk_rec> keys =
-            getODBCForeignKeys(dbnum, schema, table, direction, false, nullptr, &error);
+            getODBCForeignKeys(names, dbnum, schema, table, direction, false, nullptr, &error);
         start_grid(grid, static_cast<std::int32_t>(keys.size()));
         if (!grid.has_style("tab")) grid.edit_style("tab").picture = "table";
         const bool dependents = direction == "D";

@@ -7,13 +7,14 @@
 // UI thread only.
 #include <string>
 
+#include "core/naming_rules.h"
 #include "platform/grid_model.h"
 
 namespace vyx {
 
 // The row-identifying columns: one per row in column 1.
-std::string get_odbc_pk(int dbnum, platform::grid_model& grid, std::string schema,
-                        std::string table, const std::string& catalog);
+std::string get_odbc_pk(const naming_rules& names, int dbnum, platform::grid_model& grid,
+                        std::string schema, std::string table, const std::string& catalog);
 
 // Foreign keys. Direction "D": the dependent tables, each
 // row the child's schema (after five blanks), the child, the parent's key
@@ -21,8 +22,8 @@ std::string get_odbc_pk(int dbnum, platform::grid_model& grid, std::string schem
 // tables the same way round. With more than 4, 5, 6 grid columns also the
 // key name, the delete rule and the update rule. Lists of columns are the
 // names each after one blank.
-std::string get_odbc_fk(int dbnum, platform::grid_model& grid, std::string schema,
-                        std::string table, const std::string& direction);
+std::string get_odbc_fk(const naming_rules& names, int dbnum, platform::grid_model& grid,
+                        std::string schema, std::string table, const std::string& direction);
 
 // Indexes: schema (qualifier), name, "Y"/"N" unique, columns.
 std::string get_odbc_index(int dbnum, platform::grid_model& grid, std::string schema,

@@ -214,16 +214,15 @@ struct key_caches {
 key_caches key_cache;
 
 // Common steps of the two primary-key wrappers; road fills the key.
-primary_key read_primary(int dbnum, std::string& schema, std::string& table,
-                         const std::string& catalog, bool use_cache, const std::string& label,
-                         cached_key& cache, const std::function<bool(const key_target&)>& road,
-                         std::string* error) {
+primary_key read_primary(const naming_rules& names, int dbnum, std::string& schema,
+                         std::string& table, const std::string& catalog, bool use_cache,
+                         const std::string& label, cached_key& cache,
+                         const std::function<bool(const key_target&)>& road, std::string* error) {
     if (debug_on) write_debug(label, std::to_string(dbnum), schema, table, catalog);
     primary_key key;
     if (!valid_dbnum(dbnum)) return key;
     if (table.empty()) std::swap(schema, table);
-    const std::string qualified =
-        qualify_name(user_naming_rules(), dbnum, schema, table, true, catalog);
+    const std::string qualified = qualify_name(names, dbnum, schema, table, true, catalog);
     const std::string& conn = conns[dbnum].conn_name;
     if (use_cache && cache.conn == conn && cache.table == qualified && !qualified.empty()) {
         if (debug_on && label == "getODBCprimaryindex") write_debug(label, "PK in cache");
@@ -254,11 +253,12 @@ primary_key read_primary(int dbnum, std::string& schema, std::string& table,
 
 }  // namespace
 
-primary_key getODBCprimaryindex(int dbnum, std::string& schema, std::string& table,
-                                const std::string& catalog, bool use_cache, std::string* error) {
+primary_key getODBCprimaryindex(const naming_rules& names, int dbnum, std::string& schema,
+                                std::string& table, const std::string& catalog, bool use_cache,
+                                std::string* error) {
     const std::string label = "getODBCprimaryindex";
     return read_primary(
-        dbnum, schema, table, catalog, use_cache, label, key_cache.row_identity,
+        names, dbnum, schema, table, catalog, use_cache, label, key_cache.row_identity,
         [&](const key_target& t) {
             if (!best_rowid_unsafe(dbnum)) {
                 if (!run_road(t, label, best_rowid)) return false;
@@ -276,11 +276,11 @@ primary_key getODBCprimaryindex(int dbnum, std::string& schema, std::string& tab
         error);
 }
 
-primary_key getODBCprimarykey(int dbnum, std::string& schema, std::string& table,
-                              const std::string& catalog, bool use_cache) {
+primary_key getODBCprimarykey(const naming_rules& names, int dbnum, std::string& schema,
+                              std::string& table, const std::string& catalog, bool use_cache) {
     const std::string label = "getODBCprimarykey";
     return read_primary(
-        dbnum, schema, table, catalog, use_cache, label, key_cache.declared,
+        names, dbnum, schema, table, catalog, use_cache, label, key_cache.declared,
         [&](const key_target& t) {
             auto declared = [](const key_target& k, catalog_stmt& st) {
                 return declared_key(k, st, true);

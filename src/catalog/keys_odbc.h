@@ -8,13 +8,16 @@
 // connection (and the same slot and direction) returns at once; the primary
 // key lookups remember the last table each read and hand out a copy. Only a
 // successful read is remembered: after a failure the next call reads
-// again. Names are passed as they are (never as search patterns).
+// again. Names are passed as they are (never as search patterns). A key
+// and its table's foreign keys are remembered by the table's name as the
+// caller's naming rules write it.
 //
 // UI thread only.
 #include <string>
 #include <vector>
 
 #include "catalog/catalog_state.h"
+#include "core/naming_rules.h"
 
 namespace vyx {
 
@@ -25,9 +28,9 @@ namespace vyx {
 // what was read, as the trace shows it ("" when nothing was read: a bad
 // connection, or the keys held already). error, when given, receives ""
 // or why the read failed (the driver's text, or the profile query's outcome).
-std::vector<fk_rec> getODBCForeignKeys(int dbnum, std::string& schema, std::string& table,
-                                       const std::string& direction, bool use_cache,
-                                       std::string* summary = nullptr,
+std::vector<fk_rec> getODBCForeignKeys(const naming_rules& names, int dbnum, std::string& schema,
+                                       std::string& table, const std::string& direction,
+                                       bool use_cache, std::string* summary = nullptr,
                                        std::string* error = nullptr);
 
 // Forgets the foreign keys getODBCForeignKeys remembers (start-up state).
@@ -50,13 +53,13 @@ void clear_index_cache();
 // gives none, the declared primary key, else the first unique index, is
 // taken.
 // error, when given, receives "" or why the read failed.
-primary_key getODBCprimaryindex(int dbnum, std::string& schema, std::string& table,
-                                const std::string& catalog, bool use_cache,
+primary_key getODBCprimaryindex(const naming_rules& names, int dbnum, std::string& schema,
+                                std::string& table, const std::string& catalog, bool use_cache,
                                 std::string* error = nullptr);
 
 // The declared primary key of table (column names and key name).
-primary_key getODBCprimarykey(int dbnum, std::string& schema, std::string& table,
-                              const std::string& catalog, bool use_cache);
+primary_key getODBCprimarykey(const naming_rules& names, int dbnum, std::string& schema,
+                              std::string& table, const std::string& catalog, bool use_cache);
 
 // Forgets the keys the two lookups above remember (start-up state).
 void clear_primary_key_cache();

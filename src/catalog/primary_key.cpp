@@ -123,7 +123,8 @@ primary_key get_primary_key(int dbnum, std::string& creator, std::string& name, 
         const std::string database = held.found && !held.catalog.empty() ? held.catalog : dbname;
         if (!by_profile) {
             std::string schema = held.schema, table = held.name;
-            key = getODBCprimaryindex(dbnum, schema, table, held.catalog, use_cache);
+            key = getODBCprimaryindex(rules_of(ui).names, dbnum, schema, table, held.catalog,
+                                      use_cache);
         } else {
             from_key_query(dbnum, key, held.schema, held.name, database, ui);
             if (!key.cols.empty()) key.from_database = true;

@@ -101,11 +101,14 @@ void data_getfks(int dbnum, const std::string& table_name, std::int16_t& count,
         count = 0;
         for (size_t i = 1; i < entries.size(); ++i) entries[i].num_cols = 0;
         std::string database;
-        split_qualified_name(user_naming_rules(), dbnum, table_name, schema, bare, false, database);
+        // The table is named, and its keys in both directions are found, by
+        // one set of naming rules.
+        const naming_rules names = user_naming_rules();
+        split_qualified_name(names, dbnum, table_name, schema, bare, false, database);
         if (stat) stat->set_text("Finding the tables that are related to " + table_name);
         for (bool dependents : {true, false}) {
             std::string s = schema, t = bare;
-            add_keys(dbnum, getODBCForeignKeys(dbnum, s, t, dependents ? "D" : "P", false),
+            add_keys(dbnum, getODBCForeignKeys(names, dbnum, s, t, dependents ? "D" : "P", false),
                      dependents, count, entries);
         }
     } catch (const std::exception& e) {

@@ -5,6 +5,7 @@
 #include "core/conn_table.h"
 #include "core/options.h"
 #include "core/sql_lines.h"
+#include "core/startup.h"
 #include "core/state.h"
 #include "core/text_basics.h"
 #include "core/text_helpers.h"
@@ -21,12 +22,10 @@ catalog_rules user_catalog_rules() {
     r.bind_markers = use_parms == "Y";
     r.qualify_names = qualify_names;
     r.names = user_naming_rules();
-    return r;
-}
-
-catalog_rules user_catalog_rules(const naming_rules& names) {
-    catalog_rules r = user_catalog_rules();
-    r.names = names;
+    r.display.exclude_lobs = exclude_lobs;
+    r.display.show_rowid = show_rowid;
+    r.display.oracle_tochar_ts = oracle_tochar_ts;
+    r.display.db2400_col_headers = db2400_col_headers;
     return r;
 }
 

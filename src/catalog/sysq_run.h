@@ -25,6 +25,19 @@
 
 namespace vyx {
 
+// How a grid shows a table's contents: the SELECT the column lookup makes
+// for it (gen_tabsql) follows them.
+struct table_display_rules {
+    // Long values are shown as a note, not read.
+    bool exclude_lobs = false;
+    // The connection's row identifier comes first, where it has one.
+    bool show_rowid = false;
+    // Oracle: timestamps and intervals are shown through to_char.
+    bool oracle_tochar_ts = false;
+    // DB2 for iSeries: columns are headed by their column headings.
+    bool db2400_col_headers = false;
+};
+
 // The user's options the catalog's own queries follow, as they stood when
 // the caller's run began: a run that asks the catalog many times (a
 // compare) holds one and hands it to each, so that a change made in
@@ -40,12 +53,11 @@ struct catalog_rules {
     // system naming, DB2 for iSeries's profile queries name objects
     // library/object.
     naming_rules names;
+    // How the SELECT that shows a table is made.
+    table_display_rules display;
 };
 // The user's options as they stand now.
 catalog_rules user_catalog_rules();
-// The same, with the naming rules of the caller's run (names are quoted and
-// read by them).
-catalog_rules user_catalog_rules(const naming_rules& names);
 
 // Where a query shows its progress (the caller's status line and Abort
 // button, both may be absent), and the options it follows: those of the

@@ -148,10 +148,12 @@ std::string catalog_by_letter(run_state& s, char letter, const std::string& type
             return get_tab_odbc(r.dbnum, r.show_prefix ? r.name : "%", types, g, r.tree,
                                 r.node_index, r.objtype, filter, r.show_prefix);
         case 'P':
-            return g ? get_odbc_pk(r.dbnum, *g, s.v1, s.v2, r.dbname) : "";
+            return g ? get_odbc_pk(rules_of(r.ui).names, r.dbnum, *g, s.v1, s.v2, r.dbname) : "";
         case 'D':
         case 'F':
-            return g ? get_odbc_fk(r.dbnum, *g, s.v1, s.v2, std::string(1, letter)) : "";
+            return g ? get_odbc_fk(rules_of(r.ui).names, r.dbnum, *g, s.v1, s.v2,
+                                   std::string(1, letter))
+                     : "";
         case 'B':
             return g ? get_odbc_procparm(r.dbnum, *g, s.v1, s.v2,
                                          conn_of(s).dbms_type == "I" ? r.dbname : "")

@@ -591,7 +591,7 @@ void compare_objects_window::compare() {
         adm_pass_values v{};
         v[0] = d->schema[i];
         v[1] = d->name[i];
-        v[2] = qualify_name(q.names, d->dbnum[i], d->schema[i], d->name[i], true);
+        v[2] = qualify_name(q.rules.names, d->dbnum[i], d->schema[i], d->name[i], true);
         v[3] = d->schema_id[i];
         v[4] = d->name_id[i];
         adm_set_objparms(d->obj[i].get(), v);
@@ -621,7 +621,7 @@ void compare_objects_window::compare() {
         bool listed = true;
         for (int i = 0; i < 2 && listed; ++i) {
             m.list_query[i] =
-                adm_get_sql2(q.names, d->dbnum[i], d->group[i], d->obj[i]->List_Query);
+                adm_get_sql2(q.rules.names, d->dbnum[i], d->group[i], d->obj[i]->List_Query);
             m.schema[i] = d->schema[i];
             if (m.list_query[i].empty()) {
                 msgbox("No list-query defined for " + conn_name_of(d->dbnum[i]));

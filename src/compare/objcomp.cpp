@@ -235,7 +235,7 @@ bool adm_compare(objcomp_request& q, bool use_full_names, bool write_header) {
             opt.show_status = true;
             opt.prefix = prefix;
             opt.compare_only = true;
-            adm_get_object_values_obj(q.names, conns[q.dbnum[i]].profile_group, q.dbnum[i],
+            adm_get_object_values_obj(q.rules, conns[q.dbnum[i]].profile_group, q.dbnum[i],
                                       q.obj[i], &st, opt);
             read_error[i] = st.error();
         }

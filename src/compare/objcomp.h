@@ -24,8 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "catalog/sysq_run.h"
 #include "core/status_text.h"
-#include "sqltext/naming_rules.h"
 
 namespace vyx {
 
@@ -92,9 +92,10 @@ struct objcomp_request {
     objcomp_report* report = nullptr;  // none: no report
     bool compcols = false;             // column lists paired by name
     bool ignorecase = true;
-    // How the compare writes the names of the objects it takes, as the
-    // user's options stood when the request was made.
-    naming_rules names = user_naming_rules();
+    // How the compare reads the objects it takes and writes their names
+    // (the naming rules), as the user's options stood when the request was
+    // made.
+    catalog_rules rules = user_catalog_rules();
     // Time spent reading the databases, added up for measurements.
     double read_seconds = 0;
 };

@@ -106,10 +106,12 @@ objcomp_mult_outcome adm_compare_mult(objcomp_request& q, const objcomp_mult_req
                     if (q.report)
                         q.report->section(
                             q.list,
-                            n1.empty() ? ""
-                                       : qualify_name(q.names, q.dbnum[0], schema[0], n1, false),
-                            n2.empty() ? ""
-                                       : qualify_name(q.names, q.dbnum[1], schema[1], n2, false));
+                            n1.empty()
+                                ? ""
+                                : qualify_name(q.rules.names, q.dbnum[0], schema[0], n1, false),
+                            n2.empty()
+                                ? ""
+                                : qualify_name(q.rules.names, q.dbnum[1], schema[1], n2, false));
                     return true;
                 }
                 for (int i = 0; i < 2; ++i) {
@@ -117,7 +119,7 @@ objcomp_mult_outcome adm_compare_mult(objcomp_request& q, const objcomp_mult_req
                     adm_pass_values v{};
                     v[0] = schema[i];
                     v[1] = n;
-                    v[2] = qualify_name(q.names, q.dbnum[i], schema[i], n, true);
+                    v[2] = qualify_name(q.rules.names, q.dbnum[i], schema[i], n, true);
                     adm_set_objparms(q.obj[i], v);
                 }
                 if (adm_compare(q, false, false))

@@ -23,8 +23,9 @@ using list_rows = std::vector<std::vector<std::string>>;
 
 // The related objects of the main object: the rows of the entry's list
 // query (each 1-based).
-list_rows related_list(const naming_rules& names, int dbnum, admobj* main, admrelobj* rel,
+list_rows related_list(const catalog_rules& rules, int dbnum, admobj* main, admrelobj* rel,
                        status_text* status) {
+    const naming_rules& names = rules.names;
     const std::string sql =
         adm_get_sql2(names, dbnum, conns[dbnum].profile_group, rel->get_list_queryno);
     if (sql.empty()) return {};
@@ -32,7 +33,7 @@ list_rows related_list(const naming_rules& names, int dbnum, admobj* main, admre
     for (int k = 1; k <= 4; ++k)
         parms.push_back(adm_gen(names, dbnum, rel->get_list_parm.get(k), main));
     const adm_result r = sql[0] == 'O'
-                             ? adm_get_objvalodbc(names, dbnum, sql, parms[0], parms[1], parms[2])
+                             ? adm_get_objvalodbc(rules, dbnum, sql, parms[0], parms[1], parms[2])
                              : adm_run_query(dbnum, sql, parms, status);
     if (!r.ok && status) status->set_text(r.error);
     return r.rows;
@@ -51,7 +52,7 @@ void pass_row(admobj* t, const admrelobj* rel, const std::vector<std::string>& r
 
 // Reads the template's own values; its sub-objects take no part in the
 // compare of related objects and are not read.
-void read_template(const naming_rules& names, int dbnum, admobj* t, status_text* status,
+void read_template(const catalog_rules& rules, int dbnum, admobj* t, status_text* status,
                    const std::string& prefix) {
     std::vector<bool> kept;
     for (auto& s : t->SubObjects) {
@@ -63,7 +64,7 @@ void read_template(const naming_rules& names, int dbnum, admobj* t, status_text*
     opt.show_status = true;
     opt.prefix = prefix;
     opt.compare_only = true;
-    adm_get_object_values_obj(names, conns[dbnum].profile_group, dbnum, t, status, opt);
+    adm_get_object_values_obj(rules, conns[dbnum].profile_group, dbnum, t, status, opt);
     for (std::size_t i = 0; i < kept.size(); ++i) t->SubObjects[i]->compare_this = kept[i];
 }
 
@@ -127,12 +128,12 @@ std::string adm_compare_relobj_obj(objcomp_request& q, admrelobj* rel1, admrelob
         write_debug("adm_compare_relobj_obj",
                     "---------->Getting list of related objects (" + q.kind + ")");
         objcomp_read_timer timer(q.read_seconds);
-        const list_rows list1 = related_list(q.names, q.dbnum[0], q.obj[0], rel1, q.status);
-        const list_rows list2 = related_list(q.names, q.dbnum[1], q.obj[1], rel2, q.status);
+        const list_rows list1 = related_list(q.rules, q.dbnum[0], q.obj[0], rel1, q.status);
+        const list_rows list2 = related_list(q.rules, q.dbnum[1], q.obj[1], rel2, q.status);
         std::vector<cached_object> cache;
         for (const auto& row : list2) {
             pass_row(t2, rel2, row);
-            read_template(q.names, q.dbnum[1], t2, q.status, prefix);
+            read_template(q.rules, q.dbnum[1], t2, q.status, prefix);
             cache.push_back(cache_of(t2));
         }
         timer.stop();
@@ -149,7 +150,7 @@ std::string adm_compare_relobj_obj(objcomp_request& q, admrelobj* rel1, admrelob
             pass_row(t1, rel1, list1[done]);
             {
                 objcomp_read_timer read(q.read_seconds);
-                read_template(q.names, q.dbnum[0], t1, q.status, prefix);
+                read_template(q.rules, q.dbnum[0], t1, q.status, prefix);
             }
             cached_object* match = nullptr;
             for (auto& c : cache) {

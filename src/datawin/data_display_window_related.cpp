@@ -13,6 +13,7 @@
 #include "catalog/catalog_state.h"
 #include "catalog/colinfo.h"
 #include "catalog/ddl_text.h"
+#include "catalog/sysq_run.h"
 #include "core/conn_table.h"
 #include "core/errors.h"
 #include "core/history_entry.h"
@@ -135,8 +136,11 @@ void data_display_window::show_related_table(int index) {
         grid_model& g = grid();
         const std::int32_t row = g.current_row();
         if (row < 1 || row > g.row_count() || g.is_group_row(row)) return;
+        // The related table's columns and its SELECT follow one set of
+        // rules, taken as the command starts.
         sysq_ui ui;
         ui.stat = &status_bar();
+        ui.rules = user_catalog_rules();
         std::string catalog;
         const table_columns columns = get_colinfo(data_display_window_dbnum, e.related_table, "",
                                                   "", catalog, "", "", ui, false, false, false, "");

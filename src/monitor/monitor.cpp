@@ -12,6 +12,7 @@
 #include "admin/admin_text.h"
 #include "admin/admin_values.h"
 #include "admin/threshold_styles.h"
+#include "catalog/sysq_run.h"
 #include "core/conn_table.h"
 #include "core/text_basics.h"
 #include "platform/grid_model.h"
@@ -147,7 +148,7 @@ std::string mon_fill_grid(int dbnum, int dbgroup, admobj& obj, platform::grid_mo
             q.Query = insert_before_order_by(sql, where);
         }
         const std::string text =
-            adm_get_subobj_from_dbs(user_naming_rules(), dbgroup, dbnum, &obj, nullptr);
+            adm_get_subobj_from_dbs(user_catalog_rules(), dbgroup, dbnum, &obj, nullptr);
         q.Query = ref;
         if (text.rfind("Query failed with: ", 0) == 0) {
             std::string e = text;

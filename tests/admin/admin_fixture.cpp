@@ -20,6 +20,7 @@
 #include "admin/admin_values.h"
 #include "admin/admin_window_open.h"
 #include "admin_table_fixture.h"
+#include "catalog/sysq_run.h"
 #include "core/conn_table.h"
 #include "core/state.h"
 #include "core/text_basics.h"
@@ -86,7 +87,7 @@ std::unique_ptr<admobj> admin_db_test::properties(int dbnum, const std::string& 
     const int a = action(dbnum, key, "Properties");
     EXPECT_NE(a, 0) << key;
     auto o = open(dbnum, a, pass);
-    adm_get_object_values_obj(user_naming_rules(), conns[dbnum].profile_group, dbnum, o.get(),
+    adm_get_object_values_obj(user_catalog_rules(), conns[dbnum].profile_group, dbnum, o.get(),
                               nullptr);
     return o;
 }

@@ -12,6 +12,7 @@
 #include "admin/admin_values.h"
 #include "admin/admin_window_open.h"
 #include "admin_fixture.h"
+#include "catalog/sysq_run.h"
 #include "core/conn_table.h"
 #include "exec/query_runners.h"
 #include "odbc/prepare.h"
@@ -205,7 +206,7 @@ TEST_F(adm_pg, properties_read_every_value) {
     std::vector<long> counts;
     for (auto& r : t->RelObjects)
         counts.push_back(
-            (adm_get_relobject_list2_obj(user_naming_rules(), 1, conns[1].profile_group, t.get(),
+            (adm_get_relobject_list2_obj(user_catalog_rules(), 1, conns[1].profile_group, t.get(),
                                          r.get(), rows, ncols, nullptr),
              rows));
     // pk, unique keys (none), index, fk, check, view, trigger.
@@ -403,7 +404,7 @@ TEST_F(adm_pg, reads_every_row_and_assigns_keys_per_parameter) {
                   1, true);
     admobj big;
     ASSERT_TRUE(big.get_parms(g, 1, adm_get_act_for_obj(1, g, "bigobj")));
-    adm_get_object_values_obj(user_naming_rules(), g, 1, &big, nullptr);
+    adm_get_object_values_obj(user_catalog_rules(), g, 1, &big, nullptr);
     const auto rows = adm_rows(big.SubObjects[0]->flattened_object);
     ASSERT_EQ(rows.size(), 1200u);
     EXPECT_EQ(rows.back(), "1200");

@@ -9,6 +9,7 @@
 #include "admin/admin_values.h"
 #include "admin/admin_window_open.h"
 #include "admin_unit_fixture.h"
+#include "catalog/sysq_run.h"
 #include "core/conn_table.h"
 #include "platform/grid_model.h"
 
@@ -130,7 +131,7 @@ TEST_F(adm_vals, a_column_the_result_lacks_takes_no_other_column) {
                   1, false);
     admobj cols;
     ASSERT_TRUE(cols.get_parms(2, 0, 1));
-    const std::string rows = adm_get_subobj_from_dbs(user_naming_rules(), 2, 0, &cols, nullptr);
+    const std::string rows = adm_get_subobj_from_dbs(user_catalog_rules(), 2, 0, &cols, nullptr);
     adm_installed_read_source = nullptr;
     const std::vector<std::string> got = adm_rows(rows);
     ASSERT_EQ(got.size(), 2u) << rows;

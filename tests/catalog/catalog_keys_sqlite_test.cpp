@@ -40,7 +40,7 @@ class catalog_keys : public test::sqlite_schema_test {
     std::vector<fk_rec> foreign_keys(const std::string& table, const std::string& dir, bool cache,
                                      std::string* summary = nullptr, std::string* error = nullptr) {
         std::string schema, t = table;
-        return getODBCForeignKeys(1, schema, t, dir, cache, summary, error);
+        return getODBCForeignKeys(naming_rules{}, 1, schema, t, dir, cache, summary, error);
     }
     platform::grid_model grid_;
 };
@@ -155,11 +155,11 @@ TEST_F(catalog_keys, a_failed_catalog_call_is_not_remembered) {
     std::string schema, table = "emp";
     EXPECT_TRUE(getODBCIndexes(1, schema, table, true).empty());
     EXPECT_TRUE(foreign_keys("emp", "P", true).empty());
-    EXPECT_TRUE(getODBCprimarykey(1, schema, table, "", true).cols.empty());
+    EXPECT_TRUE(getODBCprimarykey(naming_rules{}, 1, schema, table, "", true).cols.empty());
     conns[1].hdbc = hdbc;
     EXPECT_FALSE(getODBCIndexes(1, schema, table, true).empty());
     EXPECT_EQ(foreign_keys("emp", "P", true).size(), 2u);
-    const primary_key key = getODBCprimarykey(1, schema, table, "", true);
+    const primary_key key = getODBCprimarykey(naming_rules{}, 1, schema, table, "", true);
     EXPECT_EQ(key.cols, std::vector<std::string>{"emp_id"});
     EXPECT_EQ(key.name.find('-'), std::string::npos);
 }

@@ -109,7 +109,8 @@ TEST_F(catalog_pg, the_lists_of_a_schema_match_the_database) {
     EXPECT_EQ(status_, "");
 
     std::string schema = "shop", table = "emp";
-    const std::vector<fk_rec> keys = getODBCForeignKeys(1, schema, table, "P", false);
+    const std::vector<fk_rec> keys =
+        getODBCForeignKeys(naming_rules{}, 1, schema, table, "P", false);
     ASSERT_EQ(keys.size(), 1u);
     EXPECT_EQ(keys[0].fk_delete_rule, "Cascade");
     EXPECT_EQ(keys[0].fk_update_rule, "No Action");

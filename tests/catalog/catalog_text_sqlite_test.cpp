@@ -3,20 +3,26 @@
 // expansion, and the view definition display.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "catalog/catalog_hooks.h"
 #include "catalog/catalog_state.h"
 #include "catalog/colinfo.h"
 #include "catalog/ddl_text.h"
 #include "catalog/query_ddl.h"
 #include "catalog/select_columns.h"
+#include "catalog/sysq_run.h"
 #include "catalog/table_contents.h"
 #include "catalog/viewdef.h"
 #include "catalog_fixture.h"
 #include "core/conn_table.h"
+#include "core/options.h"
 #include "core/splitters.h"
 #include "core/state.h"
 #include "core/text_basics.h"
 #include "sqltext/query_info.h"
+#include "support/scoped_change.h"
 
 namespace vyx {
 namespace {
@@ -129,6 +135,28 @@ TEST_F(catalog_text, contents_selects_and_captions) {
     EXPECT_EQ(get_tab_cont(&grid, 1, "S", {}, "", out, 30, {}, "", ""), "");
     // No display expressions on this connection: no column list.
     EXPECT_EQ(get_tabsql(1, {"", "", "emp"}, "", "", "", {}), "Select * from emp");
+}
+
+// A table's columns are remembered from one lookup to the next, its
+// contents SELECT is not: each lookup writes it by Exclude LOBs as the
+// option stands, whichever way it was turned since the columns were read.
+TEST_F(catalog_text, each_lookup_writes_the_contents_select_by_the_options_as_they_stand) {
+    exec(1, "create table doc (id integer, body clob); insert into doc values (1, 'inside')");
+    const test::scoped_change<bool> kept(exclude_lobs, false);
+    for (const std::vector<bool>& turns : {std::vector<bool>{true, false, true}, {false, true}}) {
+        reset_colinfo();
+        for (const bool exclude : turns) {
+            SCOPED_TRACE(exclude ? "Exclude LOBs on" : "Exclude LOBs off");
+            exclude_lobs = exclude;
+            std::string cat;
+            const table_columns doc =
+                get_colinfo(1, "doc", "", "", cat, "", "", {}, false, false, false, "test");
+            platform::grid_model grid;
+            ASSERT_EQ(sysq_to_grid(1, doc.selsql, 10, grid, {}), "");
+            EXPECT_EQ(grid.cell(1, 2), exclude ? "(LOB value, not displayed)" : "inside")
+                << doc.selsql;
+        }
+    }
 }
 
 TEST_F(catalog_text, a_view_shows_each_column_beside_its_expression) {

@@ -30,6 +30,7 @@
 #include "catalog/ddl_text.h"
 #include "catalog/keys_odbc.h"
 #include "catalog/primary_key.h"
+#include "catalog/sysq_run.h"
 #include "compare/compare_detail_window.h"
 #include "compare/compare_results_window.h"
 #include "compare/data_compare_window.h"
@@ -54,7 +55,6 @@
 #include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
-#include "sqltext/naming_rules.h"
 #include "stmttools/run_window.h"
 #include "support/native_client.h"
 #include "window_kit/form_kinds.h"
@@ -527,7 +527,7 @@ TEST_P(datacomp_window, a_compare_reads_the_values_whatever_the_grids_show_of_a_
                                                 sysq_ui{}, false, false, false, "");
         ASSERT_FALSE(shown.empty());
         EXPECT_EQ(shown.selsql,
-                  gen_tabsql(user_naming_rules(), dbnum, shown.cols, shown.qualname, false, "T"));
+                  gen_tabsql(user_catalog_rules(), dbnum, shown.cols, shown.qualname, false, "T"));
         *c.option = false;
     }
 }

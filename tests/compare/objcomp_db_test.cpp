@@ -13,6 +13,7 @@
 #include "admin/admin_lookup.h"
 #include "admin/admin_query.h"
 #include "admin/admin_values.h"
+#include "catalog/sysq_run.h"
 #include "compare/objcomp.h"
 #include "compare/objcomp_text.h"
 #include "core/conn_table.h"
@@ -97,7 +98,7 @@ class objcomp_db : public test::admin_db_test {
     objcomp_mult_request schemas_oc1_oc2() const {
         objcomp_mult_request m;
         for (int i = 0; i < 2; ++i) {
-            m.list_query[i] = adm_get_sql2(q.names, i + 1, group(i + 1), obj[0]->List_Query);
+            m.list_query[i] = adm_get_sql2(q.rules.names, i + 1, group(i + 1), obj[0]->List_Query);
             m.schema[i] = i == 0 ? "oc1" : "oc2";
         }
         return m;
@@ -308,7 +309,7 @@ TEST_F(objcomp_db, a_schema_compare_names_every_table_by_the_options_it_started_
         quote_at hook;
         hook.trigger = trigger;
         q.status = &hook;
-        q.names = user_naming_rules();
+        q.rules = user_catalog_rules();
         objcomp_report report(dir.file(file), false, false);
         q.report = &report;
         const std::string summary = adm_compare_mult(q, m).summary;

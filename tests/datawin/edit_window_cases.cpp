@@ -14,6 +14,7 @@
 #include "catalog/catalog_hooks.h"
 #include "catalog/catalog_state.h"
 #include "catalog/keys_odbc.h"
+#include "catalog/sysq_run.h"
 #include "core/clipboard.h"
 #include "core/conn_table.h"
 #include "core/option_groups.h"
@@ -27,7 +28,6 @@
 #include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
 #include "shell/qt_host.h"
-#include "sqltext/naming_rules.h"
 #include "support/native_client.h"
 #include "support/test_env.h"
 #include "window_fixture.h"
@@ -153,7 +153,7 @@ TEST_F(edit_window, a_key_read_for_another_table_leaves_the_key_of_this_table) {
     data_display_window* first = open_edit("select id, code, name from emp order by id");
     ASSERT_TRUE(first);
     ASSERT_TRUE(first->upd_mode()) << testing::PrintToString(host_.messages());
-    EXPECT_EQ(adm_table_pk(user_naming_rules(), 1, "nok", nullptr),
+    EXPECT_EQ(adm_table_pk(user_catalog_rules(), 1, "nok", nullptr),
               std::vector<std::string>{"code"});
     data_display_window* w = open_edit("select id, code, name from emp order by id");
     ASSERT_TRUE(w);

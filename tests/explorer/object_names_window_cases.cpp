@@ -30,7 +30,10 @@
 #include "favorites/favorites_store.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
+#include "sqlwin/sql_editor.h"
+#include "sqlwin/sql_window.h"
 #include "support/native_client.h"
+#include "support/scoped_change.h"
 #include "where/search_table_window.h"
 #include "where/where_ui.h"
 #include "window_kit/forms.h"
@@ -242,6 +245,39 @@ class object_names_window : public data_window_db {
     std::string conn_;
     QPointer<explorer_window> w_;
 };
+
+// The SQL command writes the selected table's SELECT by the display
+// options as they stand: with Exclude LOBs turned off in Options after the
+// table was chosen (its columns read) with it on, the SELECT reads the long
+// values, though the columns are remembered from that read.
+TEST_F(object_names_window, the_sql_command_writes_a_table_select_by_the_options_as_they_stand) {
+    const std::string lob_type = db_ == dbms_kind::pg        ? "xml"
+                                 : db_ == dbms_kind::mariadb ? "longblob"
+                                                             : "clob";
+    native("drop table if exists doc; create table doc (id integer primary key, body " + lob_type +
+           "); insert into doc values (1, '<a>inside</a>');");
+    const scoped_change<bool> kept(exclude_lobs, true);
+    open_explorer();
+    if (HasFatalFailure()) return;
+    select("doc");
+    if (HasFatalFailure()) return;
+    register_sql_windows();
+    for (const bool exclude : {true, false}) {
+        SCOPED_TRACE(exclude ? "Exclude LOBs on" : "Exclude LOBs off");
+        exclude_lobs = exclude;
+        w_->mensql();
+        QApplication::processEvents();
+        sql_window* sql = nullptr;
+        for (QWidget* f : loaded_forms())
+            if (auto* s = qobject_cast<sql_window*>(f)) sql = s;
+        ASSERT_NE(sql, nullptr);
+        const std::string text = sql->sv->text();
+        EXPECT_NE(text.find("doc"), std::string::npos) << text;
+        EXPECT_EQ(text.find("(LOB value, not displayed)") != std::string::npos, exclude) << text;
+        sql->close();
+        QApplication::processEvents();
+    }
+}
 
 // A command that reads the selected table; check: what the user sees.
 struct read_command {
