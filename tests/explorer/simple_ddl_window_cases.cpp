@@ -1,0 +1,159 @@
+// The Simple DDL Generator as the user runs it from a Database Explorer on
+// the shipped profile: the objects chosen in the explorer's list, written
+// to a file that the database's own client runs on the database after the
+// objects were dropped; what it made is read back by that client. One body
+// for SQLite, PostgreSQL and MariaDB (the program's data_window_db).
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "core/conn_table.h"
+#include "core/files.h"
+#include "explorer/simple_ddl.h"
+#include "explorer/simple_ddl_window.h"
+#include "explorer_window_db.h"
+
+namespace vyx::test {
+namespace {
+
+class simple_ddl_run : public explorer_window_db {
+  protected:
+    void TearDown() override {
+        if (ddl_) {
+            ddl_->optto[0]->click();
+            ddl_->close();
+            QApplication::processEvents();
+        }
+        explorer_window_db::TearDown();
+    }
+    // The window opened by the explorer's menu on the selected object, set
+    // to write tables (or views) to a file for the target connection of
+    // that name (the explorer's own when empty); the text it wrote.
+    std::string generate_for(const std::string& name, bool views, const std::string& target = "") {
+        if (!w_) open_explorer();
+        select(name);
+        ddl_ = show_simple_ddl(w_);
+        if (!target.empty()) ddl_->cmbdbs->setCurrentText(to_q(target));
+        ddl_->opttab[views ? 1 : 0]->click();
+        ddl_->optto[1]->click();
+        ddl_->txtfname->setText(to_q(file_));
+        std::filesystem::remove(file_);
+        host_.answers.push_back(msg_answer::no);  // no sample of the file
+        return ddl_->generate();
+    }
+    // The client runs the text as a script file (a text too long for its
+    // command line); lenient: past the statements that fail (objects a run
+    // before left).
+    void native_file(const std::string& sql, bool lenient = false) {
+        const std::string path = dir_.file("script.sql");
+        ASSERT_EQ(write_file(path, sql, new_file_for::user), "");
+        if (lenient)
+            (void)native_script(conn_, path);
+        else
+            ASSERT_NO_THROW(native_apply(conn_, path));
+    }
+    void native_lenient(const std::string& sql) { native_file(sql, true); }
+    std::string file_ = dir_.file("ddl.sql");
+    simple_ddl_window* ddl_ = nullptr;
+};
+
+// A view's DDL is the view: run on the database after the view was dropped,
+// the file makes a view again (not a table of the view's columns) that
+// shows what the view showed.
+TEST_F(simple_ddl_run, a_view_is_written_as_the_view_it_is) {
+    native_lenient("drop view ddl_v; drop table ddl_v; drop table ddl_src;");
+    native(
+        "create table ddl_src (id integer, label varchar(20));"
+        "insert into ddl_src values (1, 'a'); insert into ddl_src values (2, 'b');"
+        "create view ddl_v as select id, label from ddl_src where id > 1");
+    const std::string text = generate_for("ddl_v", true);
+    EXPECT_EQ(text.find("Create Table"), std::string::npos) << text;
+    EXPECT_EQ(to_lower(text).find("create table"), std::string::npos) << text;
+    native("drop view ddl_v");
+    ASSERT_NO_THROW(native_apply(conn_, file_)) << text;
+    const std::string kind_sql =
+        pg || maria ? "select table_type from information_schema.tables where table_name = "
+                      "'ddl_v' and table_schema = " +
+                          std::string(pg ? "current_schema()" : "database()")
+                    : "select type from sqlite_schema where name = 'ddl_v'";
+    EXPECT_EQ(native(kind_sql), pg || maria ? "VIEW\n" : "view\n") << text;
+    EXPECT_EQ(native("select id, label from ddl_v"), "2|b\n");
+    native_lenient("drop view ddl_v; drop table ddl_v; drop table ddl_src;");
+}
+
+// A text column of no declared length (or one the driver sizes by a
+// default) is written without one, as the DBMS spells it: the table the
+// file makes again takes a value longer than any default length, which the
+// database's own client reads back whole.
+TEST_F(simple_ddl_run, a_text_of_no_declared_length_is_written_without_one) {
+    struct wide_case {
+        dbms on;
+        const char* columns;  // the table's columns; the text columns are v and t
+    };
+    const wide_case cases[] = {
+        {dbms::sqlite, "id integer, v varchar, t text"},
+        {dbms::pg, "id integer, v varchar, t text, c character varying, b bytea"},
+        {dbms::mariadb, "id integer, v mediumtext, t longtext"},
+    };
+    const std::string value(70000, 'x');
+    for (const wide_case& c : cases) {
+        if (c.on != kind()) continue;
+        SCOPED_TRACE(c.columns);
+        native_lenient("drop table ddl_wide;");
+        native(std::string("create table ddl_wide (") + c.columns + ")");
+        const std::string text = generate_for("ddl_wide", false);
+        native("drop table ddl_wide");
+        ASSERT_NO_THROW(native_apply(conn_, file_)) << text;
+        native_file("insert into ddl_wide (id, v, t) values (1, '" + value + "', '" + value +
+                    "');");
+        EXPECT_EQ(native("select length(v), length(t) from ddl_wide"), "70000|70000\n") << text;
+        native("drop table ddl_wide");
+    }
+}
+
+// Written for a target of another DBMS, PostgreSQL's texts of any length
+// stay texts of any length: a varchar without a length takes the target's
+// long text where a varchar needs a length (MariaDB) and stays one where it
+// does not (SQLite). The target's own client reads a long value back whole.
+TEST_F(simple_ddl_run, a_text_of_no_declared_length_keeps_every_value_on_another_dbms) {
+    if (!pg) GTEST_SKIP() << "PostgreSQL's varchar without a length is the case";
+    struct target_case {
+        const char* what;
+        std::string conn_str;  // "" when the test command gives no such server
+    };
+    const target_case targets[] = {
+        {"SQLite", "Driver=SQLite3;Database=" + dir_.file("target.db")},
+        {"MariaDB", mariadb_connection_string()},
+    };
+    native_lenient("drop table ddl_cross;");
+    native("create table ddl_cross (id integer, v varchar, t text)");
+    const std::string value(70000, 'x');
+    int dbnum = 1;
+    for (const target_case& c : targets) {
+        SCOPED_TRACE(c.what);
+        if (c.conn_str.empty()) {
+            if (getenv("VYX_MARIADB_REQUIRED") && *getenv("VYX_MARIADB_REQUIRED"))
+                ADD_FAILURE() << "VYX_TEST_MARIADB is not set";
+            continue;
+        }
+        sign_on(c.conn_str, c.what, ++dbnum);
+        const std::string text = generate_for("ddl_cross", false, conns[dbnum].conn_name);
+        const std::string target = conn_;
+        conn_ = c.conn_str;
+        native_lenient("drop table ddl_cross;");
+        EXPECT_NO_THROW(native_apply(conn_, file_)) << text;
+        native_file("insert into ddl_cross (id, v, t) values (1, '" + value + "', '" + value +
+                    "');");
+        EXPECT_EQ(native("select length(v), length(t) from ddl_cross"), "70000|70000\n") << text;
+        native_lenient("drop table ddl_cross;");
+        conn_ = target;
+    }
+    native("drop table ddl_cross");
+}
+
+}  // namespace
+}  // namespace vyx::test
