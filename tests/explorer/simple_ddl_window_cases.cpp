@@ -34,7 +34,10 @@ class simple_ddl_run : public explorer_window_db {
     // to write tables (or views) to a file for the target connection of
     // that name (the explorer's own when empty); the text it wrote.
     std::string generate_for(const std::string& name, bool views, const std::string& target = "") {
-        if (!w_) open_explorer();
+        if (w_)
+            w_->refresh_middle();  // F5: the list shows the tables made since
+        else
+            open_explorer();
         select(name);
         ddl_ = show_simple_ddl(w_);
         if (!target.empty()) ddl_->cmbdbs->setCurrentText(to_q(target));
@@ -86,73 +89,61 @@ TEST_F(simple_ddl_run, a_view_is_written_as_the_view_it_is) {
 }
 
 // A text column of no declared length (or one the driver sizes by a
-// default) is written without one, as the DBMS spells it: the table the
-// file makes again takes a value longer than any default length, which the
-// database's own client reads back whole.
+// default) is written without one, as the target DBMS spells it: on the
+// same DBMS, and from PostgreSQL, whose varchar needs no length, for SQLite
+// (a varchar again) and MariaDB (whose varchar needs one: its long text).
+// The table the target's own client makes from the file takes a value
+// longer than any default length, which that client reads back whole.
 TEST_F(simple_ddl_run, a_text_of_no_declared_length_is_written_without_one) {
+    enum class target { same, sqlite, mariadb };
     struct wide_case {
         dbms on;
         const char* columns;  // the table's columns; the text columns are v and t
+        target to;
     };
     const wide_case cases[] = {
-        {dbms::sqlite, "id integer, v varchar, t text"},
-        {dbms::pg, "id integer, v varchar, t text, c character varying, b bytea"},
-        {dbms::mariadb, "id integer, v mediumtext, t longtext"},
+        {dbms::sqlite, "id integer, v varchar, t text", target::same},
+        {dbms::pg, "id integer, v varchar, t text, c character varying, b bytea", target::same},
+        {dbms::mariadb, "id integer, v mediumtext, t longtext", target::same},
+        {dbms::pg, "id integer, v varchar, t text", target::sqlite},
+        {dbms::pg, "id integer, v varchar, t text", target::mariadb},
     };
     const std::string value(70000, 'x');
+    const std::string source = conn_;
+    int dbnum = 1, number = 0;
     for (const wide_case& c : cases) {
         if (c.on != kind()) continue;
-        SCOPED_TRACE(c.columns);
-        native_lenient("drop table ddl_wide;");
-        native(std::string("create table ddl_wide (") + c.columns + ")");
-        const std::string text = generate_for("ddl_wide", false);
-        native("drop table ddl_wide");
-        ASSERT_NO_THROW(native_apply(conn_, file_)) << text;
-        native_file("insert into ddl_wide (id, v, t) values (1, '" + value + "', '" + value +
-                    "');");
-        EXPECT_EQ(native("select length(v), length(t) from ddl_wide"), "70000|70000\n") << text;
-        native("drop table ddl_wide");
-    }
-}
-
-// Written for a target of another DBMS, PostgreSQL's texts of any length
-// stay texts of any length: a varchar without a length takes the target's
-// long text where a varchar needs a length (MariaDB) and stays one where it
-// does not (SQLite). The target's own client reads a long value back whole.
-TEST_F(simple_ddl_run, a_text_of_no_declared_length_keeps_every_value_on_another_dbms) {
-    if (!pg) GTEST_SKIP() << "PostgreSQL's varchar without a length is the case";
-    struct target_case {
-        const char* what;
-        std::string conn_str;  // "" when the test command gives no such server
-    };
-    const target_case targets[] = {
-        {"SQLite", "Driver=SQLite3;Database=" + dir_.file("target.db")},
-        {"MariaDB", mariadb_connection_string()},
-    };
-    native_lenient("drop table ddl_cross;");
-    native("create table ddl_cross (id integer, v varchar, t text)");
-    const std::string value(70000, 'x');
-    int dbnum = 1;
-    for (const target_case& c : targets) {
-        SCOPED_TRACE(c.what);
-        if (c.conn_str.empty()) {
-            if (getenv("VYX_MARIADB_REQUIRED") && *getenv("VYX_MARIADB_REQUIRED"))
-                ADD_FAILURE() << "VYX_TEST_MARIADB is not set";
-            continue;
+        // A table of its own for each case: the column lookups remember a
+        // table by its name.
+        const std::string table = "ddl_wide" + std::to_string(++number);
+        SCOPED_TRACE(std::string(c.columns) + (c.to == target::same ? "" : " for another DBMS"));
+        std::string target_name, target_conn = source;
+        if (c.to != target::same) {
+            target_conn = c.to == target::sqlite
+                              ? "Driver=SQLite3;Database=" + dir_.file("target.db")
+                              : mariadb_connection_string();
+            if (target_conn.empty()) {
+                if (getenv("VYX_MARIADB_REQUIRED") && *getenv("VYX_MARIADB_REQUIRED"))
+                    ADD_FAILURE() << "VYX_TEST_MARIADB is not set";
+                continue;
+            }
+            sign_on(target_conn, c.to == target::sqlite ? "SQLite" : "MariaDB", ++dbnum);
+            target_name = conns[dbnum].conn_name;
         }
-        sign_on(c.conn_str, c.what, ++dbnum);
-        const std::string text = generate_for("ddl_cross", false, conns[dbnum].conn_name);
-        const std::string target = conn_;
-        conn_ = c.conn_str;
-        native_lenient("drop table ddl_cross;");
+        conn_ = source;
+        native_lenient("drop table " + table + ";");
+        native("create table " + table + " (" + c.columns + ")");
+        const std::string text = generate_for(table, false, target_name);
+        native("drop table " + table);
+        conn_ = target_conn;
+        if (c.to != target::same) native_lenient("drop table " + table + ";");
         EXPECT_NO_THROW(native_apply(conn_, file_)) << text;
-        native_file("insert into ddl_cross (id, v, t) values (1, '" + value + "', '" + value +
+        native_file("insert into " + table + " (id, v, t) values (1, '" + value + "', '" + value +
                     "');");
-        EXPECT_EQ(native("select length(v), length(t) from ddl_cross"), "70000|70000\n") << text;
-        native_lenient("drop table ddl_cross;");
-        conn_ = target;
+        EXPECT_EQ(native("select length(v), length(t) from " + table), "70000|70000\n") << text;
+        native_lenient("drop table " + table + ";");
     }
-    native("drop table ddl_cross");
+    conn_ = source;
 }
 
 }  // namespace
