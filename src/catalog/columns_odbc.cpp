@@ -7,6 +7,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "catalog/catalog_call.h"
@@ -19,7 +20,9 @@
 #include "core/state.h"
 #include "core/text_basics.h"
 #include "core/text_helpers.h"
+#include "odbc/statement.h"
 #include "odbc/value_text.h"
+#include "sqltext/sql_scanner.h"
 
 namespace vyx {
 namespace {
@@ -53,29 +56,40 @@ void sqlite_declared_type(col_info& col) {
     col.col_type = trim(col.col_type.substr(0, open));
 }
 
-// psqlODBC reports a numeric or decimal column declared without precision
-// with its default precision and scale, 28 and 6, as it reports one
-// declared numeric(28,6). Only its own result column 25, TYPMOD, tells them
-// apart: -1 for the column without a declared precision. The number of
-// that column in the result of SQLColumns on h, 0 on other drivers.
-int typmod_column(SQLHSTMT h) {
-    constexpr SQLUSMALLINT typmod = 25;
+// The number of psqlODBC's own result column of SQLColumns on h at
+// position, when it is there under that name; 0 on other drivers.
+int driver_column(SQLHSTMT h, SQLUSMALLINT position, std::u16string_view name) {
     SQLSMALLINT n = 0;
-    if (!SQL_SUCCEEDED(SQLNumResultCols(h, &n)) || n < typmod) return 0;
-    std::u16string name(16, u'\0');
+    if (!SQL_SUCCEEDED(SQLNumResultCols(h, &n)) || n < position) return 0;
+    std::u16string got(32, u'\0');
     SQLSMALLINT bytes = 0;
-    if (!SQL_SUCCEEDED(SQLColAttributeW(h, typmod, SQL_DESC_NAME, name.data(),
-                                        static_cast<SQLSMALLINT>(name.size() * 2), &bytes,
-                                        nullptr)))
+    if (!SQL_SUCCEEDED(SQLColAttributeW(h, position, SQL_DESC_NAME, got.data(),
+                                        static_cast<SQLSMALLINT>(got.size() * 2), &bytes, nullptr)))
         return 0;
-    name.resize(
-        std::min<size_t>(static_cast<size_t>(std::max<SQLSMALLINT>(bytes, 0)) / 2, name.size()));
-    return name == u"TYPMOD" ? typmod : 0;
+    got.resize(
+        std::min<size_t>(static_cast<size_t>(std::max<SQLSMALLINT>(bytes, 0)) / 2, got.size()));
+    return got == name ? position : 0;
 }
 
-// One column record from the current row; typmod: the driver's TYPMOD
-// column (typmod_column), or 0.
-col_info read_column(int dbnum, SQLHSTMT h, bool& has_lob, int typmod) {
+// The driver's own result columns of SQLColumns that tell more than the
+// standard ones; 0 where the driver has none.
+struct driver_columns {
+    // psqlODBC reports a numeric or decimal column declared without
+    // precision with its default precision and scale, 28 and 6, as it
+    // reports one declared numeric(28,6). Only its column 25, TYPMOD, tells
+    // them apart: -1 for the column without a declared precision.
+    int typmod = 0;
+    // psqlODBC's column 21, AUTO_INCREMENT: 1 for a column the database
+    // numbers itself (serial, and identity, which has no default).
+    int auto_increment = 0;
+};
+
+driver_columns driver_columns_of(SQLHSTMT h) {
+    return {driver_column(h, 25, u"TYPMOD"), driver_column(h, 21, u"AUTO_INCREMENT")};
+}
+
+// One column record from the current row; extra: the driver's own columns.
+col_info read_column(int dbnum, SQLHSTMT h, bool& has_lob, const driver_columns& extra) {
     const conn_info& c = conns[dbnum];
     col_info col;
     col.col_quote = "'";
@@ -90,14 +104,18 @@ col_info read_column(int dbnum, SQLHSTMT h, bool& has_lob, int typmod) {
     // and reports no meaningful DECIMAL_DIGITS: the scale is the declared one.
     if (driver_is_sqlite(dbnum)) sqlite_declared_type(col);
     // A numeric without a declared precision has no length or scale: it
-    // is shown and written back as plain NUMERIC, never numeric(28,6).
-    if (typmod > 0 && col_long(h, typmod) == -1) {
+    // is shown and written back as plain NUMERIC, never numeric(28,6). A
+    // varchar without a declared length holds texts of any length: the
+    // length psqlODBC reports for it (its MaxVarcharSize, 255) is none of
+    // the column's, and DDL made from it writes none.
+    if (extra.typmod > 0 && col_long(h, extra.typmod) == -1) {
         const std::optional<std::int16_t> type = col_short(h, 5);
         if (type == SQL_NUMERIC || type == SQL_DECIMAL) {
             col.col_len = 0;
             col.no_length = true;
             col.col_scale = 0;
         }
+        if (type == SQL_VARCHAR || type == SQL_WVARCHAR) col.no_length = true;
     }
     std::string remarks = col_text(h, 12);
     col.col_remarks = remarks.substr(0, remarks.find('\0'));
@@ -109,6 +127,7 @@ col_info read_column(int dbnum, SQLHSTMT h, bool& has_lob, int typmod) {
     // psqlODBC reports a serial column as its integer type with the
     // sequence's nextval() as default: the database fills it.
     if (c.dbms_type == "P" && col.col_default.rfind("nextval(", 0) == 0) col.col_auto = true;
+    if (extra.auto_increment > 0 && col_short(h, extra.auto_increment) == 1) col.col_auto = true;
     return col;
 }
 
@@ -159,6 +178,32 @@ void mariadb_catalog_marks(int dbnum, const std::string& database, const std::st
         }
 }
 
+// SQLite's driver says nothing of AUTOINCREMENT. The database numbers a
+// column declared INTEGER PRIMARY KEY AUTOINCREMENT itself: the table's only
+// key column, of the type INTEGER exactly, kept as the row id (no index
+// holds the key), in a table whose text declares AUTOINCREMENT (which SQLite
+// allows on that column only).
+void sqlite_catalog_marks(int dbnum, const std::string& table, std::vector<col_info>& cols) {
+    const std::string sql =
+        "with t(name) as (select ?) select p.name, s.sql from t, sqlite_schema s, "
+        "pragma_table_info(t.name) p where s.type = 'table' and s.name = t.name collate nocase "
+        "and p.pk = 1 and upper(p.type) = 'INTEGER' and (select count(*) from "
+        "pragma_table_info(t.name) k where k.pk > 0) = 1 and not exists (select 1 from "
+        "pragma_index_list(t.name) i where i.origin = 'pk')";
+    sysq_rows rows;
+    if (!completing_rows(dbnum, sql, {table}, rows) || rows.row_count() != 1) return;
+    const std::string text = rows.at(1, 2);
+    const sql_dialect dialect = dialect_of(dbnum);
+    sql_scanner scan(text, dialect);
+    bool declared = false;
+    for (sql_token_span t; !declared && scan.next(t);)
+        declared = t.kind == sql_token::word &&
+                   iequals(text.substr(t.begin, t.end - t.begin), "AUTOINCREMENT");
+    if (!declared) return;
+    for (col_info& col : cols)
+        if (iequals(col.col_name, rows.at(1, 1))) col.col_auto = true;
+}
+
 }  // namespace
 
 // psqlODBC leaves REMARKS empty: a column's comment is read from the
@@ -198,10 +243,10 @@ std::string getODBCSchemaColumns(
     if (!SQL_SUCCEEDED(call_columns(dbnum, st.handle(), schema, "%", catalog, true)))
         return st.error();
     bool has_lob = false;
-    const int typmod = typmod_column(st.handle());
+    const driver_columns extra = driver_columns_of(st.handle());
     fetch_outcome f = st.fetch();
     for (; f == fetch_outcome::row && !abort_flag; f = st.fetch())
-        add(col_text(st.handle(), 3), read_column(dbnum, st.handle(), has_lob, typmod));
+        add(col_text(st.handle(), 3), read_column(dbnum, st.handle(), has_lob, extra));
     return f == fetch_outcome::error ? st.error() : std::string();
 }
 
@@ -225,10 +270,10 @@ void getODBCColumns(int dbnum, std::vector<col_info>& cols, std::string& error,
             } else {
                 const int limit =
                     every_column ? std::numeric_limits<int>::max() : std::max(cache_size, 1);
-                const int typmod = typmod_column(st.handle());
+                const driver_columns extra = driver_columns_of(st.handle());
                 fetch_outcome f = st.fetch();
                 for (; f == fetch_outcome::row && n < limit; f = st.fetch()) {
-                    cols.push_back(read_column(dbnum, st.handle(), has_lob, typmod));
+                    cols.push_back(read_column(dbnum, st.handle(), has_lob, extra));
                     ++n;
                 }
                 if (f == fetch_outcome::error) {
@@ -247,6 +292,7 @@ void getODBCColumns(int dbnum, std::vector<col_info>& cols, std::string& error,
     if (n > 0 && conns[dbnum].dbms_type == "Y")
         mariadb_catalog_marks(dbnum, catalog.empty() ? schema : catalog, table, cols);
     if (n > 0 && conns[dbnum].dbms_type == "P") read_postgres_comments(dbnum, schema, table, cols);
+    if (n > 0 && driver_is_sqlite(dbnum)) sqlite_catalog_marks(dbnum, table, cols);
     if (debug_on) write_debug(label + " ended", std::to_string(n));
 }
 

@@ -1,15 +1,19 @@
 #include "catalog/ddl_text.h"
 
+#include <algorithm>
+
 #include "catalog/catalog_state.h"
 #include "catalog/colinfo.h"
 #include "connect/profile_tables.h"
 #include "core/conn_table.h"
 #include "core/errors.h"
 #include "core/host.h"
+#include "core/profile_types.h"
 #include "core/sql_lines.h"
 #include "core/state.h"
 #include "core/text_basics.h"
 #include "core/utf8.h"
+#include "odbc/statement.h"
 #include "sqltext/ident_quote.h"
 #include "sqltext/sql_types.h"
 #include "sqltext/type_list.h"
@@ -46,11 +50,26 @@ bool has_cols(const std::vector<col_info>& cols) {
     return cols.size() > 1;
 }
 
+// The ODBC type code of a long text (SQL_LONGVARCHAR).
+constexpr int long_text_code = -1;
+
+// The type is a text type of the target's list that takes a length.
+bool takes_text_length(int target_dbnum, const std::string& type_name) {
+    const int group = conns[target_dbnum].profile_group;
+    const int i = find_type_index(group, type_name);
+    if (i <= 0) return false;
+    const prof_type& t = prof_types[group][i];
+    return t.has_length &&
+           (t.sql_type == 1 || t.sql_type == 12 || t.sql_type == -8 || t.sql_type == -9);
+}
+
 }  // namespace
 
 std::string target_column_type(int source_dbnum, int target_dbnum, const col_info& col,
                                const std::string& type_name) {
-    std::int32_t length = col.col_len;
+    // No length is known of a column without one, nor of a size the driver
+    // answers as 0 or below (psqlODBC's -4 for bytea).
+    std::int32_t length = col.no_length ? 0 : std::max<std::int32_t>(col.col_len, 0);
     std::int16_t scale = col.col_scale;
     const std::string type = to_upper(col.col_type);
     const auto postgres = [](int dbnum) {
@@ -60,6 +79,16 @@ std::string target_column_type(int source_dbnum, int target_dbnum, const col_inf
         valid_dbnum(target_dbnum) && !postgres(target_dbnum)) {
         length = 28;
         scale = 6;
+    }
+    // A text of any length: PostgreSQL and SQLite take a varchar without a
+    // length as one; elsewhere it would have a length of 1, or none at all
+    // (MariaDB), and the target's long text holds it.
+    if (length == 0 && valid_dbnum(target_dbnum) && !postgres(target_dbnum) &&
+        !driver_is_sqlite(target_dbnum) && takes_text_length(target_dbnum, type_name)) {
+        bool prefix = false;
+        const std::string long_text =
+            col_type_name(conns[target_dbnum].profile_group, long_text_code, prefix);
+        if (!long_text.empty() && !is_numeric_text(long_text)) return long_text;
     }
     return gen_ddl_type(target_dbnum, type_name, length, scale);
 }

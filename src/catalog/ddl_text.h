@@ -29,10 +29,15 @@ std::string gen_tab_ddl(const naming_rules& names, int source_dbnum, int target_
 
 // The type text of a column of source_dbnum written for target_dbnum: the
 // type translated to the target's profile with the column's length and
-// scale. A numeric PostgreSQL declares without precision (length 0) keeps
-// none on PostgreSQL; elsewhere a bare NUMERIC or DECIMAL takes a small
-// default precision (DECIMAL(10,0) on MariaDB), so it is written with the
-// 28 digits and 6 decimals psqlODBC reports for it.
+// scale. A column without a length (no_length), or whose size the driver
+// answers as 0 or below, is written without one. A numeric PostgreSQL
+// declares without precision (length 0) keeps none on PostgreSQL;
+// elsewhere a bare NUMERIC or DECIMAL takes a small default precision
+// (DECIMAL(10,0) on MariaDB), so it is written with the 28 digits and 6
+// decimals psqlODBC reports for it. A text without a length (PostgreSQL's
+// varchar) stays a varchar on PostgreSQL and SQLite, and becomes the
+// target's long text type (its first of ODBC type -1) where a varchar takes
+// a length.
 std::string target_column_type(int source_dbnum, int target_dbnum, const col_info& col,
                                const std::string& type_name);
 

@@ -5,9 +5,11 @@
 
 #include "catalog/catalog_state.h"
 #include "catalog/colinfo.h"
+#include "catalog/ddl_text.h"
 #include "core/conn_table.h"
 #include "core/errors.h"
 #include "core/state.h"
+#include "core/text_basics.h"
 #include "sqltext/ident_quote.h"
 #include "sqltext/sql_types.h"
 #include "sqltext/type_list.h"
@@ -71,8 +73,9 @@ std::string gen_create(const std::string& select_text, const std::string& table_
         std::string text = "create table " + table_sql + " (";
         for (int i = 1; i <= n; ++i) {
             const col_info& c = columns.cols[static_cast<size_t>(i)];
-            const std::string type = get_type_text(
-                convert_datatype(src_group, tgt_group, c.col_type), c.col_len, c.col_scale);
+            // In capitals, with the length and scale the target's type takes.
+            const std::string type = to_upper(target_column_type(
+                source_dbnum, target_dbnum, c, convert_datatype(src_group, tgt_group, c.col_type)));
             names.push_back(unique_name(own_name(c.col_name), names));
             text += "\r\n\t" + quote_name(rules_of(ui).names, target_dbnum, names.back()) + " " +
                     (type.empty() ? "varchar(255)" : type) + (i < n ? "," : "");

@@ -12,8 +12,9 @@
 
 namespace vyx {
 
-bool is_auto_type_name(const std::string& type_name) {
-    const std::string t = to_upper(type_name);
+bool is_auto_filled(const col_info& col) {
+    if (col.col_auto) return true;
+    const std::string t = to_upper(col.col_type);
     return t == "SERIAL" || t == "COUNTER" || t.find("IDENTITY") != std::string::npos;
 }
 
@@ -127,7 +128,7 @@ void edit_columns::get_auto_cols() {
             const std::int32_t n = get_col_number_in_table(name, col, tname);
             if (n > 0) {
                 col_info& c = table_cols_.cols[static_cast<std::size_t>(n)];
-                if (!c.col_auto && is_auto_type_name(c.col_type)) c.col_auto = true;
+                c.col_auto = is_auto_filled(c);
                 is_auto = c.col_auto;
             }
         }

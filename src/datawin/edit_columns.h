@@ -29,9 +29,10 @@ struct col_info;
 // The text of a cell whose value the database assigns.
 inline const std::string auto_value_text = "(auto)";
 
-// A catalog type name that is an auto-increment type: "SERIAL", "COUNTER",
-// or one holding "IDENTITY" (any case).
-bool is_auto_type_name(const std::string& type_name);
+// The database fills the column itself: the catalog marks it so, or its
+// catalog type name is an auto-increment type: "SERIAL", "COUNTER", or one
+// holding "IDENTITY" (any case).
+bool is_auto_filled(const col_info& col);
 
 class edit_columns {
   public:

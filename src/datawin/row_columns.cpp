@@ -44,11 +44,6 @@ std::optional<col_info> cached_column(int dbnum, const std::string& table,
 
 }  // namespace
 
-bool is_auto_column(const std::string& type_name, const std::string& default_value) {
-    if (is_auto_type_name(type_name)) return true;
-    return to_lower(default_value).rfind("nextval(", 0) == 0;
-}
-
 row_column describe_row_column(int dbnum, int group, const std::string& table,
                                std::int32_t grid_col, const std::string& caption,
                                const std::string& key, const std::vector<result_col>& cols,
@@ -81,7 +76,7 @@ row_column describe_row_column(int dbnum, int group, const std::string& table,
         c.catalog_type = ci->col_type;
         c.default_value = ci->col_default;
         c.description = ci->col_remarks;
-        c.is_auto = ci->col_auto || is_auto_column(ci->col_type, ci->col_default);
+        c.is_auto = is_auto_filled(*ci);
     }
     return c;
 }

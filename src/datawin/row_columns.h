@@ -43,10 +43,6 @@ row_column describe_row_column(int dbnum, int group, const std::string& table,
                                const std::string& key, const std::vector<result_col>& cols,
                                const std::string& table_col);
 
-// An auto-increment type name: SERIAL or COUNTER, or one holding IDENTITY
-// (any case); a default drawn from a sequence (nextval(...)) counts too.
-bool is_auto_column(const std::string& type_name, const std::string& default_value);
-
 // The table's unique key (user key file, profile query or ODBC catalog),
 // the caller's own copy; no columns when none is found.
 primary_key find_table_key(int dbnum, const object_name& table);

@@ -27,6 +27,7 @@
 #include "datawin/row_details_window.h"
 #include "datawin/window_fixture.h"
 #include "explorer/explorer_window.h"
+#include "explorer_window_db.h"
 #include "favorites/favorites_store.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
@@ -69,17 +70,13 @@ std::string quoted(dbms_kind d, const std::string& name) {
     return out + q;
 }
 
-class object_names_window : public data_window_db {
+class object_names_window : public explorer_window_db {
   protected:
     void SetUp() override {
-        data_window_db::SetUp();
+        explorer_window_db::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
         const std::string& type = conns[1].dbms_type;
         db_ = type == "P" ? dbms_kind::pg : type == "Y" ? dbms_kind::mariadb : dbms_kind::sqlite;
-        conn_ = db_ == dbms_kind::pg        ? pg_connection_string()
-                : db_ == dbms_kind::mariadb ? mariadb_connection_string()
-                                            : "Driver=SQLite3;Database=" + dir_.file("test1.db");
-        register_explorer_windows();
         register_where_windows();
         confirm_delete = confirm_update = confirm_insert = false;
         clear_primary_key_cache();
@@ -87,16 +84,10 @@ class object_names_window : public data_window_db {
     }
     void TearDown() override {
         close_results();
-        if (w_) {
-            w_->close();
-            QApplication::processEvents();
-        }
-        data_window_db::TearDown();
+        explorer_window_db::TearDown();
     }
 
   public:
-    std::string native(const std::string& sql) { return native_query(conn_, sql); }
-
     // Every table of the cases (two rows each) and victim, made by the
     // database's own client.
     void make_tables() {
@@ -118,44 +109,6 @@ class object_names_window : public data_window_db {
     }
     void expect_victim_whole(const std::string& after) {
         EXPECT_EQ(native("select count(*) from victim"), "1\n") << after;
-    }
-
-    // The explorer on connection 1, its tables listed.
-    void open_explorer() {
-        w_ = new explorer_window(1);
-        w_->resize(1200, 700);
-        w_->Form_Load();
-        w_->show();
-        QApplication::processEvents();
-        show_tables();
-    }
-    // The tables of the connection's schema (or database) in the list.
-    void show_tables() {
-        QTreeWidgetItem* tables = nullptr;
-        for (QTreeWidgetItemIterator it(w_->tv); *it && !tables; ++it)
-            if (from_q((*it)->text(0)).rfind("Tables", 0) == 0) tables = *it;
-        ASSERT_NE(tables, nullptr);
-        // A DBMS with schemas or databases lists them under the node.
-        const std::string holder = db_ == dbms_kind::pg        ? "public"
-                                   : db_ == dbms_kind::mariadb ? conns[1].database
-                                                               : "";
-        QTreeWidgetItem* list = tables;
-        for (int i = 0; i < tables->childCount(); ++i)
-            if (from_q(tables->child(i)->text(0)) == holder) list = tables->child(i);
-        w_->click_node(list);
-        QApplication::processEvents();
-    }
-    std::int32_t row_of(const std::string& name) const {
-        const platform::grid_model& g = w_->sgtab->model();
-        for (std::int32_t r = 1; r <= g.row_count(); ++r)
-            if (trim_blanks(std::string(g.cell(r, 1))) == name) return r;
-        return 0;
-    }
-    void select(const std::string& name) {
-        const std::int32_t r = row_of(name);
-        ASSERT_GT(r, 0) << name << " is not listed";
-        w_->sgtab->model().set_current(r, 1);
-        QApplication::processEvents();
     }
 
     std::vector<data_display_window*> results() const {
@@ -242,8 +195,6 @@ class object_names_window : public data_window_db {
     }
 
     dbms_kind db_ = dbms_kind::sqlite;
-    std::string conn_;
-    QPointer<explorer_window> w_;
 };
 
 // The SQL command writes the selected table's SELECT by the display

@@ -8,10 +8,13 @@
 
 #include "connect/profile_tables.h"
 #include "core/conn_table.h"
+#include "core/files.h"
 #include "core/options.h"
+#include "core/text_basics.h"
 #include "platform/grid_widget.h"
 #include "sqlwin/explain.h"
 #include "sqlwin_fixture.h"
+#include "support/native_client.h"
 #include "window_kit/window_utils.h"
 
 namespace vyx::test {
@@ -112,6 +115,33 @@ TEST_F(explain_pg, query_table_ddl_has_the_result_columns_in_server_types) {
     for (const char* part :
          {"\tid INT4,", "\tname VARCHAR(12),", "\tamount NUMERIC(10,2),", "\t\"at\" TIMESTAMPTZ"})
         EXPECT_NE(ddl.find(part), std::string::npos) << part << " in " << ddl;
+}
+
+// A result column of no declared length (a text, and bytes, whose size
+// psqlODBC answers as 8190 and 1000000) is written without one, in the
+// server's type: psql makes the table from the text, and it takes a text
+// longer than any default length and bytes.
+TEST_F(explain_pg, query_table_ddl_writes_no_length_where_the_column_has_none) {
+    std::vector<viewer_request> shown;
+    set_msgbox_viewer([&shown](const viewer_request& r) { shown.push_back(r); });
+    const std::string server = pg_connection_string();
+    native_query(
+        server, "drop table if exists ex_wide; create table ex_wide (id integer, t text, b bytea)");
+    sql_window* w = open("select id, t, b from ex_wide");
+    w->ddl_command();
+    set_msgbox_viewer(nullptr);
+    ASSERT_EQ(shown.size(), 1u);
+    const std::string ddl = replace_all(shown[0].text, "<table>", "ex_made");
+    ASSERT_NO_THROW(native_query(server, "drop table if exists ex_made; " + ddl)) << ddl;
+    const std::string script = dir_.file("insert.sql");
+    ASSERT_EQ(
+        write_file(script,
+                   "insert into ex_made values (1, '" + std::string(70000, 'x') + "', '\\x00ff');",
+                   new_file_for::user),
+        "");
+    ASSERT_NO_THROW(native_apply(server, script));
+    EXPECT_EQ(native_query(server, "select length(t), length(b) from ex_made"), "70000|2\n");
+    native_query(server, "drop table ex_made; drop table ex_wide");
 }
 
 // The Run and Tools menus offer the commands of another DBMS only on its
