@@ -180,38 +180,22 @@ void load_runner::check_connections() {
     out_.set_user_transaction(o_.commitrows != 1);
 }
 
-// A source on the target's own connection is read on a connection of its
-// own, outside the load's transaction, unless the session holds writes not
-// yet committed (a script's own transaction), which only the target's
-// connection sees. On PostgreSQL it must be: psqlODBC reads a result
-// through a cursor of the transaction it runs in (UseDeclareFetch, which the
-// sign-on sets), and an insert that fails on the same connection ends that
-// cursor, so the next fetch fails. On MariaDB the rows are then read ahead
-// while the rows before them are sent (on one connection each waits for the
-// other). Names without a schema resolve on the reader as they do on the
-// target's connection.
+// psqlODBC reads a result through a cursor of the transaction it runs in
+// (UseDeclareFetch, which the sign-on sets), and an insert that fails on
+// the same connection ends that cursor: the next fetch fails. A source on
+// the target's own PostgreSQL connection is therefore read on a connection
+// of its own, outside the load's transaction, unless the session holds
+// writes not yet committed (a script's own transaction), which only the
+// target's connection sees.
 void load_reader::open_source_reader() {
-    if (x_.source_db_ != x_.target_) return;
-    const std::string dbms = dbms_of(x_.target_);
-    if (dbms == "P") {
-        const std::vector<std::string> state = x_.query_row(
-            "select case when txid_current_if_assigned() is null then 1 else 0 end, "
-            "current_setting('search_path')",
-            2);
-        if (state.empty() || state[0] != "1" || !reader_.open(x_.target_).empty()) return;
-        (void)execute_direct(reader_.dbnum(), "set search_path to " + state[1], false, false,
-                             false);
-    } else if (dbms == "Y") {
-        const std::vector<std::string> state =
-            x_.query_row("select @@in_transaction, coalesce(database(), '')", 2);
-        if (state.empty() || state[0] != "0" || !reader_.open(x_.target_).empty()) return;
-        if (!state[1].empty() &&
-            !execute_direct(reader_.dbnum(),
-                            "use " + quote_name(c_.user.names, reader_.dbnum(), state[1]), false,
-                            false, false)
-                 .empty())
-            reader_.close();
-    }
+    if (x_.source_db_ != x_.target_ || dbms_of(x_.target_) != "P") return;
+    const std::vector<std::string> state = x_.query_row(
+        "select case when txid_current_if_assigned() is null then 1 else 0 end, "
+        "current_setting('search_path')",
+        2);
+    if (state.empty() || state[0] != "1" || !reader_.open(x_.target_).empty()) return;
+    // Names without a schema resolve as they do on the target's connection.
+    (void)execute_direct(reader_.dbnum(), "set search_path to " + state[1], false, false, false);
 }
 
 void load_reader::close() {
