@@ -30,7 +30,6 @@
 #include "explorer/gen_text.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
-#include "shell/main_window.h"
 #include "window_kit/form_setup.h"
 #include "window_kit/forms.h"
 #include "window_kit/window_helpers.h"
@@ -298,8 +297,9 @@ void generate_text_window::closeEvent(QCloseEvent* event) {
 
 generate_text_window* show_generate_text(explorer_window* f, int dbnum) {
     if (!the_generate_text_window) {
-        the_generate_text_window = new generate_text_window(main_mdi());
-        the_generate_text_window->setWindowFlag(Qt::Window);
+        // A tool window of the main window: it stays above it.
+        the_generate_text_window = new generate_text_window(main_form());
+        the_generate_text_window->setWindowFlag(Qt::Tool);
     }
     the_generate_text_window->setvars(f, dbnum);
     the_generate_text_window->show();

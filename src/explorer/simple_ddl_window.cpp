@@ -32,7 +32,6 @@
 #include "output/export_options.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
-#include "shell/main_window.h"
 #include "window_kit/forms.h"
 #include "window_kit/window_helpers.h"
 #include "window_kit/window_utils.h"
@@ -292,8 +291,9 @@ std::string simple_ddl_window::generate() {
 
 simple_ddl_window* show_simple_ddl(explorer_window* f) {
     if (!the_simple_ddl_window) {
-        the_simple_ddl_window = new simple_ddl_window(main_mdi());
-        the_simple_ddl_window->setWindowFlag(Qt::Window);
+        // A tool window of the main window: it stays above it.
+        the_simple_ddl_window = new simple_ddl_window(main_form());
+        the_simple_ddl_window->setWindowFlag(Qt::Tool);
     }
     explorer_session& s = f->session();
     std::string tabtype;
