@@ -497,8 +497,9 @@ TEST_F(load_test, keys_already_there_in_batches_give_what_single_rows_give) {
                     expect_identity(
                         rows + static_cast<int>(c.repeated.size() + c.again_at_end.size()),
                         "lt_rk where name <> 'old'");
-                if (kind == 'M')
+                if (kind == 'M') {
                     EXPECT_EQ(native_query(conn_str, "select n from lt_rk_session"), "70\n");
+                }
             }
             load_batch_rows = 0;
             ASSERT_NE(outcome[1][0], "") << log_text();
