@@ -41,7 +41,7 @@ std::string reader_connection::open(int dbnum) {
     c = conns[dbnum];
     c.hdbc = dbc.release();
     c.explorer = nullptr;
-    c.txn_mode = false;
+    c.txn_mode = c.txn_resumes_session = false;
     c.txn_stmts = c.txn_rows = 0;
     c.stmt_active = false;
     // A name no user types, so that looking a connection up by its name

@@ -349,7 +349,7 @@ sign_on_result info_phase(do_conn_args& a, const signon_state& st) {
             c.use_odbc_catalog = true;
     });
     info_step("sign-on values", [&] {
-        c.txn_mode = false;
+        c.txn_mode = c.txn_resumes_session = false;
         c.txn_rows = 0;
         c.txn_stmts = 0;
         c.idle_closed = false;

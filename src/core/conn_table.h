@@ -73,6 +73,10 @@ struct conn_info {
     // A cancel left the open transaction failed on the server
     // (check_transaction_after_cancel): its commit looks again.
     bool txn_failed_by_cancel = false;
+    // Transaction mode began inside a transaction the session began with its
+    // own BEGIN, which the driver could not take over (set_tran_mode): it
+    // was committed then, and leaving transaction mode begins one again.
+    bool txn_resumes_session = false;
     std::string rowid_name;
     std::int32_t prompt_mode = 0;
     std::string database;

@@ -3,6 +3,8 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <utility>
+
 #include "core/conn_table.h"
 #include "core/errors.h"
 #include "core/host.h"
@@ -69,6 +71,38 @@ std::string end_transaction(int dbnum, const std::string& action, SQLSMALLINT co
     if (message) msgbox(tran_message(completion == SQL_COMMIT ? 2 : 3, dbnum));
     c.txn_stmts = c.txn_rows = 0;
     return "";
+}
+
+// SQLite refuses a BEGIN within a transaction; one that succeeds opened an
+// empty transaction, ended again at once.
+bool sqlite_transaction_open(int dbnum) {
+    if (!quiet_sqlstate(dbnum, "BEGIN").empty()) return true;
+    (void)quiet_sqlstate(dbnum, "COMMIT");
+    return false;
+}
+
+// Entering transaction mode while the session holds a transaction it began
+// with its own BEGIN. psqlODBC knows of that transaction and commits it when
+// auto-commit is switched off. SQLite's driver does not: it sends a BEGIN of
+// its own before the next statement, which SQLite refuses within the
+// session's transaction, so that no statement could run at all. There the
+// session's transaction is committed first, as psqlODBC commits it, and
+// leaving transaction mode begins one again (resume_session_transaction), so
+// that the session's own COMMIT or ROLLBACK still has a transaction to end.
+// Returns "" or the error of the commit.
+std::string commit_session_transaction(int dbnum, bool& committed, diag_answer* answer) {
+    committed = false;
+    const conn_info& c = conns[dbnum];
+    if (c.txn_mode || driver_of(dbnum) != driver_kind::sqlite || !sqlite_transaction_open(dbnum))
+        return "";
+    std::string err = execute_direct(dbnum, "COMMIT", false, false, false, answer);
+    committed = err.empty();
+    return err;
+}
+
+std::string resume_session_transaction(int dbnum, diag_answer* answer) {
+    if (!std::exchange(conns[dbnum].txn_resumes_session, false)) return "";
+    return execute_direct(dbnum, "BEGIN", false, false, false, answer);
 }
 
 bool psqlodbc_autocommit(int dbnum) {
@@ -158,20 +192,32 @@ std::string set_tran_mode(int dbnum, const std::string& mode, bool audit, diag_a
         return "Unknown transaction mode \"" + mode + "\": use ON or OFF";
     if (!valid_dbnum(dbnum) || !conns[dbnum].hdbc) return "No connection " + std::to_string(dbnum);
     conn_info& c = conns[dbnum];
+    auto refused = [&](const std::string& err) {
+        if (audit_on) audit_pair(dbnum, "Transaction mode set " + mode + " failed " + err);
+        return err;
+    };
+    bool session_committed = false;
+    if (mode == "ON") {
+        if (std::string err = commit_session_transaction(dbnum, session_committed, answer);
+            !err.empty())
+            return refused(err);
+    }
     SQLULEN value = mode == "ON" ? SQL_AUTOCOMMIT_OFF : SQL_AUTOCOMMIT_ON;
     SQLRETURN rc = SQLSetConnectAttr(c.hdbc, SQL_ATTR_AUTOCOMMIT,
                                      reinterpret_cast<SQLPOINTER>(value), SQL_IS_UINTEGER);
     if (!SQL_SUCCEEDED(rc)) {
-        std::string err = SqlErrMsg(dbnum, nullptr, "SQL_AUTOCOMMIT", true, nullptr, answer);
-        if (audit_on) audit_pair(dbnum, "Transaction mode set " + mode + " failed " + err);
-        return err;
+        if (session_committed) (void)execute_direct(dbnum, "BEGIN", false, false, false);
+        return refused(SqlErrMsg(dbnum, nullptr, "SQL_AUTOCOMMIT", true, nullptr, answer));
     }
     c.txn_failed_by_cancel = false;
     if (mode == "ON") {
         c.txn_mode = true;
         c.txn_stmts = c.txn_rows = 0;
+        if (session_committed) c.txn_resumes_session = true;
     } else {
         c.txn_mode = false;
+        if (std::string err = resume_session_transaction(dbnum, answer); !err.empty())
+            return refused(err);
     }
     if (audit && audit_on) audit_pair(dbnum, "Transaction mode set " + mode + " successfully");
     return "";

@@ -153,6 +153,27 @@ TEST_F(batch_db, tran_mode_off_commits_pending_work_and_says_so) {
                 "Finished: Command processed OK"});
 }
 
+// Transaction mode switched on inside the script's own BEGIN ... COMMIT: the
+// script's rows so far are committed as transaction mode begins, its own
+// COMMIT still ends the rest, and every row is there. SQLite's driver had
+// sent a BEGIN of its own inside the script's, which every later statement
+// failed on.
+TEST_F(batch_db, transaction_mode_inside_the_scripts_own_transaction_keeps_every_row) {
+    const std::string begin = native_kind(conn_str) == 'M' ? "start transaction" : "begin";
+    const std::string script = write_script(
+        "own.sql", "--vyx connect,conn=" + conn_str +
+                       "\ndrop table if exists bt_own;\ncreate table bt_own (id integer);\n" +
+                       begin +
+                       ";\ninsert into bt_own values (1);\n--vyx tran,mode=on\n"
+                       "insert into bt_own values (2);\n--vyx tran,mode=off\n"
+                       "insert into bt_own values (3);\ncommit;\n");
+    EXPECT_EQ(run_script(script).exit_status, 0);
+    EXPECT_EQ(native_query(conn_str, "select id from bt_own order by id"), "1\n2\n3\n");
+    const std::vector<std::string> lines = script_lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Transaction committed by TRAN MODE=OFF"),
+              lines.end());
+}
+
 // What a script leaves uncommitted is not kept: the run says so and fails.
 TEST_F(batch_db, work_pending_at_the_end_of_a_script_is_rolled_back_and_fails_the_run) {
     const std::string script = write_script(

@@ -9,6 +9,8 @@
 #include "datawin/grid_changes.h"
 #include "datawin/row_columns.h"
 #include "odbc/result_buffers.h"
+#include "support/native_client.h"
+#include "support/test_env.h"
 #include "window_fixture.h"
 
 namespace vyx::test {
@@ -130,6 +132,29 @@ TEST_F(grid_edits, a_key_that_is_not_unique_changes_nothing) {
         EXPECT_EQ(select_rows("select name from nokey where grp = 1 order by name"),
                   (std::vector<std::vector<std::string>>{{"a"}, {"b"}}));
     }
+}
+
+// The user began a transaction with a BEGIN of their own in the SQL window,
+// then edits a row by a key they named, which the edit runs inside a
+// transaction of its own: the session's rows so far are committed as it
+// begins, the edit is made, and the user's COMMIT ends the rest. SQLite's
+// driver had sent a BEGIN of its own inside the user's, and the edit
+// failed.
+TEST_F(grid_edits, an_edit_inside_the_users_own_transaction_is_made) {
+    const std::string cs = pg      ? pg_connection_string()
+                           : maria ? mariadb_connection_string()
+                                   : "Driver=SQLite3;Database=" + dir_.file("test1.db");
+    EXPECT_TRUE(user_call(maria ? "start transaction" : "begin").ok);
+    EXPECT_TRUE(user_call("insert into ed values (8, 'own', 'mine', null)").ok);
+    fetch("select id, code, name from ed order by id");
+    use_key("ed", {"id"}, false);
+    grid_->set_cell(2, 3, "seven");
+    std::string count;
+    const std::string sql = gen_update(src(), 2, {3}, gen_where(src(), 2), count);
+    EXPECT_TRUE(apply(sql, "update", count));
+    EXPECT_EQ(status_.text(), "Row updated OK");
+    EXPECT_TRUE(user_call("commit").ok);
+    EXPECT_EQ(native_query(cs, "select id, name from ed order by id"), "5|NULL\n6|seven\n8|mine\n");
 }
 
 TEST_F(grid_edits, a_value_the_database_refuses_is_reported_and_not_made) {

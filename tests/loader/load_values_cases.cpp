@@ -161,7 +161,6 @@ TEST_F(load_values_test, a_table_of_the_same_database_is_read_as_the_session_see
         EXPECT_EQ(native("select id, name from " + other + ".lv_dst"), "1|chosen\n") << log_text();
     }
     // The session's own rows, not yet committed.
-    if (kind == 'S') return;
     const std::string begin = kind == 'M' ? "start transaction" : "begin";
     batch_outcome r = run({drop("lv_src"), drop("lv_dst"), "create table lv_src " + make,
                            "create table lv_dst " + make, "insert into lv_src values (1, 'one')",
