@@ -270,9 +270,15 @@ void load_outcome::note_open_transaction() {
     const std::string line =
         "Load into " + o_.tab + ": the transaction open on connection " + t.conn_name + " (" +
         plural_text("database update", t.txn_stmts, true) + " involving " +
-        plural_text("row", t.txn_rows, true) + ") is committed with the load's rows";
+        plural_text("row", t.txn_rows, true) + ") is committed as the load starts";
     report(line);
     if (batch_mode) write_batch_log(line, "");
+    // Committed before the first row: a load that ends without a row to
+    // commit, or rolls back a failed row or its own rows, leaves the
+    // session's changes made.
+    if (std::string e = do_commit(x_.target_, false, false); !e.empty())
+        throw run_end{"Unable to commit the transaction open on connection " + t.conn_name + ": " +
+                      e};
 }
 
 void load_mapper::read_columns() {

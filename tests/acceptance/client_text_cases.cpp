@@ -256,7 +256,7 @@ TEST_F(acceptance, a_load_says_it_commits_the_scripts_open_transaction) {
         << log_text();
     EXPECT_NE(
         log_text().find("Load into order copy: the transaction open on connection " + name +
-                        " (1 database update involving 1 row) is committed with the load's rows"),
+                        " (1 database update involving 1 row) is committed as the load starts"),
         std::string::npos)
         << log_text();
     EXPECT_EQ(rows(select_all("order")), sample_rows + "4|four|(null)\n") << log_text();

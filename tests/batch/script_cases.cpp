@@ -174,6 +174,26 @@ TEST_F(batch_db, transaction_mode_inside_the_scripts_own_transaction_keeps_every
               lines.end());
 }
 
+// A LOAD in transaction mode commits the transaction it finds open, as it
+// says, whatever the load brings: an empty source, every commit setting. A
+// load of no rows had rolled the script's row back at its end, after saying
+// it was committed with the load's rows.
+TEST_F(batch_db, a_load_commits_the_transaction_it_found_open_even_with_no_rows) {
+    for (const char* commitrows : {"", ",commitrows=1", ",commitrows=0"}) {
+        SCOPED_TRACE(commitrows);
+        const std::string script = write_script(
+            "open.sql", "--vyx connect,conn=" + conn_str +
+                            "\ndrop table if exists bt_open;\ncreate table bt_open (id integer);\n"
+                            "drop table if exists bt_none;\ncreate table bt_none (id integer);\n"
+                            "--vyx tran,mode=on\ninsert into bt_open values (1);\n"
+                            "--vyx load,dbs=" +
+                            name + ",tab=bt_open,source=table,fromtab=bt_none,fromdbs=" + name +
+                            commitrows + "\n--vyx tran,mode=off\n");
+        run_script(script);
+        EXPECT_EQ(native_query(conn_str, "select id from bt_open"), "1\n");
+    }
+}
+
 // What a script leaves uncommitted is not kept: the run says so and fails.
 TEST_F(batch_db, work_pending_at_the_end_of_a_script_is_rolled_back_and_fails_the_run) {
     const std::string script = write_script(
