@@ -4,6 +4,9 @@
 #include <sqlext.h>
 #include <sqlucode.h>
 
+#include <cstddef>
+#include <utility>
+
 #include "connect/conn_text.h"
 #include "connect/profile_tables.h"
 #include "core/errors.h"
@@ -12,6 +15,7 @@
 #include "odbc/diag.h"
 #include "odbc/fetch.h"
 #include "odbc/odbc_state.h"
+#include "odbc/parameters.h"
 #include "odbc/prepare.h"
 #include "odbc/wait.h"
 
@@ -46,23 +50,52 @@ const std::string& value_of(const statement& st, int col) {
     return st.result.value(col);
 }
 
-}  // namespace
-
-std::vector<std::string> query_first_row(int dbnum, const std::string& sql) {
-    std::vector<std::string> out;
+// The rows of sql on dbnum, at most most_rows of them (0: all); see
+// query_rows. A query without markers is executed at once.
+std::vector<std::vector<std::string>> read_rows(int dbnum, const std::string& sql,
+                                                const std::vector<std::string>& markers,
+                                                std::size_t most_rows, std::string& err) {
+    std::vector<std::vector<std::string>> out;
     const fetch_options options = query_options();
     stmt_ptr st;
     std::string text = sql;
-    std::string err = prepare_sql(dbnum, conns[dbnum].profile_group, st, text, 0, false, nullptr,
-                                  false, false, true, false);
-    if (err.empty() && st) {
-        int cols = bind_result(dbnum, *st, "query_first_row", options);
-        std::string fetch_err;
-        if (cols > 0 && fetch_next_row(dbnum, *st, cols, fetch_err, nullptr, options) == fetch_row)
-            for (int c = 1; c <= cols; ++c) out.push_back(value_of(*st, c));
+    const bool direct = markers.empty();
+    err = prepare_sql(dbnum, conns[dbnum].profile_group, st, text, 0, false, nullptr, false, false,
+                      direct, false);
+    if (err.empty() && st && !direct) {
+        parm_list values(markers.size() + 1);
+        for (std::size_t k = 0; k < markers.size(); ++k) values[k + 1].value = markers[k];
+        err = bind_parameters(dbnum, *st, static_cast<int>(markers.size()), values, false, false,
+                              options.unicode);
+        std::int32_t rows = 0;
+        bool file_failed = false;
+        if (err.empty())
+            err = execute_prepared(dbnum, *st, rows, nullptr, nullptr, false, true, file_failed);
     }
-    finish_statement(dbnum, st, "query_first_row", false);
+    if (err.empty() && st) {
+        const int cols = bind_result(dbnum, *st, "query_rows", options);
+        while (cols > 0 && (most_rows == 0 || out.size() < most_rows) &&
+               fetch_next_row(dbnum, *st, cols, err, nullptr, options) == fetch_row) {
+            std::vector<std::string>& row = out.emplace_back();
+            for (int c = 1; c <= cols; ++c) row.push_back(value_of(*st, c));
+        }
+    }
+    finish_statement(dbnum, st, "query_rows", false);
     return out;
+}
+
+}  // namespace
+
+std::vector<std::string> query_first_row(int dbnum, const std::string& sql) {
+    std::string err;
+    std::vector<std::vector<std::string>> rows = read_rows(dbnum, sql, {}, 1, err);
+    return rows.empty() ? std::vector<std::string>{} : std::move(rows.front());
+}
+
+std::vector<std::vector<std::string>> query_rows(int dbnum, const std::string& sql,
+                                                 const std::vector<std::string>& markers,
+                                                 std::string& err) {
+    return read_rows(dbnum, sql, markers, 0, err);
 }
 
 void fill_driver_types(odbc_handle hdbc, int dbnum) {

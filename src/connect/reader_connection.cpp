@@ -5,6 +5,7 @@
 #include <sqlucode.h>
 
 #include "connect/odbc_conn.h"
+#include "connect/session_settings.h"
 #include "core/conn_table.h"
 #include "core/secret_wipe.h"
 #include "odbc/diag.h"
@@ -17,7 +18,7 @@ reader_connection::~reader_connection() {
     close();
 }
 
-std::string reader_connection::open(int dbnum) {
+std::string reader_connection::open(int dbnum, const std::vector<std::string>& named) {
     close();
     if (!valid_dbnum(dbnum) || !conn_in_use(dbnum)) return "No connection";
     int slot = 0;
@@ -48,7 +49,9 @@ std::string reader_connection::open(int dbnum) {
     // never finds this one.
     c.conn_name = c.conn_uname = "\x01reader " + std::to_string(slot);
     dbnum_ = slot;
-    return "";
+    std::string why = copy_session_settings(dbnum, slot, named);
+    if (!why.empty()) close();
+    return why;
 }
 
 void reader_connection::close() {

@@ -1,6 +1,7 @@
 #include "loader/load_run.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -8,7 +9,9 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "catalog/catalog_state.h"
 #include "catalog/colinfo.h"
@@ -54,6 +57,7 @@
 #include "odbc/type_codes.h"
 #include "odbc/wait.h"
 #include "sqltext/ident_quote.h"
+#include "sqltext/sql_scanner.h"
 #include "sqltext/type_list.h"
 
 namespace vyx {
@@ -180,22 +184,61 @@ void load_runner::check_connections() {
     out_.set_user_transaction(o_.commitrows != 1);
 }
 
+namespace {
+
+// A custom setting's name: two or more words of letters, digits, "_" and
+// "$", each beginning with a letter or "_", joined by dots.
+bool is_custom_setting_name(std::string_view text) {
+    std::size_t words = 0;
+    for (std::size_t start = 0; start <= text.size(); ++words) {
+        std::size_t end = text.find('.', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view word = text.substr(start, end - start);
+        if (word.empty() ||
+            (!std::isalpha(static_cast<unsigned char>(word[0])) && word[0] != '_') ||
+            !std::all_of(word.begin(), word.end(), [](char c) {
+                return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$';
+            }))
+            return false;
+        start = end + 1;
+    }
+    return words >= 2;
+}
+
+// The custom settings (my.x) a source query's text names in its plain
+// string literals, as current_setting('my.x') does: the session lists none
+// of its own, so these are the ones a reader asks it for.
+std::vector<std::string> custom_settings_named(const std::string& sql, int dbnum) {
+    std::vector<std::string> names;
+    sql_scanner scan(sql, dialect_of(dbnum));
+    for (sql_token_span t; scan.next(t);) {
+        if (t.kind != sql_token::string_literal || !t.closed || sql[t.begin] != '\'') continue;
+        const std::string name = sql.substr(t.begin + 1, t.end - t.begin - 2);
+        if (is_custom_setting_name(name) &&
+            std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(name);
+    }
+    return names;
+}
+
+}  // namespace
+
 // psqlODBC reads a result through a cursor of the transaction it runs in
 // (UseDeclareFetch, which the sign-on sets), and an insert that fails on
 // the same connection ends that cursor: the next fetch fails. A source on
 // the target's own PostgreSQL connection is therefore read on a connection
-// of its own, outside the load's transaction, unless the session holds
-// writes not yet committed (a script's own transaction), which only the
-// target's connection sees.
+// of its own, outside the load's transaction, given the session's own
+// settings (its role, search_path, zone, date style, the custom settings
+// the query names), unless it cannot read as the session does (the session
+// holds writes not yet committed, a setting cannot be given): then the
+// source is read on the target's connection.
 void load_reader::open_source_reader() {
     if (x_.source_db_ != x_.target_ || dbms_of(x_.target_) != "P") return;
-    const std::vector<std::string> state = x_.query_row(
-        "select case when txid_current_if_assigned() is null then 1 else 0 end, "
-        "current_setting('search_path')",
-        2);
-    if (state.empty() || state[0] != "1" || !reader_.open(x_.target_).empty()) return;
-    // Names without a schema resolve as they do on the target's connection.
-    (void)execute_direct(reader_.dbnum(), "set search_path to " + state[1], false, false, false);
+    const std::vector<std::string> named = o_.source == "Q"
+                                               ? custom_settings_named(o_.querytext, x_.target_)
+                                               : std::vector<std::string>{};
+    if (std::string why = reader_.open(x_.target_, named); !why.empty())
+        write_debug("load_data", "reading the source on the target's connection: " + why);
 }
 
 void load_reader::close() {

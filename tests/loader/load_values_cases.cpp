@@ -169,6 +169,67 @@ TEST_F(load_values_test, a_table_of_the_same_database_is_read_as_the_session_see
     EXPECT_EQ(native("select id, name from lv_dst order by id"), "1|one\n2|mine\n") << log_text();
 }
 
+// A query of the target's own PostgreSQL database, read on a connection of
+// its own, gives what the session's own query gives: the session's custom
+// setting, zone, date style and bytea output, and the role it took,
+// whose "$user" in the search_path finds that role's table. The reader had
+// none of them: it read the sign-on's own table as that user, at UTC, its
+// dates month first, without the setting. A role the sign-on can no longer
+// take (its grant revoked after SET ROLE) is read on the session's own
+// connection.
+TEST_F(load_values_test, a_query_of_the_same_database_reads_the_sessions_own_settings) {
+    if (kind != 'P') GTEST_SKIP() << "the settings of a PostgreSQL session";
+    const std::string make =
+        "(k integer, name varchar(20), d date, b bytea, ts timestamp, tz timestamptz, t time, "
+        "iv interval)";
+    const std::vector<std::string> session = {"set my.k = '5'", "set timezone = 'Asia/Tokyo'",
+                                              "set datestyle = 'SQL, DMY'",
+                                              "set bytea_output = 'escape'", "set role lv_seen"};
+    const std::string query =
+        "select k, name, current_user, to_char(timestamptz '2026-01-02 03:04:05+00', "
+        "'YYYY-MM-DD HH24:MI TZ'), date '04/03/2026', cast(d as text), "
+        "current_setting('my.k', true), d, b, ts, tz, t, iv from lv_src order by k";
+    // The session's settings before its role: how psql shows the values.
+    std::string shown;
+    for (const std::string& l : session) shown += l.starts_with("set role") ? "" : l + "; ";
+    for (const bool revoked : {false, true}) {
+        SCOPED_TRACE(revoked ? "role revoked" : "role granted");
+        native(
+            "do $$ begin if not exists (select from pg_roles where rolname = 'lv_seen') then "
+            "create role lv_seen; end if; end $$; grant lv_seen to current_user; "
+            "create schema if not exists lv_seen authorization lv_seen; "
+            "drop table if exists lv_seen.lv_src, public.lv_src, public.lv_dst; "
+            "create table lv_seen.lv_src " +
+            make + "; create table public.lv_src " + make +
+            "; insert into lv_seen.lv_src values (5, 'role''s', '2026-03-04', '\\x00ff41', "
+            "'2026-03-04 05:06:07.5', '2026-03-04 05:06:07.25+02', '10:11:12.5', '1 day 2 hours'), "
+            "(6, 'other', null, null, null, null, null, null); "
+            "insert into public.lv_src values (5, 'login''s', '2026-03-05', '\\x01', null, null, "
+            "null, null); "
+            "grant select on lv_seen.lv_src to lv_seen; "
+            "create table public.lv_dst (k integer, name varchar(20), who varchar(20), "
+            "stamp varchar(40), parsed date, day varchar(20), mine varchar(20), d date, b bytea, "
+            "ts timestamp, tz timestamptz, t time, iv interval); "
+            "grant all on public.lv_dst to lv_seen; "
+            "create or replace function public.lv_leave_role() returns void language plpgsql "
+            "security definer as $$ begin execute format('revoke lv_seen from %I', "
+            "session_user); end $$; grant execute on function public.lv_leave_role() to lv_seen");
+        const std::string seen = native(shown + "set role lv_seen; " + query);
+        EXPECT_EQ(seen,
+                  "5|role's|lv_seen|2026-01-02 12:04 JST|04/03/2026|04/03/2026|5|04/03/2026|"
+                  "\\000\\377A|04/03/2026 05:06:07.5|04/03/2026 12:06:07.25 JST|10:11:12.5|"
+                  "1 day 02:00:00\n"
+                  "6|other|lv_seen|2026-01-02 12:04 JST|04/03/2026||5||||||\n");
+        std::vector<std::string> lines = session;
+        if (revoked) lines.push_back("select lv_leave_role()");
+        lines.push_back("--vyx load,dbs=" + name + ",tab=lv_dst,source=query,querytext=\"" + query +
+                        "\",fromdbs=" + name + files_spec());
+        batch_outcome r = run(lines);
+        EXPECT_EQ(r.exit_status, 0) << log_text();
+        EXPECT_EQ(native(shown + "select * from lv_dst order by k"), seen) << log_text();
+    }
+}
+
 // A table copied into another of the same database and into itself: SQLite's
 // driver held the whole rest of the source in memory once the first insert
 // ran on its connection; the table is now read in pieces (lowered here to
