@@ -272,6 +272,7 @@ void explorer_window::build_controls() {
         if (lists_updating_) return;
         list_status_ = explorer_session::apply_filter(sgtab->model(), from_q(text));
         set_status(list_status_);
+        row_changed();  // the selection follows what the filter left shown
         if (QTreeWidgetItem* node = tv->currentItem(); node && key_of(node).rfind("C", 0) == 0) {
             const std::string tag = from_q(node->data(0, role_tag).toString());
             node->setData(0, role_tag, to_q(tag.substr(0, tag.find(';')) + ";" + from_q(text)));
@@ -724,7 +725,14 @@ void explorer_window::fill_middle(bool refresh, std::int32_t row) {
 
 void explorer_window::row_changed() {
     if (busy_ || lists_updating_) return;
-    const std::int32_t row = sgtab->model().current_row();
+    platform::grid_model& g = sgtab->model();
+    std::int32_t row = g.current_row();
+    // The selected object is one the list shows: a current row the filter
+    // hides gives way to the first row shown, or to none when none is.
+    if (row >= 1 && row <= g.row_count() && g.row_hidden(row)) {
+        row = grid_next_visible_row(g, 1);
+        g.set_current(row, row > 0 ? std::max<std::int32_t>(1, g.current_col()) : 0);
+    }
     if (row == middle_row_) return;
     middle_row_ = row;
     session_.select_row(sgtab->model(), row, middle_grid_display_type);
