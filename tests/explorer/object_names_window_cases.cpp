@@ -232,8 +232,9 @@ TEST_F(object_names_window, the_sql_command_writes_a_table_select_by_the_options
 
 // The filter box decides what is selected: a selected table the filter
 // hides gives way to the first table the list shows, or to none when it
-// shows none. The column list, the SQL command and Display Table aim at
-// that table (or at nothing), never at the hidden one.
+// shows none, as typed and when the list is read again under the filter.
+// The column list, the SQL command and Display Table aim at that table (or
+// at nothing), never at the hidden one.
 TEST_F(object_names_window, a_table_the_filter_hides_is_no_longer_the_selected_one) {
     native(
         "drop table if exists filt_a; drop table if exists filt_b; "
@@ -265,35 +266,40 @@ TEST_F(object_names_window, a_table_the_filter_hides_is_no_longer_the_selected_o
         if (HasFatalFailure()) return;
         w_->txtfilter->setText(c.filter);
         QApplication::processEvents();
-        const platform::grid_model& list = w_->sgtab->model();
-        const std::int32_t row = list.current_row();
-        EXPECT_EQ(row >= 1 && row <= list.row_count() && list.row_visible(row)
-                      ? trim_blanks(std::string(list.cell(row, 1)))
-                      : "",
-                  c.selected);
-        std::string columns;
-        const platform::grid_model& details = w_->sgdata->model();
-        for (std::int32_t r = 1; r <= details.row_count(); ++r)
-            columns += std::string(details.cell(r, 1)) + " ";
-        EXPECT_EQ(table_in(columns), c.selected) << "column list: " << columns;
+        // Typed, then the list read again (F5) under the filter.
+        for (const bool refreshed : {false, true}) {
+            SCOPED_TRACE(refreshed ? "after F5" : "as typed");
+            if (refreshed) w_->refresh_middle();
+            const platform::grid_model& list = w_->sgtab->model();
+            const std::int32_t row = list.current_row();
+            EXPECT_EQ(row >= 1 && row <= list.row_count() && list.row_visible(row)
+                          ? trim_blanks(std::string(list.cell(row, 1)))
+                          : "",
+                      c.selected);
+            std::string columns;
+            const platform::grid_model& details = w_->sgdata->model();
+            for (std::int32_t r = 1; r <= details.row_count(); ++r)
+                columns += std::string(details.cell(r, 1)) + " ";
+            EXPECT_EQ(table_in(columns), c.selected) << "column list: " << columns;
 
-        w_->mensql();
-        QApplication::processEvents();
-        sql_window* sql = nullptr;
-        for (QWidget* f : loaded_forms())
-            if (auto* s = qobject_cast<sql_window*>(f)) sql = s;
-        ASSERT_NE(sql, nullptr);
-        EXPECT_EQ(table_in(sql->sv->text()), c.selected) << "SQL: " << sql->sv->text();
-        sql->close();
-        QApplication::processEvents();
+            w_->mensql();
+            QApplication::processEvents();
+            sql_window* sql = nullptr;
+            for (QWidget* f : loaded_forms())
+                if (auto* s = qobject_cast<sql_window*>(f)) sql = s;
+            ASSERT_NE(sql, nullptr);
+            EXPECT_EQ(table_in(sql->sv->text()), c.selected) << "SQL: " << sql->sv->text();
+            sql->close();
+            QApplication::processEvents();
 
-        close_results();
-        w_->mendisp();
-        QApplication::processEvents();
-        data_display_window* d = result();
-        EXPECT_EQ(d ? table_in(std::string(d->grid().column(1).caption)) : "", c.selected)
-            << "Display: " << w_->status_text();
-        close_results();
+            close_results();
+            w_->mendisp();
+            QApplication::processEvents();
+            data_display_window* d = result();
+            EXPECT_EQ(d ? table_in(std::string(d->grid().column(1).caption)) : "", c.selected)
+                << "Display: " << w_->status_text();
+            close_results();
+        }
     }
     w_->txtfilter->clear();
 }
