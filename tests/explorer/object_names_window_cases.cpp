@@ -155,6 +155,21 @@ class object_names_window : public explorer_window_db {
         return out;
     }
 
+    // The text the explorer's SQL command puts in the SQL window it opens,
+    // which is closed again ("(no SQL window)" when none opened).
+    std::string sql_command_text() {
+        w_->mensql();
+        QApplication::processEvents();
+        sql_window* sql = nullptr;
+        for (QWidget* f : loaded_forms())
+            if (auto* s = qobject_cast<sql_window*>(f)) sql = s;
+        if (!sql) return "(no SQL window)";
+        const std::string text = sql->sv->text();
+        sql->close();
+        QApplication::processEvents();
+        return text;
+    }
+
     static void when_modal(std::function<void(QWidget*)> step) {
         QTimer::singleShot(0, [step] {
             QWidget* m = QApplication::activeModalWidget();
@@ -216,17 +231,9 @@ TEST_F(object_names_window, the_sql_command_writes_a_table_select_by_the_options
     for (const bool exclude : {true, false}) {
         SCOPED_TRACE(exclude ? "Exclude LOBs on" : "Exclude LOBs off");
         exclude_lobs = exclude;
-        w_->mensql();
-        QApplication::processEvents();
-        sql_window* sql = nullptr;
-        for (QWidget* f : loaded_forms())
-            if (auto* s = qobject_cast<sql_window*>(f)) sql = s;
-        ASSERT_NE(sql, nullptr);
-        const std::string text = sql->sv->text();
+        const std::string text = sql_command_text();
         EXPECT_NE(text.find("doc"), std::string::npos) << text;
         EXPECT_EQ(text.find("(LOB value, not displayed)") != std::string::npos, exclude) << text;
-        sql->close();
-        QApplication::processEvents();
     }
 }
 
@@ -282,15 +289,9 @@ TEST_F(object_names_window, a_table_the_filter_hides_is_no_longer_the_selected_o
                 columns += std::string(details.cell(r, 1)) + " ";
             EXPECT_EQ(table_in(columns), c.selected) << "column list: " << columns;
 
-            w_->mensql();
-            QApplication::processEvents();
-            sql_window* sql = nullptr;
-            for (QWidget* f : loaded_forms())
-                if (auto* s = qobject_cast<sql_window*>(f)) sql = s;
-            ASSERT_NE(sql, nullptr);
-            EXPECT_EQ(table_in(sql->sv->text()), c.selected) << "SQL: " << sql->sv->text();
-            sql->close();
-            QApplication::processEvents();
+            const std::string sql = sql_command_text();
+            EXPECT_NE(sql, "(no SQL window)");
+            EXPECT_EQ(table_in(sql), c.selected) << "SQL: " << sql;
 
             close_results();
             w_->mendisp();
