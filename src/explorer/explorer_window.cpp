@@ -725,14 +725,8 @@ void explorer_window::fill_middle(bool refresh, std::int32_t row) {
 
 void explorer_window::row_changed() {
     if (busy_ || lists_updating_) return;
-    platform::grid_model& g = sgtab->model();
-    std::int32_t row = g.current_row();
-    // The selected object is one the list shows: a current row the filter
-    // hides gives way to the first row shown, or to none when none is.
-    if (row >= 1 && row <= g.row_count() && g.row_hidden(row)) {
-        row = grid_next_visible_row(g, 1);
-        g.set_current(row, row > 0 ? std::max<std::int32_t>(1, g.current_col()) : 0);
-    }
+    // The selected object is one the list shows.
+    const std::int32_t row = grid_keep_current_shown(sgtab->model());
     if (row == middle_row_) return;
     middle_row_ = row;
     session_.select_row(sgtab->model(), row, middle_grid_display_type);

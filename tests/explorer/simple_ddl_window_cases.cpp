@@ -139,11 +139,13 @@ TEST_F(simple_ddl_run, every_object_listed_for_a_choice_is_written) {
         std::filesystem::remove(files[views]);
         host_.answers.push_back(msg_answer::no);  // no sample of the file
         const std::string text = ddl_->generate();
-        for (std::int32_t r = 1; r <= g.row_count(); ++r)
-            if (g.row_visible(r))
+        for (std::int32_t r = 1; r <= g.row_count(); ++r) {
+            if (g.row_visible(r)) {
                 EXPECT_NE(text.find(std::string(g.cell(r, 2))), std::string::npos)
                     << std::string(g.cell(r, 2)) << " is listed but not written:\n"
                     << text;
+            }
+        }
     }
     EXPECT_EQ(listed[0], "ddl_all_t\n");
     EXPECT_EQ(listed[1], std::string(pg ? "ddl_all_m\n" : "") + "ddl_all_v\n");
