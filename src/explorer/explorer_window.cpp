@@ -272,6 +272,7 @@ void explorer_window::build_controls() {
         if (lists_updating_) return;
         list_status_ = explorer_session::apply_filter(sgtab->model(), from_q(text));
         set_status(list_status_);
+        row_changed();  // the selection follows what the filter left shown
         if (QTreeWidgetItem* node = tv->currentItem(); node && key_of(node).rfind("C", 0) == 0) {
             const std::string tag = from_q(node->data(0, role_tag).toString());
             node->setData(0, role_tag, to_q(tag.substr(0, tag.find(';')) + ";" + from_q(text)));
@@ -724,7 +725,8 @@ void explorer_window::fill_middle(bool refresh, std::int32_t row) {
 
 void explorer_window::row_changed() {
     if (busy_ || lists_updating_) return;
-    const std::int32_t row = sgtab->model().current_row();
+    // The selected object is one the list shows.
+    const std::int32_t row = grid_keep_current_shown(sgtab->model());
     if (row == middle_row_) return;
     middle_row_ = row;
     session_.select_row(sgtab->model(), row, middle_grid_display_type);

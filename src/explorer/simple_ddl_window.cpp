@@ -75,7 +75,8 @@ simple_ddl_window::simple_ddl_window(QWidget* parent) : QWidget(parent) {
     outer->addLayout(select_row);
     const auto tick_all = [this](const char* value) {
         platform::grid_model& g = sgsel->model();
-        for (std::int32_t r = 1; r <= g.row_count(); ++r) g.set_cell(r, 1, value);
+        for (std::int32_t r = 1; r <= g.row_count(); ++r)
+            if (g.row_visible(r)) g.set_cell(r, 1, value);
         sgsel->apply_appearance();
     };
     connect(all, &QPushButton::clicked, this, [tick_all] { tick_all("1"); });
@@ -120,6 +121,7 @@ simple_ddl_window::simple_ddl_window(QWidget* parent) : QWidget(parent) {
     connect(opttab[0], &QRadioButton::toggled, this, [this](bool tables) {
         if (!valid_dbnum(dbnum_) || conns[dbnum_].dbms_type != "A")
             for (QRadioButton* b : opttabview) b->setEnabled(!tables);
+        list_for_choice();
     });
     connect(optschema[0], &QRadioButton::toggled, txtschema, &QLineEdit::setEnabled);
     connect(optto[1], &QRadioButton::toggled, this, [this, comsel](bool file) {
@@ -172,21 +174,28 @@ void simple_ddl_window::setvars(explorer_window* f, int dbnum, const std::string
         g.edit_column(2).read_only = true;
         g.edit_column(3).read_only = true;
         g.edit_appearance().editable = true;
+        // The type of the object current in the list, ticked here.
+        std::string current_type;
         for (std::int32_t r = 1; r <= src.row_count(); ++r) {
             if (!src.row_visible(r)) continue;
             const std::int32_t n = g.add_row();
+            const std::string type = tabtype == "T" || tabtype == "V" ? tabtype
+                                     : tabtype == "Z"                 ? std::string(src.cell(r, 2))
+                                                                      : std::string();
             g.set_cell(n, 1, r == src.current_row() ? "1" : "0");
             g.set_cell(n, 2, trim_blanks(std::string(src.cell(r, 1))));
-            g.set_cell(n, 3,
-                       tabtype == "T" || tabtype == "V" ? tabtype
-                       : tabtype == "Z"                 ? std::string(src.cell(r, 2))
-                                                        : std::string());
+            g.set_cell(n, 3, type);
             g.set_cell_tag(n, 2, std::string(src.cell(r, src.col_count())));
             if (has_desc_) g.set_cell(n, 4, std::string(src.cell(r, src.col_count())));
+            if (r == src.current_row()) current_type = type;
         }
         grid_autosize_cols(g, 1.4);
-        sgsel->apply_appearance();
-        opttab[tabtype == "V" ? 1 : 0]->setChecked(true);
+        // A list of tables and views opens on the choice that generates the
+        // object ticked, so that it is listed.
+        const bool views =
+            tabtype == "V" || (tabtype == "Z" && !simple_ddl_generates(true, current_type));
+        opttab[views ? 1 : 0]->setChecked(true);
+        list_for_choice();
         for (QRadioButton* b : opttab) b->setEnabled(tabtype != "T" && tabtype != "V");
         chkdef->setEnabled(!c.use_odbc_catalog);
         chktcomm->setChecked(has_desc_);
@@ -216,6 +225,14 @@ void simple_ddl_window::setvars(explorer_window* f, int dbnum, const std::string
     } catch (const std::exception& e) {
         report_error("Form_Load", e);
     }
+}
+
+void simple_ddl_window::list_for_choice() {
+    platform::grid_model& g = sgsel->model();
+    const bool tables = opttab[0]->isChecked();
+    for (std::int32_t r = 1; r <= g.row_count(); ++r)
+        g.set_row_hidden(r, !simple_ddl_generates(tables, std::string(g.cell(r, 3))));
+    sgsel->apply_appearance();
 }
 
 std::string simple_ddl_window::generate() {
@@ -256,7 +273,7 @@ std::string simple_ddl_window::generate() {
         for (std::int32_t r = 1; r <= g.row_count() && !abort_flag; ++r) {
             QApplication::processEvents();
             const std::string tick = std::string(g.cell(r, 1));
-            if (tick.empty() || tick == "0") continue;
+            if (tick.empty() || tick == "0" || !g.row_visible(r)) continue;
             ddl_object obj;
             obj.name = std::string(g.cell(r, 2));
             obj.type = std::string(g.cell(r, 3));

@@ -52,6 +52,10 @@ class simple_ddl_window : public QWidget {
     QStatusBar* statmsg = nullptr;
 
   private:
+    // Lists the rows the Tables or Views choice generates; the others are
+    // hidden, keeping their ticks for when the choice comes back.
+    void list_for_choice();
+
     QPointer<explorer_window> f_;
     int dbnum_ = 0;
     int target_ = 0;

@@ -231,6 +231,13 @@ void monitor_window::build_ui() {
         label_status s(statmsg);
         std::int32_t shown = 0;
         do_filter(from_q(txtfilter->text()), sgmon->model(), &s, -1, shown);
+        // The row the actions and panes use is one the filter left shown.
+        if (grid_keep_current_shown(sgmon->model()) < 1) {
+            last_row_ = 0;
+            sgdet->model().set_row_count(0);
+            sgbot->model().set_row_count(0);
+        }
+        main_row_changed();
     });
 
     statmsg = new QLabel(this);

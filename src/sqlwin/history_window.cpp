@@ -272,9 +272,9 @@ void history_window::Form_Load() {
         for (int i = 0; i < 6; ++i)
             menfrom[i]->setChecked(i < static_cast<int>(hist_source_filter.size()) &&
                                    hist_source_filter[static_cast<std::size_t>(i)] == '1');
-        if (hist_source_filter != "111111") apply_filter();
         results_file_.clear();
         if (sghist->model().row_count() > 0) get_entry_sg(1);
+        if (hist_source_filter != "111111") apply_filter();
     } catch (const std::exception& e) {
         report_error("hist_load", e);
     }
@@ -535,6 +535,20 @@ void history_window::apply_filter() {
         g.set_row_hidden(r, !show);
     }
     g.set_redraw(true);
+    show_current_entry();
+}
+
+void history_window::show_current_entry() {
+    // What Retrieve takes is an entry the list shows.
+    const std::int32_t r = grid_keep_current_shown(sghist->model());
+    if (r > 0) {
+        get_entry_sg(r);
+        return;
+    }
+    txtsql->clear();
+    txtresult->clear();
+    query_name.clear();
+    query_time.clear();
 }
 
 void show_sql_history(sql_window* w) {

@@ -55,6 +55,8 @@ class history_window : public QDialog {
     // file itself, or a file the user chose to save it as.
     void write_history(const std::string& fname, std::int64_t numentries, new_file_for made_for);
     void apply_filter();
+    // Shows the current entry, made one the list shows (none: empty).
+    void show_current_entry();
     void set_caption();
     // The 14 columns with their headings, widths and keys.
     void setup_grid();

@@ -1,5 +1,6 @@
 #include "window_kit/grid_helpers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -204,6 +205,14 @@ std::int32_t grid_next_visible_row(const grid_model& grid, std::int32_t start) {
     for (std::int32_t row = std::max(1, start); row <= grid.row_count(); ++row)
         if (!grid.row_hidden(row) && !grid.is_group_row(row)) return row;
     return 0;
+}
+
+std::int32_t grid_keep_current_shown(grid_model& grid) {
+    const std::int32_t row = grid.current_row();
+    if (row < 1 || row > grid.row_count() || !grid.row_hidden(row)) return row;
+    const std::int32_t shown = grid_next_visible_row(grid, 1);
+    grid.set_current(shown, shown > 0 ? std::max<std::int32_t>(1, grid.current_col()) : 0);
+    return shown;
 }
 
 std::int32_t grid_prev_visible_row(const grid_model& grid, std::int32_t start) {

@@ -70,6 +70,12 @@ void grid_set_limits(platform::grid_model& grid);
 std::int32_t grid_next_visible_row(const platform::grid_model& grid, std::int32_t start);
 std::int32_t grid_prev_visible_row(const platform::grid_model& grid, std::int32_t start);
 
+// Keeps the current row one the grid shows, so that what the user sees
+// selected is what acts: a current row that is hidden (by a filter) gives
+// way to the first row shown, or to none (row 0) when no row is shown.
+// Returns the current row.
+std::int32_t grid_keep_current_shown(platform::grid_model& grid);
+
 // The column layout as text: one line per column of the collection (the
 // row-header column first), ten fields each followed by ";", lines ended by
 // LF: "caption";position;width;hidden;alignment;data type;"format";

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QTableWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -155,6 +156,21 @@ class object_names_window : public explorer_window_db {
         return out;
     }
 
+    // The text the explorer's SQL command puts in the SQL window it opens,
+    // which is closed again ("(no SQL window)" when none opened).
+    std::string sql_command_text() {
+        w_->mensql();
+        QApplication::processEvents();
+        sql_window* sql = nullptr;
+        for (QWidget* f : loaded_forms())
+            if (auto* s = qobject_cast<sql_window*>(f)) sql = s;
+        if (!sql) return "(no SQL window)";
+        const std::string text = sql->sv->text();
+        sql->close();
+        QApplication::processEvents();
+        return text;
+    }
+
     static void when_modal(std::function<void(QWidget*)> step) {
         QTimer::singleShot(0, [step] {
             QWidget* m = QApplication::activeModalWidget();
@@ -216,18 +232,78 @@ TEST_F(object_names_window, the_sql_command_writes_a_table_select_by_the_options
     for (const bool exclude : {true, false}) {
         SCOPED_TRACE(exclude ? "Exclude LOBs on" : "Exclude LOBs off");
         exclude_lobs = exclude;
-        w_->mensql();
-        QApplication::processEvents();
-        sql_window* sql = nullptr;
-        for (QWidget* f : loaded_forms())
-            if (auto* s = qobject_cast<sql_window*>(f)) sql = s;
-        ASSERT_NE(sql, nullptr);
-        const std::string text = sql->sv->text();
+        const std::string text = sql_command_text();
         EXPECT_NE(text.find("doc"), std::string::npos) << text;
         EXPECT_EQ(text.find("(LOB value, not displayed)") != std::string::npos, exclude) << text;
-        sql->close();
-        QApplication::processEvents();
     }
+}
+
+// The filter box decides what is selected: a selected table the filter
+// hides gives way to the first table the list shows, or to none when it
+// shows none, as typed and when the list is read again under the filter.
+// The column list, the SQL command and Display Table aim at that table (or
+// at nothing), never at the hidden one.
+TEST_F(object_names_window, a_table_the_filter_hides_is_no_longer_the_selected_one) {
+    native(
+        "drop table if exists filt_a; drop table if exists filt_b; "
+        "create table filt_a (a_col integer); create table filt_b (b_col integer);");
+    open_explorer();
+    if (HasFatalFailure()) return;
+    register_sql_windows();
+    // The table of the two a text names by its column ("" for neither).
+    const auto table_in = [](const std::string& text) -> std::string {
+        const bool a =
+            text.find("a_col") != std::string::npos || text.find("filt_a") != std::string::npos;
+        const bool b =
+            text.find("b_col") != std::string::npos || text.find("filt_b") != std::string::npos;
+        return a && b ? "both" : a ? "filt_a" : b ? "filt_b" : "";
+    };
+    struct filter_case {
+        const char* filter;
+        const char* selected;  // what the list then shows selected
+    };
+    const filter_case cases[] = {
+        {"filt_", "filt_a"},    // still shown: still selected
+        {"filt_b", "filt_b"},   // hidden: the one shown
+        {"no_such_table", ""},  // nothing shown: nothing selected
+    };
+    for (const filter_case& c : cases) {
+        SCOPED_TRACE(std::string("filter ") + c.filter);
+        w_->txtfilter->clear();
+        select("filt_a");
+        if (HasFatalFailure()) return;
+        w_->txtfilter->setText(c.filter);
+        QApplication::processEvents();
+        // Typed, then the list read again (F5) under the filter.
+        for (const bool refreshed : {false, true}) {
+            SCOPED_TRACE(refreshed ? "after F5" : "as typed");
+            if (refreshed) w_->refresh_middle();
+            const platform::grid_model& list = w_->sgtab->model();
+            const std::int32_t row = list.current_row();
+            EXPECT_EQ(row >= 1 && row <= list.row_count() && list.row_visible(row)
+                          ? trim_blanks(std::string(list.cell(row, 1)))
+                          : "",
+                      c.selected);
+            std::string columns;
+            const platform::grid_model& details = w_->sgdata->model();
+            for (std::int32_t r = 1; r <= details.row_count(); ++r)
+                columns += std::string(details.cell(r, 1)) + " ";
+            EXPECT_EQ(table_in(columns), c.selected) << "column list: " << columns;
+
+            const std::string sql = sql_command_text();
+            EXPECT_NE(sql, "(no SQL window)");
+            EXPECT_EQ(table_in(sql), c.selected) << "SQL: " << sql;
+
+            close_results();
+            w_->mendisp();
+            QApplication::processEvents();
+            data_display_window* d = result();
+            EXPECT_EQ(d ? table_in(std::string(d->grid().column(1).caption)) : "", c.selected)
+                << "Display: " << w_->status_text();
+            close_results();
+        }
+    }
+    w_->txtfilter->clear();
 }
 
 // A command that reads the selected table; check: what the user sees.

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <cstdlib>
 #include <filesystem>
@@ -86,6 +87,74 @@ TEST_F(simple_ddl_run, a_view_is_written_as_the_view_it_is) {
     EXPECT_EQ(native(kind_sql), pg || maria ? "VIEW\n" : "view\n") << text;
     EXPECT_EQ(native("select id, label from ddl_v"), "2|b\n");
     native_lenient("drop view ddl_v; drop table ddl_v; drop table ddl_src;");
+}
+
+// Each choice of Objects lists what it generates: with everything listed
+// ticked, Tables writes every listed table and Views every listed view (a
+// materialized one too), nothing listed is left out. The database's client
+// runs the Tables file, then the Views file, after the objects were
+// dropped, and finds what each listed again, of its kind.
+TEST_F(simple_ddl_run, every_object_listed_for_a_choice_is_written) {
+    const std::string drops = std::string(pg ? "drop materialized view ddl_all_m;" : "") +
+                              "drop view ddl_all_v; drop table ddl_all_t";
+    native_lenient(drops + ";");
+    native(
+        "create table ddl_all_t (id integer, label varchar(20));"
+        "create view ddl_all_v as select id, label from ddl_all_t" +
+        std::string(pg ? "; create materialized view ddl_all_m as select id from ddl_all_t" : ""));
+    if (w_)
+        w_->refresh_middle();
+    else
+        open_explorer();
+    w_->txtfilter->setText("ddl_all");
+    select("ddl_all_t");
+    ddl_ = show_simple_ddl(w_);
+    QPushButton* select_all = nullptr;
+    for (QPushButton* b : ddl_->findChildren<QPushButton*>())
+        if (b->text() == "Select All") select_all = b;
+    ASSERT_NE(select_all, nullptr);
+    // What the client finds of the objects: name and kind, one a line.
+    const std::string found_sql =
+        pg      ? "select relname, relkind from pg_class where relnamespace = "
+                  "current_schema()::regnamespace and relname like 'ddl_all_%' order by 1"
+        : maria ? "select table_name, table_type from information_schema.tables where "
+                  "table_schema = database() and table_name like 'ddl_all_%' order by 1"
+                : "select name, type from sqlite_schema where name like 'ddl_all_%' order by 1";
+    const std::string table = pg ? "r" : maria ? "BASE TABLE" : "table";
+    const std::string view = pg ? "v" : maria ? "VIEW" : "view";
+    const std::string all = native(found_sql);
+    EXPECT_EQ(all, std::string(pg ? "ddl_all_m|m\n" : "") + "ddl_all_t|" + table + "\nddl_all_v|" +
+                       view + "\n");
+    std::string files[2];
+    std::string listed[2];
+    for (int views = 0; views < 2; ++views) {
+        ddl_->opttab[views]->click();
+        select_all->click();
+        const platform::grid_model& g = ddl_->sgsel->model();
+        for (std::int32_t r = 1; r <= g.row_count(); ++r)
+            if (g.row_visible(r)) listed[views] += std::string(g.cell(r, 2)) + "\n";
+        ddl_->optto[1]->click();
+        files[views] = dir_.file(views ? "views.sql" : "tables.sql");
+        ddl_->txtfname->setText(to_q(files[views]));
+        std::filesystem::remove(files[views]);
+        host_.answers.push_back(msg_answer::no);  // no sample of the file
+        const std::string text = ddl_->generate();
+        for (std::int32_t r = 1; r <= g.row_count(); ++r) {
+            if (g.row_visible(r)) {
+                EXPECT_NE(text.find(std::string(g.cell(r, 2))), std::string::npos)
+                    << std::string(g.cell(r, 2)) << " is listed but not written:\n"
+                    << text;
+            }
+        }
+    }
+    EXPECT_EQ(listed[0], "ddl_all_t\n");
+    EXPECT_EQ(listed[1], std::string(pg ? "ddl_all_m\n" : "") + "ddl_all_v\n");
+    native(drops);
+    ASSERT_NO_THROW(native_apply(conn_, files[0]));
+    EXPECT_EQ(native(found_sql), "ddl_all_t|" + table + "\n");
+    ASSERT_NO_THROW(native_apply(conn_, files[1]));
+    EXPECT_EQ(native(found_sql), all);
+    native_lenient(drops + ";");
 }
 
 // A text column of no declared length (or one the driver sizes by a

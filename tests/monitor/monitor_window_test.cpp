@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -195,6 +196,27 @@ TEST_F(mon_window, thresholds_refresh_marks_new_rows_and_keeps_the_selection) {
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0].rfind("Error displaying Monitor data\r\n", 0), 0u) << messages()[0];
     EXPECT_NE(messages()[0].find("monw_t.vals"), std::string::npos) << messages()[0];
+}
+
+// The filter box decides the row the panes and actions use: a selected row
+// the filter hides gives way to the first row shown, or to none.
+TEST_F(mon_window, a_row_the_filter_hides_is_no_longer_the_selected_one) {
+    open("Test", "Test Values");
+    ASSERT_EQ(main().row_count(), 3);
+    const auto selected = [this] {
+        const std::int32_t r = main().current_row();
+        return r >= 1 && r <= main().row_count() && main().row_visible(r)
+                   ? std::string(main().cell(r, 1))
+                   : "";
+    };
+    main().set_current(2, 1);  // "b"
+    w->txtfilter->setText("b");
+    EXPECT_EQ(selected(), "b");
+    w->txtfilter->setText("c");
+    EXPECT_EQ(selected(), "c");
+    EXPECT_EQ(main().current_row(), 3);
+    w->txtfilter->setText("no such row");
+    EXPECT_EQ(main().current_row(), 0);
 }
 
 TEST_F(mon_window, an_action_button_cancels_a_sleeping_backend) {

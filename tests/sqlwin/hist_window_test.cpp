@@ -14,6 +14,7 @@
 #include "exec/history_file.h"
 #include "platform/grid_qt_style.h"
 #include "platform/grid_widget.h"
+#include "platform/qt_text.h"
 #include "sqlwin/hist_write.h"
 #include "sqlwin/history_window.h"
 #include "sqlwin/sql_editor.h"
@@ -152,6 +153,36 @@ TEST_F(hist_window, run_from_filter_is_exact_and_keeps_rows_without_a_source) {
     history_window next;
     next.Form_Load();
     EXPECT_FALSE(next.menfrom[4]->isChecked()) << "the filter lasts for the run";
+}
+
+// The entry shown for Retrieve is one the source filter leaves listed: a
+// selected entry it hides gives way to the first entry listed, or to none;
+// a window opened under the filter starts on an entry it lists.
+TEST_F(hist_window, an_entry_the_source_filter_hides_is_not_the_one_to_retrieve) {
+    write_entries({{"select 2", "SQL"}, {"select 1", "Script"}});
+    history_window h;
+    h.Form_Load();
+    platform::grid_model& g = h.sghist->model();
+    const auto row_of = [&g](const std::string& sql) {
+        for (std::int32_t r = 1; r <= g.row_count(); ++r)
+            if (g.cell(r, g.find_column("sql text")) == sql) return r;
+        return 0;
+    };
+    const auto shown = [&h] { return from_q(h.txtsql->toPlainText()); };
+    g.set_current(row_of("select 1"), 1);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(shown(), "select 1");
+    h.menfrom[4]->trigger();  // S&cript off
+    EXPECT_EQ(shown(), "select 2");
+    EXPECT_EQ(g.current_row(), row_of("select 2"));
+    h.menfrom[0]->trigger();  // SQL off: nothing listed
+    EXPECT_EQ(shown(), "");
+    EXPECT_EQ(g.current_row(), 0);
+    h.menfrom[0]->trigger();
+
+    history_window next;
+    next.Form_Load();
+    EXPECT_EQ(from_q(next.txtsql->toPlainText()), "select 2");
 }
 
 TEST_F(hist_window, find_next_searches_below_the_last_match_without_wrapping) {
