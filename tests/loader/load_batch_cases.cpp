@@ -648,6 +648,52 @@ TEST_F(load_test, table_source_row_window_null_keys_and_a_key_that_is_not_unique
     EXPECT_EQ(read_or_empty(file("errors.csv")), ",was null\r\n7,twice\r\n");
 }
 
+// The duplicate and error files hold a table's rows as CSV lines of the
+// values as read: a NULL as nothing, each other value in double quotes with
+// its double quotes doubled, delimiters and line breaks kept inside, a
+// value the target takes in another form (SQLite's REAL keeps "inf" as an
+// infinity) as read; also the rows a stop rolls back after they went in.
+TEST_F(load_test, table_rows_in_the_duplicate_and_error_files_are_their_values_as_read) {
+    raw_connection db(conn_str);
+    db.exec("drop table if exists lt_cs");
+    db.exec("drop table if exists lt_ct");
+    db.exec(
+        "create table lt_cs (id integer primary key, name varchar(20), amount varchar(10), "
+        "day date)");
+    db.exec(
+        "create table lt_ct (id integer primary key, name varchar(20) check (length(name) <= "
+        "10), amount real, day date)");
+    // MariaDB refuses "inf" as a REAL: there the row has a number.
+    const std::string inf = kind == 'M' ? "1.5" : "inf";
+    const std::vector<std::string> rows = {
+        "1, 'a,b', '2.5', '2024-01-31'",
+        "2, 'say \"hi\"', null, null",
+        "3, 'old key', '" + inf + "', '2024-02-01'",
+        "4, null, '-7', '2024-02-02'",
+        "5, 'far too long', '1', '2024-02-03'",
+        "6, 'two\nlines', '0.25', '2024-02-04'",
+        "7, 'again', '8', '2024-02-05'",
+    };
+    for (const std::string& row : rows) db.exec("insert into lt_cs values (" + row + ")");
+    db.exec("insert into lt_ct (id, name) values (3, 'there')");
+    db.exec("insert into lt_ct (id, name) values (7, 'there')");
+    batch_outcome r = run({"--vyx load,dbs=" + name + ",tab=lt_ct,source=table,fromdbs=" + name +
+                           ",fromtab=lt_cs,commitrows=100,dupcont=false,dupstopafter=2,"
+                           "dupcommit=false" +
+                           files_spec()});
+    EXPECT_EQ(r.exit_status, 8) << log_text();
+    EXPECT_EQ(read_or_empty(file("dups.csv")), "\"3\",\"old key\",\"" + inf +
+                                                   "\",\"2024-02-01\"\r\n"
+                                                   "\"7\",\"again\",\"8\",\"2024-02-05\"\r\n");
+    EXPECT_EQ(read_or_empty(file("errors.csv")),
+              "\"5\",\"far too long\",\"1\",\"2024-02-03\"\r\n"
+              "\"1\",\"a,b\",\"2.5\",\"2024-01-31\"\r\n"
+              "\"2\",\"say \"\"hi\"\"\",,\r\n"
+              "\"4\",,\"-7\",\"2024-02-02\"\r\n"
+              "\"6\",\"two\nlines\",\"0.25\",\"2024-02-04\"\r\n");
+    EXPECT_EQ(native_query(conn_str, "select count(*) from lt_ct"), "2\n");
+}
+
 // Update by literal statements and by the bound statement change the same
 // rows: a NULL key matches no row in either.
 TEST_F(load_test, both_update_modes_find_no_row_for_a_null_key) {
