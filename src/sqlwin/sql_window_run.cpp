@@ -184,6 +184,8 @@ bool sql_window::hand_to_run_window(const std::string& qname) {
 
 // What one run of do_sql collects on its way.
 struct sql_window::run_state {
+    // The options of the run the statements belong to; null: the user's.
+    const sql_call_options* calls = nullptr;
     bool processed_ok = true;
     std::string run_result, message, elapsed, confirm;
     bool record = false;
@@ -191,8 +193,10 @@ struct sql_window::run_state {
 };
 
 void sql_window::do_sql(const std::string& sql, const std::string& qname, const std::string& qtime,
-                        bool onlyonestmt, bool& processed_ok, std::string& run_result) {
+                        bool onlyonestmt, bool& processed_ok, std::string& run_result,
+                        const sql_call_options* calls) {
     run_state r;
+    r.calls = calls;
     // The window's run is in progress until do_sql returns; a close asked
     // for meanwhile waits for it.
     const run_scope running(this);
@@ -218,7 +222,7 @@ void sql_window::do_sql(const std::string& sql, const std::string& qname, const 
             hist_new_entry(sql_window_dbnum, sql, queryname, querytime);
             bool ran = true;
             if (sql.compare(0, 6, "<file>") == 0)
-                r.message = do_sql_runfromfile_text(sql, r.processed_ok);
+                r.message = do_sql_runfromfile_text(sql, r.processed_ok, r.calls);
             else
                 ran = run_statements(sql, qname, qtime, onlyonestmt, r);
             if (ran) finish_run(r);
@@ -271,7 +275,7 @@ bool sql_window::run_statements(const std::string& sql, const std::string& qname
         }
         if (smode == "F" || smode == "FP") ++r.exports;
         run_item(collected_.items[i], qname, qtime, r.processed_ok, r.run_result, r.elapsed,
-                 r.message);
+                 r.message, r.calls);
     }
     if (!onlyonestmt && single && collected_.items.size() == 1 && !collected_.directive[0] &&
         r.processed_ok)
@@ -345,7 +349,7 @@ void sql_window::finish_run(run_state& r) {
 
 void sql_window::run_item(std::string item, const std::string& qname, const std::string& qtime,
                           bool& processed_ok, std::string& run_result, std::string& elapsed,
-                          std::string& message) {
+                          std::string& message, const sql_call_options* calls) {
     bool showplan = false;
     const bool explaining = smode == "X";
     if (smode == "X") {
@@ -379,7 +383,9 @@ void sql_window::run_item(std::string item, const std::string& qname, const std:
     const run_scope data_running(data_display_window_.data());
     if (!remove_comments) item = remove_comments_from_start_of_sql(item);
     const bool own = smode == "S" && own_grid_target();
-    sql_call c = new_sql_call(sql_window_dbnum, item, own ? "Y" : smode, max_rows, fetch_rows);
+    const std::string mode = own ? "Y" : smode;
+    sql_call c = calls ? new_sql_call(sql_window_dbnum, item, mode, *calls)
+                       : new_sql_call(sql_window_dbnum, item, mode, max_rows, fetch_rows);
     c.queryname = qname;
     c.querytime = qtime;
     c.status = &statsql();
@@ -442,7 +448,8 @@ void sql_window::run_item(std::string item, const std::string& qname, const std:
     }
 }
 
-std::string sql_window::do_sql_runfromfile_text(const std::string& sql, bool& processed_ok) {
+std::string sql_window::do_sql_runfromfile_text(const std::string& sql, bool& processed_ok,
+                                                const sql_call_options* calls) {
     const std::vector<run_file_line> files = parse_run_from_file(sql);
     if (smode == "X") {
         msgbox("Cannot do EXPLAIN with run-from-file X");
@@ -484,7 +491,7 @@ std::string sql_window::do_sql_runfromfile_text(const std::string& sql, bool& pr
         std::string result, elapsed;
         for (std::size_t i = 0; i < stmts.items.size() && !abort_flag; ++i) {
             if (stmts.directive[i]) continue;
-            run_item(stmts.items[i], f.path, "", processed_ok, result, elapsed, message);
+            run_item(stmts.items[i], f.path, "", processed_ok, result, elapsed, message, calls);
             if (!processed_ok) break;
         }
     }
