@@ -64,6 +64,7 @@ class QHBoxLayout;
 namespace vyx {
 
 struct caption_state;
+struct sql_call;
 struct sql_call_options;
 class label_status;
 class sm_tool;
@@ -225,13 +226,13 @@ class sql_window : public QMainWindow,
     bool get_sql_text(bool get_all, bool always_remove_comments);
     void set_abort_enabled(bool enab);
     void set_database(const std::string& dbname);
-    // Keeps what the own grid's result came with: the statement's parse,
-    // the run's copy of its columns (sql_call::columns), its parameters and
-    // query file; diagrec: the warnings of the statement that filled the
-    // grid, secs the seconds it took (sql_call::secs_with_export).
-    void save_grid_info(const query_info& qinfo, const std::vector<result_col>& cols, int numparms,
-                        const std::string& qname, const std::string& qtime,
-                        const std::string& diagrec, double secs);
+    // Keeps what the own grid's result came with, as the call that filled
+    // the grid answered it: the statement's parse, the call's copy of its
+    // columns, its parameters, its warnings, the seconds it took
+    // (sql_call::secs_with_export) and its long-value files; and the query
+    // file it came from.
+    void save_grid_info(const sql_call& c, int numparms, const std::string& qname,
+                        const std::string& qtime);
     // ---- The own grid's commands ----
     // The own grid took the focus after the editor had it (Copy copies cells).
     bool grid_has_focus = false;

@@ -33,10 +33,8 @@
 #include "core/text_helpers.h"
 #include "exec/do_sql.h"
 #include "exec/exec_hooks.h"
-#include "exec/exec_state.h"
 #include "exec/history_file.h"
 #include "exec/user_parms.h"
-#include "odbc/odbc_state.h"
 #include "odbc/parameters.h"
 #include "odbc/prepare.h"
 #include "odbc/result_buffers.h"
@@ -423,8 +421,7 @@ void sql_window::run_item(std::string item, const std::string& qname, const std:
     // the window no longer shows one open.
     if (c.after_cancel == transaction_after_cancel::rolled_back) transaction_ended();
     if (own && c.column_count() > 0) {
-        save_grid_info(c.qinfo, c.columns, num_parms, qname, qtime, c.diag.warnings,
-                       c.secs_with_export());
+        save_grid_info(c, num_parms, qname, qtime);
         set_grid_tags();
     }
     if (!own && c.window) data_display_window_ = dynamic_cast<QWidget*>(c.window);
@@ -499,11 +496,11 @@ std::string sql_window::do_sql_runfromfile_text(const std::string& sql, bool& pr
     return message;
 }
 
-void sql_window::save_grid_info(const query_info& qinfo, const std::vector<result_col>& cols,
-                                int numparms, const std::string& qname, const std::string& qtime,
-                                const std::string& diagrec, double secs) {
+void sql_window::save_grid_info(const sql_call& c, int numparms, const std::string& qname,
+                                const std::string& qtime) {
+    const std::vector<result_col>& cols = c.columns;
     grid_info_rec& g = grid_info;
-    g.numcols = cols.empty() ? 0 : static_cast<int>(cols.size()) - 1;
+    g.numcols = c.column_count();
     g.numparms = numparms;
     g.col_names.assign(1, "");
     g.col_types.assign(1, 0);
@@ -512,14 +509,14 @@ void sql_window::save_grid_info(const query_info& qinfo, const std::vector<resul
         g.col_names.push_back(cols[i].name);
         g.col_types.push_back(cols[i].sql_type);
     }
-    g.qinfo = qinfo;
-    g.diagrec = diagrec;
+    g.qinfo = c.qinfo;
+    g.diagrec = c.diag.warnings;
     g.queryname = qname;
     g.querytime = qtime;
-    g.lobfileseq = lob_file_seq;
-    g.haslobfiles = lob_files_made;
+    g.lobfileseq = c.lob_file_set;
+    g.haslobfiles = c.lob_files_made;
     g.history_key = cur_hist_entry.key;
-    g.elap = elapsed_text(secs);
+    g.elap = elapsed_text(c.secs_with_export());
     g.dbname = conn_in_use(sql_window_dbnum) ? conns[sql_window_dbnum].conn_name : "";
 }
 

@@ -20,6 +20,7 @@
 #include "datawin/datawin_ui.h"
 #include "exec/exec_hooks.h"
 #include "options/options_window.h"
+#include "platform/grid_widget.h"
 #include "script/script_hooks.h"
 #include "script_window_fixture.h"
 #include "sqlwin/sqlwin_state.h"
