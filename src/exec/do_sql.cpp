@@ -316,10 +316,11 @@ bool handle_results(sql_run& r, std::int32_t first_count, bool& keep_for_caller)
                 fail(r, err);
                 return false;
             }
-            lob_files_made = made;
+            c.lob_files_made = made;
             if (made) {
                 lob_file_seq = lob_file_seq >= 99 ? 1 : lob_file_seq + 1;
                 st.lob_seq = lob_file_seq;
+                c.lob_file_set = lob_file_seq;
             }
             // Columns that SQLite's streaming driver leaves untyped take the
             // type of their first value before anyone reads the types.
@@ -663,7 +664,7 @@ void do_sql(sql_call& c) {
     }
     c.out_parms.clear();
     if (c.force_direct) c.exec_direct = true;
-    lob_files_made = false;
+    c.lob_files_made = false;
     r.continuation = c.start_row > 1;
     if (equals_literal(r.mode, "A") && c.grid && c.window) {
         r.mode = "S";

@@ -127,6 +127,11 @@ struct sql_call {
     std::string layout_file;
     // out: the statement stays open for Get More Rows.
     bool kept_open = false;
+    // out: long values of the last result set went to temporary files, of
+    // the file set lob_file_set (1 to 99; 0: none), which the window that
+    // shows the result names and later deletes.
+    bool lob_files_made = false;
+    int lob_file_set = 0;
     // out: the columns of the last result set the call described, 1 to
     // column_count() (element 0 unused; empty: none): the caller's own copy,
     // which no later statement changes.

@@ -10,9 +10,6 @@ namespace vyx {
 
 class data_window;
 
-// Long values of the current result go to temporary files.
-inline bool lob_files_made = false;
-
 // The Data Display window that received rows last (not owned).
 inline data_window* current_data_window = nullptr;
 // A Data Display window must apply the grid font to its rebuilt grid.

@@ -17,7 +17,6 @@
 #include "exec/result_title.h"
 #include "exec/sql_run.h"
 #include "odbc/odbc_hooks.h"
-#include "odbc/odbc_state.h"
 #include "odbc/parameters.h"
 #include "odbc/result_buffers.h"
 #include "output/export_data.h"
@@ -132,8 +131,8 @@ void tell_window(sql_run& r, data_window& w, const std::string& name, const std:
     h.name = name;
     h.secs_text = secs_text(c);
     h.locked = c.lock_data_window || r.lock_window || c.kept_open;
-    h.has_lobfiles = lob_files_made;
-    h.lobfileseq = lob_file_seq;
+    h.has_lobfiles = c.lob_files_made;
+    h.lobfileseq = c.lob_file_set;
     h.queryname = c.queryname;
     h.querytime = c.querytime;
     h.diagrec = warnings;

@@ -11,9 +11,7 @@
 #include "core/dirs.h"
 #include "core/errors.h"
 #include "core/host.h"
-#include "core/options.h"
 #include "core/output_guard.h"
-#include "core/startup.h"
 #include "core/state.h"
 #include "exec/exec_hooks.h"
 #include "odbc/diag.h"
@@ -52,22 +50,6 @@ std::string prepare_log() {
     }
     return "";
 }
-
-// The display options a run overrides, put back when the script goes on
-// interactively.
-struct run_options {
-    bool new_data_window, sqlwin_data_grid;
-    void save() {
-        new_data_window = vyx::new_data_window;
-        sqlwin_data_grid = vyx::sqlwin_data_grid;
-        vyx::new_data_window = true;
-        vyx::sqlwin_data_grid = false;
-    }
-    void restore() const {
-        vyx::new_data_window = new_data_window;
-        vyx::sqlwin_data_grid = sqlwin_data_grid;
-    }
-};
 
 // Work that a script left pending in transaction mode was never committed
 // by it: it is rolled back before the connections close, logged, and the
@@ -197,22 +179,25 @@ batch_outcome run_batch(std::size_t read_buffer) {
         return {false, exit_status()};
     }
     refuse_parameter_dialog_in_batch();
-    run_options saved{};
-    saved.save();
     int dbnum = 0;
     stop_batch_on_exit_signals();
     script_run run;
     run.read_buffer = read_buffer;
     // The run's statements follow the row-limit rules with Get More Rows
-    // off, whatever the user's option says (a value of the run, not the
-    // option's: the Options window still shows and saves the user's own).
+    // off, each result window they fill is locked (the next result gets a
+    // window of its own), and the SQL windows they run in after a STARTUP
+    // show their rows in those windows, not in a grid of their own,
+    // whatever the user's options say. These are values of the run, never
+    // written into the options: the Options window and every window the
+    // user opens meanwhile still show and save the user's own.
     run.calls.rules.get_more_rows = false;
+    run.calls.lock_data_window = true;
+    run.sql_window_grid = false;
     process_batch_file(run, dbnum, batch_script_file);
     // Stopped during the script's last statement: said here.
     (void)run_stopped();
     if (!batch_mode && !run_stopped()) {
         platform::stop_on_exit_signals(nullptr, nullptr);
-        saved.restore();
         batch_script_file.clear();
         return {true, 0};
     }

@@ -199,7 +199,7 @@ bool run_interactive(script_run& run, int dbnum, const std::string& sql) {
         return c.ok;
     }
     if (script_hooks().run_in_sql_window &&
-        script_hooks().run_in_sql_window(dbnum, sql, run.parm_presets, run.answers, result, ok)) {
+        script_hooks().run_in_sql_window(dbnum, sql, run, result, ok)) {
         log_finished(result);
         return ok;
     }

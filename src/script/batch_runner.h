@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/script_stream.h"
+#include "core/startup.h"
 #include "exec/do_sql.h"
 #include "exec/parm_lists.h"
 #include "exec/statement_answers.h"
@@ -40,6 +41,10 @@ struct script_run {
     // as the run is made: a change made in Options while the run lets the
     // windows run holds from the next run on.
     sql_call_options calls = user_sql_call_options();
+    // Whether a SQL window the run's statement runs in (once STARTUP left
+    // batch mode) shows the rows in a grid of its own, the Data Grid option
+    // as the run is made; a batch run's are off.
+    bool sql_window_grid = sqlwin_data_grid;
 };
 
 // Runs the script file. dbnum is the script's current connection:

@@ -9,10 +9,9 @@
 #include <functional>
 #include <string>
 
-#include "exec/parm_lists.h"
-#include "exec/statement_answers.h"
-
 namespace vyx {
+
+struct script_run;
 
 struct script_services {
     // Main window: the list of open connections changed (SQL windows and
@@ -27,14 +26,15 @@ struct script_services {
     std::function<void()> start_interactive;
     // Main window: runs a script statement in a SQL window (after STARTUP
     // left batch mode) and gives back the window's result text and whether
-    // the statement succeeded; false when no SQL window could be had.
-    // presets: the script's presets for the statement, which the window's
-    // run takes (and what it leaves of them); answers likewise what the
-    // script's statements answered, which the statement replaces. Empty:
-    // the statement runs through the statement pipeline into a Data
-    // Display window.
-    std::function<bool(int dbnum, const std::string& sql, statement_parm_values& presets,
-                       statement_answers& answers, std::string& result, bool& ok)>
+    // the statement succeeded; false when no SQL window could be had. run:
+    // the script's run, whose options the statement runs by and whose
+    // Data Grid choice the window opens with (sql_window_grid); its
+    // presets for the statement, which the window's run takes (and what
+    // it leaves of them), and what the script's statements answered, which
+    // the statement replaces. Empty: the statement runs through the
+    // statement pipeline into a Data Display window.
+    std::function<bool(int dbnum, const std::string& sql, script_run& run, std::string& result,
+                       bool& ok)>
         run_in_sql_window;
 };
 

@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include <chrono>
+#include <optional>
 
 #include "core/conn_lookup.h"
 #include "core/conn_table.h"
@@ -467,8 +468,8 @@ void sql_window::save_toolbar_position() {
 
 void sql_window::setvars(const std::string& s, int dbnum, const std::string& tnq,
                          const std::string& cr, const std::string& tname, const std::string& qname,
-                         const std::string& qtime, bool /*paste_selected*/,
-                         bool clear_undo_buffer) {
+                         const std::string& qtime, bool /*paste_selected*/, bool clear_undo_buffer,
+                         std::optional<bool> data_grid) {
     try {
         // The current table and its columns belong to the old text and its
         // connection (a reused window keeps them otherwise): the new text's
@@ -499,7 +500,7 @@ void sql_window::setvars(const std::string& s, int dbnum, const std::string& tnq
         query_read_only = false;
         lists_in_bottom = false;
         list_pos = sqlwin_list_pos;
-        show_data_grid = sqlwin_data_grid;
+        show_data_grid = data_grid.value_or(sqlwin_data_grid);
         line_numbers_on = sqlwin_line_numbers;
         if (QAction* a = menu_item("menline")) a->setChecked(line_numbers_on);
         editor_show_linenums(*sv, line_numbers_on);

@@ -64,6 +64,8 @@ class QHBoxLayout;
 namespace vyx {
 
 struct caption_state;
+struct sql_call;
+struct sql_call_options;
 class label_status;
 class sm_tool;
 class sm_toolbar;
@@ -192,15 +194,22 @@ class sql_window : public QMainWindow,
     } grid_info;
 
     // ---- Opening SQL in the window and its state ----
+    // data_grid: whether the window shows its rows in a grid of its own
+    // from now on; none: as the Data Grid option says.
     void setvars(const std::string& s, int dbnum, const std::string& tnq, const std::string& cr,
                  const std::string& tname, const std::string& qname, const std::string& qtime,
-                 bool paste_selected, bool clear_undo_buffer);
+                 bool paste_selected, bool clear_undo_buffer,
+                 std::optional<bool> data_grid = std::nullopt);
     void setmode();
 
     // ---- Running ----
     // Runs sql in the mode smode (see the file comment of sql_window_run.cpp).
+    // calls: the options of the run the statements belong to (a script's),
+    // which each statement runs by; null: the user's options as each
+    // statement starts.
     void do_sql(const std::string& sql, const std::string& qname, const std::string& qtime,
-                bool onlyonestmt, bool& processed_ok, std::string& run_result);
+                bool onlyonestmt, bool& processed_ok, std::string& run_result,
+                const sql_call_options* calls = nullptr);
     // Run (F5, the Run button, toolbar "run"): the selection when it holds
     // at least 5 characters, else the whole text; nothing while a run of
     // this window is in progress.
@@ -217,13 +226,13 @@ class sql_window : public QMainWindow,
     bool get_sql_text(bool get_all, bool always_remove_comments);
     void set_abort_enabled(bool enab);
     void set_database(const std::string& dbname);
-    // Keeps what the own grid's result came with: the statement's parse,
-    // the run's copy of its columns (sql_call::columns), its parameters and
-    // query file; diagrec: the warnings of the statement that filled the
-    // grid, secs the seconds it took (sql_call::secs_with_export).
-    void save_grid_info(const query_info& qinfo, const std::vector<result_col>& cols, int numparms,
-                        const std::string& qname, const std::string& qtime,
-                        const std::string& diagrec, double secs);
+    // Keeps what the own grid's result came with, as the call that filled
+    // the grid answered it: the statement's parse, the call's copy of its
+    // columns, its parameters, its warnings, the seconds it took
+    // (sql_call::secs_with_export) and its long-value files; and the query
+    // file it came from.
+    void save_grid_info(const sql_call& c, int numparms, const std::string& qname,
+                        const std::string& qtime);
     // ---- The own grid's commands ----
     // The own grid took the focus after the editor had it (Copy copies cells).
     bool grid_has_focus = false;
@@ -533,7 +542,7 @@ class sql_window : public QMainWindow,
     void finish_run(run_state& r);
     void run_item(std::string item, const std::string& qname, const std::string& qtime,
                   bool& processed_ok, std::string& run_result, std::string& elapsed,
-                  std::string& message);
+                  std::string& message, const sql_call_options* calls);
     // The options an OUTPUT or EXPORT directive of the run under way set
     // up: the run's later statements export with them.
     std::optional<export_options> run_export_;
@@ -547,8 +556,10 @@ class sql_window : public QMainWindow,
     text_span caret_statement();
     bool hand_to_run_window(const std::string& qname);
     // The files of a Run from File text, through the run window (or here,
-    // statement by statement, without one); the run's message.
-    std::string do_sql_runfromfile_text(const std::string& sql, bool& processed_ok);
+    // statement by statement, without one, by calls as run_item has them);
+    // the run's message.
+    std::string do_sql_runfromfile_text(const std::string& sql, bool& processed_ok,
+                                        const sql_call_options* calls);
     bool own_grid_target() const;
     void unlink_locked_window();
     // sql_window_lists.cpp

@@ -40,6 +40,7 @@
 #include "odbc/transactions.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
+#include "script/batch_runner.h"
 #include "script/script_hooks.h"
 #include "shell/about_window.h"
 #include "shell/free_slot.h"
@@ -766,22 +767,25 @@ namespace {
 
 // A statement of the command line's script after its STARTUP directive
 // left batch mode runs as the user's own, in a SQL window the main window
-// hands out. False when no SQL window could be had.
-bool run_script_statement(int dbnum, const std::string& sql, statement_parm_values& presets,
-                          statement_answers& answers, std::string& result, bool& ok) {
+// hands out, by the options of the script's run: the window shows the rows
+// in a grid of its own as the run has it, and the statement follows the
+// run's row limits and result-window rules, not the user's options as
+// they stand. False when no SQL window could be had.
+bool run_script_statement(int dbnum, const std::string& sql, script_run& run, std::string& result,
+                          bool& ok) {
     main_window* mdi = main_mdi();
     auto* w = mdi ? dynamic_cast<sql_window*>(mdi->getsqlform(false, true)) : nullptr;
     if (!w) return false;
-    w->setvars(sql, dbnum, "", "", "", "", "", false, true);
+    w->setvars(sql, dbnum, "", "", "", "", "", false, true, run.sql_window_grid);
     show_sql_form(w);
     w->smode = "S";
     // The script's presets and answers are the window's for this statement
     // only.
-    std::swap(w->parm_values, presets);
-    std::swap(w->answers, answers);
-    w->do_sql(sql, "", "", true, ok, result);
-    std::swap(w->parm_values, presets);
-    std::swap(w->answers, answers);
+    std::swap(w->parm_values, run.parm_presets);
+    std::swap(w->answers, run.answers);
+    w->do_sql(sql, "", "", true, ok, result, &run.calls);
+    std::swap(w->parm_values, run.parm_presets);
+    std::swap(w->answers, run.answers);
     return true;
 }
 

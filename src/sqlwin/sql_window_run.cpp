@@ -33,10 +33,8 @@
 #include "core/text_helpers.h"
 #include "exec/do_sql.h"
 #include "exec/exec_hooks.h"
-#include "exec/exec_state.h"
 #include "exec/history_file.h"
 #include "exec/user_parms.h"
-#include "odbc/odbc_state.h"
 #include "odbc/parameters.h"
 #include "odbc/prepare.h"
 #include "odbc/result_buffers.h"
@@ -184,6 +182,8 @@ bool sql_window::hand_to_run_window(const std::string& qname) {
 
 // What one run of do_sql collects on its way.
 struct sql_window::run_state {
+    // The options of the run the statements belong to; null: the user's.
+    const sql_call_options* calls = nullptr;
     bool processed_ok = true;
     std::string run_result, message, elapsed, confirm;
     bool record = false;
@@ -191,8 +191,10 @@ struct sql_window::run_state {
 };
 
 void sql_window::do_sql(const std::string& sql, const std::string& qname, const std::string& qtime,
-                        bool onlyonestmt, bool& processed_ok, std::string& run_result) {
+                        bool onlyonestmt, bool& processed_ok, std::string& run_result,
+                        const sql_call_options* calls) {
     run_state r;
+    r.calls = calls;
     // The window's run is in progress until do_sql returns; a close asked
     // for meanwhile waits for it.
     const run_scope running(this);
@@ -218,7 +220,7 @@ void sql_window::do_sql(const std::string& sql, const std::string& qname, const 
             hist_new_entry(sql_window_dbnum, sql, queryname, querytime);
             bool ran = true;
             if (sql.compare(0, 6, "<file>") == 0)
-                r.message = do_sql_runfromfile_text(sql, r.processed_ok);
+                r.message = do_sql_runfromfile_text(sql, r.processed_ok, r.calls);
             else
                 ran = run_statements(sql, qname, qtime, onlyonestmt, r);
             if (ran) finish_run(r);
@@ -271,7 +273,7 @@ bool sql_window::run_statements(const std::string& sql, const std::string& qname
         }
         if (smode == "F" || smode == "FP") ++r.exports;
         run_item(collected_.items[i], qname, qtime, r.processed_ok, r.run_result, r.elapsed,
-                 r.message);
+                 r.message, r.calls);
     }
     if (!onlyonestmt && single && collected_.items.size() == 1 && !collected_.directive[0] &&
         r.processed_ok)
@@ -345,7 +347,7 @@ void sql_window::finish_run(run_state& r) {
 
 void sql_window::run_item(std::string item, const std::string& qname, const std::string& qtime,
                           bool& processed_ok, std::string& run_result, std::string& elapsed,
-                          std::string& message) {
+                          std::string& message, const sql_call_options* calls) {
     bool showplan = false;
     const bool explaining = smode == "X";
     if (smode == "X") {
@@ -379,7 +381,9 @@ void sql_window::run_item(std::string item, const std::string& qname, const std:
     const run_scope data_running(data_display_window_.data());
     if (!remove_comments) item = remove_comments_from_start_of_sql(item);
     const bool own = smode == "S" && own_grid_target();
-    sql_call c = new_sql_call(sql_window_dbnum, item, own ? "Y" : smode, max_rows, fetch_rows);
+    const std::string mode = own ? "Y" : smode;
+    sql_call c = calls ? new_sql_call(sql_window_dbnum, item, mode, *calls)
+                       : new_sql_call(sql_window_dbnum, item, mode, max_rows, fetch_rows);
     c.queryname = qname;
     c.querytime = qtime;
     c.status = &statsql();
@@ -417,8 +421,7 @@ void sql_window::run_item(std::string item, const std::string& qname, const std:
     // the window no longer shows one open.
     if (c.after_cancel == transaction_after_cancel::rolled_back) transaction_ended();
     if (own && c.column_count() > 0) {
-        save_grid_info(c.qinfo, c.columns, num_parms, qname, qtime, c.diag.warnings,
-                       c.secs_with_export());
+        save_grid_info(c, num_parms, qname, qtime);
         set_grid_tags();
     }
     if (!own && c.window) data_display_window_ = dynamic_cast<QWidget*>(c.window);
@@ -442,7 +445,8 @@ void sql_window::run_item(std::string item, const std::string& qname, const std:
     }
 }
 
-std::string sql_window::do_sql_runfromfile_text(const std::string& sql, bool& processed_ok) {
+std::string sql_window::do_sql_runfromfile_text(const std::string& sql, bool& processed_ok,
+                                                const sql_call_options* calls) {
     const std::vector<run_file_line> files = parse_run_from_file(sql);
     if (smode == "X") {
         msgbox("Cannot do EXPLAIN with run-from-file X");
@@ -484,7 +488,7 @@ std::string sql_window::do_sql_runfromfile_text(const std::string& sql, bool& pr
         std::string result, elapsed;
         for (std::size_t i = 0; i < stmts.items.size() && !abort_flag; ++i) {
             if (stmts.directive[i]) continue;
-            run_item(stmts.items[i], f.path, "", processed_ok, result, elapsed, message);
+            run_item(stmts.items[i], f.path, "", processed_ok, result, elapsed, message, calls);
             if (!processed_ok) break;
         }
     }
@@ -492,11 +496,11 @@ std::string sql_window::do_sql_runfromfile_text(const std::string& sql, bool& pr
     return message;
 }
 
-void sql_window::save_grid_info(const query_info& qinfo, const std::vector<result_col>& cols,
-                                int numparms, const std::string& qname, const std::string& qtime,
-                                const std::string& diagrec, double secs) {
+void sql_window::save_grid_info(const sql_call& c, int numparms, const std::string& qname,
+                                const std::string& qtime) {
+    const std::vector<result_col>& cols = c.columns;
     grid_info_rec& g = grid_info;
-    g.numcols = cols.empty() ? 0 : static_cast<int>(cols.size()) - 1;
+    g.numcols = c.column_count();
     g.numparms = numparms;
     g.col_names.assign(1, "");
     g.col_types.assign(1, 0);
@@ -505,14 +509,14 @@ void sql_window::save_grid_info(const query_info& qinfo, const std::vector<resul
         g.col_names.push_back(cols[i].name);
         g.col_types.push_back(cols[i].sql_type);
     }
-    g.qinfo = qinfo;
-    g.diagrec = diagrec;
+    g.qinfo = c.qinfo;
+    g.diagrec = c.diag.warnings;
     g.queryname = qname;
     g.querytime = qtime;
-    g.lobfileseq = lob_file_seq;
-    g.haslobfiles = lob_files_made;
+    g.lobfileseq = c.lob_file_set;
+    g.haslobfiles = c.lob_files_made;
     g.history_key = cur_hist_entry.key;
-    g.elap = elapsed_text(secs);
+    g.elap = elapsed_text(c.secs_with_export());
     g.dbname = conn_in_use(sql_window_dbnum) ? conns[sql_window_dbnum].conn_name : "";
 }
 

@@ -268,8 +268,7 @@ void sql_window::display_tab(const std::string& tname) {
         }
         ::vyx::do_sql(c);
         if (own && c.column_count() > 0) {
-            save_grid_info(c.qinfo, c.columns, num_parms, "", "", c.diag.warnings,
-                           c.secs_with_export());
+            save_grid_info(c, num_parms, "", "");
             set_grid_tags();
         }
         if (!own && c.window) data_display_window_ = dynamic_cast<QWidget*>(c.window);

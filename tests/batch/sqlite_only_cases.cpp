@@ -266,8 +266,7 @@ TEST_F(batch_db, startup_online_hands_the_rest_to_the_interactive_program) {
     int started = 0;
     std::vector<std::string> ran;
     script_hooks().start_interactive = [&started] { ++started; };
-    script_hooks().run_in_sql_window = [&ran](int dbnum, const std::string& sql,
-                                              statement_parm_values&, statement_answers&,
+    script_hooks().run_in_sql_window = [&ran](int dbnum, const std::string& sql, script_run&,
                                               std::string& result, bool&) {
         ran.push_back(std::to_string(dbnum) + ":" + sql);
         result = "1 row displayed";
@@ -290,8 +289,8 @@ TEST_F(batch_db, startup_online_hands_the_rest_to_the_interactive_program) {
 }
 
 TEST_F(batch_db, unexpected_error_in_a_script_sets_exit_code_8) {
-    script_hooks().run_in_sql_window = [](int, const std::string&, statement_parm_values&,
-                                          statement_answers&, std::string&, bool&) -> bool {
+    script_hooks().run_in_sql_window = [](int, const std::string&, script_run&, std::string&,
+                                          bool&) -> bool {
         throw std::runtime_error("window gone");
     };
     const std::string script =

@@ -4,99 +4,30 @@
 // in a SQL window.
 #include <gtest/gtest.h>
 
-#include <odbcinst.h>
-
-#include <QComboBox>
-
-#include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <memory>
+#include <string>
+#include <vector>
 
 #include "connect/conn_trace.h"
 #include "core/conn_table.h"
+#include "core/dirs.h"
 #include "core/files.h"
+#include "core/options.h"
+#include "core/settings.h"
+#include "core/startup.h"
 #include "core/state.h"
-#include "script/batch_run.h"
+#include "datawin/data_display_window.h"
+#include "datawin/datawin_ui.h"
+#include "exec/exec_hooks.h"
+#include "options/options_window.h"
+#include "platform/grid_widget.h"
 #include "script/script_hooks.h"
-#include "script/services.h"
-#include "shell/main_window.h"
-#include "sqlwin_fixture.h"
+#include "script_window_fixture.h"
+#include "sqlwin/sqlwin_state.h"
 #include "window_kit/forms.h"
-#include "window_kit/sm_toolbar.h"
 
 namespace vyx::test {
 namespace {
-
-class script_window_services : public sqlwin_test {
-  protected:
-    void SetUp() override {
-        sqlwin_test::SetUp();
-        install_script_services();
-        // Data sources registered here (the demo) go to a private odbc.ini;
-        // unixODBC drops what it cached of the old one on any installer write.
-        const char* ini = std::getenv("ODBCINI");
-        old_odbcini_ = ini ? ini : "";
-        write_file_bytes(dir_.file("odbc.ini"), "");
-        ::setenv("ODBCINI", dir_.file("odbc.ini").c_str(), 1);
-        SQLWritePrivateProfileString("scratch", "key", "value", dir_.file("scratch.ini").c_str());
-    }
-    void TearDown() override {
-        // The SQL windows a script opened.
-        for (sql_window* w : sql_windows())
-            if (w->property("from_script").toBool()) {
-                w->setAttribute(Qt::WA_DeleteOnClose, false);
-                form_unloaded(w);
-                delete w;
-            }
-        script_hooks() = vyx::script_services{};
-        mdi_.reset();
-        if (old_odbcini_.empty())
-            ::unsetenv("ODBCINI");
-        else
-            ::setenv("ODBCINI", old_odbcini_.c_str(), 1);
-        batch_mode = false;
-        batch_script_file.clear();
-        batch_log_file.clear();
-        sqlwin_test::TearDown();
-    }
-    // The connection names a SQL window lists once it is activated.
-    static std::vector<std::string> listed(sql_window* w) {
-        w->Form_Activate();
-        std::vector<std::string> names;
-        QComboBox* box = w->sm->tool("dbslist")->combo();
-        for (int i = 0; i < box->count(); ++i) names.push_back(box->itemText(i).toStdString());
-        return names;
-    }
-    static std::vector<sql_window*> sql_windows() {
-        std::vector<sql_window*> found;
-        for (QWidget* f : loaded_forms())
-            if (auto* w = dynamic_cast<sql_window*>(f)) found.push_back(w);
-        return found;
-    }
-    // Runs a script as "vyx script log" would; the log's lines.
-    std::vector<std::string> run_script(const std::string& text) {
-        mdi_ = std::make_unique<main_window>();
-        register_form(mdi_.get(), "dbamdi");
-        batch_script_file = dir_.file("script.sql");
-        write_file_bytes(batch_script_file, text);
-        batch_log_file = dir_.file("script.log");
-        batch_mode = true;
-        run_batch();
-        for (sql_window* w : sql_windows()) w->setProperty("from_script", true);
-        // Each line without its "yyyy-mm-dd hh:mm:ss " in front.
-        const std::string log = read_file_bytes(dir_.file("script.log"));
-        std::vector<std::string> lines;
-        for (std::size_t start = 0, end = 0; start < log.size(); start = end + 2) {
-            end = std::min(log.find("\r\n", start), log.size());
-            lines.push_back(log.substr(start + std::min<std::size_t>(20, end - start),
-                                       end - start - std::min<std::size_t>(20, end - start)));
-        }
-        return lines;
-    }
-    std::unique_ptr<main_window> mdi_;
-    std::string old_odbcini_;
-};
 
 // A CONNECT or DISCONNECT run in a SQL window left the connection lists of
 // the open SQL windows as they were.
@@ -156,6 +87,66 @@ TEST_F(script_window_services, statements_after_startup_run_in_a_sql_window) {
     // The window's result text; its status bar adds the time taken.
     EXPECT_EQ(lines[lines.size() - 2], "Finished: 1 row displayed");
     EXPECT_EQ(status(windows[0]).rfind("1 row displayed (", 0), 0u) << status(windows[0]);
+}
+
+// While a script's statements run in the interactive program after its
+// STARTUP directive, the windows the user opens follow the user's own
+// options and the user's settings file keeps them; the run's choices (each
+// result in a locked Data Display window of its own, no grid in the SQL
+// window) hold for the script's statements alone. The run had put its
+// choices into the options themselves for as long as it ran: a SQL window
+// the user opened had no grid, the Options window's OK stored "Always open
+// a new Data window" on, and a view change in a SQL window stored "Data
+// Grid" off in the settings file.
+TEST_F(script_window_services, the_users_windows_and_settings_keep_the_users_options_meanwhile) {
+    ASSERT_TRUE(setup_demo_database(false));
+    register_data_windows();
+    // The program's folders, as its start makes them, in the test's folder.
+    ini_dir = dir_.file("cfg");
+    Save_Setting(app_name, "Options", "IniDir", ini_dir);
+    for (const std::string& d : {def_dir, ini_dir, query_dir, hist_dir}) make_directory(d);
+    // The user's options: no new Data window for each result, the rows in
+    // the SQL window's own grid.
+    new_data_window = false;
+    sqlwin_data_grid = true;
+    Save_Setting(app_name, "Options", "List1", encode_options());
+    Save_Setting(app_name, "Options", "sqlopt", sql_view_text());
+    const std::string list1 = Get_Setting(app_name, "Options", "List1", "");
+    std::string sqlopt = Get_Setting(app_name, "Options", "sqlopt", "");
+    bool user_window_grid = false;
+    script_hooks().start_interactive = [this, &user_window_grid] {
+        // The user, as the script goes on: New SQL Window, Line Numbers on
+        // there, the window closed, then OK in the Options window.
+        exec_hooks().open_sql_window(0, "");
+        sql_window* mine = sql_windows().back();
+        user_window_grid = mine->sgsql->isVisibleTo(mine);
+        mine->toggle_line_numbers();
+        mine->close();
+        options_window options("", 0);
+        ASSERT_TRUE(options.comsave()) << ::testing::PrintToString(host_.messages());
+    };
+    run_script(
+        "--vyx connect,dbs=VYXDemo\n--vyx startup,mode=online\nselect count(*) from customers;\n");
+    EXPECT_FALSE(batch_mode);
+    EXPECT_TRUE(user_window_grid);
+    // The script's statement: its rows in a locked Data Display window, none
+    // in the grid of the SQL window it ran in.
+    const std::vector<sql_window*> scripts = sql_windows();
+    ASSERT_EQ(scripts.size(), 1u);
+    EXPECT_FALSE(scripts[0]->sgsql->isVisibleTo(scripts[0]));
+    std::vector<data_display_window*> results;
+    for (QWidget* f : loaded_forms())
+        if (auto* d = dynamic_cast<data_display_window*>(f)) results.push_back(d);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0]->grid().cell(1, 1), "240");
+    EXPECT_TRUE(results[0]->data_display_window_locked());
+    // The user's options, in the session and in the settings file; Line
+    // Numbers is the user's own change.
+    EXPECT_FALSE(new_data_window);
+    EXPECT_TRUE(sqlwin_data_grid);
+    EXPECT_EQ(Get_Setting(app_name, "Options", "List1", ""), list1);
+    sqlopt[2] = 'Y';
+    EXPECT_EQ(Get_Setting(app_name, "Options", "sqlopt", ""), sqlopt);
 }
 
 // A SQL window's export after a script that left batch mode is the
