@@ -1,6 +1,7 @@
 // Exact numbers copied between SQLite, PostgreSQL and MariaDB on every
 // ordered pair, by LOAD from a table into the table TABCREATE makes, into a
-// table the target's client made, and through an exported CSV file: numbers
+// table the target's client made, and through an exported CSV file into
+// either: numbers
 // of more digits than a double keeps, with and without a fraction, negative
 // ones, tiny ones, NaN, and the largest of each declared type. The source's
 // client reads each value before, the target's client after, both compared
@@ -143,7 +144,7 @@ std::string shown_values(char dbms, const std::string& table) {
 }
 
 // The ways a value leaves its source.
-enum exact_path { tabcreate, own_table, csv_file };
+enum exact_path { tabcreate, own_table, csv_file, csv_tabcreate };
 
 struct exact_case {
     int source;  // index in exact_sources
@@ -166,7 +167,8 @@ class exact_number_test_base : public cross_dbms_acceptance {
     // The table's values by id, as decimals.
     std::map<int, std::string> values_of(char dbms, const std::string& table) const {
         std::map<int, std::string> out;
-        for (const std::string& line : lines_of(native_query(conn_of(dbms), shown_values(dbms, table)))) {
+        for (const std::string& line :
+             lines_of(native_query(conn_of(dbms), shown_values(dbms, table)))) {
             const std::size_t bar = line.find('|');
             out[std::atoi(line.substr(0, bar).c_str())] = decimal_value(line.substr(bar + 1));
         }
@@ -192,20 +194,22 @@ TEST_P(exact_number_test, each_number_arrives_exactly_or_its_row_is_refused) {
     ASSERT_EQ(before.size(), s.rows.size());
 
     native_query(to, "drop table if exists xn_to");
-    if (path != tabcreate)
+    if (path == own_table || path == csv_file)
         native_query(to, "create table xn_to (id integer primary key, n " +
                              std::string(own_type(target)) + ")");
     std::string connects = connect_line();
     for (const char dbms : {'P', 'M'})
-        if (s.dbms == dbms || target == dbms) connects += "--vyx connect,conn=" + conn_of(dbms) + "\n";
+        if (s.dbms == dbms || target == dbms)
+            connects += "--vyx connect,conn=" + conn_of(dbms) + "\n";
     const std::string files = ",errorfile={DIR}err.csv,reportfile={DIR}rep.csv\n";
-    if (path == csv_file) {
+    if (path == csv_file || path == csv_tabcreate) {
         ASSERT_EQ(run("--vyx connect,conn=" + from +
                       "\n--vyx export,file={DIR}xn.csv\nselect * from xn order by id;\n"),
                   0)
             << log_text();
         ASSERT_EQ(run(connects + "--vyx load,dbs=" + name_of(target) +
-                      ",tab=xn_to,filename={DIR}xn.csv,fileheader=y" + files),
+                      ",tab=xn_to,filename={DIR}xn.csv,fileheader=y" +
+                      (path == csv_tabcreate ? ",tabcreate=y,tabcols=(id,n)" : "") + files),
                   0)
             << log_text();
     } else {
@@ -217,7 +221,7 @@ TEST_P(exact_number_test, each_number_arrives_exactly_or_its_row_is_refused) {
     }
     const std::string said = log_text() + "\n--- err.csv:\n" + bytes("err.csv") +
                              "\n--- rep.csv:\n" + bytes("rep.csv") +
-                             (path == csv_file ? "\n--- xn.csv:\n" + bytes("xn.csv") : "");
+                             (path >= csv_file ? "\n--- xn.csv:\n" + bytes("xn.csv") : "");
     const std::map<int, std::string> after = values_of(target, "xn_to");
     const std::vector<std::string> refused = lines_of(bytes("err.csv"));
     std::size_t missing = 0;
@@ -256,15 +260,20 @@ std::vector<exact_case> exact_cases() {
     for (int s = 0; s < static_cast<int>(std::size(exact_sources)); ++s)
         for (const char t : {'S', 'P', 'M'})
             if (t != exact_sources[s].dbms)
-                for (const exact_path p : {tabcreate, own_table, csv_file}) out.push_back({s, t, p});
+                for (const exact_path p : {tabcreate, own_table, csv_file, csv_tabcreate})
+                    out.push_back({s, t, p});
     return out;
 }
 
 std::string exact_case_name(const ::testing::TestParamInfo<exact_case>& info) {
-    static const char* const paths[] = {"tabcreate", "into_own_table", "csv_then_load"};
+    static const char* const paths[] = {"tabcreate", "into_own_table", "csv_then_load",
+                                        "csv_then_load_tabcreate"};
     const char t = info.param.target;
     return std::string(exact_sources[info.param.source].name) + "_to_" +
-           (t == 'S' ? "sqlite" : t == 'P' ? "pg" : "mariadb") + "_" + paths[info.param.path];
+           (t == 'S'   ? "sqlite"
+            : t == 'P' ? "pg"
+                       : "mariadb") +
+           "_" + paths[info.param.path];
 }
 
 INSTANTIATE_TEST_SUITE_P(every_pair, exact_number_test, ::testing::ValuesIn(exact_cases()),
@@ -303,8 +312,8 @@ TEST_P(rounded_copy_test, datacomp_finds_the_rounded_number_different) {
     const rounded_copy& c = GetParam();
     const auto fill = [&](char dbms, const char* type, const char* value) {
         native_query(conn_of(dbms), "drop table if exists xr");
-        native_query(conn_of(dbms), "create table xr (id integer primary key, n " +
-                                        std::string(type) + ")");
+        native_query(conn_of(dbms),
+                     "create table xr (id integer primary key, n " + std::string(type) + ")");
         native_query(conn_of(dbms), "insert into xr values (1, " + std::string(value) +
                                         "), (2, 0.1), (3, -1.5), (4, 123456789012345)");
     };
@@ -312,9 +321,10 @@ TEST_P(rounded_copy_test, datacomp_finds_the_rounded_number_different) {
     fill(c.two, c.two_type, c.two_value);
     std::string connects = connect_line();
     for (const char dbms : {'P', 'M'})
-        if (c.one == dbms || c.two == dbms) connects += "--vyx connect,conn=" + conn_of(dbms) + "\n";
-    ASSERT_EQ(run(connects + "--vyx datacomp,dbs1=" + name_of(c.one) + ",tab1=xr,dbs2=" +
-                  name_of(c.two) + ",tab2=xr,rptfile={DIR}report.txt\n"),
+        if (c.one == dbms || c.two == dbms)
+            connects += "--vyx connect,conn=" + conn_of(dbms) + "\n";
+    ASSERT_EQ(run(connects + "--vyx datacomp,dbs1=" + name_of(c.one) +
+                  ",tab1=xr,dbs2=" + name_of(c.two) + ",tab2=xr,rptfile={DIR}report.txt\n"),
               0)
         << log_text();
     std::string line = "no result: " + log_text();
@@ -326,6 +336,32 @@ TEST_P(rounded_copy_test, datacomp_finds_the_rounded_number_different) {
 
 INSTANTIATE_TEST_SUITE_P(pairs, rounded_copy_test, ::testing::ValuesIn(rounded_copies),
                          case_name<rounded_copy>);
+
+// A PostgreSQL uuid copied into a text column of the other DBMSs holds the
+// text psql shows of it (its server writes the digits in lower case).
+TEST_F(exact_number_test_base, a_uuid_arrives_as_postgresql_writes_it) {
+    native_query(pg, "drop table if exists xu");
+    native_query(pg, "create table xu (id integer primary key, u uuid)");
+    native_query(pg,
+                 "insert into xu values (1, 'A0EEBC99-9C0B-4EF8-BB6D-6BB9BD380A11'), (2, NULL)");
+    const std::string shown =
+        native_query(pg, "select id, coalesce(cast(u as text), 'NULL') from xu order by id");
+    for (const char target : {'S', 'M'}) {
+        SCOPED_TRACE(target == 'S' ? "into SQLite" : "into MariaDB");
+        native_query(conn_of(target), "drop table if exists xu_to");
+        ASSERT_EQ(
+            run(connect_line() + "--vyx connect,conn=" + pg + "\n" +
+                (target == 'M' ? "--vyx connect,conn=" + my + "\n" : std::string()) +
+                "--vyx load,dbs=" + name_of(target) +
+                ",tab=xu_to,source=table,fromtab=xu,fromdbs=" + name_of('P') + ",tabcreate=y\n"),
+            0)
+            << log_text();
+        EXPECT_EQ(
+            native_query(conn_of(target), "select id, coalesce(u, 'NULL') from xu_to order by id"),
+            shown)
+            << log_text();
+    }
+}
 
 }  // namespace
 }  // namespace vyx::test
