@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <limits>
 
 #include "core/text_basics.h"
 
@@ -93,14 +92,14 @@ namespace {
 // SQLite makes a number's text an INTEGER when it is a whole number of 64
 // bits, else a REAL: the number that REAL stands for.
 bool sqlite_stored(std::string_view text, const exact_number& n, exact_number& stored) {
-    if (n.decimals() == 0 && n.whole_digits() <= 19) {
-        static const exact_number* const limits = [] {
-            static exact_number l[2];
-            parse_exact("-9223372036854775808", l[0]);
-            parse_exact("9223372036854775807", l[1]);
-            return l;
-        }();
-        if (compare_exact(n, limits[0]) >= 0 && compare_exact(n, limits[1]) <= 0) {
+    const long long whole = n.whole_digits();
+    if (n.decimals() == 0 && whole <= 19) {
+        // 19 digits are a 64-bit integer up to 2^63 - 1 (down to -2^63).
+        const std::string all =
+            n.digits +
+            std::string(static_cast<std::size_t>(whole - static_cast<long long>(n.digits.size())),
+                        '0');
+        if (whole < 19 || all <= (n.negative ? "9223372036854775808" : "9223372036854775807")) {
             stored = n;
             return true;
         }

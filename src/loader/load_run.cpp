@@ -377,11 +377,11 @@ void load_mapper::read_exact_rooms() {
     if ((dbms != "P" && dbms != "Y") ||
         !vyx::read_declared_types(table, x_.target_, c_.catalog.names, cols))
         return;
+    // PostgreSQL's names are exact; MariaDB's are not told apart by case.
     for (int i = 1; i <= x_.col_count_; ++i) {
-        const std::string name =
-            to_lower(unquote_ident(x_.target_, x_.names_[static_cast<size_t>(i)]));
+        const std::string name = unquote_ident(x_.target_, x_.names_[static_cast<size_t>(i)]);
         for (const declared_col& c : cols)
-            if (to_lower(c.name) == name)
+            if (dbms == "P" ? c.name == name : iequals(c.name, name))
                 rooms_[static_cast<size_t>(i)] = exact_room_of(dbms, c.type);
     }
 }
