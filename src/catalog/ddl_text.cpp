@@ -7,6 +7,7 @@
 #include "connect/profile_tables.h"
 #include "core/conn_table.h"
 #include "core/errors.h"
+#include "core/exact_numbers.h"
 #include "core/host.h"
 #include "core/profile_types.h"
 #include "core/sql_lines.h"
@@ -80,6 +81,13 @@ std::string target_column_type(int source_dbnum, int target_dbnum, const col_inf
         length = 28;
         scale = 6;
     }
+    // SQLite's NUMERIC makes a number a REAL of 15 digits where it is no
+    // 64-bit integer: an exact number of more digits from another DBMS is
+    // kept as the text of its digits.
+    if ((type == "NUMERIC" || type == "DECIMAL") && valid_dbnum(source_dbnum) &&
+        valid_dbnum(target_dbnum) && driver_is_sqlite(target_dbnum) &&
+        !driver_is_sqlite(source_dbnum) && !sqlite_keeps_exact(length == 0 ? 1000 : length, scale))
+        return "TEXT";
     // A text of any length: PostgreSQL and SQLite take a varchar without a
     // length as one; elsewhere it would have a length of 1, or none at all
     // (MariaDB), and the target's long text holds it.

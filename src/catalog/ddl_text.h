@@ -37,7 +37,9 @@ std::string gen_tab_ddl(const naming_rules& names, int source_dbnum, int target_
 // decimals psqlODBC reports for it. A text without a length (PostgreSQL's
 // varchar) stays a varchar on PostgreSQL and SQLite, and becomes the
 // target's long text type (its first of ODBC type -1) where a varchar takes
-// a length.
+// a length. An exact number of another DBMS whose digits SQLite's NUMERIC
+// would not keep (sqlite_keeps_exact; no precision counts as many) is a
+// TEXT column on SQLite.
 std::string target_column_type(int source_dbnum, int target_dbnum, const col_info& col,
                                const std::string& type_name);
 

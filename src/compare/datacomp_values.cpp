@@ -12,6 +12,7 @@
 
 #include "core/conn_table.h"
 #include "core/date_time.h"
+#include "core/exact_numbers.h"
 #include "core/files.h"
 #include "core/text_basics.h"
 #include "core/text_helpers.h"
@@ -28,62 +29,6 @@ int sign_of(long long v) {
     return v < 0 ? -1 : (v > 0 ? 1 : 0);
 }
 
-// A number written in decimal, with or without an exponent, held exactly:
-// its value is 0.digits times ten to the power point, digits without
-// leading or trailing zeros (none for zero, which has no sign).
-struct exact_number {
-    bool negative = false;
-    std::string digits;
-    long long point = 0;
-};
-
-bool parse_exact(std::string_view text, exact_number& n) {
-    const std::string_view t = trim_blanks_view(text);
-    std::size_t i = 0;
-    n = exact_number{};
-    if (i < t.size() && (t[i] == '-' || t[i] == '+')) n.negative = t[i++] == '-';
-    long long whole = 0;
-    bool dot = false, any = false;
-    for (; i < t.size(); ++i) {
-        const char c = t[i];
-        if (c == '.' && !dot) {
-            dot = true;
-        } else if (c >= '0' && c <= '9') {
-            n.digits += c;
-            any = true;
-            if (!dot) ++whole;
-        } else {
-            break;
-        }
-    }
-    if (!any) return false;
-    long long exponent = 0;
-    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
-        ++i;
-        bool minus = false;
-        if (i < t.size() && (t[i] == '-' || t[i] == '+')) minus = t[i++] == '-';
-        if (i == t.size()) return false;
-        for (; i < t.size(); ++i) {
-            if (t[i] < '0' || t[i] > '9') return false;
-            // Beyond any exponent a number of ours can have: held, not wrapped.
-            if (exponent < 1000000000) exponent = exponent * 10 + (t[i] - '0');
-        }
-        if (minus) exponent = -exponent;
-    }
-    if (i != t.size()) return false;
-    const std::size_t lead = std::min(n.digits.find_first_not_of('0'), n.digits.size());
-    n.digits.erase(0, lead);
-    whole -= static_cast<long long>(lead);
-    const std::size_t last = n.digits.find_last_not_of('0');
-    n.digits.resize(last == std::string::npos ? 0 : last + 1);
-    if (n.digits.empty()) {
-        n.negative = false;  // -0 is 0
-        return true;
-    }
-    n.point = whole + exponent;
-    return true;
-}
-
 // Two numbers as their drivers gave them, in the order compare_exact gives
 // their texts (the shortest that read back as them; -0 is 0): no_order
 // when that needs the texts (no number on a side, numbers of two kinds, an
@@ -96,19 +41,6 @@ int order_of_numbers(const native_value& a, const native_value& b) {
         return a.integer < b.integer ? -1 : (a.integer > b.integer ? 1 : 0);
     if (!std::isfinite(a.real) || !std::isfinite(b.real)) return no_order;
     return a.real < b.real ? -1 : (a.real > b.real ? 1 : 0);
-}
-
-int compare_exact(const exact_number& a, const exact_number& b) {
-    const int sa = a.digits.empty() ? 0 : (a.negative ? -1 : 1);
-    const int sb = b.digits.empty() ? 0 : (b.negative ? -1 : 1);
-    if (sa != sb) return sa < sb ? -1 : 1;
-    if (sa == 0) return 0;
-    int magnitude = 0;
-    if (a.point != b.point)
-        magnitude = a.point < b.point ? -1 : 1;
-    else if (int c = a.digits.compare(b.digits))
-        magnitude = c < 0 ? -1 : 1;
-    return sa * magnitude;
 }
 
 // Type names compared without regard to case, as the databases write them.
@@ -268,7 +200,18 @@ int same_numbers(const std::string& a, const std::string& b, value_class k1, val
         if (!parse_float(a, x) || !parse_float(b, y)) return -1;
         return same_float(x, y) ? 1 : 0;
     }
-    if (k1 == value_class::double_float || k2 == value_class::double_float) {
+    const bool float1 = k1 == value_class::double_float, float2 = k2 == value_class::double_float;
+    if (float1 != float2) {
+        // An exact number and a double (a copy in a REAL column): the same
+        // when the double is that number as its clients show it, the
+        // shortest text that reads back as it. A number of more digits than
+        // the double kept is another number, however near.
+        double d = 0;
+        exact_number x, y;
+        if (parse_float(float1 ? a : b, d) && parse_exact(float1 ? b : a, x))
+            return exact_of_double(d, y) && compare_exact(x, y) == 0 ? 1 : 0;
+    }
+    if (float1 || float2) {
         double x = 0, y = 0;
         if (!parse_float(a, x) || !parse_float(b, y)) return -1;
         return same_float(x, y) ? 1 : 0;

@@ -261,7 +261,9 @@ bool load_mapper::map_row(load_row& r, std::string& refused) {
         for (int i = 1; i <= x_.col_count_; ++i) {
             parm_value& v = r.values[static_cast<size_t>(i)];
             t.form = forms_[static_cast<size_t>(i)];
-            if (v.is_null || t.form == target_form::plain ||
+            const exact_room& room = rooms_[static_cast<size_t>(i)];
+            t.room = room.what == exact_room::kind::any ? nullptr : &room;
+            if (v.is_null || (t.form == target_form::plain && !t.room) ||
                 (v.from_file && t.form != target_form::timestamp))
                 continue;
             if (!r.text_cols.empty()) {

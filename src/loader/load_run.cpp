@@ -47,6 +47,7 @@
 #include "loader/load_source.h"
 #include "loader/load_spec.h"
 #include "loader/load_text.h"
+#include "loader/load_types.h"
 #include "odbc/columns.h"
 #include "odbc/exact_values.h"
 #include "odbc/fetch.h"
@@ -376,6 +377,7 @@ void load_mapper::read_columns() {
     }
     read_declared_types();
     read_byte_columns();
+    read_exact_rooms();
     read_value_limit();
 }
 
@@ -396,6 +398,34 @@ void load_mapper::read_declared_types() {
             const col_info& ci = columns.cols[static_cast<size_t>(j)];
             if (to_lower(ci.col_name) == name) declared_[static_cast<size_t>(i)] = ci.col_type;
         }
+    }
+}
+
+// What each target column keeps of an exact number, from its type as the
+// target's catalog declares it (the driver describes PostgreSQL's numeric
+// without a precision as numeric(28,6), and SQLite's columns as doubles).
+void load_mapper::read_exact_rooms() {
+    rooms_.assign(static_cast<size_t>(x_.col_count_) + 1, exact_room{});
+    const std::string& dbms = dbms_of(x_.target_);
+    load_options table;
+    table.source = "T";
+    table.fromtab = o_.tab;
+    std::vector<declared_col> cols;
+    if (dbms == "?") {
+        for (int i = 1; i <= x_.col_count_; ++i)
+            if (const std::optional<std::string>& d = declared_[static_cast<size_t>(i)])
+                rooms_[static_cast<size_t>(i)] = exact_room_of(dbms, *d);
+        return;
+    }
+    if ((dbms != "P" && dbms != "Y") ||
+        !vyx::read_declared_types(table, x_.target_, c_.catalog.names, cols))
+        return;
+    // PostgreSQL's names are exact; MariaDB's are not told apart by case.
+    for (int i = 1; i <= x_.col_count_; ++i) {
+        const std::string name = unquote_ident(x_.target_, x_.names_[static_cast<size_t>(i)]);
+        for (const declared_col& c : cols)
+            if (dbms == "P" ? c.name == name : iequals(c.name, name))
+                rooms_[static_cast<size_t>(i)] = exact_room_of(dbms, c.type);
     }
 }
 

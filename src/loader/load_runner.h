@@ -43,6 +43,7 @@
 #include <vector>
 
 #include "connect/reader_connection.h"
+#include "core/exact_numbers.h"
 #include "core/state.h"
 #include "core/text_basics.h"
 #include "exec/do_sql.h"
@@ -252,6 +253,7 @@ class load_mapper : load_phase {
     void read_keys();
     void read_columns();
     void read_byte_columns();
+    void read_exact_rooms();
     void read_declared_types();
     void read_value_limit();
     void find_key_positions();
@@ -283,6 +285,9 @@ class load_mapper : load_phase {
     // The target column's declared type, as the catalog gives it (1-based;
     // none where it is not known).
     std::vector<std::optional<std::string>> declared_{std::nullopt};
+    // What the target column keeps of an exact number (1-based): a value
+    // it would store as another number is refused with its row.
+    std::vector<exact_room> rooms_{exact_room{}};
     // The numbers of the source that go to the target column as those
     // numbers, not as their texts (1-based; see number_uptake_of).
     std::vector<number_uptake> numbers_{number_uptake::none};

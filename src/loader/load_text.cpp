@@ -14,6 +14,7 @@
 #include "core/conn_lookup.h"
 #include "core/conn_table.h"
 #include "core/dirs.h"
+#include "core/exact_numbers.h"
 #include "core/external_editor.h"
 #include "core/files.h"
 #include "core/host.h"
@@ -359,15 +360,19 @@ void classify_value(std::string& value, std::string& cls, int& width, int& scale
 std::string file_col_type(const std::string& dbms_type, const std::string& cls, int width,
                           int scale) {
     const std::string& d = dbms_type;
-    // PostgreSQL knows neither DOUBLE nor DATETIME: whole numbers become
-    // BIGINT (exact), dates DATE and TIMESTAMP.
-    if (d == "P" && cls == "N" && scale == 0 && width >= 5)
+    // Whole numbers become BIGINT or a decimal, which keep every digit (a
+    // DOUBLE keeps 15 of them); PostgreSQL knows neither DOUBLE nor
+    // DATETIME: dates become DATE and TIMESTAMP there.
+    if ((d == "P" || d == "Y") && cls == "N" && scale == 0 && width >= 5)
         return width <= 18 ? "BIGINT" : "DECIMAL(" + std::to_string(width) + ",0)";
     if (d == "P" && (cls == "D" || cls == "S")) return cls == "D" ? "DATE" : "TIMESTAMP";
     // SQLite keeps a value by the affinity of its column's type: under
     // DECIMAL (numeric affinity) a whole real such as 8.0 is stored as the
     // integer 8, under DOUBLE (real affinity) a whole number becomes a real.
-    if (d == "?" && cls == "N") return scale > 0 ? "REAL" : width <= 18 ? "INTEGER" : "NUMERIC";
+    // A number of more digits than a 64-bit integer or a REAL keeps is kept
+    // as its text.
+    if (d == "?" && cls == "N")
+        return !sqlite_keeps_exact(width + scale, scale) ? "TEXT" : scale > 0 ? "REAL" : "INTEGER";
     if (cls == "N" && scale == 0) return width < 5 ? "INTEGER" : d == "M" ? "DECIMAL" : "DOUBLE";
     if (cls == "N") {
         if (d == "A") return "NUMBER";

@@ -8,6 +8,7 @@
 #include "catalog/grid_fill.h"
 #include "catalog/sysq_run.h"
 #include "core/conn_table.h"
+#include "core/exact_numbers.h"
 #include "core/text_basics.h"
 #include "loader/load_options.h"
 #include "odbc/fetch.h"
@@ -384,9 +385,13 @@ std::string sqlite_type(const classified& c) {
         // larger integer a REAL of 15 digits: the text keeps its digits.
         case value_class::unsigned64:
             return "TEXT";
+        // A NUMERIC column makes a number a REAL of 15 digits where it is no
+        // 64-bit integer: a declared precision past that, or none, is kept
+        // as the text of its digits.
         case value_class::exact:
+            return sqlite_keeps_exact(c.length, c.scale) ? "NUMERIC" : "TEXT";
         case value_class::exact_any:
-            return "NUMERIC";
+            return "TEXT";
         case value_class::bytes:
             return "BLOB";
         case value_class::boolean:
@@ -402,6 +407,38 @@ std::string sqlite_type(const classified& c) {
 }
 
 }  // namespace
+
+exact_room exact_room_of(const std::string& dbms, const std::string& type) {
+    exact_room room;
+    room.type = trim_blanks(type);
+    const classified c = classify(dbms, parts_of(type));
+    if (dbms == "?") {
+        // SQLite's INTEGER and NUMERIC affinity (its REAL keeps what a
+        // double keeps, as a float column does).
+        if (c.cls == value_class::int64 || c.cls == value_class::exact_any)
+            room.what = exact_room::kind::sqlite_number;
+        return room;
+    }
+    switch (c.cls) {
+        // An integer column rounds a number's decimals away (MariaDB's
+        // without a word); its range the server checks.
+        case value_class::int16:
+        case value_class::int32:
+        case value_class::int64:
+        case value_class::unsigned64:
+            room.what = exact_room::kind::decimal;
+            return room;
+        // PostgreSQL's numeric(p,s) and MariaDB's decimal(p,s) round a
+        // number of more decimals to their scale.
+        case value_class::exact:
+            room.what = exact_room::kind::decimal;
+            room.precision = c.length;
+            room.scale = c.scale;
+            return room;
+        default:
+            return room;
+    }
+}
 
 bool read_declared_types(const load_options& o, int src, const naming_rules& rules,
                          std::vector<declared_col>& cols) {

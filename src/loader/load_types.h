@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/exact_numbers.h"
 #include "loader/load_options.h"
 #include "sqltext/naming_rules.h"
 
@@ -36,5 +37,11 @@ bool read_declared_types(const load_options& options, int src, const naming_rule
 // known here (the caller translates through the profiles then).
 std::string holding_type(const std::string& from_dbms, const std::string& type,
                          const std::string& to_dbms, std::string& why);
+
+// What a column of DBMS dbms (a DBMS type code) declared type keeps of an
+// exact number: a decimal's precision and scale, an integer's whole
+// numbers, SQLite's INTEGER and NUMERIC affinity; any number for every
+// other type (a float column keeps what a float keeps).
+exact_room exact_room_of(const std::string& dbms, const std::string& type);
 
 }  // namespace vyx

@@ -66,6 +66,8 @@ target_form form_of_column(int sql_type, exact_read read) {
 }
 
 std::string fit_value(parm_value& v, const value_target& t) {
+    if (t.room && !v.binary)
+        if (std::string why = exact_change(v.text, *t.room); !why.empty()) return why;
     switch (t.form) {
         case target_form::plain:
             return {};

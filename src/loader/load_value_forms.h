@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "core/exact_numbers.h"
 #include "odbc/exact_values.h"
 #include "odbc/parameters.h"
 
@@ -33,6 +34,9 @@ struct value_target {
     // ("yyyy-mm-dd hh:mm:ss[.f]"), false when the server cannot say. A
     // timestamp that comes with its zone then goes as that time.
     const std::function<bool(const std::string& utc, std::string& wall)>* session_clock = nullptr;
+    // What the column keeps of an exact number: a number it would store as
+    // another is refused (exact_change).
+    const exact_room* room = nullptr;
 };
 
 // Puts v (not NULL, not in a file) in the form t takes. "" when done, else

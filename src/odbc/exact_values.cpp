@@ -22,6 +22,7 @@ exact_read exact_read_of(const std::string& dbms, int sql_type, bool is_unsigned
     // non-number): only an integer's range depends on it.
     if (integer && is_unsigned) return exact_read::digits;
     if (dbms == "P" && type_name == "money") return exact_read::money;
+    if (dbms == "P" && type_name == "uuid") return exact_read::uuid;
     // MariaDB Connector/ODBC describes BIT(n) for n > 1 as BINARY of n
     // (bits, not bytes) named "bit", and BIT(1) as SQL_BIT: both hold a
     // number of n bits, which its text of the bytes would not show.
@@ -43,6 +44,11 @@ int exact_sql_type(exact_read form, int sql_type) {
         default:
             return sql_type;
     }
+}
+
+void uuid_server_text(std::string& text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'F') c = static_cast<char>(c - 'A' + 'a');
 }
 
 bool money_layout_of(std::string_view one, money_layout& layout) {

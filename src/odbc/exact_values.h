@@ -6,7 +6,8 @@
 // signed record, 4294967295 read as -1); PostgreSQL's money as its text,
 // made a plain decimal (its driver describes it as a FLOAT, and a double
 // keeps 15 or 16 digits of its 19); MariaDB's BIT(n) as its n binary digits
-// (its driver hands over the bytes of the number).
+// (its driver hands over the bytes of the number); PostgreSQL's uuid in the
+// lower case its server writes.
 //
 // Pure functions: no driver call.
 #include <cstdint>
@@ -21,6 +22,7 @@ enum class exact_read : std::uint8_t {
     digits,   // an unsigned integer: the driver's text of it
     money,    // a currency amount: the server's text, made a plain decimal
     bits,     // a bit string: its binary digits
+    uuid,     // a PostgreSQL uuid: its text in lower case, as the server writes it
 };
 
 // The form for a column that the driver of DBMS dbms (a DBMS type code)
@@ -56,6 +58,11 @@ bool plain_money_text(std::string& value, const money_layout& layout);
 // bits binary digits: the bytes 0x15 of a BIT(5) are "10101". A value of
 // fewer bytes than the bits need is read as the number it is.
 std::string bit_digits(std::string_view bytes, int bits);
+
+// A uuid's text as PostgreSQL writes it: psqlODBC gives its hexadecimal
+// digits in upper case ("A0EEBC99-..."), psql and the server's own casts in
+// lower case, which a copy to a text column or a compare with one keeps.
+void uuid_server_text(std::string& text);
 
 // Binary digits ("10101") as the fewest bytes that hold them, the last
 // digit in the low bit of the last byte; false for a text of other

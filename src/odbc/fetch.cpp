@@ -334,6 +334,7 @@ int convert_row(int dbnum, statement& st, int column_count, std::string& err_tex
             }
             if (kind == value_kind::text && col.read == exact_read::money)
                 plain_money_text(v, col.money);
+            if (kind == value_kind::text && col.read == exact_read::uuid) uuid_server_text(v);
             continue;
         }
         if (col.record_or_text && !record_holds_value(col)) {
@@ -367,6 +368,7 @@ int convert_row(int dbnum, statement& st, int column_count, std::string& err_tex
                                          conn.ts_style == "A", o.keep_zones);
                 if (o.display && col.shown_scale > 0) pad_to_scale(v, col.shown_scale);
                 if (col.read == exact_read::money) plain_money_text(v, col.money);
+                if (col.read == exact_read::uuid) uuid_server_text(v);
                 char_value = col.text_of == col_kind::unbound;
                 break;
             case col_kind::i32:

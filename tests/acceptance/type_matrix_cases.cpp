@@ -519,12 +519,6 @@ const named_loss named_losses[] = {
     {"tn", "5", every_path, "S", "PM", "the SQLite driver cuts a text at its NUL"},
     {"tx", "1", csv_load, "SPM", "SPM",
      "the export option remlf, on by default, makes line breaks blanks (the log says so)"},
-    {"nb", "12", load_created, "PM", "S",
-     "TABCREATE makes numeric(38,10) a SQLite NUMERIC column, which keeps 15 digits"},
-    {"mo", "124", load_created, "M", "S",
-     "TABCREATE makes decimal(19,2) a SQLite NUMERIC column, which keeps 15 digits"},
-    {"u8", "14", load_created, "P", "S",
-     "TABCREATE makes numeric(20) a SQLite NUMERIC column, which keeps 15 digits"},
     {"tt", "124", load_created, "P", "M",
      "TABCREATE makes a timestamptz a MariaDB text (a DATETIME holds no zone): the text keeps "
      "PostgreSQL's offset, which MariaDB's date functions do not read"},

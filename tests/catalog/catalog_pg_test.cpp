@@ -217,14 +217,19 @@ TEST_F(catalog_pg, an_unconstrained_numeric_keeps_no_precision_in_the_list_and_t
 
     // Another database gives a bare NUMERIC a precision of its own (MariaDB
     // DECIMAL(10,0)): there the column keeps the size the driver reports.
+    // SQLite's NUMERIC keeps 15 digits of a number with decimals: a column
+    // of 28 digits is a TEXT there, which keeps them; the narrower ones keep
+    // their sizes.
     connect_sqlite(2, "lite");
     const std::string lite =
         gen_tab_ddl(user_naming_rules(), 1, 2, slot.cols, "amounts", "Table ", false, false);
-    std::size_t sized = 0;
-    for (std::size_t at = lite.find("(28,6)"); at != std::string::npos;
-         at = lite.find("(28,6)", at + 1))
-        ++sized;
-    EXPECT_EQ(sized, 3u) << lite;
+    std::size_t texts = 0;
+    for (std::size_t at = lite.find(" TEXT,"); at != std::string::npos;
+         at = lite.find(" TEXT,", at + 1))
+        ++texts;
+    EXPECT_EQ(texts, 3u) << lite;
+    EXPECT_NE(lite.find("(10,2)"), std::string::npos) << lite;
+    EXPECT_NE(lite.find("(12)"), std::string::npos) << lite;
 }
 
 }  // namespace

@@ -1,0 +1,62 @@
+#pragma once
+// Numbers written in decimal, held exactly: reading one from its text,
+// comparing two, and what a column of a declared exact type keeps of one
+// (how many digits and decimals, or SQLite's numeric affinity, which makes
+// a text a REAL where it is no 64-bit integer).
+//
+// Pure functions of their arguments.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vyx {
+
+// A number's value: 0.digits times ten to the power point, digits without
+// leading or trailing zeros (none for zero, which has no sign).
+struct exact_number {
+    bool negative = false;
+    std::string digits;
+    long long point = 0;
+
+    // The digits before the point and after it (both 0 for zero).
+    long long whole_digits() const;
+    long long decimals() const;
+};
+
+// The number a text writes in decimal, with or without an exponent ("-1.50",
+// "+.5", "1e-300"); false for any other text (NaN, an infinity, words).
+bool parse_exact(std::string_view text, exact_number& n);
+
+// -1, 0 or 1 as a is below, equal to or above b.
+int compare_exact(const exact_number& a, const exact_number& b);
+
+// The number a double is, as the shortest text that reads back as it: the
+// value a client of the database shows of it. False for an infinity or
+// NaN.
+bool exact_of_double(double value, exact_number& n);
+
+// What a column keeps of an exact number.
+struct exact_room {
+    enum class kind : std::uint8_t {
+        any,            // every number as it is given (or the column is no number column)
+        decimal,        // at most scale decimals and precision digits (precision 0: any)
+        sqlite_number,  // SQLite's INTEGER or NUMERIC affinity
+    };
+    kind what = kind::any;
+    long precision = 0;
+    long scale = 0;
+    std::string type;  // the column's type as declared, for messages
+};
+
+// Whether a SQLite column of numeric affinity keeps every number of a
+// declared precision and scale: it keeps a 64-bit integer, and a REAL's
+// 15 significant digits.
+bool sqlite_keeps_exact(long precision, long scale);
+
+// "" when a column of room keeps the number text is as that number (or text
+// is no number, which the database then takes or refuses itself); else why
+// it would not, in the words of the error file ("is 1.25, which has more
+// decimals than ...").
+std::string exact_change(std::string_view text, const exact_room& room);
+
+}  // namespace vyx
