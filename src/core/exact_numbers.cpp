@@ -114,25 +114,26 @@ std::string exact_change(std::string_view text, const exact_room& room) {
     if (room.what == exact_room::kind::any) return {};
     exact_number n;
     if (!parse_exact(text, n)) return {};
-    const std::string shown(trim_blanks_view(text));
+    // Made only for a refusal: most values fit.
+    const auto shown = [&text] { return std::string(trim_blanks_view(text)); };
     if (room.what == exact_room::kind::decimal) {
         if (n.decimals() > room.scale)
-            return "is " + shown + ", which has more decimals than the " +
+            return "is " + shown() + ", which has more decimals than the " +
                    std::to_string(room.scale) + " of its type " + room.type;
         if (room.precision > 0 && n.whole_digits() > room.precision - room.scale)
-            return "is " + shown + ", which has more digits before the point than the " +
+            return "is " + shown() + ", which has more digits before the point than the " +
                    std::to_string(room.precision - room.scale) + " of its type " + room.type;
         return {};
     }
     exact_number stored;
     if (!sqlite_stored(text, n, stored))
-        return "is " + shown + ", which SQLite would store in a column of type " + room.type +
+        return "is " + shown() + ", which SQLite would store in a column of type " + room.type +
                " as an infinity";
     if (compare_exact(n, stored) == 0) return {};
     char made[64];
     const std::string t(trim_blanks_view(text));
     const auto end = std::to_chars(made, made + sizeof made, std::strtod(t.c_str(), nullptr));
-    return "is " + shown + ", which SQLite would store in a column of type " + room.type +
+    return "is " + shown() + ", which SQLite would store in a column of type " + room.type +
            " as the floating-point number " +
            std::string(made, static_cast<std::size_t>(end.ptr - made));
 }
