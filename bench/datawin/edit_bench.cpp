@@ -36,6 +36,7 @@
 #include "datawin/grid_changes.h"
 #include "exec/do_sql.h"
 #include "odbc/prepare.h"
+#include "odbc/statement.h"
 #include "odbc/transactions.h"
 #include "odbc/wait.h"
 #include "support/bench_util.h"
@@ -71,6 +72,8 @@ double edit_path(long rows, bool on_caller) {
     vyx::batch_mode = on_caller;
     std::optional<vyx::calls_on_caller> here;
     if (on_caller) here.emplace();
+    // As a paste over the rows keeps its statement handle from row to row.
+    vyx::statement_spare spare;
     auto start = clock_type::now();
     if (!vyx::set_tran_mode(1, "ON", false).empty()) die("no transaction mode");
     for (std::int32_t r = 1; r <= grid.row_count(); ++r) {
@@ -85,6 +88,7 @@ double edit_path(long rows, bool on_caller) {
         req.updtype = "update";
         req.count_sql = count;
         req.key_is_db = true;
+        req.spare = &spare;
         if (!vyx::apply_changes(req)) die("update failed at row " + std::to_string(r));
     }
     if (!vyx::do_commit(1, false, false).empty()) die("commit failed");
