@@ -6,8 +6,13 @@
 // ODBC loop in one transaction, and, on the servers, against the DBMS's own
 // client running a script of the same UPDATEs, one statement a row, in one
 // transaction (psql -f, the mariadb client's source): the floor of one round
-// trip a row on this machine. Three rounds in which the three take turns;
-// medians. Nothing is asserted.
+// trip a row on this machine. Beside them, the same edit path with its
+// driver calls made on the calling thread, as a batch run makes them
+// (calls_on_caller): the window's path hands each call to a worker thread
+// so that the window stays alive and Esc can cancel, two thread wake-ups a
+// row, and the difference between the two figures is what that hand-off
+// costs. Three rounds in which the four take turns; medians. Nothing is
+// asserted.
 //
 // Usage: edit_bench [rows]   (PostgreSQL too when VYX_TEST_PG is set,
 //                             MariaDB when VYX_TEST_MARIADB is)
@@ -20,16 +25,20 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/conn_table.h"
 #include "core/host.h"
+#include "core/state.h"
 #include "datawin/apply_changes.h"
 #include "datawin/grid_changes.h"
 #include "exec/do_sql.h"
 #include "odbc/prepare.h"
+#include "odbc/statement.h"
 #include "odbc/transactions.h"
+#include "odbc/wait.h"
 #include "support/bench_util.h"
 
 namespace {
@@ -41,8 +50,9 @@ void exec(const std::string& sql) {
     if (!err.empty()) die(sql + ": " + err);
 }
 
-// The grid's edit path over every row; seconds.
-double edit_path(long rows) {
+// The grid's edit path over every row; seconds. on_caller: the driver calls
+// run on this thread instead of a worker's.
+double edit_path(long rows, bool on_caller) {
     vyx::platform::grid_model grid;
     vyx::sql_call c = vyx::new_sql_call(1, "select id, v from vyx_edit_bench order by id", "Y",
                                         vyx::no_row_limit, vyx::fetch_rows);
@@ -59,11 +69,18 @@ double edit_path(long rows) {
     std::string missing;
     vyx::find_key_columns(key, grid, missing);
     const vyx::edit_source src{key, grid, cols};
+    vyx::batch_mode = on_caller;
+    std::optional<vyx::calls_on_caller> here;
+    if (on_caller) here.emplace();
+    // As a paste over the rows keeps its statement handle from row to row.
+    vyx::statement_spare spare;
     auto start = clock_type::now();
     if (!vyx::set_tran_mode(1, "ON", false).empty()) die("no transaction mode");
     for (std::int32_t r = 1; r <= grid.row_count(); ++r) {
         const std::string where = vyx::gen_where(src, r);
-        grid.set_cell(r, 2, std::to_string(r * 7));
+        // Values of their own: MariaDB counts an UPDATE that changes nothing
+        // as no row, which the edit path reports as a row not found.
+        grid.set_cell(r, 2, std::to_string(r * (on_caller ? 11 : 7)));
         std::string count;
         vyx::change_request req;
         req.dbnum = 1;
@@ -71,11 +88,15 @@ double edit_path(long rows) {
         req.updtype = "update";
         req.count_sql = count;
         req.key_is_db = true;
+        req.spare = &spare;
         if (!vyx::apply_changes(req)) die("update failed at row " + std::to_string(r));
     }
     if (!vyx::do_commit(1, false, false).empty()) die("commit failed");
     vyx::set_tran_mode(1, "OFF", false);
-    return seconds(start);
+    const double secs = seconds(start);
+    here.reset();
+    vyx::batch_mode = false;
+    return secs;
 }
 
 // The same UPDATEs prepared once, one transaction; seconds.
@@ -136,9 +157,10 @@ void bench_driver(const char* driver, const char* dbms_type, const std::string& 
     exec("create table vyx_edit_bench (id integer primary key, v integer)");
     exec(fill);
     SQLHDBC raw = connect(cs);
-    std::vector<double> ours, peer, native;
+    std::vector<double> ours, here, peer, native;
     for (int round = 0; round < 3; ++round) {
-        ours.push_back(edit_path(rows));
+        ours.push_back(edit_path(rows, false));
+        here.push_back(edit_path(rows, true));
         peer.push_back(raw_loop(raw, rows));
         if (double n = native_client(dbms_type, cs, dir, rows, round); n > 0) native.push_back(n);
     }
@@ -147,6 +169,8 @@ void bench_driver(const char* driver, const char* dbms_type, const std::string& 
         "%s, %ld rows: edit path %.0f rows/s (goal >= 5000; median of 3), prepared ODBC loop "
         "%.0f rows/s, ratio %.2f",
         driver, rows, rows / o, rows / p, o / p);
+    std::printf("; driver calls on the calling thread: %.0f rows/s, ratio %.2f",
+                rows / median(here), median(here) / p);
     if (!native.empty()) {
         const double n = median(native);
         std::printf("; its own client, one UPDATE a row: %.0f rows/s, ratio %.2f", rows / n, o / n);

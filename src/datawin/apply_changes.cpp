@@ -58,6 +58,7 @@ bool run_change(const change_request& r, const std::string& stem, const std::str
     c.status = r.status;
     c.abort = r.abort;
     c.write_history = hist_from_inline_edit;
+    c.stmt_spare = r.spare;
     // The statement runs once: executed directly, it needs no prepared plan
     // on the server (psqlODBC prepares a named plan for SQLPrepare and
     // deallocates it when the statement is freed, a round trip of its own).

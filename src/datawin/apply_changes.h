@@ -16,6 +16,8 @@
 
 namespace vyx {
 
+class statement_spare;
+
 struct change_request {
     int dbnum = 0;
     std::string sql;        // the change; empty: nothing to do
@@ -28,6 +30,10 @@ struct change_request {
     abort_button abort;
     // Undoes the pending changes of the row (the grid's old values back).
     std::function<void()> bypass;
+    // A command that changes many rows keeps the statement handle of one
+    // row's change for the next (allocating a handle costs the PostgreSQL
+    // driver about as much as running the UPDATE); none: a handle a change.
+    statement_spare* spare = nullptr;
 };
 
 // True when the change was made (or there was nothing to do); false when it

@@ -21,6 +21,7 @@
 #include "datawin/generated_key.h"
 #include "exec/internal_query.h"
 #include "odbc/fetch.h"
+#include "odbc/statement.h"
 #include "platform/grid_table_view.h"
 #include "platform/grid_value.h"
 #include "platform/grid_widget.h"
@@ -337,7 +338,7 @@ void data_editor::end_row(std::int32_t row) {
 }
 
 bool data_editor::apply(const std::string& sql, const std::string& type, bool prompt,
-                        const std::string& count_sql, bool cancel_rc) {
+                        const std::string& count_sql, bool cancel_rc, statement_spare* spare) {
     change_request r;
     r.dbnum = w_.data_display_window_dbnum;
     r.sql = sql;
@@ -349,6 +350,7 @@ bool data_editor::apply(const std::string& sql, const std::string& type, bool pr
     r.status = &w_.status_bar();
     r.abort = [this](bool on) { w_.enable_abort(on); };
     r.bypass = [this] { edit_bypass(); };
+    r.spare = spare;
     return apply_changes(r);
 }
 
@@ -540,7 +542,7 @@ void data_editor::on_escape() {
 
 // ---- Deleting rows ----
 
-bool data_editor::delete_row(std::int32_t row) {
+bool data_editor::delete_row(std::int32_t row, statement_spare* spare) {
     grid_model& g = grid();
     if (is_newrow(row)) return false;
     if (g.row_tag(row) == pending_tag) {
@@ -554,7 +556,7 @@ bool data_editor::delete_row(std::int32_t row) {
         msgbox("Cannot determine row");
         return false;
     }
-    if (!apply(sql, "delete", confirm_delete, count, true)) return false;
+    if (!apply(sql, "delete", confirm_delete, count, true, spare)) return false;
     g.remove_rows(g.row_of_data_id(g.data_id(row)), 1);
     show_row_count();
     return true;
@@ -580,10 +582,11 @@ void data_editor::delete_rows() {
     std::vector<std::int32_t> ids;
     for (std::int32_t r = top; r <= bottom; ++r)
         if (!g.is_group_row(r)) ids.push_back(g.data_id(r));
+    statement_spare spare;
     for (std::int32_t id : ids)
         if (std::int32_t r = g.row_of_data_id(id)) {
             g.set_current(r, std::max(1, g.current_col()));
-            delete_row(r);
+            delete_row(r, &spare);
         }
     g.clear_selection();
     w_.set_buttons();
@@ -643,6 +646,7 @@ void data_editor::paste_cells() {
                 ").  Do you want this to proceed?",
             msg_buttons::yes_no, msg_answer::no) != msg_answer::yes)
         return;
+    statement_spare spare;
     for (std::size_t i = 0; i < rows; ++i) {
         const std::int32_t row = start_row + static_cast<std::int32_t>(i);
         if (g.is_group_row(row) || is_newrow(row)) continue;
@@ -664,7 +668,7 @@ void data_editor::paste_cells() {
         for (const auto& [col, old] : old_) changed.push_back(col);
         const std::string sql =
             gen_update(source(), row, changed, std::string(g.row_tag(row)), count);
-        if (!apply(sql, "update", confirm_update, count, false)) {
+        if (!apply(sql, "update", confirm_update, count, false, &spare)) {
             if (row_changing()) edit_bypass();
             return;
         }
@@ -710,6 +714,7 @@ void data_editor::paste_new_rows() {
 bool data_editor::apply_new_rows() {
     grid_model& g = grid();
     if (row_changing() && !commit_row()) return false;
+    statement_spare spare;
     for (std::int32_t row = 1; row <= g.row_count(); ++row) {
         if (g.row_tag(row) != pending_tag || is_newrow(row)) continue;
         const std::string sql = gen_insert(source(), row);
@@ -717,7 +722,7 @@ bool data_editor::apply_new_rows() {
             g.remove_rows(row--, 1);  // an empty row holds nothing to write
             continue;
         }
-        if (!apply(sql, "insert", confirm_insert, "", true)) {
+        if (!apply(sql, "insert", confirm_insert, "", true, &spare)) {
             g.set_current(row, std::max(1, g.current_col()));
             return false;
         }

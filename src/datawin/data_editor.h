@@ -29,6 +29,7 @@
 namespace vyx {
 
 class data_display_window;
+class statement_spare;
 
 class data_editor : public QObject {
     Q_OBJECT
@@ -88,14 +89,15 @@ class data_editor : public QObject {
     // Writes the row being changed; false keeps the user in it.
     bool commit_row();
     void end_row(std::int32_t row);
-    bool delete_row(std::int32_t row);
+    // spare: see change_request::spare.
+    bool delete_row(std::int32_t row, statement_spare* spare = nullptr);
     // After an insert: the key the database gave the row (a key column
     // left empty or to the database) read back into its cell.
     void show_generated_key(std::int32_t row);
     // The window's row count without the rows not stored yet.
     void show_row_count();
     bool apply(const std::string& sql, const std::string& type, bool prompt,
-               const std::string& count_sql, bool cancel_rc);
+               const std::string& count_sql, bool cancel_rc, statement_spare* spare = nullptr);
     void on_before_edit(std::int32_t row, std::int32_t col, bool& cancel);
     void on_before_update(std::int32_t row, std::int32_t col, const std::string& text,
                           bool& cancel);
