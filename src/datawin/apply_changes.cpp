@@ -1,5 +1,7 @@
 #include "datawin/apply_changes.h"
 
+#include <cstdlib>
+
 #include "core/conn_table.h"
 #include "core/errors.h"
 #include "core/history_entry.h"
@@ -45,6 +47,19 @@ bool check_unique(const change_request& r) {
     return false;
 }
 
+}  // namespace
+
+std::int32_t rows_reached(int dbnum, bool is_update, std::int32_t count,
+                          const std::string& count_sql, status_text* status,
+                          const abort_button& abort) {
+    if (count != 0 || !is_update || count_sql.empty() || dbms_of(dbnum) != "Y") return count;
+    const query_answer found = disp_colinfo_array(dbnum, count_sql, status, abort, true);
+    if (!found.has_first()) return count;
+    return static_cast<std::int32_t>(std::atoll(found.cell(1, 1).c_str()));
+}
+
+namespace {
+
 bool run_change(const change_request& r, const std::string& stem, const std::string& past) {
     const char kind = r.updtype.empty() ? ' ' : r.updtype[0];
     const bool keyed = kind == 'u' || kind == 'd';
@@ -66,7 +81,9 @@ bool run_change(const change_request& r, const std::string& stem, const std::str
     // its check (do_sql).
     c.exec_direct = true;
     do_sql(c);
-    const std::int32_t count = c.rows_affected;
+    const std::int32_t count =
+        c.ok ? rows_reached(r.dbnum, kind == 'u', c.rows_affected, r.count_sql, r.status, r.abort)
+             : c.rows_affected;
 
     if (c.ok && keyed && count == 0) {
         msgbox("Warning - row could not be " + past + " as could not be found. No row was " +

@@ -40,6 +40,16 @@ struct change_request {
 // was not and the grid must not go on with the row.
 bool apply_changes(const change_request& r);
 
+// The rows a keyed UPDATE reached, from the count the driver gave. MariaDB
+// counts only the rows whose values changed, so an update that sets a row
+// to what it holds already counts none: there the rows its WHERE finds
+// (count_sql, a "select count(*)" of the same WHERE) are counted instead.
+// Nothing changed, so the WHERE finds what the update found. A count that
+// could not be read leaves the driver's.
+std::int32_t rows_reached(int dbnum, bool is_update, std::int32_t count,
+                          const std::string& count_sql, status_text* status,
+                          const abort_button& abort);
+
 // A change on a key the database does not guarantee runs where it can be
 // undone: a savepoint inside the user's transaction, else a transaction of
 // its own. Undone when it goes out of scope without finish(true).

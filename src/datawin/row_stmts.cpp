@@ -241,8 +241,9 @@ bool build_row_update(const row_context& ctx, const std::vector<row_item>& items
         out = row_statement{};
         return false;
     }
-    out.sql = "Update " + sql_object_name(user_naming_rules(), ctx.dbnum, ctx.table) + " Set " +
-              sets + where;
+    const std::string table = sql_object_name(user_naming_rules(), ctx.dbnum, ctx.table);
+    out.sql = "Update " + table + " Set " + sets + where;
+    out.count_sql = "Select count(*) from " + table + where;
     return true;
 }
 
@@ -431,7 +432,10 @@ row_run_result run_row_statement(int dbnum, const row_statement& stmt, row_mode 
     }
     row_run_result r;
     if (keyed) {
-        r = check_rows(c, mode, c.rows_affected, undo.get());
+        r = check_rows(c, mode,
+                       rows_reached(dbnum, mode == row_mode::update, c.rows_affected,
+                                    stmt.count_sql, status, abort),
+                       undo.get());
     } else {
         r.ok = true;
         r.msg = c.msg;

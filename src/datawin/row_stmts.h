@@ -69,6 +69,8 @@ struct row_context {
 // A built statement and the "--vyx parms" lines of its file values.
 struct row_statement {
     std::string sql;
+    // An UPDATE's "select count(*)" of the same WHERE (rows_reached).
+    std::string count_sql;
     std::string parms_lines;  // each ended by CR LF
     struct file_parm {
         int parmno = 0;

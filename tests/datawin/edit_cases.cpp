@@ -116,6 +116,22 @@ TEST_F(grid_edits, an_update_writes_the_changed_cells_by_the_old_key) {
               "Warning - row could not be updated as could not be found. No row was changed.");
 }
 
+// A row set to the values it holds is still the row the key found: MariaDB
+// counts it as no row changed, which must not read as a row gone.
+TEST_F(grid_edits, an_update_to_the_values_the_row_holds_finds_its_row) {
+    fetch("select id, code, name from ed order by id");
+    use_key("ed", {"id"}, true);
+    std::string count;
+    const std::string sql = gen_update(src(), 2, {3}, gen_where(src(), 2), count);
+    const std::size_t told = host_.messages().size();
+    EXPECT_TRUE(apply(sql, "update", count));
+    EXPECT_EQ(status_.text(), "Row updated OK");
+    EXPECT_EQ(host_.messages().size(), told);
+    run("delete from ed where id = 6");
+    EXPECT_FALSE(apply(sql, "update", count));
+    EXPECT_EQ(status_.text(), "No row was updated");
+}
+
 TEST_F(grid_edits, a_key_that_is_not_unique_changes_nothing) {
     fetch("select grp, name from nokey order by name");
     use_key("nokey", {"grp"}, false);

@@ -114,6 +114,20 @@ TEST_F(row_statements, update_addresses_the_row_as_loaded_and_quotes_the_value) 
               "Warning - row could not be updated as could not be found. No row was changed.");
 }
 
+TEST_F(row_statements, an_update_to_the_values_the_row_holds_finds_its_row) {
+    fetch("select id, name, amount from rw order by id", "rw");
+    row_snapshot s = load(1, row_mode::update);
+    item(s, "id").tick = true;
+    item(s, "name").upd = true;  // "Smith", as it is
+    row_statement st;
+    std::string err;
+    ASSERT_TRUE(build_row_update(ctx_, s.items, st, err)) << err;
+    row_run_result r = run_row_statement(1, st, row_mode::update, &status_, {});
+    EXPECT_TRUE(r.ok) << r.msg;
+    EXPECT_EQ(r.rows, 1);
+    EXPECT_EQ(value_of("select name from rw where id = 1"), "Smith");
+}
+
 TEST_F(row_statements, a_change_that_hits_more_than_one_row_is_undone) {
     fetch("select grp, name from rwdup", "rwdup");
     for (row_mode mode : {row_mode::update, row_mode::del}) {
