@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "core/conn_table.h"
 #include "core/options.h"
@@ -227,8 +230,11 @@ TEST_F(row_statements, a_new_row_starts_with_the_defaults_and_is_inserted) {
 }
 
 TEST_F(row_statements, a_value_from_a_file_is_sent_as_the_file) {
-    // A path holding "," and "=" still reads back from its parameter line.
-    const std::string dir = std::filesystem::temp_directory_path() / "vyx row,a=b";
+    // A path holding "," and "=" still reads back from its parameter line
+    // (a folder of this process's own: the programs of each DBMS run side
+    // by side).
+    const std::string dir =
+        std::filesystem::temp_directory_path() / ("vyx row,a=b " + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string path = dir + "/value.txt";
     std::ofstream(path, std::ios::binary) << "from the file, with = and 'quotes'";
