@@ -36,6 +36,11 @@ const result_col* edit_result_col(const edit_source& src, std::int32_t grid_col)
     return result_col_of(src.grid, src.cols, grid_col);
 }
 
+std::string held_value(const platform::grid_model& grid, std::int32_t row, std::int32_t col) {
+    const std::string_view whole = grid.cell_whole_value(row, col);
+    return std::string(whole.empty() ? grid.cell(row, col) : whole);
+}
+
 bool typed_null(const std::string& text) {
     return is_null_text(text) || (!null_text.empty() && text == null_text);
 }
@@ -65,7 +70,7 @@ std::string gen_where(const edit_source& src, std::int32_t row) {
         const std::int32_t col =
             grid_col_of_key(src.grid, src.key.key_cols[static_cast<std::size_t>(i)]);
         if (col == 0) return "";
-        const std::string text{src.grid.cell(row, col)};
+        const std::string text = held_value(src.grid, row, col);
         const bool null = src.grid.cell_null(row, col);
         if (!where.empty()) where += " AND ";
         const std::string name = quote_raw_name(user_naming_rules(), src.key.dbnum,
@@ -88,8 +93,7 @@ std::string gen_update(const edit_source& src, std::int32_t row,
     std::string items;
     for (std::int32_t col : grid_cols)
         items = append_sep(
-            items,
-            gen_upd(src, col, std::string(src.grid.cell(row, col)), src.grid.cell_null(row, col)),
+            items, gen_upd(src, col, held_value(src.grid, row, col), src.grid.cell_null(row, col)),
             ", ");
     const naming_rules names = user_naming_rules();
     const std::string table = sql_object_name(names, src.key.dbnum, src.key.upd_table);
@@ -108,7 +112,7 @@ std::string gen_delete(const edit_source& src, const std::string& where, std::st
 std::string gen_insert(const edit_source& src, std::int32_t row) {
     std::string names, values;
     for (std::int32_t col = 1; col <= src.grid.col_count(); ++col) {
-        const std::string text{src.grid.cell(row, col)};
+        const std::string text = held_value(src.grid, row, col);
         const bool null = src.grid.cell_null(row, col);
         if (!null && (text.empty() || text == auto_marker)) continue;
         names = append_sep(

@@ -43,6 +43,11 @@ struct edit_source {
 const result_col* result_col_of(const platform::grid_model& grid,
                                 const std::vector<result_col>& cols, std::int32_t grid_col);
 const result_col* edit_result_col(const edit_source& src, std::int32_t grid_col);
+// The value a cell holds: the whole value behind a cell that shows only
+// its start (a binary value cut for display, bytes shown as characters),
+// else the cell's text. Every statement that writes or finds a row reads
+// its cells so.
+std::string held_value(const platform::grid_model& grid, std::int32_t row, std::int32_t col);
 // A typed value is NULL when it is "NULL" (any case), "(null)" or the
 // configured null display text.
 bool typed_null(const std::string& text);

@@ -295,8 +295,7 @@ row_snapshot load_row_items(int dbnum, const platform::grid_model& grid, std::in
         if (has_row) {
             // A binary value the grid shows cut is taken whole, so that no
             // statement of this window writes or compares the cut text.
-            const std::string_view whole = grid.cell_whole_value(row, col.grid_col);
-            item.fetched = std::string(whole.empty() ? grid.cell(row, col.grid_col) : whole);
+            item.fetched = held_value(grid, row, col.grid_col);
             item.fetched_null = grid.cell_null(row, col.grid_col);
         }
         if (fresh) {

@@ -495,10 +495,20 @@ TEST_F(edit_window, a_cut_binary_cell_shows_whole_in_the_viewer_and_is_never_wri
     g.set_current(2, 2);
     host_.answers.push_back(msg_answer::yes);
     w->run_command("menpaste");
+    // A row copied into the new-row line is inserted with the whole value.
+    g.set_current(3, 1);
+    host_.inputs = {std::string("1")};
+    w->run_command("menecopy");
+    type(w, 3, 1, "3");
+    move_to(w, 1);
+    EXPECT_EQ(w->status_bar().text(), "Row inserted OK");
     set_msgbox_viewer(nullptr);
     bin_display = 0;
-    EXPECT_EQ(select_rows("select id, name from blb where b = " + literal + " order by id"),
-              (std::vector<std::vector<std::string>>{{"1", "edited"}, {"2", "pasted"}}));
+    const std::string cs = pg      ? pg_connection_string()
+                           : maria ? mariadb_connection_string()
+                                   : "Driver=SQLite3;Database=" + dir_.file("test1.db");
+    EXPECT_EQ(native_query(cs, "select id, name from blb where b = " + literal + " order by id"),
+              "1|edited\n2|pasted\n3|edited\n");
 }
 
 TEST_F(edit_window, rollback_in_edit_mode_asks_for_a_refresh_after_changes) {
