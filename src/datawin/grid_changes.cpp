@@ -45,6 +45,11 @@ bool typed_null(const std::string& text) {
     return is_null_text(text) || (!null_text.empty() && text == null_text);
 }
 
+std::string fetched_word_literal(int dbnum, const std::string& text, int sql_type) {
+    if (!typed_null(text) && text != "(blank)") return "";
+    return fetched_literal(dbnum, text, sql_type, "", false);
+}
+
 std::string edit_literal(const edit_source& src, std::int32_t grid_col, const std::string& text,
                          bool null) {
     if (null) return "Null";
@@ -53,7 +58,7 @@ std::string edit_literal(const edit_source& src, std::int32_t grid_col, const st
     const int type = rc ? rc->sql_type : 0;
     const int len = rc ? rc->col_size : 0;
     // A value that only looks like a null text is a value.
-    if (typed_null(text)) return quote_literal(dbnum, text);
+    if (typed_null(text)) return fetched_word_literal(dbnum, text, type);
     // A bit string shows its digits, which a quoted text is not.
     if (rc && rc->read == exact_read::bits) return bit_string_literal(dbnum, text);
     if (dbms_of(dbnum) == "O" && (type == sql_timestamp_odbc2 || type == sql_type_timestamp)) {
@@ -75,7 +80,13 @@ std::string gen_where(const edit_source& src, std::int32_t row) {
         if (!where.empty()) where += " AND ";
         const std::string name = quote_raw_name(user_naming_rules(), src.key.dbnum,
                                                 src.key.key_col_names[static_cast<std::size_t>(i)]);
-        where += null ? name + " is null " : name + " = " + edit_literal(src, col, text, false);
+        if (null) {
+            where += name + " is null ";
+            continue;
+        }
+        const result_col* rc = edit_result_col(src, col);
+        const std::string word = fetched_word_literal(src.key.dbnum, text, rc ? rc->sql_type : 0);
+        where += name + " = " + (word.empty() ? edit_literal(src, col, text, false) : word);
     }
     return where;
 }

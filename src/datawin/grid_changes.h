@@ -52,10 +52,15 @@ std::string held_value(const platform::grid_model& grid, std::int32_t row, std::
 // configured null display text.
 bool typed_null(const std::string& text);
 
+// A fetched text that the literal rules read as a NULL or as the empty
+// string (a null text, "(blank)") as the literal of that text, typed by
+// sql_type (a binary value's bytes); "" for any other text.
+std::string fetched_word_literal(int dbnum, const std::string& text, int sql_type);
 // The literal of a value for a grid column (null: SQL NULL).
 std::string edit_literal(const edit_source& src, std::int32_t grid_col, const std::string& text,
                          bool null);
-// The key condition of a grid row from its cells, without WHERE; empty
+// The key condition of a grid row from its cells as fetched, without
+// WHERE (a key text "(blank)" is that text); empty
 // without key columns or when a key column is not in the grid (the caller
 // then cannot address the row).
 std::string gen_where(const edit_source& src, std::int32_t row);

@@ -54,8 +54,9 @@ std::string fetched_text_literal(const row_context& ctx, const row_item& item) {
     if (item.col.read == exact_read::bits) return bit_string_literal(ctx.dbnum, item.fetched);
     // A text that reads as the words for NULL or the empty string (the JSON
     // null, a name "Null") is that text.
-    if (typed_null(item.fetched) || item.fetched == "(blank)")
-        return fetched_literal(ctx.dbnum, item.fetched, item.col.sql_type, "", false);
+    if (std::string word = fetched_word_literal(ctx.dbnum, item.fetched, item.col.sql_type);
+        !word.empty())
+        return word;
     const std::string v =
         convert_disp_value(item.fetched, item.col.sql_type, item.col.length, ctx.dbnum);
     if (v == "?") return v;

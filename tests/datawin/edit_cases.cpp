@@ -132,6 +132,31 @@ TEST_F(grid_edits, an_update_to_the_values_the_row_holds_finds_its_row) {
     EXPECT_EQ(status_.text(), "No row was updated");
 }
 
+// Keys whose texts read as the words for NULL or the empty string: each
+// row is found by the text it holds, and no other row is touched.
+TEST_F(grid_edits, a_key_that_reads_as_a_null_or_blank_word_finds_its_own_row) {
+    run("drop table if exists wk");
+    run("create table wk(k varchar(10) primary key, name varchar(10))");
+    for (const char* k : {"", "(blank)", "NULL", "(null)"})
+        run(std::string("insert into wk values ('") + k + "', 'old')");
+    fetch("select k, name from wk order by k");
+    use_key("wk", {"k"}, true);
+    for (std::int32_t row = 1; row <= grid_->row_count(); ++row) {
+        const std::string k(grid_->cell(row, 1));
+        if (k.empty()) continue;
+        const std::string where = gen_where(src(), row);
+        grid_->set_cell(row, 2, "new");
+        std::string count;
+        EXPECT_TRUE(apply(gen_update(src(), row, {2}, where, count), "update", count)) << k;
+        EXPECT_EQ(status_.text(), "Row updated OK") << k;
+    }
+    const std::string cs = pg      ? pg_connection_string()
+                           : maria ? mariadb_connection_string()
+                                   : "Driver=SQLite3;Database=" + dir_.file("test1.db");
+    EXPECT_EQ(native_query(cs, "select k, name from wk order by name, k"),
+              "(blank)|new\n(null)|new\nNULL|new\n|old\n");
+}
+
 TEST_F(grid_edits, a_key_that_is_not_unique_changes_nothing) {
     fetch("select grp, name from nokey order by name");
     use_key("nokey", {"grp"}, false);

@@ -13,7 +13,9 @@
 #include "core/conn_table.h"
 #include "core/options.h"
 #include "core/text_helpers.h"
+#include "datawin/apply_changes.h"
 #include "datawin/data_display_window.h"
+#include "datawin/grid_changes.h"
 #include "datawin/row_stmts.h"
 #include "exec/do_sql.h"
 #include "exec/exec_hooks.h"
@@ -70,13 +72,15 @@ class row_editor_fidelity : public data_window_db {
     // The rows of a query as a Data Display window shows them, and the row
     // editor's columns of the table.
     void fetch(const std::string& sql, const std::string& table,
-               std::unique_ptr<platform::grid_model>& grid, std::vector<row_column>& columns) {
+               std::unique_ptr<platform::grid_model>& grid, std::vector<row_column>& columns,
+               std::vector<result_col>* result = nullptr) {
         grid = std::make_unique<platform::grid_model>();
         sql_call c = new_sql_call(1, sql, "Y", max_rows, fetch_rows);
         c.grid = grid.get();
         do_sql(c);
         ASSERT_TRUE(c.ok) << c.msg;
         const std::vector<result_col> cols = c.columns;
+        if (result) *result = cols;
         columns.clear();
         for (std::int32_t g = 1; g <= grid->col_count(); ++g) {
             const auto& gc = grid->column(g);
@@ -216,6 +220,39 @@ TEST_F(row_editor_fidelity, a_row_updated_to_a_shown_rows_values_holds_them) {
         ASSERT_TRUE(build_row_update(ctx_, s.items, st, err)) << err;
         const row_run_result r = run_row_statement(1, st, row_mode::update, nullptr, {});
         EXPECT_TRUE(r.ok) << r.msg << "\n" << st.sql.substr(0, 2000);
+    }
+    expect_copy_holds_the_source(masked);
+}
+
+// The grid's edit mode: each shown row inserted into the empty copy as the
+// new-row line writes a row copied into it. An empty cell is left to the
+// database, and "(blank)" is the empty text, as the user types them.
+TEST_F(row_editor_fidelity, a_row_the_grid_editor_inserts_from_a_shown_row_holds_its_values) {
+    std::unique_ptr<platform::grid_model> grid;
+    std::vector<row_column> columns;
+    std::vector<result_col> cols;
+    fetch(select_all("tf"), "tf", grid, columns, &cols);
+    edit_key key;
+    key.dbnum = 1;
+    key.upd_table = {"", "", "tf_copy"};
+    key.key_count = 1;
+    key.key_col_names[1] = "id";
+    std::string missing;
+    ASSERT_TRUE(find_key_columns(key, *grid, missing)) << missing;
+    std::vector<std::string> masked;
+    for (std::int32_t row = 1; row <= grid->row_count(); ++row) {
+        for (std::int32_t c = 1; c <= grid->col_count(); ++c) {
+            const std::string caption = grid->column(c).caption;
+            const std::string text = held_value(*grid, row, c);
+            if (left_out(caption)) grid->set_cell(row, c, "");
+            if (!grid->cell_null(row, c) && (text.empty() || text == "(blank)"))
+                masked.push_back(std::string(grid->cell(row, 1)) + "|" + caption);
+        }
+        change_request r;
+        r.dbnum = 1;
+        r.sql = gen_insert({key, *grid, cols}, row);
+        r.updtype = "insert";
+        EXPECT_TRUE(apply_changes(r)) << r.sql.substr(0, 2000);
     }
     expect_copy_holds_the_source(masked);
 }
