@@ -243,7 +243,7 @@ TEST_F(row_editor_fidelity, a_row_the_grid_editor_inserts_from_a_shown_row_holds
     for (std::int32_t row = 1; row <= grid->row_count(); ++row) {
         for (std::int32_t c = 1; c <= grid->col_count(); ++c) {
             const std::string caption = grid->column(c).caption;
-            const std::string text = held_value(*grid, row, c);
+            const std::string text(grid->cell(row, c));
             if (left_out(caption)) grid->set_cell(row, c, "");
             if (!grid->cell_null(row, c) && (text.empty() || text == "(blank)"))
                 masked.push_back(std::string(grid->cell(row, 1)) + "|" + caption);
