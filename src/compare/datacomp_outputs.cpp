@@ -1,5 +1,6 @@
 #include "compare/datacomp_outputs.h"
 
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include <sqlext.h>
@@ -232,12 +234,14 @@ std::string compare_literal(int dbnum, const dc_value& v, const dc_column& colum
 
 namespace {
 
+// A NULL key value is found by "is null": "=NULL" finds no row.
 std::string key_condition(const dc_side_info& t, const dc_row& row) {
     std::string cond;
     for (int k : t.keys) {
         const auto c = static_cast<std::size_t>(k);
-        cond = append_sep(
-            cond, t.cols[c].sql_name + "=" + compare_literal(t.dbnum, row[c], t.cols[c]), " and ");
+        const std::string test =
+            row[c].null ? " is null" : "=" + compare_literal(t.dbnum, row[c], t.cols[c]);
+        cond = append_sep(cond, t.cols[c].sql_name + test, " and ");
     }
     return cond;
 }
@@ -335,13 +339,70 @@ std::string report_line(const std::string& status_text, const std::vector<dc_val
     return "STATUS=" + status_text + " KEY=" + k + detail;
 }
 
+namespace {
+
+// The tags of a difference-file key value and what each stands for. "<lt>"
+// keeps a "<" of the value from being read as the start of a tag, and "<b>"
+// keeps the blanks at a value's ends, which the reader of a line trims.
+struct diff_key_tag {
+    std::string_view tag, text;
+};
+constexpr std::array<diff_key_tag, 11> diff_key_tags = {{
+    {"<lt>", "<"},
+    {"<cr>", "\r\n"},
+    {"<crt>", "\r\n\t"},
+    {"<cr1>", "\r"},
+    {"<lf>", "\n"},
+    {"<t>", "\t"},
+    {"<cb>", ", "},
+    {"<s>", ";"},
+    {"<c>", ","},
+    {"<b>", " "},
+    {"<dquote>", "\""},
+}};
+
+std::string encode_diff_key_value(const std::string& value) {
+    std::string v = encode_tags(replace_all(value, "<", "<lt>"));
+    v = replace_all(replace_all(v, "\r", "<cr1>"), "\n", "<lf>");
+    const std::size_t lead = v.find_first_not_of(' ');
+    if (lead == std::string::npos) return replace_all(v, " ", "<b>");
+    const std::size_t trail = v.size() - 1 - v.find_last_not_of(' ');
+    std::string out;
+    for (std::size_t i = 0; i < lead; ++i) out += "<b>";
+    out += v.substr(lead, v.size() - lead - trail);
+    for (std::size_t i = 0; i < trail; ++i) out += "<b>";
+    return out;
+}
+
+// One pass from left to right, so that the text a tag stands for is never
+// read as a tag again.
+std::string decode_diff_key_value(const std::string& raw) {
+    std::string out;
+    for (std::size_t i = 0; i < raw.size();) {
+        const diff_key_tag* hit = nullptr;
+        if (raw[i] == '<')
+            for (const diff_key_tag& t : diff_key_tags)
+                if (raw.compare(i, t.tag.size(), t.tag) == 0) {
+                    hit = &t;
+                    break;
+                }
+        if (hit) {
+            out += hit->text;
+            i += hit->tag.size();
+        } else {
+            out += raw[i++];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 std::string diff_key_field(const std::vector<dc_value>& key) {
     std::string f;
-    for (std::size_t i = 0; i < key.size(); ++i) {
-        std::string v = key[i].null ? "<null>" : encode_tags(key[i].text());
-        v = replace_all(replace_all(v, "\r", "<cr1>"), "\n", "<lf>");
-        f += (i ? "," : "") + v;
-    }
+    for (std::size_t i = 0; i < key.size(); ++i)
+        f += (i ? "," : "") +
+             (key[i].null ? std::string("<null>") : encode_diff_key_value(key[i].text()));
     return f;
 }
 
@@ -357,8 +418,7 @@ std::vector<dc_value> read_diff_key_field(const std::string& field) {
         if (raw == "<null>")
             v.null = true;
         else
-            v.text_to_change() =
-                replace_all(replace_all(expand_tags(raw), "<cr1>", "\r"), "<lf>", "\n");
+            v.text_to_change() = decode_diff_key_value(raw);
         key.push_back(v);
         if (last) break;
         start = end + 1;
