@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <string_view>
 #include <system_error>
 
 #include <sqlext.h>
@@ -341,26 +340,9 @@ std::string report_line(const std::string& status_text, const std::vector<dc_val
 
 namespace {
 
-// The tags of a difference-file key value and what each stands for. "<lt>"
-// keeps a "<" of the value from being read as the start of a tag, and "<b>"
-// keeps the blanks at a value's ends, which the reader of a line trims.
-struct diff_key_tag {
-    std::string_view tag, text;
-};
-constexpr std::array<diff_key_tag, 11> diff_key_tags = {{
-    {"<lt>", "<"},
-    {"<cr>", "\r\n"},
-    {"<crt>", "\r\n\t"},
-    {"<cr1>", "\r"},
-    {"<lf>", "\n"},
-    {"<t>", "\t"},
-    {"<cb>", ", "},
-    {"<s>", ";"},
-    {"<c>", ","},
-    {"<b>", " "},
-    {"<dquote>", "\""},
-}};
-
+// A value of a difference-file key: its "<" written "<lt>", so that no text
+// of the value reads as a tag, and the blanks at its ends "<b>", as the
+// reader of a line trims them.
 std::string encode_diff_key_value(const std::string& value) {
     std::string v = encode_tags(replace_all(value, "<", "<lt>"));
     v = replace_all(replace_all(v, "\r", "<cr1>"), "\n", "<lf>");
@@ -374,26 +356,10 @@ std::string encode_diff_key_value(const std::string& value) {
     return out;
 }
 
-// One pass from left to right, so that the text a tag stands for is never
-// read as a tag again.
+// Every other tag first: "<lt>" last, so that no "<" of the value starts one.
 std::string decode_diff_key_value(const std::string& raw) {
-    std::string out;
-    for (std::size_t i = 0; i < raw.size();) {
-        const diff_key_tag* hit = nullptr;
-        if (raw[i] == '<')
-            for (const diff_key_tag& t : diff_key_tags)
-                if (raw.compare(i, t.tag.size(), t.tag) == 0) {
-                    hit = &t;
-                    break;
-                }
-        if (hit) {
-            out += hit->text;
-            i += hit->tag.size();
-        } else {
-            out += raw[i++];
-        }
-    }
-    return out;
+    const std::string v = replace_all(replace_all(expand_tags(raw), "<cr1>", "\r"), "<lf>", "\n");
+    return replace_all(v, "<lt>", "<");
 }
 
 }  // namespace
