@@ -648,7 +648,9 @@ void compare_engine::read_columns(side_state& s) {
         s.select = selsql + where + " order by " + order;
         s.table_read = sqlite_side_read(dbnum, d.tab, selsql, columns.qualname, s.info,
                                         where + " order by " + order);
-        s.reselect = selsql + (where.empty() ? " where " : where + " and ") + key_where;
+        // The filter in parentheses: its own "or" must not swallow the key.
+        s.reselect = selsql + " where " +
+                     (where.empty() ? "" : "(" + trim_blanks(d.filter) + ") and ") + key_where;
     } else {
         s.select = d.query;
     }

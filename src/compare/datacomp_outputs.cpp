@@ -1,5 +1,6 @@
 #include "compare/datacomp_outputs.h"
 
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -232,12 +233,14 @@ std::string compare_literal(int dbnum, const dc_value& v, const dc_column& colum
 
 namespace {
 
+// A NULL key value is found by "is null": "=NULL" finds no row.
 std::string key_condition(const dc_side_info& t, const dc_row& row) {
     std::string cond;
     for (int k : t.keys) {
         const auto c = static_cast<std::size_t>(k);
-        cond = append_sep(
-            cond, t.cols[c].sql_name + "=" + compare_literal(t.dbnum, row[c], t.cols[c]), " and ");
+        const std::string test =
+            row[c].null ? " is null" : "=" + compare_literal(t.dbnum, row[c], t.cols[c]);
+        cond = append_sep(cond, t.cols[c].sql_name + test, " and ");
     }
     return cond;
 }
@@ -335,13 +338,37 @@ std::string report_line(const std::string& status_text, const std::vector<dc_val
     return "STATUS=" + status_text + " KEY=" + k + detail;
 }
 
+namespace {
+
+// A value of a difference-file key: its "<" written "<lt>", so that no text
+// of the value reads as a tag, and the blanks at its ends "<b>", as the
+// reader of a line trims them.
+std::string encode_diff_key_value(const std::string& value) {
+    std::string v = encode_tags(replace_all(value, "<", "<lt>"));
+    v = replace_all(replace_all(v, "\r", "<cr1>"), "\n", "<lf>");
+    const std::size_t lead = v.find_first_not_of(' ');
+    if (lead == std::string::npos) return replace_all(v, " ", "<b>");
+    const std::size_t trail = v.size() - 1 - v.find_last_not_of(' ');
+    std::string out;
+    for (std::size_t i = 0; i < lead; ++i) out += "<b>";
+    out += v.substr(lead, v.size() - lead - trail);
+    for (std::size_t i = 0; i < trail; ++i) out += "<b>";
+    return out;
+}
+
+// Every other tag first: "<lt>" last, so that no "<" of the value starts one.
+std::string decode_diff_key_value(const std::string& raw) {
+    const std::string v = replace_all(replace_all(expand_tags(raw), "<cr1>", "\r"), "<lf>", "\n");
+    return replace_all(v, "<lt>", "<");
+}
+
+}  // namespace
+
 std::string diff_key_field(const std::vector<dc_value>& key) {
     std::string f;
-    for (std::size_t i = 0; i < key.size(); ++i) {
-        std::string v = key[i].null ? "<null>" : encode_tags(key[i].text());
-        v = replace_all(replace_all(v, "\r", "<cr1>"), "\n", "<lf>");
-        f += (i ? "," : "") + v;
-    }
+    for (std::size_t i = 0; i < key.size(); ++i)
+        f += (i ? "," : "") +
+             (key[i].null ? std::string("<null>") : encode_diff_key_value(key[i].text()));
     return f;
 }
 
@@ -357,8 +384,7 @@ std::vector<dc_value> read_diff_key_field(const std::string& field) {
         if (raw == "<null>")
             v.null = true;
         else
-            v.text_to_change() =
-                replace_all(replace_all(expand_tags(raw), "<cr1>", "\r"), "<lf>", "\n");
+            v.text_to_change() = decode_diff_key_value(raw);
         key.push_back(v);
         if (last) break;
         start = end + 1;

@@ -141,7 +141,8 @@ std::string report_line(const std::string& status_text, const std::vector<dc_val
                         const std::string& detail);
 
 // The difference-file field of a key: the raw values, each tag-encoded,
-// joined by ","; a NULL is "<null>".
+// joined by ","; a NULL is "<null>". A value reads back whole, with the
+// blanks at its ends and any text that looks like a tag.
 std::string diff_key_field(const std::vector<dc_value>& key);
 // The values of a difference-file key field, one per comma-separated piece
 // (the caller checks that they are as many as the keys).

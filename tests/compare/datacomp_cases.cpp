@@ -512,6 +512,71 @@ TEST_P(datacomp_test, a_resync_script_makes_texts_that_differ_only_in_case_the_s
     }
 }
 
+// Keys with blanks at their ends or with text like the difference file's
+// own tags were read back from it changed, so the second pass found those
+// rows in neither table and the script left them unmended. Each comes back
+// whole; the script, run by the side's own client, makes side 2 the same.
+TEST_P(datacomp_test, the_second_pass_finds_every_key_the_first_pass_wrote) {
+    const std::vector<std::string> keys = {" lead", "trail ", "  ",    "<c>",
+                                           "a<s>b", "<null>", "<lt>x", "x<b>y<cr>"};
+    const std::string ddl =
+        "create table {T}tagged (k varchar(20) not null primary key, v integer)";
+    std::string rows1, rows2;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const std::string n = std::to_string(i + 1);
+        rows1 += (i ? ", ('" : "('") + keys[i] + "', " + n + ")";
+        rows2 += (i ? ", ('" : "('") + keys[i] + "', " + n + "0)";
+    }
+    make_sides({ddl, "insert into {T}tagged values " + rows1},
+               {ddl, "insert into {T}tagged values " + rows2});
+    const std::string sides =
+        "tab1=" + tab(1, "tagged") + ",pk1=(k),tab2=" + tab(2, "tagged") + ",pk2=(k)";
+    ASSERT_EQ(compare(sides + ",twopass=y,gendiff=y,genscript=2"), 0) << result;
+    std::set<std::string> found;
+    for (const std::string& l : file_lines(report))
+        if (l.rfind("STATUS=", 0) == 0) found.insert(l);
+    std::set<std::string> expected;
+    for (const std::string& k : keys) expected.insert("STATUS=Rows are different KEY=" + k);
+    EXPECT_EQ(found, expected) << join_lines(file_lines(report));
+    native_apply(db.conn_strs.back(), script);
+    ASSERT_EQ(compare(sides), 0) << result;
+    EXPECT_EQ(count_line(result),
+              "Compare completed. 8 rows compared. 0 differences found. Rows read=(8,8).")
+        << join_lines(file_lines(report));
+}
+
+// A key column that holds a NULL: the script's statement for that row said
+// "k=NULL", which finds no row, so side 2 stayed different after it ran.
+TEST_P(datacomp_test, a_null_key_value_is_found_by_the_script) {
+    const std::string ddl = "create table {T}nk (k varchar(5), v integer)";
+    make_sides({ddl, "insert into {T}nk values ('a', 1), (NULL, 2)"},
+               {ddl, "insert into {T}nk values ('a', 1), (NULL, 3)"});
+    const std::string sides = "tab1=" + tab(1, "nk") + ",pk1=(k),tab2=" + tab(2, "nk") + ",pk2=(k)";
+    ASSERT_EQ(compare(sides + ",genscript=2"), 0) << result;
+    EXPECT_EQ(count_line(result),
+              "Compare completed. 2 rows compared. 1 difference found. Rows read=(2,2).");
+    native_apply(db.conn_strs.back(), script);
+    ASSERT_EQ(compare(sides), 0) << result;
+    EXPECT_EQ(count_line(result),
+              "Compare completed. 2 rows compared. 0 differences found. Rows read=(2,2).")
+        << join_lines(file_lines(script));
+}
+
+// A filter with "or" of its own: the second pass joined it to the key
+// without parentheses, read another row than the one listed, and reported a
+// row that still differs as now the same.
+TEST_P(datacomp_test, the_second_pass_reads_the_listed_row_whatever_the_filter) {
+    const std::string ddl = "create table {T}fo (k integer not null primary key, v integer)";
+    make_sides({ddl, "insert into {T}fo values (1, 1), (2, 2), (3, -9)"},
+               {ddl, "insert into {T}fo values (1, 1), (2, 20), (3, -90)"});
+    const std::string sides = "tab1=" + tab(1, "fo") + ",pk1=(k),tab2=" + tab(2, "fo") +
+                              ",pk2=(k),filter1=(v > 0 or v < -5),filter2=(v > 0 or v < -5)";
+    ASSERT_EQ(compare(sides + ",twopass=y,gendiff=y"), 0) << result;
+    EXPECT_EQ(count_line(result),
+              "Compare completed. 3 rows compared. 2 differences found. Rows read=(3,3).")
+        << join_lines(file_lines(report));
+}
+
 // The resync script, the report and the difference file were UTF-16LE with
 // a mark: psql refused the script ("invalid byte sequence for encoding
 // UTF8: 0xff"). They are UTF-8 without a mark, and psql runs the script.

@@ -356,8 +356,12 @@ TEST(datacomp_values, long_values_and_first_difference) {
 }
 
 TEST(datacomp_values, difference_file_keys_come_back_raw) {
-    const std::vector<dc_value> key{text("A,B;C\r\nD\"E"), text("2004-01-01 00:00:00"), null_value,
-                                    text("x\ny")};
+    const std::vector<dc_value> key{text("A,B;C\r\nD\"E"),
+                                    text("2004-01-01 00:00:00"),
+                                    null_value,
+                                    text("x\ny"),
+                                    text("<c><lt>"),
+                                    text("<null>")};
     const std::string line = diff_line(key, 4, 4, "Rows are different");
     EXPECT_EQ(line.find('\n'), std::string::npos);
     const std::string field = line.substr(0, line.find(';'));
