@@ -267,24 +267,6 @@ std::vector<xlsx_style> read_styles(zip_t* z, std::string& error) {
     return xfs;
 }
 
-void append_utf8(std::string& out, unsigned long cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 // A cell text as it was written, its escapes (xlsx_escape_at) read.
 std::string decode_xstring(const std::string& text) {
     if (text.find("_x") == std::string::npos) return text;
@@ -304,7 +286,7 @@ std::string decode_xstring(const std::string& text) {
                 i += 7;
             }
         }
-        append_utf8(out, static_cast<unsigned long>(cp));
+        append_utf8(out, static_cast<char32_t>(cp));
     }
     return out;
 }
