@@ -7,8 +7,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/xml_tree.h"
+
 namespace vyx {
 namespace {
+
+using platform::append_utf8;
 
 // Decodes one character at i; advances i. Invalid bytes give their Latin-1
 // character and advance by one.
@@ -63,24 +67,6 @@ std::size_t valid_seq_len(const std::string& s, std::size_t i) {
     char32_t cp = decode_at(s, j);
     if (b0 >= 0x80 && cp == b0 && j == i + 1) return 0;
     return j - i;
-}
-
-void append_utf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
 }
 
 locale_t utf8_locale() {

@@ -24,6 +24,9 @@ namespace {
 struct scan_col {
     std::string cls;
     int width = 1, scale = 0;
+    // The longest value as text: a column that ends as text holds its
+    // numbers too, whose width counts only the digits before the point.
+    int text_width = 0;
 };
 
 struct source_col {
@@ -151,6 +154,7 @@ std::vector<std::string> get_file_datatypes(const load_options& o, int target_db
             if (c.cls.empty() || cls == "C") c.cls = cls;
             c.width = std::max(c.width, width);
             c.scale = std::max(c.scale, scale);
+            c.text_width = std::max(c.text_width, static_cast<int>(v.size()));
         }
     }
     abort_flag = false;
@@ -161,6 +165,7 @@ std::vector<std::string> get_file_datatypes(const load_options& o, int target_db
             c.cls = "C";
             c.width = 8;
         }
+        if (c.cls == "C") c.width = std::max(c.width, c.text_width);
         types.push_back(file_col_type(dbms, c.cls, c.width, c.scale));
     }
     return types;

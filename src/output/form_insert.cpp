@@ -4,6 +4,7 @@
 // directives of a row stand before its statement, so a wrapped statement
 // stays one piece of SQL.
 #include <string>
+#include <vector>
 
 #include "core/conn_table.h"
 #include "core/options.h"
@@ -32,20 +33,30 @@ class insert_form : public export_form {
         // quoted for the connection, the letter case left to the DBMS.
         std::string head =
             "Insert into " + quote_typed_table(user_naming_rules(), job.dbnum, job.insert_tab);
+        // The head is cut only after the commas that part its column names:
+        // a comma inside a quoted table or column name is part of the name.
+        std::vector<size_t> cuts;
         if (o.isrtcols) {
             // The user's column names are names: each quoted where it
             // needs it, the letter case left to the DBMS.
-            std::string list;
+            std::vector<std::string> names;
             for (const std::string& n : spec_text::name_items(o.colnames))
-                list = append_sep(list, quote_name(user_naming_rules(), job.dbnum, n, true), ", ");
+                names.push_back(quote_name(user_naming_rules(), job.dbnum, n, true));
             if (o.colnames.empty())
-                for (size_t j = 0; j < job.cols.size(); ++j)
-                    list = append_sep(
-                        list, quote_name(user_naming_rules(), job.dbnum, job.cols[j].name), ", ");
-            head += " (" + list + ")";
+                for (const export_column& c : job.cols)
+                    names.push_back(quote_name(user_naming_rules(), job.dbnum, c.name));
+            head += " (";
+            for (size_t k = 0; k < names.size(); ++k) {
+                if (k > 0) {
+                    cuts.push_back(char_count(head));
+                    head += ", ";
+                }
+                head += names[k];
+            }
+            head += ")";
         }
         head += " values(";
-        cut_head(head, o.maxlen);
+        cut_head(head, cuts, o.maxlen);
         // MariaDB's TIMESTAMP values were read in this zone: the client that
         // runs the script stores them in it, whatever its own zone is, as a
         // dump of mariadb-dump does.
@@ -87,19 +98,22 @@ class insert_form : public export_form {
     }
 
   private:
-    // The statement head cut after commas so that its lines stay within
-    // max_len characters where a comma allows.
-    void cut_head(const std::string& head, std::int32_t max_len) {
+    // The statement head cut after the commas at cuts (character positions)
+    // so that its lines stay within max_len characters where a comma allows.
+    void cut_head(const std::string& head, const std::vector<size_t>& cuts, std::int32_t max_len) {
         parts_.clear();
-        std::u32string rest = to_u32(head);
-        size_t m = max_len >= 1 ? static_cast<size_t>(max_len) : 0;
-        while (m > 0 && rest.size() >= m) {
-            size_t comma = rest.rfind(U',', m - 1);
-            if (comma == std::u32string::npos) break;
-            parts_.push_back(from_u32(rest.substr(0, comma + 1)));
-            rest.erase(0, comma + 1);
+        const std::u32string text = to_u32(head);
+        const size_t m = max_len >= 1 ? static_cast<size_t>(max_len) : 0;
+        size_t from = 0;
+        while (m > 0 && text.size() - from >= m) {
+            size_t cut = std::string::npos;
+            for (size_t c : cuts)
+                if (c >= from && c - from <= m - 1) cut = c;
+            if (cut == std::string::npos) break;
+            parts_.push_back(from_u32(text.substr(from, cut + 1 - from)));
+            from = cut + 1;
         }
-        parts_.push_back(from_u32(rest));
+        parts_.push_back(from_u32(text.substr(from)));
     }
 
     // The literal of a value. A statement's values come as the fetch gives

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
 namespace vyx::platform {
 
@@ -81,6 +82,13 @@ std::string xlsx_book::new_sheet_name() const {
         std::string name = "Sheet" + std::to_string(n);
         if (find_sheet(name) < 0) return name;
     }
+}
+
+long xlsx_escape_at(const std::string& text, std::size_t at) {
+    if (at + 7 > text.size() || text.compare(at, 2, "_x") != 0 || text[at + 6] != '_') return -1;
+    for (std::size_t k = at + 2; k < at + 6; ++k)
+        if (!std::isxdigit(static_cast<unsigned char>(text[k]))) return -1;
+    return std::strtol(text.substr(at + 2, 4).c_str(), nullptr, 16);
 }
 
 std::string check_sheet_name(const std::string& name) {

@@ -87,6 +87,12 @@ struct xlsx_book {
 // of [ ] : * ? / \, not beginning or ending with an apostrophe.
 std::string check_sheet_name(const std::string& name);
 
+// A workbook's text keeps a character that XML cannot carry (a carriage
+// return, other control characters) as "_xHHHH_", and an underscore that
+// would begin such an escape as "_x005F_". The code of the escape at
+// text[at], or -1 when none begins there.
+long xlsx_escape_at(const std::string& text, std::size_t at);
+
 // The date and time as Excel's serial number (days since 1899-12-30).
 double xlsx_serial(int year, int month, int day, int hour, int minute, double second);
 

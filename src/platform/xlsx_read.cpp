@@ -267,6 +267,30 @@ std::vector<xlsx_style> read_styles(zip_t* z, std::string& error) {
     return xfs;
 }
 
+// A cell text as it was written, its escapes (xlsx_escape_at) read.
+std::string decode_xstring(const std::string& text) {
+    if (text.find("_x") == std::string::npos) return text;
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        long cp = xlsx_escape_at(text, i);
+        if (cp < 0) {
+            out += text[i++];
+            continue;
+        }
+        i += 7;
+        // A character beyond the first 65536 is written as two halves.
+        if (cp >= 0xD800 && cp < 0xDC00) {
+            const long low = xlsx_escape_at(text, i);
+            if (low >= 0xDC00 && low < 0xE000) {
+                cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+                i += 7;
+            }
+        }
+        append_utf8(out, static_cast<char32_t>(cp));
+    }
+    return out;
+}
+
 std::vector<std::string> read_shared_strings(zip_t* z, std::string& error) {
     std::vector<std::string> strings;
     bool in_t = false, in_phonetic = false;
@@ -290,6 +314,7 @@ std::vector<std::string> read_shared_strings(zip_t* z, std::string& error) {
             strings.back() += s;
     };
     if (parse_member(z, "xl/sharedStrings.xml", r, error) == member_read::failed) return {};
+    for (std::string& t : strings) t = decode_xstring(t);
     return strings;
 }
 
@@ -448,7 +473,7 @@ struct sheet_reader {
             }
         } else if (type == "inlineStr") {
             c.type = xlsx_type::text;
-            c.text = inline_text;
+            c.text = decode_xstring(inline_text);
         } else if (type == "str" || type == "e") {
             c.type = xlsx_type::text;
             c.text = value;

@@ -24,6 +24,21 @@ std::string cut_chars(const std::string& text, size_t n) {
     return text;
 }
 
+// A cell text as the workbook keeps it: libxlsxwriter escapes the control
+// characters but not a text that reads as an escape, whose underscore is
+// escaped here so that the text reads back as it was.
+std::string escape_underscores(const std::string& text) {
+    if (text.find("_x") == std::string::npos) return text;
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (xlsx_escape_at(text, i) >= 0)
+            out += "_x005F_";
+        else
+            out += text[i];
+    }
+    return out;
+}
+
 // A link target as libxlsxwriter takes it; "" when it cannot carry it.
 // Local files go as file:/// URLs (its "external:" form writes Windows
 // paths).
@@ -66,8 +81,8 @@ class book_writer {
         const xlsx_style& style = sheet.styles[x.style < sheet.styles.size() ? x.style : 0];
         auto row = static_cast<lxw_row_t>(r);
         auto col = static_cast<lxw_col_t>(c);
-        std::string text =
-            x.text.size() > xlsx_max_text ? cut_chars(x.text, xlsx_max_text) : x.text;
+        std::string text = escape_underscores(
+            x.text.size() > xlsx_max_text ? cut_chars(x.text, xlsx_max_text) : x.text);
         if (!x.link.empty()) {
             std::string target = link_target(x.link);
             if (!target.empty() &&

@@ -42,4 +42,7 @@ bool parse_xml(const std::string& text, xml_node& root, std::string& error);
 // attribute values and element text.
 std::string xml_escape(std::string_view text);
 
+// Appends the character cp to out as UTF-8.
+void append_utf8(std::string& out, char32_t cp);
+
 }  // namespace vyx::platform

@@ -906,6 +906,25 @@ TEST_F(load_values_test, whole_reals_of_a_file_stay_reals_in_a_created_sqlite_ta
               "real|8.0|integer|3\nreal|2.5|integer|123456\n");
 }
 
+// A created table holds every value of a file whose column mixes numbers
+// with text (an export's Inf beside its floats, a price beside "n/a"): the
+// text column was as wide as the digits before a number's point, and the
+// rows of the longer numbers were refused.
+TEST_F(load_values_test, a_created_text_column_holds_the_numbers_of_its_file_column) {
+    write_file_bytes(dir_.file("mixed.csv"),
+                     "id,price,big,f\r\n"
+                     "1,12.50,12345678901234567168.0,1.7976931348623157E+308\r\n"
+                     "2,n/a,Inf,-inf\r\n");
+    batch_outcome r = run({"drop table if exists lvt_mixed",
+                           "--vyx load,dbs=" + name +
+                               ",tab=lvt_mixed,tabcreate=y,tabcols=(k,price,big,f),filename=" +
+                               dir_.file("mixed.csv") + ",fileheader=y" + files_spec()});
+    EXPECT_EQ(r.exit_status, 0) << log_text();
+    EXPECT_EQ(native("select price, big, f from lvt_mixed order by k"),
+              "12.50|12345678901234567168.0|1.7976931348623157E+308\nn/a|Inf|-inf\n")
+        << log_text();
+}
+
 // Across DBMSs a created column holds every value of its source column (an
 // unconstrained PostgreSQL numeric keeps its digits), and a column no type
 // of the target can hold is refused before anything is created.

@@ -76,6 +76,28 @@ TEST_F(db_export, insert_script_reloads_every_row) {
     EXPECT_EQ(query("select * from dst order by id"), before) << script.text;
 }
 
+// A short line length cuts a statement's head after the commas between its
+// names, never after one inside a quoted table or column name: the name
+// was split over two lines, and the script named a column that is not
+// there.
+TEST_F(db_export, insert_script_lines_keep_names_that_hold_commas_whole) {
+    exec("create table \"Odd, Name\" (\"a,b\" varchar(20), \"c, d\" integer)");
+    for (int maxlen : {24, 40}) {
+        SCOPED_TRACE(maxlen);
+        spec("type=insert,insert_tab=\"Odd, Name\",isrtcols=y,filemode=replace,maxlen=" +
+                 std::to_string(maxlen),
+             "odd" + std::to_string(maxlen) + ".sql");
+        std::string msg = export_sql("select 'x, y' as \"a,b\", 7 as \"c, d\"");
+        EXPECT_TRUE(call_.success) << msg;
+        read_outcome script = read_file(path("odd" + std::to_string(maxlen) + ".sql"));
+        ASSERT_TRUE(script.ok());
+        exec("delete from \"Odd, Name\"");
+        run_script(script.text);
+        EXPECT_EQ(query("select \"a,b\", \"c, d\" from \"Odd, Name\""), query("select 'x, y', 7"))
+            << script.text;
+    }
+}
+
 TEST_F(db_export, fast_path_writes_each_line_whole) {
     exec("create table f (id integer, line text)");
     const std::string long_value = std::string(25000, 'x') + "END";

@@ -105,6 +105,31 @@ TEST_F(xlsx, a_workbook_reads_back_as_written) {
               "A worksheet name has at most 31 charac");
 }
 
+// Texts that XML cannot carry as they are, and texts that read like the
+// workbook's escapes for them: a carriage return came back as "_x000D_".
+TEST_F(xlsx, texts_with_control_characters_read_back_as_written) {
+    const std::vector<std::string> texts = {
+        "a\r\nb",  "cr\ronly", "\x01\x1F",          "_x0041_ as typed",
+        "_x005F_", "_x00",     "\xF0\x9F\x98\x80 _"};
+    xlsx_book book;
+    book.sheets.resize(1);
+    book.sheets[0].name = "S";
+    for (size_t k = 0; k < texts.size(); ++k) {
+        xlsx_cell& c = book.sheets[0].at(static_cast<std::int32_t>(k), 0);
+        c.type = xlsx_type::text;
+        c.text = texts[k];
+    }
+    const std::string path = dir_.file("ctl.xlsx");
+    ASSERT_EQ(platform::write_xlsx(book, path), "");
+    xlsx_book r = read_book(path);
+    ASSERT_EQ(r.sheets.size(), 1u);
+    for (size_t k = 0; k < texts.size(); ++k) {
+        const xlsx_cell* c = r.sheets[0].find(static_cast<std::int32_t>(k), 0);
+        ASSERT_NE(c, nullptr) << k;
+        EXPECT_EQ(c->text, texts[k]);
+    }
+}
+
 std::vector<list_source::row> sample_rows() {
     return {{"1", "Smith", "2024-01-02", "http://x.org/?q=1", "<vyxfile>/tmp/lob/a.jpg"},
             {"2.5", std::nullopt, std::nullopt, "plain", std::nullopt}};

@@ -13,7 +13,7 @@ void db_export::connect_database() {
     a.conn_str = cs;
     a.dsn = "export";
     ASSERT_EQ(do_conn(a).message(), "");
-    for (const char* t : {"t", "src", "dst", "f", "s", "b", "w"})
+    for (const char* t : {"t", "src", "dst", "f", "s", "b", "w", "\"Odd, Name\""})
         exec(std::string("drop table if exists ") + t);
 }
 
