@@ -206,7 +206,9 @@ TEST_F(grid_commands, copy_to_data_window_refreshes_with_the_values_it_ran_with)
         }
         ASSERT_EQ(grid(w).size(), 300u) << status(w);
         EXPECT_TRUE(h.changed);
-        if (beside_lookup) EXPECT_EQ(other->table_cols.count(), 1);
+        if (beside_lookup) {
+            EXPECT_EQ(other->table_cols.count(), 1);
+        }
         register_data_windows();
         w->grid_copy_to_data_window();
         std::unique_ptr<data_display_window> copy(
