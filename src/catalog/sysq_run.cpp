@@ -39,13 +39,13 @@ constexpr std::int32_t bind_limit = 1000000;
 
 std::string bind_markers(int dbnum, statement& st, const std::vector<std::string>& markers,
                          bool unicode) {
-    if (num_parms <= 0) return "";
-    parm_list values(static_cast<size_t>(num_parms) + 1);
-    for (int i = 1; i <= num_parms; ++i) {
+    if (st.num_parms <= 0) return "";
+    parm_list values(static_cast<size_t>(st.num_parms) + 1);
+    for (int i = 1; i <= st.num_parms; ++i) {
         const auto k = static_cast<size_t>(i);
         values[k].value = k <= markers.size() ? markers[k - 1] : std::string();
     }
-    return bind_parameters(dbnum, st, num_parms, values, false, false, unicode);
+    return bind_parameters(dbnum, st, st.num_parms, values, false, false, unicode);
 }
 
 // The value is one complete single-quoted literal (every quote inside

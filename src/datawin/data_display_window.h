@@ -151,7 +151,10 @@ class data_display_window : public QWidget,
         std::string caption;
         std::string queryname, querytime;
         std::string diagrec;
+        // The number of the statement's markers and the values they ran
+        // with (1-based), which a Refresh runs it with again.
         int num_parms = 0;
+        std::vector<std::string> parm_values;
         bool locked = false;
         QWidget* owner_sql_window = nullptr;
         QWidget* gui_window = nullptr;

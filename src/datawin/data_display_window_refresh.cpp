@@ -300,7 +300,7 @@ void data_display_window::take_copy(const copied_result& copy) {
     take_columns(copy.cols);
     startrow = 1;
     sqlsave_entry.clear();
-    parm_copy.clear();
+    parm_copy = copy.parm_values;
     setvars(copy.dbnum, copy.group, copy.elapsed, copy.caption, false, "", false);
 }
 

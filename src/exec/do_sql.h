@@ -137,6 +137,12 @@ struct sql_call {
     // which no later statement changes.
     std::vector<result_col> columns;
     int column_count() const { return columns.empty() ? 0 : static_cast<int>(columns.size()) - 1; }
+    // out: the number of "?" markers of the statement the call bound (0 for
+    // one executed at once), and the values they were bound with as texts
+    // (1 to num_parms, element 0 unused), which a window keeps to run the
+    // statement again: the caller's own, which no later statement changes.
+    int num_parms = 0;
+    std::vector<std::string> parm_texts;
     // out: the call failed as cancelled (execution_cancelled), but the
     // statement had run to its end before the cancel reached it: what it
     // changed stands (rows_affected counts it).

@@ -136,8 +136,8 @@ void tell_window(sql_run& r, data_window& w, const std::string& name, const std:
     h.queryname = c.queryname;
     h.querytime = c.querytime;
     h.diagrec = warnings;
-    h.num_parms = num_parms;
-    h.parm_values = r.values().texts(num_parms);
+    h.num_parms = c.num_parms;
+    h.parm_values = c.parm_texts;
     h.owner_sql_window = c.owner_sql_window;
     h.qb_window = c.qb_window;
     if (c.link_data_window) {

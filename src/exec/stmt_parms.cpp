@@ -27,9 +27,9 @@ namespace {
 // Step 1: the markers of a procedure call (or, when asked, of any
 // statement) take their descriptions and values from the call's parameters.
 void take_defined_parms(sql_call& c, statement_parm_values& values) {
-    c.parms.resize(static_cast<size_t>(num_parms) + 1);
-    c.stmt->markers.resize(static_cast<size_t>(num_parms) + 1);
-    for (int n = 1; n <= num_parms; ++n) {
+    c.parms.resize(static_cast<size_t>(c.num_parms) + 1);
+    c.stmt->markers.resize(static_cast<size_t>(c.num_parms) + 1);
+    for (int n = 1; n <= c.num_parms; ++n) {
         const proc_parm_rec& p = c.parms[static_cast<size_t>(n)];
         parm_desc_rec& d = c.stmt->markers[static_cast<size_t>(n)];
         d.sql_type = p.sql_type;
@@ -51,9 +51,9 @@ bool ask_for_values(sql_run& r, statement_parm_values& values, bool had_presets)
     ask.from_run = c.parms_from_run;
     ask.from_pipeline = true;
     if (c.parms_shown) ask.rows = *c.parms_shown;
-    ask.rows.resize(static_cast<size_t>(num_parms));
+    ask.rows.resize(static_cast<size_t>(c.num_parms));
     ask.marker_types.clear();
-    for (int n = 1; n <= num_parms; ++n) {
+    for (int n = 1; n <= c.num_parms; ++n) {
         const auto i = static_cast<size_t>(n);
         parm_row& row = ask.rows[i - 1];
         const parm_desc_rec& d = c.stmt->markers[i];
@@ -75,7 +75,7 @@ bool ask_for_values(sql_run& r, statement_parm_values& values, bool had_presets)
     // What was typed stays with the window's rows, also after Cancel (a
     // reply without rows leaves them as they were shown).
     if (answer.rows.empty()) answer.rows = ask.rows;
-    answer.rows.resize(static_cast<size_t>(num_parms));
+    answer.rows.resize(static_cast<size_t>(c.num_parms));
     if (c.parms_shown) *c.parms_shown = answer.rows;
     if (answer.closed == parms_answer::cancelled) {
         c.msg = "SQL cancelled";
@@ -84,14 +84,14 @@ bool ask_for_values(sql_run& r, statement_parm_values& values, bool had_presets)
     if (odbc_hooks().cancel_reshow)
         odbc_hooks().cancel_reshow(c.dbnum, c.stmt->target(), call_text(r));
     c.parms_given = true;
-    for (int n = 1; n <= num_parms; ++n)
+    for (int n = 1; n <= c.num_parms; ++n)
         values.set_typed(n, answer.rows[static_cast<size_t>(n) - 1].value);
     return true;
 }
 
 // Step 6: the PARMS presets' directions and types.
 void apply_presets(sql_run& r, const statement_parm_values& values) {
-    for (int n = 1; n <= num_parms; ++n) {
+    for (int n = 1; n <= r.c.num_parms; ++n) {
         const auto i = static_cast<size_t>(n);
         const marker_value& m = values[n];
         const parm_dir dir = m.dir == parm_dir::unknown ? parm_dir::in : m.dir;
@@ -118,15 +118,19 @@ void apply_presets(sql_run& r, const statement_parm_values& values) {
 bool bind_statement_parms(sql_run& r) {
     sql_call& c = r.c;
     statement_parm_values& values = r.values();
+    // The call keeps its statement's count: the window it shows rows in
+    // and its caller read it there.
+    c.num_parms = c.stmt->num_parms;
+    const int count = c.num_parms;
     if (c.proc_call || c.bind_defined_parms)
         take_defined_parms(c, values);
     else
-        c.parms.assign(static_cast<size_t>(num_parms) + 1, proc_parm_rec{});
-    c.stmt->markers.resize(static_cast<size_t>(num_parms) + 1);
-    if (!c.proc_call && num_parms > 0 && !c.parms_given) {
+        c.parms.assign(static_cast<size_t>(count) + 1, proc_parm_rec{});
+    c.stmt->markers.resize(static_cast<size_t>(count) + 1);
+    if (!c.proc_call && count > 0 && !c.parms_given) {
         // Presets stand for a statement only when they give every marker.
         const bool had_presets = values.preset();
-        for (int n = 1; n <= num_parms && values.preset(); ++n)
+        for (int n = 1; n <= count && values.preset(); ++n)
             if (!values[n].given) values.end_preset();
         if (!values.preset() && !ask_for_values(r, values, had_presets)) return false;
     }
@@ -134,7 +138,7 @@ bool bind_statement_parms(sql_run& r) {
     const bool presets = values.preset();
     if (presets) apply_presets(r, values);
     values.end_preset();
-    for (int n = 1; n <= num_parms; ++n) {
+    for (int n = 1; n <= count; ++n) {
         proc_parm_rec& p = c.parms[static_cast<size_t>(n)];
         const marker_value& m = values[n];
         p.value = m.value;
@@ -143,8 +147,9 @@ bool bind_statement_parms(sql_run& r) {
         p.from_file = presets && m.from_file;
     }
     values.clear_file_marks();
+    c.parm_texts = values.texts(count);
     // Values bound now are checked: a text is never sent as the number 0.
-    std::string err = bind_parameters(c.dbnum, *c.stmt, num_parms, c.parms, c.proc_call,
+    std::string err = bind_parameters(c.dbnum, *c.stmt, count, c.parms, c.proc_call,
                                       !equals_literal(r.mode, "LI"), c.fetch.unicode);
     if (!err.empty()) {
         c.ok = false;

@@ -69,9 +69,6 @@ struct parm_value {
 // as, 3.14 rather than 3.140000104904175: the value its own database shows.
 double native_double(const native_value& number, const std::string& text);
 
-// Markers of the statement just prepared (0 for direct execution).
-inline int num_parms = 0;
-
 // The text of a fetched long value kept in a file: this marker and the path.
 inline const std::string file_value_marker = "<vyxfile>";
 

@@ -92,7 +92,7 @@ void set_attributes(int dbnum, statement& st, const std::string& sql, std::int32
 }
 
 void fill_default_parms(int group, statement& st) {
-    for (int i = 1; i <= num_parms; ++i) {
+    for (int i = 1; i <= st.num_parms; ++i) {
         parm_desc_rec& d = st.markers[static_cast<size_t>(i)];
         d = parm_desc_rec{
             SQL_CHAR, 100,          0,
@@ -106,12 +106,12 @@ void fill_default_parms(int group, statement& st) {
 // Describes the parameters into st.markers; "" or the error text.
 std::string describe_parms(int dbnum, int group, statement& st) {
     conn_info& c = conns[dbnum];
-    st.markers.assign(static_cast<size_t>(num_parms) + 1, parm_desc_rec{});
+    st.markers.assign(static_cast<size_t>(st.num_parms) + 1, parm_desc_rec{});
     if (!c.describe_param_ok) {
         fill_default_parms(group, st);
         return {};
     }
-    for (int i = 1; i <= num_parms; ++i) {
+    for (int i = 1; i <= st.num_parms; ++i) {
         SQLSMALLINT type = 0, digits = 0, nullable = 0;
         SQLULEN size = 0;
         SQLRETURN rc = retry_busy(
@@ -234,9 +234,9 @@ std::string prepare_allocated(int dbnum, int group, statement& st, std::string& 
             failed = true;
             return SqlErrMsg(dbnum, h, "SQLNumParms", true, nullptr, &st.diag);
         }
-        num_parms = n;
-        if (debug_on && num_parms > 1)
-            write_debug("SQLNumParams", "numparms=" + std::to_string(num_parms));
+        st.num_parms = n;
+        if (debug_on && st.num_parms > 1)
+            write_debug("SQLNumParams", "numparms=" + std::to_string(st.num_parms));
     }
     if (proc) return {};
     std::string err = describe_parms(dbnum, group, st);
@@ -251,7 +251,6 @@ std::string prepare_sql(int dbnum, int group, stmt_ptr& stmt, std::string& sql,
                         bool async, bool direct, bool command, statement_spare* spare,
                         std::u16string* released, diag_answer* answer) {
     (void)async;
-    num_parms = 0;
     // A statement starts uncancelled: an abort left over from an earlier one
     // must not cancel it (direct execution runs here, not in execute_prepared).
     abort_flag = false;

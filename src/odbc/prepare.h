@@ -19,9 +19,9 @@ namespace vyx {
 // Allocates a statement into stmt (releasing what stmt held), sets its
 // attributes (row limit unless 0, negative or no_row_limit; forward-only
 // cursor, dynamic for direct execution on SQL Server), prepares it (or with
-// direct executes it at once), and describes its parameters into num_parms
-// and the statement's markers (not with proc, whose parameters the caller
-// describes).
+// direct executes it at once), and counts its parameters into the
+// statement's num_parms and describes them into its markers (not with
+// proc, whose markers the caller describes).
 // With syntax_check it only prepares. With command the row-limit and
 // cursor attributes stay at the driver's defaults. async is accepted for
 // the pipeline's sake: every statement runs on a worker thread anyway.

@@ -7,7 +7,6 @@
 #include "core/hooks.h"
 #include "core/state.h"
 #include "odbc/odbc_state.h"
-#include "odbc/parameters.h"
 
 namespace vyx {
 namespace {
@@ -28,16 +27,11 @@ void set_allocator_thresholds() {
 #endif
 }
 
-void reset_layer_state() {
-    reset_odbc_state();
-    num_parms = 0;
-}
-
 }  // namespace
 
 void install_odbc_services() {
     set_allocator_thresholds();
-    register_state_reset(reset_layer_state);
+    register_state_reset(reset_odbc_state);
 }
 
 }  // namespace vyx

@@ -246,6 +246,9 @@ class statement {
     int dbnum() const { return dbnum_; }
     const std::shared_ptr<cancel_target>& target() const { return target_; }
 
+    // The number of parameter markers its prepare counted (SQLNumParams; 0
+    // for direct execution).
+    int num_parms = 0;
     // The markers of the statement as its prepare described them (or the
     // caller, for a procedure call); 1-based, element 0 unused.
     std::vector<parm_desc_rec> markers;

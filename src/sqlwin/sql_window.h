@@ -184,6 +184,7 @@ class sql_window : public QMainWindow,
     // The kept result description of the own grid.
     struct grid_info_rec {
         int numcols = 0, numparms = 0;
+        std::vector<std::string> parm_values;  // 1-based: what the markers ran with
         std::vector<std::string> col_names;
         std::vector<std::int16_t> col_types;
         std::vector<result_col> cols;  // the columns as the grid was filled (1-based)
@@ -228,11 +229,10 @@ class sql_window : public QMainWindow,
     void set_database(const std::string& dbname);
     // Keeps what the own grid's result came with, as the call that filled
     // the grid answered it: the statement's parse, the call's copy of its
-    // columns, its parameters, its warnings, the seconds it took
-    // (sql_call::secs_with_export) and its long-value files; and the query
-    // file it came from.
-    void save_grid_info(const sql_call& c, int numparms, const std::string& qname,
-                        const std::string& qtime);
+    // columns, its markers and their values, its warnings, the seconds it
+    // took (sql_call::secs_with_export) and its long-value files; and the
+    // query file it came from.
+    void save_grid_info(const sql_call& c, const std::string& qname, const std::string& qtime);
     // ---- The own grid's commands ----
     // The own grid took the focus after the editor had it (Copy copies cells).
     bool grid_has_focus = false;

@@ -117,6 +117,7 @@ void sql_window::grid_copy_to_data_window() {
         copy.querytime = grid_info.querytime;
         copy.diagrec = grid_info.diagrec;
         copy.num_parms = grid_info.numparms;
+        copy.parm_values = grid_info.parm_values;
         copy.locked = new_data_window;
         copy.owner_sql_window = this;
         copy.qinfo = grid_info.qinfo;

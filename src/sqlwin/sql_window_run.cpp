@@ -421,7 +421,7 @@ void sql_window::run_item(std::string item, const std::string& qname, const std:
     // the window no longer shows one open.
     if (c.after_cancel == transaction_after_cancel::rolled_back) transaction_ended();
     if (own && c.column_count() > 0) {
-        save_grid_info(c, num_parms, qname, qtime);
+        save_grid_info(c, qname, qtime);
         set_grid_tags();
     }
     if (!own && c.window) data_display_window_ = dynamic_cast<QWidget*>(c.window);
@@ -496,12 +496,13 @@ std::string sql_window::do_sql_runfromfile_text(const std::string& sql, bool& pr
     return message;
 }
 
-void sql_window::save_grid_info(const sql_call& c, int numparms, const std::string& qname,
+void sql_window::save_grid_info(const sql_call& c, const std::string& qname,
                                 const std::string& qtime) {
     const std::vector<result_col>& cols = c.columns;
     grid_info_rec& g = grid_info;
     g.numcols = c.column_count();
-    g.numparms = numparms;
+    g.numparms = c.num_parms;
+    g.parm_values = c.parm_texts;
     g.col_names.assign(1, "");
     g.col_types.assign(1, 0);
     g.cols = cols;

@@ -268,7 +268,7 @@ void sql_window::display_tab(const std::string& tname) {
         }
         ::vyx::do_sql(c);
         if (own && c.column_count() > 0) {
-            save_grid_info(c, num_parms, "", "");
+            save_grid_info(c, "", "");
             set_grid_tags();
         }
         if (!own && c.window) data_display_window_ = dynamic_cast<QWidget*>(c.window);

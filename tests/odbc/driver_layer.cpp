@@ -41,7 +41,8 @@ std::string driver_layer::run_prepared(const std::string& sql,
         pp.value = pp.from_file ? values[i].substr(file_value_marker.size()) : values[i];
         pp.is_null = false;
     }
-    err = bind_parameters(dbnum, *st, num_parms, parms, false, false, user_fetch_options().unicode);
+    err = bind_parameters(dbnum, *st, st->num_parms, parms, false, false,
+                          user_fetch_options().unicode);
     std::int32_t rows = 0;
     bool file_failed = false;
     if (err.empty())

@@ -80,7 +80,8 @@ TEST_F(driver_layer, a_prepared_statement_is_cancelled_while_executing) {
     parm_list values(2);
     values[1].value = "10";
     ASSERT_EQ(
-        bind_parameters(1, *st, num_parms, values, false, false, user_fetch_options().unicode), "");
+        bind_parameters(1, *st, st->num_parms, values, false, false, user_fetch_options().unicode),
+        "");
     std::thread esc([] {
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         abort_flag = true;
@@ -154,14 +155,14 @@ TEST_F(driver_layer, parameter_values_that_do_not_fit_their_type) {
     const bool unicode = user_fetch_options().unicode;
     parm_list values(2);
     values[1].value = "abc";
-    EXPECT_EQ(bind_parameters(1, *st, num_parms, values, false, true, unicode),
+    EXPECT_EQ(bind_parameters(1, *st, st->num_parms, values, false, true, unicode),
               "Error: parameter  1  is not numeric. Value=abc");
     values[1].value = "99999999999";
-    EXPECT_EQ(bind_parameters(1, *st, num_parms, values, false, false, unicode)
+    EXPECT_EQ(bind_parameters(1, *st, st->num_parms, values, false, false, unicode)
                   .rfind("parameter value too large. parm=1 type=INTEGER val=99999999999", 0),
               0u);
     values[1].value = "2.5";
-    ASSERT_EQ(bind_parameters(1, *st, num_parms, values, false, true, unicode), "");
+    ASSERT_EQ(bind_parameters(1, *st, st->num_parms, values, false, true, unicode), "");
     EXPECT_EQ(set_parameter_texts(1, 1, *st, {"", "x1"}), "Value 'x1' for column 1 is not numeric");
     ASSERT_EQ(set_parameter_texts(1, 1, *st, {"", "3.5"}), "");
     std::int32_t rows = 0;

@@ -167,5 +167,63 @@ TEST_F(grid_commands, copy_to_data_window_moves_the_result_and_respects_the_lock
     }
 }
 
+// A copy of the own grid's result in a Data Display window runs its
+// statement again on Refresh with the values its markers ran with, without
+// asking for them again: also when another SQL window looked up the
+// columns of a derived table on another connection while the rows were
+// fetched (its lookup once gave the copy its own count of markers, none, so
+// Refresh asked again). The copy never had the values: Refresh ran with
+// empty ones and showed no rows.
+TEST_F(grid_commands, copy_to_data_window_refreshes_with_the_values_it_ran_with) {
+    make_rows("big", 300);
+    sign_on_sqlite(2);
+    run("create table other (k integer)", 2);
+    int asked = 0;
+    exec_hooks().parms_dialog = [&asked](const parms_request& request) {
+        ++asked;
+        parms_reply reply{parms_answer::run, request.rows};
+        for (parm_row& row : reply.rows) row.value = "0";
+        return reply;
+    };
+    link_sql_data = true;
+    for (const bool beside_lookup : {false, true}) {
+        SCOPED_TRACE(beside_lookup ? "beside another window's lookup" : "alone");
+        asked = 0;
+        // The rows go to the window's own grid.
+        set_form_factory("dbadata", nullptr);
+        sql_window* w = open("select id from big where id > ? order by id");
+        sql_window* other = open("", 2);
+        options_window_host h;
+        h.grid = &w->sgsql->model();
+        h.change = [other, beside_lookup] {
+            std::string owner, table;
+            if (beside_lookup)
+                other->get_cols_for_table("(select k from other)", owner, table, false);
+        };
+        {
+            scoped_host installed(h);
+            w->run_command();
+        }
+        ASSERT_EQ(grid(w).size(), 300u) << status(w);
+        EXPECT_TRUE(h.changed);
+        if (beside_lookup) {
+            EXPECT_EQ(other->table_cols.count(), 1);
+        }
+        register_data_windows();
+        w->grid_copy_to_data_window();
+        std::unique_ptr<data_display_window> copy(
+            qobject_cast<data_display_window*>(w->sql_window_data_display_window()));
+        ASSERT_TRUE(copy);
+        run("insert into big values (301, 'new')");
+        copy->refresh_data(0, false);
+        EXPECT_EQ(grid_rows(copy->grid()).size(), 301u);
+        EXPECT_EQ(asked, 1) << "asked again on Refresh";
+        run("delete from big where id = 301");
+        copy->setAttribute(Qt::WA_DeleteOnClose, false);
+        form_unloaded(copy.get());
+    }
+    exec_hooks().parms_dialog = nullptr;
+}
+
 }  // namespace
 }  // namespace vyx::test
