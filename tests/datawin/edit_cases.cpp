@@ -165,20 +165,7 @@ TEST_F(grid_edits, a_key_that_reads_as_a_null_or_blank_word_finds_its_own_row) {
 // refused, and no row changes.
 TEST_F(grid_edits, rows_found_by_floating_point_values_are_their_own) {
     const bool fifteen_digits = !pg && !maria;
-    run("drop table if exists fk");
-    run(std::string("create table fk(s ") +
-        (pg      ? "real"
-         : maria ? "float"
-                 : "real") +
-        ", d " +
-        (pg      ? "double precision"
-         : maria ? "double"
-                 : "real") +
-        ", name varchar(10))");
-    run("insert into fk values (0.1, 0.30000000000000004, 'a')");
-    run("insert into fk values (0.1, 0.3, 'b')");
-    run("insert into fk values (1.2345678, 1.2345678901234567, 'c')");
-    run("insert into fk values (1.2345679, 1.2345678901234567, 'd')");
+    make_floating_point_rows("fk");
     fetch("select s, d, name from fk order by name");
     use_key("fk", {"s", "d"}, false);
     std::string count;
@@ -196,9 +183,7 @@ TEST_F(grid_edits, rows_found_by_floating_point_values_are_their_own) {
     }
     EXPECT_NE(apply(gen_delete(src(), gen_where(src(), 2), count), "delete", count),
               fifteen_digits);
-    const std::string cs = pg      ? pg_connection_string()
-                           : maria ? mariadb_connection_string()
-                                   : "Driver=SQLite3;Database=" + dir_.file("test1.db");
+    const std::string cs = native_connection();
     EXPECT_EQ(native_query(cs, "select name from fk order by name"),
               fifteen_digits ? "a\nb\ncx\ndx\n" : "ax\ncx\ndx\n");
 }

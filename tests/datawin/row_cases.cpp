@@ -158,20 +158,7 @@ TEST_F(row_statements, a_change_that_hits_more_than_one_row_is_undone) {
 // cannot be told apart: a change to either is refused, and no row changes.
 TEST_F(row_statements, rows_found_by_floating_point_values_are_their_own) {
     const bool fifteen_digits = !pg && !maria;
-    run("drop table if exists rwf");
-    run(std::string("create table rwf(s ") +
-        (pg      ? "real"
-         : maria ? "float"
-                 : "real") +
-        ", d " +
-        (pg      ? "double precision"
-         : maria ? "double"
-                 : "real") +
-        ", name varchar(10))");
-    run("insert into rwf values (0.1, 0.30000000000000004, 'a')");
-    run("insert into rwf values (0.1, 0.3, 'b')");
-    run("insert into rwf values (1.2345678, 1.2345678901234567, 'c')");
-    run("insert into rwf values (1.2345679, 1.2345678901234567, 'd')");
+    make_floating_point_rows("rwf");
     fetch("select s, d, name from rwf order by name", "rwf");
     row_statement st;
     std::string err;
@@ -200,9 +187,7 @@ TEST_F(row_statements, rows_found_by_floating_point_values_are_their_own) {
     item(gone, "d").tick = true;
     ASSERT_TRUE(build_row_delete(ctx_, gone.items, st, err)) << err;
     EXPECT_NE(run_row_statement(1, st, row_mode::del, &status_, {}).ok, fifteen_digits) << st.sql;
-    const std::string cs = pg      ? pg_connection_string()
-                           : maria ? mariadb_connection_string()
-                                   : "Driver=SQLite3;Database=" + dir_.file("test1.db");
+    const std::string cs = native_connection();
     if (!fifteen_digits)
         EXPECT_EQ(native_query(cs,
                                "select name from rwf where s = (select s from rwf where name "
