@@ -175,11 +175,12 @@ TEST_F(grid_edits, rows_found_by_floating_point_values_are_their_own) {
         const bool apart = !fifteen_digits || row > 2;
         EXPECT_EQ(apply(gen_update(src(), row, {3}, where, count), "update", count), apart)
             << where;
-        if (apart)
+        if (apart) {
             EXPECT_EQ(status_.text(), "Row updated OK") << where;
-        else
+        } else {
             EXPECT_EQ(host_.messages().back(),
                       "Error: this will change 2 rows. Your key is not unique. Change aborted.");
+        }
     }
     EXPECT_NE(apply(gen_delete(src(), gen_where(src(), 2), count), "delete", count),
               fifteen_digits);

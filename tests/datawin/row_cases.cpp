@@ -188,12 +188,13 @@ TEST_F(row_statements, rows_found_by_floating_point_values_are_their_own) {
     ASSERT_TRUE(build_row_delete(ctx_, gone.items, st, err)) << err;
     EXPECT_NE(run_row_statement(1, st, row_mode::del, &status_, {}).ok, fifteen_digits) << st.sql;
     const std::string cs = native_connection();
-    if (!fifteen_digits)
+    if (!fifteen_digits) {
         EXPECT_EQ(native_query(cs,
                                "select name from rwf where s = (select s from rwf where name "
                                "= 'cx') and d = (select d from rwf where name = 'cx') order "
                                "by name"),
                   "cx\ne\n");
+    }
     EXPECT_EQ(native_query(cs, "select name from rwf order by name"),
               fifteen_digits ? "a\nb\ncx\ndx\ne\n" : "ax\ncx\ndx\ne\n");
 }
