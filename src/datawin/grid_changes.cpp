@@ -1,5 +1,7 @@
 #include "datawin/grid_changes.h"
 
+#include <sqlext.h>
+
 #include "core/conn_table.h"
 #include "core/options.h"
 #include "core/sql_lines.h"
@@ -69,6 +71,25 @@ std::string edit_literal(const edit_source& src, std::int32_t grid_col, const st
                            false);
 }
 
+key_sides key_condition_sides(int dbnum, const std::string& name, const std::string& literal,
+                              int sql_type, exact_read read) {
+    const std::string& dbms = dbms_of(dbnum);
+    if (dbms == "P" && read == exact_read::money) return {"CAST(" + name + " AS numeric)", literal};
+    if (read == exact_read::server_text) return {"CAST(" + name + " AS text)", literal};
+    const bool floating = sql_type == SQL_FLOAT || sql_type == SQL_REAL || sql_type == SQL_DOUBLE;
+    if (!floating || !is_numeric_text(literal)) return {name, literal};
+    // An integer's digits (a number SQLite keeps as an INTEGER, or a REAL
+    // with no fraction) are exact.
+    if (dbms == "?" && literal.find_first_of(".eE") != std::string::npos) {
+        const auto digits = [](const std::string& v) { return "printf('%!.15g', " + v + ")"; };
+        return {digits(name), digits(literal)};
+    }
+    if (sql_type != SQL_REAL) return {name, literal};
+    if (dbms == "P") return {name, "CAST(" + literal + " AS real)"};
+    if (dbms == "Y") return {name, "CAST(" + literal + " AS FLOAT)"};
+    return {name, literal};
+}
+
 std::string gen_where(const edit_source& src, std::int32_t row) {
     std::string where;
     for (int i = 1; i <= src.key.key_count; ++i) {
@@ -85,8 +106,12 @@ std::string gen_where(const edit_source& src, std::int32_t row) {
             continue;
         }
         const result_col* rc = edit_result_col(src, col);
-        const std::string word = fetched_word_literal(src.key.dbnum, text, rc ? rc->sql_type : 0);
-        where += name + " = " + (word.empty() ? edit_literal(src, col, text, false) : word);
+        const int type = rc ? rc->sql_type : 0;
+        const std::string word = fetched_word_literal(src.key.dbnum, text, type);
+        const key_sides sides = key_condition_sides(
+            src.key.dbnum, name, word.empty() ? edit_literal(src, col, text, false) : word, type,
+            rc ? rc->read : exact_read::as_type);
+        where += sides.column + " = " + sides.value;
     }
     return where;
 }

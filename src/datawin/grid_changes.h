@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "catalog/catalog_state.h"
+#include "odbc/exact_values.h"
 #include "odbc/result_buffers.h"
 #include "platform/grid_model.h"
 #include "sqltext/ident_quote.h"
@@ -59,6 +60,27 @@ std::string fetched_word_literal(int dbnum, const std::string& text, int sql_typ
 // The literal of a value for a grid column (null: SQL NULL).
 std::string edit_literal(const edit_source& src, std::int32_t grid_col, const std::string& text,
                          bool null);
+// The two sides of a key condition "column = value" on a column of the SQL
+// type whose values were read in the form read, from the quoted column name
+// and the literal of the value as fetched. A value is found as the database
+// compares it:
+// - a single-precision column (PostgreSQL's real, MariaDB's float) against
+//   the literal made a value of its own type: either server compares it
+//   with a decimal constant as a double, which no single equals but the
+//   few that are exact;
+// - a SQLite REAL with a fraction or an exponent, whose driver hands over
+//   15 significant digits of it, by both sides written to those 15 digits,
+//   so that the condition finds the row (and any other that shows the same
+//   digits, which the checks of the rows reached then catch);
+// - a PostgreSQL value read as the server's text of a type the driver does
+//   not know (exact_read::server_text: json, jsonpath, the geometric
+//   types) or of xml by that text;
+// - PostgreSQL's money, read as a plain decimal, as that decimal.
+struct key_sides {
+    std::string column, value;
+};
+key_sides key_condition_sides(int dbnum, const std::string& name, const std::string& literal,
+                              int sql_type, exact_read read);
 // The key condition of a grid row from its cells as fetched, without
 // WHERE (a key text "(blank)" is that text); empty
 // without key columns or when a key column is not in the grid (the caller

@@ -189,7 +189,13 @@ std::string build_row_where(const row_context& ctx, const std::vector<row_item>&
         if (!item.tick) continue;
         const std::string lit = where_literal(ctx, item);
         if (!conds.empty()) conds += " AND ";
-        conds += column_name(ctx, item) + (lit == "Null" ? " is " : "=") + lit;
+        if (lit == "Null") {
+            conds += column_name(ctx, item) + " is " + lit;
+            continue;
+        }
+        const key_sides sides = key_condition_sides(ctx.dbnum, column_name(ctx, item), lit,
+                                                    item.col.sql_type, item.col.read);
+        conds += sides.column + "=" + sides.value;
     }
     if (conds.empty()) {
         err = "You must specify at least one Where column";

@@ -19,8 +19,10 @@
 #include "core/text_helpers.h"
 #include "exec/exec_state.h"
 #include "odbc/fetch.h"
+#include "odbc/native_value.h"
 #include "odbc/result_buffers.h"
 #include "odbc/type_codes.h"
+#include "odbc/value_text.h"
 #include "sqltext/sql_types.h"
 #include "window_kit/grid_helpers.h"
 
@@ -148,8 +150,27 @@ bool every_hundred(grid_fetch& f, fill_state& s, status_text* progress, steady::
     return false;
 }
 
-// Puts the current row into grid row s.i.
-void store_row(grid_fetch& f, fill_state& s, int n) {
+// A floating-point value shows fewer digits than it holds (a double 15, a
+// single 7): the cell keeps the shortest text that reads back as the same
+// number as its whole value, so that the statements that write or find the
+// row (held_value) have the value as the database holds it, not the
+// rounded one the grid shows.
+void keep_whole_float(grid_model& grid, std::int32_t row, int col, std::string_view cell,
+                      const native_value& number) {
+    if (number.what != native_value::kind::real && number.what != native_value::kind::single)
+        return;
+    thread_local std::string whole;
+    format_round_trip_to(whole, number.real, number.what == native_value::kind::single);
+    if (whole.size() == cell.size() &&
+        std::equal(whole.begin(), whole.end(), cell.begin(),
+                   [](char w, char c) { return w == c || (w == '.' && c == ','); }))
+        return;
+    grid.set_cell_whole_value(row, col, whole);
+}
+
+// Puts the current row into grid row s.i; numbers (1-based) holds the
+// numbers the fetch handed over beside their texts.
+void store_row(grid_fetch& f, fill_state& s, int n, const std::vector<native_value>& numbers) {
     grid_model& grid = *f.grid;
     const bool timed = debug_on;
     if (s.i >= grid.row_count()) {
@@ -189,6 +210,8 @@ void store_row(grid_fetch& f, fill_state& s, int n) {
         const std::string_view cell = cells[static_cast<size_t>(k - 1)];
         const value_kind kind = res.kind(k);
         if (kind == value_kind::null) grid.set_cell_null(s.i, k, true);
+        if (kind == value_kind::text && static_cast<size_t>(k) < numbers.size())
+            keep_whole_float(grid, s.i, k, cell, numbers[static_cast<size_t>(k)]);
         if (next_bytes < kept_bytes.size() && kept_bytes[next_bytes].first == k) {
             const std::string& bytes = kept_bytes[next_bytes++].second;
             if (!bytes.empty() && kind == value_kind::text && cell != bytes)
@@ -216,6 +239,8 @@ std::string fill_rows(grid_fetch& f, fill_state& s, status_text* progress,
     opts.lengths = show_lengths;
     opts.ebcdic = opts.display_ebcdic;
     opts.display = true;
+    std::vector<native_value> numbers;
+    opts.numbers = &numbers;
     wait_ui ui{progress != nullptr, [&abort] {
                    if (abort) abort(true);
                }};
@@ -226,7 +251,7 @@ std::string fill_rows(grid_fetch& f, fill_state& s, status_text* progress,
         auto body_start = debug_on ? steady::now() : steady::time_point{};
         ++s.i;
         ++s.j;
-        store_row(f, s, n);
+        store_row(f, s, n, numbers);
         if (s.i % 100 == 0) {
             auto e = debug_on ? steady::now() : steady::time_point{};
             aborted = every_hundred(f, s, progress, start);

@@ -32,6 +32,8 @@ exact_read exact_read_of(const std::string& dbms, int sql_type, bool is_unsigned
     // name ("unknown"); its text is the digits. A boolean is named bool.
     if (dbms == "P" && sql_type == SQL_BIT && type_name != "bool" && type_name != "boolean")
         return exact_read::bits;
+    if (dbms == "P" && (type_name == "unknown" || type_name == "xml"))
+        return exact_read::server_text;
     return exact_read::as_type;
 }
 

@@ -23,6 +23,11 @@ enum class exact_read : std::uint8_t {
     money,    // a currency amount: the server's text, made a plain decimal
     bits,     // a bit string: its binary digits
     uuid,     // a PostgreSQL uuid: its text in lower case, as the server writes it
+    // A PostgreSQL value of xml or of a type its driver does not know (json,
+    // jsonpath, arrays, ranges, the geometric types): the server's text, as
+    // for any text, and the one form a condition can compare it in (json
+    // and xml have no equality, the geometric types one of their areas).
+    server_text,
 };
 
 // The form for a column that the driver of DBMS dbms (a DBMS type code)

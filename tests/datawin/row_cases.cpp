@@ -14,6 +14,8 @@
 #include "datawin/row_stmts.h"
 #include "exec/parm_lists.h"
 #include "odbc/result_buffers.h"
+#include "support/native_client.h"
+#include "support/test_env.h"
 #include "window_fixture.h"
 
 namespace vyx::test {
@@ -147,6 +149,88 @@ TEST_F(row_statements, a_change_that_hits_more_than_one_row_is_undone) {
         EXPECT_EQ(r.msg, "Error: this will change 2 rows. Your key is not unique. Change aborted.");
         EXPECT_EQ(value_of("select count(*) from rwdup where name = 'a'"), "2");
     }
+}
+
+// Rows found by floating-point values that differ only past the digits
+// the grid shows (15 for a double, 7 for a single): each update and delete
+// reaches its own row, and a copy of a row holds its values. SQLite's
+// driver hands over 15 digits of a REAL, so there the rows "a" and "b"
+// cannot be told apart: a change to either is refused, and no row changes.
+TEST_F(row_statements, rows_found_by_floating_point_values_are_their_own) {
+    const bool fifteen_digits = !pg && !maria;
+    make_floating_point_rows("rwf");
+    fetch("select s, d, name from rwf order by name", "rwf");
+    row_statement st;
+    std::string err;
+    for (std::int32_t row = 1; row <= 4; ++row) {
+        row_snapshot s = load(row, row_mode::update);
+        item(s, "s").tick = true;
+        item(s, "d").tick = true;
+        item(s, "name").value += "x";
+        item(s, "name").upd = true;
+        ASSERT_TRUE(build_row_update(ctx_, s.items, st, err)) << err;
+        const row_run_result r = run_row_statement(1, st, row_mode::update, &status_, {});
+        if (fifteen_digits && row <= 2) {
+            EXPECT_FALSE(r.ok) << st.sql;
+            EXPECT_EQ(r.msg,
+                      "Error: this will change 2 rows. Your key is not unique. Change aborted.");
+        } else {
+            EXPECT_TRUE(r.ok) << st.sql << ": " << r.msg;
+        }
+    }
+    row_snapshot copy = load(3, row_mode::insert_dup);
+    item(copy, "name").value = "e";
+    ASSERT_TRUE(build_row_insert(ctx_, copy.items, st, err)) << err;
+    EXPECT_TRUE(run_row_statement(1, st, row_mode::insert_dup, &status_, {}).ok) << st.sql;
+    row_snapshot gone = load(2, row_mode::del);
+    item(gone, "s").tick = true;
+    item(gone, "d").tick = true;
+    ASSERT_TRUE(build_row_delete(ctx_, gone.items, st, err)) << err;
+    EXPECT_NE(run_row_statement(1, st, row_mode::del, &status_, {}).ok, fifteen_digits) << st.sql;
+    const std::string cs = native_connection();
+    if (!fifteen_digits) {
+        EXPECT_EQ(native_query(cs,
+                               "select name from rwf where s = (select s from rwf where name "
+                               "= 'cx') and d = (select d from rwf where name = 'cx') order "
+                               "by name"),
+                  "cx\ne\n");
+    }
+    EXPECT_EQ(native_query(cs, "select name from rwf order by name"),
+              fifteen_digits ? "a\nb\ncx\ndx\ne\n" : "ax\ncx\ndx\ne\n");
+}
+
+// SQLite keeps a text in an INTEGER column, and a column of no declared
+// type takes what it is given; a table WITHOUT ROWID keyed by a REAL. Each
+// row is found by those values, and a copy of it holds them, class and all.
+TEST_F(row_statements, sqlite_texts_in_typed_and_untyped_columns_are_found_and_copied) {
+    if (pg || maria) GTEST_SKIP() << "SQLite's own typing";
+    run("drop table if exists sq");
+    run("create table sq(k real primary key, i integer, u, name text) without rowid");
+    run("insert into sq values (1.5, 'abc', 'some text', 'a')");
+    run("insert into sq values (2.0, '12x', '', 'b')");
+    run("insert into sq values (3.25, 7, 'NULL', 'c')");
+    fetch("select k, i, u, name from sq order by k", "sq");
+    row_statement st;
+    std::string err;
+    for (std::int32_t row = 1; row <= 3; ++row) {
+        row_snapshot s = load(row, row_mode::update);
+        for (const char* c : {"k", "i", "u"}) item(s, c).tick = true;
+        item(s, "name").value += "x";
+        item(s, "name").upd = true;
+        ASSERT_TRUE(build_row_update(ctx_, s.items, st, err)) << err;
+        const row_run_result r = run_row_statement(1, st, row_mode::update, &status_, {});
+        EXPECT_TRUE(r.ok) << st.sql << ": " << r.msg;
+        row_snapshot copy = load(row, row_mode::insert_dup);
+        item(copy, "k").value = std::to_string(10 + row);
+        ASSERT_TRUE(build_row_insert(ctx_, copy.items, st, err)) << err;
+        EXPECT_TRUE(run_row_statement(1, st, row_mode::insert_dup, &status_, {}).ok) << st.sql;
+    }
+    const std::string cs = "Driver=SQLite3;Database=" + dir_.file("test1.db");
+    const std::string shown = "select quote(i), quote(u), name from sq where k ";
+    EXPECT_EQ(native_query(cs, shown + "< 10 order by k"),
+              "'abc'|'some text'|ax\n'12x'|''|bx\n7|'NULL'|cx\n");
+    EXPECT_EQ(native_query(cs, shown + "> 10 order by k"),
+              "'abc'|'some text'|a\n'12x'|''|b\n7|'NULL'|c\n");
 }
 
 TEST_F(row_statements, bad_requests_say_what_is_missing_and_build_nothing) {

@@ -19,6 +19,7 @@
 #include "datawin/row_stmts.h"
 #include "exec/do_sql.h"
 #include "exec/exec_hooks.h"
+#include "exec/query_runners.h"
 #include "odbc/result_buffers.h"
 #include "output/export_options.h"
 #include "support/native_client.h"
@@ -37,17 +38,12 @@ struct shown_difference {
     std::string why;
 };
 
-// A grid shows a double to 15 significant digits and a real to 7 (the
-// display format), and the row editor writes what the cell shows: the
-// largest double shown so is out of range. These columns are left out of
-// the statements. A grid cell keeps a text to the most characters a value
-// keeps (the option "Max Length of Text"): a longer text is written cut.
-// A binary value whose NUL bytes stand alone (the single byte 00) is shown
-// by the smart binary display as characters, its NUL as a blank that the
-// cell's trimming cuts: the row editor still writes the bytes.
+// A grid cell keeps a text to the most characters a value keeps (the
+// option "Max Length of Text"): a longer text is written cut. A binary
+// value whose NUL bytes stand alone (the single byte 00) is shown by the
+// smart binary display as characters, its NUL as a blank that the cell's
+// trimming cuts: the row editor still writes the bytes.
 const std::vector<shown_difference> shown_differences = {
-    {dbms::pg, {"r", "d"}, "floating-point values shown to 15 (real: 7) digits"},
-    {dbms::mariadb, {"f", "d"}, "floating-point values shown to 15 (float: 7) digits"},
     {dbms::pg, {"tx"}, "long texts cut"},
     {dbms::sqlite, {"t"}, "long texts cut"},
     {dbms::mariadb, {"lt"}, "long texts cut"},
@@ -222,6 +218,92 @@ TEST_F(row_editor_fidelity, a_row_updated_to_a_shown_rows_values_holds_them) {
         EXPECT_TRUE(r.ok) << r.msg << "\n" << st.sql.substr(0, 2000);
     }
     expect_copy_holds_the_source(masked);
+}
+
+// Every shown value as part of a key: the condition the row editor and
+// the grid's edit mode build from it, beside the row's id, finds its row.
+TEST_F(row_editor_fidelity, each_shown_value_in_a_key_finds_its_row) {
+    std::unique_ptr<platform::grid_model> grid;
+    std::vector<row_column> columns;
+    std::vector<result_col> cols;
+    fetch(select_all("tf"), "tf", grid, columns, &cols);
+    ctx_.dbnum = 1;
+    ctx_.table = {"", "", "tf"};
+    std::vector<std::string> not_found;
+    for (std::int32_t row = 1; row <= grid->row_count(); ++row) {
+        for (std::size_t i = 1; i < columns.size(); ++i) {
+            const std::string& caption = columns[i].caption;
+            const auto col = static_cast<std::int32_t>(i + 1);
+            if (left_out(caption) || grid->cell_null(row, col)) continue;
+            const std::string id(grid->cell(row, 1));
+            row_snapshot s = load_row_items(1, *grid, row, columns, row_mode::update, ctx_);
+            set_default_ticks(s.items, row_mode::update, true);
+            s.items[0].tick = s.items[i].tick = true;
+            const std::string told = row_count_check(ctx_, s.items, nullptr, {});
+            if (told != "1 row will be affected by this statement")
+                not_found.push_back(id + "|" + caption + " (row editor): " + told);
+            edit_key key;
+            key.dbnum = 1;
+            key.upd_table = {"", "", "tf"};
+            key.key_count = 2;
+            key.key_col_names[1] = "id";
+            key.key_col_names[2] = caption;
+            std::string missing;
+            ASSERT_TRUE(find_key_columns(key, *grid, missing)) << missing;
+            const query_answer n =
+                disp_colinfo_array(1,
+                                   "select count(*) from " + quoted_name(db_, "tf") + " where " +
+                                       gen_where({key, *grid, cols}, row),
+                                   nullptr, {}, true);
+            if (!n.has_first() || n.cell(1, 1) != "1")
+                not_found.push_back(id + "|" + caption +
+                                    " (edit mode): " + (n.has_first() ? n.cell(1, 1) : n.error));
+        }
+    }
+    EXPECT_EQ(not_found, std::vector<std::string>{});
+}
+
+// A copy of the table: each value of its first row set to NULL through
+// the row editor, one statement a value, and its second row deleted, found
+// by all its values as a row of a table without a key is. The client sees
+// the first row as the all-NULL row, the second gone and the rest as they
+// were.
+TEST_F(row_editor_fidelity, values_set_to_null_and_a_row_deleted_change_that_alone) {
+    native_query(conn_, "insert into " + quoted_name(db_, "tf_copy") + " select * from " +
+                            quoted_name(db_, "tf"));
+    std::unique_ptr<platform::grid_model> grid;
+    std::vector<row_column> columns;
+    fetch(select_all("tf_copy"), "tf_copy", grid, columns);
+    ctx_.dbnum = 1;
+    ctx_.table = {"", "", "tf_copy"};
+    row_statement st;
+    std::string err;
+    for (std::size_t i = 1; i < columns.size(); ++i) {
+        if (left_out(columns[i].caption) || grid->cell_null(1, columns[i].grid_col)) continue;
+        row_snapshot s = load_row_items(1, *grid, 1, columns, row_mode::update, ctx_);
+        set_default_ticks(s.items, row_mode::update, true);
+        s.items[0].tick = true;
+        s.items[i].value = "NULL";
+        s.items[i].upd = true;
+        ASSERT_TRUE(build_row_update(ctx_, s.items, st, err)) << err;
+        const row_run_result r = run_row_statement(1, st, row_mode::update, nullptr, {});
+        EXPECT_TRUE(r.ok) << r.msg << "\n" << st.sql.substr(0, 2000);
+    }
+    row_snapshot gone = load_row_items(1, *grid, 2, columns, row_mode::del, ctx_);
+    for (row_item& item : gone.items) item.tick = !left_out(item.col.caption);
+    ASSERT_TRUE(build_row_delete(ctx_, gone.items, st, err)) << err;
+    const row_run_result r = run_row_statement(1, st, row_mode::del, nullptr, {});
+    EXPECT_TRUE(r.ok) << r.msg << "\n" << st.sql.substr(0, 4000);
+    const std::vector<std::string> skip = skipped();
+    std::vector<std::string> source =
+        lines_of(native_query(conn_, shown_values_query(table_, db_, "tf", skip)));
+    const std::vector<std::string> copy =
+        lines_of(native_query(conn_, shown_values_query(table_, db_, "tf_copy", skip)));
+    ASSERT_GE(source.size(), 3u);
+    // The first row as the all-NULL third row shows, with its own id.
+    source[0] = source[0].substr(0, source[0].find('|')) + source[2].substr(source[2].find('|'));
+    source.erase(source.begin() + 1);
+    EXPECT_EQ(copy, source);
 }
 
 // The grid's edit mode: each shown row inserted into the empty copy as the

@@ -7,6 +7,7 @@
 #include "core/state.h"
 #include "datawin/datawin_ui.h"
 #include "odbc/statement.h"
+#include "support/test_env.h"
 #include "window_kit/forms.h"
 #include "window_kit/sm_toolbar.h"
 
@@ -44,6 +45,25 @@ data_display_window* data_window_test::query(const std::string& sql, int dbnum) 
 
 int data_window_test::open_statements() const {
     return statement::open_handles() - base_handles_;
+}
+
+void data_window_db::make_floating_point_rows(const std::string& table) {
+    run("drop table if exists " + table);
+    run("create table " + table + "(s " + (maria ? "float" : "real") + ", d " +
+        (pg      ? "double precision"
+         : maria ? "double"
+                 : "real") +
+        ", name varchar(10))");
+    for (const char* row :
+         {"0.1, 0.30000000000000004, 'a'", "0.1, 0.3, 'b'", "1.2345678, 1.2345678901234567, 'c'",
+          "1.2345679, 1.2345678901234567, 'd'"})
+        run("insert into " + table + " values (" + row + ")");
+}
+
+std::string data_window_db::native_connection() const {
+    return pg      ? pg_connection_string()
+           : maria ? mariadb_connection_string()
+                   : "Driver=SQLite3;Database=" + dir_.file("test1.db");
 }
 
 void data_window_db::make_docs(int n) {

@@ -41,6 +41,12 @@ class data_window_db : public data_window_test {
     // A table docs of n rows (orders' ids and names as bodies) whose text
     // bodies the results keep in files, in the test's folder "lobs".
     void make_docs(int n);
+    // A table (s single, d double, name) of four rows found by their
+    // floating-point values: "a" and "b" differ only past a double's 15th
+    // digit, "c" and "d" only past a single's 7th.
+    void make_floating_point_rows(const std::string& table);
+    // The connection string of the binary's database, for its own client.
+    std::string native_connection() const;
 };
 
 // A binary value of n bytes 01, 02, 03 ... as hexadecimal digits, and as a
