@@ -1,5 +1,8 @@
 #include "catalog/colinfo.h"
 
+#include <sqlext.h>
+#include <sqlucode.h>
+
 #include <algorithm>
 #include <array>
 #include <limits>
@@ -16,6 +19,7 @@
 #include "core/conn_table.h"
 #include "core/display_formats.h"
 #include "core/errors.h"
+#include "core/general.h"
 #include "core/host.h"
 #include "core/names.h"
 #include "core/startup.h"
@@ -174,6 +178,15 @@ bool read_from_profile(lookup& l) {
     }
 }
 
+// The size psqlODBC describes a varchar of no declared length with: its
+// MaxVarcharSize (255 unless the connection sets it, in full or by its
+// short name B0).
+std::int32_t pg_unknown_varchar_size(int dbnum) {
+    std::string size = get_conn_option(dbnum, "MaxVarcharSize");
+    if (size.empty()) size = get_conn_option(dbnum, ";B0");
+    return size.empty() || !is_numeric_text(size) ? 255 : static_cast<std::int32_t>(val_int(size));
+}
+
 // Describes the SELECT in l.select into l.out.
 void describe_select(lookup& l) {
     std::string saved = l.ui.stat ? l.ui.stat->text() : "";
@@ -183,6 +196,8 @@ void describe_select(lookup& l) {
     auto& cols = l.out.cols;
     cols.assign(1, col_info{});
     const int group = conns[l.dbnum].profile_group;
+    const std::int32_t unknown_varchar =
+        conns[l.dbnum].dbms_type == "P" ? pg_unknown_varchar_size(l.dbnum) : 0;
     for (int i = 1; err.empty() && i <= described_count; ++i) {
         const result_col& rc = described[static_cast<size_t>(i)];
         col_info col;
@@ -193,6 +208,13 @@ void describe_select(lookup& l) {
         col.col_len = rc.col_size;
         col.col_scale = rc.digits;
         col.col_nulls = bool_to_yn(rc.nullable);
+        // psqlODBC describes a result's varchar of no declared length with
+        // the size it answers for unknown sizes, as it describes a
+        // varchar(255): a text of that size may be of any length, and DDL
+        // made from it writes none (the target's type then holds any text).
+        if (unknown_varchar > 0 && rc.col_size == unknown_varchar &&
+            (rc.sql_type == SQL_VARCHAR || rc.sql_type == SQL_WVARCHAR))
+            col.no_length = true;
         cols.push_back(col);
     }
     if (!err.empty()) cols.resize(1);

@@ -151,7 +151,9 @@ std::vector<std::string> get_file_datatypes(const load_options& o, int target_db
             classify_value(v, cls, width, scale);
             scan_col& c = cols[k];
             if (cls.empty()) continue;
-            if (c.cls.empty() || cls == "C") c.cls = cls;
+            // A text makes any column a text one; a number with an exponent
+            // makes a number column a floating-point one.
+            if (c.cls.empty() || cls == "C" || (cls == "F" && c.cls == "N")) c.cls = cls;
             c.width = std::max(c.width, width);
             c.scale = std::max(c.scale, scale);
             c.text_width = std::max(c.text_width, static_cast<int>(v.size()));

@@ -95,6 +95,7 @@ std::string load_runner::run() {
         } else {
             out_.open_files();
             map_.start_utc_session();
+            strict_ = std::make_unique<strict_session>(x_.target_);
             // A batch job that ends before the load (an overdue stop) keeps
             // the rows' lines written so far.
             if (batch_mode) set_stop_keeper([this] { return out_.keep_files_on_stop(); });
@@ -725,6 +726,7 @@ void load_runner::cleanup() {
         // the run.
         if (identity_sent_) identity_insert("off");
         map_.end_utc_session();
+        strict_.reset();
         out_.write_script(c_.script_file);
         // A row's line or the report lost makes the whole load fail.
         for (const std::string& e : out_.finish_files()) {

@@ -54,6 +54,7 @@
 #include "loader/load_source.h"
 #include "loader/load_text.h"
 #include "loader/load_value_forms.h"
+#include "loader/strict_session.h"
 #include "odbc/diag.h"
 #include "odbc/fetch.h"
 #include "odbc/parameters.h"
@@ -688,6 +689,8 @@ class load_runner {
     load_batcher batch_;
     // Identity insert was switched on (or tried) for the target table.
     bool identity_sent_ = false;
+    // The target session strict while the rows go (MariaDB).
+    std::unique_ptr<strict_session> strict_;
     clock_type::time_point last_pump_ = x_.start_;
     std::string result_;
 };

@@ -338,8 +338,17 @@ void classify_value(std::string& value, std::string& cls, int& width, int& scale
     scale = 0;
     if (trim_blanks(value).empty() || iequals(value, "null") || value == "(null)") return;
     if (is_numeric_text(value)) {
-        cls = "N";
         const std::string v = trim_blanks(value);
+        // A number written with an exponent is a floating-point one: its
+        // characters say nothing of the digits a decimal would need, its
+        // width is the number of its significant digits.
+        exact_number n;
+        if (v.find_first_of("eE") != std::string::npos && parse_exact(v, n)) {
+            cls = "F";
+            width = static_cast<int>(n.digits.size());
+            return;
+        }
+        cls = "N";
         const size_t dot = v.find('.');
         if (dot == std::string::npos) {
             width = static_cast<int>(v.size());
@@ -360,6 +369,21 @@ void classify_value(std::string& value, std::string& cls, int& width, int& scale
 std::string file_col_type(const std::string& dbms_type, const std::string& cls, int width,
                           int scale) {
     const std::string& d = dbms_type;
+    // Numbers with an exponent take the target's double, unless some
+    // number of the column has more digits than a double keeps (15): the
+    // target's decimal of any precision then (SQLite's text of the digits),
+    // which holds what it can; a number it would round is refused.
+    if (cls == "F" && width + scale > 15) {
+        if (d == "P") return "NUMERIC";
+        if (d == "?") return "TEXT";
+        if (d == "Y") return "DECIMAL(65,30)";
+        return file_col_type(d, "N", width, scale);
+    }
+    if (cls == "F") {
+        if (d == "P") return "DOUBLE PRECISION";
+        if (d == "?") return "REAL";
+        return d == "O" || d == "S" || d == "M" ? "FLOAT" : "DOUBLE";
+    }
     // Whole numbers become BIGINT or a decimal, which keep every digit (a
     // DOUBLE keeps 15 of them); PostgreSQL knows neither DOUBLE nor
     // DATETIME: dates become DATE and TIMESTAMP there.

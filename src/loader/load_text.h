@@ -118,11 +118,16 @@ std::string load_literal(int dbnum, const std::string& value, bool is_null, int 
                          bool todate);
 
 // The class of one value for the type scan: "" (blank or NULL), "N"
-// number, "C" text, "D" date, "S" text beginning with a date; width and
-// scale as the type needs them. Trailing blanks are removed from value.
+// number, "F" number written with an exponent (width: its significant
+// digits, no scale), "C"
+// text, "D" date, "S" text beginning with a date; width and scale as the
+// type needs them. Trailing blanks are removed from value.
 void classify_value(std::string& value, std::string& cls, int& width, int& scale);
 
-// The type text of a scanned class for the target's DBMS type code.
+// The type text of a scanned class for the target's DBMS type code. An "F"
+// column (numbers with an exponent, and perhaps plain ones) takes the
+// target's floating-point type where its numbers have at most 15 digits
+// (width and scale), else the target's decimal of any precision.
 std::string file_col_type(const std::string& dbms_type, const std::string& cls, int width,
                           int scale);
 

@@ -7,8 +7,12 @@
 // client reads each value before, the target's client after, both compared
 // as decimals: each arrives as the same number, or its row is refused,
 // counted and written to the error file with the reason in the report.
+// Beside them: numbers a CSV file writes with an exponent, values a lenient
+// MariaDB session would clip, and dates and truth values moved into
+// SQLite.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -278,6 +282,159 @@ std::string exact_case_name(const ::testing::TestParamInfo<exact_case>& info) {
 
 INSTANTIATE_TEST_SUITE_P(every_pair, exact_number_test, ::testing::ValuesIn(exact_cases()),
                          exact_case_name);
+
+// CSV files whose numbers are written with an exponent, loaded into the
+// table TABCREATE makes on each DBMS: the created column holds them (a
+// floating-point one, or where a number has more digits than a double
+// keeps, a decimal of any precision), and the target's client reads back
+// each number the file holds; only a number MariaDB's widest decimal
+// would round is refused, counted and in the error file.
+struct exponent_file {
+    const char* name;
+    std::vector<std::pair<int, const char*>> numbers;
+    std::vector<int> refused_by_mariadb;
+    friend void PrintTo(const exponent_file& f, std::ostream* os) { *os << f.name; }
+};
+
+const exponent_file exponent_files[] = {
+    {"doubles",
+     {{1, "1.0e-300"}, {2, "6.02E23"}, {3, "-2.5e-10"}, {4, "1.5"}, {5, "7"}, {6, "1E+308"}},
+     {}},
+    {"one_of_more_digits_than_a_double",
+     {{1, "1.0e-300"}, {2, "1.2345678901234567890123e5"}, {3, "0.1"}, {4, "-6.02E23"}},
+     {1}},
+};
+
+class exponent_file_test : public exact_number_test_base,
+                           public ::testing::WithParamInterface<exponent_file> {};
+
+TEST_P(exponent_file_test, each_number_arrives_in_the_column_tabcreate_makes) {
+    const exponent_file& f = GetParam();
+    std::string csv = "id,n\r\n";
+    for (const auto& [id, n] : f.numbers) csv += std::to_string(id) + "," + n + "\r\n";
+    write_file_bytes(file("exp.csv"), csv);
+    for (const char target : {'S', 'P', 'M'}) {
+        SCOPED_TRACE(name_of(target));
+        native_query(conn_of(target), "drop table if exists xn_to");
+        std::string connects = connect_line();
+        if (target != 'S') connects += "--vyx connect,conn=" + conn_of(target) + "\n";
+        ASSERT_EQ(run(connects + "--vyx load,dbs=" + name_of(target) +
+                      ",tab=xn_to,filename={DIR}exp.csv,fileheader=y,tabcreate=y,tabcols=(id,n)"
+                      ",errorfile={DIR}err.csv,reportfile={DIR}rep.csv\n"),
+                  0)
+            << log_text();
+        const std::map<int, std::string> after = values_of(target, "xn_to");
+        const std::vector<int> none;
+        const std::vector<int>& refused = target == 'M' ? f.refused_by_mariadb : none;
+        for (const auto& [id, n] : f.numbers) {
+            const auto found = after.find(id);
+            if (std::find(refused.begin(), refused.end(), id) != refused.end()) {
+                EXPECT_EQ(found, after.end()) << n;
+                continue;
+            }
+            ASSERT_NE(found, after.end()) << n << "\n" << log_text() << bytes("rep.csv");
+            EXPECT_EQ(found->second, decimal_value(n)) << n;
+        }
+        EXPECT_EQ(lines_of(bytes("err.csv")).size(), refused.size()) << bytes("err.csv");
+        const std::string counts =
+            "Loaded OK=" + std::to_string(f.numbers.size() - refused.size()) +
+            ". Dups rejected=0. Other error=" + std::to_string(refused.size());
+        EXPECT_NE(log_text().find(counts), std::string::npos) << counts << "\n" << log_text();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(files, exponent_file_test, ::testing::ValuesIn(exponent_files),
+                         case_name<exponent_file>);
+
+// A script that makes its MariaDB session lenient before a LOAD: the
+// server would store an integer out of its column's range and a text
+// longer than its column clipped, with only a warning. Such rows are
+// refused and counted as in a strict session, the mariadb client finds
+// only the rows that fit, and the session keeps the script's mode after.
+TEST_F(exact_number_test_base, a_lenient_mariadb_session_stores_no_clipped_value) {
+    write_file_bytes(file("clip.csv"),
+                     "id,n,t\r\n1,5,abc\r\n2,300,abc\r\n3,7,abcdef\r\n4,-129,x\r\n5,-128,xyz\r\n");
+    native_query(my,
+                 "drop table if exists xs; create table xs (id int primary key, n tinyint, "
+                 "t varchar(3))");
+    ASSERT_EQ(run(connect_line() + "--vyx connect,conn=" + my +
+                  "\nset session sql_mode='';\n--vyx load,dbs=MariaDB Unicode,tab=xs,"
+                  "filename={DIR}clip.csv,fileheader=y,errorfile={DIR}err.csv,"
+                  "reportfile={DIR}rep.csv\n--vyx export,file={DIR}mode.csv\n"
+                  "select concat('mode=', @@session.sql_mode);\n"),
+              0)
+        << log_text();
+    EXPECT_NE(log_text().find("Loaded OK=2. Dups rejected=0. Other error=3"), std::string::npos)
+        << log_text() << bytes("rep.csv");
+    EXPECT_EQ(native_query(my, "select id, n, t from xs order by id"), "1|5|abc\n5|-128|xyz\n");
+    EXPECT_EQ(lines_of(bytes("err.csv")).size(), 3u) << bytes("err.csv");
+    const std::vector<std::string> mode = lines_of(bytes("mode.csv"));
+    ASSERT_EQ(mode.size(), 2u) << bytes("mode.csv");
+    EXPECT_EQ(mode[1], "\"mode=\"");
+}
+
+// Dates, times and truth values of PostgreSQL and MariaDB copied into
+// SQLite, into the table TABCREATE makes and into one sqlite3 made with
+// SQLite's date and boolean type names: sqlite3 reads each value as the
+// source's client shows it (a truth value as 1 or 0, SQLite's own), dates
+// and times as their texts, and no value in another storage class.
+struct sqlite_kept {
+    const char* name;
+    char dbms;
+    const char* type;
+    const char* value;    // in the source's SQL
+    const char* shown;    // the source client's text, as sqlite3 must show it
+    const char* sqlite;   // the type of the column sqlite3 made
+    const char* storage;  // the storage class SQLite keeps it in
+    const char* made;     // the one of TABCREATE's column, where it differs
+    friend void PrintTo(const sqlite_kept& c, std::ostream* os) { *os << c.name; }
+};
+
+const sqlite_kept sqlite_kept_values[] = {
+    {"pg_date", 'P', "date", "'2024-02-29'", "2024-02-29", "DATE", "text", nullptr},
+    {"pg_timestamp", 'P', "timestamp(6)", "'2024-02-29 13:45:01.123456'",
+     "2024-02-29 13:45:01.123456", "TIMESTAMP", "text", nullptr},
+    {"pg_timestamp_datetime", 'P', "timestamp(6)", "'2024-02-29 13:45:01.123456'",
+     "2024-02-29 13:45:01.123456", "DATETIME", "text", nullptr},
+    {"pg_boolean", 'P', "boolean", "true", "1", "BOOLEAN", "integer", nullptr},
+    {"pg_boolean_false", 'P', "boolean", "false", "0", "BOOLEAN", "integer", nullptr},
+    // TABCREATE keeps a bit string as the text of its digits.
+    {"mariadb_bit", 'M', "bit(1)", "b'1'", "1", "BOOLEAN", "integer", "text"},
+    {"mariadb_tinyint_1", 'M', "tinyint(1)", "1", "1", "BOOLEAN", "integer", nullptr},
+    {"mariadb_datetime", 'M', "datetime(6)", "'2024-02-29 13:45:01.123456'",
+     "2024-02-29 13:45:01.123456", "DATETIME", "text", nullptr},
+    {"mariadb_date", 'M', "date", "'2024-02-29'", "2024-02-29", "DATE", "text", nullptr},
+};
+
+class sqlite_kept_test : public exact_number_test_base,
+                         public ::testing::WithParamInterface<sqlite_kept> {};
+
+TEST_P(sqlite_kept_test, sqlite3_reads_the_value_the_source_client_shows) {
+    const sqlite_kept& c = GetParam();
+    const std::string from = conn_of(c.dbms);
+    native_query(from, "drop table if exists xk");
+    native_query(from, "create table xk (id integer primary key, v " + std::string(c.type) + ")");
+    native_query(from, "insert into xk values (1, " + std::string(c.value) + ")");
+    for (const bool made : {true, false}) {
+        SCOPED_TRACE(made ? "TABCREATE" : "sqlite3's table");
+        native_query(conn, "drop table if exists xk_to");
+        if (!made)
+            native_query(conn, "create table xk_to (id integer primary key, v " +
+                                   std::string(c.sqlite) + ")");
+        ASSERT_EQ(
+            run(connect_line() + "--vyx connect,conn=" + from + "\n--vyx load,dbs=" + name_of('S') +
+                ",tab=xk_to,source=table,fromtab=xk,fromdbs=" + name_of(c.dbms) +
+                (made ? ",tabcreate=y" : "") + "\n"),
+            0)
+            << log_text();
+        EXPECT_EQ(native_query(conn, "select typeof(v) || '|' || v from xk_to"),
+                  std::string(made && c.made ? c.made : c.storage) + "|" + c.shown + "\n")
+            << log_text();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(types, sqlite_kept_test, ::testing::ValuesIn(sqlite_kept_values),
+                         case_name<sqlite_kept>);
 
 // Two copies of a table, one holding an exact number the other holds
 // rounded (MariaDB's decimal to its scale, SQLite's NUMERIC as a REAL of

@@ -75,7 +75,9 @@ TEST(load_text, scanned_classes_become_types) {
                                {"2024-01-31", "D", 10, 0},
                                {"2024-01-31 10:00", "S", 16, 0},
                                {"  ", "", 0, 0},
-                               {"(null)", "", 0, 0}};
+                               {"(null)", "", 0, 0},
+                               {"6.02E23", "F", 3, 0},
+                               {"-1.0e-300", "F", 1, 0}};
     for (const scan_case& c : cases) {
         std::string v = c.value, cls;
         int width = 0, scale = 0;
@@ -93,6 +95,13 @@ TEST(load_text, scanned_classes_become_types) {
     EXPECT_EQ(file_col_type("P", "N", 8, 0), "BIGINT");
     EXPECT_EQ(file_col_type("P", "D", 10, 0), "DATE");
     EXPECT_EQ(file_col_type("P", "S", 19, 0), "TIMESTAMP");
+    // Numbers with an exponent take a double, unless plain numbers beside
+    // them have more digits than it keeps.
+    EXPECT_EQ(file_col_type("P", "F", 1, 0), "DOUBLE PRECISION");
+    EXPECT_EQ(file_col_type("Y", "F", 3, 2), "DOUBLE");
+    EXPECT_EQ(file_col_type("?", "F", 15, 0), "REAL");
+    EXPECT_EQ(file_col_type("P", "F", 12, 6), "NUMERIC");
+    EXPECT_EQ(file_col_type("?", "F", 20, 0), "TEXT");
 }
 
 TEST(load_text, records_split_into_values_and_back_into_csv) {

@@ -118,29 +118,32 @@ TEST_F(explain_pg, query_table_ddl_has_the_result_columns_in_server_types) {
 }
 
 // A result column of no declared length (a text, and bytes, whose size
-// psqlODBC answers as 8190 and 1000000) is written without one, in the
-// server's type: psql makes the table from the text, and it takes a text
-// longer than any default length and bytes.
+// psqlODBC answers as 8190 and 1000000, and a varchar, which it describes
+// as a varchar(255)) is written without one, in the server's type: psql
+// makes the table from the text, and it takes a text longer than any
+// default length and bytes.
 TEST_F(explain_pg, query_table_ddl_writes_no_length_where_the_column_has_none) {
     std::vector<viewer_request> shown;
     set_msgbox_viewer([&shown](const viewer_request& r) { shown.push_back(r); });
     const std::string server = pg_connection_string();
-    native_query(
-        server, "drop table if exists ex_wide; create table ex_wide (id integer, t text, b bytea)");
-    sql_window* w = open("select id, t, b from ex_wide");
+    native_query(server,
+                 "drop table if exists ex_wide; create table ex_wide (id integer, t text, b bytea, "
+                 "v varchar)");
+    sql_window* w = open("select id, t, b, v from ex_wide");
     w->ddl_command();
     set_msgbox_viewer(nullptr);
     ASSERT_EQ(shown.size(), 1u);
     const std::string ddl = replace_all(shown[0].text, "<table>", "ex_made");
     ASSERT_NO_THROW(native_query(server, "drop table if exists ex_made; " + ddl)) << ddl;
     const std::string script = dir_.file("insert.sql");
-    ASSERT_EQ(
-        write_file(script,
-                   "insert into ex_made values (1, '" + std::string(70000, 'x') + "', '\\x00ff');",
-                   new_file_for::user),
-        "");
+    ASSERT_EQ(write_file(script,
+                         "insert into ex_made values (1, '" + std::string(70000, 'x') +
+                             "', '\\x00ff', '" + std::string(300, 'v') + "');",
+                         new_file_for::user),
+              "");
     ASSERT_NO_THROW(native_apply(server, script));
-    EXPECT_EQ(native_query(server, "select length(t), length(b) from ex_made"), "70000|2\n");
+    EXPECT_EQ(native_query(server, "select length(t), length(b), length(v) from ex_made"),
+              "70000|2|300\n");
     native_query(server, "drop table ex_made; drop table ex_wide");
 }
 
