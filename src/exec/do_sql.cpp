@@ -506,8 +506,7 @@ void end_call(sql_run& r, bool keep_for_caller) {
     if (keep_for_caller && equals_literal(r.mode, "P")) {
         // The caller fetches: the statement stays open and busy.
     } else if (keep_for_caller || c.kept_open) {
-        query_running = false;
-        conns[c.dbnum].stmt_active = false;
+        if (c.stmt) clear_running(c.dbnum, c.stmt->running);
     } else {
         finish_statement(c.dbnum, c.stmt, "do_sql_new", true);
         if (c.abort && !c.keep_abort) c.abort(false);

@@ -23,6 +23,7 @@ std::int32_t do_sql_reex(int dbnum, statement& st, bool& ok, std::string& msg, s
     // The statement's diagnostics are this execution's.
     st.diag = diag_answer{};
     file_failed = false;
+    running_marks marks{false, false};
     try {
         int count = static_cast<int>(st.params.size()) - 1;
         std::string err = set_parameter_values(dbnum, count, st, values);
@@ -30,8 +31,7 @@ std::int32_t do_sql_reex(int dbnum, statement& st, bool& ok, std::string& msg, s
             wait_ui ui{status != nullptr, [&abort] {
                            if (abort) abort(true);
                        }};
-            query_running = true;
-            conns[dbnum].stmt_active = true;
+            marks = mark_running(dbnum);
             err = execute_prepared(dbnum, st, rows, &ui, nullptr, false, true, file_failed);
             // The row's changes stand: it ran before the cancel reached it.
             if (err == execution_cancelled && st.ran_despite_cancel) err.clear();
@@ -45,8 +45,7 @@ std::int32_t do_sql_reex(int dbnum, statement& st, bool& ok, std::string& msg, s
         report_error("do_sql_reex", e);
         msg = e.what();
     }
-    query_running = false;
-    conns[dbnum].stmt_active = false;
+    clear_running(dbnum, marks);
     return rows;
 }
 
@@ -56,13 +55,13 @@ std::vector<row_exec> do_sql_reex_rows(int dbnum, statement& st, status_text* st
                                        bool past_failures) {
     st.diag = diag_answer{};
     std::vector<row_exec> out;
+    running_marks marks{false, false};
     try {
         const int count = static_cast<int>(st.params.size()) - 1;
         wait_ui ui{status != nullptr, [&abort] {
                        if (abort) abort(true);
                    }};
-        query_running = true;
-        conns[dbnum].stmt_active = true;
+        marks = mark_running(dbnum);
         out = execute_rows(
             dbnum, st, rows.size(),
             [&](std::size_t k) { return set_parameter_values(dbnum, count, st, *rows[k]); }, &ui,
@@ -71,8 +70,7 @@ std::vector<row_exec> do_sql_reex_rows(int dbnum, statement& st, status_text* st
         report_error("do_sql_reex", e);
         out.assign(rows.size(), row_exec{});
     }
-    query_running = false;
-    conns[dbnum].stmt_active = false;
+    clear_running(dbnum, marks);
     return out;
 }
 

@@ -17,6 +17,7 @@
 #include "exec/result_title.h"
 #include "exec/sql_run.h"
 #include "odbc/odbc_hooks.h"
+#include "odbc/odbc_state.h"
 #include "odbc/parameters.h"
 #include "odbc/result_buffers.h"
 #include "output/export_data.h"
@@ -153,6 +154,8 @@ void tell_window(sql_run& r, data_window& w, const std::string& name, const std:
     h.sqlsave_entry = cur_hist_entry.key;
     h.multiple = appended && !r.continuation;
     h.layout_file = c.layout_file;
+    // A statement kept for Get More Rows no longer runs.
+    if (c.kept_open && c.stmt) clear_running(c.dbnum, c.stmt->running);
     w.take_result(h, c.kept_open ? std::move(c.stmt) : stmt_ptr());
     if (!r.append) w.show_and_focus();
 }

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <stdexcept>
+#include <utility>
 
 #include "core/conn_table.h"
 #include "core/errors.h"
@@ -257,8 +258,7 @@ std::string execute_direct(int dbnum, const std::string& sql, bool audit, bool b
                            bool trace, diag_answer* answer) {
     if (answer) *answer = diag_answer{};
     if (busy_check && query_running) return query_in_process;
-    query_running = true;
-    if (valid_dbnum(dbnum)) conns[dbnum].stmt_active = true;
+    running_marks marks = mark_running(dbnum);
     auto started = std::chrono::steady_clock::now();
     std::string result;
     SQLLEN count = -1;
@@ -269,10 +269,9 @@ std::string execute_direct(int dbnum, const std::string& sql, bool audit, bool b
                                     valid_dbnum(dbnum) ? conns[dbnum].hdbc : nullptr)));
         stmt_ptr st = statement::allocate(dbnum, "SQLAllocStmtD", result, nullptr, answer);
         if (st) {
+            st->running = std::exchange(marks, running_marks{false, false});
             if (audit && audit_on && !write_audit(dbnum, sql, true) && audit_on) {
                 finish_statement(dbnum, st, "SQLExecDirect", trace);
-                query_running = false;
-                if (valid_dbnum(dbnum)) conns[dbnum].stmt_active = false;
                 return audit_refusal;
             }
             if (trace)
@@ -294,9 +293,9 @@ std::string execute_direct(int dbnum, const std::string& sql, bool audit, bool b
             if (answer) *answer = st->diag;
         }
         finish_statement(dbnum, st, "SQLExecDirect", trace);
+        clear_running(dbnum, marks);
     } catch (const std::exception& e) {
-        query_running = false;
-        if (valid_dbnum(dbnum)) conns[dbnum].stmt_active = false;
+        clear_running(dbnum, marks);
         report_error("SQLExecDirect", e);
         return "Processing error during SQLExecDirect: " + std::string(e.what());
     }

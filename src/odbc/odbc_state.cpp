@@ -3,10 +3,24 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include "core/conn_table.h"
 #include "core/phase_timer.h"
 #include "core/startup.h"
 
 namespace vyx {
+
+running_marks mark_running(int dbnum) {
+    running_marks set{!query_running, valid_dbnum(dbnum) && !conns[dbnum].stmt_active};
+    query_running = true;
+    if (valid_dbnum(dbnum)) conns[dbnum].stmt_active = true;
+    return set;
+}
+
+void clear_running(int dbnum, running_marks& marks) {
+    if (marks.query) query_running = false;
+    if (marks.conn && valid_dbnum(dbnum)) conns[dbnum].stmt_active = false;
+    marks = running_marks{false, false};
+}
 
 std::string alloc_henv() {
     if (henv) return "";

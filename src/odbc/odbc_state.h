@@ -26,6 +26,23 @@ void free_henv();
 
 // True from the start of prepare_sql or execute_direct until finish_statement.
 inline bool query_running = false;
+
+// Which running marks a statement set as it started: query_running and its
+// connection's stmt_active. A statement started while another runs (a lookup
+// another window makes while rows are fetched) finds them set and leaves
+// them to the statement that set them, so its end does not tell the program
+// that nothing runs: another Execute would then be let through, and an idle
+// connection could be closed under the running statement.
+struct running_marks {
+    bool query = true;
+    bool conn = true;
+};
+// Sets query_running and connection dbnum's stmt_active; gives the marks it
+// set itself.
+running_marks mark_running(int dbnum);
+// Clears the marks a statement set (mark_running's answer), once: marks
+// holds none afterwards.
+void clear_running(int dbnum, running_marks& marks);
 // Set by the pipeline when the asynchronous option is on; every blocking
 // call runs on a worker thread whatever its value.
 inline bool stmt_async = false;

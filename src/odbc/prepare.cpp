@@ -256,16 +256,18 @@ std::string prepare_sql(int dbnum, int group, stmt_ptr& stmt, std::string& sql,
     abort_flag = false;
     stmt_cancelled = false;
     const auto started = std::chrono::steady_clock::now();
-    query_running = true;
-    if (valid_dbnum(dbnum)) conns[dbnum].stmt_active = true;
+    // An earlier statement in stmt ends first, taking its own running marks.
+    stmt.reset();
+    running_marks marks = mark_running(dbnum);
     std::string result;
     bool failed = false, timed = true;
     try {
-        stmt.reset();
         stmt = statement::allocate(dbnum, "SQLAllocStmt", result, spare, answer);
         if (!stmt) {
             failed = true;
+            clear_running(dbnum, marks);
         } else {
+            stmt->running = marks;
             stmt->timing.step_start = started;
             result = prepare_allocated(dbnum, group, *stmt, sql, row_limit, proc, ui, syntax_check,
                                        direct, command, failed, timed, released);

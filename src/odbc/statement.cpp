@@ -77,6 +77,7 @@ std::string statement::handle_text() const {
 }
 
 statement::~statement() {
+    clear_running(dbnum_, running);
     target_->detach();
     SQLRETURN rc = SQL_SUCCESS;
     for (int attempt = 1;; ++attempt) {

@@ -18,6 +18,7 @@
 #include "odbc/cancel_target.h"
 #include "odbc/diag.h"
 #include "odbc/exact_values.h"
+#include "odbc/odbc_state.h"
 #include "odbc/result_buffers.h"
 
 namespace vyx {
@@ -249,6 +250,9 @@ class statement {
     // The number of parameter markers its prepare counted (SQLNumParams; 0
     // for direct execution).
     int num_parms = 0;
+    // The running marks it set as it started (prepare_sql, execute_direct):
+    // its end clears these and no others.
+    running_marks running{false, false};
     // The markers of the statement as its prepare described them (or the
     // caller, for a procedure call); 1-based, element 0 unused.
     std::vector<parm_desc_rec> markers;

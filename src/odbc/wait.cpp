@@ -161,8 +161,7 @@ void finish_statement(int dbnum, stmt_ptr& stmt, const std::string& caller, bool
     }
     if (dbnum == 0) return;
     if (odbc_hooks().cancel_hideform) odbc_hooks().cancel_hideform();
-    query_running = false;
-    if (valid_dbnum(dbnum)) conns[dbnum].stmt_active = false;
+    if (stmt) clear_running(dbnum, stmt->running);
     stmt.reset();
 }
 

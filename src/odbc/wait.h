@@ -84,9 +84,10 @@ void wait_step(const wait_ui* ui, cancel_target& target,
                std::chrono::steady_clock::time_point started, const std::string& activity,
                bool watch_abort, const std::function<bool(std::chrono::milliseconds)>& wait_done);
 
-// Ends a statement: clears query_running and the connection's stmt_active,
-// hides the cancel window, and frees the statement (once: stmt is empty
-// afterwards, so a second call only clears the flags). dbnum 0 does nothing.
+// Ends a statement: clears the running marks it set (query_running and the
+// connection's stmt_active, see running_marks), hides the cancel window,
+// and frees the statement (once: stmt is empty afterwards, and a second
+// call does nothing more). dbnum 0 does nothing.
 void finish_statement(int dbnum, stmt_ptr& stmt, const std::string& caller, bool trace);
 
 // The first SQLSTATE the driver reports for the statement (5 characters).

@@ -173,6 +173,59 @@ TEST_F(exec_db, a_statement_run_during_a_fetch_leaves_the_results_parse) {
     exec_hooks().getform = nullptr;
 }
 
+// A lookup another window makes while a result is fetched (a column list
+// of its own statement, a catalog call, a statement run at once) ends as it
+// began: the fetching statement still runs, so every other command is still
+// refused, and its connection still counts as in use (an idle check does
+// not close it), until the rows are in.
+TEST_F(exec_db, a_lookup_during_a_fetch_leaves_the_statement_running) {
+    make_rows("ex_many", 120);
+    struct lookup {
+        const char* name;
+        std::function<void()> run;
+    };
+    const std::vector<lookup> lookups = {
+        {"a statement of its own",
+         [] {
+             platform::grid_model grid;
+             sql_call n = new_sql_call(1, "select 7 as n", "Y", max_rows, fetch_rows);
+             n.grid = &grid;
+             n.internal = true;
+             n.allow_nested = true;
+             do_sql(n);
+             EXPECT_TRUE(n.ok) << n.msg;
+         }},
+        {"a catalog call",
+         [] {
+             std::string err;
+             stmt_ptr st = statement::allocate(1, "test lookup", err);
+             EXPECT_TRUE(st) << err;
+             finish_statement(1, st, "test lookup", false);
+         }},
+        {"a statement run at once",
+         [] { EXPECT_EQ(execute_direct(1, "select 1", false, false, false), ""); }},
+    };
+    for (const lookup& l : lookups) {
+        SCOPED_TRACE(l.name);
+        host_with_event events;
+        const scoped_host installed(events);
+        std::vector<std::string> refused;
+        bool in_use = false;
+        events.event = [&] {
+            l.run();
+            in_use = conns[1].stmt_active;
+            for (const meanwhile_command& c : refused_meanwhile_commands())
+                refused.push_back(c.run());
+        };
+        sql_call c = user_call("select id, name from ex_many order by id");
+        ASSERT_TRUE(c.ok) << c.msg;
+        EXPECT_EQ(refused, std::vector<std::string>(2, query_in_process));
+        EXPECT_TRUE(in_use);
+        EXPECT_FALSE(query_running);
+        EXPECT_FALSE(conns[1].stmt_active);
+    }
+}
+
 TEST_F(exec_db, numeric_cells_show_the_databases_digits) {
     run("drop table if exists decs");
     run("create table decs (id integer, n38 numeric(38,20), n numeric(20,2))");
