@@ -248,7 +248,12 @@ struct side_state {
     std::vector<std::string> key_items;  // as listed
     std::vector<char> key_class;
     int positions = 0;  // compared-column positions of this side's list
-    std::string select, reselect;
+    std::string select;
+    // The SELECT that reads one row again by its key: this text, then the
+    // condition on the key, made for each row's values (reselect_sql).
+    std::string reselect_head;
+    // Per key: its column as SQL text and its parameter marker.
+    std::vector<key_term> key_terms;
     // select as the parts of the SQLite table it reads (table_sql empty when
     // the side is no such table).
     sqlite_table_read table_read;
@@ -410,6 +415,10 @@ class compare_engine {
     // written. The first pass of a two-pass compare keeps side 2's key.
     void write_diff(const std::string& line, bool has2, bool second_pass);
     void merge();
+    // The side's SELECT of the row with these key values, and the values
+    // its markers take.
+    static std::string reselect_sql(const side_state& s, const std::vector<dc_value>& key,
+                                    std::vector<dc_value>& parms);
     void wait_before_second_pass();
     void second_pass(const std::string& input, std::int32_t expected);
     bool let_events_run(std::int32_t n);
@@ -601,8 +610,8 @@ void compare_engine::read_columns(side_state& s) {
     // Each key column by the name the table gives it, quoted for the
     // connection: a name given in quotes or holding a reserved word is one
     // column in the statements too.
-    std::string key_where;
     std::vector<std::string> key_names;
+    s.key_terms.clear();
     for (const std::string& item : s.key_items) {
         const int c = find_col(item);
         if (c == 0) fail("Cannot find PK column " + item + " in table " + s.desc);
@@ -610,10 +619,8 @@ void compare_engine::read_columns(side_state& s) {
         const dc_column& col = s.info.cols[static_cast<std::size_t>(c)];
         key_names.push_back(col.sql_name);
         // An Oracle DATE key takes the caller's TO_DATE choice.
-        key_where = append_sep(
-            key_where,
-            key_names.back() + " = " + load_param_marker(dbnum, col.type, run_.key_todate),
-            " AND ");
+        s.key_terms.push_back(
+            {col.sql_name, false, load_param_marker(dbnum, col.type, run_.key_todate)});
     }
     std::string order;
     for (std::size_t k = 0; k < key_names.size(); ++k) {
@@ -649,8 +656,8 @@ void compare_engine::read_columns(side_state& s) {
         s.table_read = sqlite_side_read(dbnum, d.tab, selsql, columns.qualname, s.info,
                                         where + " order by " + order);
         // The filter in parentheses: its own "or" must not swallow the key.
-        s.reselect = selsql + " where " +
-                     (where.empty() ? "" : "(" + trim_blanks(d.filter) + ") and ") + key_where;
+        s.reselect_head =
+            selsql + " where " + (where.empty() ? "" : "(" + trim_blanks(d.filter) + ") and ");
     } else {
         s.select = d.query;
     }
@@ -990,6 +997,17 @@ void compare_engine::merge() {
     }
 }
 
+std::string compare_engine::reselect_sql(const side_state& s, const std::vector<dc_value>& key,
+                                         std::vector<dc_value>& parms) {
+    std::vector<key_term> terms = s.key_terms;
+    parms.clear();
+    for (std::size_t k = 0; k < terms.size() && k < key.size(); ++k) {
+        terms[k].null = key[k].null;
+        if (!key[k].null) parms.push_back(key[k]);
+    }
+    return s.reselect_head + key_match_condition(terms, " = ", " AND ");
+}
+
 void compare_engine::wait_before_second_pass() {
     for (int s = 1; s <= o_.twopass_delay; ++s) {
         const std::string text = "Waiting " + std::to_string(o_.twopass_delay - s + 1) +
@@ -1065,8 +1083,9 @@ void compare_engine::second_pass(const std::string& input, std::int32_t expected
                 const std::string label = s.index == 0 ? "table1" : "table2";
                 const std::vector<dc_value>& side_key =
                     s.index == 1 && own2 ? first_pass_keys2_[line_no] : key;
-                std::string e =
-                    s.reader.open(s.info.dbnum, s.reselect, 0, o_.blobs, run_, side_key);
+                std::vector<dc_value> parms;
+                std::string e = s.reader.open(s.info.dbnum, reselect_sql(s, side_key, parms), 0,
+                                              o_.blobs, run_, parms);
                 if (!e.empty()) fail("Error reading " + label + ": " + e);
                 note_types(s);
                 const int st = s.reader.next(s.row, e);

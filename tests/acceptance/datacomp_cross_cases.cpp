@@ -303,6 +303,20 @@ const key_case key_cases[] = {
     {"integer", "integer", "integer", "integer", {"-5", "9", "10"}},
     {"decimal", "numeric(10,2)", "numeric(10,2)", "decimal(10,2)", {"-1.5", "1.50", "10"}},
     {"double", "FLOAT", "double precision", "double", {"-90", "0.5", "1e10"}},
+    // Doubles of 17 significant digits, which SQLite's driver gives with 15.
+    {"double_17_digits",
+     "FLOAT",
+     "double precision",
+     "double",
+     {"-85.83333333333333", "0.30000000000000004", "1e10"}},
+    // Texts each DBMS orders its own way (bytes, a collation, ignoring accents).
+    {"non_ascii",
+     "varchar(10)",
+     "varchar(10)",
+     "varchar(10)",
+     {"'\xC3\x9Cnal'", "'apple'", "'\xC3\x85sa'"}},
+    // Texts that look like a NULL, or like the difference file's own NULL.
+    {"null_words", "varchar(10)", "varchar(10)", "varchar(10)", {"'NULL'", "'(null)'", "'<null>'"}},
     {"date", "DATE", "date", "date", {"'1999-12-31'", "'2024-01-01'", "'2024-02-29'"}},
     {"time", "TIME", "time(6)", "time(6)", {"'00:00:00'", "'12:34:56.5'", "'23:59:59.999999'"}},
     {"timestamp",
