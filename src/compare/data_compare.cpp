@@ -42,6 +42,7 @@
 #include "output/export_done.h"
 #include "output/spec_text.h"
 #include "sqltext/ident_quote.h"
+#include "sqltext/sql_literals.h"
 #include "sqltext/sql_types.h"
 #include "sqltext/type_list.h"
 
@@ -416,9 +417,18 @@ class compare_engine {
     void write_diff(const std::string& line, bool has2, bool second_pass);
     void merge();
     // The side's SELECT of the row with these key values, and the values
-    // its markers take.
+    // its markers take. own_form: the values are as the side's own driver
+    // wrote them. Otherwise a date or time key of SQLite, which holds the
+    // text it was given, is also found by the instant it names (loose
+    // gets a 1 for it): another DBMS's driver writes 2024-01-01 00:00:00.5
+    // as 2024-01-01 00:00:00.500000.
     static std::string reselect_sql(const side_state& s, const std::vector<dc_value>& key,
-                                    std::vector<dc_value>& parms);
+                                    bool own_form, std::vector<dc_value>& parms,
+                                    std::vector<char>& loose);
+    // Whether the key of the side's row is the key given, a loose key
+    // part compared as the instant it names.
+    static bool is_row_of_key(const side_state& s, const std::vector<dc_value>& key,
+                              const std::vector<char>& loose, int mode);
     void wait_before_second_pass();
     void second_pass(const std::string& input, std::int32_t expected);
     bool let_events_run(std::int32_t n);
@@ -998,14 +1008,33 @@ void compare_engine::merge() {
 }
 
 std::string compare_engine::reselect_sql(const side_state& s, const std::vector<dc_value>& key,
-                                         std::vector<dc_value>& parms) {
+                                         bool own_form, std::vector<dc_value>& parms,
+                                         std::vector<char>& loose) {
     std::vector<key_term> terms = s.key_terms;
     parms.clear();
+    loose.assign(terms.size(), 0);
+    const bool sqlite = literal_syntax_of(s.info.dbnum) == literal_syntax::sqlite;
     for (std::size_t k = 0; k < terms.size() && k < key.size(); ++k) {
         terms[k].null = key[k].null;
-        if (!key[k].null) parms.push_back(key[k]);
+        if (key[k].null) continue;
+        parms.push_back(key[k]);
+        const char cls = s.info.cols[static_cast<std::size_t>(s.info.keys[k])].type_class;
+        if (own_form || !sqlite || (cls != 'D' && cls != 'T' && cls != 'S')) continue;
+        terms[k].or_value = "julianday(" + terms[k].name + ") = julianday(?)";
+        parms.push_back(key[k]);
+        loose[k] = 1;
     }
     return s.reselect_head + key_match_condition(terms, " = ", " AND ");
+}
+
+bool compare_engine::is_row_of_key(const side_state& s, const std::vector<dc_value>& key,
+                                   const std::vector<char>& loose, int mode) {
+    // julianday counts milliseconds: the instant is compared whole here.
+    for (std::size_t k = 0; k < loose.size() && k < key.size(); ++k)
+        if (loose[k] &&
+            compare_keys(s.row[static_cast<std::size_t>(s.info.keys[k])], key[k], 'S', mode) != 0)
+            return false;
+    return true;
 }
 
 void compare_engine::wait_before_second_pass() {
@@ -1083,12 +1112,20 @@ void compare_engine::second_pass(const std::string& input, std::int32_t expected
                 const std::string label = s.index == 0 ? "table1" : "table2";
                 const std::vector<dc_value>& side_key =
                     s.index == 1 && own2 ? first_pass_keys2_[line_no] : key;
+                // The file's key is side 1's own in the first pass's file
+                // (or side 2's, for a row side 1 had not); a file of an
+                // earlier run says neither.
+                const bool own_form = s.index == 1 ? own2 : !only_pass;
                 std::vector<dc_value> parms;
-                std::string e = s.reader.open(s.info.dbnum, reselect_sql(s, side_key, parms), 0,
-                                              o_.blobs, run_, parms);
+                std::vector<char> loose;
+                std::string e =
+                    s.reader.open(s.info.dbnum, reselect_sql(s, side_key, own_form, parms, loose),
+                                  0, o_.blobs, run_, parms);
                 if (!e.empty()) fail("Error reading " + label + ": " + e);
                 note_types(s);
-                const int st = s.reader.next(s.row, e);
+                int st = s.reader.next(s.row, e);
+                while (st == fetch_row && !is_row_of_key(s, side_key, loose, rules_.mode))
+                    st = s.reader.next(s.row, e);
                 if (st != fetch_row && st != fetch_end) fail("Error reading " + label + ": " + e);
                 has[s.index] = st == fetch_row;
                 s.reader.close(s.index == 0 ? "do_tablist_comp1" : "do_tablist_comp2");

@@ -234,8 +234,11 @@ std::string compare_literal(int dbnum, const dc_value& v, const dc_column& colum
 std::string key_match_condition(const std::vector<key_term>& terms, const std::string& eq,
                                 const std::string& joiner) {
     std::string cond;
-    for (const key_term& t : terms)
-        cond = append_sep(cond, t.name + (t.null ? " is null" : eq + t.value), joiner);
+    for (const key_term& t : terms) {
+        std::string test = t.name + (t.null ? " is null" : eq + t.value);
+        if (!t.null && !t.or_value.empty()) test = "(" + test + " or " + t.or_value + ")";
+        cond = append_sep(cond, test, joiner);
+    }
     return cond;
 }
 

@@ -118,12 +118,16 @@ struct key_term {
     std::string name;   // the column as SQL text, quoted for its connection
     bool null = false;  // the key value is NULL
     std::string value;  // the value as SQL: a literal or a parameter marker
+    // A test that also finds the value where the column may hold it in
+    // another text (SQL with markers of its own), or empty.
+    std::string or_value{};
 };
 
 // The condition on every key column, the terms joined by joiner: a NULL
 // value is "name is null", since "=" finds no NULL (neither "=NULL" nor a
-// marker bound to a NULL); any other is name, eq and the value. Every
-// statement that finds one row by its key values takes its condition here.
+// marker bound to a NULL); any other is name, eq and the value, or that
+// or the term's or_value in parentheses. Every statement that finds one
+// row by its key values takes its condition here.
 std::string key_match_condition(const std::vector<key_term>& terms, const std::string& eq,
                                 const std::string& joiner);
 

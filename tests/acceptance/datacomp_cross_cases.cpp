@@ -349,7 +349,48 @@ TEST_P(datacomp_pair_test, keys_of_every_kind_pair_equal_rows) {
 
         native_query(target.conn, std::string("update xdk set x = 7 where k = ") + c.keys[1]);
         expect_mended_in_place(source, target, "xdk", 3, 1);
+
+        // Found again from the difference file of an earlier compare, which
+        // holds the key as the source's driver wrote it: SQLite holds the
+        // text it was given, and its row is found by the instant the key
+        // names too.
+        native_query(target.conn, std::string("update xdk set x = 8 where k = ") + c.keys[1]);
+        EXPECT_EQ(compare(source, target, "xdk", ",gendiff=y,diff_file={DIR}diff.txt"),
+                  result_line(3, 1));
+        EXPECT_EQ(
+            compare(source, target, "xdk", ",diff_file_in={DIR}diff.txt,diff_file={DIR}d2.txt"),
+            "Compare completed. 1 row compared. 1 difference found. Rows read=(1,1).")
+            << bytes("report.txt");
+        const std::string sync = bytes("sync.sql");
+        EXPECT_EQ(sync.find("insert"), std::string::npos) << sync;
+        native_apply(target.conn, file("sync.sql"));
+        EXPECT_EQ(compare(source, target, "xdk"), result_line(3, 0)) << bytes("report.txt") << sync;
     }
+}
+
+// A key of two columns, each NULL in some row, where no primary key can
+// be: the DBMSs put NULLs first or last, the second pass reads each
+// differing row again by "is null" for its NULL parts, and the script, run
+// by the target's client, finds the row by them too.
+TEST_P(datacomp_pair_test, keys_with_null_parts_pair_and_are_mended) {
+    const side_db& source = sides[GetParam().source];
+    const side_db& target = sides[GetParam().target];
+    const std::string rows =
+        "('a', 1, 1), (NULL, 1, 2), ('b', NULL, 3), (NULL, NULL, 4), ('c', 2, 5)";
+    for (const side_db* db : {&source, &target})
+        make_parent(*db, "xdn", "k varchar(10), j integer, x integer", rows);
+    const std::string keys = ",pk1=(k,j),pk2=(k,j)";
+    EXPECT_EQ(compare(source, target, "xdn", keys), result_line(5, 0)) << bytes("report.txt");
+    native_query(target.conn, "update xdn set x = 9 where k is null or j is null");
+    EXPECT_EQ(compare(source, target, "xdn",
+                      keys + ",twopass=y,twopass_delay=0,gendiff=y,diff_file={DIR}diff.txt"),
+              result_line(5, 3))
+        << bytes("report.txt");
+    const std::string sync = bytes("sync.sql");
+    EXPECT_EQ(sync.find("delete"), std::string::npos) << sync;
+    native_apply(target.conn, file("sync.sql"));
+    EXPECT_EQ(compare(source, target, "xdn", keys), result_line(5, 0))
+        << bytes("report.txt") << sync;
 }
 
 const pair_case pair_cases[] = {{0, 1}, {1, 0}, {0, 2}, {2, 0}, {1, 2}, {2, 1}};
