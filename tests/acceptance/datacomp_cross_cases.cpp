@@ -393,6 +393,29 @@ TEST_P(datacomp_pair_test, keys_with_null_parts_pair_and_are_mended) {
         << bytes("report.txt") << sync;
 }
 
+// Keys that differ only in case, beyond ASCII too: the compare ignores
+// case by default, so each pairs with its partner (MariaDB's collation
+// holds them the same key), and the script gives the target the source's
+// texts by an UPDATE, in one pass and in two; no row is deleted.
+TEST_P(datacomp_pair_test, keys_that_differ_only_in_case_pair_and_are_updated) {
+    const side_db& source = sides[GetParam().source];
+    const side_db& target = sides[GetParam().target];
+    for (const std::string mode : {"", ",twopass=y,gendiff=y,diff_file={DIR}diff.txt"}) {
+        SCOPED_TRACE(mode);
+        make_parent(source, "xdi", "k varchar(20) primary key, x integer",
+                    "('M\xC3\xBCller', 1), ('a', 2), ('Zo\xC3\xAB', 3)");
+        make_parent(target, "xdi", "k varchar(20) primary key, x integer",
+                    "('M\xC3\x9CLLER', 1), ('A', 2), ('ZO\xC3\x8B', 3)");
+        EXPECT_EQ(compare(source, target, "xdi", mode), result_line(3, 0)) << bytes("report.txt");
+        const std::string sync = bytes("sync.sql");
+        EXPECT_EQ(sync.find("delete"), std::string::npos) << sync;
+        native_apply(target.conn, file("sync.sql"));
+        EXPECT_EQ(native_query(target.conn, "select k from xdi order by x"),
+                  "M\xC3\xBCller\na\nZo\xC3\xAB\n")
+            << sync;
+    }
+}
+
 const pair_case pair_cases[] = {{0, 1}, {1, 0}, {0, 2}, {2, 0}, {1, 2}, {2, 1}};
 
 std::string pair_name(const ::testing::TestParamInfo<pair_case>& info) {
