@@ -418,17 +418,19 @@ class compare_engine {
     void merge();
     // The side's SELECT of the row with these key values, and the values
     // its markers take. own_form: the values are as the side's own driver
-    // wrote them. Otherwise a date or time key of SQLite, which holds the
-    // text it was given, is also found by the instant it names (loose
-    // gets a 1 for it): another DBMS's driver writes 2024-01-01 00:00:00.5
-    // as 2024-01-01 00:00:00.500000.
-    static std::string reselect_sql(const side_state& s, const std::vector<dc_value>& key,
-                                    bool own_form, std::vector<dc_value>& parms,
-                                    std::vector<char>& loose);
-    // Whether the key of the side's row is the key given, a loose key
-    // part compared as the instant it names.
-    static bool is_row_of_key(const side_state& s, const std::vector<dc_value>& key,
-                              const std::vector<char>& loose, int mode);
+    // wrote them. Otherwise a key part is also found as the compare matches
+    // it where the DBMS's "=" is stricter, and loose gets the class it is
+    // checked by: a date or time of SQLite, which holds the text it was
+    // given, by the instant it names ('S': another DBMS's driver writes
+    // 2024-01-01 00:00:00.5 as 2024-01-01 00:00:00.500000); a text of
+    // SQLite or PostgreSQL in a case-blind compare without regard to case
+    // ('C': the pair of a and A wrote the other side's key).
+    std::string reselect_sql(const side_state& s, const std::vector<dc_value>& key, bool own_form,
+                             std::vector<dc_value>& parms, std::vector<char>& loose) const;
+    // Whether the key of the side's row is the key given, each loose key
+    // part compared by its class.
+    bool is_row_of_key(const side_state& s, const std::vector<dc_value>& key,
+                       const std::vector<char>& loose) const;
     void wait_before_second_pass();
     void second_pass(const std::string& input, std::int32_t expected);
     bool let_events_run(std::int32_t n);
@@ -1009,30 +1011,40 @@ void compare_engine::merge() {
 
 std::string compare_engine::reselect_sql(const side_state& s, const std::vector<dc_value>& key,
                                          bool own_form, std::vector<dc_value>& parms,
-                                         std::vector<char>& loose) {
+                                         std::vector<char>& loose) const {
     std::vector<key_term> terms = s.key_terms;
     parms.clear();
     loose.assign(terms.size(), 0);
-    const bool sqlite = literal_syntax_of(s.info.dbnum) == literal_syntax::sqlite;
+    const literal_syntax dbms = literal_syntax_of(s.info.dbnum);
+    const bool sqlite = dbms == literal_syntax::sqlite;
     for (std::size_t k = 0; k < terms.size() && k < key.size(); ++k) {
         terms[k].null = key[k].null;
         if (key[k].null) continue;
         parms.push_back(key[k]);
+        if (own_form) continue;
         const char cls = s.info.cols[static_cast<std::size_t>(s.info.keys[k])].type_class;
-        if (own_form || !sqlite || (cls != 'D' && cls != 'T' && cls != 'S')) continue;
-        terms[k].or_value = "julianday(" + terms[k].name + ") = julianday(?)";
+        if (sqlite && (cls == 'D' || cls == 'T' || cls == 'S')) {
+            terms[k].or_value = "julianday(" + terms[k].name + ") = julianday(?)";
+            loose[k] = 'S';
+        } else if (cls == 'C' && rules_.mode == dc_text &&
+                   (sqlite || dbms == literal_syntax::postgres)) {
+            terms[k].or_value = "lower(" + terms[k].name + ") = lower(?)";
+            loose[k] = 'C';
+        } else {
+            continue;
+        }
         parms.push_back(key[k]);
-        loose[k] = 1;
     }
     return s.reselect_head + key_match_condition(terms, " = ", " AND ");
 }
 
 bool compare_engine::is_row_of_key(const side_state& s, const std::vector<dc_value>& key,
-                                   const std::vector<char>& loose, int mode) {
-    // julianday counts milliseconds: the instant is compared whole here.
+                                   const std::vector<char>& loose) const {
+    // julianday counts milliseconds and lower() may fold other letters:
+    // the key is compared whole here.
     for (std::size_t k = 0; k < loose.size() && k < key.size(); ++k)
-        if (loose[k] &&
-            compare_keys(s.row[static_cast<std::size_t>(s.info.keys[k])], key[k], 'S', mode) != 0)
+        if (loose[k] && compare_keys(s.row[static_cast<std::size_t>(s.info.keys[k])], key[k],
+                                     loose[k], rules_.mode) != 0)
             return false;
     return true;
 }
@@ -1124,7 +1136,7 @@ void compare_engine::second_pass(const std::string& input, std::int32_t expected
                 if (!e.empty()) fail("Error reading " + label + ": " + e);
                 note_types(s);
                 int st = s.reader.next(s.row, e);
-                while (st == fetch_row && !is_row_of_key(s, side_key, loose, rules_.mode))
+                while (st == fetch_row && !is_row_of_key(s, side_key, loose))
                     st = s.reader.next(s.row, e);
                 if (st != fetch_row && st != fetch_end) fail("Error reading " + label + ": " + e);
                 has[s.index] = st == fetch_row;

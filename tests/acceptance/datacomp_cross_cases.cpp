@@ -414,6 +414,20 @@ TEST_P(datacomp_pair_test, keys_that_differ_only_in_case_pair_and_are_updated) {
                   "M\xC3\xBCller\na\nZo\xC3\xAB\n")
             << sync;
     }
+    // From the difference file of an earlier compare, which holds the
+    // source's keys: the target's row of each is found without regard to
+    // case, as the compare paired them, and updated.
+    make_parent(source, "xdi", "k varchar(20) primary key, x integer", "('Bob', 1), ('a', 2)");
+    make_parent(target, "xdi", "k varchar(20) primary key, x integer", "('BOB', 11), ('A', 12)");
+    EXPECT_EQ(compare(source, target, "xdi", ",gendiff=y,diff_file={DIR}diff.txt"),
+              result_line(2, 2));
+    EXPECT_EQ(compare(source, target, "xdi", ",diff_file_in={DIR}diff.txt,diff_file={DIR}d2.txt"),
+              result_line(2, 2))
+        << bytes("report.txt");
+    const std::string sync = bytes("sync.sql");
+    EXPECT_EQ(sync.find("insert"), std::string::npos) << sync;
+    native_apply(target.conn, file("sync.sql"));
+    EXPECT_EQ(native_query(target.conn, "select k, x from xdi order by x"), "Bob|1\na|2\n") << sync;
 }
 
 const pair_case pair_cases[] = {{0, 1}, {1, 0}, {0, 2}, {2, 0}, {1, 2}, {2, 1}};
