@@ -428,7 +428,7 @@ class compare_engine {
     std::string reselect_sql(const side_state& s, const std::vector<dc_value>& key, bool own_form,
                              std::vector<dc_value>& parms, std::vector<char>& loose) const;
     // Whether the key of the side's row is the key given, each loose key
-    // part compared by its class.
+    // part compared as the compare matches keys.
     bool is_row_of_key(const side_state& s, const std::vector<dc_value>& key,
                        const std::vector<char>& loose) const;
     void wait_before_second_pass();
@@ -1028,7 +1028,9 @@ std::string compare_engine::reselect_sql(const side_state& s, const std::vector<
             loose[k] = 'S';
         } else if (cls == 'C' && rules_.mode == dc_text &&
                    (sqlite || dbms == literal_syntax::postgres)) {
-            terms[k].or_value = "lower(" + terms[k].name + ") = lower(?)";
+            // As text: a PostgreSQL date or time may come here as class C
+            // by its type name, and lower() takes only texts there.
+            terms[k].or_value = "lower(cast(" + terms[k].name + " as text)) = lower(?)";
             loose[k] = 'C';
         } else {
             continue;
@@ -1041,11 +1043,14 @@ std::string compare_engine::reselect_sql(const side_state& s, const std::vector<
 bool compare_engine::is_row_of_key(const side_state& s, const std::vector<dc_value>& key,
                                    const std::vector<char>& loose) const {
     // julianday counts milliseconds and lower() may fold other letters:
-    // the key is compared whole here.
-    for (std::size_t k = 0; k < loose.size() && k < key.size(); ++k)
-        if (loose[k] && compare_keys(s.row[static_cast<std::size_t>(s.info.keys[k])], key[k],
-                                     loose[k], rules_.mode) != 0)
-            return false;
+    // the key is compared whole here, by what the column holds as its
+    // result describes it (a date or time of PostgreSQL by its instant).
+    for (std::size_t k = 0; k < loose.size() && k < key.size(); ++k) {
+        if (!loose[k]) continue;
+        const auto c = static_cast<std::size_t>(s.info.keys[k]);
+        const char cls = loose[k] == 'S' ? 'S' : key_class_of(s.info.cols[c]);
+        if (compare_keys(s.row[c], key[k], cls, rules_.mode) != 0) return false;
+    }
     return true;
 }
 
