@@ -42,6 +42,7 @@
 #include "output/export_done.h"
 #include "output/spec_text.h"
 #include "sqltext/ident_quote.h"
+#include "sqltext/sql_literals.h"
 #include "sqltext/sql_types.h"
 #include "sqltext/type_list.h"
 
@@ -248,7 +249,12 @@ struct side_state {
     std::vector<std::string> key_items;  // as listed
     std::vector<char> key_class;
     int positions = 0;  // compared-column positions of this side's list
-    std::string select, reselect;
+    std::string select;
+    // The SELECT that reads one row again by its key: this text, then the
+    // condition on the key, made for each row's values (reselect_sql).
+    std::string reselect_head;
+    // Per key: its column as SQL text and its parameter marker.
+    std::vector<key_term> key_terms;
     // select as the parts of the SQLite table it reads (table_sql empty when
     // the side is no such table).
     sqlite_table_read table_read;
@@ -410,6 +416,21 @@ class compare_engine {
     // written. The first pass of a two-pass compare keeps side 2's key.
     void write_diff(const std::string& line, bool has2, bool second_pass);
     void merge();
+    // The side's SELECT of the row with these key values, and the values
+    // its markers take. own_form: the values are as the side's own driver
+    // wrote them. Otherwise a key part is also found as the compare matches
+    // it where the DBMS's "=" is stricter, and loose gets the class it is
+    // checked by: a date or time of SQLite, which holds the text it was
+    // given, by the instant it names ('S': another DBMS's driver writes
+    // 2024-01-01 00:00:00.5 as 2024-01-01 00:00:00.500000); a text of
+    // SQLite or PostgreSQL in a case-blind compare without regard to case
+    // ('C': the pair of a and A wrote the other side's key).
+    std::string reselect_sql(const side_state& s, const std::vector<dc_value>& key, bool own_form,
+                             std::vector<dc_value>& parms, std::vector<char>& loose) const;
+    // Whether the key of the side's row is the key given, each loose key
+    // part compared as the compare matches keys.
+    bool is_row_of_key(const side_state& s, const std::vector<dc_value>& key,
+                       const std::vector<char>& loose) const;
     void wait_before_second_pass();
     void second_pass(const std::string& input, std::int32_t expected);
     bool let_events_run(std::int32_t n);
@@ -601,8 +622,8 @@ void compare_engine::read_columns(side_state& s) {
     // Each key column by the name the table gives it, quoted for the
     // connection: a name given in quotes or holding a reserved word is one
     // column in the statements too.
-    std::string key_where;
     std::vector<std::string> key_names;
+    s.key_terms.clear();
     for (const std::string& item : s.key_items) {
         const int c = find_col(item);
         if (c == 0) fail("Cannot find PK column " + item + " in table " + s.desc);
@@ -610,10 +631,8 @@ void compare_engine::read_columns(side_state& s) {
         const dc_column& col = s.info.cols[static_cast<std::size_t>(c)];
         key_names.push_back(col.sql_name);
         // An Oracle DATE key takes the caller's TO_DATE choice.
-        key_where = append_sep(
-            key_where,
-            key_names.back() + " = " + load_param_marker(dbnum, col.type, run_.key_todate),
-            " AND ");
+        s.key_terms.push_back(
+            {col.sql_name, false, load_param_marker(dbnum, col.type, run_.key_todate)});
     }
     std::string order;
     for (std::size_t k = 0; k < key_names.size(); ++k) {
@@ -649,8 +668,8 @@ void compare_engine::read_columns(side_state& s) {
         s.table_read = sqlite_side_read(dbnum, d.tab, selsql, columns.qualname, s.info,
                                         where + " order by " + order);
         // The filter in parentheses: its own "or" must not swallow the key.
-        s.reselect = selsql + " where " +
-                     (where.empty() ? "" : "(" + trim_blanks(d.filter) + ") and ") + key_where;
+        s.reselect_head =
+            selsql + " where " + (where.empty() ? "" : "(" + trim_blanks(d.filter) + ") and ");
     } else {
         s.select = d.query;
     }
@@ -990,6 +1009,51 @@ void compare_engine::merge() {
     }
 }
 
+std::string compare_engine::reselect_sql(const side_state& s, const std::vector<dc_value>& key,
+                                         bool own_form, std::vector<dc_value>& parms,
+                                         std::vector<char>& loose) const {
+    std::vector<key_term> terms = s.key_terms;
+    parms.clear();
+    loose.assign(terms.size(), 0);
+    const literal_syntax dbms = literal_syntax_of(s.info.dbnum);
+    const bool sqlite = dbms == literal_syntax::sqlite;
+    for (std::size_t k = 0; k < terms.size() && k < key.size(); ++k) {
+        terms[k].null = key[k].null;
+        if (key[k].null) continue;
+        parms.push_back(key[k]);
+        if (own_form) continue;
+        const char cls = s.info.cols[static_cast<std::size_t>(s.info.keys[k])].type_class;
+        if (sqlite && (cls == 'D' || cls == 'T' || cls == 'S')) {
+            terms[k].or_value = "julianday(" + terms[k].name + ") = julianday(?)";
+            loose[k] = 'S';
+        } else if (cls == 'C' && rules_.mode == dc_text &&
+                   (sqlite || dbms == literal_syntax::postgres)) {
+            // As text: a PostgreSQL date or time may come here as class C
+            // by its type name, and lower() takes only texts there.
+            terms[k].or_value = "lower(cast(" + terms[k].name + " as text)) = lower(?)";
+            loose[k] = 'C';
+        } else {
+            continue;
+        }
+        parms.push_back(key[k]);
+    }
+    return s.reselect_head + key_match_condition(terms, " = ", " AND ");
+}
+
+bool compare_engine::is_row_of_key(const side_state& s, const std::vector<dc_value>& key,
+                                   const std::vector<char>& loose) const {
+    // julianday counts milliseconds and lower() may fold other letters:
+    // the key is compared whole here, by what the column holds as its
+    // result describes it (a date or time of PostgreSQL by its instant).
+    for (std::size_t k = 0; k < loose.size() && k < key.size(); ++k) {
+        if (!loose[k]) continue;
+        const auto c = static_cast<std::size_t>(s.info.keys[k]);
+        const char cls = loose[k] == 'S' ? 'S' : key_class_of(s.info.cols[c]);
+        if (compare_keys(s.row[c], key[k], cls, rules_.mode) != 0) return false;
+    }
+    return true;
+}
+
 void compare_engine::wait_before_second_pass() {
     for (int s = 1; s <= o_.twopass_delay; ++s) {
         const std::string text = "Waiting " + std::to_string(o_.twopass_delay - s + 1) +
@@ -1065,11 +1129,20 @@ void compare_engine::second_pass(const std::string& input, std::int32_t expected
                 const std::string label = s.index == 0 ? "table1" : "table2";
                 const std::vector<dc_value>& side_key =
                     s.index == 1 && own2 ? first_pass_keys2_[line_no] : key;
+                // The file's key is side 1's own in the first pass's file
+                // (or side 2's, for a row side 1 had not); a file of an
+                // earlier run says neither.
+                const bool own_form = s.index == 1 ? own2 : !only_pass;
+                std::vector<dc_value> parms;
+                std::vector<char> loose;
                 std::string e =
-                    s.reader.open(s.info.dbnum, s.reselect, 0, o_.blobs, run_, side_key);
+                    s.reader.open(s.info.dbnum, reselect_sql(s, side_key, own_form, parms, loose),
+                                  0, o_.blobs, run_, parms);
                 if (!e.empty()) fail("Error reading " + label + ": " + e);
                 note_types(s);
-                const int st = s.reader.next(s.row, e);
+                int st = s.reader.next(s.row, e);
+                while (st == fetch_row && !is_row_of_key(s, side_key, loose))
+                    st = s.reader.next(s.row, e);
                 if (st != fetch_row && st != fetch_end) fail("Error reading " + label + ": " + e);
                 has[s.index] = st == fetch_row;
                 s.reader.close(s.index == 0 ? "do_tablist_comp1" : "do_tablist_comp2");

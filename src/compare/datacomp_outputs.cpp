@@ -231,18 +231,28 @@ std::string compare_literal(int dbnum, const dc_value& v, const dc_column& colum
     return fetched_literal(dbnum, v.text(), column.sql_type, column.type, true);
 }
 
-namespace {
-
-// A NULL key value is found by "is null": "=NULL" finds no row.
-std::string key_condition(const dc_side_info& t, const dc_row& row) {
+std::string key_match_condition(const std::vector<key_term>& terms, const std::string& eq,
+                                const std::string& joiner) {
     std::string cond;
-    for (int k : t.keys) {
-        const auto c = static_cast<std::size_t>(k);
-        const std::string test =
-            row[c].null ? " is null" : "=" + compare_literal(t.dbnum, row[c], t.cols[c]);
-        cond = append_sep(cond, t.cols[c].sql_name + test, " and ");
+    for (const key_term& t : terms) {
+        std::string test = t.name + (t.null ? " is null" : eq + t.value);
+        if (!t.null && !t.or_value.empty()) test = "(" + test + " or " + t.or_value + ")";
+        cond = append_sep(cond, test, joiner);
     }
     return cond;
+}
+
+namespace {
+
+// The script's condition on the target row's key, each value a literal.
+std::string key_condition(const dc_side_info& t, const dc_row& row) {
+    std::vector<key_term> terms;
+    for (int k : t.keys) {
+        const auto c = static_cast<std::size_t>(k);
+        terms.push_back({t.cols[c].sql_name, row[c].null,
+                         row[c].null ? "" : compare_literal(t.dbnum, row[c], t.cols[c])});
+    }
+    return key_match_condition(terms, "=", " and ");
 }
 
 }  // namespace

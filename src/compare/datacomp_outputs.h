@@ -113,6 +113,24 @@ struct dc_script {
     void discard_held();
 };
 
+// One key column's part of the condition that finds a row by its key.
+struct key_term {
+    std::string name;   // the column as SQL text, quoted for its connection
+    bool null = false;  // the key value is NULL
+    std::string value;  // the value as SQL: a literal or a parameter marker
+    // A test that also finds the value where the column may hold it in
+    // another text (SQL with markers of its own), or empty.
+    std::string or_value{};
+};
+
+// The condition on every key column, the terms joined by joiner: a NULL
+// value is "name is null", since "=" finds no NULL (neither "=NULL" nor a
+// marker bound to a NULL); any other is name, eq and the value, or that
+// or the term's or_value in parentheses. Every statement that finds one
+// row by its key values takes its condition here.
+std::string key_match_condition(const std::vector<key_term>& terms, const std::string& eq,
+                                const std::string& joiner);
+
 // The statement the pair needs (by the flags of r), written to the script
 // files. Values are literals of the target column's type: NULL only for a
 // NULL, a bare number only for a valid number. A long value kept in a file

@@ -291,6 +291,13 @@ int compare_texts(std::string_view a, std::string_view b, int mode) {
     const std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
         if (a[i] == b[i]) continue;
+        // Beyond ASCII, character by character from the one that differs:
+        // Müller and MÜLLER are the same text, as a and A are.
+        if ((static_cast<unsigned char>(a[i]) | static_cast<unsigned char>(b[i])) >= 0x80) {
+            std::size_t from = i;
+            while (from > 0 && (static_cast<unsigned char>(a[from]) & 0xC0) == 0x80) --from;
+            return sign_of(icompare_text(std::string(a.substr(from)), std::string(b.substr(from))));
+        }
         const int x = std::tolower(static_cast<unsigned char>(a[i]));
         const int y = std::tolower(static_cast<unsigned char>(b[i]));
         if (x != y) return x < y ? -1 : 1;

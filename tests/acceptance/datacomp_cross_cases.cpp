@@ -303,6 +303,20 @@ const key_case key_cases[] = {
     {"integer", "integer", "integer", "integer", {"-5", "9", "10"}},
     {"decimal", "numeric(10,2)", "numeric(10,2)", "decimal(10,2)", {"-1.5", "1.50", "10"}},
     {"double", "FLOAT", "double precision", "double", {"-90", "0.5", "1e10"}},
+    // Doubles of 17 significant digits, which SQLite's driver gives with 15.
+    {"double_17_digits",
+     "FLOAT",
+     "double precision",
+     "double",
+     {"-85.83333333333333", "0.30000000000000004", "1e10"}},
+    // Texts each DBMS orders its own way (bytes, a collation, ignoring accents).
+    {"non_ascii",
+     "varchar(10)",
+     "varchar(10)",
+     "varchar(10)",
+     {"'\xC3\x9Cnal'", "'apple'", "'\xC3\x85sa'"}},
+    // Texts that look like a NULL, or like the difference file's own NULL.
+    {"null_words", "varchar(10)", "varchar(10)", "varchar(10)", {"'NULL'", "'(null)'", "'<null>'"}},
     {"date", "DATE", "date", "date", {"'1999-12-31'", "'2024-01-01'", "'2024-02-29'"}},
     {"time", "TIME", "time(6)", "time(6)", {"'00:00:00'", "'12:34:56.5'", "'23:59:59.999999'"}},
     {"timestamp",
@@ -335,7 +349,85 @@ TEST_P(datacomp_pair_test, keys_of_every_kind_pair_equal_rows) {
 
         native_query(target.conn, std::string("update xdk set x = 7 where k = ") + c.keys[1]);
         expect_mended_in_place(source, target, "xdk", 3, 1);
+
+        // Found again from the difference file of an earlier compare, which
+        // holds the key as the source's driver wrote it: SQLite holds the
+        // text it was given, and its row is found by the instant the key
+        // names too.
+        native_query(target.conn, std::string("update xdk set x = 8 where k = ") + c.keys[1]);
+        EXPECT_EQ(compare(source, target, "xdk", ",gendiff=y,diff_file={DIR}diff.txt"),
+                  result_line(3, 1));
+        EXPECT_EQ(
+            compare(source, target, "xdk", ",diff_file_in={DIR}diff.txt,diff_file={DIR}d2.txt"),
+            "Compare completed. 1 row compared. 1 difference found. Rows read=(1,1).")
+            << bytes("report.txt");
+        const std::string sync = bytes("sync.sql");
+        EXPECT_EQ(sync.find("insert"), std::string::npos) << sync;
+        native_apply(target.conn, file("sync.sql"));
+        EXPECT_EQ(compare(source, target, "xdk"), result_line(3, 0)) << bytes("report.txt") << sync;
     }
+}
+
+// A key of two columns, each NULL in some row, where no primary key can
+// be: the DBMSs put NULLs first or last, the second pass reads each
+// differing row again by "is null" for its NULL parts, and the script, run
+// by the target's client, finds the row by them too.
+TEST_P(datacomp_pair_test, keys_with_null_parts_pair_and_are_mended) {
+    const side_db& source = sides[GetParam().source];
+    const side_db& target = sides[GetParam().target];
+    const std::string rows =
+        "('a', 1, 1), (NULL, 1, 2), ('b', NULL, 3), (NULL, NULL, 4), ('c', 2, 5)";
+    for (const side_db* db : {&source, &target})
+        make_parent(*db, "xdn", "k varchar(10), j integer, x integer", rows);
+    const std::string keys = ",pk1=(k,j),pk2=(k,j)";
+    EXPECT_EQ(compare(source, target, "xdn", keys), result_line(5, 0)) << bytes("report.txt");
+    native_query(target.conn, "update xdn set x = 9 where k is null or j is null");
+    EXPECT_EQ(compare(source, target, "xdn",
+                      keys + ",twopass=y,twopass_delay=0,gendiff=y,diff_file={DIR}diff.txt"),
+              result_line(5, 3))
+        << bytes("report.txt");
+    const std::string sync = bytes("sync.sql");
+    EXPECT_EQ(sync.find("delete"), std::string::npos) << sync;
+    native_apply(target.conn, file("sync.sql"));
+    EXPECT_EQ(compare(source, target, "xdn", keys), result_line(5, 0))
+        << bytes("report.txt") << sync;
+}
+
+// Keys that differ only in case, beyond ASCII too: the compare ignores
+// case by default, so each pairs with its partner (MariaDB's collation
+// holds them the same key), and the script gives the target the source's
+// texts by an UPDATE, in one pass and in two; no row is deleted.
+TEST_P(datacomp_pair_test, keys_that_differ_only_in_case_pair_and_are_updated) {
+    const side_db& source = sides[GetParam().source];
+    const side_db& target = sides[GetParam().target];
+    for (const std::string mode : {"", ",twopass=y,gendiff=y,diff_file={DIR}diff.txt"}) {
+        SCOPED_TRACE(mode);
+        make_parent(source, "xdi", "k varchar(20) primary key, x integer",
+                    "('M\xC3\xBCller', 1), ('a', 2), ('Zo\xC3\xAB', 3)");
+        make_parent(target, "xdi", "k varchar(20) primary key, x integer",
+                    "('M\xC3\x9CLLER', 1), ('A', 2), ('ZO\xC3\x8B', 3)");
+        EXPECT_EQ(compare(source, target, "xdi", mode), result_line(3, 0)) << bytes("report.txt");
+        const std::string sync = bytes("sync.sql");
+        EXPECT_EQ(sync.find("delete"), std::string::npos) << sync;
+        native_apply(target.conn, file("sync.sql"));
+        EXPECT_EQ(native_query(target.conn, "select k from xdi order by x"),
+                  "M\xC3\xBCller\na\nZo\xC3\xAB\n")
+            << sync;
+    }
+    // From the difference file of an earlier compare, which holds the
+    // source's keys: the target's row of each is found without regard to
+    // case, as the compare paired them, and updated.
+    make_parent(source, "xdi", "k varchar(20) primary key, x integer", "('Bob', 1), ('a', 2)");
+    make_parent(target, "xdi", "k varchar(20) primary key, x integer", "('BOB', 11), ('A', 12)");
+    EXPECT_EQ(compare(source, target, "xdi", ",gendiff=y,diff_file={DIR}diff.txt"),
+              result_line(2, 2));
+    EXPECT_EQ(compare(source, target, "xdi", ",diff_file_in={DIR}diff.txt,diff_file={DIR}d2.txt"),
+              result_line(2, 2))
+        << bytes("report.txt");
+    const std::string sync = bytes("sync.sql");
+    EXPECT_EQ(sync.find("insert"), std::string::npos) << sync;
+    native_apply(target.conn, file("sync.sql"));
+    EXPECT_EQ(native_query(target.conn, "select k, x from xdi order by x"), "Bob|1\na|2\n") << sync;
 }
 
 const pair_case pair_cases[] = {{0, 1}, {1, 0}, {0, 2}, {2, 0}, {1, 2}, {2, 1}};

@@ -546,20 +546,51 @@ TEST_P(datacomp_test, the_second_pass_finds_every_key_the_first_pass_wrote) {
 }
 
 // A key column that holds a NULL: the script's statement for that row said
-// "k=NULL", which finds no row, so side 2 stayed different after it ran.
-TEST_P(datacomp_test, a_null_key_value_is_found_by_the_script) {
-    const std::string ddl = "create table {T}nk (k varchar(5), v integer)";
-    make_sides({ddl, "insert into {T}nk values ('a', 1), (NULL, 2)"},
-               {ddl, "insert into {T}nk values ('a', 1), (NULL, 3)"});
-    const std::string sides = "tab1=" + tab(1, "nk") + ",pk1=(k),tab2=" + tab(2, "nk") + ",pk2=(k)";
-    ASSERT_EQ(compare(sides + ",genscript=2"), 0) << result;
-    EXPECT_EQ(count_line(result),
-              "Compare completed. 2 rows compared. 1 difference found. Rows read=(2,2).");
-    native_apply(db.conn_strs.back(), script);
-    ASSERT_EQ(compare(sides), 0) << result;
-    EXPECT_EQ(count_line(result),
-              "Compare completed. 2 rows compared. 0 differences found. Rows read=(2,2).")
-        << join_lines(file_lines(script));
+// "k=NULL", which finds no row, so side 2 stayed different after it ran; the
+// second pass read the row again by "k = ?", which no NULL matches either,
+// and reported a row that both sides hold as "Row not in either table".
+// Keys of one column and of two, each part NULL in some row, in one pass
+// and in two; the script, run by the side's own client, makes side 2 the
+// same.
+TEST_P(datacomp_test, a_null_key_value_is_found_by_the_script_and_the_second_pass) {
+    struct null_key_case {
+        std::string columns, pk, rows1, rows2;
+        int rows, differences;
+    };
+    const null_key_case cases[] = {
+        {"k varchar(5), v integer", "k", "('a', 1), (NULL, 2)", "('a', 1), (NULL, 3)", 2, 1},
+        {"k varchar(5), j integer, v integer", "k,j",
+         "('a', 1, 1), (NULL, 1, 2), ('b', NULL, 3), (NULL, NULL, 4), (NULL, 2, 5)",
+         "('a', 1, 1), (NULL, 1, 3), ('b', NULL, 4), (NULL, NULL, 5), (NULL, 2, 5)", 5, 3},
+    };
+    int tables = 0;
+    for (const null_key_case& c : cases) {
+        for (const std::string mode : {"", ",twopass=y,gendiff=y"}) {
+            SCOPED_TRACE(c.pk + mode);
+            const std::string t = "nk" + std::to_string(++tables);
+            const std::string ddl = "create table {T}" + t + " (" + c.columns + ")";
+            make_sides({ddl, "insert into {T}" + t + " values " + c.rows1},
+                       {ddl, "insert into {T}" + t + " values " + c.rows2});
+            const std::string sides = "tab1=" + tab(1, t) + ",pk1=(" + c.pk +
+                                      "),tab2=" + tab(2, t) + ",pk2=(" + c.pk + ")";
+            const std::string n = std::to_string(c.rows);
+            ASSERT_EQ(compare(sides + ",genscript=2" + mode), 0) << result;
+            EXPECT_EQ(count_line(result),
+                      "Compare completed. " + n + " rows compared. " +
+                          std::to_string(c.differences) +
+                          (c.differences == 1 ? " difference" : " differences") +
+                          " found. Rows read=(" + n + "," + n + ").")
+                << join_lines(file_lines(report));
+            const std::string rpt = read_file(report).text;
+            EXPECT_EQ(rpt.find("Row not in either table"), std::string::npos) << rpt;
+            native_apply(db.conn_strs.back(), script);
+            ASSERT_EQ(compare(sides), 0) << result;
+            EXPECT_EQ(count_line(result), "Compare completed. " + n +
+                                              " rows compared. 0 differences found. Rows read=(" +
+                                              n + "," + n + ").")
+                << join_lines(file_lines(script));
+        }
+    }
 }
 
 // A filter with "or" of its own: the second pass joined it to the key

@@ -55,6 +55,14 @@ TEST(datacomp_values, keys_order_exactly) {
         {text("ab"), text("ABC"), 'C', 1, -1},
         {text("Zeta"), text("alpha"), 'C', 1, 1},
         {text("\xc3\xa9"), text("e"), 'C', 1, 1},
+        // Case beyond ASCII: Müller and MÜLLER, É and é.
+        {text("M\xc3\xbcller"), text("M\xc3\x9cLLER"), 'C', 1, 0},
+        {text("M\xc3\xbcller"), text("M\xc3\x9cLLER"), 'C', 0, 1},
+        {text("\xc3\x89"
+              "a"),
+         text("\xc3\xa9"
+              "b"),
+         'C', 1, -1},
         // Dates and times by their value, in time order, however a driver
         // writes them.
         {text("2024-01-01"), text("2024-01-01 00:00:00"), 'S', 1, 0},
