@@ -108,10 +108,32 @@ bool sqlite_stored(std::string_view text, const exact_number& n, exact_number& s
     return exact_of_double(std::strtod(t.c_str(), nullptr), stored);
 }
 
+// Whether text is a whole number of at most 18 digits and a sign, and
+// nothing else ("-42", "007"), as most values a number column is given are;
+// whole: its digits from the first that is not 0.
+bool short_whole_number(std::string_view text, long long& whole) {
+    std::size_t i = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    if (i == text.size() || text.size() - i > 18) return false;
+    whole = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        if (whole > 0 || text[i] != '0') ++whole;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string exact_change(std::string_view text, const exact_room& room) {
     if (room.what == exact_room::kind::any) return {};
+    // A whole number that fits is known without reading it into digits: a
+    // 64-bit integer SQLite keeps as it is, a decimal of no fewer digits
+    // before its point.
+    if (long long whole = 0;
+        short_whole_number(text, whole) &&
+        (room.what == exact_room::kind::sqlite_number ||
+         (room.scale >= 0 && (room.precision <= 0 || whole <= room.precision - room.scale))))
+        return {};
     exact_number n;
     if (!parse_exact(text, n)) return {};
     // Made only for a refusal: most values fit.

@@ -74,16 +74,20 @@ void add_array_element(std::string& out, const parm_value& v) {
         return;
     }
     out += '"';
-    // The runs between the characters to escape go in whole.
-    std::string_view rest = v.text;
-    for (std::size_t at = rest.find_first_of("\"\\"); at != std::string_view::npos;
-         at = rest.find_first_of("\"\\")) {
-        out.append(rest.data(), at);
+    // The runs between the characters to escape go in whole. Searched for
+    // by one comparison a character: find_first_of of a set searches the
+    // set once for every character of the value.
+    const auto escaped = [](char c) { return c == '"' || c == '\\'; };
+    const char* from = v.text.data();
+    const char* const end = from + v.text.size();
+    for (const char* at = std::find_if(from, end, escaped); at != end;
+         at = std::find_if(from, end, escaped)) {
+        out.append(from, at);
         out += '\\';
-        out += rest[at];
-        rest.remove_prefix(at + 1);
+        out += *at;
+        from = at + 1;
     }
-    out.append(rest.data(), rest.size());
+    out.append(from, end);
     out += '"';
 }
 
@@ -96,6 +100,11 @@ std::vector<parm_value> column_arrays(const std::vector<const load_row*>& rows, 
     std::vector<parm_value> arrays(static_cast<size_t>(columns) + 1);
     for (size_t i = 1; i < arrays.size(); ++i) {
         std::string& out = arrays[i].text;
+        // Room for the elements unescaped, each quoted with its comma.
+        std::size_t room = 2;
+        for (const load_row* r : rows)
+            room += (i < r->values.size() ? r->values[i].text.size() : 0) + 4;
+        out.reserve(room);
         out = "{";
         for (const load_row* r : rows)
             add_array_element(out, i < r->values.size() ? r->values[i] : null_value);

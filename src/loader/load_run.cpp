@@ -590,12 +590,15 @@ void load_batcher::prepare_statements() {
                                                               : 30000;
         multi_row_most_ = static_cast<size_t>(most_markers / std::max(x_.col_count_, 1));
         // MariaDB takes a batch as arrays of the single-row INSERT's
-        // markers (run_row_arrays): a batch of any number of rows is one
-        // command, and larger ones save the server a command, a savepoint
-        // and a wait each.
+        // markers (run_row_arrays), PostgreSQL as one array per column: a
+        // batch of any number of rows is one statement, and larger ones save
+        // the server a statement, a savepoint and a wait each (on a busy
+        // machine each wait for the driver and the server is a wait for a
+        // core as well).
         const bool arrays = driver_of(x_.target_) == driver_kind::mariadb;
-        int rows = load_batch_rows > 0 ? load_batch_rows : arrays ? load_array_batch_rows : 1000;
-        if (!arrays) rows = std::min(rows, static_cast<int>(multi_row_most_));
+        const bool any_rows = arrays || (pg && !array_types_.empty());
+        int rows = load_batch_rows > 0 ? load_batch_rows : any_rows ? load_array_batch_rows : 1000;
+        if (!any_rows) rows = std::min(rows, static_cast<int>(multi_row_most_));
         if (o_.commitrows > 1) rows = std::min(rows, o_.commitrows);
         if (o_.mode == 0 && o_.commitrows != 1 && rows > 1) set_batch_size(rows);
         row_arrays_ = batch_size_ > 1 && arrays;

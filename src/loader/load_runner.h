@@ -118,10 +118,11 @@ inline bool is_null_value(const std::string& v) {
 // markers: 999, as SQLite's older builds take.
 constexpr int pg_most_row_markers = 999;
 
-// The rows of a MariaDB batch of arrays (within commitrows and the bytes a
-// batch holds): one command, savepoint and wait for 10,000 rows rather
-// than ten; the multi-row INSERT that stands in for the arrays keeps
-// within the driver's markers (load_batcher::send_rows).
+// The rows of a batch of arrays, MariaDB's of rows or PostgreSQL's of
+// columns (within commitrows and the bytes a batch holds): one command,
+// savepoint and wait for 10,000 rows rather than ten; the multi-row INSERT
+// that stands in for the arrays keeps within the driver's markers
+// (load_batcher::send_rows).
 constexpr int load_array_batch_rows = 10000;
 
 // One element more of a PostgreSQL array literal (load_batches.cpp).
