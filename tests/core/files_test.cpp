@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include <csignal>
@@ -235,6 +236,37 @@ TEST_F(files, a_failed_replace_leaves_the_old_file_whole) {
     EXPECT_EQ(write_file(path("nodir/x.txt"), "a", new_file_for::program, {.append = true})
                   .rfind("Unable to open file ", 0),
               0u);
+}
+
+// An append past the file size limit (a history line, a text appended to
+// a file) wrote what the limit let through: the file ended in half a line,
+// which the next append ran on from.
+TEST_F(files, an_append_past_the_limit_leaves_no_half_line) {
+    struct rlimit saved {};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, SIG_IGN);
+    const std::string line(8000, 'n');
+    struct append_case {
+        const char* what;
+        std::function<std::string(const std::string&)> append;
+    };
+    const append_case cases[] = {
+        {"a history line", [&](const std::string& f) { return file_append_line(f, line); }},
+        {"a text appended", [&](const std::string& f) {
+             return write_file(f, line, new_file_for::program, {.append = true});
+         }},
+    };
+    for (const append_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file_bytes(path("d/log.txt"), "old line\r\n");
+        struct rlimit small = saved;
+        small.rlim_cur = 4096;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        const std::string err = c.append(path("d/log.txt"));
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        EXPECT_NE(err.find("the file size limit (ulimit -f)"), std::string::npos) << err;
+        EXPECT_EQ(read_file_bytes(path("d/log.txt")), "old line\r\n");
+    }
 }
 
 TEST_F(files, a_file_under_dev_shm_is_an_ordinary_file) {
