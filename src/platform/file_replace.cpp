@@ -121,8 +121,7 @@ int put_part_in_place(const std::string& part, const std::string& target) {
 }
 
 int append_whole(int fd, const char* data, std::size_t size) {
-    struct stat before {
-    };
+    struct stat before {};
     if (::fstat(fd, &before) != 0) return errno;
     std::size_t done = 0;
     int err = 0;
@@ -132,8 +131,7 @@ int append_whole(int fd, const char* data, std::size_t size) {
         if (n <= 0) err = n < 0 ? errno : EIO;
         if (n > 0) done += static_cast<std::size_t>(n);
     }
-    struct stat after {
-    };
+    struct stat after {};
     // Cut back only what this call wrote.
     if (err != 0 && done > 0 && ::fstat(fd, &after) == 0 &&
         after.st_size == before.st_size + static_cast<off_t>(done) &&

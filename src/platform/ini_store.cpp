@@ -284,7 +284,7 @@ bool ini_file::save_text(const std::string& path, const std::string& data, std::
     const std::string part = part_file_beside(target.string(), ".part");
     int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     int err = fd < 0 ? errno : 0;
-    for (const char* p = data.data(), *end = p + data.size(); err == 0 && p < end;) {
+    for (const char *p = data.data(), *end = p + data.size(); err == 0 && p < end;) {
         const ssize_t n = ::write(fd, p, static_cast<size_t>(end - p));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) err = errno;

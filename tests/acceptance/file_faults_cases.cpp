@@ -254,15 +254,16 @@ TEST_F(file_faults, a_file_past_the_size_limit_or_a_full_disk_is_an_error_of_the
     for (int r = 0; r < 8000; r += 200) {
         std::string insert = "insert into big values ";
         for (int i = r; i < r + 200; ++i) {
-            insert += (i > r ? ", (" : "(") + std::to_string(i) + ", '" + body +
-                      std::to_string(i) + "')";
+            insert +=
+                (i > r ? ", (" : "(") + std::to_string(i) + ", '" + body + std::to_string(i) + "')";
             csv += std::to_string(i) + "," + body + std::to_string(i) + "\r\n";
         }
         exec({insert});
     }
     // Every row of the other table differs from its twin; one long binary
     // value of 1,100,000 bytes.
-    exec({"insert into " + q("big other") + " (id, body) select id, replace(body, 'v', 'w') from big",
+    exec({"insert into " + q("big other") +
+              " (id, body) select id, replace(body, 'v', 'w') from big",
           "insert into lobs values (1, " +
               std::string(db == dbms::pg       ? "decode(repeat('ab', 1100000), 'hex')"
                           : db == dbms::sqlite ? "zeroblob(1100000)"
@@ -291,9 +292,9 @@ TEST_F(file_faults, a_file_past_the_size_limit_or_a_full_disk_is_an_error_of_the
                       full = "No space left on device";
     struct fault_case {
         const char* what;
-        std::string script;  // writes {OUT}out.txt or, on SQLite, {OUT}load.db
-        bool disk_full;      // else the file size limit
-        std::string said;    // in the log
+        std::string script;              // writes {OUT}out.txt or, on SQLite, {OUT}load.db
+        bool disk_full;                  // else the file size limit
+        std::string said;                // in the log
         std::string target = "out.txt";  // the file whose old version stays
         bool old_workbook = false;       // the old file a small workbook, else "old"
     };

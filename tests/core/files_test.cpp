@@ -252,7 +252,8 @@ TEST_F(files, an_append_past_the_limit_leaves_no_half_line) {
     };
     const append_case cases[] = {
         {"a history line", [&](const std::string& f) { return file_append_line(f, line); }},
-        {"a text appended", [&](const std::string& f) {
+        {"a text appended",
+         [&](const std::string& f) {
              return write_file(f, line, new_file_for::program, {.append = true});
          }},
     };
