@@ -347,6 +347,10 @@ void export_driver::export_row(std::vector<export_cell>& cells) {
             std::string from = c.null || !o.showlobs ? "" : lob_value_path(c.text);
             if (!from.empty()) {
                 std::string to = job_.lob_dir + "/" + get_file_name(from) + "." + o.lobtype;
+                std::error_code ec;
+                if (!fs::is_regular_file(from, ec))
+                    throw std::runtime_error("Unable to copy " + from + " to " + to + ": " +
+                                             platform::errno_text(ENOENT));
                 if (const std::string err = copy_file_over(from, to); !err.empty())
                     throw export_write_error(write_failure({"LOB file", to}, err));
                 c.text = "<vyxfile>" + to;
