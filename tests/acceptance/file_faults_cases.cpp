@@ -5,7 +5,6 @@
 // a full disk is an error of the run, not its end.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "acceptance/acceptance_fixture.h"
+#include "support/file_size_limit.h"
 #include "support/native_client.h"
 #include "support/workbook_parts.h"
 
@@ -202,24 +202,6 @@ class small_disk {
     bool mounted_ = false;
 };
 
-// The file size limit (ulimit -f 1000: 1,024,000 bytes) for the programs
-// started in its scope.
-class file_size_limit {
-  public:
-    file_size_limit() {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        rlimit small = saved_;
-        small.rlim_cur = 1000 * 1024;
-        ::setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~file_size_limit() { ::setrlimit(RLIMIT_FSIZE, &saved_); }
-    file_size_limit(const file_size_limit&) = delete;
-    file_size_limit& operator=(const file_size_limit&) = delete;
-
-  private:
-    rlimit saved_{};
-};
-
 std::vector<std::string> part_files_in(const std::string& dir) {
     std::vector<std::string> parts;
     for (const auto& e : std::filesystem::directory_iterator(dir))
@@ -356,7 +338,8 @@ TEST_F(file_faults, a_file_past_the_size_limit_or_a_full_disk_is_an_error_of_the
         if (c.disk_full) {
             status = run(put(c.script, ""));
         } else {
-            const file_size_limit limited;
+            // ulimit -f 1000: 1,024,000 bytes, for the program started.
+            const test::file_size_limit limited(1000 * 1024, false);
             status = run(put(c.script, ""));
         }
         EXPECT_EQ(status, 8) << log_text();

@@ -21,6 +21,7 @@
 #include "core/script_stream.h"
 #include "helpers_fixture.h"
 #include "platform/system.h"
+#include "support/file_size_limit.h"
 
 namespace vyx {
 namespace {
@@ -242,9 +243,6 @@ TEST_F(files, a_failed_replace_leaves_the_old_file_whole) {
 // a file) wrote what the limit let through: the file ended in half a line,
 // which the next append ran on from.
 TEST_F(files, an_append_past_the_limit_leaves_no_half_line) {
-    struct rlimit saved {};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    ::signal(SIGXFSZ, SIG_IGN);
     const std::string line(8000, 'n');
     struct append_case {
         const char* what;
@@ -260,11 +258,12 @@ TEST_F(files, an_append_past_the_limit_leaves_no_half_line) {
     for (const append_case& c : cases) {
         SCOPED_TRACE(c.what);
         write_file_bytes(path("d/log.txt"), "old line\r\n");
-        struct rlimit small = saved;
-        small.rlim_cur = 4096;
-        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-        const std::string err = c.append(path("d/log.txt"));
-        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::string err;
+        {
+            const test::file_size_limit limited(4096, true);
+            ASSERT_TRUE(limited.set());
+            err = c.append(path("d/log.txt"));
+        }
         EXPECT_NE(err.find("the file size limit (ulimit -f)"), std::string::npos) << err;
         EXPECT_EQ(read_file_bytes(path("d/log.txt")), "old line\r\n");
     }

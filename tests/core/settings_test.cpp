@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <chrono>
-#include <csignal>
 #include <filesystem>
 #include <thread>
 
@@ -12,6 +10,7 @@
 #include "core/settings.h"
 #include "core/state.h"
 #include "platform/ini_store.h"
+#include "support/file_size_limit.h"
 #include "support/test_env.h"
 
 namespace vyx {
@@ -116,14 +115,12 @@ TEST_F(settings_store, a_save_past_the_limit_or_killed_leaves_no_part_file_behin
     // What a save killed by SIGKILL left: a part of a process gone.
     const std::string left = (folder / ".settings.ini.4194300.0.part").string();
     test::write_file_bytes(left, "[half");
-    rlimit saved{};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const int status = Save_Setting(app_name, "Options", "B", std::string(8000, 'b'));
-    ::setrlimit(RLIMIT_FSIZE, &saved);
+    int status = 0;
+    {
+        const test::file_size_limit limited(4096, true);
+        ASSERT_TRUE(limited.set());
+        status = Save_Setting(app_name, "Options", "B", std::string(8000, 'b'));
+    }
     EXPECT_EQ(status, 1);
     ASSERT_EQ(h.messages().size(), 1u);
     EXPECT_NE(h.messages()[0].find("the file size limit (ulimit -f)"), std::string::npos)

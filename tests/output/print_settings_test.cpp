@@ -1,15 +1,14 @@
 // The stored print settings and the footer's date pictures.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <array>
-#include <csignal>
 #include <filesystem>
 #include <string>
 
 #include "core/settings.h"
 #include "output/pdf_pages.h"
 #include "output/print_settings.h"
+#include "support/file_size_limit.h"
 #include "support/test_env.h"
 
 namespace vyx {
@@ -112,14 +111,10 @@ TEST_F(print_options, a_pdf_cut_short_leaves_the_old_file_whole_and_names_the_ca
     for (pdf_widths& w : widths) w.fill(500);
     const std::string file = dir_.file("print.pdf");
     test::write_file_bytes(file, "old");
-    rlimit saved{};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 8192;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     std::string err;
     {
+        const test::file_size_limit limited(8192, true);
+        ASSERT_TRUE(limited.set());
         pdf_pages out(widths);
         err = out.open(file);
         for (int page = 0; err.empty() && page < 40; ++page) {
@@ -132,7 +127,6 @@ TEST_F(print_options, a_pdf_cut_short_leaves_the_old_file_whole_and_names_the_ca
         }
         if (err.empty()) err = out.finish();
     }
-    ::setrlimit(RLIMIT_FSIZE, &saved);
     EXPECT_EQ(err, "PDF file " + file +
                        " cannot be written: the file size limit (ulimit -f) does not let the "
                        "file grow larger");
