@@ -33,6 +33,7 @@ namespace fs = std::filesystem;
 std::string dc_output::open(const std::string& role, const std::string& path, bool append,
                             bool unicode) {
     discard();
+    failed_.clear();
     role_ = role;
     path_ = path;
     const output_place place = place_output({role, path});
@@ -79,16 +80,22 @@ void dc_output::release_lock() {
 }
 
 std::string dc_output::write(const std::string& text) {
+    if (!failed_.empty()) return failed_;
+    std::string err;
     if (!headed_ && !heading_.empty()) {
         headed_ = true;
-        if (std::string err = file_write_text(rec_, heading_, false); !err.empty())
-            return write_failure({role_, path_}, err);
+        err = file_write_text(rec_, heading_, false);
     }
-    const std::string err = file_write_text(rec_, text, false);
-    return err.empty() ? "" : write_failure({role_, path_}, err);
+    if (err.empty()) err = file_write_text(rec_, text, false);
+    if (!err.empty()) failed_ = write_failure({role_, path_}, err);
+    return failed_;
 }
 
 std::string dc_output::commit() {
+    if (!failed_.empty()) {
+        discard();
+        return "";
+    }
     if (!out_.is_open()) return "";
     rec_.handle = nullptr;
     const int err = out_.commit();
@@ -98,6 +105,10 @@ std::string dc_output::commit() {
 
 std::string dc_output::read_back(std::string& text) {
     text.clear();
+    if (!failed_.empty()) {
+        discard();
+        return failed_;
+    }
     if (!out_.is_open()) return "";
     if (out_.in_place()) {
         discard();

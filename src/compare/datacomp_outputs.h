@@ -34,11 +34,15 @@ class dc_output {
     std::string open(const std::string& role, const std::string& path, bool append, bool unicode);
     bool is_open() const { return out_.is_open(); }
     // One line: CR LF before every line but the file's first. "" or the
-    // failure, naming the file (write_failure).
+    // failure, naming the file (write_failure). After a failure the file
+    // takes no more lines (each write gives that failure again) and commit
+    // discards it: a report or script cut short never replaces the old file.
     std::string write(const std::string& text);
     // A line written before the first line this run writes (none when
     // nothing is written): a script's statement that sets its session up.
     void set_heading(const std::string& line) { heading_ = line; }
+    // Puts the file in its place: "" or the failure (one a write gave
+    // already is not given again).
     std::string commit();
     void discard();
     // Closes the part and gives back what was written to it (the text),
@@ -55,6 +59,7 @@ class dc_output {
     int lock_fd_ = -1;  // the lock on the target an append holds
     std::string heading_;
     bool headed_ = false;
+    std::string failed_;  // the first failed write's failure
 };
 
 // One side as the writers see it.

@@ -23,6 +23,7 @@
 #include "core/host.h"
 #include "core/state.h"
 #include "core/utf8.h"
+#include "platform/file_replace.h"
 #include "platform/system.h"
 
 namespace vyx {
@@ -42,17 +43,6 @@ constexpr auto held_delay = std::chrono::milliseconds(100);
 // The faults after which the held lines are written before the program dies.
 constexpr int fault_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr std::size_t fault_count = sizeof fault_signals / sizeof fault_signals[0];
-
-// Writes all of the bytes to fd; 0 or the errno. Async-signal-safe.
-int write_all(int fd, const char* data, std::size_t size) {
-    for (std::size_t done = 0; done < size;) {
-        const ssize_t n = ::write(fd, data + done, size - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return n < 0 ? errno : EIO;
-        done += static_cast<std::size_t>(n);
-    }
-    return 0;
-}
 
 void on_fault(int sig, siginfo_t* info, void* context);
 
@@ -113,7 +103,7 @@ class open_log {
         line.clear();
         line.reserve(size);
         for (std::string_view part : parts) line.append(part);
-        const int err = write_all(fd_, line.data(), line.size());
+        const int err = platform::append_whole(fd_, line.data(), line.size());
         if (line.capacity() > kept_line_capacity) std::string().swap(line);
         if (err != 0) close_locked();
         return err;
@@ -167,7 +157,7 @@ class open_log {
         if (log != nullptr && !log->writing_) {
             const int fd = log->fd_;
             const std::size_t used = log->held_used_;
-            if (fd >= 0 && used > 0) write_all(fd, log->held_, used);
+            if (fd >= 0 && used > 0) platform::append_whole(fd, log->held_, used);
         }
         for (std::size_t k = 0; k < fault_count; ++k)
             if (log != nullptr && fault_signals[k] == sig)
@@ -209,7 +199,7 @@ class open_log {
         int err = fd_ < 0 ? errno : 0;
         if (err == 0) {
             writing_ = true;
-            err = write_all(fd_, held_, used);
+            err = platform::append_whole(fd_, held_, used);
             writing_ = false;
         }
         held_used_ = 0;

@@ -2,8 +2,9 @@
 
 #include <cctype>
 #include <cerrno>
-#include <cstdio>
 #include <stdexcept>
+
+#include <unistd.h>
 
 #include "core/batch_log.h"
 #include "core/conn_table.h"
@@ -13,6 +14,7 @@
 #include "core/sql_lines.h"
 #include "core/state.h"
 #include "core/text_basics.h"
+#include "platform/file_replace.h"
 #include "platform/system.h"
 
 namespace vyx {
@@ -29,13 +31,13 @@ bool names_component_file(const std::string& msg) {
     return false;
 }
 
-// Appends text to the file at path; returns the errno of a failure, else 0.
+// Appends text to the file at path, whole or not at all; returns the errno
+// of a failure, else 0.
 int append_to_file(const std::string& path, const std::string& text) {
-    std::FILE* f = open_private_file(path, true);
-    if (!f) return errno ? errno : EIO;
-    int err = 0;
-    if (std::fwrite(text.data(), 1, text.size(), f) != text.size()) err = errno ? errno : EIO;
-    if (std::fclose(f) != 0 && err == 0) err = errno ? errno : EIO;
+    const int fd = open_private_fd(path, true);
+    if (fd < 0) return errno ? errno : EIO;
+    int err = platform::append_whole(fd, text.data(), text.size());
+    if (::close(fd) != 0 && err == 0) err = errno ? errno : EIO;
     return err;
 }
 

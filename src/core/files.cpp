@@ -362,7 +362,8 @@ std::string write_file(const std::string& path, const std::string& text, new_fil
         bool has_text = false, open_line = false;
         unique_fd fd(open_locked_append(path, has_text, open_line, new_file_mode(made_for)));
         if (fd.get() < 0) return open_failed(path, true, errno, o.show_message);
-        int err = write_all(fd.get(), appended(text, has_text, open_line));
+        const std::string bytes = appended(text, has_text, open_line);
+        int err = platform::append_whole(fd.get(), bytes.data(), bytes.size());
         int close_err = fd.reset();
         if (err == 0) err = close_err;
         if (err != 0) return write_failed(path, platform::errno_text(err), o.show_message);
@@ -430,7 +431,8 @@ std::string file_append_line(const std::string& path, const std::string& text) {
     bool has_text = false, open_line = false;
     unique_fd fd(open_locked_append(path, has_text, open_line));
     if (fd.get() < 0) return platform::errno_text(errno);
-    int err = write_all(fd.get(), appended(text, has_text, open_line));
+    const std::string bytes = appended(text, has_text, open_line);
+    int err = platform::append_whole(fd.get(), bytes.data(), bytes.size());
     int close_err = fd.reset();
     if (err == 0) err = close_err;
     return err == 0 ? "" : platform::errno_text(err);

@@ -27,11 +27,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Copies src over dst through a file beside dst, so that a failed copy
-// leaves dst as it was; "" or the reason. dst is a file the user named: a
-// new one gets the permissions the umask gives, not those of src (a
-// long-value file of the program's own), and a replaced one keeps its own.
-std::string copy_over(const std::string& src, const std::string& dst) {
+// The modification time of a file, to the nanosecond; nothing when missing.
+std::optional<date_time> modified_at(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    return std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::seconds(st.st_mtim.tv_sec) +
+            std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
+}
+
+}  // namespace
+
+// The new file gets the permissions the umask gives, not those of src (a
+// long-value file of the program's own).
+std::string copy_file_over(const std::string& src, const std::string& dst) {
     const std::string part = platform::part_file_beside(dst, ".part");
     errno = 0;
     int err = 0;
@@ -52,18 +62,6 @@ std::string copy_over(const std::string& src, const std::string& dst) {
     platform::part_file_done(part);
     return platform::errno_text(err);
 }
-
-// The modification time of a file, to the nanosecond; nothing when missing.
-std::optional<date_time> modified_at(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
-    return std::chrono::system_clock::time_point(
-        std::chrono::duration_cast<std::chrono::system_clock::duration>(
-            std::chrono::seconds(st.st_mtim.tv_sec) +
-            std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
-}
-
-}  // namespace
 
 text_file_read read_text_file(const std::string& path) {
     text_file_read out;
@@ -141,7 +139,7 @@ void save_cell_to_file(const std::string& value, const std::string& default_name
         return;
     std::string message;
     if (in_file) {
-        const std::string err = copy_over(source, path);
+        const std::string err = copy_file_over(source, path);
         message = err.empty() ? "File copied to " + path : "Saved failed" + crlf + err;
     } else {
         message = save_text_file(path, value, false, false, false) == 0 ? "Value copied to " + path

@@ -29,6 +29,12 @@ text_file_read read_text_file(const std::string& path);
 int save_text_file(const std::string& path, const std::string& text, bool ask, bool show,
                    bool append);
 
+// Copies src over dst through a file beside dst, so that a failed copy
+// (a full disk, the file size limit) leaves dst as it was; "" or the
+// reason. dst is a file the user named: a new one gets the permissions the
+// umask gives, a replaced one keeps its own.
+std::string copy_file_over(const std::string& src, const std::string& dst);
+
 // The data window's "Copy LOB File to ...": asks for a file (offering the
 // path of a value kept in a long-value file of a result, else default_name;
 // any other "<vyxfile>" text is a plain value), remembers

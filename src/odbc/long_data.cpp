@@ -17,6 +17,7 @@
 #include "core/errors.h"
 #include "core/files.h"
 #include "core/host.h"
+#include "core/output_guard.h"
 #include "core/state.h"
 #include "core/text_basics.h"
 #include "core/utf8.h"
@@ -32,6 +33,7 @@
 #include "odbc/value_text.h"
 #include "odbc/wait.h"
 #include "odbc/wide_text.h"
+#include "platform/file_replace.h"
 #include "platform/system.h"
 
 namespace vyx {
@@ -89,17 +91,25 @@ bool is_buffer_type(int t) {
            t != SQL_DOUBLE;
 }
 
-// A file opened for one long value; writes report short counts exactly.
+// A file opened for one long value, written beside its name and put in the
+// place of any file of that name once whole (close), so that a value cut
+// short (a full disk, the file size limit) leaves an older file as it was
+// and no part of it behind; writes report short counts exactly.
 class lob_file {
   public:
-    ~lob_file() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    // Replaces any file of that name with a new, empty one.
-    bool create(const std::string& path) {
-        ::unlink(path.c_str());
-        fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        return fd_ >= 0;
+    ~lob_file() { discard(); }
+    // A file in the user's folder (a LOB file of an export) gets the
+    // permissions the umask gives; the program's own are its owner's only.
+    bool create(const std::string& path, bool users) {
+        discard();
+        path_ = path;
+        part_ = platform::part_file_beside(path, ".part");
+        fd_ = ::open(part_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, users ? 0666 : 0600);
+        if (fd_ >= 0) return true;
+        const int err = errno;
+        discard();
+        errno = err;
+        return false;
     }
     // True when every byte was written.
     bool write(const char* data, size_t n) {
@@ -115,16 +125,39 @@ class lob_file {
         }
         return true;
     }
-    // True when the file closed cleanly.
+    // True when the file closed cleanly and took its name; else errno says
+    // why and the name is left as it was.
     bool close() {
-        int fd = fd_;
+        int err = fd_ >= 0 && ::close(fd_) != 0 ? errno : 0;
         fd_ = -1;
-        return fd < 0 || ::close(fd) == 0;
+        if (err == 0 && !part_.empty()) err = platform::put_part_in_place(part_, path_);
+        part_.clear();
+        discard();
+        errno = err;
+        return err == 0;
     }
 
   private:
+    void discard() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+        if (!part_.empty()) {
+            ::unlink(part_.c_str());
+            platform::part_file_done(part_);
+        }
+        part_.clear();
+    }
     int fd_ = -1;
+    std::string path_, part_;
 };
+
+// Why a long value's file could not be written: a LOB file the user's
+// export writes is named as every output is (core/output_guard.h).
+std::string lob_file_failure(const std::string& file_name, bool users, bool creating, int err) {
+    if (users) return write_failure({"LOB file", file_name}, err);
+    return (creating ? "Cannot create file " : "Error writing to file ") + file_name + " " +
+           platform::errno_text(err);
+}
 
 // Text of a chunk of a character, date, time or number value in memory.
 std::string chunk_text(int dbnum, const column_binding& cb, int type, const char* data, SQLLEN len,
@@ -283,6 +316,8 @@ std::string get_column_value(int dbnum, statement& st, int col, std::int16_t& sq
     bool gathered = false;  // whole holds them
     lob_file file;
     bool file_open = false;
+    // A file of the folder an export names, else one of the program's own.
+    const bool users_file = !o.folder.empty();
     SQLLEN r = 0;
     SQLLEN have = 0;  // bytes in the buffer of a value kept to its first chunk
     SQLLEN got = 0;   // the bytes the last read gave
@@ -397,8 +432,8 @@ std::string get_column_value(int dbnum, statement& st, int col, std::int16_t& sq
                 const int seq = st.lob_seq > 0 ? st.lob_seq : lob_file_seq;
                 if (o.folder.empty()) make_directory(lob_owner_dir(seq));
                 file_name = lob_file_name(col, row, o, seq);
-                if (!file.create(file_name)) {
-                    value = "Cannot create file " + file_name + " " + platform::errno_text(errno);
+                if (!file.create(file_name, users_file)) {
+                    value = lob_file_failure(file_name, users_file, true, errno);
                     record_error(st.diag, value);
                     success = false;
                     break;
@@ -406,8 +441,7 @@ std::string get_column_value(int dbnum, statement& st, int col, std::int16_t& sq
                 file_open = true;
                 value = file_value_marker + file_name;
                 if ((wide || utf16_file) && !file.write("\xFF\xFE", 2)) {
-                    value =
-                        "Error writing to file " + file_name + " " + platform::errno_text(errno);
+                    value = lob_file_failure(file_name, users_file, false, errno);
                     success = false;
                     break;
                 }
@@ -427,7 +461,7 @@ std::string get_column_value(int dbnum, statement& st, int col, std::int16_t& sq
             held = std::string();
             written = written && write_piece(base, static_cast<size_t>(len), !more);
             if (!written) {
-                value = "Error writing to file " + file_name + " " + platform::errno_text(errno);
+                value = lob_file_failure(file_name, users_file, false, errno);
                 success = false;
                 break;
             }
@@ -459,8 +493,8 @@ std::string get_column_value(int dbnum, statement& st, int col, std::int16_t& sq
     if (success && r != SQL_NULL_DATA && !o.to_file && gathered)
         value = chunk_text(dbnum, cb, type, whole.data(), static_cast<SQLLEN>(whole.size()), wide,
                            ts, d, t, dv, o, row, whole_text);
-    if (file_open && !file.close() && success) {
-        value = "Error writing to file " + file_name + " " + platform::errno_text(errno);
+    if (file_open && success && !file.close()) {
+        value = lob_file_failure(file_name, users_file, false, errno);
         success = false;
     }
     if (row <= 1 && debug_on)

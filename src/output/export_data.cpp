@@ -14,12 +14,15 @@
 #include "core/host.h"
 #include "core/names.h"
 #include "core/options.h"
+#include "core/output_guard.h"
 #include "core/phase_timer.h"
 #include "core/plural_text.h"
 #include "core/startup.h"
 #include "core/state.h"
 #include "core/text_basics.h"
+#include "core/text_files.h"
 #include "output/export_fast.h"
+#include "output/export_file.h"
 #include "output/export_files.h"
 #include "output/export_forms.h"
 #include "output/markup_text.h"
@@ -344,7 +347,12 @@ void export_driver::export_row(std::vector<export_cell>& cells) {
             std::string from = c.null || !o.showlobs ? "" : lob_value_path(c.text);
             if (!from.empty()) {
                 std::string to = job_.lob_dir + "/" + get_file_name(from) + "." + o.lobtype;
-                fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+                std::error_code ec;
+                if (!fs::is_regular_file(from, ec))
+                    throw std::runtime_error("Unable to copy " + from + " to " + to + ": " +
+                                             platform::errno_text(ENOENT));
+                if (const std::string err = copy_file_over(from, to); !err.empty())
+                    throw export_write_error(write_failure({"LOB file", to}, err));
                 c.text = "<vyxfile>" + to;
             }
         } else if (decimal_comma && cls == 'N' && !c.null) {

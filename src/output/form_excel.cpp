@@ -215,7 +215,9 @@ class excel_form : public export_form {
             }
         }
         book_.active = sheet_;
-        std::string err = platform::write_xlsx(book_, save_to_);
+        int os_error = 0;
+        std::string err = platform::write_xlsx(book_, save_to_, os_error);
+        if (os_error != 0) throw_write_error(path_, os_error);
         if (!err.empty()) throw export_write_error(err);
         job.workbook = path_;
     }

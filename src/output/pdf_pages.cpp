@@ -4,8 +4,8 @@
 
 #include <cerrno>
 #include <charconv>
-#include <filesystem>
 
+#include "core/output_guard.h"
 #include "platform/system.h"
 
 namespace vyx {
@@ -58,7 +58,8 @@ pdf_pages::~pdf_pages() {
 
 void pdf_pages::put(std::string_view s) {
     if (failed_) return;
-    if (std::fwrite(s.data(), 1, s.size(), file_) != s.size()) failed_ = true;
+    if (std::fwrite(s.data(), 1, s.size(), file_) != s.size() && failed_ == 0)
+        failed_ = errno ? errno : EIO;
     written_ += static_cast<std::int64_t>(s.size());
 }
 
@@ -99,8 +100,15 @@ void pdf_pages::font_tf(pdf_face face, std::int32_t size) {
 std::string pdf_pages::open(const std::string& path) {
     abandon();
     path_ = path;
-    file_ = std::fopen(path.c_str(), "wb");
-    if (!file_) return "Unable to create file " + path + "\r\n" + platform::errno_text(errno);
+    // Written beside the file and put in its place when whole: a printout
+    // cut short leaves an older file as it was.
+    int err = 0;
+    if (std::string why = out_.open({"PDF file", path}, err); !why.empty()) {
+        path_.clear();
+        return err == 0 ? why
+                        : "Unable to create file " + path + "\r\n" + platform::errno_text(err);
+    }
+    file_ = out_.stream();
     auto* z = new z_stream{};
     if (deflateInit(z, Z_BEST_SPEED) != Z_OK) {
         delete z;
@@ -109,7 +117,7 @@ std::string pdf_pages::open(const std::string& path) {
     }
     zip_ = z;
     written_ = 0;
-    failed_ = false;
+    failed_ = 0;
     offsets_.assign(first_page_id, 0);
     page_ids_.clear();
     put("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n");
@@ -229,10 +237,10 @@ std::string pdf_pages::finish() {
     }
     put(table + "trailer\n<< /Size " + std::to_string(offsets_.size()) +
         " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n");
-    const bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
-    if (failed_ || !closed) {
-        const std::string msg = "Cannot write to file " + path_;
+    const int err = failed_ != 0 ? failed_ : out_.commit();
+    if (err != 0) {
+        const std::string msg = write_failure({"PDF file", path_}, err);
         abandon();
         return msg;
     }
@@ -249,11 +257,8 @@ void pdf_pages::abandon() {
         delete zip(zip_);
         zip_ = nullptr;
     }
-    if (!file_ && path_.empty()) return;
-    if (file_) std::fclose(file_);
     file_ = nullptr;
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove(path_, ec);
+    out_.discard();
     path_.clear();
 }
 

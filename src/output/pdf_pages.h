@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/output_guard.h"
+
 namespace vyx {
 
 // The faces: Helvetica, -Bold, -Oblique, -BoldOblique.
@@ -38,7 +40,8 @@ class pdf_pages {
     pdf_pages(const pdf_pages&) = delete;
     pdf_pages& operator=(const pdf_pages&) = delete;
 
-    // Creates or replaces the file; "" or the reason it cannot be written.
+    // Creates or replaces the file (a new file beside it takes its place at
+    // finish, core/output_guard.h); "" or the reason it cannot be written.
     std::string open(const std::string& path);
     void begin_page(std::int32_t width, std::int32_t height);
     // One Latin-1 text with its baseline's left end at x, baseline.
@@ -55,7 +58,7 @@ class pdf_pages {
     // Writes the page tree and the cross-reference table and closes the
     // file; "" or the reason it could not be written.
     std::string finish();
-    // Closes and deletes an unfinished file.
+    // Drops an unfinished file: the old one stays as it was.
     void abandon();
 
     // The width of a Latin-1 text in twips at size.
@@ -71,9 +74,10 @@ class pdf_pages {
 
     std::array<pdf_widths, 4> widths_;
     std::string path_;
-    std::FILE* file_ = nullptr;
+    output_file out_;
+    std::FILE* file_ = nullptr;  // out_'s stream while open
     std::int64_t written_ = 0;
-    bool failed_ = false;
+    int failed_ = 0;                     // the errno of the first failed write
     std::vector<std::int64_t> offsets_;  // by object number; 0 not yet written
     std::vector<std::size_t> page_ids_;
     std::int32_t page_w_ = 0, page_h_ = 0;

@@ -120,6 +120,27 @@ int put_part_in_place(const std::string& part, const std::string& target) {
     return err;
 }
 
+int append_whole(int fd, const char* data, std::size_t size) {
+    struct stat before {};
+    if (::fstat(fd, &before) != 0) return errno;
+    std::size_t done = 0;
+    int err = 0;
+    while (done < size && err == 0) {
+        const ssize_t n = ::write(fd, data + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) err = n < 0 ? errno : EIO;
+        if (n > 0) done += static_cast<std::size_t>(n);
+    }
+    struct stat after {};
+    // Cut back only what this call wrote.
+    if (err != 0 && done > 0 && ::fstat(fd, &after) == 0 &&
+        after.st_size == before.st_size + static_cast<off_t>(done) &&
+        ::ftruncate(fd, before.st_size) != 0) {
+        // The write's own error is the one reported.
+    }
+    return err;
+}
+
 void file_size_limit_as_error() {
     struct sigaction sa {};
     sa.sa_handler = on_file_size_signal;

@@ -5,6 +5,7 @@
 // was; the file in its place keeps the old one's permissions and owner.
 //
 // Thread-safe.
+#include <cstddef>
 #include <string>
 
 namespace vyx::platform {
@@ -26,6 +27,13 @@ std::string part_file_beside(const std::string& target, const std::string& suffi
 // without it or the file size limit leaves the old file as it was. On
 // failure the part is removed.
 int put_part_in_place(const std::string& part, const std::string& target);
+
+// Appends size bytes to fd (opened for appending) whole or not at all: a
+// write that fails part-way (a full disk, the file size limit) is cut off
+// again, so that the file keeps its old lines and no half of the new one
+// (unless another writer appended meanwhile, whose lines stay). 0 or errno.
+// Async-signal-safe.
+int append_whole(int fd, const char* data, std::size_t size);
 
 // A write past the file size limit (ulimit -f) ends the process by SIGXFSZ
 // unless the signal is caught: from this call on it is caught and does

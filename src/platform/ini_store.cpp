@@ -10,6 +10,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "platform/file_replace.h"
 #include "platform/system.h"
 
 namespace vyx::platform {
@@ -276,39 +277,27 @@ bool ini_file::save_text(const std::string& path, const std::string& data, std::
             return false;
         }
     }
-    std::string tmp = target.string() + ".tmpXXXXXX";
-    std::vector<char> tmpl(tmp.begin(), tmp.end());
-    tmpl.push_back('\0');
-    int fd = ::mkstemp(tmpl.data());
-    if (fd < 0) {
-        error = std::strerror(errno);
-        return false;
+    // Written beside the file and put in its place when whole (the old
+    // file's permissions and owner kept), as every file the program
+    // replaces is: a failed write leaves the old settings whole, and a part
+    // file a killed run left is removed by the next save.
+    const std::string part = part_file_beside(target.string(), ".part");
+    int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    int err = fd < 0 ? errno : 0;
+    for (const char *p = data.data(), *end = p + data.size(); err == 0 && p < end;) {
+        const ssize_t n = ::write(fd, p, static_cast<size_t>(end - p));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) err = errno;
+        if (n > 0) p += n;
     }
-    const char* p = data.data();
-    size_t left = data.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            error = std::strerror(errno);
-            ::close(fd);
-            ::unlink(tmpl.data());
-            return false;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        error = std::strerror(errno);
-        ::unlink(tmpl.data());
-        return false;
-    }
-    if (::rename(tmpl.data(), target.c_str()) != 0) {
-        error = std::strerror(errno);
-        ::unlink(tmpl.data());
-        return false;
-    }
-    return true;
+    if (err == 0 && ::fsync(fd) != 0) err = errno;
+    if (fd >= 0 && ::close(fd) != 0 && err == 0) err = errno;
+    if (err == 0) err = put_part_in_place(part, target.string());
+    if (err == 0) return true;
+    ::unlink(part.c_str());
+    part_file_done(part);
+    error = errno_text(err);
+    return false;
 }
 
 std::optional<ini_value> ini_file::get(const std::string& section, const std::string& key) const {

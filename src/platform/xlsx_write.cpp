@@ -1,10 +1,16 @@
 #include "platform/xlsx_write.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 #include <xlsxwriter.h>
+#include <zip.h>
 
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/file_replace.h"
@@ -138,9 +144,80 @@ std::string write_sheets(lxw_workbook* wb, const xlsx_book& book) {
     return "";
 }
 
+// True when the text of an XML part ends with the end tag of its first
+// element (or that element closes itself), as a part written whole does.
+bool whole_xml_part(const std::string& head, std::string tail) {
+    std::size_t at = 0;
+    // Past the declaration and any comment or instruction before the element.
+    while ((at = head.find('<', at)) != std::string::npos &&
+           (head.compare(at, 2, "<?") == 0 || head.compare(at, 2, "<!") == 0))
+        ++at;
+    if (at == std::string::npos) return false;
+    const std::size_t end = head.find_first_of(" \t\r\n/>", at + 1);
+    if (end == std::string::npos) return false;
+    const std::string name = head.substr(at + 1, end - at - 1);
+    while (!tail.empty() && std::isspace(static_cast<unsigned char>(tail.back()))) tail.pop_back();
+    const std::string end_tag = "</" + name + ">";
+    if (tail.size() >= end_tag.size() &&
+        tail.compare(tail.size() - end_tag.size(), end_tag.size(), end_tag) == 0)
+        return true;
+    // <root .../> alone: the head holds it all.
+    return head.find('<', end) == std::string::npos && tail.size() >= 2 &&
+           tail.compare(tail.size() - 2, 2, "/>") == 0;
+}
+
+// libxlsxwriter writes each part of a book into a temporary file before it
+// zips them and does not check those writes: a part that the file size
+// limit or a full disk cut short went into the book as it stood, and the
+// book was reported whole. Each XML part of the written book is read back:
+// "" when all are whole, else why one is not; err gets EFBIG when the part
+// reached the file size limit.
+std::string cut_part_of(const std::string& book_file, const std::string& tmpdir, int& err) {
+    int zip_err = 0;
+    zip_t* z = zip_open(book_file.c_str(), ZIP_RDONLY, &zip_err);
+    if (!z) return "it cannot be read back";
+    std::unique_ptr<zip_t, decltype(&zip_discard)> book(z, &zip_discard);
+    rlimit limit{};
+    const bool limited = ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
+    const zip_int64_t entries = zip_get_num_entries(z, 0);
+    std::vector<char> chunk(1 << 16);
+    for (zip_int64_t i = 0; i < entries; ++i) {
+        const char* entry = zip_get_name(z, static_cast<zip_uint64_t>(i), 0);
+        const std::string name = entry ? entry : "";
+        const std::filesystem::path ext = std::filesystem::path(name).extension();
+        if (ext != ".xml" && ext != ".rels") continue;
+        zip_file_t* f = zip_fopen_index(z, static_cast<zip_uint64_t>(i), 0);
+        if (!f) return "part " + name + " cannot be read back";
+        std::unique_ptr<zip_file_t, decltype(&zip_fclose)> part(f, &zip_fclose);
+        std::string head, tail;
+        zip_uint64_t size = 0;
+        for (zip_int64_t got; (got = zip_fread(f, chunk.data(), chunk.size())) != 0;) {
+            if (got < 0) return "part " + name + " cannot be read back";
+            size += static_cast<zip_uint64_t>(got);
+            if (head.size() < 512) head.append(chunk.data(), static_cast<std::size_t>(got));
+            tail.append(chunk.data(), static_cast<std::size_t>(got));
+            if (tail.size() > 512) tail.erase(0, tail.size() - 512);
+        }
+        if (whole_xml_part(head, tail)) continue;
+        if (limited && size >= limit.rlim_cur) {
+            err = EFBIG;
+            return errno_text(EFBIG);
+        }
+        return "part " + name + " of the workbook came out cut short: the temporary folder " +
+               tmpdir + " did not take all of it (a full disk?)";
+    }
+    return "";
+}
+
 }  // namespace
 
 std::string write_xlsx(const xlsx_book& book, const std::string& path) {
+    int err = 0;
+    return write_xlsx(book, path, err);
+}
+
+std::string write_xlsx(const xlsx_book& book, const std::string& path, int& os_error) {
+    os_error = 0;
     if (book.sheets.empty()) return "A workbook needs at least one worksheet";
     const std::string tmp = part_file_beside(path, ".part");
     std::string tmpdir = private_temp_dir();
@@ -154,12 +231,27 @@ std::string write_xlsx(const xlsx_book& book, const std::string& path) {
         return "Unable to create workbook " + path;
     }
     std::string err = write_sheets(wb, book);
+    errno = 0;
     lxw_error closed = workbook_close(wb);
-    if (err.empty() && closed != LXW_NO_ERROR)
-        err = "Unable to write workbook " + path + ": " + lxw_strerror(closed);
+    // The zip's own writes are checked: the system's error of the one that
+    // failed is the cause.
+    const int close_errno = errno;
+    if (err.empty() && closed != LXW_NO_ERROR) {
+        if (close_errno == EFBIG || close_errno == ENOSPC || close_errno == EDQUOT ||
+            close_errno == EIO)
+            os_error = close_errno;
+        err = "Unable to write workbook " + path + ": " +
+              (os_error ? errno_text(os_error) : std::string(lxw_strerror(closed)));
+    }
     if (err.empty()) {
-        if (const int put = put_part_in_place(tmp, path); put != 0)
+        if (std::string cut = cut_part_of(tmp, tmpdir, os_error); !cut.empty())
+            err = "Unable to write workbook " + path + ": " + cut;
+    }
+    if (err.empty()) {
+        if (const int put = put_part_in_place(tmp, path); put != 0) {
+            os_error = put;
             err = "Unable to write workbook " + path + ": " + errno_text(put);
+        }
         return err;
     }
     std::remove(tmp.c_str());

@@ -5,7 +5,6 @@
 // a full disk is an error of the run, not its end.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "acceptance/acceptance_fixture.h"
+#include "support/file_size_limit.h"
 #include "support/native_client.h"
 #include "support/workbook_parts.h"
 
@@ -202,24 +202,6 @@ class small_disk {
     bool mounted_ = false;
 };
 
-// The file size limit (ulimit -f 1000: 1,024,000 bytes) for the programs
-// started in its scope.
-class file_size_limit {
-  public:
-    file_size_limit() {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        rlimit small = saved_;
-        small.rlim_cur = 1000 * 1024;
-        ::setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~file_size_limit() { ::setrlimit(RLIMIT_FSIZE, &saved_); }
-    file_size_limit(const file_size_limit&) = delete;
-    file_size_limit& operator=(const file_size_limit&) = delete;
-
-  private:
-    rlimit saved_{};
-};
-
 std::vector<std::string> part_files_in(const std::string& dir) {
     std::vector<std::string> parts;
     for (const auto& e : std::filesystem::directory_iterator(dir))
@@ -230,23 +212,45 @@ std::vector<std::string> part_files_in(const std::string& dir) {
 // Under the file size limit an export, a compare's script or a load into a
 // SQLite database was killed by SIGXFSZ (exit 153): the log stopped at the
 // statement, a part file stayed. A full disk is the same fault in the
-// disk's words.
+// disk's words. Then the other writers: a workbook whose parts the limit
+// cut short (libxlsxwriter writes them to temporary files unchecked) was
+// zipped as it stood and reported written ("8000 rows written", exit 0); a
+// LOB file beside an export took the place of the old one as it was
+// written, half of it left; a compare report cut short replaced the old one.
 TEST_F(file_faults, a_file_past_the_size_limit_or_a_full_disk_is_an_error_of_the_run) {
-    // 8,000 rows of 190 bytes: over a megabyte in any form.
-    exec({drop("big"), drop("big copy"),
+    // 8,000 rows of 190 bytes and more, each body its own: over a megabyte
+    // in any form.
+    exec({drop("big"), drop("big copy"), drop("big other"), drop("lobs"),
           "create table big (id integer primary key, body varchar(200))" + table_options(),
           "create table " + q("big copy") + " (id integer primary key, body varchar(200))" +
-              table_options()});
+              table_options(),
+          "create table " + q("big other") + " (id integer primary key, body varchar(200))" +
+              table_options(),
+          "create table lobs (id integer primary key, b " +
+              std::string(db == dbms::pg       ? "bytea"
+                          : db == dbms::sqlite ? "longvarbinary"
+                                               : "longblob") +
+              ")" + table_options()});
     const std::string body(190, 'v');
     std::string csv;
     for (int r = 0; r < 8000; r += 200) {
         std::string insert = "insert into big values ";
         for (int i = r; i < r + 200; ++i) {
-            insert += (i > r ? ", (" : "(") + std::to_string(i) + ", '" + body + "')";
-            csv += std::to_string(i) + "," + body + "\r\n";
+            insert +=
+                (i > r ? ", (" : "(") + std::to_string(i) + ", '" + body + std::to_string(i) + "')";
+            csv += std::to_string(i) + "," + body + std::to_string(i) + "\r\n";
         }
         exec({insert});
     }
+    // Every row of the other table differs from its twin; one long binary
+    // value of 1,100,000 bytes.
+    exec({"insert into " + q("big other") +
+              " (id, body) select id, replace(body, 'v', 'w') from big",
+          "insert into lobs values (1, " +
+              std::string(db == dbms::pg       ? "decode(repeat('ab', 1100000), 'hex')"
+                          : db == dbms::sqlite ? "zeroblob(1100000)"
+                                               : "unhex(repeat('AB', 1100000))") +
+              ")"});
     write_file_bytes(file("big.csv"), csv);
     const std::string exporting =
         "{CONNECT}--vyx export,filemode=replace,file={OUT}out.txt\nselect * from big;\n";
@@ -257,13 +261,24 @@ TEST_F(file_faults, a_file_past_the_size_limit_or_a_full_disk_is_an_error_of_the
         "--vyx connect,conn=Driver=SQLite3;Database={OUT}load.db;StepAPI=1\n"
         "create table big (id integer primary key, body varchar(200));\n"
         "--vyx load,dbs=SQLite3,tab=big,filename={DIR}big.csv\n";
+    const std::string workbook =
+        "{CONNECT}--vyx export,type=excel,filemode=replace,file={OUT}out.xlsx\n"
+        "select * from big{ROWS};\n";
+    const std::string lob_files =
+        "{CONNECT}--vyx export,type=xml,filemode=replace,file={OUT}out.xml,showlobs=y,"
+        "lobdir=files,lobtype=bin,lobpref=lob\nselect * from lobs;\n";
+    const std::string reporting =
+        "{CONNECT}--vyx datacomp,dbs1={NAME},tab1=big,dbs2={NAME},tab2=big other,rpt=y,"
+        "rptfile={OUT}out.txt,showdiff=y\n";
     const std::string limit = "the file size limit (ulimit -f) does not let the file grow larger",
                       full = "No space left on device";
     struct fault_case {
         const char* what;
-        std::string script;  // writes {OUT}out.txt or, on SQLite, {OUT}load.db
-        bool disk_full;      // else the file size limit
-        std::string said;    // in the log
+        std::string script;              // writes {OUT}out.txt or, on SQLite, {OUT}load.db
+        bool disk_full;                  // else the file size limit
+        std::string said;                // in the log
+        std::string target = "out.txt";  // the file whose old version stays
+        bool old_workbook = false;       // the old file a small workbook, else "old"
     };
     const fault_case cases[] = {
         {"export, file size limit", exporting, false,
@@ -277,6 +292,24 @@ TEST_F(file_faults, a_file_past_the_size_limit_or_a_full_disk_is_an_error_of_the
          "Error writing change data Script file {OUT}out.txt cannot be written: " + full},
         {"load into a SQLite database, file size limit", loading, false, "***ERROR"},
         {"load into a SQLite database, full disk", loading, true, "***ERROR"},
+        // The workbook's parts are written in the private temporary folder:
+        // only the limit reaches them.
+        {"workbook, file size limit", workbook, false,
+         "Export file {OUT}out.xlsx cannot be written: " + limit, "out.xlsx", true},
+        {"LOB file, file size limit", lob_files, false,
+         "LOB file {OUT}files/lob_00000001002.bin cannot be written: " + limit,
+         "files/lob_00000001002.bin"},
+        {"LOB file, full disk", lob_files, true,
+         "LOB file {OUT}files/lob_00000001002.bin cannot be written: " + full,
+         "files/lob_00000001002.bin"},
+        {"compare report, file size limit", reporting, false,
+         "The compare report could not be written: Report file {OUT}out.txt cannot be "
+         "written: " +
+             limit},
+        {"compare report, full disk", reporting, true,
+         "The compare report could not be written: Report file {OUT}out.txt cannot be "
+         "written: " +
+             full},
     };
     for (const fault_case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -285,28 +318,37 @@ TEST_F(file_faults, a_file_past_the_size_limit_or_a_full_disk_is_an_error_of_the
         std::optional<small_disk> disk;
         if (c.disk_full && !disk.emplace(out).mounted())
             GTEST_SKIP() << "no tmpfs: " << disk->why_not();
-        std::filesystem::create_directories(out);
-        write_file_bytes(out + "/out.txt", "old\r\n");
-        auto put = [&out, this](std::string text) {
+        const std::string target = out + "/" + c.target;
+        std::filesystem::create_directories(std::filesystem::path(target).parent_path());
+        auto put = [&out, this](std::string text, const std::string& rows) {
             for (const auto& [key, value] :
                  {std::pair<std::string, std::string>{"{CONNECT}", connect_line()},
-                  {"{OUT}", out + "/"}})
+                  {"{OUT}", out + "/"},
+                  {"{ROWS}", rows}})
                 for (std::size_t at; (at = text.find(key)) != std::string::npos;)
                     text.replace(at, key.size(), value);
             return text;
         };
+        if (c.old_workbook)
+            ASSERT_EQ(run(put(c.script, " where id < 10")), 0) << log_text();
+        else
+            write_file_bytes(target, "old\r\n");
+        const std::string old = read_file_bytes(target);
         int status = 0;
         if (c.disk_full) {
-            status = run(put(c.script));
+            status = run(put(c.script, ""));
         } else {
-            const file_size_limit limited;
-            status = run(put(c.script));
+            // ulimit -f 1000: 1,024,000 bytes, for the program started.
+            const test::file_size_limit limited(1000 * 1024, false);
+            status = run(put(c.script, ""));
         }
         EXPECT_EQ(status, 8) << log_text();
-        EXPECT_NE(log_text().find(put(c.said)), std::string::npos) << log_text();
+        EXPECT_NE(log_text().find(put(c.said, "")), std::string::npos) << log_text();
         EXPECT_NE(log_text().find("-----VYX terminating code 8"), std::string::npos) << log_text();
-        EXPECT_EQ(read_file_bytes(out + "/out.txt"), "old\r\n");
+        EXPECT_EQ(read_file_bytes(target), old);
         EXPECT_EQ(part_files_in(out), std::vector<std::string>{});
+        EXPECT_EQ(part_files_in(std::filesystem::path(target).parent_path().string()),
+                  std::vector<std::string>{});
         if (c.script == loading) {
             EXPECT_EQ(native_query("Driver=SQLite3;Database=" + out + "/load.db",
                                    "pragma integrity_check"),

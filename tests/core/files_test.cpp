@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include <csignal>
@@ -20,6 +21,7 @@
 #include "core/script_stream.h"
 #include "helpers_fixture.h"
 #include "platform/system.h"
+#include "support/file_size_limit.h"
 
 namespace vyx {
 namespace {
@@ -235,6 +237,36 @@ TEST_F(files, a_failed_replace_leaves_the_old_file_whole) {
     EXPECT_EQ(write_file(path("nodir/x.txt"), "a", new_file_for::program, {.append = true})
                   .rfind("Unable to open file ", 0),
               0u);
+}
+
+// An append past the file size limit (a history line, a text appended to
+// a file) wrote what the limit let through: the file ended in half a line,
+// which the next append ran on from.
+TEST_F(files, an_append_past_the_limit_leaves_no_half_line) {
+    const std::string line(8000, 'n');
+    struct append_case {
+        const char* what;
+        std::function<std::string(const std::string&)> append;
+    };
+    const append_case cases[] = {
+        {"a history line", [&](const std::string& f) { return file_append_line(f, line); }},
+        {"a text appended",
+         [&](const std::string& f) {
+             return write_file(f, line, new_file_for::program, {.append = true});
+         }},
+    };
+    for (const append_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file_bytes(path("d/log.txt"), "old line\r\n");
+        std::string err;
+        {
+            const test::file_size_limit limited(4096, true);
+            ASSERT_TRUE(limited.set());
+            err = c.append(path("d/log.txt"));
+        }
+        EXPECT_NE(err.find("the file size limit (ulimit -f)"), std::string::npos) << err;
+        EXPECT_EQ(read_file_bytes(path("d/log.txt")), "old line\r\n");
+    }
 }
 
 TEST_F(files, a_file_under_dev_shm_is_an_ordinary_file) {

@@ -10,6 +10,7 @@
 #include "core/settings.h"
 #include "core/state.h"
 #include "platform/ini_store.h"
+#include "support/file_size_limit.h"
 #include "support/test_env.h"
 
 namespace vyx {
@@ -98,6 +99,35 @@ TEST_F(settings_store, failed_write_keeps_old_file_and_is_reported) {
     EXPECT_NE(h.messages()[0].find("Processing error at Save_Setting"), std::string::npos);
     ::setenv("VYX_CONFIG_HOME", dir_.file("user").c_str(), 1);
     EXPECT_EQ(test::read_file_bytes(user_ini()), before);
+}
+
+// The settings were written to "settings.ini.tmpXXXXXX" of their own
+// making: a save killed half-way left that file for good, and a save past
+// the file size limit said "File too large". They are written as every
+// replaced file is now: the next save removes what a killed one left, and
+// the limit is named.
+TEST_F(settings_store, a_save_past_the_limit_or_killed_leaves_no_part_file_behind) {
+    test_host h;
+    scoped_host installed(h);
+    ASSERT_EQ(Save_Setting(app_name, "Options", "A", "1"), 0);
+    const std::string before = test::read_file_bytes(user_ini());
+    const std::filesystem::path folder = std::filesystem::path(user_ini()).parent_path();
+    // What a save killed by SIGKILL left: a part of a process gone.
+    const std::string left = (folder / ".settings.ini.4194300.0.part").string();
+    test::write_file_bytes(left, "[half");
+    int status = 0;
+    {
+        const test::file_size_limit limited(4096, true);
+        ASSERT_TRUE(limited.set());
+        status = Save_Setting(app_name, "Options", "B", std::string(8000, 'b'));
+    }
+    EXPECT_EQ(status, 1);
+    ASSERT_EQ(h.messages().size(), 1u);
+    EXPECT_NE(h.messages()[0].find("the file size limit (ulimit -f)"), std::string::npos)
+        << h.messages()[0];
+    EXPECT_EQ(test::read_file_bytes(user_ini()), before);
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        EXPECT_NE(e.path().filename().string().rfind(".settings.ini", 0), 0u) << e.path();
 }
 
 // settings.ini kept elsewhere through a symbolic link (dotfiles in a

@@ -1,9 +1,14 @@
 // The stored print settings and the footer's date pictures.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <filesystem>
+#include <string>
+
 #include "core/settings.h"
 #include "output/pdf_pages.h"
 #include "output/print_settings.h"
+#include "support/file_size_limit.h"
 #include "support/test_env.h"
 
 namespace vyx {
@@ -96,6 +101,38 @@ TEST_F(print_options, pages_repeat_the_frozen_columns) {
     EXPECT_EQ(pages[3].rows, (std::vector<std::int32_t>{4, 5}));
     EXPECT_EQ(plan_print_pages(g, 2, 2500, false)[0].cols, (std::vector<std::int32_t>{1, 2}));
     EXPECT_EQ(plan_print_pages(g, 2, 2500, false)[1].cols, (std::vector<std::int32_t>{3, 4}));
+}
+
+// A printout to a PDF file was written over the old file as it went: one
+// that the file size limit (or a full disk) cut short left neither, the
+// half-written file removed, and said "Cannot write to file" without why.
+TEST_F(print_options, a_pdf_cut_short_leaves_the_old_file_whole_and_names_the_cause) {
+    std::array<pdf_widths, 4> widths{};
+    for (pdf_widths& w : widths) w.fill(500);
+    const std::string file = dir_.file("print.pdf");
+    test::write_file_bytes(file, "old");
+    std::string err;
+    {
+        const test::file_size_limit limited(8192, true);
+        ASSERT_TRUE(limited.set());
+        pdf_pages out(widths);
+        err = out.open(file);
+        for (int page = 0; err.empty() && page < 40; ++page) {
+            out.begin_page(12240, 15840);
+            for (int row = 0; row < 60; ++row)
+                out.text(pdf_face::regular, 10, 720, 720 + 240 * row,
+                         "row " + std::to_string(page * 1000 + row * 37 % 991) + " of page " +
+                             std::to_string(page));
+            out.end_page();
+        }
+        if (err.empty()) err = out.finish();
+    }
+    EXPECT_EQ(err, "PDF file " + file +
+                       " cannot be written: the file size limit (ulimit -f) does not let the "
+                       "file grow larger");
+    EXPECT_EQ(test::read_file_bytes(file), "old");
+    for (const auto& e : std::filesystem::directory_iterator(dir_.path()))
+        EXPECT_NE(e.path().filename().string().rfind(".print.pdf", 0), 0u) << e.path();
 }
 
 // Only printable Latin-1 goes into a PDF of standard fonts; anything else
