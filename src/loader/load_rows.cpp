@@ -126,13 +126,19 @@ bool refuse(std::string& refused, std::string why) {
     return false;
 }
 
+// A value the fetch kept in a file: bytes as they are there, a text as the
+// text the file holds.
+std::string kept_value(const std::string& path, bool bytes) {
+    return read_file(path, 0, !bytes).text;
+}
+
 }  // namespace
 
 // Source value k as text: bytes as their hexadecimal digits, a value the
 // fetch kept in a file as the file's content.
 std::string source_text(const load_source& s, size_t k) {
     const bool bytes = k < s.binary.size() && s.binary[k];
-    std::string text = s.files[k] ? read_file(s.values[k]).text : s.values[k];
+    std::string text = s.files[k] ? kept_value(s.values[k], bytes) : s.values[k];
     return bytes && !s.nulls[k] ? str_to_hex(text) : text;
 }
 
@@ -359,7 +365,7 @@ void load_runner::preview_row(const load_row& r) {
     for (int i = 1; i <= x_.col_count_; ++i) {
         const auto k = static_cast<size_t>(i);
         const parm_value& v = r.values[k];
-        std::string text = v.from_file ? read_file(v.text).text : v.text;
+        std::string text = v.from_file ? kept_value(v.text, v.binary) : v.text;
         if (v.binary && !v.is_null) text = str_to_hex(text);
         g->set_cell(row, i, text);
         if (v.is_null || is_null_value(text) || o_.tabcreate) continue;

@@ -107,6 +107,14 @@ class load_test : public batch_db {
             failed += report.substr(e + 7, report.find(' ', e + 7) - e - 7) + " ";
         return failed;
     }
+    // Copies table from into to, which ends at its dupstop-th duplicate
+    // and rolls back what went in: every row in the duplicate or the
+    // error file.
+    batch_outcome copy_to_stop_at_dup(const std::string& from, const std::string& to, int dupstop) {
+        return run({"--vyx load,dbs=" + name + ",tab=" + to + ",source=table,fromdbs=" + name +
+                    ",fromtab=" + from + ",commitrows=100,dupcont=false,dupstopafter=" +
+                    std::to_string(dupstop) + ",dupcommit=false" + files_spec()});
+    }
     // Every data row is in the table, a duplicate or an error.
     void expect_identity(int data_rows, const std::string& table) {
         const int in_table = static_cast<int>(val_int(scalar("select count(*) from " + table)));
@@ -666,6 +674,7 @@ TEST_F(load_test, table_rows_in_the_duplicate_and_error_files_are_their_values_a
     // MariaDB refuses "inf" as a REAL: there the row has a number.
     const std::string inf = kind == 'M' ? "1.5" : "inf";
     const std::vector<std::string> rows = {
+        "0, '', '3', '2024-01-30'",
         "1, 'a,b', '2.5', '2024-01-31'",
         "2, 'say \"hi\"', null, null",
         "3, 'old key', '" + inf + "', '2024-02-01'",
@@ -677,21 +686,67 @@ TEST_F(load_test, table_rows_in_the_duplicate_and_error_files_are_their_values_a
     for (const std::string& row : rows) db.exec("insert into lt_cs values (" + row + ")");
     db.exec("insert into lt_ct (id, name) values (3, 'there')");
     db.exec("insert into lt_ct (id, name) values (7, 'there')");
-    batch_outcome r = run({"--vyx load,dbs=" + name + ",tab=lt_ct,source=table,fromdbs=" + name +
-                           ",fromtab=lt_cs,commitrows=100,dupcont=false,dupstopafter=2,"
-                           "dupcommit=false" +
-                           files_spec()});
+    batch_outcome r = copy_to_stop_at_dup("lt_cs", "lt_ct", 2);
     EXPECT_EQ(r.exit_status, 8) << log_text();
     EXPECT_EQ(read_or_empty(file("dups.csv")), "\"3\",\"old key\",\"" + inf +
                                                    "\",\"2024-02-01\"\r\n"
                                                    "\"7\",\"again\",\"8\",\"2024-02-05\"\r\n");
     EXPECT_EQ(read_or_empty(file("errors.csv")),
               "\"5\",\"far too long\",\"1\",\"2024-02-03\"\r\n"
+              "\"0\",\"\",\"3\",\"2024-01-30\"\r\n"
               "\"1\",\"a,b\",\"2.5\",\"2024-01-31\"\r\n"
               "\"2\",\"say \"\"hi\"\"\",,\r\n"
               "\"4\",,\"-7\",\"2024-02-02\"\r\n"
               "\"6\",\"two\nlines\",\"0.25\",\"2024-02-04\"\r\n");
     EXPECT_EQ(native_query(conn_str, "select count(*) from lt_ct"), "2\n");
+}
+
+// A table's bytes are their hexadecimal digits in those lines, a NULL
+// among them nothing: in the duplicate's line and in those of the rows a
+// stop rolls back. PostgreSQL's bytea, whose length its driver does not
+// give, comes through a file of the fetch: its bytes are the file's bytes
+// as they stand, a byte of 0x80 or more never read as a character.
+TEST_F(load_test, table_bytes_in_the_duplicate_and_error_files_are_their_hex_digits) {
+    raw_connection db(conn_str);
+    db.exec("drop table if exists lt_bs");
+    db.exec("drop table if exists lt_bt");
+    const std::string bytes_type = kind == 'M' ? "varbinary(10)" : kind == 'P' ? "bytea" : "blob";
+    auto bytes = [this](const std::string& hex) {
+        return kind == 'P' ? "'\\x" + hex + "'::bytea" : "X'" + hex + "'";
+    };
+    for (const char* t : {"lt_bs", "lt_bt"})
+        db.exec(std::string("create table ") + t + " (id integer primary key, data " + bytes_type +
+                ", name varchar(10))");
+    db.exec("insert into lt_bs values (1, " + bytes("00FF222C") + ", 'a\"b')");
+    db.exec("insert into lt_bs values (2, null, 'x')");
+    db.exec("insert into lt_bs values (3, " + bytes("0A0D") + ", 'again')");
+    db.exec("insert into lt_bt (id, name) values (3, 'there')");
+    batch_outcome r = copy_to_stop_at_dup("lt_bs", "lt_bt", 1);
+    EXPECT_EQ(r.exit_status, 8) << log_text();
+    EXPECT_EQ(read_or_empty(file("dups.csv")), "\"3\",\"0A0D\",\"again\"\r\n");
+    EXPECT_EQ(read_or_empty(file("errors.csv")),
+              "\"1\",\"00FF222C\",\"a\"\"b\"\r\n"
+              "\"2\",,\"x\"\r\n");
+    EXPECT_EQ(native_query(conn_str, "select count(*) from lt_bt"), "1\n");
+}
+
+// A table's bytes copied into a text column go as their hexadecimal
+// digits, those of a PostgreSQL bytea (read through a file of the fetch)
+// too. SQLite keeps the bytes themselves in a column of any type.
+TEST_F(load_test, table_bytes_copied_into_a_text_column_are_their_hex_digits) {
+    if (kind == 'S') GTEST_SKIP() << "SQLite keeps the bytes themselves";
+    raw_connection db(conn_str);
+    db.exec("drop table if exists lt_bh");
+    db.exec("drop table if exists lt_th");
+    db.exec(std::string("create table lt_bh (id integer primary key, data ") +
+            (kind == 'P' ? "bytea)" : "varbinary(10))"));
+    db.exec("create table lt_th (id integer primary key, data varchar(20))");
+    db.exec(kind == 'P' ? "insert into lt_bh values (1, '\\x00ff222c'::bytea)"
+                        : "insert into lt_bh values (1, X'00FF222C')");
+    batch_outcome r = run({"--vyx load,dbs=" + name + ",tab=lt_th,source=table,fromdbs=" + name +
+                           ",fromtab=lt_bh" + files_spec()});
+    EXPECT_EQ(r.exit_status, 0) << log_text();
+    EXPECT_EQ(native_query(conn_str, "select data from lt_th"), "00FF222C\n");
 }
 
 // Update by literal statements and by the bound statement change the same
