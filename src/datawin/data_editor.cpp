@@ -246,7 +246,7 @@ void data_editor::set_edit_mode(bool on) {
     } else {
         g.edit_column(0).hidden = saved_rownum_hidden_;
         if (newrow_id_ >= 0)
-            if (std::int32_t r = g.row_of_data_id(newrow_id_)) g.remove_rows(r, 1);
+            if (std::int32_t r = g.row_of_data_id(newrow_id_)) remove_row(r);
         newrow_id_ = -1;
     }
     // Key columns: frozen and shaded in edit mode.
@@ -564,7 +564,7 @@ bool data_editor::delete_row(std::int32_t row, statement_spare* spare, execution
     grid_model& g = grid();
     if (is_newrow(row)) return false;
     if (g.row_tag(row) == pending_tag) {
-        g.remove_rows(row, 1);
+        remove_row(row);
         return true;
     }
     if (row_changing() && g.data_id(row) == row_id_) edit_bypass();
@@ -575,9 +575,34 @@ bool data_editor::delete_row(std::int32_t row, statement_spare* spare, execution
     }
     r.ahead = ahead;
     if (!apply_changes(r)) return false;
-    g.remove_rows(g.row_of_data_id(g.data_id(row)), 1);
+    remove_row(row);
     show_row_count();
     return true;
+}
+
+namespace {
+
+// The grid numbers its rows' data ids afresh when a row goes: the noted ids
+// from from on, after the removal of the row of id removed, name the same
+// rows again.
+void note_removed(std::vector<std::int32_t>& ids, std::size_t from, std::int32_t removed) {
+    for (std::size_t k = from; k < ids.size(); ++k)
+        if (ids[k] > removed) --ids[k];
+}
+
+}  // namespace
+
+void data_editor::remove_row(std::int32_t row) {
+    grid_model& g = grid();
+    const std::int32_t removed = g.data_id(row);
+    g.remove_rows(row, 1);
+    // The rows the editor holds by id: the row being changed, the new-row line.
+    for (std::int32_t* held : {&row_id_, &newrow_id_}) {
+        if (*held == removed)
+            *held = -1;
+        else if (*held > removed)
+            --*held;
+    }
 }
 
 void data_editor::delete_rows() {
@@ -607,7 +632,7 @@ void data_editor::delete_rows() {
     for (std::size_t k = 0; k < ids.size(); ++k)
         if (std::int32_t r = g.row_of_data_id(ids[k])) {
             g.set_current(r, std::max(1, g.current_col()));
-            delete_row(r, &spare, ahead.before(k));
+            if (delete_row(r, &spare, ahead.before(k))) note_removed(ids, k + 1, ids[k]);
         }
     g.clear_selection();
     w_.set_buttons();
@@ -796,7 +821,8 @@ bool data_editor::apply_new_rows() {
         if (row < 1) continue;
         const std::string sql = gen_insert(source(), row);
         if (sql.empty()) {
-            g.remove_rows(row, 1);  // an empty row holds nothing to write
+            remove_row(row);  // an empty row holds nothing to write
+            note_removed(ids, k + 1, ids[k]);
             continue;
         }
         if (!apply(sql, "insert", confirm_insert, "", true, &spare, ahead.before(k))) {
@@ -814,7 +840,7 @@ bool data_editor::apply_new_rows() {
 void data_editor::remove_new_rows() {
     grid_model& g = grid();
     for (std::int32_t row = g.row_count(); row >= 1; --row)
-        if (g.row_tag(row) == pending_tag && !is_newrow(row)) g.remove_rows(row, 1);
+        if (g.row_tag(row) == pending_tag && !is_newrow(row)) remove_row(row);
     w_.new_rows_pending = false;
     w_.set_buttons();
 }

@@ -91,6 +91,9 @@ class data_editor : public QObject {
     // Writes the row being changed; false keeps the user in it.
     bool commit_row();
     void end_row(std::int32_t row);
+    // Removes row from the grid; the data ids the editor holds follow it
+    // (the grid numbers its rows' ids afresh when a row goes).
+    void remove_row(std::int32_t row);
     // spare, ahead: see change_request.
     bool delete_row(std::int32_t row, statement_spare* spare = nullptr,
                     executions_ahead* ahead = nullptr);

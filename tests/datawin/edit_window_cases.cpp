@@ -872,5 +872,36 @@ TEST_F(long_paste, esc_cancels_the_row_running_and_runs_no_later_row) {
         << in_db << " with " << shown << " rows shown pasted";
 }
 
+// A delete of many rows and Apply new rows go through the same rows ahead.
+// Regression: the grid numbers its rows' ids afresh when a row goes, and
+// the editor held rows by the ids they had before: deleting a range deleted
+// every other row of it and as many rows after it, and a new row pasted
+// after a delete was taken for the new-row line and never written.
+TEST_F(long_paste, a_deleted_range_goes_whole_and_new_rows_after_it_are_all_written) {
+    data_display_window* w = open_edit("select id, code, name from many order by id");
+    ASSERT_TRUE(w && w->upd_mode());
+    grid_model& g = w->grid();
+    g.set_selection({{10, 309, 1, 1}});
+    host_.answers = {msg_answer::yes};
+    w->run_command("menerdel");
+    EXPECT_EQ(host_.messages().back(),
+              "You are about to delete 300 rows - do you want this to proceed?");
+    EXPECT_EQ(native_query(conn(), "select count(*) from many where id between 10 and 309"), "0\n");
+    EXPECT_EQ(native_query(conn(), "select count(*) from many"), "300\n");
+    EXPECT_EQ(g.cell(10, 1), "310");
+    std::string lines;
+    for (int i = 1; i <= 400; ++i)
+        lines += std::to_string(1000 + i) + "\t" + (i == 350 ? "bad" : "p" + std::to_string(i)) +
+                 "\tnew\r\n";
+    clipboard_copy(lines);
+    w->run_command("menpastea");
+    ASSERT_TRUE(w->new_rows_pending);
+    w->run_command("menapply");
+    EXPECT_EQ(last_message().rfind("Error inserting row\r\n", 0), 0u) << last_message();
+    EXPECT_EQ(native_query(conn(), "select count(*), min(id), max(id) from many where id > 1000"),
+              "349|1001|1349\n");
+    EXPECT_TRUE(w->new_rows_pending) << "the failed row and those after it wait";
+}
+
 }  // namespace
 }  // namespace vyx::test
