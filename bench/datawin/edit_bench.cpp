@@ -8,11 +8,13 @@
 // transaction (psql -f, the mariadb client's source): the floor of one round
 // trip a row on this machine. Beside them, the same edit path with its
 // driver calls made on the calling thread, as a batch run makes them
-// (calls_on_caller): the window's path hands each call to a worker thread
-// so that the window stays alive and Esc can cancel, two thread wake-ups a
-// row, and the difference between the two figures is what that hand-off
-// costs. Three rounds in which the four take turns; medians. Nothing is
-// asserted.
+// (calls_on_caller), one row after another. The window's path hands its
+// driver calls to a worker thread so that the window stays alive and Esc
+// can cancel; it runs the rows of a command ahead (changes_ahead), one
+// hand-off for a batch of rows where a hand-off a row cost two thread
+// wake-ups, and the difference between the two figures is what the
+// hand-offs still cost. Three rounds in which the four take turns;
+// medians. Nothing is asserted.
 //
 // Usage: edit_bench [rows]   (PostgreSQL too when VYX_TEST_PG is set,
 //                             MariaDB when VYX_TEST_MARIADB is)
@@ -31,6 +33,8 @@
 
 #include "core/conn_table.h"
 #include "core/host.h"
+#include "core/options.h"
+#include "core/startup.h"
 #include "core/state.h"
 #include "datawin/apply_changes.h"
 #include "datawin/grid_changes.h"
@@ -76,7 +80,9 @@ double edit_path(long rows, bool on_caller) {
     vyx::statement_spare spare;
     auto start = clock_type::now();
     if (!vyx::set_tran_mode(1, "ON", false).empty()) die("no transaction mode");
-    for (std::int32_t r = 1; r <= grid.row_count(); ++r) {
+    // The change of grid row k + 1, made as a paste makes it.
+    auto request = [&](std::size_t k) {
+        const auto r = static_cast<std::int32_t>(k + 1);
         const std::string where = vyx::gen_where(src, r);
         // Values of their own: MariaDB counts an UPDATE that changes nothing
         // as no row, which the edit path reports as a row not found.
@@ -89,7 +95,17 @@ double edit_path(long rows, bool on_caller) {
         req.count_sql = count;
         req.key_is_db = true;
         req.spare = &spare;
-        if (!vyx::apply_changes(req)) die("update failed at row " + std::to_string(r));
+        return req;
+    };
+    // A window's command runs its rows ahead; a batch run makes each row's
+    // driver call on its own thread.
+    const auto n = static_cast<std::size_t>(grid.row_count());
+    std::optional<vyx::changes_ahead> ahead;
+    if (!on_caller) ahead.emplace(n, request);
+    for (std::size_t k = 0; k < n; ++k) {
+        vyx::change_request req = request(k);
+        if (ahead) req.ahead = ahead->before(k);
+        if (!vyx::apply_changes(req)) die("update failed at row " + std::to_string(k + 1));
     }
     if (!vyx::do_commit(1, false, false).empty()) die("commit failed");
     vyx::set_tran_mode(1, "OFF", false);
@@ -186,12 +202,18 @@ void bench_driver(const char* driver, const char* dbms_type, const std::string& 
 
 int main(int argc, char** argv) {
     long rows = argc > 1 ? std::atol(argv[1]) : 10000;
-    init_engine();
     vyx::batch_host host;
     vyx::set_host(&host);
     const std::string dir = std::filesystem::temp_directory_path().string() + "/vyx-edit-bench-" +
                             std::to_string(getpid());
     std::filesystem::create_directories(dir);
+    // The program's own start-up values (the statement kinds the edit path
+    // judges its statements by), from settings of the run's own.
+    setenv("VYX_CONFIG_HOME", dir.c_str(), 1);
+    vyx::init_globals();
+    vyx::get_options();
+    vyx::init();
+    init_engine();
     const std::string n = std::to_string(rows);
     bench_driver("SQLite (StepAPI=1)", "?",
                  "Driver=SQLite3;Database=" + dir + "/bench.db;StepAPI=1", rows,

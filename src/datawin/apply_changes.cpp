@@ -1,6 +1,8 @@
 #include "datawin/apply_changes.h"
 
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "core/conn_table.h"
 #include "core/errors.h"
@@ -60,6 +62,36 @@ std::int32_t rows_reached(int dbnum, bool is_update, std::int32_t count,
 
 namespace {
 
+// The call that runs the change.
+sql_call change_call(const change_request& r) {
+    sql_call c = new_sql_call(r.dbnum, r.sql, "N", max_rows, fetch_rows);
+    c.status = r.status;
+    c.abort = r.abort;
+    c.write_history = hist_from_inline_edit;
+    c.stmt_spare = r.spare;
+    c.ahead = r.ahead;
+    // The statement runs once: executed directly, it needs no prepared plan
+    // on the server (psqlODBC prepares a named plan for SQLPrepare and
+    // deallocates it when the statement is freed, a round trip of its own).
+    // A change Safe Update Mode may hold back is prepared all the same, for
+    // its check (do_sql).
+    c.exec_direct = true;
+    return c;
+}
+
+// The rows of a batch run ahead: at most this many statements at a time.
+constexpr std::size_t ahead_batch = 256;
+
+// Whether the change runs at once with nothing asked or checked before it
+// (no question, no uniqueness check, no undo scope), and the driver's row
+// limit for it.
+bool may_run_ahead(const change_request& r, std::int32_t& row_limit) {
+    const char kind = r.updtype.empty() ? ' ' : r.updtype[0];
+    if (r.sql.empty() || r.prompt || (kind != 'i' && kind != 'u' && kind != 'd')) return false;
+    if (kind != 'i' && !r.key_is_db) return false;
+    return runs_as_given(change_call(r), row_limit);
+}
+
 bool run_change(const change_request& r, const std::string& stem, const std::string& past) {
     const char kind = r.updtype.empty() ? ' ' : r.updtype[0];
     const bool keyed = kind == 'u' || kind == 'd';
@@ -69,17 +101,7 @@ bool run_change(const change_request& r, const std::string& stem, const std::str
     set_status(r, stem + "ing row");
     if (debug_on) write_debug("dbadata", "---------->", stem + "ing row");
     cur_hist_entry.run_from = "Inline Edit";
-    sql_call c = new_sql_call(r.dbnum, r.sql, "N", max_rows, fetch_rows);
-    c.status = r.status;
-    c.abort = r.abort;
-    c.write_history = hist_from_inline_edit;
-    c.stmt_spare = r.spare;
-    // The statement runs once: executed directly, it needs no prepared plan
-    // on the server (psqlODBC prepares a named plan for SQLPrepare and
-    // deallocates it when the statement is freed, a round trip of its own).
-    // A change Safe Update Mode may hold back is prepared all the same, for
-    // its check (do_sql).
-    c.exec_direct = true;
+    sql_call c = change_call(r);
     do_sql(c);
     const std::int32_t count =
         c.ok ? rows_reached(r.dbnum, kind == 'u', c.rows_affected, r.count_sql, r.status, r.abort)
@@ -143,6 +165,40 @@ bool run_change(const change_request& r, const std::string& stem, const std::str
 }
 
 }  // namespace
+
+changes_ahead::changes_ahead(std::size_t items, std::function<change_request(std::size_t)> request)
+    : items_(items), request_(std::move(request)), made_(std::make_unique<executions_ahead>()) {}
+
+changes_ahead::~changes_ahead() = default;
+
+executions_ahead* changes_ahead::before(std::size_t i) {
+    if (made_->waiting() > 0 || i >= items_) return made_.get();
+    std::vector<std::string> sqls;
+    int dbnum = 0;
+    std::int32_t limit = 0;
+    const wait_ui* ui = nullptr;
+    wait_ui shown;
+    for (std::size_t k = i; k < items_ && sqls.size() < ahead_batch; ++k) {
+        const change_request r = request_(k);
+        std::int32_t row_limit = 0;
+        if (!may_run_ahead(r, row_limit)) break;
+        if (sqls.empty()) {
+            dbnum = r.dbnum;
+            limit = row_limit;
+            shown.status = r.status != nullptr;
+            shown.enable_abort = [abort = r.abort] {
+                if (abort) abort(true);
+            };
+            ui = &shown;
+        } else if (r.dbnum != dbnum || row_limit != limit) {
+            break;
+        }
+        sqls.push_back(r.sql);
+    }
+    // One change alone gains nothing from running ahead.
+    if (sqls.size() > 1) made_->run(dbnum, sqls, limit, ui);
+    return made_.get();
+}
 
 undo_scope::undo_scope(int dbnum) : dbnum_(dbnum) {
     conn_info& c = conns[static_cast<std::size_t>(dbnum)];

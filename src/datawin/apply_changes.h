@@ -7,8 +7,10 @@
 // guarantee is undone when it touched more than one row.
 //
 // UI thread only.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "core/status_text.h"
@@ -17,6 +19,7 @@
 namespace vyx {
 
 class statement_spare;
+class executions_ahead;
 
 struct change_request {
     int dbnum = 0;
@@ -34,11 +37,42 @@ struct change_request {
     // row's change for the next (allocating a handle costs the PostgreSQL
     // driver about as much as running the UPDATE); none: a handle a change.
     statement_spare* spare = nullptr;
+    // The command's changes executed already (changes_ahead), which the
+    // change is taken from when it is among them.
+    executions_ahead* ahead = nullptr;
 };
 
 // True when the change was made (or there was nothing to do); false when it
 // was not and the grid must not go on with the row.
 bool apply_changes(const change_request& r);
+
+// A command that changes many rows (a paste, a delete of many rows, Apply
+// new rows) runs their statements ahead, a batch at a time, in one wait on
+// the worker thread each (executions_ahead): one hand-off for many rows
+// where each row's statement on its own cost two thread wake-ups. Every
+// row still goes through apply_changes, which takes its statement's answer
+// and does all it did before (messages, counts, history, undo), and the
+// command stops at the same row. Only changes run at once with nothing
+// asked or checked first run ahead (no question, no uniqueness check, a key
+// the database guarantees); a batch ends before any other, and Esc cancels
+// the row running and runs no later one.
+class changes_ahead {
+  public:
+    // request(k): the change the command will make of its item k (k below
+    // items; an empty sql where it makes none), as it will make it.
+    changes_ahead(std::size_t items, std::function<change_request(std::size_t)> request);
+    ~changes_ahead();
+    changes_ahead(const changes_ahead&) = delete;
+    changes_ahead& operator=(const changes_ahead&) = delete;
+    // Before item i is applied: what its change_request::ahead is (a batch
+    // from item i is run when nothing run ahead waits).
+    executions_ahead* before(std::size_t i);
+
+  private:
+    std::size_t items_;
+    std::function<change_request(std::size_t)> request_;
+    std::unique_ptr<executions_ahead> made_;
+};
 
 // The rows a keyed UPDATE reached, from the count the driver gave. MariaDB
 // counts only the rows whose values changed, so an update that sets a row

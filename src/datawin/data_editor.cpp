@@ -21,6 +21,7 @@
 #include "datawin/generated_key.h"
 #include "exec/internal_query.h"
 #include "odbc/fetch.h"
+#include "odbc/prepare.h"
 #include "odbc/statement.h"
 #include "platform/grid_table_view.h"
 #include "platform/grid_value.h"
@@ -245,7 +246,7 @@ void data_editor::set_edit_mode(bool on) {
     } else {
         g.edit_column(0).hidden = saved_rownum_hidden_;
         if (newrow_id_ >= 0)
-            if (std::int32_t r = g.row_of_data_id(newrow_id_)) g.remove_rows(r, 1);
+            if (std::int32_t r = g.row_of_data_id(newrow_id_)) remove_row(r);
         newrow_id_ = -1;
     }
     // Key columns: frozen and shaded in edit mode.
@@ -337,8 +338,9 @@ void data_editor::end_row(std::int32_t row) {
     set_style(row);
 }
 
-bool data_editor::apply(const std::string& sql, const std::string& type, bool prompt,
-                        const std::string& count_sql, bool cancel_rc, statement_spare* spare) {
+change_request data_editor::request(const std::string& sql, const std::string& type, bool prompt,
+                                    const std::string& count_sql, bool cancel_rc,
+                                    statement_spare* spare) {
     change_request r;
     r.dbnum = w_.data_display_window_dbnum;
     r.sql = sql;
@@ -351,6 +353,14 @@ bool data_editor::apply(const std::string& sql, const std::string& type, bool pr
     r.abort = [this](bool on) { w_.enable_abort(on); };
     r.bypass = [this] { edit_bypass(); };
     r.spare = spare;
+    return r;
+}
+
+bool data_editor::apply(const std::string& sql, const std::string& type, bool prompt,
+                        const std::string& count_sql, bool cancel_rc, statement_spare* spare,
+                        executions_ahead* ahead) {
+    change_request r = request(sql, type, prompt, count_sql, cancel_rc, spare);
+    r.ahead = ahead;
     return apply_changes(r);
 }
 
@@ -542,24 +552,57 @@ void data_editor::on_escape() {
 
 // ---- Deleting rows ----
 
-bool data_editor::delete_row(std::int32_t row, statement_spare* spare) {
+change_request data_editor::delete_request(std::int32_t row, statement_spare* spare) {
+    const grid_model& g = grid();
+    if (row < 1 || is_newrow(row) || g.row_tag(row) == pending_tag) return {};
+    std::string count;
+    const std::string sql = gen_delete(source(), gen_where(source(), row), count);
+    return request(sql, "delete", confirm_delete, count, true, spare);
+}
+
+bool data_editor::delete_row(std::int32_t row, statement_spare* spare, executions_ahead* ahead) {
     grid_model& g = grid();
     if (is_newrow(row)) return false;
     if (g.row_tag(row) == pending_tag) {
-        g.remove_rows(row, 1);
+        remove_row(row);
         return true;
     }
     if (row_changing() && g.data_id(row) == row_id_) edit_bypass();
-    std::string count;
-    const std::string sql = gen_delete(source(), gen_where(source(), row), count);
-    if (sql.empty()) {
+    change_request r = delete_request(row, spare);
+    if (r.sql.empty()) {
         msgbox("Cannot determine row");
         return false;
     }
-    if (!apply(sql, "delete", confirm_delete, count, true, spare)) return false;
-    g.remove_rows(g.row_of_data_id(g.data_id(row)), 1);
+    r.ahead = ahead;
+    if (!apply_changes(r)) return false;
+    remove_row(row);
     show_row_count();
     return true;
+}
+
+namespace {
+
+// The grid numbers its rows' data ids afresh when a row goes: the noted ids
+// from from on, after the removal of the row of id removed, name the same
+// rows again.
+void note_removed(std::vector<std::int32_t>& ids, std::size_t from, std::int32_t removed) {
+    for (std::size_t k = from; k < ids.size(); ++k)
+        if (ids[k] > removed) --ids[k];
+}
+
+}  // namespace
+
+void data_editor::remove_row(std::int32_t row) {
+    grid_model& g = grid();
+    const std::int32_t removed = g.data_id(row);
+    g.remove_rows(row, 1);
+    // The rows the editor holds by id: the row being changed, the new-row line.
+    for (std::int32_t* held : {&row_id_, &newrow_id_}) {
+        if (*held == removed)
+            *held = -1;
+        else if (*held > removed)
+            --*held;
+    }
 }
 
 void data_editor::delete_rows() {
@@ -583,10 +626,13 @@ void data_editor::delete_rows() {
     for (std::int32_t r = top; r <= bottom; ++r)
         if (!g.is_group_row(r)) ids.push_back(g.data_id(r));
     statement_spare spare;
-    for (std::int32_t id : ids)
-        if (std::int32_t r = g.row_of_data_id(id)) {
+    changes_ahead ahead(ids.size(), [&](std::size_t k) {
+        return delete_request(g.row_of_data_id(ids[k]), &spare);
+    });
+    for (std::size_t k = 0; k < ids.size(); ++k)
+        if (std::int32_t r = g.row_of_data_id(ids[k])) {
             g.set_current(r, std::max(1, g.current_col()));
-            delete_row(r, &spare);
+            if (delete_row(r, &spare, ahead.before(k))) note_removed(ids, k + 1, ids[k]);
         }
     g.clear_selection();
     w_.set_buttons();
@@ -647,11 +693,19 @@ void data_editor::paste_cells() {
             msg_buttons::yes_no, msg_answer::no) != msg_answer::yes)
         return;
     statement_spare spare;
+    auto values_of = [&](std::size_t i) {
+        std::vector<std::string> values = tab_values(lines[i]);
+        values.resize(std::min(values.size(), cols.size()));
+        return values;
+    };
+    changes_ahead ahead(rows, [&](std::size_t i) {
+        return paste_request(start_row + static_cast<std::int32_t>(i), cols, values_of(i), &spare);
+    });
     for (std::size_t i = 0; i < rows; ++i) {
         const std::int32_t row = start_row + static_cast<std::int32_t>(i);
         if (g.is_group_row(row) || is_newrow(row)) continue;
-        std::vector<std::string> values = tab_values(lines[i]);
-        values.resize(std::min(values.size(), cols.size()));
+        executions_ahead* made = ahead.before(i);
+        const std::vector<std::string> values = values_of(i);
         const bool pending = g.row_tag(row) == pending_tag;
         if (!pending && !begin_row(row)) return;
         for (std::size_t j = 0; j < values.size(); ++j) {
@@ -668,12 +722,51 @@ void data_editor::paste_cells() {
         for (const auto& [col, old] : old_) changed.push_back(col);
         const std::string sql =
             gen_update(source(), row, changed, std::string(g.row_tag(row)), count);
-        if (!apply(sql, "update", confirm_update, count, false, &spare)) {
+        if (!apply(sql, "update", confirm_update, count, false, &spare, made)) {
             if (row_changing()) edit_bypass();
             return;
         }
         end_row(row);
     }
+}
+
+change_request data_editor::paste_request(std::int32_t row, const std::vector<std::int32_t>& cols,
+                                          const std::vector<std::string>& values,
+                                          statement_spare* spare) {
+    grid_model& g = grid();
+    if (g.is_group_row(row) || is_newrow(row) || g.row_tag(row) == pending_tag) return {};
+    // As begin_row finds the row: by its key before the paste.
+    for (int i = 1; i <= key_.key_count; ++i) {
+        const std::int32_t col = g.find_column(key_.key_cols[static_cast<std::size_t>(i)]);
+        if (col > 0 && g.cell(row, col) == auto_value_text && columns().getautoval(col)) return {};
+    }
+    const std::string where = gen_where(source(), row);
+    if (where.empty()) return {};
+    struct kept_cell {
+        std::int32_t col;
+        std::string text, whole;
+        bool null;
+    };
+    std::vector<kept_cell> kept;
+    for (std::size_t j = 0; j < values.size(); ++j) {
+        const std::int32_t col = cols[j];
+        if (g.cell_read_only(row, col)) continue;
+        kept.push_back({col, std::string(g.cell(row, col)),
+                        std::string(g.cell_whole_value(row, col)), g.cell_null(row, col)});
+        g.set_cell(row, col, values[j]);
+        g.set_cell_null(row, col, typed_null(values[j]));
+    }
+    std::vector<std::int32_t> changed;
+    for (const kept_cell& k : kept) changed.push_back(k.col);
+    std::sort(changed.begin(), changed.end());
+    std::string count;
+    const std::string sql = gen_update(source(), row, changed, where, count);
+    for (auto k = kept.rbegin(); k != kept.rend(); ++k) {
+        g.set_cell(row, k->col, k->text);
+        g.set_cell_null(row, k->col, k->null);
+        if (!k->whole.empty()) g.set_cell_whole_value(row, k->col, k->whole);
+    }
+    return request(sql, "update", confirm_update, count, false, spare);
 }
 
 void data_editor::paste_new_rows() {
@@ -715,14 +808,24 @@ bool data_editor::apply_new_rows() {
     grid_model& g = grid();
     if (row_changing() && !commit_row()) return false;
     statement_spare spare;
-    for (std::int32_t row = 1; row <= g.row_count(); ++row) {
-        if (g.row_tag(row) != pending_tag || is_newrow(row)) continue;
+    std::vector<std::int32_t> ids;
+    for (std::int32_t row = 1; row <= g.row_count(); ++row)
+        if (g.row_tag(row) == pending_tag && !is_newrow(row)) ids.push_back(g.data_id(row));
+    changes_ahead ahead(ids.size(), [&](std::size_t k) {
+        const std::int32_t row = g.row_of_data_id(ids[k]);
+        return request(row ? gen_insert(source(), row) : std::string(), "insert", confirm_insert,
+                       "", true, &spare);
+    });
+    for (std::size_t k = 0; k < ids.size(); ++k) {
+        const std::int32_t row = g.row_of_data_id(ids[k]);
+        if (row < 1) continue;
         const std::string sql = gen_insert(source(), row);
         if (sql.empty()) {
-            g.remove_rows(row--, 1);  // an empty row holds nothing to write
+            remove_row(row);  // an empty row holds nothing to write
+            note_removed(ids, k + 1, ids[k]);
             continue;
         }
-        if (!apply(sql, "insert", confirm_insert, "", true, &spare)) {
+        if (!apply(sql, "insert", confirm_insert, "", true, &spare, ahead.before(k))) {
             g.set_current(row, std::max(1, g.current_col()));
             return false;
         }
@@ -737,7 +840,7 @@ bool data_editor::apply_new_rows() {
 void data_editor::remove_new_rows() {
     grid_model& g = grid();
     for (std::int32_t row = g.row_count(); row >= 1; --row)
-        if (g.row_tag(row) == pending_tag && !is_newrow(row)) g.remove_rows(row, 1);
+        if (g.row_tag(row) == pending_tag && !is_newrow(row)) remove_row(row);
     w_.new_rows_pending = false;
     w_.set_buttons();
 }

@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "datawin/apply_changes.h"
 #include "datawin/edit_columns.h"
 #include "datawin/grid_changes.h"
 
@@ -30,6 +31,7 @@ namespace vyx {
 
 class data_display_window;
 class statement_spare;
+class executions_ahead;
 
 class data_editor : public QObject {
     Q_OBJECT
@@ -89,15 +91,31 @@ class data_editor : public QObject {
     // Writes the row being changed; false keeps the user in it.
     bool commit_row();
     void end_row(std::int32_t row);
-    // spare: see change_request::spare.
-    bool delete_row(std::int32_t row, statement_spare* spare = nullptr);
+    // Removes row from the grid; the data ids the editor holds follow it
+    // (the grid numbers its rows' ids afresh when a row goes).
+    void remove_row(std::int32_t row);
+    // spare, ahead: see change_request.
+    bool delete_row(std::int32_t row, statement_spare* spare = nullptr,
+                    executions_ahead* ahead = nullptr);
+    // The DELETE of row as delete_row makes it (an empty sql where it makes
+    // none).
+    change_request delete_request(std::int32_t row, statement_spare* spare);
+    // The UPDATE a paste of values into cols of row makes, as paste_cells
+    // makes it (the cells are set for it and put back); an empty sql where
+    // the paste makes none or begin_row would refuse the row.
+    change_request paste_request(std::int32_t row, const std::vector<std::int32_t>& cols,
+                                 const std::vector<std::string>& values, statement_spare* spare);
     // After an insert: the key the database gave the row (a key column
     // left empty or to the database) read back into its cell.
     void show_generated_key(std::int32_t row);
     // The window's row count without the rows not stored yet.
     void show_row_count();
+    // The change as apply runs it.
+    change_request request(const std::string& sql, const std::string& type, bool prompt,
+                           const std::string& count_sql, bool cancel_rc, statement_spare* spare);
     bool apply(const std::string& sql, const std::string& type, bool prompt,
-               const std::string& count_sql, bool cancel_rc, statement_spare* spare = nullptr);
+               const std::string& count_sql, bool cancel_rc, statement_spare* spare = nullptr,
+               executions_ahead* ahead = nullptr);
     void on_before_edit(std::int32_t row, std::int32_t col, bool& cancel);
     void on_before_update(std::int32_t row, std::int32_t col, const std::string& text,
                           bool& cancel);

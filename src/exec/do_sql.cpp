@@ -428,7 +428,7 @@ void run_statement(sql_run& r, bool& keep_for_caller) {
     const auto prepare_started = std::chrono::steady_clock::now();
     std::string err = prepare_sql(c.dbnum, r.group, c.stmt, c.sql, max_rows_given, c.proc_call, &ui,
                                   c.syntax_only, stmt_async, direct, c.force_direct, c.stmt_spare,
-                                  release_text ? &r.released_text : nullptr, &c.diag);
+                                  release_text ? &r.released_text : nullptr, &c.diag, c.ahead);
     if (c.stmt && utc.on()) c.stmt->read_time_zone = utc_zone;
     if (err.empty() && server_dates) {
         r.retyped = read_dates_as_server_text(c.dbnum, r.group, c.stmt, c.sql, max_rows_given, &ui,
@@ -678,6 +678,36 @@ void do_sql(sql_call& c) {
         if (valid_dbnum(c.dbnum)) end_call(r, equals_literal(r.mode, "LI") && c.stmt != nullptr);
     }
     end_rows_fetched();
+}
+
+bool runs_as_given(const sql_call& c, std::int32_t& row_limit) {
+    // SET ROWCOUNT may go to SQL Server and Sybase before a statement.
+    if (c.internal || c.proc_call || c.syntax_only || c.start_row > 1 || c.stmt ||
+        !equals_literal(c.mode, "N") || debug_on || audit_on || (parms_on && !batch_mode) ||
+        read_only_mode || is_vyx_directive(c.sql) || !conn_in_use(c.dbnum) ||
+        !conns[c.dbnum].hdbc || conns[c.dbnum].is_mssyb)
+        return false;
+    // A command line command ("(db2)") goes to its own program.
+    if (!c.sql.empty() && c.sql[0] == '(') return false;
+    const kinds_outcome kinds = statement_kinds_outcome(c.dbnum, c.sql);
+    if (kinds.changes_objects || !check_stmt_permission(c.dbnum, kinds.strictest).empty())
+        return false;
+    // The changes of rows: the kinds nothing in the call rewrites or ends.
+    const std::string& kind = kinds.strictest;
+    if (!equals_literal(kind, "UPD") && !equals_literal(kind, "DEL") &&
+        !equals_literal(kind, "INS"))
+        return false;
+    if (ask_safe_update(c.safe_update, c.dbnum, kind)) return false;
+    if (has_parameter_markers(c.dbnum, c.sql)) return false;
+    if (!row_limit_clause(c.rules, c.dbnum, c.sql, c.row_limit, false, false).empty()) return false;
+    std::string text = c.sql;
+    rewrite_line_ends(c.rules, c.dbnum, text);
+    bool given = false;
+    statement_parm_values values;
+    rewrite_unicode_literals(c.rules, c.dbnum, text, false, given, values);
+    if (given || text != c.sql) return false;
+    row_limit = driver_max_rows(c.rules, c.dbnum, kind, c.row_limit, false);
+    return true;
 }
 
 sql_call_options user_sql_call_options() {

@@ -84,6 +84,10 @@ struct sql_call {
     // The handle kept between the statements of a series (a script's), if
     // any: the statement takes it and may give it back.
     statement_spare* stmt_spare = nullptr;
+    // The statements of the caller's command executed already (a paste's
+    // changes): the call takes its statement's answer from there when its
+    // text was run ahead, and runs it itself otherwise.
+    executions_ahead* ahead = nullptr;
     bool parms_given = false;  // in/out: marker values are in place; set after the dialog
     // in/out: the values of the statement's markers as the caller holds
     // them: the program's own values (with parms_given), the presets a
@@ -238,6 +242,16 @@ struct sql_call {
 };
 
 void do_sql(sql_call& call);
+
+// Whether do_sql would send c's text to the driver as it stands, executed
+// at once, with nothing between the start of the call and the driver call
+// that could ask, refuse, rewrite or write anything (a directive, user
+// parameters, a trace or audit line, Safe Update Mode, a permission, a row
+// limit clause, a change of the connection's objects): only such a call's
+// statement may be executed ahead of the call (executions_ahead). Sets
+// row_limit to the limit the driver is given. A call in mode "N" of
+// connection dbnum's own.
+bool runs_as_given(const sql_call& c, std::int32_t& row_limit);
 
 // The user's options a call of do_sql reads, as one value: a run of many
 // statements (a script in the Run window or in batch mode) takes it once as

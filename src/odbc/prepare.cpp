@@ -3,6 +3,7 @@
 #include <sqlext.h>
 #include <sqlucode.h>
 
+#include <atomic>
 #include <cctype>
 #include <stdexcept>
 #include <thread>
@@ -23,6 +24,7 @@
 #include "odbc/odbc_text.h"
 #include "odbc/parameters.h"
 #include "odbc/wide_text.h"
+#include "odbc/worker.h"
 
 namespace vyx {
 namespace {
@@ -161,10 +163,12 @@ std::string describe_parms(int dbnum, int group, statement& st) {
 // Everything of prepare_sql after the allocation; "" or the error text, and
 // failed set when the statement failed. Nothing reads sql after the driver
 // call: with released it may be let go there.
+// made: the execution made ahead for the statement, taken for its own.
 std::string prepare_allocated(int dbnum, int group, statement& st, std::string& sql,
                               std::int32_t row_limit, bool proc, const wait_ui* ui,
                               bool syntax_check, bool direct, bool command, bool& failed,
-                              bool& timed, std::u16string* released) {
+                              bool& timed, std::u16string* released,
+                              const executions_ahead::made_call* made, executions_ahead* ahead) {
     const char* const label = direct ? "SQLExecDirect" : "SQLPrepare";
     cancel_reshow(dbnum, st, sql);
     conn_info& c = conns[dbnum];
@@ -173,17 +177,28 @@ std::string prepare_allocated(int dbnum, int group, statement& st, std::string& 
                     "stmt=" + st.handle_text(), direct ? "doexec=True" : "doexec=False",
                     unicode_on ? "unicode=True" : "unicode=False", flatten_text(sql, 300));
     st.counts = result_counts{};
-    set_attributes(dbnum, st, sql, row_limit, syntax_check, direct, command);
+    // A statement made ahead was given its attributes before it ran.
+    if (!made) set_attributes(dbnum, st, sql, row_limit, syntax_check, direct, command);
     st.first_result_only = st.mariadb_driver && !mariadb_more_results_safe(sql);
 
     SQLHSTMT h = st.handle();
-    // Let go before the driver call starts.
-    if (released) *released = release_to_driver_form(st, sql);
-    const bool in_driver_form = released && !released->empty();
-    call_result r =
-        run_blocking(st, ui, "prepare", direct ? abort_mode::cancel : abort_mode::note, [&] {
+    call_result r;
+    if (made) {
+        r = made->answer;
+        // An abort asked for while the statements made ahead are handled
+        // reaches the last of them, the one it would have stopped had it come
+        // while they ran: this one had run to its end before. On the last it
+        // counts as run_blocking counts one.
+        if (abort_flag && ahead && ahead->cancel_last()) abort_flag = false;
+        stmt_cancelled = made->cancelled || abort_flag;
+    } else {
+        // Let go before the driver call starts.
+        if (released) *released = release_to_driver_form(st, sql);
+        const bool in_driver_form = released && !released->empty();
+        r = run_blocking(st, ui, "prepare", direct ? abort_mode::cancel : abort_mode::note, [&] {
             return in_driver_form ? send_sql(st, *released, direct) : send_sql(st, sql, direct);
         });
+    }
     if (stmt_cancelled) {
         // As in execute_prepared: a direct execution that answered success
         // ran to its end before the cancel reached it.
@@ -249,7 +264,7 @@ std::string prepare_allocated(int dbnum, int group, statement& st, std::string& 
 std::string prepare_sql(int dbnum, int group, stmt_ptr& stmt, std::string& sql,
                         std::int32_t row_limit, bool proc, const wait_ui* ui, bool syntax_check,
                         bool async, bool direct, bool command, statement_spare* spare,
-                        std::u16string* released, diag_answer* answer) {
+                        std::u16string* released, diag_answer* answer, executions_ahead* ahead) {
     (void)async;
     // A statement starts uncancelled: an abort left over from an earlier one
     // must not cancel it (direct execution runs here, not in execute_prepared).
@@ -262,7 +277,12 @@ std::string prepare_sql(int dbnum, int group, stmt_ptr& stmt, std::string& sql,
     std::string result;
     bool failed = false, timed = true;
     try {
-        stmt = statement::allocate(dbnum, "SQLAllocStmt", result, spare, answer);
+        std::unique_ptr<executions_ahead::made_call> made;
+        if (ahead && direct && !syntax_check && !proc) made = ahead->take(dbnum, sql);
+        if (made)
+            stmt = std::move(made->stmt);
+        else
+            stmt = statement::allocate(dbnum, "SQLAllocStmt", result, spare, answer);
         if (!stmt) {
             failed = true;
             clear_running(dbnum, marks);
@@ -270,7 +290,12 @@ std::string prepare_sql(int dbnum, int group, stmt_ptr& stmt, std::string& sql,
             stmt->running = marks;
             stmt->timing.step_start = started;
             result = prepare_allocated(dbnum, group, *stmt, sql, row_limit, proc, ui, syntax_check,
-                                       direct, command, failed, timed, released);
+                                       direct, command, failed, timed, released, made.get(), ahead);
+        }
+        // The seconds of a statement made ahead are those it ran.
+        if (made && stmt && timed) {
+            stmt->timing.exec_secs = made->secs;
+            timed = false;
         }
     } catch (const std::exception& e) {
         failed = true;
@@ -289,6 +314,111 @@ std::string prepare_sql(int dbnum, int group, stmt_ptr& stmt, std::string& sql,
         doomed.reset();
     }
     return result;
+}
+
+executions_ahead::~executions_ahead() {
+    // The statements first: they give their handles back to the spares.
+    made_.clear();
+}
+
+std::unique_ptr<executions_ahead::made_call> executions_ahead::take(int dbnum,
+                                                                    const std::string& sql) {
+    if (made_.empty() || made_.front().dbnum != dbnum || made_.front().sql != sql) return nullptr;
+    auto m = std::make_unique<made_call>(std::move(made_.front()));
+    made_.pop_front();
+    return m;
+}
+
+bool executions_ahead::cancel_last() {
+    if (made_.empty()) return false;
+    made_.back().cancelled = true;
+    return true;
+}
+
+void executions_ahead::run(int dbnum, const std::vector<std::string>& sqls, std::int32_t row_limit,
+                           const wait_ui* ui) {
+    if (!made_.empty() || sqls.empty() || !valid_dbnum(dbnum)) return;
+    std::vector<made_call> calls;
+    calls.reserve(sqls.size());
+    while (spares_.size() < sqls.size()) spares_.push_back(std::make_unique<statement_spare>());
+    for (std::size_t k = 0; k < sqls.size(); ++k) {
+        std::string err;
+        stmt_ptr st = statement::allocate(dbnum, "SQLAllocStmt", err, spares_[k].get());
+        // A statement that cannot be had here runs in the pipeline's own call.
+        if (!st) break;
+        set_attributes(dbnum, *st, sqls[k], row_limit, false, true, false);
+        made_call& c = calls.emplace_back();
+        c.dbnum = dbnum;
+        c.sql = sqls[k];
+        c.stmt = std::move(st);
+    }
+    if (calls.empty()) return;
+    // As prepare_sql shows each statement; an abort asked for meanwhile
+    // leaves the statements to their own calls, which it cancels.
+    cancel_reshow(dbnum, *calls.front().stmt, sqls.front());
+    if (abort_flag) {
+        hide_cancel_window();
+        return;
+    }
+    running_marks marks = mark_running(dbnum);
+    abort_flag = false;
+    stmt_cancelled = false;
+    std::atomic<bool> stop{false};
+    std::atomic<std::size_t> running{0};
+    std::size_t ran = 0;
+    const auto started = std::chrono::steady_clock::now();
+    auto job = [&] {
+        for (std::size_t k = 0; k < calls.size() && !stop; ++k) {
+            made_call& c = calls[k];
+            statement& st = *c.stmt;
+            cancel_target& target = *st.target();
+            running = k;
+            const auto t0 = std::chrono::steady_clock::now();
+            target.set_cancellable(true);
+            // A driver working asynchronously answers "still executing".
+            const SQLRETURN rc = retry_busy([&] { return send_sql(st, c.sql, true); },
+                                            std::chrono::milliseconds(10));
+            target.set_cancellable(false);
+            c.answer.rc = rc;
+            ran = k + 1;
+            if (rc != SQL_SUCCESS && rc != SQL_NO_DATA && rc != SQL_NEED_DATA)
+                c.answer.diags = read_diags(SQL_HANDLE_STMT, st.handle());
+            c.secs = secs_since(t0);
+            if (rc != SQL_SUCCESS || target.requested()) break;
+            SQLLEN count = 0;
+            SQLSMALLINT cols = 0;
+            if (!SQL_SUCCEEDED(SQLRowCount(st.handle(), &count)) || count != 1) break;
+            if (!SQL_SUCCEEDED(SQLNumResultCols(st.handle(), &cols)) || cols != 0) break;
+        }
+    };
+    {
+        odbc_detail::worker_call worker(job);
+        // Quick statements end before the windows need to run.
+        if (!worker.wait_for(std::chrono::milliseconds(5))) {
+            while (!worker.done()) {
+                wait_step(ui, *calls[running].stmt->target(), started, "running changes", true,
+                          [&](std::chrono::milliseconds d) { return worker.wait_for(d); });
+                if (stmt_cancelled) stop = true;
+            }
+            if (ui && ui->status && secs_since(started) > 2) current_host().set_status("");
+        }
+    }
+    calls.resize(ran);
+    // The statement a cancel stopped is the last one run; those before it
+    // ran to their end before it was asked for.
+    const bool abort_seen = stmt_cancelled || abort_flag;
+    for (std::size_t k = 0; k < calls.size(); ++k) {
+        made_call& c = calls[k];
+        const bool last = k + 1 == calls.size();
+        c.cancelled = last && (abort_seen || c.stmt->target()->requested() ||
+                               is_cancel_diag(c.answer.diags, abort_seen));
+        c.stmt->target()->clear_request();
+        made_.push_back(std::move(c));
+    }
+    hide_cancel_window();
+    clear_running(dbnum, marks);
+    abort_flag = false;
+    stmt_cancelled = false;
 }
 
 }  // namespace vyx

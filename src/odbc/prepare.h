@@ -7,7 +7,9 @@
 // wait step keeps the windows alive (wait.h).
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,59 @@
 #include "odbc/wait.h"
 
 namespace vyx {
+
+// Change statements of one command (the rows of a paste, a delete of many
+// rows, Apply new rows) executed at once, in order, in one wait on a worker
+// thread, ahead of the pipeline's own call for each: handing every
+// statement to the worker on its own cost two thread wake-ups a statement,
+// more than a quick UPDATE on a loaded machine. Each ran on a statement of
+// its own, which keeps its answer (row count, diagnostics, further results)
+// until prepare_sql, given the same text on the same connection, takes it
+// instead of executing the text again; everything the pipeline does before
+// and after the driver call runs as it would have, statement by statement.
+// A statement made ahead and never taken has changed the database all the
+// same: a caller runs ahead only what it is going to run.
+//
+// UI thread only.
+class executions_ahead {
+  public:
+    executions_ahead() = default;
+    ~executions_ahead();
+    executions_ahead(const executions_ahead&) = delete;
+    executions_ahead& operator=(const executions_ahead&) = delete;
+
+    // Executes sqls at once on connection dbnum (with the row limit, as
+    // prepare_sql sets it) until one does not answer plain success with
+    // exactly one row changed and no result: that one is the last run (the
+    // caller's own handling of it decides whether the rest runs). Esc or
+    // Abort (abort_flag) cancels the statement running and runs no later
+    // one; the last statement run then counts as cancelled, as a direct
+    // execution a cancel reached does. Only when nothing made ahead waits.
+    void run(int dbnum, const std::vector<std::string>& sqls, std::int32_t row_limit,
+             const wait_ui* ui);
+    // Statements made ahead that no prepare_sql has taken yet.
+    std::size_t waiting() const { return made_.size(); }
+    // An abort asked for after the run: the last statement made counts as
+    // cancelled, as a cancel that came too late for it (false: none waits).
+    bool cancel_last();
+
+    // One execution made ahead: its statement and what the driver answered.
+    struct made_call {
+        int dbnum = 0;
+        std::string sql;
+        stmt_ptr stmt;
+        call_result answer;
+        bool cancelled = false;
+        double secs = 0;
+    };
+    // The next execution made ahead when it ran sql on dbnum; none otherwise.
+    std::unique_ptr<made_call> take(int dbnum, const std::string& sql);
+
+  private:
+    std::deque<made_call> made_;
+    // A handle each for the statements of one run, kept for the next run.
+    std::vector<std::unique_ptr<statement_spare>> spares_;
+};
 
 // Allocates a statement into stmt (releasing what stmt held), sets its
 // attributes (row limit unless 0, negative or no_row_limit; forward-only
@@ -37,10 +92,13 @@ namespace vyx {
 // prepares the text again keeps it (none). The statement's diagnostics
 // (its warnings, the codes of its failure) are in stmt->diag; where the
 // call leaves no statement, answer (if any) receives them.
+// With ahead, a direct execution of sql that ahead has made already is
+// taken from it, not run again.
 std::string prepare_sql(int dbnum, int group, stmt_ptr& stmt, std::string& sql,
                         std::int32_t row_limit, bool proc, const wait_ui* ui, bool syntax_check,
                         bool async, bool direct, bool command, statement_spare* spare = nullptr,
-                        std::u16string* released = nullptr, diag_answer* answer = nullptr);
+                        std::u16string* released = nullptr, diag_answer* answer = nullptr,
+                        executions_ahead* ahead = nullptr);
 
 // The Safe Update Mode's options as a statement's run started: with the
 // mode on, a change of at most rows rows is committed, a larger one rolled

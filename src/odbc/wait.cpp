@@ -135,7 +135,11 @@ call_result run_blocking(statement& st, const wait_ui* ui, const std::string& ac
     }
     if (on_abort == abort_mode::ignore) return result;
     bool abort_seen = abort_flag || target.requested() || stmt_cancelled;
-    if (target.requested() || is_cancel_diag(result.diags, abort_seen)) stmt_cancelled = true;
+    // An abort asked for while the call ran counts whether or not a wait
+    // step saw it (a quick call ends before the first): the caller stops as
+    // cancelled, keeping what a call that ran to its end did, and never goes
+    // on as if nothing had been asked.
+    if (abort_seen || is_cancel_diag(result.diags, abort_seen)) stmt_cancelled = true;
     return result;
 }
 

@@ -17,8 +17,11 @@
 #include "catalog/sysq_run.h"
 #include "core/clipboard.h"
 #include "core/conn_table.h"
+#include "core/host.h"
 #include "core/option_groups.h"
 #include "core/options.h"
+#include "core/state.h"
+#include "datawin/apply_changes.h"
 #include "datawin/data_editor.h"
 #include "keys/key_store.h"
 #include "keys/keys_ui.h"
@@ -28,6 +31,7 @@
 #include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
 #include "shell/qt_host.h"
+#include "support/event_loop.h"
 #include "support/native_client.h"
 #include "support/test_env.h"
 #include "window_fixture.h"
@@ -750,6 +754,155 @@ TEST_F(edit_window, a_remembered_key_is_found_again_by_every_name_of_its_table) 
     catalog_hooks().user_key = nullptr;
     run("drop table if exists kt");
     run("drop table if exists " + q("Odd Key"));
+}
+
+// A paste over many rows runs their UPDATEs ahead of the rows' own
+// handling, a batch at a time; what the user sees stays that of one row
+// after another.
+class long_paste : public edit_window {
+  protected:
+    static constexpr int rows = 600;
+    void SetUp() override {
+        edit_window::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        run("drop table if exists many");
+        if (pg) run("drop function if exists many_slow() cascade");
+        run("create table many(id integer primary key, code varchar(10) check (code <> 'bad'), "
+            "name varchar(20))");
+        std::string values;
+        for (int i = 1; i <= rows; ++i)
+            values += (i > 1 ? "," : "") + std::string("(") + std::to_string(i) + ", 'c" +
+                      std::to_string(i) + "', 'n" + std::to_string(i) + "')";
+        run("insert into many values " + values);
+    }
+    std::string conn() const {
+        return pg      ? pg_connection_string()
+               : maria ? mariadb_connection_string()
+                       : "Driver=SQLite3;Database=" + dir_.file("test1.db");
+    }
+    // The pasted codes the database holds: their count and highest id, as
+    // its own client reads them.
+    std::string pasted_in_db() const {
+        return native_query(conn(),
+                            "select count(*), coalesce(max(id), 0) from many where code "
+                            "like 'v%'");
+    }
+    // Lines v1, v2, ... for the code column, bad at line bad_at (0: none).
+    static std::string paste_lines(int n, int bad_at) {
+        std::string text;
+        for (int i = 1; i <= n; ++i)
+            text += (i == bad_at ? "bad" : "v" + std::to_string(i)) + "\r\n";
+        return text;
+    }
+};
+
+TEST_F(long_paste, a_failing_row_stops_with_its_own_message_and_keeps_the_rows_before) {
+    data_display_window* w = open_edit("select id, code, name from many order by id");
+    ASSERT_TRUE(w && w->upd_mode());
+    clipboard_copy(paste_lines(rows, 400));
+    w->grid().set_current(1, 2);
+    host_.answers = {msg_answer::yes, msg_answer::cancel};
+    w->run_command("menpaste");
+    const std::string failed = last_message();
+    EXPECT_EQ(failed.rfind("Error updating row\r\n", 0), 0u) << failed;
+    EXPECT_EQ(pasted_in_db(), "399|399\n");
+    EXPECT_EQ(native_query(conn(), "select code from many where id in (400, 401) order by id"),
+              "c400\nc401\n");
+    grid_model& g = w->grid();
+    EXPECT_EQ(g.cell(399, 2), "v399");
+    EXPECT_EQ(g.cell(400, 2), "c400") << "the failed row is put back";
+    EXPECT_EQ(g.cell(401, 2), "c401") << "no later row is pasted";
+    EXPECT_EQ(w->status_bar().text(), row_update_cancelled);
+    // The same row pasted on its own fails with the same words.
+    clipboard_copy("bad");
+    g.set_current(400, 2);
+    host_.answers = {msg_answer::cancel};
+    w->run_command("menpaste");
+    EXPECT_EQ(last_message(), failed);
+}
+
+// Esc while the rows are written: the windows run meanwhile, the row
+// running is cancelled (what a cancel reached too late for stands, as for
+// one row), and no later row runs.
+TEST_F(long_paste, esc_cancels_the_row_running_and_runs_no_later_row) {
+    class esc_host : public pumping_host {
+      public:
+        bool armed = false;
+        void pump_events() override {
+            pumping_host::pump_events();
+            if (armed) abort_flag = true;
+        }
+    } esc;
+    scoped_host installed(esc);
+    // Rows slow enough for the windows to run while they are written.
+    if (pg) {
+        run("create function many_slow() returns trigger as $$ begin perform pg_sleep(0.003); "
+            "return new; end $$ language plpgsql");
+        run("create trigger many_slow before update on many for each row execute function "
+            "many_slow()");
+    } else if (maria) {
+        run("create trigger many_slow before update on many for each row set @slept = "
+            "sleep(0.003)");
+    } else {
+        run("create trigger many_slow after update on many begin select count(*) from many a, "
+            "many b; end");
+    }
+    data_display_window* w = open_edit("select id, code, name from many order by id");
+    ASSERT_TRUE(w && w->upd_mode());
+    clipboard_copy(paste_lines(rows, 0));
+    w->grid().set_current(1, 2);
+    esc.answers = {msg_answer::yes, msg_answer::cancel};
+    esc.pumps = 0;
+    esc.armed = true;
+    w->run_command("menpaste");
+    esc.armed = false;
+    abort_flag = false;
+    EXPECT_GT(esc.pumps, 0) << "the windows run while the rows are written";
+    const auto m = esc.messages();
+    ASSERT_FALSE(m.empty());
+    EXPECT_EQ(m.back().rfind("Error updating row\r\nExecution cancelled", 0), 0u)
+        << testing::PrintToString(m);
+    grid_model& g = w->grid();
+    int shown = 0;
+    while (shown < rows && g.cell(shown + 1, 2) == "v" + std::to_string(shown + 1)) ++shown;
+    for (int r = shown + 1; r <= rows; ++r)
+        ASSERT_EQ(g.cell(r, 2), "c" + std::to_string(r)) << "row " << r;
+    EXPECT_LT(shown, rows - 1);
+    const std::string in_db = pasted_in_db();
+    EXPECT_TRUE(in_db == std::to_string(shown) + "|" + std::to_string(shown) + "\n" ||
+                in_db == std::to_string(shown + 1) + "|" + std::to_string(shown + 1) + "\n")
+        << in_db << " with " << shown << " rows shown pasted";
+}
+
+// A delete of many rows and Apply new rows go through the same rows ahead.
+// Regression: the grid numbers its rows' ids afresh when a row goes, and
+// the editor held rows by the ids they had before: deleting a range deleted
+// every other row of it and as many rows after it, and a new row pasted
+// after a delete was taken for the new-row line and never written.
+TEST_F(long_paste, a_deleted_range_goes_whole_and_new_rows_after_it_are_all_written) {
+    data_display_window* w = open_edit("select id, code, name from many order by id");
+    ASSERT_TRUE(w && w->upd_mode());
+    grid_model& g = w->grid();
+    g.set_selection({{10, 309, 1, 1}});
+    host_.answers = {msg_answer::yes};
+    w->run_command("menerdel");
+    EXPECT_EQ(host_.messages().back(),
+              "You are about to delete 300 rows - do you want this to proceed?");
+    EXPECT_EQ(native_query(conn(), "select count(*) from many where id between 10 and 309"), "0\n");
+    EXPECT_EQ(native_query(conn(), "select count(*) from many"), "300\n");
+    EXPECT_EQ(g.cell(10, 1), "310");
+    std::string lines;
+    for (int i = 1; i <= 400; ++i)
+        lines += std::to_string(1000 + i) + "\t" + (i == 350 ? "bad" : "p" + std::to_string(i)) +
+                 "\tnew\r\n";
+    clipboard_copy(lines);
+    w->run_command("menpastea");
+    ASSERT_TRUE(w->new_rows_pending);
+    w->run_command("menapply");
+    EXPECT_EQ(last_message().rfind("Error inserting row\r\n", 0), 0u) << last_message();
+    EXPECT_EQ(native_query(conn(), "select count(*), min(id), max(id) from many where id > 1000"),
+              "349|1001|1349\n");
+    EXPECT_TRUE(w->new_rows_pending) << "the failed row and those after it wait";
 }
 
 }  // namespace

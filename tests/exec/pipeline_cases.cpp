@@ -32,6 +32,7 @@
 #include "exec_db.h"
 #include "odbc/columns.h"
 #include "odbc/fetch.h"
+#include "odbc/odbc_hooks.h"
 #include "odbc/odbc_state.h"
 #include "odbc/parameters.h"
 #include "odbc/prepare.h"
@@ -39,6 +40,8 @@
 #include "odbc/wait.h"
 #include "output/export_options.h"
 #include "sqltext/type_list.h"
+#include "support/native_client.h"
+#include "support/test_env.h"
 
 namespace vyx::test {
 namespace {
@@ -1115,6 +1118,43 @@ TEST_F(exec_db, numbers_with_texts_left_for_later_get_the_texts_fetched_at_once)
             EXPECT_EQ(text, now.texts[r][c]);
         }
     EXPECT_GT(left, 0);
+}
+
+// Regression: Esc pressed as the cancel window was armed for a quick change
+// (before any wait step could see it) let the change run, and the call
+// returned as a success without its row count: the Data Display window
+// said the row could not be found and put its old values back, while the
+// database held the new ones.
+TEST_F(exec_db, an_abort_no_wait_step_saw_cancels_the_call_and_keeps_what_it_changed) {
+    make_rows("quick", 3);
+    class esc_host : public test_host {
+      public:
+        void pump_events() override {
+            test_host::pump_events();
+            abort_flag = true;
+        }
+    } esc;
+    scoped_host installed(esc);
+    const auto armed = odbc_hooks().cancel_reshow;
+    // The cancel window lets the windows run as it is armed.
+    odbc_hooks().cancel_reshow = [](int, std::shared_ptr<cancel_target>, const std::string&) {
+        current_host().pump_events();
+    };
+    sql_call c = new_sql_call(1, "update quick set name = 'x' where id = 2", "N");
+    c.exec_direct = true;
+    do_sql(c);
+    odbc_hooks().cancel_reshow = armed;
+    abort_flag = false;
+    EXPECT_FALSE(c.ok);
+    EXPECT_EQ(c.msg.rfind(execution_cancelled, 0), 0u) << c.msg;
+    // Cancelled in the driver, or run to its end first: then it says so and
+    // counts its row.
+    const std::string conn = pg      ? pg_connection_string()
+                             : maria ? mariadb_connection_string()
+                                     : "Driver=SQLite3;Database=" + dir_.file("test1.db");
+    const std::string name = native_query(conn, "select name from quick where id = 2");
+    EXPECT_EQ(name, c.ran_despite_cancel ? "x\n" : "name 2\n");
+    EXPECT_EQ(c.rows_affected, c.ran_despite_cancel ? 1 : 0);
 }
 
 }  // namespace
