@@ -348,7 +348,7 @@ change_request data_editor::request(const std::string& sql, const std::string& t
     r.prompt = prompt;
     r.count_sql = count_sql;
     r.cancel_rc = cancel_rc;
-    r.key_is_db = key_.key_is_db;
+    r.key_is_db = key_.key_is_db && key_condition_is_exact(source());
     r.status = &w_.status_bar();
     r.abort = [this](bool on) { w_.enable_abort(on); };
     r.bypass = [this] { edit_bypass(); };

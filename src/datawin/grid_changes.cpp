@@ -90,6 +90,18 @@ key_sides key_condition_sides(int dbnum, const std::string& name, const std::str
     return {name, literal};
 }
 
+bool key_condition_is_exact(const edit_source& src) {
+    if (dbms_of(src.key.dbnum) != "?") return true;
+    for (int i = 1; i <= src.key.key_count; ++i) {
+        const std::int32_t col =
+            grid_col_of_key(src.grid, src.key.key_cols[static_cast<std::size_t>(i)]);
+        const result_col* rc = col == 0 ? nullptr : edit_result_col(src, col);
+        const int type = rc ? rc->sql_type : 0;
+        if (type == SQL_FLOAT || type == SQL_REAL || type == SQL_DOUBLE) return false;
+    }
+    return true;
+}
+
 std::string gen_where(const edit_source& src, std::int32_t row) {
     std::string where;
     for (int i = 1; i <= src.key.key_count; ++i) {

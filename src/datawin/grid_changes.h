@@ -81,6 +81,11 @@ struct key_sides {
 };
 key_sides key_condition_sides(int dbnum, const std::string& name, const std::string& literal,
                               int sql_type, exact_read read);
+// The key's condition finds no row but those holding the key's values: not
+// so where a key column is a SQLite floating-point column, found by the 15
+// digits its driver gives, which another row may share. A key the database
+// guarantees is then still counted before a change, as any other key is.
+bool key_condition_is_exact(const edit_source& src);
 // The key condition of a grid row from its cells as fetched, without
 // WHERE (a key text "(blank)" is that text); empty
 // without key columns or when a key column is not in the grid (the caller

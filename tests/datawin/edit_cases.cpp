@@ -62,7 +62,7 @@ class grid_edits : public data_window_db {
         r.sql = sql;
         r.updtype = type;
         r.count_sql = count_sql;
-        r.key_is_db = key_.key_is_db;
+        r.key_is_db = key_.key_is_db && key_condition_is_exact(src());
         r.status = &status_;
         r.bypass = [bypassed] {
             if (bypassed) *bypassed = true;
@@ -162,31 +162,37 @@ TEST_F(grid_edits, a_key_that_reads_as_a_null_or_blank_word_finds_its_own_row) {
 // two rows differ only past them. Each update and delete reaches its own
 // row and no other. SQLite's driver hands over 15 digits of a REAL, so
 // there the rows "a" and "b" cannot be told apart: a change to either is
-// refused, and no row changes.
+// refused, and no row changes, also where a unique index of the database
+// guarantees the key (its condition, not the key, is what finds the rows).
 TEST_F(grid_edits, rows_found_by_floating_point_values_are_their_own) {
     const bool fifteen_digits = !pg && !maria;
-    make_floating_point_rows("fk");
-    fetch("select s, d, name from fk order by name");
-    use_key("fk", {"s", "d"}, false);
-    std::string count;
-    for (std::int32_t row = 1; row <= 4; ++row) {
-        const std::string where = gen_where(src(), row);
-        grid_->set_cell(row, 3, std::string(grid_->cell(row, 3)) + "x");
-        const bool apart = !fifteen_digits || row > 2;
-        EXPECT_EQ(apply(gen_update(src(), row, {3}, where, count), "update", count), apart)
-            << where;
-        if (apart) {
-            EXPECT_EQ(status_.text(), "Row updated OK") << where;
-        } else {
-            EXPECT_EQ(host_.messages().back(),
-                      "Error: this will change 2 rows. Your key is not unique. Change aborted.");
+    for (const bool from_db : {false, true}) {
+        SCOPED_TRACE(from_db ? "a key the database guarantees" : "the user's key");
+        make_floating_point_rows("fk");
+        if (from_db) run("create unique index fk_key on fk (s, d)");
+        fetch("select s, d, name from fk order by name");
+        use_key("fk", {"s", "d"}, from_db);
+        std::string count;
+        for (std::int32_t row = 1; row <= 4; ++row) {
+            const std::string where = gen_where(src(), row);
+            grid_->set_cell(row, 3, std::string(grid_->cell(row, 3)) + "x");
+            const bool apart = !fifteen_digits || row > 2;
+            EXPECT_EQ(apply(gen_update(src(), row, {3}, where, count), "update", count), apart)
+                << where;
+            if (apart) {
+                EXPECT_EQ(status_.text(), "Row updated OK") << where;
+            } else {
+                EXPECT_EQ(
+                    host_.messages().back(),
+                    "Error: this will change 2 rows. Your key is not unique. Change aborted.");
+            }
         }
+        EXPECT_NE(apply(gen_delete(src(), gen_where(src(), 2), count), "delete", count),
+                  fifteen_digits);
+        const std::string cs = native_connection();
+        EXPECT_EQ(native_query(cs, "select name from fk order by name"),
+                  fifteen_digits ? "a\nb\ncx\ndx\n" : "ax\ncx\ndx\n");
     }
-    EXPECT_NE(apply(gen_delete(src(), gen_where(src(), 2), count), "delete", count),
-              fifteen_digits);
-    const std::string cs = native_connection();
-    EXPECT_EQ(native_query(cs, "select name from fk order by name"),
-              fifteen_digits ? "a\nb\ncx\ndx\n" : "ax\ncx\ndx\n");
 }
 
 TEST_F(grid_edits, a_key_that_is_not_unique_changes_nothing) {
