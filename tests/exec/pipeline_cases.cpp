@@ -147,6 +147,19 @@ class host_with_event : public test_host {
     }
 };
 
+// The program's own statement another window runs while a result is
+// fetched, into a grid of its own.
+sql_call run_nested_statement() {
+    platform::grid_model grid;
+    sql_call n = new_sql_call(1, "select 7 as n", "Y", max_rows, fetch_rows);
+    n.grid = &grid;
+    n.internal = true;
+    n.allow_nested = true;
+    do_sql(n);
+    n.grid = nullptr;
+    return n;
+}
+
 // A statement another window runs while a result is fetched (a compare's or
 // a load's, which may run inside another statement's wait) leaves the
 // result's parse to its own statement: the window that shows the rows keeps
@@ -158,15 +171,7 @@ TEST_F(exec_db, a_statement_run_during_a_fetch_leaves_the_results_parse) {
     host_with_event events;
     const scoped_host installed(events);
     bool nested_ran = false;
-    events.event = [&nested_ran] {
-        platform::grid_model grid;
-        sql_call n = new_sql_call(1, "select 7 as n", "Y", max_rows, fetch_rows);
-        n.grid = &grid;
-        n.internal = true;
-        n.allow_nested = true;
-        do_sql(n);
-        nested_ran = n.ok;
-    };
+    events.event = [&nested_ran] { nested_ran = run_nested_statement().ok; };
     const std::string query = "select id, name from ex_many order by id";
     sql_call c = user_call(query);
     ASSERT_TRUE(c.ok) << c.msg;
@@ -190,12 +195,7 @@ TEST_F(exec_db, a_lookup_during_a_fetch_leaves_the_statement_running) {
     const std::vector<lookup> lookups = {
         {"a statement of its own",
          [] {
-             platform::grid_model grid;
-             sql_call n = new_sql_call(1, "select 7 as n", "Y", max_rows, fetch_rows);
-             n.grid = &grid;
-             n.internal = true;
-             n.allow_nested = true;
-             do_sql(n);
+             const sql_call n = run_nested_statement();
              EXPECT_TRUE(n.ok) << n.msg;
          }},
         {"a catalog call",
