@@ -16,8 +16,11 @@
 // hand-offs still cost. Three rounds in which the four take turns;
 // medians. Nothing is asserted.
 //
-// Usage: edit_bench [rows]   (PostgreSQL too when VYX_TEST_PG is set,
-//                             MariaDB when VYX_TEST_MARIADB is)
+// Usage: edit_bench [rows] [edit]   (PostgreSQL too when VYX_TEST_PG is
+//                                    set, MariaDB when VYX_TEST_MARIADB is)
+// With "edit" only the window's edit path runs, once on each DBMS, for a
+// profiler (valgrind --tool=callgrind --dump-before='*bench_driver*' keeps
+// each DBMS's counts apart).
 #include <sql.h>
 #include <sqlext.h>
 #include <unistd.h>
@@ -164,7 +167,7 @@ double native_client(const char* dbms_type, const std::string& cs, const std::st
 // PostgreSQL, "Y" MariaDB), by which the edit path writes as it does for a
 // user's.
 void bench_driver(const char* driver, const char* dbms_type, const std::string& cs, long rows,
-                  const std::string& fill, const std::string& dir) {
+                  const std::string& fill, const std::string& dir, bool edit_only) {
     vyx::conns[1] = vyx::conn_info{};
     vyx::conns[1].conn_name = "bench";
     vyx::conns[1].dbms_type = dbms_type;
@@ -172,6 +175,14 @@ void bench_driver(const char* driver, const char* dbms_type, const std::string& 
     vyx::execute_direct(1, "drop table vyx_edit_bench", false, false, false);
     exec("create table vyx_edit_bench (id integer primary key, v integer)");
     exec(fill);
+    if (edit_only) {
+        const double o = edit_path(rows, false);
+        std::printf("%s, %ld rows: edit path %.0f rows/s, one run\n", driver, rows, rows / o);
+        exec("drop table vyx_edit_bench");
+        disconnect(vyx::conns[1].hdbc);
+        vyx::conns[1] = vyx::conn_info{};
+        return;
+    }
     SQLHDBC raw = connect(cs);
     std::vector<double> ours, here, peer, native;
     for (int round = 0; round < 3; ++round) {
@@ -202,6 +213,7 @@ void bench_driver(const char* driver, const char* dbms_type, const std::string& 
 
 int main(int argc, char** argv) {
     long rows = argc > 1 ? std::atol(argv[1]) : 10000;
+    const bool edit_only = argc > 2 && std::string(argv[2]) == "edit";
     vyx::batch_host host;
     vyx::set_host(&host);
     const std::string dir = std::filesystem::temp_directory_path().string() + "/vyx-edit-bench-" +
@@ -220,14 +232,15 @@ int main(int argc, char** argv) {
                  "insert into vyx_edit_bench with recursive c(x) as (select 1 union all select "
                  "x + 1 from c where x < " +
                      n + ") select x, x from c",
-                 dir);
+                 dir, edit_only);
     if (const char* pg = std::getenv("VYX_TEST_PG"); pg && *pg)
         bench_driver("PostgreSQL", "P", pg, rows,
                      "insert into vyx_edit_bench select x, x from generate_series(1, " + n + ") x",
-                     dir);
+                     dir, edit_only);
     if (const char* my = std::getenv("VYX_TEST_MARIADB"); my && *my)
         bench_driver("MariaDB", "Y", my, rows,
-                     "insert into vyx_edit_bench select seq, seq from seq_1_to_" + n, dir);
+                     "insert into vyx_edit_bench select seq, seq from seq_1_to_" + n, dir,
+                     edit_only);
     std::filesystem::remove_all(dir);
     return 0;
 }
