@@ -13,8 +13,10 @@
 // can cancel; it runs the rows of a command ahead (changes_ahead), one
 // hand-off for a batch of rows where a hand-off a row cost two thread
 // wake-ups, and the difference between the two figures is what the
-// hand-offs still cost. Three rounds in which the four take turns;
-// medians. Nothing is asserted.
+// hand-offs still cost. Beside the edit path's rate, the processor time
+// the program spent a row on all its threads, which a loaded machine makes
+// it wait for and which varies less than the rate from run to run. Three
+// rounds in which the four take turns; medians. Nothing is asserted.
 //
 // Usage: edit_bench [rows] [edit]   (PostgreSQL too when VYX_TEST_PG is
 //                                    set, MariaDB when VYX_TEST_MARIADB is)
@@ -58,8 +60,9 @@ void exec(const std::string& sql) {
 }
 
 // The grid's edit path over every row; seconds. on_caller: the driver calls
-// run on this thread instead of a worker's.
-double edit_path(long rows, bool on_caller) {
+// run on this thread instead of a worker's. cpu (if any): the processor
+// seconds the program spent meanwhile, on every thread.
+double edit_path(long rows, bool on_caller, double* cpu = nullptr) {
     vyx::platform::grid_model grid;
     vyx::sql_call c = vyx::new_sql_call(1, "select id, v from vyx_edit_bench order by id", "Y",
                                         vyx::no_row_limit, vyx::fetch_rows);
@@ -82,6 +85,7 @@ double edit_path(long rows, bool on_caller) {
     // As a paste over the rows keeps its statement handle from row to row.
     vyx::statement_spare spare;
     auto start = clock_type::now();
+    const double cpu_start = cpu_seconds();
     if (!vyx::set_tran_mode(1, "ON", false).empty()) die("no transaction mode");
     // The change of grid row k + 1, made as a paste makes it.
     auto request = [&](std::size_t k) {
@@ -113,6 +117,7 @@ double edit_path(long rows, bool on_caller) {
     if (!vyx::do_commit(1, false, false).empty()) die("commit failed");
     vyx::set_tran_mode(1, "OFF", false);
     const double secs = seconds(start);
+    if (cpu) *cpu = cpu_seconds() - cpu_start;
     here.reset();
     vyx::batch_mode = false;
     return secs;
@@ -176,17 +181,21 @@ void bench_driver(const char* driver, const char* dbms_type, const std::string& 
     exec("create table vyx_edit_bench (id integer primary key, v integer)");
     exec(fill);
     if (edit_only) {
-        const double o = edit_path(rows, false);
-        std::printf("%s, %ld rows: edit path %.0f rows/s, one run\n", driver, rows, rows / o);
+        double cpu = 0;
+        const double o = edit_path(rows, false, &cpu);
+        std::printf("%s, %ld rows: edit path %.0f rows/s, processor time %.1f us a row, one run\n",
+                    driver, rows, rows / o, cpu / rows * 1e6);
         exec("drop table vyx_edit_bench");
         disconnect(vyx::conns[1].hdbc);
         vyx::conns[1] = vyx::conn_info{};
         return;
     }
     SQLHDBC raw = connect(cs);
-    std::vector<double> ours, here, peer, native;
+    std::vector<double> ours, ours_cpu, here, peer, native;
     for (int round = 0; round < 3; ++round) {
-        ours.push_back(edit_path(rows, false));
+        double cpu = 0;
+        ours.push_back(edit_path(rows, false, &cpu));
+        ours_cpu.push_back(cpu);
         here.push_back(edit_path(rows, true));
         peer.push_back(raw_loop(raw, rows));
         if (double n = native_client(dbms_type, cs, dir, rows, round); n > 0) native.push_back(n);
@@ -196,6 +205,8 @@ void bench_driver(const char* driver, const char* dbms_type, const std::string& 
         "%s, %ld rows: edit path %.0f rows/s (goal >= 5000; median of 3), prepared ODBC loop "
         "%.0f rows/s, ratio %.2f",
         driver, rows, rows / o, rows / p, o / p);
+    // What waits for a core on a loaded machine: the program's own work.
+    std::printf("; the edit path's processor time %.1f us a row", median(ours_cpu) / rows * 1e6);
     std::printf("; driver calls on the calling thread: %.0f rows/s, ratio %.2f",
                 rows / median(here), median(here) / p);
     if (!native.empty()) {
