@@ -524,15 +524,17 @@ TEST_F(data_window_db, export_to_excel_that_cannot_write_names_the_cause_and_kee
         std::filesystem::create_directories(folder);
         bool mounted = false;
         if (c.read_only) {
-            if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=1m") != 0)
+            if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=1m") != 0) {
                 GTEST_SKIP() << "no tmpfs: " << std::strerror(errno);
+            }
             mounted = true;
         }
         const std::string book = folder + "/grid.xlsx";
         write_file_bytes(book, "old");
-        if (c.read_only)
+        if (c.read_only) {
             ASSERT_EQ(::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0)
                 << std::strerror(errno);
+        }
         host_.file_choices.push_back(file_dialog_answer{book, 1});
         host_.answers.push_back(msg_answer::yes);
         {
