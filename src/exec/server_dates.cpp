@@ -85,6 +85,11 @@ bool may_hold_reals(int sql_type) {
     }
 }
 
+// A declared type NUMERIC or DECIMAL, with or without its precision.
+bool declared_exact_type(const std::string& declared) {
+    return declared.rfind("numeric", 0) == 0 || declared.rfind("decimal", 0) == 0;
+}
+
 // SQLite's literal of the value of column c that is no REAL (quote(); NULL
 // stays NULL), a text as script_literal writes it: one holding a CR, which
 // the clients drop, a NUL, which ends the statement's text, or a backslash
@@ -225,8 +230,8 @@ std::vector<described_column> read_sqlite_reals_whole(int dbnum, int group, stmt
                                                       const std::string& sql,
                                                       std::int32_t row_limit, const wait_ui* ui,
                                                       std::string& err, diag_answer& answer,
-                                                      bool literals,
-                                                      const sqlite_table_read* table) {
+                                                      bool literals, const sqlite_table_read* table,
+                                                      bool shown) {
     err.clear();
     std::vector<described_column> kept;
     if (!stmt) return kept;
@@ -249,6 +254,7 @@ std::vector<described_column> read_sqlite_reals_whole(int dbnum, int group, stmt
         expressions[static_cast<std::size_t>(i)] =
             rc.sql_type == SQL_VARCHAR && sqlite_expression(stmt->handle(), i);
         if (!may_hold_reals(rc.sql_type)) continue;
+        if (shown && declared_exact_type(declared_type_name(*stmt, i))) continue;
         const std::uint8_t classes = table ? catalog_classes(*table, rc.name) : sqlite_class_any;
         const bool text_column = rc.sql_type == SQL_VARCHAR;
         const bool is_whole = (classes & sqlite_class_real) != 0 || (literals && text_column);

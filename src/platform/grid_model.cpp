@@ -751,7 +751,7 @@ std::string_view grid_model::cell_whole_value(std::int32_t row, std::int32_t col
     std::int32_t id = id_of(row);
     if (id < 0 || col < 1 || col > col_count() || whole_values_.empty()) return {};
     auto it = whole_values_.find(cell_key(static_cast<std::uint32_t>(id), col));
-    return it == whole_values_.end() ? std::string_view() : std::string_view(it->second);
+    return it == whole_values_.end() ? std::string_view() : std::string_view(it->second.value);
 }
 
 void grid_model::set_cell_whole_value(std::int32_t row, std::int32_t col, std::string_view value) {
@@ -759,10 +759,34 @@ void grid_model::set_cell_whole_value(std::int32_t row, std::int32_t col, std::s
     std::int32_t id = id_of(row);
     if (id < 0) return;
     std::uint64_t key = cell_key(static_cast<std::uint32_t>(id), col);
-    if (value.empty())
-        whole_values_.erase(key);
-    else
-        whole_values_[key] = std::string(value);
+    const auto it = whole_values_.find(key);
+    if (!value.empty())
+        (it == whole_values_.end() ? whole_values_[key] : it->second).value = std::string(value);
+    else if (it != whole_values_.end() && it->second.type == 0)
+        whole_values_.erase(it);
+    else if (it != whole_values_.end())
+        it->second.value.clear();
+}
+
+std::int16_t grid_model::cell_value_type(std::int32_t row, std::int32_t col) const {
+    std::int32_t id = id_of(row);
+    if (id < 0 || col < 1 || col > col_count() || whole_values_.empty()) return 0;
+    auto it = whole_values_.find(cell_key(static_cast<std::uint32_t>(id), col));
+    return it == whole_values_.end() ? std::int16_t{0} : it->second.type;
+}
+
+void grid_model::set_cell_value_type(std::int32_t row, std::int32_t col, std::int16_t type) {
+    check_cell(row, col);
+    std::int32_t id = id_of(row);
+    if (id < 0) return;
+    std::uint64_t key = cell_key(static_cast<std::uint32_t>(id), col);
+    const auto it = whole_values_.find(key);
+    if (type != 0)
+        (it == whole_values_.end() ? whole_values_[key] : it->second).type = type;
+    else if (it != whole_values_.end() && it->second.value.empty())
+        whole_values_.erase(it);
+    else if (it != whole_values_.end())
+        it->second.type = 0;
 }
 
 bool grid_model::cell_read_only(std::int32_t row, std::int32_t col) const {
@@ -927,7 +951,7 @@ std::size_t grid_model::memory_bytes() const {
     for (const auto& v : cell_styles_) n += v.capacity() * 4;
     n += (read_only_cells_.size() + null_cells_.size()) * 24;
     for (const auto& t : cell_tags_) n += 48 + t.second.capacity();
-    for (const auto& t : whole_values_) n += 48 + t.second.capacity();
+    for (const auto& t : whole_values_) n += 48 + t.second.value.capacity();
     return n;
 }
 

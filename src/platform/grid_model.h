@@ -247,6 +247,12 @@ class grid_model {
     // value. set_cell drops it.
     std::string_view cell_whole_value(std::int32_t row, std::int32_t col) const;
     void set_cell_whole_value(std::int32_t row, std::int32_t col, std::string_view value);
+    // The SQL type of the value behind a cell where it is not its column's:
+    // a value SQLite keeps by its own storage class in a column the driver
+    // reads as text (an integer, a REAL, a blob); 0 where the column's type
+    // is the value's. set_cell drops it.
+    std::int16_t cell_value_type(std::int32_t row, std::int32_t col) const;
+    void set_cell_value_type(std::int32_t row, std::int32_t col, std::int16_t type);
     bool cell_read_only(std::int32_t row, std::int32_t col) const;
     void set_cell_read_only(std::int32_t row, std::int32_t col, bool read_only);
     // The cell's style merged from "Normal", column, row, filter and cell.
@@ -439,7 +445,12 @@ class grid_model {
     std::unordered_set<std::uint64_t> read_only_cells_;
     std::unordered_set<std::uint64_t> null_cells_;
     std::unordered_map<std::uint64_t, std::string> cell_tags_;  // lazy
-    std::unordered_map<std::uint64_t, std::string> whole_values_;
+    // A cell's whole value and its own type, kept while either is set.
+    struct held_cell {
+        std::string value;
+        std::int16_t type = 0;
+    };
+    std::unordered_map<std::uint64_t, held_cell> whole_values_;
     std::vector<std::string> pool_;
     std::unordered_map<std::string, std::uint32_t> pool_index_;
 
