@@ -445,12 +445,10 @@ class grid_model {
     std::unordered_set<std::uint64_t> read_only_cells_;
     std::unordered_set<std::uint64_t> null_cells_;
     std::unordered_map<std::uint64_t, std::string> cell_tags_;  // lazy
-    // A cell's whole value and its own type, kept while either is set.
-    struct held_cell {
-        std::string value;
-        std::int16_t type = 0;
-    };
-    std::unordered_map<std::uint64_t, held_cell> whole_values_;
+    std::unordered_map<std::uint64_t, std::string> whole_values_;
+    // [c-1]: per data id, the value's own SQL type (lazy per column, as
+    // the cell styles: only a column of values typed one by one has them)
+    std::vector<std::vector<std::int16_t>> value_types_;
     std::vector<std::string> pool_;
     std::unordered_map<std::string, std::uint32_t> pool_index_;
 
