@@ -85,11 +85,6 @@ bool may_hold_reals(int sql_type) {
     }
 }
 
-// A declared type NUMERIC or DECIMAL, with or without its precision.
-bool declared_exact_type(const std::string& declared) {
-    return declared.rfind("numeric", 0) == 0 || declared.rfind("decimal", 0) == 0;
-}
-
 // SQLite's literal of the value of column c that is no REAL (quote(); NULL
 // stays NULL), a text as script_literal writes it: one holding a CR, which
 // the clients drop, a NUL, which ends the statement's text, or a backslash
@@ -254,7 +249,6 @@ std::vector<described_column> read_sqlite_reals_whole(int dbnum, int group, stmt
         expressions[static_cast<std::size_t>(i)] =
             rc.sql_type == SQL_VARCHAR && sqlite_expression(stmt->handle(), i);
         if (!may_hold_reals(rc.sql_type)) continue;
-        if (shown && declared_exact_type(declared_type_name(*stmt, i))) continue;
         const std::uint8_t classes = table ? catalog_classes(*table, rc.name) : sqlite_class_any;
         const bool text_column = rc.sql_type == SQL_VARCHAR;
         const bool is_whole = (classes & sqlite_class_real) != 0 || (literals && text_column);
@@ -267,6 +261,12 @@ std::vector<described_column> read_sqlite_reals_whole(int dbnum, int group, stmt
         kept.push_back({i, rc.name, rc.sql_type, rc.col_size, rc.digits});
     }
     if (kept.empty()) return kept;
+    std::vector<std::int16_t> scales;
+    for (int i = 1; shown && i <= count; ++i) {
+        if (scales.empty()) scales.assign(static_cast<std::size_t>(count) + 1, -1);
+        scales[static_cast<std::size_t>(i)] =
+            static_cast<std::int16_t>(sqlite_declared_exact_scale(dbnum, stmt->handle(), i));
+    }
     std::string query = table ? whole_table_query(dbnum, *table, whole, blobs) : std::string();
     if (query.empty()) query = whole_reals_query(sql, stmt->result, whole, literal, blobs);
     if (!prepare_wrapped(dbnum, group, stmt, sql, query, count, row_limit, ui, err, answer)) {
@@ -277,6 +277,7 @@ std::vector<described_column> read_sqlite_reals_whole(int dbnum, int group, stmt
     stmt->sqlite_literals = std::move(literal);
     stmt->blobs_marked = std::move(blobs);
     stmt->expressions = std::move(expressions);
+    stmt->declared_scales = std::move(scales);
     return kept;
 }
 

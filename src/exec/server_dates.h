@@ -91,10 +91,10 @@ struct sqlite_table_read {
 // value. A table whose catalog could not be read, or whose columns are not
 // the result's, is read as any query is.
 //
-// With shown (a result a grid shows): a column declared NUMERIC or DECIMAL
-// is read as it is, as the fetch reads its declared scale from the query's
-// own column to pad its values to (a rewritten column has no declared
-// type).
+// With shown (a result a grid shows): the declared scale of each column
+// declared NUMERIC or DECIMAL, which the grid pads its values to, is taken
+// from the query as written (statement::declared_scales), as a rewritten
+// column has no declared type.
 std::vector<described_column> read_sqlite_reals_whole(
     int dbnum, int group, stmt_ptr& stmt, const std::string& sql, std::int32_t row_limit,
     const wait_ui* ui, std::string& err, diag_answer& answer, bool literals = false,

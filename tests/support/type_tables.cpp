@@ -182,10 +182,12 @@ type_table sqlite_table() {
         "x'ff', NULL, NULL, NULL, NULL, NULL, NULL, NULL",
         "6, NULL, 1e308, NULL, NULL, 'NULL', x'4e554c4c', NULL, NULL, NULL, NULL, NULL, "
         "'(null)', '(blank)'",
-        // REALs past the 15 digits SQLite's driver gives of them.
-        "11, NULL, 0.1 + 0.2, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL",
-        "12, NULL, -1.2345678901234567, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
-        "NULL, NULL"};
+        // REALs past the 15 digits SQLite's driver gives of them, in a REAL
+        // column and in NUMERIC and DECIMAL ones, which keep them as REALs.
+        "11, NULL, 0.1 + 0.2, 0.1 + 0.2, 1.2345678901234567, NULL, NULL, NULL, NULL, NULL, "
+        "NULL, NULL, NULL, NULL",
+        "12, NULL, -1.2345678901234567, -1.2345678901234567, 0.1 + 0.2, NULL, NULL, NULL, NULL, "
+        "NULL, NULL, NULL, NULL, NULL"};
     return t;
 }
 
