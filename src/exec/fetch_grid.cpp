@@ -181,8 +181,8 @@ void keep_storage_class(grid_model& grid, std::int32_t row, int col, std::string
                         value_kind kind, const native_value& number) {
     const bool real = kind == value_kind::text && number.what == native_value::kind::real;
     const std::int16_t type =
-        kind == value_kind::bytes ? std::int16_t{SQL_LONGVARBINARY}
-        : real                    ? std::int16_t{SQL_DOUBLE}
+        kind == value_kind::bytes || kind == value_kind::cut ? std::int16_t{SQL_LONGVARBINARY}
+        : real                                               ? std::int16_t{SQL_DOUBLE}
         : kind == value_kind::text && number.what == native_value::kind::integer
             ? std::int16_t{SQL_BIGINT}
             : std::int16_t{0};

@@ -250,13 +250,16 @@ int record_as_text(int dbnum, statement& st, int i, const fetch_options& o, std:
 }
 
 // A value of a column whose blobs come marked (statement::blobs_marked):
-// true for a blob, made the text a binary column's value gets; an integer
+// true for a blob, made the text a binary column's value gets (in the
+// display form, kind cut where it shows only its first bytes, whole then
+// the text of all of them; else kind bytes); an integer
 // becomes its digits and gives number (when asked for) its value; a REAL
 // becomes SQLite's exact text of it; a text is left as it stands. In such
 // a column only a REAL's mark makes whole_real: a text spelled as that
 // exact text is a text.
 bool marked_blob(const statement& st, int i, const fetch_options& o, const hex_form& form,
-                 std::string& v, native_value* number, bool& whole_real) {
+                 std::string& v, native_value* number, bool& whole_real, value_kind& kind,
+                 std::string& whole) {
     if (static_cast<size_t>(i) >= st.blobs_marked.size() ||
         !st.blobs_marked[static_cast<size_t>(i)])
         return false;
@@ -265,10 +268,14 @@ bool marked_blob(const statement& st, int i, const fetch_options& o, const hex_f
     whole_real = what == sqlite_marked::real;
     if (what == sqlite_marked::integer && number) *number = {native_value::kind::integer, n, 0};
     if (what != sqlite_marked::blob) return false;
+    bool cut = false;
     if (!(o.raw_bits || o.raw_bytes)) {
         const std::string bytes = std::move(v);
-        v = col_bytes_to_text(bytes.data(), bytes.size(), binary_mode(o), false, o.ebcdic, form);
+        whole.clear();
+        v = col_bytes_to_text(bytes.data(), bytes.size(), binary_mode(o), false, o.ebcdic, form,
+                              &cut, &whole);
     }
+    kind = cut ? value_kind::cut : value_kind::bytes;
     return true;
 }
 
@@ -334,8 +341,9 @@ int convert_row(int dbnum, statement& st, int column_count, std::string& err_tex
         if (col.kind == col_kind::unbound || col.kind == col_kind::file) {
             int status = get_unbound(dbnum, st, i, o, v, kind, err_text, wrote_file);
             if (status != fetch_row) return status;
-            if (kind == value_kind::text && marked_blob(st, i, o, form, v, number, whole_real))
-                kind = value_kind::bytes;
+            if (kind == value_kind::text)
+                marked_blob(st, i, o, form, v, number, whole_real, kind,
+                            out.whole[static_cast<size_t>(i)]);
             if (kind == value_kind::text) {
                 real_number(v, whole_real, number, numbers_only, shown);
                 integer_number(v, col, number);
@@ -361,10 +369,9 @@ int convert_row(int dbnum, statement& st, int column_count, std::string& err_tex
                 if (!(truncated(col, col.wide) && refetch_long_value(dbnum, st, i, col, col.wide, o,
                                                                      form, v, nullptr, nullptr)))
                     char_text(v, col, col.wide, flags);
-                if (marked_blob(st, i, o, form, v, number, whole_real)) {
-                    kind = value_kind::bytes;
+                if (marked_blob(st, i, o, form, v, number, whole_real, kind,
+                                out.whole[static_cast<size_t>(i)]))
                     break;
-                }
                 real_number(v, whole_real, number, numbers_only, shown);
                 if (col.text_of == col_kind::f64) sqlite_real_text(v, o.sql_form || o.exact_floats);
                 if (st.sqlite_driver && col.text_of == col_kind::date)

@@ -67,6 +67,7 @@ void data_window_db::make_sqlite_class_rows(const std::string& table) {
                             "3.25, 7, 'NULL', 'c'", "0.1 + 0.2, 8, x'00ff41', 'd'",
                             "0.3, 9, 42, 'e'", "1.2345678901234567, 10, 1.2345678901234567, 'f'"})
         run("insert into " + table + " values (" + row + ")");
+    run("insert into " + table + " values (4.5, 11, x'" + counting_bytes_hex(60) + "', 'g')");
 }
 
 std::string data_window_db::sqlite_class_rows_shown(const std::string& table,
@@ -85,7 +86,8 @@ std::string data_window_db::sqlite_class_rows_held(const std::string& suffix, bo
         {"3.25|", "7|'NULL'|text|c"}};
     std::string out;
     for (const auto& r : rows) out += (with_key ? r[0] : "") + std::string(r[1]) + suffix + "\n";
-    return out;
+    return out + (with_key ? "4.5|" : "") + "11|X'" + counting_bytes_hex(60) + "'|blob|g" + suffix +
+           "\n";
 }
 
 std::string data_window_db::native_connection() const {

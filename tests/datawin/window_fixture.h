@@ -51,7 +51,8 @@ class data_window_db : public data_window_test {
     // the INTEGER column, a text, a blob, an integer and a REAL in the
     // untyped one, two keys that share the 15 digits SQLite's driver gives
     // of a REAL ("d" and "e"), a REAL of 17 digits in the key and in u
-    // ("f"). Rows "a" to "f" in the key's order: e, d, f, a, b, c.
+    // ("f"), a blob in u that the grid shows cut ("g"). Rows "a" to "g" in
+    // the key's order: e, d, f, a, b, c, g.
     void make_sqlite_class_rows(const std::string& table);
     // The query sqlite3 reads the rows where cond holds with (with the key
     // when with_key), and the rows it should read: each value by quote()
