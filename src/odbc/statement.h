@@ -298,6 +298,11 @@ class statement {
     // (read_sqlite_reals_whole), so that the fetch gives each blob as
     // bytes (value_kind::bytes) and a text as it stands.
     std::vector<bool> blobs_marked;
+    // With reals_in_full, for a result a grid shows: per column the scale
+    // of a column declared NUMERIC or DECIMAL in the query as written (0
+    // without one), -1 for any other; the rewritten query's columns have
+    // no declared type. Empty: the statement's own columns tell.
+    std::vector<std::int16_t> declared_scales;
     // The time zone the session was set to while the statement ran, so that
     // its TIMESTAMP values are read in it ("+00:00" on MariaDB for an
     // INSERT export, see read_in_utc); "" for the session's own zone.
