@@ -1,0 +1,190 @@
+// A MariaDB session whose sql_mode is lenient (no STRICT_* mode) stores a
+// value its column cannot take clipped, zeroed or set to the column's
+// limit, with only a warning. Grid edits (edit mode's UPDATE and INSERT)
+// and the row editor's INSERT and UPDATE refuse such a value with the
+// server's own error: the user is told the row was not changed, the
+// mariadb client finds nothing written, and the session keeps its own mode.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/conn_table.h"
+#include "core/host.h"
+#include "core/options.h"
+#include "datawin/apply_changes.h"
+#include "datawin/grid_changes.h"
+#include "datawin/row_columns.h"
+#include "datawin/row_stmts.h"
+#include "exec/do_sql.h"
+#include "odbc/result_buffers.h"
+#include "support/native_client.h"
+#include "window_fixture.h"
+
+namespace vyx::test {
+namespace {
+
+// A column type and a value typed into it that the column cannot hold, with
+// what the server's error says of it.
+struct clipped_value {
+    const char* name;
+    const char* type;
+    const char* typed;
+    const char* error;
+    friend void PrintTo(const clipped_value& c, std::ostream* os) { *os << c.name; }
+};
+
+const std::vector<clipped_value> clipped_values = {
+    {"varchar", "varchar(3)", "abcdef", "Data too long for column 'c'"},
+    {"char", "char(3)", "abcd", "Data too long for column 'c'"},
+    {"tinyint", "tinyint", "128", "Out of range value for column 'c'"},
+    {"tinyint_unsigned", "tinyint unsigned", "-1", "Out of range value for column 'c'"},
+    {"smallint", "smallint", "-32769", "Out of range value for column 'c'"},
+    {"smallint_unsigned", "smallint unsigned", "65536", "Out of range value for column 'c'"},
+    {"mediumint", "mediumint", "8388608", "Out of range value for column 'c'"},
+    {"mediumint_unsigned", "mediumint unsigned", "16777216", "Out of range value for column 'c'"},
+    {"int", "int", "2147483648", "Out of range value for column 'c'"},
+    {"int_unsigned", "int unsigned", "4294967296", "Out of range value for column 'c'"},
+    {"bigint", "bigint", "9223372036854775808", "Out of range value for column 'c'"},
+    {"bigint_unsigned", "bigint unsigned", "-1", "Out of range value for column 'c'"},
+    {"decimal", "decimal(5,2)", "1000", "Out of range value for column 'c'"},
+    {"float", "float", "1e39", "Out of range value for column 'c'"},
+    {"date", "date", "2024-02-30", "Incorrect date value: '2024-02-30' for column"},
+    {"datetime", "datetime", "2024-02-30 10:00:00", "Incorrect datetime value"},
+    {"time", "time", "900:00:00", "Incorrect time value: '900:00:00' for column"},
+    {"year", "year", "3000", "Out of range value for column 'c'"},
+    {"enum", "enum('a','b')", "c", "Data truncated for column 'c'"},
+    {"set", "set('a','b')", "c", "Data truncated for column 'c'"},
+    {"bit", "bit(3)", "8", "Data too long for column 'c'"},
+    {"binary", "binary(3)", "abcd", "Data too long for column 'c'"},
+};
+
+class lenient_session_edits : public data_window_db,
+                              public ::testing::WithParamInterface<clipped_value> {
+  protected:
+    void SetUp() override {
+        data_window_db::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        if (!maria) GTEST_SKIP() << "a lenient sql_mode is MariaDB's";
+        run("drop table if exists lx");
+        run(std::string("create table lx (id int primary key, c ") + GetParam().type + ")");
+        run("insert into lx values (1, null)");
+        run("set session sql_mode = ''");
+        grid_ = std::make_unique<platform::grid_model>();
+        sql_call c = new_sql_call(1, "select id, c from lx", "Y", max_rows, fetch_rows);
+        c.grid = grid_.get();
+        do_sql(c);
+        ASSERT_TRUE(c.ok) << c.msg;
+        cols_ = c.columns;
+        key_.dbnum = 1;
+        key_.upd_table = {"", "", "lx"};
+        key_.key_is_db = true;
+        key_.key_count = 1;
+        key_.key_col_names[1] = "id";
+        std::string missing;
+        ASSERT_TRUE(find_key_columns(key_, *grid_, missing)) << missing;
+    }
+    void TearDown() override {
+        if (maria && conn_in_use(1)) {
+            // Nothing was written, and the session has its own mode still.
+            EXPECT_EQ(native_query(native_connection(), "select id, c is null from lx"), "1|1\n");
+            EXPECT_EQ(select_rows("select concat('mode=', @@session.sql_mode)"),
+                      (std::vector<std::vector<std::string>>{{"mode="}}));
+        }
+        data_window_db::TearDown();
+    }
+    edit_source src() const { return {key_, *grid_, cols_}; }
+    // The grid edit's statement applied as the window applies it; the
+    // message the user was shown ("" for none).
+    bool apply(const std::string& sql, const std::string& type, const std::string& count_sql,
+               std::string& told) {
+        change_request r;
+        r.dbnum = 1;
+        r.sql = sql;
+        r.updtype = type;
+        r.count_sql = count_sql;
+        r.key_is_db = true;
+        r.status = &status_;
+        const std::size_t before = host_.messages().size();
+        const bool ok = apply_changes(r);
+        told = host_.messages().size() > before ? host_.messages().back() : "";
+        return ok;
+    }
+    // The row editor's items of grid row 1 in the mode.
+    std::vector<row_item> row_items(row_mode mode) {
+        std::vector<row_column> columns;
+        for (std::int32_t g = 1; g <= grid_->col_count(); ++g) {
+            const auto& gc = grid_->column(g);
+            columns.push_back(describe_row_column(1, conns[1].profile_group, "lx", g, gc.caption,
+                                                  gc.key, cols_, gc.caption));
+        }
+        ctx_.dbnum = 1;
+        ctx_.table = {"", "", "lx"};
+        row_snapshot s = load_row_items(1, *grid_, 1, columns, mode, ctx_);
+        set_default_ticks(s.items, mode, true);
+        return s.items;
+    }
+    void expect_refused(const std::string& told, const std::string& head) {
+        EXPECT_EQ(told.rfind(head, 0), 0u) << told;
+        EXPECT_NE(told.find(GetParam().error), std::string::npos) << told;
+    }
+
+    std::unique_ptr<platform::grid_model> grid_;
+    std::vector<result_col> cols_;
+    edit_key key_;
+    row_context ctx_;
+};
+
+TEST_P(lenient_session_edits, an_edit_mode_update_is_refused) {
+    const std::string where = gen_where(src(), 1);
+    grid_->set_cell(1, 2, GetParam().typed);
+    grid_->set_cell_null(1, 2, false);
+    std::string count, told;
+    host_.answers.push_back(msg_answer::ok);  // correct the data
+    EXPECT_FALSE(apply(gen_update(src(), 1, {2}, where, count), "update", count, told));
+    expect_refused(told, "Error updating row\r\n");
+}
+
+TEST_P(lenient_session_edits, an_edit_mode_insert_is_refused) {
+    const std::int32_t r = grid_->add_row();
+    grid_->set_cell(r, 1, "2");
+    grid_->set_cell(r, 2, GetParam().typed);
+    std::string told;
+    EXPECT_FALSE(apply(gen_insert(src(), r), "insert", "", told));
+    expect_refused(told, "Error inserting row\r\n");
+}
+
+TEST_P(lenient_session_edits, a_row_details_insert_is_refused) {
+    std::vector<row_item> items = row_items(row_mode::insert_dup);
+    ASSERT_EQ(items.size(), 2u);
+    items[0].value = "3";
+    items[1].value = GetParam().typed;
+    row_statement st;
+    std::string err;
+    ASSERT_TRUE(build_row_insert(ctx_, items, st, err)) << err;
+    const row_run_result r = run_row_statement(1, st, row_mode::insert_dup, &status_, {});
+    EXPECT_FALSE(r.ok) << st.sql;
+    EXPECT_NE(r.msg.find(GetParam().error), std::string::npos) << r.msg;
+}
+
+TEST_P(lenient_session_edits, a_row_details_update_is_refused) {
+    std::vector<row_item> items = row_items(row_mode::update);
+    ASSERT_EQ(items.size(), 2u);
+    items[0].tick = true;
+    items[1].tick = false;
+    items[1].value = GetParam().typed;
+    items[1].upd = true;
+    row_statement st;
+    std::string err;
+    ASSERT_TRUE(build_row_update(ctx_, items, st, err)) << err;
+    const row_run_result r = run_row_statement(1, st, row_mode::update, &status_, {});
+    EXPECT_FALSE(r.ok) << st.sql;
+    EXPECT_NE(r.msg.find(GetParam().error), std::string::npos) << r.msg;
+}
+
+INSTANTIATE_TEST_SUITE_P(types, lenient_session_edits, ::testing::ValuesIn(clipped_values),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vyx::test
