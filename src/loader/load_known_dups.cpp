@@ -165,6 +165,31 @@ bool load_batcher::without_triggers() {
     }
 }
 
+// The target table undoes what a failed statement had stored: false for a
+// MariaDB table whose engine has no transactions (MyISAM, Aria, MEMORY).
+// There even a strict session (strict_session) stores a bad row after the
+// first of a multi-row INSERT or an array clipped, with only a warning, and
+// a statement that fails keeps the rows before the one it failed at: its
+// rows go one a statement, each refused whole or stored whole. True on the
+// other DBMSs, and where the server cannot tell (a view, a temporary table).
+bool load_batcher::target_undoes_failed_rows() {
+    if (dbms_of(x_.target_) != "Y") return true;
+    const table_name_parts t = resolve_typed_table(x_.target_, o_.tab);
+    std::vector<parm_value> markers(3);
+    markers[1].text = t.catalog;
+    markers[2].text = t.name;
+    try {
+        return first_value(
+                   "select e.transactions from information_schema.tables t join "
+                   "information_schema.engines e on e.engine = t.engine where "
+                   "t.table_schema = coalesce(nullif(?, ''), database()) and "
+                   "t.table_name = ?",
+                   markers) != "NO";
+    } catch (const std::exception&) {
+        return true;
+    }
+}
+
 // The group statement and SHOW WARNINGS prepared once, where the INSERT is
 // a plain one and the table has no trigger, with the session's warning list
 // raised for the groups; the most rows a group may hold (0: no group can

@@ -16,6 +16,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <ostream>
 #include <string>
@@ -372,6 +373,85 @@ TEST_F(exact_number_test_base, a_lenient_mariadb_session_stores_no_clipped_value
     ASSERT_EQ(mode.size(), 2u) << bytes("mode.csv");
     EXPECT_EQ(mode[1], "\"mode=\"");
 }
+
+// A column of each type MariaDB lists, the value a row of the file holds
+// for it, and a value the column cannot take.
+struct clip_column {
+    const char* type;
+    const char* fits;
+    const char* clipped;
+};
+
+const clip_column clip_columns[] = {
+    {"varchar(3)", "abc", "abcdef"},
+    {"char(3)", "abc", "abcd"},
+    {"tinyint", "-128", "128"},
+    {"tinyint unsigned", "255", "-1"},
+    {"smallint", "32767", "-32769"},
+    {"smallint unsigned", "65535", "65536"},
+    {"mediumint", "8388607", "8388608"},
+    {"mediumint unsigned", "16777215", "16777216"},
+    {"int", "-2147483648", "2147483648"},
+    {"int unsigned", "4294967295", "4294967296"},
+    {"bigint", "9223372036854775807", "9223372036854775808"},
+    {"bigint unsigned", "18446744073709551615", "-1"},
+    {"decimal(5,2)", "999.99", "1000"},
+    {"float", "1.5", "1e39"},
+    {"date", "2024-02-29", "2024-02-30"},
+    {"datetime", "2024-02-29 10:00:00", "2024-02-30 10:00:00"},
+    {"time", "838:59:59", "900:00:00"},
+    {"year", "2024", "3000"},
+    {"enum('a','b')", "b", "c"},
+    {"set('a','b')", "a", "c"},
+};
+
+class lenient_load_test : public exact_number_test_base,
+                          public ::testing::WithParamInterface<const char*> {};
+
+// A script that makes its MariaDB session lenient, then loads a file whose
+// rows after the first each hold one value its column cannot take, into a
+// table that cannot roll back (MyISAM, Aria): there even a strict session
+// took such a row clipped where it came after the first of a multi-row
+// statement. Each is refused with its line in the error file,
+// and the mariadb client finds the rows that fit, whole.
+TEST_P(lenient_load_test, a_row_that_would_be_clipped_is_an_error) {
+    std::string ddl = "drop table if exists xc; create table xc (id int primary key",
+                heading = "id", good;
+    for (std::size_t c = 0; c < std::size(clip_columns); ++c) {
+        ddl += ", c" + std::to_string(c) + " " + clip_columns[c].type;
+        heading += ",c" + std::to_string(c);
+    }
+    ddl += std::string(") engine=") + GetParam();
+    native_query(my, ddl);
+    std::string csv = heading + "\r\n";
+    const auto row = [&](int id, std::size_t bad) {
+        std::string line = std::to_string(id);
+        for (std::size_t c = 0; c < std::size(clip_columns); ++c)
+            line += std::string(",") + (c == bad ? clip_columns[c].clipped : clip_columns[c].fits);
+        return line + "\r\n";
+    };
+    csv += row(1, std::size(clip_columns));
+    for (std::size_t c = 0; c < std::size(clip_columns); ++c)
+        csv += row(static_cast<int>(c) + 2, c);
+    const int last = static_cast<int>(std::size(clip_columns)) + 2;
+    csv += row(last, std::size(clip_columns));
+    write_file_bytes(file("clip.csv"), csv);
+    ASSERT_EQ(run(connect_line() + "--vyx connect,conn=" + my +
+                  "\nset session sql_mode='';\n--vyx load,dbs=MariaDB Unicode,tab=xc,"
+                  "filename={DIR}clip.csv,fileheader=y,errorfile={DIR}err.csv,"
+                  "reportfile={DIR}rep.csv,errcont=-1\n"),
+              0)
+        << log_text();
+    const std::string counts =
+        "Loaded OK=2. Dups rejected=0. Other error=" + std::to_string(std::size(clip_columns));
+    EXPECT_NE(log_text().find(counts), std::string::npos) << log_text() << bytes("rep.csv");
+    EXPECT_EQ(native_query(my, "select id, c0, c18 from xc order by id"),
+              "1|abc|b\n" + std::to_string(last) + "|abc|b\n");
+    EXPECT_EQ(lines_of(bytes("err.csv")).size(), std::size(clip_columns)) << bytes("err.csv");
+}
+
+INSTANTIATE_TEST_SUITE_P(engines, lenient_load_test, ::testing::Values("MyISAM", "Aria"),
+                         [](const auto& info) { return std::string(info.param); });
 
 // Dates, times and truth values of PostgreSQL and MariaDB copied into
 // SQLite, into the table TABCREATE makes and into one sqlite3 made with
