@@ -410,9 +410,9 @@ class lenient_load_test : public exact_number_test_base,
 
 // A script that makes its MariaDB session lenient, then loads a file whose
 // rows after the first each hold one value its column cannot take, into a
-// table that cannot roll back (MyISAM, Aria): there even a strict session
-// took such a row clipped where it came after the first of a multi-row
-// statement. Each is refused with its line in the error file,
+// table that cannot roll back (MyISAM, Aria), committed once at the end:
+// the rows went in batches, and there even a strict session took such a
+// row clipped where it came after the first of its batch. Each is refused with its line in the error file,
 // and the mariadb client finds the rows that fit, whole.
 TEST_P(lenient_load_test, a_row_that_would_be_clipped_is_an_error) {
     std::string ddl = "drop table if exists xc; create table xc (id int primary key",
@@ -439,7 +439,7 @@ TEST_P(lenient_load_test, a_row_that_would_be_clipped_is_an_error) {
     ASSERT_EQ(run(connect_line() + "--vyx connect,conn=" + my +
                   "\nset session sql_mode='';\n--vyx load,dbs=MariaDB Unicode,tab=xc,"
                   "filename={DIR}clip.csv,fileheader=y,errorfile={DIR}err.csv,"
-                  "reportfile={DIR}rep.csv,errcont=-1\n"),
+                  "reportfile={DIR}rep.csv,errcont=-1,commitrows=0\n"),
               0)
         << log_text();
     const std::string counts =
