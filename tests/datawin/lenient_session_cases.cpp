@@ -1,7 +1,8 @@
 // A MariaDB session whose sql_mode is lenient (no STRICT_* mode) stores a
 // value its column cannot take clipped, zeroed or set to the column's
 // limit, with only a warning. Grid edits (edit mode's UPDATE and INSERT)
-// and the row editor's INSERT and UPDATE refuse such a value with the
+// and the row editor's INSERT and UPDATE (run at once or from its Preview
+// SQL window) refuse such a value with the
 // server's own error: the user is told the row was not changed, the
 // mariadb client finds nothing written, and the session keeps its own mode.
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "core/options.h"
 #include "datawin/apply_changes.h"
 #include "datawin/grid_changes.h"
+#include "datawin/preview_sql_window.h"
 #include "datawin/row_columns.h"
 #include "datawin/row_stmts.h"
 #include "exec/do_sql.h"
@@ -155,6 +157,35 @@ TEST_P(lenient_session_edits, an_edit_mode_insert_is_refused) {
     expect_refused(told, "Error inserting row\r\n");
 }
 
+// A command that inserts many rows (a paste, Apply new rows) runs their
+// statements ahead in batches; each row is still refused.
+TEST_P(lenient_session_edits, rows_inserted_together_are_refused) {
+    std::vector<std::int32_t> rows;
+    for (int id : {5, 6}) {
+        rows.push_back(grid_->add_row());
+        grid_->set_cell(rows.back(), 1, std::to_string(id));
+        grid_->set_cell(rows.back(), 2, GetParam().typed);
+    }
+    const auto request = [&](std::size_t k) {
+        change_request r;
+        r.dbnum = 1;
+        r.sql = gen_insert(src(), rows[k]);
+        r.updtype = "insert";
+        r.key_is_db = true;
+        r.status = &status_;
+        return r;
+    };
+    changes_ahead ahead(2, request);
+    for (std::size_t k = 0; k < 2; ++k) {
+        change_request r = request(k);
+        r.ahead = ahead.before(k);
+        const std::size_t before = host_.messages().size();
+        EXPECT_FALSE(apply_changes(r)) << r.sql;
+        ASSERT_GT(host_.messages().size(), before);
+        expect_refused(host_.messages().back(), "Error inserting row\r\n");
+    }
+}
+
 TEST_P(lenient_session_edits, a_row_details_insert_is_refused) {
     std::vector<row_item> items = row_items(row_mode::insert_dup);
     ASSERT_EQ(items.size(), 2u);
@@ -181,6 +212,22 @@ TEST_P(lenient_session_edits, a_row_details_update_is_refused) {
     const row_run_result r = run_row_statement(1, st, row_mode::update, &status_, {});
     EXPECT_FALSE(r.ok) << st.sql;
     EXPECT_NE(r.msg.find(GetParam().error), std::string::npos) << r.msg;
+}
+
+TEST_P(lenient_session_edits, a_row_details_insert_run_from_its_preview_is_refused) {
+    std::vector<row_item> items = row_items(row_mode::insert_dup);
+    ASSERT_EQ(items.size(), 2u);
+    items[0].value = "4";
+    items[1].value = GetParam().typed;
+    row_statement st;
+    std::string err;
+    ASSERT_TRUE(build_row_insert(ctx_, items, st, err)) << err;
+    bool ran_ok = false;
+    preview_sql_window preview(1, "lx", st, [&ran_ok] { ran_ok = true; });
+    preview.menrun();
+    EXPECT_FALSE(ran_ok);
+    EXPECT_NE(preview.status_text().find(GetParam().error), std::string::npos)
+        << preview.status_text();
 }
 
 INSTANTIATE_TEST_SUITE_P(types, lenient_session_edits, ::testing::ValuesIn(clipped_values),
