@@ -364,6 +364,7 @@ class load_batcher : load_phase {
                         std::vector<row_exec>& done);
     void learn_dup_frame(const row_exec& e);
     std::string first_value(const std::string& sql, const std::vector<parm_value>& markers);
+    std::string target_value(const std::string& sql);
     bool without_triggers();
     bool target_undoes_failed_rows();
     std::size_t prepare_known_dups();

@@ -412,8 +412,8 @@ class lenient_load_test : public exact_number_test_base,
 // rows after the first each hold one value its column cannot take, into a
 // table that cannot roll back (MyISAM, Aria), committed once at the end:
 // the rows went in batches, and there even a strict session took such a
-// row clipped where it came after the first of its batch. Each is refused with its line in the error file,
-// and the mariadb client finds the rows that fit, whole.
+// row clipped where it came after the first of its batch. Each is refused with its line in the
+// error file, and the mariadb client finds the rows that fit, whole.
 TEST_P(lenient_load_test, a_row_that_would_be_clipped_is_an_error) {
     std::string ddl = "drop table if exists xc; create table xc (id int primary key",
                 heading = "id", good;

@@ -127,6 +127,15 @@ class lenient_session_edits : public data_window_db,
         set_default_ticks(s.items, mode, true);
         return s.items;
     }
+    // The row editor's INSERT of a row id with the typed value.
+    void build_insert(const std::string& id, row_statement& st) {
+        std::vector<row_item> items = row_items(row_mode::insert_dup);
+        ASSERT_EQ(items.size(), 2u);
+        items[0].value = id;
+        items[1].value = GetParam().typed;
+        std::string err;
+        ASSERT_TRUE(build_row_insert(ctx_, items, st, err)) << err;
+    }
     void expect_refused(const std::string& told, const std::string& head) {
         EXPECT_EQ(told.rfind(head, 0), 0u) << told;
         EXPECT_NE(told.find(GetParam().error), std::string::npos) << told;
@@ -187,13 +196,8 @@ TEST_P(lenient_session_edits, rows_inserted_together_are_refused) {
 }
 
 TEST_P(lenient_session_edits, a_row_details_insert_is_refused) {
-    std::vector<row_item> items = row_items(row_mode::insert_dup);
-    ASSERT_EQ(items.size(), 2u);
-    items[0].value = "3";
-    items[1].value = GetParam().typed;
     row_statement st;
-    std::string err;
-    ASSERT_TRUE(build_row_insert(ctx_, items, st, err)) << err;
+    ASSERT_NO_FATAL_FAILURE(build_insert("3", st));
     const row_run_result r = run_row_statement(1, st, row_mode::insert_dup, &status_, {});
     EXPECT_FALSE(r.ok) << st.sql;
     EXPECT_NE(r.msg.find(GetParam().error), std::string::npos) << r.msg;
@@ -215,13 +219,8 @@ TEST_P(lenient_session_edits, a_row_details_update_is_refused) {
 }
 
 TEST_P(lenient_session_edits, a_row_details_insert_run_from_its_preview_is_refused) {
-    std::vector<row_item> items = row_items(row_mode::insert_dup);
-    ASSERT_EQ(items.size(), 2u);
-    items[0].value = "4";
-    items[1].value = GetParam().typed;
     row_statement st;
-    std::string err;
-    ASSERT_TRUE(build_row_insert(ctx_, items, st, err)) << err;
+    ASSERT_NO_FATAL_FAILURE(build_insert("4", st));
     bool ran_ok = false;
     preview_sql_window preview(1, "lx", st, [&ran_ok] { ran_ok = true; });
     preview.menrun();
