@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "acceptance/acceptance_fixture.h"
+#include "support/clipped_values.h"
 #include "support/native_client.h"
 
 namespace vyx::test {
@@ -374,37 +375,6 @@ TEST_F(exact_number_test_base, a_lenient_mariadb_session_stores_no_clipped_value
     EXPECT_EQ(mode[1], "\"mode=\"");
 }
 
-// A column of each type MariaDB lists, the value a row of the file holds
-// for it, and a value the column cannot take.
-struct clip_column {
-    const char* type;
-    const char* fits;
-    const char* clipped;
-};
-
-const clip_column clip_columns[] = {
-    {"varchar(3)", "abc", "abcdef"},
-    {"char(3)", "abc", "abcd"},
-    {"tinyint", "-128", "128"},
-    {"tinyint unsigned", "255", "-1"},
-    {"smallint", "32767", "-32769"},
-    {"smallint unsigned", "65535", "65536"},
-    {"mediumint", "8388607", "8388608"},
-    {"mediumint unsigned", "16777215", "16777216"},
-    {"int", "-2147483648", "2147483648"},
-    {"int unsigned", "4294967295", "4294967296"},
-    {"bigint", "9223372036854775807", "9223372036854775808"},
-    {"bigint unsigned", "18446744073709551615", "-1"},
-    {"decimal(5,2)", "999.99", "1000"},
-    {"float", "1.5", "1e39"},
-    {"date", "2024-02-29", "2024-02-30"},
-    {"datetime", "2024-02-29 10:00:00", "2024-02-30 10:00:00"},
-    {"time", "838:59:59", "900:00:00"},
-    {"year", "2024", "3000"},
-    {"enum('a','b')", "b", "c"},
-    {"set('a','b')", "a", "c"},
-};
-
 class lenient_load_test : public exact_number_test_base,
                           public ::testing::WithParamInterface<const char*> {};
 
@@ -412,13 +382,14 @@ class lenient_load_test : public exact_number_test_base,
 // rows after the first each hold one value its column cannot take, into a
 // table that cannot roll back (MyISAM, Aria), committed once at the end:
 // the rows went in batches, and there even a strict session took such a
-// row clipped where it came after the first of its batch. Each is refused with its line in the
-// error file, and the mariadb client finds the rows that fit, whole.
+// row clipped where it came after the first of its batch. Each is refused
+// with its line in the error file, and the mariadb client finds the rows
+// that fit, whole.
 TEST_P(lenient_load_test, a_row_that_would_be_clipped_is_an_error) {
     std::string ddl = "drop table if exists xc; create table xc (id int primary key",
-                heading = "id", good;
-    for (std::size_t c = 0; c < std::size(clip_columns); ++c) {
-        ddl += ", c" + std::to_string(c) + " " + clip_columns[c].type;
+                heading = "id";
+    for (std::size_t c = 0; c < clipped_values.size(); ++c) {
+        ddl += ", c" + std::to_string(c) + " " + clipped_values[c].type;
         heading += ",c" + std::to_string(c);
     }
     ddl += std::string(") engine=") + GetParam();
@@ -426,15 +397,15 @@ TEST_P(lenient_load_test, a_row_that_would_be_clipped_is_an_error) {
     std::string csv = heading + "\r\n";
     const auto row = [&](int id, std::size_t bad) {
         std::string line = std::to_string(id);
-        for (std::size_t c = 0; c < std::size(clip_columns); ++c)
-            line += std::string(",") + (c == bad ? clip_columns[c].clipped : clip_columns[c].fits);
+        for (std::size_t c = 0; c < clipped_values.size(); ++c)
+            line +=
+                std::string(",") + (c == bad ? clipped_values[c].clipped : clipped_values[c].fits);
         return line + "\r\n";
     };
-    csv += row(1, std::size(clip_columns));
-    for (std::size_t c = 0; c < std::size(clip_columns); ++c)
-        csv += row(static_cast<int>(c) + 2, c);
-    const int last = static_cast<int>(std::size(clip_columns)) + 2;
-    csv += row(last, std::size(clip_columns));
+    csv += row(1, clipped_values.size());
+    for (std::size_t c = 0; c < clipped_values.size(); ++c) csv += row(static_cast<int>(c) + 2, c);
+    const int last = static_cast<int>(clipped_values.size()) + 2;
+    csv += row(last, clipped_values.size());
     write_file_bytes(file("clip.csv"), csv);
     ASSERT_EQ(run(connect_line() + "--vyx connect,conn=" + my +
                   "\nset session sql_mode='';\n--vyx load,dbs=MariaDB Unicode,tab=xc,"
@@ -443,11 +414,11 @@ TEST_P(lenient_load_test, a_row_that_would_be_clipped_is_an_error) {
               0)
         << log_text();
     const std::string counts =
-        "Loaded OK=2. Dups rejected=0. Other error=" + std::to_string(std::size(clip_columns));
+        "Loaded OK=2. Dups rejected=0. Other error=" + std::to_string(clipped_values.size());
     EXPECT_NE(log_text().find(counts), std::string::npos) << log_text() << bytes("rep.csv");
     EXPECT_EQ(native_query(my, "select id, c0, c18 from xc order by id"),
               "1|abc|b\n" + std::to_string(last) + "|abc|b\n");
-    EXPECT_EQ(lines_of(bytes("err.csv")).size(), std::size(clip_columns)) << bytes("err.csv");
+    EXPECT_EQ(lines_of(bytes("err.csv")).size(), clipped_values.size()) << bytes("err.csv");
 }
 
 INSTANTIATE_TEST_SUITE_P(engines, lenient_load_test, ::testing::Values("MyISAM", "Aria"),

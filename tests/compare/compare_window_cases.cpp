@@ -30,6 +30,7 @@
 #include "platform/qt_text.h"
 #include "stmttools/run_loop.h"
 #include "stmttools/run_window.h"
+#include "support/clipped_values.h"
 #include "support/cut_texts.h"
 #include "support/native_client.h"
 #include "window_kit/forms.h"
@@ -334,41 +335,6 @@ TEST_F(compare_windows, a_table_of_another_database_shows_its_own_key) {
 // a MariaDB session whose sql_mode is lenient, each statement that would
 // store a value clipped fails with the server's error, and the mariadb
 // client finds side 2 as it was. The session keeps its own mode after.
-struct narrower_column {
-    const char* name;
-    const char* wide;    // side 1's column
-    const char* value;   // side 1's value, as SQL
-    const char* narrow;  // side 2's column
-    const char* error;   // what the server says of it
-};
-
-const narrower_column narrower_columns[] = {
-    {"varchar", "varchar(10)", "'abcdef'", "varchar(3)", "Data too long for column 'c'"},
-    {"char", "varchar(10)", "'abcd'", "char(3)", "Data too long for column 'c'"},
-    {"tinyint", "int", "128", "tinyint", "Out of range value for column 'c'"},
-    {"tinyint_unsigned", "int", "-1", "tinyint unsigned", "Out of range value for column 'c'"},
-    {"smallint", "int", "-32769", "smallint", "Out of range value for column 'c'"},
-    {"smallint_unsigned", "int", "65536", "smallint unsigned", "Out of range value for column 'c'"},
-    {"mediumint", "int", "8388608", "mediumint", "Out of range value for column 'c'"},
-    {"mediumint_unsigned", "int", "16777216", "mediumint unsigned",
-     "Out of range value for column 'c'"},
-    {"int", "bigint", "2147483648", "int", "Out of range value for column 'c'"},
-    {"int_unsigned", "bigint", "4294967296", "int unsigned", "Out of range value for column 'c'"},
-    {"bigint", "decimal(20,0)", "9223372036854775808", "bigint",
-     "Out of range value for column 'c'"},
-    {"bigint_unsigned", "bigint", "-1", "bigint unsigned", "Out of range value for column 'c'"},
-    {"decimal", "decimal(10,2)", "1000", "decimal(5,2)", "Out of range value for column 'c'"},
-    {"float", "double", "1e39", "float", "Out of range value for column 'c'"},
-    {"date", "varchar(20)", "'2024-02-30'", "date", "Incorrect date value"},
-    {"datetime", "varchar(20)", "'2024-02-30 10:00:00'", "datetime", "Incorrect datetime value"},
-    {"time", "varchar(20)", "'900:00:00'", "time", "Incorrect time value"},
-    {"year", "int", "3000", "year", "Out of range value for column 'c'"},
-    {"enum", "varchar(5)", "'c'", "enum('a','b')", "Data truncated for column 'c'"},
-    {"set", "varchar(5)", "'c'", "set('a','b')", "Data truncated for column 'c'"},
-    {"bit", "bit(8)", "8", "bit(3)", "Data too long for column 'c'"},
-    {"binary", "varbinary(10)", "'abcd'", "binary(3)", "Data too long for column 'c'"},
-};
-
 TEST_F(compare_windows, a_resync_script_on_a_lenient_session_stores_no_clipped_value) {
     if (!db.mariadb) GTEST_SKIP() << "a lenient sql_mode is MariaDB's";
     struct drop_tables {
@@ -383,19 +349,13 @@ TEST_F(compare_windows, a_resync_script_on_a_lenient_session_stores_no_clipped_v
     const std::string spec = dir_.file("spec.txt"), script = dir_.file("resync.sql");
     write_file_bytes(spec, "--vyx datacomp,tab1=rz,dbs1=" + db.dbs1 + ",pk1=(id),tab2=rz,dbs2=" +
                                db.dbs2 + ",pk2=(id),genscript=2,genfile=" + script + "\r\n");
-    for (const narrower_column& c : narrower_columns) {
+    for (const clipped_value& c : clipped_values) {
         SCOPED_TRACE(c.name);
+        const std::string table =
+            "drop table if exists rz; create table rz (id int primary key, c ";
         native_query(db.conn_strs[0],
-                     "drop table if exists rz; create table rz (id int primary "
-                     "key, c " +
-                         std::string(c.wide) +
-                         "); insert into rz "
-                         "values (1, " +
-                         c.value + ")");
-        native_query(db.conn_strs[1],
-                     "drop table if exists rz; create table rz (id int primary "
-                     "key, c " +
-                         std::string(c.narrow) + ")");
+                     table + c.wider + "); insert into rz values (1, " + c.clipped_literal() + ")");
+        native_query(db.conn_strs[1], table + c.type + ")");
         data_compare_window* w = show_data_compare_window();
         ASSERT_EQ(w->open_spec(spec), "");
         QTest::mouseClick(w->comcompare, Qt::LeftButton);

@@ -21,46 +21,12 @@
 #include "datawin/row_stmts.h"
 #include "exec/do_sql.h"
 #include "odbc/result_buffers.h"
+#include "support/clipped_values.h"
 #include "support/native_client.h"
 #include "window_fixture.h"
 
 namespace vyx::test {
 namespace {
-
-// A column type and a value typed into it that the column cannot hold, with
-// what the server's error says of it.
-struct clipped_value {
-    const char* name;
-    const char* type;
-    const char* typed;
-    const char* error;
-    friend void PrintTo(const clipped_value& c, std::ostream* os) { *os << c.name; }
-};
-
-const std::vector<clipped_value> clipped_values = {
-    {"varchar", "varchar(3)", "abcdef", "Data too long for column 'c'"},
-    {"char", "char(3)", "abcd", "Data too long for column 'c'"},
-    {"tinyint", "tinyint", "128", "Out of range value for column 'c'"},
-    {"tinyint_unsigned", "tinyint unsigned", "-1", "Out of range value for column 'c'"},
-    {"smallint", "smallint", "-32769", "Out of range value for column 'c'"},
-    {"smallint_unsigned", "smallint unsigned", "65536", "Out of range value for column 'c'"},
-    {"mediumint", "mediumint", "8388608", "Out of range value for column 'c'"},
-    {"mediumint_unsigned", "mediumint unsigned", "16777216", "Out of range value for column 'c'"},
-    {"int", "int", "2147483648", "Out of range value for column 'c'"},
-    {"int_unsigned", "int unsigned", "4294967296", "Out of range value for column 'c'"},
-    {"bigint", "bigint", "9223372036854775808", "Out of range value for column 'c'"},
-    {"bigint_unsigned", "bigint unsigned", "-1", "Out of range value for column 'c'"},
-    {"decimal", "decimal(5,2)", "1000", "Out of range value for column 'c'"},
-    {"float", "float", "1e39", "Out of range value for column 'c'"},
-    {"date", "date", "2024-02-30", "Incorrect date value: '2024-02-30' for column"},
-    {"datetime", "datetime", "2024-02-30 10:00:00", "Incorrect datetime value"},
-    {"time", "time", "900:00:00", "Incorrect time value: '900:00:00' for column"},
-    {"year", "year", "3000", "Out of range value for column 'c'"},
-    {"enum", "enum('a','b')", "c", "Data truncated for column 'c'"},
-    {"set", "set('a','b')", "c", "Data truncated for column 'c'"},
-    {"bit", "bit(3)", "8", "Data too long for column 'c'"},
-    {"binary", "binary(3)", "abcd", "Data too long for column 'c'"},
-};
 
 class lenient_session_edits : public data_window_db,
                               public ::testing::WithParamInterface<clipped_value> {
@@ -132,7 +98,7 @@ class lenient_session_edits : public data_window_db,
         std::vector<row_item> items = row_items(row_mode::insert_dup);
         ASSERT_EQ(items.size(), 2u);
         items[0].value = id;
-        items[1].value = GetParam().typed;
+        items[1].value = GetParam().clipped;
         std::string err;
         ASSERT_TRUE(build_row_insert(ctx_, items, st, err)) << err;
     }
@@ -149,7 +115,7 @@ class lenient_session_edits : public data_window_db,
 
 TEST_P(lenient_session_edits, an_edit_mode_update_is_refused) {
     const std::string where = gen_where(src(), 1);
-    grid_->set_cell(1, 2, GetParam().typed);
+    grid_->set_cell(1, 2, GetParam().clipped);
     grid_->set_cell_null(1, 2, false);
     std::string count, told;
     host_.answers.push_back(msg_answer::ok);  // correct the data
@@ -160,7 +126,7 @@ TEST_P(lenient_session_edits, an_edit_mode_update_is_refused) {
 TEST_P(lenient_session_edits, an_edit_mode_insert_is_refused) {
     const std::int32_t r = grid_->add_row();
     grid_->set_cell(r, 1, "2");
-    grid_->set_cell(r, 2, GetParam().typed);
+    grid_->set_cell(r, 2, GetParam().clipped);
     std::string told;
     EXPECT_FALSE(apply(gen_insert(src(), r), "insert", "", told));
     expect_refused(told, "Error inserting row\r\n");
@@ -173,7 +139,7 @@ TEST_P(lenient_session_edits, rows_inserted_together_are_refused) {
     for (int id : {5, 6}) {
         rows.push_back(grid_->add_row());
         grid_->set_cell(rows.back(), 1, std::to_string(id));
-        grid_->set_cell(rows.back(), 2, GetParam().typed);
+        grid_->set_cell(rows.back(), 2, GetParam().clipped);
     }
     const auto request = [&](std::size_t k) {
         change_request r;
@@ -208,7 +174,7 @@ TEST_P(lenient_session_edits, a_row_details_update_is_refused) {
     ASSERT_EQ(items.size(), 2u);
     items[0].tick = true;
     items[1].tick = false;
-    items[1].value = GetParam().typed;
+    items[1].value = GetParam().clipped;
     items[1].upd = true;
     row_statement st;
     std::string err;
