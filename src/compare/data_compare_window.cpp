@@ -849,6 +849,7 @@ void data_compare_window::run_script() {
     open.from = run_window_open::source::file;
     open.script_file = script_file;
     open.dbnum = script_dbnum;
+    open.strict_values = true;
     run_window* w = run_window::instance(true);
     if (!w || !w->loadgrid(open)) return;
     // The Run window comes to the front with the script's statements; the

@@ -1,6 +1,7 @@
 #include "datawin/apply_changes.h"
 
 #include <cstdlib>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "exec/exec_state.h"
 #include "exec/query_runners.h"
 #include "odbc/prepare.h"
+#include "odbc/strict_session.h"
 #include "odbc/transactions.h"
 
 namespace vyx {
@@ -102,7 +104,13 @@ bool run_change(const change_request& r, const std::string& stem, const std::str
     if (debug_on) write_debug("dbadata", "---------->", stem + "ing row");
     cur_hist_entry.run_from = "Inline Edit";
     sql_call c = change_call(r);
-    do_sql(c);
+    {
+        // A value the column cannot take is refused with the server's error,
+        // not stored clipped (MariaDB); a delete stores none.
+        std::optional<strict_session> strict;
+        if (kind != 'd') strict.emplace(r.dbnum);
+        do_sql(c);
+    }
     const std::int32_t count =
         c.ok ? rows_reached(r.dbnum, kind == 'u', c.rows_affected, r.count_sql, r.status, r.abort)
              : c.rows_affected;
@@ -195,8 +203,13 @@ executions_ahead* changes_ahead::before(std::size_t i) {
         }
         sqls.push_back(r.sql);
     }
-    // One change alone gains nothing from running ahead.
-    if (sqls.size() > 1) made_->run(dbnum, sqls, limit, ui);
+    // One change alone gains nothing from running ahead. The session stays
+    // strict for the rest of the command, so the changes each row then
+    // takes run as their batch ran.
+    if (sqls.size() > 1) {
+        if (!strict_) strict_ = std::make_unique<strict_session>(dbnum);
+        made_->run(dbnum, sqls, limit, ui);
+    }
     return made_.get();
 }
 

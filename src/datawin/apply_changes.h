@@ -4,7 +4,10 @@
 // one row when the key is not the database's own, runs the statement as an
 // "Inline Edit", and tells the user the outcome. Nothing is committed or
 // rolled back here, except that a change on a key the database does not
-// guarantee is undone when it touched more than one row.
+// guarantee is undone when it touched more than one row. An UPDATE or
+// INSERT runs in a strict MariaDB session (strict_session): a value its
+// column cannot take fails the change with the server's error, where a
+// lenient session would store it clipped.
 //
 // UI thread only.
 #include <cstddef>
@@ -20,6 +23,7 @@ namespace vyx {
 
 class statement_spare;
 class executions_ahead;
+class strict_session;
 
 struct change_request {
     int dbnum = 0;
@@ -72,6 +76,9 @@ class changes_ahead {
     std::size_t items_;
     std::function<change_request(std::size_t)> request_;
     std::unique_ptr<executions_ahead> made_;
+    // MariaDB's session strict from the first batch run ahead to the end of
+    // the command (apply_changes makes each change strict on its own).
+    std::unique_ptr<strict_session> strict_;
 };
 
 // The rows a keyed UPDATE reached, from the count the driver gave. MariaDB

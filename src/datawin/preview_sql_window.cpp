@@ -21,6 +21,7 @@
 #include "exec/do_sql.h"
 #include "exec/parm_lists.h"
 #include "exec/query_files.h"
+#include "odbc/strict_session.h"
 #include "odbc/transactions.h"
 #include "platform/qt_text.h"
 #include "window_kit/forms.h"
@@ -110,6 +111,9 @@ void preview_sql_window::menrun() {
         std::string outcome;
         // The presets of the file lines go to the statement after them.
         statement_parm_values values;
+        // The row editor's change, as run_row_statement runs it: a value the
+        // column cannot take is refused, not stored clipped (MariaDB).
+        strict_session strict(dbnum_);
         for (const std::string& stmt : preview_statements(crlf_text)) {
             if (preset_file_line(stmt, values)) continue;
             sql_call c = new_sql_call(dbnum_, stmt, "N", max_rows, fetch_rows);

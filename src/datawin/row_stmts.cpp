@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 
 #include "core/conn_table.h"
 #include "core/dirs.h"
@@ -33,6 +34,7 @@
 #include "exec/query_runners.h"
 #include "odbc/exact_values.h"
 #include "odbc/parameters.h"
+#include "odbc/strict_session.h"
 #include "odbc/value_text.h"
 #include "sqltext/ident_quote.h"
 #include "sqltext/sql_literals.h"
@@ -437,7 +439,13 @@ row_run_result run_row_statement(int dbnum, const row_statement& stmt, row_mode 
     c.abort = abort;
     c.write_history = true;
     c.parm_values = &values;
-    do_sql(c);
+    {
+        // A value the column cannot take is refused with the server's error,
+        // not stored clipped (MariaDB); a delete stores none.
+        std::optional<strict_session> strict;
+        if (mode != row_mode::del) strict.emplace(dbnum);
+        do_sql(c);
+    }
     if (!c.ok) {
         row_run_result r;
         r.msg = c.msg;

@@ -125,7 +125,9 @@ std::string value_warning(const row_item& item, const std::string& text, bool sh
 // Runs a built statement (its file values sent as files) in the history
 // as "Row Update"; UPDATE and DELETE must change exactly one row: none
 // gives a warning, more than one is undone (when it could be) and warned
-// of. ok: the statement ran and changed what it should; msg: the outcome.
+// of. An INSERT or UPDATE runs in a strict MariaDB session: a value its
+// column cannot take fails it with the server's error, nothing stored. ok:
+// the statement ran and changed what it should; msg: the outcome.
 struct row_run_result {
     bool ok = false;
     std::string msg;

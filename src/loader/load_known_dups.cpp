@@ -146,22 +146,47 @@ std::string load_batcher::first_value(const std::string& sql,
     return value;
 }
 
-// The target table has no trigger: a row INSERT IGNORE skips keeps what a
-// BEFORE INSERT trigger did, where the failed INSERT of the row alone
-// undoes it. False too when it cannot be told.
-bool load_batcher::without_triggers() {
+// The first value of sql about the target table, whose markers are its
+// database ("" for the session's) and its name; throws as first_value.
+std::string load_batcher::target_value(const std::string& sql) {
     const table_name_parts t = resolve_typed_table(x_.target_, o_.tab);
     std::vector<parm_value> markers(3);
     markers[1].text = t.catalog;
     markers[2].text = t.name;
+    return first_value(sql, markers);
+}
+
+// The target table has no trigger: a row INSERT IGNORE skips keeps what a
+// BEFORE INSERT trigger did, where the failed INSERT of the row alone
+// undoes it. False too when it cannot be told.
+bool load_batcher::without_triggers() {
     try {
-        return first_value(
+        return target_value(
                    "select count(*) from information_schema.triggers where "
                    "event_object_schema = coalesce(nullif(?, ''), database()) and "
-                   "event_object_table = ?",
-                   markers) == "0";
+                   "event_object_table = ?") == "0";
     } catch (const std::exception&) {
         return false;
+    }
+}
+
+// The target table undoes what a failed statement had stored: false for a
+// MariaDB table whose engine has no transactions (MyISAM, Aria, MEMORY).
+// There even a strict session (strict_session) stores a bad row after the
+// first of a multi-row INSERT or an array clipped, with only a warning, and
+// a statement that fails keeps the rows before the one it failed at: its
+// rows go one a statement, each refused whole or stored whole. True on the
+// other DBMSs, and where the server cannot tell (a view, a temporary table).
+bool load_batcher::target_undoes_failed_rows() {
+    if (dbms_of(x_.target_) != "Y") return true;
+    try {
+        return target_value(
+                   "select e.transactions from information_schema.tables t join "
+                   "information_schema.engines e on e.engine = t.engine where "
+                   "t.table_schema = coalesce(nullif(?, ''), database()) and "
+                   "t.table_name = ?") != "NO";
+    } catch (const std::exception&) {
+        return true;
     }
 }
 

@@ -600,7 +600,8 @@ void load_batcher::prepare_statements() {
         int rows = load_batch_rows > 0 ? load_batch_rows : any_rows ? load_array_batch_rows : 1000;
         if (!any_rows) rows = std::min(rows, static_cast<int>(multi_row_most_));
         if (o_.commitrows > 1) rows = std::min(rows, o_.commitrows);
-        if (o_.mode == 0 && o_.commitrows != 1 && rows > 1) set_batch_size(rows);
+        if (o_.mode == 0 && o_.commitrows != 1 && rows > 1 && target_undoes_failed_rows())
+            set_batch_size(rows);
         row_arrays_ = batch_size_ > 1 && arrays;
     } catch (const std::exception& e) {
         if (x_.stopped_while_sending(e.what())) return;

@@ -54,13 +54,13 @@
 #include "loader/load_source.h"
 #include "loader/load_text.h"
 #include "loader/load_value_forms.h"
-#include "loader/strict_session.h"
 #include "odbc/diag.h"
 #include "odbc/fetch.h"
 #include "odbc/parameters.h"
 #include "odbc/prepare.h"
 #include "odbc/session_zone.h"
 #include "odbc/statement.h"
+#include "odbc/strict_session.h"
 
 namespace vyx::load_engine {
 
@@ -364,7 +364,9 @@ class load_batcher : load_phase {
                         std::vector<row_exec>& done);
     void learn_dup_frame(const row_exec& e);
     std::string first_value(const std::string& sql, const std::vector<parm_value>& markers);
+    std::string target_value(const std::string& sql);
     bool without_triggers();
+    bool target_undoes_failed_rows();
     std::size_t prepare_known_dups();
     // Whether the outcomes of the rows that ran alone after a batch would
     // reach a stop rule (a row that did not run might).

@@ -1,5 +1,6 @@
 #include "stmttools/run_loop.h"
 
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -13,6 +14,7 @@
 #include "core/text_basics.h"
 #include "core/text_helpers.h"
 #include "exec/do_sql.h"
+#include "odbc/strict_session.h"
 #include "output/export_done.h"
 #include "output/export_options.h"
 #include "sqlwin/err_codes.h"
@@ -246,6 +248,8 @@ bool run_rows(run_script& s, run_view& view, status_text* status, const abort_bu
     s.gathering = false;
     std::string suffix;
     try {
+        std::optional<strict_session> strict;
+        if (s.strict_values) strict.emplace(s.dbnum);
         if (run_loop(s, user_script_options(), view, status, abort, suffix)) {
             if (status)
                 status->set_text("Completed processing " + std::to_string(s.stmts_done) +

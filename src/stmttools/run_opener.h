@@ -41,6 +41,10 @@ struct run_window_open {
     // Statements run without prepare (the admin table and object windows).
     bool exec_direct = false;
     bool from_object_window = false;
+    // Statements the program wrote (a data compare's resync script): on
+    // MariaDB they run in a strict session, so a value a column cannot
+    // take fails its statement where a lenient session would clip it.
+    bool strict_values = false;
 
     // Where loading shows progress (the opening SQL window's status bar and
     // Abort button); empty: the Run window's own.

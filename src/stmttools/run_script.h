@@ -57,6 +57,7 @@ struct run_script {
     bool syntaxonly = false;
     bool exec_direct = false;  // admin statements run without prepare
     bool from_object_window = false;
+    bool strict_values = false;  // the program's own statements (run_window_open)
     std::string script_file;
     int script_start_line = 0;
     bool script_from_file = false;

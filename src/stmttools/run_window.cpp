@@ -329,6 +329,7 @@ bool run_window::loadgrid(const run_window_open& open, sql_window* owner_sql_win
     s.syntaxonly = open.syntax_only;
     s.exec_direct = open.exec_direct;
     s.from_object_window = open.from_object_window;
+    s.strict_values = open.strict_values;
     s.script_from_file = open.from == run_window_open::source::file;
     txtsql->clear();
     lblmode->clear();

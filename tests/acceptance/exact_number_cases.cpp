@@ -16,12 +16,14 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "acceptance/acceptance_fixture.h"
+#include "support/clipped_values.h"
 #include "support/native_client.h"
 
 namespace vyx::test {
@@ -372,6 +374,55 @@ TEST_F(exact_number_test_base, a_lenient_mariadb_session_stores_no_clipped_value
     ASSERT_EQ(mode.size(), 2u) << bytes("mode.csv");
     EXPECT_EQ(mode[1], "\"mode=\"");
 }
+
+class lenient_load_test : public exact_number_test_base,
+                          public ::testing::WithParamInterface<const char*> {};
+
+// A script that makes its MariaDB session lenient, then loads a file whose
+// rows after the first each hold one value its column cannot take, into a
+// table that cannot roll back (MyISAM, Aria), committed once at the end:
+// the rows went in batches, and there even a strict session took such a
+// row clipped where it came after the first of its batch. Each is refused
+// with its line in the error file, and the mariadb client finds the rows
+// that fit, whole.
+TEST_P(lenient_load_test, a_row_that_would_be_clipped_is_an_error) {
+    std::string ddl = "drop table if exists xc; create table xc (id int primary key",
+                heading = "id";
+    for (std::size_t c = 0; c < clipped_values.size(); ++c) {
+        ddl += ", c" + std::to_string(c) + " " + clipped_values[c].type;
+        heading += ",c" + std::to_string(c);
+    }
+    ddl += std::string(") engine=") + GetParam();
+    native_query(my, ddl);
+    std::string csv = heading + "\r\n";
+    const auto row = [&](int id, std::size_t bad) {
+        std::string line = std::to_string(id);
+        for (std::size_t c = 0; c < clipped_values.size(); ++c)
+            line +=
+                std::string(",") + (c == bad ? clipped_values[c].clipped : clipped_values[c].fits);
+        return line + "\r\n";
+    };
+    csv += row(1, clipped_values.size());
+    for (std::size_t c = 0; c < clipped_values.size(); ++c) csv += row(static_cast<int>(c) + 2, c);
+    const int last = static_cast<int>(clipped_values.size()) + 2;
+    csv += row(last, clipped_values.size());
+    write_file_bytes(file("clip.csv"), csv);
+    ASSERT_EQ(run(connect_line() + "--vyx connect,conn=" + my +
+                  "\nset session sql_mode='';\n--vyx load,dbs=MariaDB Unicode,tab=xc,"
+                  "filename={DIR}clip.csv,fileheader=y,errorfile={DIR}err.csv,"
+                  "reportfile={DIR}rep.csv,errcont=-1,commitrows=0\n"),
+              0)
+        << log_text();
+    const std::string counts =
+        "Loaded OK=2. Dups rejected=0. Other error=" + std::to_string(clipped_values.size());
+    EXPECT_NE(log_text().find(counts), std::string::npos) << log_text() << bytes("rep.csv");
+    EXPECT_EQ(native_query(my, "select id, c0, c18 from xc order by id"),
+              "1|abc|b\n" + std::to_string(last) + "|abc|b\n");
+    EXPECT_EQ(lines_of(bytes("err.csv")).size(), clipped_values.size()) << bytes("err.csv");
+}
+
+INSTANTIATE_TEST_SUITE_P(engines, lenient_load_test, ::testing::Values("MyISAM", "Aria"),
+                         [](const auto& info) { return std::string(info.param); });
 
 // Dates, times and truth values of PostgreSQL and MariaDB copied into
 // SQLite, into the table TABCREATE makes and into one sqlite3 made with

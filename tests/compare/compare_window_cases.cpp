@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -21,12 +22,18 @@
 #include "compare/schema_compare_window.h"
 #include "compare_fixture.h"
 #include "core/host.h"
+#include "exec/query_runners.h"
 #include "explorer/explorer_window.h"
+#include "odbc/prepare.h"
 #include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
+#include "stmttools/run_loop.h"
+#include "stmttools/run_window.h"
+#include "support/clipped_values.h"
 #include "support/cut_texts.h"
 #include "support/native_client.h"
+#include "window_kit/forms.h"
 #include "window_kit/window_utils.h"
 
 namespace vyx::test {
@@ -321,6 +328,59 @@ TEST_F(compare_windows, a_table_of_another_database_shows_its_own_key) {
     EXPECT_EQ(key_of("`" + other + "`.dk"), "b,a");
     EXPECT_EQ(key_of("`" + other + "`.`dk`"), "b,a");
     delete w;
+}
+
+// A resync script makes side 2 like side 1 where side 2's column is
+// narrower than side 1's: run by Run Script from the Data Compare window on
+// a MariaDB session whose sql_mode is lenient, each statement that would
+// store a value clipped fails with the server's error, and the mariadb
+// client finds side 2 as it was. The session keeps its own mode after.
+TEST_F(compare_windows, a_resync_script_on_a_lenient_session_stores_no_clipped_value) {
+    if (!db.mariadb) GTEST_SKIP() << "a lenient sql_mode is MariaDB's";
+    struct drop_tables {
+        const std::vector<std::string>& conn_strs;
+        ~drop_tables() {
+            for (const std::string& cs : conn_strs) native_query(cs, "drop table if exists rz");
+        }
+    } dropped{db.conn_strs};
+    test_host host;
+    scoped_host installed(host);
+    ASSERT_EQ(execute_direct(dbnum2, "set session sql_mode = ''", false, false, false), "");
+    const std::string spec = dir_.file("spec.txt"), script = dir_.file("resync.sql");
+    write_file_bytes(spec, "--vyx datacomp,tab1=rz,dbs1=" + db.dbs1 + ",pk1=(id),tab2=rz,dbs2=" +
+                               db.dbs2 + ",pk2=(id),genscript=2,genfile=" + script + "\r\n");
+    for (const clipped_value& c : clipped_values) {
+        SCOPED_TRACE(c.name);
+        const std::string table =
+            "drop table if exists rz; create table rz (id int primary key, c ";
+        native_query(db.conn_strs[0],
+                     table + c.wider + "); insert into rz values (1, " + c.clipped_literal() + ")");
+        native_query(db.conn_strs[1], table + c.type + ")");
+        data_compare_window* w = show_data_compare_window();
+        ASSERT_EQ(w->open_spec(spec), "");
+        QTest::mouseClick(w->comcompare, Qt::LeftButton);
+        ASSERT_TRUE(w->comrun->isEnabled()) << from_q(w->statmsg->text());
+        QTest::mouseClick(w->comrun, Qt::LeftButton);
+        QPointer<run_window> run = run_window::instance(false);
+        ASSERT_FALSE(run.isNull());
+        QTest::mouseClick(run->comrun, Qt::LeftButton);
+        const std::vector<std::string> outcomes = run_outcomes(run->script());
+        // The script's heading (the session's time zone), then the insert.
+        ASSERT_EQ(outcomes.size(), 2u) << read_file_bytes(script);
+        EXPECT_EQ(outcomes[0], "OK");
+        EXPECT_NE(outcomes[1].find(c.error), std::string::npos) << outcomes[1];
+        EXPECT_EQ(native_query(db.conn_strs[1], "select count(*) from rz"), "0\n");
+        form_unloaded(run);
+        delete run;
+        delete w;
+    }
+    std::int32_t rows = 0;
+    int cols = 0;
+    bool ok = false;
+    const std::string mode = disp_colinfo_string(dbnum2, "select concat('mode=', @@sql_mode)",
+                                                 nullptr, {}, rows, cols, ok, false);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(mode.substr(0, mode.find('\x01')), "mode=");
 }
 
 }  // namespace
