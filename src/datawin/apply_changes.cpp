@@ -10,6 +10,7 @@
 #include "core/host.h"
 #include "core/option_groups.h"
 #include "core/options.h"
+#include "core/plural_text.h"
 #include "core/state.h"
 #include "exec/do_sql.h"
 #include "exec/exec_state.h"
@@ -169,7 +170,18 @@ bool run_change(const change_request& r, const std::string& stem, const std::str
 changes_ahead::changes_ahead(std::size_t items, std::function<change_request(std::size_t)> request)
     : items_(items), request_(std::move(request)), made_(std::make_unique<executions_ahead>()) {}
 
-changes_ahead::~changes_ahead() = default;
+changes_ahead::~changes_ahead() {
+    const std::size_t left = made_->untaken();
+    if (left == 0) return;
+    try {
+        msgbox(plural_text("change", static_cast<std::int64_t>(left)) +
+                   " ran ahead but the command did not go on to them: the database holds them, "
+                   "the grid does not show them. Refresh the data to see the rows as they are.",
+               msg_icon::warning);
+    } catch (const std::exception& e) {
+        report_error("changes_ahead", e);
+    }
+}
 
 executions_ahead* changes_ahead::before(std::size_t i) {
     if (made_->waiting() > 0 || i >= items_) return made_.get();

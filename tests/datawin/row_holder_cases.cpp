@@ -1,0 +1,153 @@
+// Windows that keep a row of a Data Display grid for a later command, after
+// the grid's rows moved: each command aims at the row the user chose (or
+// says it is gone), never at the row now at that number. What the database
+// holds afterwards is read back by its own client.
+#include <QTableWidget>
+#include <string>
+#include <vector>
+
+#include "catalog/keys_odbc.h"
+#include "core/option_groups.h"
+#include "datawin/data_display_window.h"
+#include "datawin/row_details_window.h"
+#include "platform/grid_model.h"
+#include "platform/qt_text.h"
+#include "support/native_client.h"
+#include "window_fixture.h"
+
+namespace vyx::test {
+namespace {
+
+using platform::grid_model;
+
+// How the grid's rows move after the user chose row 2 (id 2).
+enum class renumbering { sort_descending, delete_row_above, refresh_after_insert_above };
+
+struct holder_case {
+    const char* name;
+    renumbering how;
+    // What Reload current shows afterwards: the chosen row's id, or "" when
+    // it says the row is gone.
+    const char* shown_id;
+};
+
+const holder_case holder_cases[] = {
+    {"sort_descending", renumbering::sort_descending, "2"},
+    {"delete_row_above", renumbering::delete_row_above, "2"},
+    {"refresh_after_insert_above", renumbering::refresh_after_insert_above, ""},
+};
+
+class row_holders : public data_window_db, public testing::WithParamInterface<holder_case> {
+  protected:
+    void SetUp() override {
+        data_window_db::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        run("drop table if exists held");
+        run("create table held(id integer primary key, name varchar(10))");
+        for (int i = 1; i <= 5; ++i)
+            run("insert into held values (" + std::to_string(i) + ", 'n" + std::to_string(i) +
+                "')");
+        clear_primary_key_cache();
+        confirm_delete = confirm_update = confirm_insert = false;
+    }
+    void renumber(data_display_window& w, renumbering how) {
+        grid_model& g = w.grid();
+        switch (how) {
+            case renumbering::sort_descending:
+                g.sort_by_column(1, platform::sort_order::descending);
+                break;
+            case renumbering::delete_row_above:
+                w.run_command("edit");
+                ASSERT_TRUE(w.upd_mode()) << testing::PrintToString(host_.messages());
+                g.clear_selection();
+                g.set_current(1, 1);
+                w.run_command("menerdel");
+                w.run_command("edit");
+                ASSERT_FALSE(w.upd_mode());
+                break;
+            case renumbering::refresh_after_insert_above:
+                native_query(native_connection(), "insert into held values (0, 'n0')");
+                w.run_command("menref0");
+                break;
+        }
+    }
+    std::string names() {
+        std::string all;
+        for (const auto& row : select_rows("select id, name from held order by id"))
+            all += row[0] + "=" + row[1] + " ";
+        return all;
+    }
+};
+
+// Row Details in update mode on a row; the Data Display grid's rows move;
+// Reload current and Update change the chosen row and no other.
+TEST_P(row_holders, row_details_reload_and_update_aim_at_the_chosen_row) {
+    const holder_case& c = GetParam();
+    data_display_window* w = query("select id, name from held order by id");
+    ASSERT_TRUE(w);
+    w->grid().set_current(2, 1);
+    ASSERT_TRUE(w->run_command("rowupd"));
+    row_details_window* r = row_details_window::find(*w);
+    ASSERT_TRUE(r);
+    const auto value = [r](const char* caption) {
+        return from_q(r->grid()->item(r->row_of(caption), 4)->text());
+    };
+    ASSERT_EQ(value("id"), "2");
+    renumber(*w, c.how);
+    if (HasFatalFailure()) return;
+    const std::string before = names();
+    r->menreload();
+    if (*c.shown_id) {
+        EXPECT_EQ(value("id"), c.shown_id);
+        EXPECT_EQ(w->grid().cell(r->data_row(), 1), c.shown_id);
+    } else {
+        EXPECT_EQ(r->data_row(), 0);
+        ASSERT_FALSE(host_.messages().empty());
+        EXPECT_EQ(host_.messages().back(),
+                  "The row shown is no longer in the Data Display window: choose a row there and "
+                  "open Row Details again");
+    }
+    r->grid()->item(r->row_of("name"), 4)->setText(to_q("chosen"));
+    r->comupd();
+    std::string expected = before;
+    const std::size_t at = expected.find("2=n2 ");
+    ASSERT_NE(at, std::string::npos) << before;
+    expected.replace(at, 5, "2=chosen ");
+    EXPECT_EQ(names(), expected) << r->status_text();
+    r->close();
+}
+
+// The renumberings that keep the chosen row.
+class kept_row_holders : public row_holders {};
+
+// Next starts from where the chosen row stands now.
+TEST_P(kept_row_holders, row_details_next_moves_on_from_the_chosen_row) {
+    const holder_case& c = GetParam();
+    data_display_window* w = query("select id, name from held order by id");
+    ASSERT_TRUE(w);
+    w->grid().set_current(2, 1);
+    ASSERT_TRUE(w->run_command("rowdisp"));
+    row_details_window* r = row_details_window::find(*w);
+    ASSERT_TRUE(r);
+    renumber(*w, c.how);
+    if (HasFatalFailure()) return;
+    const grid_model& g = w->grid();
+    std::int32_t at = 0;
+    for (std::int32_t row = 1; row <= g.row_count(); ++row)
+        if (g.cell(row, 1) == "2") at = row;
+    ASSERT_GT(at, 0);
+    r->comnext();
+    ASSERT_LE(at + 1, g.row_count());
+    EXPECT_EQ(from_q(r->grid()->item(r->row_of("id"), 4)->text()), std::string(g.cell(at + 1, 1)));
+    r->close();
+}
+
+std::string case_name(const testing::TestParamInfo<holder_case>& info) {
+    return info.param.name;
+}
+INSTANTIATE_TEST_SUITE_P(cases, row_holders, testing::ValuesIn(holder_cases), case_name);
+INSTANTIATE_TEST_SUITE_P(cases, kept_row_holders, testing::ValuesIn(holder_cases, holder_cases + 2),
+                         case_name);
+
+}  // namespace
+}  // namespace vyx::test
