@@ -3,6 +3,7 @@
 // says it is gone), never at the row now at that number. What the database
 // holds afterwards is read back by its own client.
 #include <QTableWidget>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,10 @@ const holder_case holder_cases[] = {
     {"delete_row_above", renumbering::delete_row_above, "2"},
     {"refresh_after_insert_above", renumbering::refresh_after_insert_above, ""},
 };
+
+void PrintTo(const holder_case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class row_holders : public data_window_db, public testing::WithParamInterface<holder_case> {
   protected:
@@ -71,6 +76,15 @@ class row_holders : public data_window_db, public testing::WithParamInterface<ho
                 break;
         }
     }
+    // Row Details opened by command on the second row (id 2) of a new Data
+    // Display window on held; null when it did not open.
+    row_details_window* open_on_second_row(const char* command, data_display_window*& w) {
+        w = query("select id, name from held order by id");
+        if (!w) return nullptr;
+        w->grid().set_current(2, 1);
+        EXPECT_TRUE(w->run_command(command));
+        return row_details_window::find(*w);
+    }
     std::string names() {
         std::string all;
         for (const auto& row : select_rows("select id, name from held order by id"))
@@ -83,11 +97,8 @@ class row_holders : public data_window_db, public testing::WithParamInterface<ho
 // Reload current and Update change the chosen row and no other.
 TEST_P(row_holders, row_details_reload_and_update_aim_at_the_chosen_row) {
     const holder_case& c = GetParam();
-    data_display_window* w = query("select id, name from held order by id");
-    ASSERT_TRUE(w);
-    w->grid().set_current(2, 1);
-    ASSERT_TRUE(w->run_command("rowupd"));
-    row_details_window* r = row_details_window::find(*w);
+    data_display_window* w = nullptr;
+    row_details_window* r = open_on_second_row("rowupd", w);
     ASSERT_TRUE(r);
     const auto value = [r](const char* caption) {
         return from_q(r->grid()->item(r->row_of(caption), 4)->text());
@@ -123,11 +134,8 @@ class kept_row_holders : public row_holders {};
 // Next starts from where the chosen row stands now.
 TEST_P(kept_row_holders, row_details_next_moves_on_from_the_chosen_row) {
     const holder_case& c = GetParam();
-    data_display_window* w = query("select id, name from held order by id");
-    ASSERT_TRUE(w);
-    w->grid().set_current(2, 1);
-    ASSERT_TRUE(w->run_command("rowdisp"));
-    row_details_window* r = row_details_window::find(*w);
+    data_display_window* w = nullptr;
+    row_details_window* r = open_on_second_row("rowdisp", w);
     ASSERT_TRUE(r);
     renumber(*w, c.how);
     if (HasFatalFailure()) return;
