@@ -10,7 +10,6 @@
 #include "core/host.h"
 #include "core/option_groups.h"
 #include "core/options.h"
-#include "core/plural_text.h"
 #include "core/state.h"
 #include "exec/do_sql.h"
 #include "exec/exec_state.h"
@@ -174,9 +173,9 @@ changes_ahead::~changes_ahead() {
     const std::size_t left = made_->untaken();
     if (left == 0) return;
     try {
-        msgbox(plural_text("change", static_cast<std::int64_t>(left)) +
-                   " ran ahead but the command did not go on to them: the database holds them, "
-                   "the grid does not show them. Refresh the data to see the rows as they are.",
+        msgbox("Changes made ahead that the command did not go on to: " + std::to_string(left) +
+                   ". The database holds them but the grid does not show them: refresh the data "
+                   "to see the rows as they are.",
                msg_icon::warning);
     } catch (const std::exception& e) {
         report_error("changes_ahead", e);

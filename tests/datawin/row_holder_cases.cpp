@@ -2,18 +2,25 @@
 // the grid's rows moved: each command aims at the row the user chose (or
 // says it is gone), never at the row now at that number. What the database
 // holds afterwards is read back by its own client.
+#include <QApplication>
+#include <QComboBox>
 #include <QTableWidget>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "catalog/keys_odbc.h"
+#include "core/conn_table.h"
 #include "core/option_groups.h"
+#include "datawin/apply_changes.h"
 #include "datawin/data_display_window.h"
 #include "datawin/row_details_window.h"
 #include "platform/grid_model.h"
+#include "platform/grid_widget.h"
 #include "platform/qt_text.h"
+#include "sqltext/udr_lines.h"
 #include "support/native_client.h"
+#include "support/test_env.h"
 #include "window_fixture.h"
 
 namespace vyx::test {
@@ -42,7 +49,8 @@ void PrintTo(const holder_case& c, std::ostream* os) {
     *os << c.name;
 }
 
-class row_holders : public data_window_db, public testing::WithParamInterface<holder_case> {
+// A table held of five rows (id 1 to 5, names n1 to n5).
+class held_rows : public data_window_db {
   protected:
     void SetUp() override {
         data_window_db::SetUp();
@@ -55,6 +63,14 @@ class row_holders : public data_window_db, public testing::WithParamInterface<ho
         clear_primary_key_cache();
         confirm_delete = confirm_update = confirm_insert = false;
     }
+    // The rows as the database's own client reads them: "id|name" lines.
+    std::string names() {
+        return native_query(native_connection(), "select id, name from held order by id");
+    }
+};
+
+class row_holders : public held_rows, public testing::WithParamInterface<holder_case> {
+  protected:
     void renumber(data_display_window& w, renumbering how) {
         grid_model& g = w.grid();
         switch (how) {
@@ -85,12 +101,6 @@ class row_holders : public data_window_db, public testing::WithParamInterface<ho
         EXPECT_TRUE(w->run_command(command));
         return row_details_window::find(*w);
     }
-    std::string names() {
-        std::string all;
-        for (const auto& row : select_rows("select id, name from held order by id"))
-            all += row[0] + "=" + row[1] + " ";
-        return all;
-    }
 };
 
 // Row Details in update mode on a row; the Data Display grid's rows move;
@@ -120,10 +130,11 @@ TEST_P(row_holders, row_details_reload_and_update_aim_at_the_chosen_row) {
     }
     r->grid()->item(r->row_of("name"), 4)->setText(to_q("chosen"));
     r->comupd();
-    std::string expected = before;
-    const std::size_t at = expected.find("2=n2 ");
+    std::string expected = "\n" + before;
+    const std::size_t at = expected.find("\n2|n2\n");
     ASSERT_NE(at, std::string::npos) << before;
-    expected.replace(at, 5, "2=chosen ");
+    expected.replace(at, 6, "\n2|chosen\n");
+    expected.erase(0, 1);
     EXPECT_EQ(names(), expected) << r->status_text();
     r->close();
 }
@@ -156,6 +167,85 @@ std::string case_name(const testing::TestParamInfo<holder_case>& info) {
 INSTANTIATE_TEST_SUITE_P(cases, row_holders, testing::ValuesIn(holder_cases), case_name);
 INSTANTIATE_TEST_SUITE_P(cases, kept_row_holders, testing::ValuesIn(holder_cases, holder_cases + 2),
                          case_name);
+
+// The related rows follow the row the current cell is on: after a sort the
+// row at the same number is another row, and its related rows show.
+TEST_F(data_window_db, the_related_rows_are_of_the_row_now_current_after_a_sort) {
+    for (const char* t : {"orders", "customers"}) run(std::string("drop table if exists ") + t);
+    run("create table customers (id integer primary key, name varchar(20))");
+    run("create table orders (id integer primary key, cust_id integer, amount integer)");
+    run("insert into customers values (1, 'Ann'), (2, 'Bob')");
+    run("insert into orders values (10, 1, 5), (11, 1, 6), (12, 2, 7)");
+    join_rec rec;
+    rec.from_table = pg ? "public.customers" : "customers";
+    rec.to_table = pg ? "public.orders" : "orders";
+    rec.num_cols = 1;
+    rec.from_cols[1] = "id";
+    rec.to_cols[1] = "cust_id";
+    rec.description = "ordered";
+    conns[1].udr_file = dir_.file("conn.udr");
+    write_file_bytes(conns[1].udr_file, udr_format_line(rec) + "\r\n");
+    data_display_window* w = query(pg ? "select * from public.customers order by id"
+                                      : "select * from customers order by id");
+    ASSERT_NE(w, nullptr);
+    grid_model& g = w->grid();
+    g.set_current(1, 1);
+    w->run_command("menlinkb");
+    ASSERT_TRUE(w->rel_shown);
+    QComboBox* combo = w->related_combo();
+    ASSERT_GE(combo->findText("orders", Qt::MatchContains), 0);
+    combo->setCurrentIndex(combo->findText("orders", Qt::MatchContains));
+    const auto click_row = [&](std::int32_t row) {
+        const std::int32_t last = g.current_row();
+        g.set_current(row, 1);
+        emit w->grid_view()->row_col_change(last, 1);
+        QApplication::processEvents();
+    };
+    const auto related_ids = [&] {
+        std::string ids;
+        const grid_model& rel = w->related_grid()->model();
+        for (std::int32_t r = 1; r <= rel.row_count(); ++r)
+            ids += std::string(rel.cell(r, 1)) + " ";
+        return ids;
+    };
+    click_row(2);
+    EXPECT_EQ(related_ids(), "12 ");
+    click_row(1);
+    ASSERT_EQ(related_ids(), "10 11 ");
+    g.sort_by_column(1, platform::sort_order::descending);
+    ASSERT_EQ(g.cell(1, 2), "Bob");
+    click_row(1);
+    EXPECT_EQ(related_ids(), "12 ");
+}
+
+// A command that leaves out a change it ran ahead: the change after it is
+// taken, never run a second time, and the end of the command says what the
+// database holds that the grid does not show.
+TEST_F(held_rows, a_change_run_ahead_and_left_out_is_told) {
+    const auto request = [](std::size_t k) {
+        change_request r;
+        r.dbnum = 1;
+        r.sql = "insert into held values (" + std::to_string(11 + k) + ", 'x')";
+        r.updtype = "insert";
+        return r;
+    };
+    {
+        changes_ahead ahead(3, request);
+        for (std::size_t k : {0u, 2u}) {
+            change_request r = request(k);
+            r.ahead = ahead.before(k);
+            EXPECT_TRUE(apply_changes(r));
+            if (k == 0) EXPECT_EQ(r.ahead->waiting(), 2u) << "the rest ran ahead";
+        }
+        EXPECT_TRUE(host_.messages().empty()) << testing::PrintToString(host_.messages());
+    }
+    ASSERT_EQ(host_.messages().size(), 1u);
+    EXPECT_EQ(host_.messages().back(),
+              "Changes made ahead that the command did not go on to: 1. The database holds them "
+              "but the grid does not show them: refresh the data to see the rows as they are.");
+    EXPECT_EQ(native_query(native_connection(), "select id from held where id > 10 order by id"),
+              "11\n12\n13\n");
+}
 
 }  // namespace
 }  // namespace vyx::test
