@@ -171,42 +171,45 @@ INSTANTIATE_TEST_SUITE_P(cases, kept_row_holders, testing::ValuesIn(holder_cases
 // The related rows follow the row the current cell is on: after a sort the
 // row at the same number is another row, and its related rows show.
 TEST_F(data_window_db, the_related_rows_are_of_the_row_now_current_after_a_sort) {
-    for (const char* t : {"orders", "customers"}) run(std::string("drop table if exists ") + t);
-    run("create table customers (id integer primary key, name varchar(20))");
-    run("create table orders (id integer primary key, cust_id integer, amount integer)");
-    run("insert into customers values (1, 'Ann'), (2, 'Bob')");
-    run("insert into orders values (10, 1, 5), (11, 1, 6), (12, 2, 7)");
+    for (const char* t : {"purchases", "buyers"}) run(std::string("drop table if exists ") + t);
+    run("create table buyers (id integer primary key, name varchar(20))");
+    run("create table purchases (id integer primary key, cust_id integer, amount integer)");
+    run("insert into buyers values (1, 'Ann'), (2, 'Bob')");
+    run("insert into purchases values (10, 1, 5), (11, 1, 6), (12, 2, 7)");
     join_rec rec;
-    rec.from_table = pg ? "public.customers" : "customers";
-    rec.to_table = pg ? "public.orders" : "orders";
+    rec.from_table = pg ? "public.buyers" : "buyers";
+    rec.to_table = pg ? "public.purchases" : "purchases";
     rec.num_cols = 1;
     rec.from_cols[1] = "id";
     rec.to_cols[1] = "cust_id";
     rec.description = "ordered";
     conns[1].udr_file = dir_.file("conn.udr");
     write_file_bytes(conns[1].udr_file, udr_format_line(rec) + "\r\n");
-    data_display_window* w = query(pg ? "select * from public.customers order by id"
-                                      : "select * from customers order by id");
+    data_display_window* w =
+        query(pg ? "select * from public.buyers order by id" : "select * from buyers order by id");
     ASSERT_NE(w, nullptr);
     grid_model& g = w->grid();
     g.set_current(1, 1);
     w->run_command("menlinkb");
     ASSERT_TRUE(w->rel_shown);
-    QComboBox* combo = w->related_combo();
-    ASSERT_GE(combo->findText("orders", Qt::MatchContains), 0);
-    combo->setCurrentIndex(combo->findText("orders", Qt::MatchContains));
-    const auto click_row = [&](std::int32_t row) {
-        const std::int32_t last = g.current_row();
-        g.set_current(row, 1);
-        emit w->grid_view()->row_col_change(last, 1);
-        QApplication::processEvents();
-    };
     const auto related_ids = [&] {
         std::string ids;
         const grid_model& rel = w->related_grid()->model();
         for (std::int32_t r = 1; r <= rel.row_count(); ++r)
             ids += std::string(rel.cell(r, 1)) + " ";
         return ids;
+    };
+    QComboBox* combo = w->related_combo();
+    ASSERT_GE(combo->findText("purchases", Qt::MatchContains), 0);
+    const int purchases = combo->findText("purchases", Qt::MatchContains);
+    combo->setCurrentIndex(purchases);
+    w->show_related_table(combo->itemData(purchases).toInt());
+    ASSERT_EQ(related_ids(), "10 11 ");
+    const auto click_row = [&](std::int32_t row) {
+        const std::int32_t last = g.current_row();
+        g.set_current(row, 1);
+        emit w->grid_view()->row_col_change(last, 1);
+        QApplication::processEvents();
     };
     click_row(2);
     EXPECT_EQ(related_ids(), "12 ");
