@@ -238,7 +238,9 @@ TEST_F(held_rows, a_change_run_ahead_and_left_out_is_told) {
             change_request r = request(k);
             r.ahead = ahead.before(k);
             EXPECT_TRUE(apply_changes(r));
-            if (k == 0) EXPECT_EQ(r.ahead->waiting(), 2u) << "the rest ran ahead";
+            if (k == 0) {
+                EXPECT_EQ(r.ahead->waiting(), 2u) << "the rest ran ahead";
+            }
         }
         EXPECT_TRUE(host_.messages().empty()) << testing::PrintToString(host_.messages());
     }
