@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "catalog/keys_odbc.h"
-#include "core/conn_table.h"
 #include "core/option_groups.h"
 #include "datawin/apply_changes.h"
 #include "datawin/data_display_window.h"
@@ -18,9 +17,7 @@
 #include "platform/grid_model.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
-#include "sqltext/udr_lines.h"
 #include "support/native_client.h"
-#include "support/test_env.h"
 #include "window_fixture.h"
 
 namespace vyx::test {
@@ -176,15 +173,7 @@ TEST_F(data_window_db, the_related_rows_are_of_the_row_now_current_after_a_sort)
     run("create table purchases (id integer primary key, cust_id integer, amount integer)");
     run("insert into buyers values (1, 'Ann'), (2, 'Bob')");
     run("insert into purchases values (10, 1, 5), (11, 1, 6), (12, 2, 7)");
-    join_rec rec;
-    rec.from_table = pg ? "public.buyers" : "buyers";
-    rec.to_table = pg ? "public.purchases" : "purchases";
-    rec.num_cols = 1;
-    rec.from_cols[1] = "id";
-    rec.to_cols[1] = "cust_id";
-    rec.description = "ordered";
-    conns[1].udr_file = dir_.file("conn.udr");
-    write_file_bytes(conns[1].udr_file, udr_format_line(rec) + "\r\n");
+    write_relationship("buyers", "id", "purchases", "cust_id", "ordered");
     data_display_window* w =
         query(pg ? "select * from public.buyers order by id" : "select * from buyers order by id");
     ASSERT_NE(w, nullptr);

@@ -45,6 +45,12 @@ class data_window_db : public data_window_test {
     // floating-point values: "a" and "b" differ only past a double's 15th
     // digit, "c" and "d" only past a single's 7th.
     void make_floating_point_rows(const std::string& table);
+    // Connection 1's relationship file, holding one relationship from
+    // from_table.from_col to to_table.to_col (tables of the schema public on
+    // PostgreSQL) described as description.
+    void write_relationship(const std::string& from_table, const std::string& from_col,
+                            const std::string& to_table, const std::string& to_col,
+                            const std::string& description);
     // The connection string of the binary's database, for its own client.
     std::string native_connection() const;
 };
