@@ -2,6 +2,7 @@
 // the grid's rows moved: each command aims at the row the user chose (or
 // says it is gone), never at the row now at that number. What the database
 // holds afterwards is read back by its own client.
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QTableWidget>
@@ -13,7 +14,9 @@
 #include "core/option_groups.h"
 #include "datawin/apply_changes.h"
 #include "datawin/data_display_window.h"
+#include "datawin/format_data.h"
 #include "datawin/row_details_window.h"
+#include "datawin/totals.h"
 #include "platform/grid_model.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
@@ -239,6 +242,30 @@ TEST_F(held_rows, a_change_run_ahead_and_left_out_is_told) {
               "but the grid does not show them: refresh the data to see the rows as they are.");
     EXPECT_EQ(native_query(native_connection(), "select id from held where id > 10 order by id"),
               "11\n12\n13\n");
+}
+
+// The totals row goes where Format Data's sort puts it; switching the
+// totals off removes it there, and on again puts one totals row at the bottom.
+TEST_F(held_rows, the_totals_row_is_known_wherever_a_sort_puts_it) {
+    data_display_window* w = query("select id, name from held order by id");
+    ASSERT_NE(w, nullptr);
+    grid_model& g = w->grid();
+    QAction* totals = w->menu_item("mentotals");
+    totals->trigger();
+    ASSERT_EQ(g.row_count(), 6);
+    grid_model dlg;
+    setup_format_grid(dlg);
+    load_format_rows(dlg, g);
+    dlg.set_cell(2, fmt_col::sort, sort_order_text(platform::sort_order::ascending));
+    apply_format_rows(dlg, g);
+    ASSERT_NE(g.row_key(g.row_count()), totals_key) << "the sort took the totals row along";
+    totals->trigger();
+    EXPECT_EQ(g.row_count(), 5);
+    EXPECT_EQ(g.find_row(totals_key), 0);
+    totals->trigger();
+    EXPECT_EQ(g.row_count(), 6);
+    EXPECT_EQ(g.row_key(6), totals_key);
+    EXPECT_EQ(g.cell(6, 1), "15");
 }
 
 }  // namespace
