@@ -177,7 +177,18 @@ bool run_change(const change_request& r, const std::string& stem, const std::str
 changes_ahead::changes_ahead(std::size_t items, std::function<change_request(std::size_t)> request)
     : items_(items), request_(std::move(request)), made_(std::make_unique<executions_ahead>()) {}
 
-changes_ahead::~changes_ahead() = default;
+changes_ahead::~changes_ahead() {
+    const std::size_t left = made_->untaken();
+    if (left == 0) return;
+    try {
+        msgbox("Changes made ahead that the command did not go on to: " + std::to_string(left) +
+                   ". The database holds them but the grid does not show them: refresh the data "
+                   "to see the rows as they are.",
+               msg_icon::warning);
+    } catch (const std::exception& e) {
+        report_error("changes_ahead", e);
+    }
+}
 
 executions_ahead* changes_ahead::before(std::size_t i) {
     if (made_->waiting() > 0 || i >= items_) return made_.get();

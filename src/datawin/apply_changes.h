@@ -59,7 +59,9 @@ bool apply_changes(const change_request& r);
 // command stops at the same row. Only changes run at once with nothing
 // asked or checked first run ahead (no question, no uniqueness check, a key
 // the database guarantees); a batch ends before any other, and Esc cancels
-// the row running and runs no later one.
+// the row running and runs no later one. A command takes every change it ran
+// ahead; one it did not take has changed the database all the same, and the
+// end of the command (the destructor) says how many.
 class changes_ahead {
   public:
     // request(k): the change the command will make of its item k (k below

@@ -437,7 +437,7 @@ class data_display_window : public QWidget,
     bool sql_split_done_ = false;
     std::int32_t select_item_count_ = 0;  // the select list's items, "*" expanded
     platform::grid_widget* copy_grid_ = nullptr;
-    std::int32_t last_rel_row_ = -1;
+    std::uint64_t last_rel_row_ = 0;  // row_uid of the row the related rows are of
     // While Get More Rows runs: the grid row of its first new row.
     std::int32_t more_first_row_ = 0;
     bool rel_event_posted_ = false;

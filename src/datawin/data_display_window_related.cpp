@@ -195,7 +195,9 @@ void data_display_window::on_row_change() {
     rel_event_posted_ = true;
     QTimer::singleShot(0, this, [this] {
         rel_event_posted_ = false;
-        const std::int32_t row = grid().current_row();
+        // The row by its identity: after a sort or a removal another row
+        // stands at the same number.
+        const std::uint64_t row = grid().row_uid(grid().current_row());
         if (!rel_shown || row == last_rel_row_ || cmbrel_->currentIndex() < 0) return;
         last_rel_row_ = row;
         show_related_table(cmbrel_->currentData().toInt());

@@ -113,7 +113,7 @@ edit_columns& data_editor::columns() {
 }
 
 std::int32_t data_editor::newrow_line() const {
-    return newrow_id_ >= 0 ? grid().row_of_data_id(newrow_id_) : 0;
+    return newrow_uid_ != 0 ? grid().row_of_uid(newrow_uid_) : 0;
 }
 
 void data_editor::set_auto_fields(std::int32_t row, bool alwaysset) {
@@ -129,13 +129,13 @@ void data_editor::status(const std::string& text) {
 }
 
 bool data_editor::is_newrow(std::int32_t row) const {
-    return newrow_id_ >= 0 && row >= 1 && row <= grid().row_count() &&
-           grid().data_id(row) == newrow_id_;
+    return newrow_uid_ != 0 && row >= 1 && row <= grid().row_count() &&
+           grid().row_uid(row) == newrow_uid_;
 }
 
 void data_editor::set_style(std::int32_t row) {
     if (row < 1 || row > grid().row_count()) return;
-    const bool changed = (grid().data_id(row) == row_id_ && !old_.empty()) ||
+    const bool changed = (grid().row_uid(row) == row_uid_ && !old_.empty()) ||
                          (grid().row_tag(row) == pending_tag && !is_newrow(row));
     grid().set_row_style(row, changed ? upd_style : platform::style_name::normal);
     if (QAction* a = w_.menu_item("meneby")) a->setEnabled(row_changing() && !old_.empty());
@@ -227,7 +227,7 @@ void data_editor::toggle_edit_mode() {
 
 void data_editor::set_edit_mode(bool on) {
     grid_model& g = grid();
-    row_id_ = -1;
+    row_uid_ = 0;
     old_.clear();
     if (on && !styles_made_) {
         g.edit_style("keycol").back = platform::grid_colour::rgb(224, 224, 224);
@@ -245,9 +245,9 @@ void data_editor::set_edit_mode(bool on) {
         add_newrow_line();
     } else {
         g.edit_column(0).hidden = saved_rownum_hidden_;
-        if (newrow_id_ >= 0)
-            if (std::int32_t r = g.row_of_data_id(newrow_id_)) remove_row(r);
-        newrow_id_ = -1;
+        if (newrow_uid_ != 0)
+            if (std::int32_t r = g.row_of_uid(newrow_uid_)) remove_row(r);
+        newrow_uid_ = 0;
     }
     // Key columns: frozen and shaded in edit mode.
     for (std::int32_t col = 1; col <= g.col_count(); ++col) {
@@ -281,12 +281,12 @@ void data_editor::add_newrow_line() {
         r = g.add_row();
     }
     g.set_row_tag(r, pending_tag);
-    newrow_id_ = g.data_id(r);
+    newrow_uid_ = g.row_uid(r);
 }
 
 void data_editor::edit_refresh() {
-    newrow_id_ = -1;
-    row_id_ = -1;
+    newrow_uid_ = 0;
+    row_uid_ = 0;
     old_.clear();
     w_.new_rows_pending = false;
     std::string missing;
@@ -322,7 +322,7 @@ bool data_editor::begin_row(std::int32_t row) {
         }
         g.set_row_tag(row, where);
     }
-    row_id_ = g.data_id(row);
+    row_uid_ = g.row_uid(row);
     return true;
 }
 
@@ -333,7 +333,7 @@ bool data_editor::move_change_to(std::int32_t row) {
 
 void data_editor::end_row(std::int32_t row) {
     if (row >= 1 && !is_newrow(row)) grid().set_row_tag(row, "");
-    row_id_ = -1;
+    row_uid_ = 0;
     old_.clear();
     set_style(row);
 }
@@ -367,9 +367,9 @@ bool data_editor::apply(const std::string& sql, const std::string& type, bool pr
 bool data_editor::commit_row() {
     if (!row_changing()) return true;
     grid_model& g = grid();
-    const std::int32_t row = g.row_of_data_id(row_id_);
+    const std::int32_t row = g.row_of_uid(row_uid_);
     if (row == 0) {
-        row_id_ = -1;
+        row_uid_ = 0;
         return true;
     }
     committing_ = true;
@@ -377,13 +377,13 @@ bool data_editor::commit_row() {
     if (row_insert_) {
         const std::string sql = gen_insert(source(), row);
         if (sql.empty() && old_.empty()) {
-            row_id_ = -1;
+            row_uid_ = 0;
         } else if (sql.empty()) {
             status("Row not inserted as no data has been supplied");
             ok = false;
         } else if ((ok = apply(sql, "insert", confirm_insert, "", true))) {
             g.set_row_tag(row, "");
-            newrow_id_ = -1;
+            newrow_uid_ = 0;
             show_generated_key(row);
             end_row(row);
             add_newrow_line();
@@ -453,7 +453,7 @@ void data_editor::show_row_count() {
 void data_editor::edit_bypass() {
     if (!row_changing()) return;
     grid_model& g = grid();
-    const std::int32_t row = g.row_of_data_id(row_id_);
+    const std::int32_t row = g.row_of_uid(row_uid_);
     if (row > 0) {
         if (w_.grid_view()->editing()) w_.grid_view()->end_edit(false);
         if (row_insert_)
@@ -464,7 +464,7 @@ void data_editor::edit_bypass() {
         }
         if (!row_insert_) g.set_row_tag(row, "");
     }
-    row_id_ = -1;
+    row_uid_ = 0;
     old_.clear();
     set_style(row);
     status(row_update_cancelled);
@@ -480,7 +480,7 @@ void data_editor::on_before_edit(std::int32_t row, std::int32_t col, bool& cance
         return;
     }
     if (g.row_tag(row) == pending_tag && !is_newrow(row)) return;
-    if (!(row_changing() && g.data_id(row) == row_id_) && !move_change_to(row)) {
+    if (!(row_changing() && g.row_uid(row) == row_uid_) && !move_change_to(row)) {
         cancel = true;
         return;
     }
@@ -499,7 +499,7 @@ void data_editor::on_before_update(std::int32_t row, std::int32_t col, const std
     if (!w_.upd_mode()) return;
     const grid_model& g = grid();
     const bool pending = g.row_tag(row) == pending_tag && !is_newrow(row);
-    if (!pending && g.data_id(row) != row_id_ && !move_change_to(row)) {
+    if (!pending && g.row_uid(row) != row_uid_ && !move_change_to(row)) {
         cancel = true;
         return;
     }
@@ -513,7 +513,7 @@ void data_editor::on_after_edit(std::int32_t row, std::int32_t col) {
     const std::string text{g.cell(row, col)};
     g.set_cell_null(row, col, typed_null(text));
     auto it = old_.find(col);
-    if (it != old_.end() && g.data_id(row) == row_id_ && it->second.first == text &&
+    if (it != old_.end() && g.row_uid(row) == row_uid_ && it->second.first == text &&
         it->second.second == g.cell_null(row, col))
         old_.erase(it);
     set_style(row);
@@ -525,16 +525,16 @@ void data_editor::on_after_edit(std::int32_t row, std::int32_t col) {
 void data_editor::on_row_change(std::int32_t, std::int32_t last_col) {
     if (!w_.upd_mode() || committing_ || !row_changing()) return;
     const grid_model& g = grid();
-    if (g.current_row() >= 1 && g.data_id(g.current_row()) == row_id_) return;
+    if (g.current_row() >= 1 && g.row_uid(g.current_row()) == row_uid_) return;
     if (!commit_row())
-        if (std::int32_t back = grid().row_of_data_id(row_id_))
+        if (std::int32_t back = grid().row_of_uid(row_uid_))
             grid().set_current(back, last_col > 0 ? last_col : 1);
 }
 
 void data_editor::on_enter(bool& handled) {
     if (!w_.upd_mode() || committing_ || !row_changing()) return;
     grid_model& g = grid();
-    const std::int32_t row = g.row_of_data_id(row_id_);
+    const std::int32_t row = g.row_of_uid(row_uid_);
     if (row == 0 || g.current_row() != row) return;
     // The row is written where it stands; a refused row keeps the user in it.
     handled = true;
@@ -567,7 +567,7 @@ bool data_editor::delete_row(std::int32_t row, statement_spare* spare, execution
         remove_row(row);
         return true;
     }
-    if (row_changing() && g.data_id(row) == row_id_) edit_bypass();
+    if (row_changing() && g.row_uid(row) == row_uid_) edit_bypass();
     change_request r = delete_request(row, spare);
     if (r.sql.empty()) {
         msgbox("Cannot determine row");
@@ -580,29 +580,13 @@ bool data_editor::delete_row(std::int32_t row, statement_spare* spare, execution
     return true;
 }
 
-namespace {
-
-// The grid numbers its rows' data ids afresh when a row goes: the noted ids
-// from from on, after the removal of the row of id removed, name the same
-// rows again.
-void note_removed(std::vector<std::int32_t>& ids, std::size_t from, std::int32_t removed) {
-    for (std::size_t k = from; k < ids.size(); ++k)
-        if (ids[k] > removed) --ids[k];
-}
-
-}  // namespace
-
 void data_editor::remove_row(std::int32_t row) {
     grid_model& g = grid();
-    const std::int32_t removed = g.data_id(row);
+    const std::uint64_t removed = g.row_uid(row);
     g.remove_rows(row, 1);
-    // The rows the editor holds by id: the row being changed, the new-row line.
-    for (std::int32_t* held : {&row_id_, &newrow_id_}) {
-        if (*held == removed)
-            *held = -1;
-        else if (*held > removed)
-            --*held;
-    }
+    // The rows the editor holds: the row being changed, the new-row line.
+    for (std::uint64_t* held : {&row_uid_, &newrow_uid_})
+        if (*held == removed) *held = 0;
 }
 
 void data_editor::delete_rows() {
@@ -622,17 +606,16 @@ void data_editor::delete_rows() {
             msg_buttons::yes_no, msg_answer::no) != msg_answer::yes)
         return;
     if (row_changing() && !commit_row()) return;
-    std::vector<std::int32_t> ids;
+    std::vector<std::uint64_t> ids;
     for (std::int32_t r = top; r <= bottom; ++r)
-        if (!g.is_group_row(r)) ids.push_back(g.data_id(r));
+        if (!g.is_group_row(r)) ids.push_back(g.row_uid(r));
     statement_spare spare;
-    changes_ahead ahead(ids.size(), [&](std::size_t k) {
-        return delete_request(g.row_of_data_id(ids[k]), &spare);
-    });
+    changes_ahead ahead(
+        ids.size(), [&](std::size_t k) { return delete_request(g.row_of_uid(ids[k]), &spare); });
     for (std::size_t k = 0; k < ids.size(); ++k)
-        if (std::int32_t r = g.row_of_data_id(ids[k])) {
+        if (std::int32_t r = g.row_of_uid(ids[k])) {
             g.set_current(r, std::max(1, g.current_col()));
-            if (delete_row(r, &spare, ahead.before(k))) note_removed(ids, k + 1, ids[k]);
+            delete_row(r, &spare, ahead.before(k));
         }
     g.clear_selection();
     w_.set_buttons();
@@ -811,21 +794,20 @@ bool data_editor::apply_new_rows() {
     grid_model& g = grid();
     if (row_changing() && !commit_row()) return false;
     statement_spare spare;
-    std::vector<std::int32_t> ids;
+    std::vector<std::uint64_t> ids;
     for (std::int32_t row = 1; row <= g.row_count(); ++row)
-        if (g.row_tag(row) == pending_tag && !is_newrow(row)) ids.push_back(g.data_id(row));
+        if (g.row_tag(row) == pending_tag && !is_newrow(row)) ids.push_back(g.row_uid(row));
     changes_ahead ahead(ids.size(), [&](std::size_t k) {
-        const std::int32_t row = g.row_of_data_id(ids[k]);
+        const std::int32_t row = g.row_of_uid(ids[k]);
         return request(row ? gen_insert(source(), row) : std::string(), "insert", confirm_insert,
                        "", true, &spare);
     });
     for (std::size_t k = 0; k < ids.size(); ++k) {
-        const std::int32_t row = g.row_of_data_id(ids[k]);
+        const std::int32_t row = g.row_of_uid(ids[k]);
         if (row < 1) continue;
         const std::string sql = gen_insert(source(), row);
         if (sql.empty()) {
             remove_row(row);  // an empty row holds nothing to write
-            note_removed(ids, k + 1, ids[k]);
             continue;
         }
         if (!apply(sql, "insert", confirm_insert, "", true, &spare, ahead.before(k))) {
@@ -869,7 +851,7 @@ void data_editor::copy_from_row() {
         msgbox("Invalid row number");
         return;
     }
-    if (!(row_changing() && g.data_id(target) == row_id_) && !move_change_to(target)) return;
+    if (!(row_changing() && g.row_uid(target) == row_uid_) && !move_change_to(target)) return;
     for (std::int32_t col = 1; col <= g.col_count(); ++col) {
         if (!old_.count(col))
             old_[col] = {std::string(g.cell(target, col)), g.cell_null(target, col)};

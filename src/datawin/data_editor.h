@@ -13,11 +13,12 @@
 // Row tags: "" an unchanged row, "*" a pending new row (written only by
 // Apply new rows), otherwise the key condition of the row being changed.
 // The new-row line is the last grid row, or the first with the option
-// new_row_at_top; it is known by its data id. Auto-increment cells of a row
+// new_row_at_top; it is known by its identity (row_uid). Auto-increment cells of a row
 // being inserted show "(auto)" and are left out of its INSERT.
 //
 // UI thread only.
 #include <QObject>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
@@ -72,7 +73,7 @@ class data_editor : public QObject {
     // The grid row of the new-row line, 0 when there is none.
     std::int32_t newrow_line() const;
 
-    bool row_changing() const { return row_id_ >= 0; }
+    bool row_changing() const { return row_uid_ != 0; }
     const edit_key& key() const { return key_; }
 
   private:
@@ -91,8 +92,7 @@ class data_editor : public QObject {
     // Writes the row being changed; false keeps the user in it.
     bool commit_row();
     void end_row(std::int32_t row);
-    // Removes row from the grid; the data ids the editor holds follow it
-    // (the grid numbers its rows' ids afresh when a row goes).
+    // Removes row from the grid, and lets go of it where the editor holds it.
     void remove_row(std::int32_t row);
     // spare, ahead: see change_request.
     bool delete_row(std::int32_t row, statement_spare* spare = nullptr,
@@ -139,13 +139,13 @@ class data_editor : public QObject {
     bool styles_made_ = false;
     bool saved_rownum_hidden_ = false;
     bool committing_ = false;
-    // The row being changed: its data id, whether it is the new-row line,
-    // and the old text and NULL mark of each changed column.
-    std::int32_t row_id_ = -1;
+    // The row being changed: its identity (row_uid), whether it is the
+    // new-row line, and the old text and NULL mark of each changed column.
+    std::uint64_t row_uid_ = 0;
     bool row_insert_ = false;
     bool newrow_top_ = false;  // where the new-row line stands
     std::map<std::int32_t, std::pair<std::string, bool>> old_;
-    std::int32_t newrow_id_ = -1;
+    std::uint64_t newrow_uid_ = 0;
     edit_columns cols_;
     std::vector<QMetaObject::Connection> links_;
 };

@@ -103,7 +103,7 @@ std::string findit2(grid_model& grid, int style, find_condition_test& test) {
         filtered.fore = normal ? normal->fore : grid_colour{};
         filtered.font.bold = false;
         grid.apply_filter(filter_action::hide_failing);
-        if (has_totals_row(grid)) grid.set_row_hidden(grid.row_count(), false);
+        if (const std::int32_t totals = totals_row(grid)) grid.set_row_hidden(totals, false);
     } else {
         filtered.back = grid_colour::rgb(255, 255, 221);
         filtered.fore = grid_colour::rgb(0, 0, 136);

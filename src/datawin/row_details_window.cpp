@@ -63,6 +63,11 @@ const char* const mode_words[] = {"Display", "Update", "Delete", "Insert", "Inse
 const char* const changing_captions[] = {"", "Update", "Delete", "Insert", "Insert"};
 const std::string unsaved_question =
     "You have some unsaved changes. Do you want to continue and lose the changes?";
+// Reload current (or a mode change that reloads) after the row left the Data
+// Display grid: deleted, or the grid filled afresh by Refresh.
+const std::string row_gone_message =
+    "The row shown is no longer in the Data Display window: choose a row there and open "
+    "Row Details again";
 
 // The grid row of the edit mode's empty new-row line, 0 when there is none:
 // it is no row of the result.
@@ -394,10 +399,9 @@ void row_details_window::setvars(row_mode mode) {
         // A result of several statements (or a procedure) cannot be changed.
         allow_update_ = w_.upd_allowed && !w_.mult_results;
         keys_loaded_ = false;
-        last_row_ = 0;
         has_made_changes_ = false;
         const std::int32_t current = w_.grid().current_row();
-        cur_row_ = current >= 1 ? current : 1;
+        hold_row(current >= 1 ? current : 1);
         in_setup_ = true;
         mode_ = mode == row_mode::insert_new ? row_mode::insert_new : mode;
         get_row_new(true);
@@ -425,7 +429,7 @@ std::string row_details_window::status_text() const {
 }
 
 void row_details_window::rows_fetched() {
-    if (position_text_.empty() || status_text() != position_text_) return;
+    if (position_text_.empty() || status_text() != position_text_ || !shown_row_here()) return;
     position_text_ = row_position(w_, cur_row_);
     set_status(position_text_);
 }
@@ -521,8 +525,9 @@ void row_details_window::set_mode_checked() {
 void row_details_window::set_move_mode() {
     bool next = false, prev = false;
     if (mode_ != row_mode::insert_new) {
+        shown_row_here();
         next = next_counting_row(w_.grid(), cur_row_ + 1, 1, new_row_line(w_)) > 0;
-        prev = cur_row_ > (first_row_ > 0 ? first_row_ : 1);
+        prev = next_counting_row(w_.grid(), cur_row_ - 1, -1, new_row_line(w_)) > 0;
     }
     const std::pair<const char*, bool> moves[] = {
         {"comnext", next}, {"menlast", next}, {"comprev", prev}, {"menfirst", prev}};
@@ -551,6 +556,10 @@ bool row_details_window::get_row_new(bool set_where_check) {
     try {
         if (!in_setup_ && !check_changes()) return false;
         platform::grid_model& g = w_.grid();
+        if (mode_ != row_mode::insert_new && !shown_row_here()) {
+            msgbox(row_gone_message);
+            return false;
+        }
         if (mode_ != row_mode::insert_new && cur_row_ >= 1 && cur_row_ <= g.row_count() &&
             g.is_group_row(cur_row_)) {
             msgbox("Cannot display a Group-by header");
@@ -862,14 +871,35 @@ void row_details_window::comhow() {
     msgbox(row_hint_text(mode_));
 }
 
+std::int32_t row_details_window::data_row() const {
+    return cur_uid_ == 0 ? cur_row_ : w_.grid().row_of_uid(cur_uid_);
+}
+
+void row_details_window::hold_row(std::int32_t row) {
+    cur_row_ = row;
+    cur_uid_ = w_.grid().row_uid(row);
+}
+
+bool row_details_window::shown_row_here() {
+    if (cur_uid_ == 0) return true;  // no data row: the number stands
+    const std::int32_t row = w_.grid().row_of_uid(cur_uid_);
+    if (row > 0) cur_row_ = row;
+    return row > 0;
+}
+
 void row_details_window::load_row(std::int32_t row) {
     const std::int32_t old = cur_row_;
-    cur_row_ = row;
-    if (!get_row_new(false)) cur_row_ = old;
+    const std::uint64_t old_uid = cur_uid_;
+    hold_row(row);
+    if (!get_row_new(false)) {
+        cur_row_ = old;
+        cur_uid_ = old_uid;
+    }
 }
 
 void row_details_window::comnext() {
     if (mode_ == row_mode::insert_new) return;
+    shown_row_here();  // from where the row stands now (or stood, when gone)
     if (std::int32_t r = next_counting_row(w_.grid(), cur_row_ + 1, 1, new_row_line(w_))) {
         load_row(r);
     } else {
@@ -879,6 +909,7 @@ void row_details_window::comnext() {
 
 void row_details_window::comprev() {
     if (mode_ == row_mode::insert_new) return;
+    shown_row_here();
     if (std::int32_t r = next_counting_row(w_.grid(), cur_row_ - 1, -1, new_row_line(w_))) {
         load_row(r);
     } else {
@@ -888,15 +919,14 @@ void row_details_window::comprev() {
 
 void row_details_window::goto_first_row() {
     if (mode_ == row_mode::insert_new) return;
-    if (first_row_ == 0) first_row_ = next_counting_row(w_.grid(), 1, 1, new_row_line(w_));
-    if (first_row_ > 0) load_row(first_row_);
+    // Sought each time: a sort, filter or removal moves the rows.
+    if (std::int32_t r = next_counting_row(w_.grid(), 1, 1, new_row_line(w_))) load_row(r);
 }
 
 void row_details_window::goto_last_row() {
     if (mode_ == row_mode::insert_new) return;
-    if (last_row_ == 0)
-        last_row_ = next_counting_row(w_.grid(), w_.grid().row_count(), -1, new_row_line(w_));
-    if (last_row_ > 0) load_row(last_row_);
+    if (std::int32_t r = next_counting_row(w_.grid(), w_.grid().row_count(), -1, new_row_line(w_)))
+        load_row(r);
 }
 
 void row_details_window::mengoto() {

@@ -101,7 +101,8 @@ class row_details_window : public QWidget {
     row_mode mode() const { return mode_; }
     bool has_made_changes() const { return has_made_changes_; }
     bool show_quotes() const { return ctx_.show_quotes; }
-    std::int32_t data_row() const { return cur_row_; }
+    // The Data Display grid row shown (0 when it has gone from the grid).
+    std::int32_t data_row() const;
     std::string status_text() const;
     QTableWidget* grid() const { return sg_; }
     sm_toolbar* toolbar() const { return sm_; }
@@ -200,9 +201,17 @@ class row_details_window : public QWidget {
     bool read_only_ = false;
     bool keys_loaded_ = false;
     std::vector<std::string> key_;  // this window's own copy of the table's key
+    // The Data Display grid row shown: its number when last looked up, and
+    // its identity (row_uid; 0 for no data row), by which a sort, filter,
+    // refresh or removal of rows of that grid cannot change which row
+    // Reload current, Next and Prev start from.
     std::int32_t cur_row_ = 1;
+    std::uint64_t cur_uid_ = 0;
     std::string position_text_;  // the "Row n of m" last shown
-    std::int32_t first_row_ = 0, last_row_ = 0;
+    void hold_row(std::int32_t row);
+    // Looks the shown row up again; false when it has gone from the grid
+    // (cur_row_ then keeps the number it had).
+    bool shown_row_here();
 };
 
 // The row editor of a Data Display window opened on its current row:

@@ -302,7 +302,7 @@ row_snapshot load_row_items(int dbnum, const platform::grid_model& grid, std::in
     row_snapshot snap;
     const bool fresh = mode == row_mode::insert_new;
     const bool has_row = row >= 1 && row <= grid.row_count() && !grid.is_group_row(row);
-    if (has_row) snap.data_id = grid.data_id(row);
+    if (has_row) snap.row_uid = grid.row_uid(row);
     for (const row_column& col : columns) {
         row_item item;
         item.col = col;

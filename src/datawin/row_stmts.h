@@ -5,7 +5,7 @@
 // the defaults of a new row, the warnings on a typed value, and running a
 // statement with a check of the rows it changed.
 //
-// The row's values, NULL marks and data id are taken when the row is
+// The row's values, NULL marks and identity are taken when the row is
 // loaded (load_row_items), so a sort, filter, refresh or Get More Rows of
 // the Data Display window afterwards cannot change which row a statement
 // addresses: the WHERE is built from the values as loaded.
@@ -56,7 +56,7 @@ struct row_item {
 
 // The row as loaded from the Data Display grid.
 struct row_snapshot {
-    std::int32_t data_id = -1;  // the grid row's data id (-1: none)
+    std::uint64_t row_uid = 0;  // the grid row's identity (row_uid; 0: none)
     std::vector<row_item> items;
 };
 

@@ -19,8 +19,11 @@ std::string calc_col_tot(const grid_model& grid, std::int32_t col, bool partial)
     const std::string none = col == 1 ? totals_label(partial) : "";
     double sum = 0;
     bool found = false;
-    for (std::int32_t row = 1; row <= grid.row_count() - 1; ++row) {
-        if (grid.is_group_row(row) || grid.row_hidden(row)) continue;
+    // The totals row, or the last row, which is to become it.
+    std::int32_t totals = totals_row(grid);
+    if (totals == 0) totals = grid.row_count();
+    for (std::int32_t row = 1; row <= grid.row_count(); ++row) {
+        if (row == totals || grid.is_group_row(row) || grid.row_hidden(row)) continue;
         std::string text(grid.cell(row, col));
         if (is_null_text(text)) continue;
         auto n = display_number(text);
@@ -34,14 +37,24 @@ std::string calc_col_tot(const grid_model& grid, std::int32_t col, bool partial)
     return text;
 }
 
+std::int32_t totals_row(const grid_model& grid) {
+    const std::int32_t last = grid.row_count();
+    if (last > 0 && !grid.is_group_row(last) && grid.row_key(last) == totals_key) return last;
+    return grid.find_row(totals_key);
+}
+
 bool has_totals_row(const grid_model& grid) {
-    std::int32_t last = grid.row_count();
-    return last > 0 && !grid.is_group_row(last) && grid.row_key(last) == totals_key;
+    return totals_row(grid) > 0;
 }
 
 void put_totals_row(grid_model& grid, bool partial) {
     if (grid.row_count() == 0 || grid.col_count() == 0) return;
-    if (!has_totals_row(grid)) grid.add_row();
+    if (const std::int32_t row = totals_row(grid); row > 0 && row < grid.row_count()) {
+        grid.remove_rows(row, 1);  // a sort took it away from the bottom
+        grid.add_row();
+    } else if (row == 0) {
+        grid.add_row();
+    }
     if (!grid.has_style(totals_key)) {
         grid_style& s = grid.edit_style(totals_key);
         s.back = grid_colour::rgb(224, 224, 224);
@@ -58,7 +71,7 @@ void put_totals_row(grid_model& grid, bool partial) {
 }
 
 void remove_totals_row(grid_model& grid) {
-    if (has_totals_row(grid)) grid.remove_rows(grid.row_count(), 1);
+    if (const std::int32_t row = totals_row(grid)) grid.remove_rows(row, 1);
 }
 
 }  // namespace vyx

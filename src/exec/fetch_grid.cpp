@@ -42,6 +42,9 @@ struct loop_timing {
 void new_columns(grid_model& grid, const result_buffers& described, int count, bool for_window) {
     grid.remove_all_columns();
     grid_setup_result(grid, for_window);
+    // The rows of an earlier fill go with their identities: nothing that
+    // held one of them finds a new row in its place.
+    grid.set_row_count(0);
     grid.set_row_count(100);
     grid.set_redraw(false);
     std::vector<result_col_class> classes;

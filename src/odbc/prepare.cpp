@@ -3,6 +3,7 @@
 #include <sqlext.h>
 #include <sqlucode.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <stdexcept>
@@ -330,9 +331,13 @@ executions_ahead::~executions_ahead() {
 
 std::unique_ptr<executions_ahead::made_call> executions_ahead::take(int dbnum,
                                                                     const std::string& sql) {
-    if (made_.empty() || made_.front().dbnum != dbnum || made_.front().sql != sql) return nullptr;
-    auto m = std::make_unique<made_call>(std::move(made_.front()));
-    made_.pop_front();
+    const auto it = std::find_if(made_.begin(), made_.end(), [&](const made_call& c) {
+        return c.dbnum == dbnum && c.sql == sql;
+    });
+    if (it == made_.end()) return nullptr;
+    auto m = std::make_unique<made_call>(std::move(*it));
+    passed_over_ += static_cast<std::size_t>(it - made_.begin());
+    made_.erase(made_.begin(), it + 1);
     return m;
 }
 

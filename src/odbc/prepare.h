@@ -28,7 +28,8 @@ namespace vyx {
 // instead of executing the text again; everything the pipeline does before
 // and after the driver call runs as it would have, statement by statement.
 // A statement made ahead and never taken has changed the database all the
-// same: a caller runs ahead only what it is going to run.
+// same: a caller runs ahead only what it is going to run, and asks at its
+// end whether anything was left (untaken).
 //
 // UI thread only.
 class executions_ahead {
@@ -49,6 +50,9 @@ class executions_ahead {
              const wait_ui* ui);
     // Statements made ahead that no prepare_sql has taken yet.
     std::size_t waiting() const { return made_.size(); }
+    // Statements made ahead that were never taken: those waiting and those
+    // a later take passed over.
+    std::size_t untaken() const { return made_.size() + passed_over_; }
     // An abort asked for after the run: the last statement made counts as
     // cancelled, as a cancel that came too late for it (false: none waits).
     bool cancel_last();
@@ -62,11 +66,15 @@ class executions_ahead {
         bool cancelled = false;
         double secs = 0;
     };
-    // The next execution made ahead when it ran sql on dbnum; none otherwise.
+    // The first waiting execution made ahead that ran sql on dbnum; none
+    // otherwise. The ones before it were left out by the caller: they are
+    // passed over (counted by untaken), never taken later, and sql is never
+    // run twice.
     std::unique_ptr<made_call> take(int dbnum, const std::string& sql);
 
   private:
     std::deque<made_call> made_;
+    std::size_t passed_over_ = 0;
     // A handle each for the statements of one run, kept for the next run.
     std::vector<std::unique_ptr<statement_spare>> spares_;
 };

@@ -307,8 +307,36 @@ void grid_model::check_cell(std::int32_t row, std::int32_t col) const {
     if (col < 1 || col > col_count()) throw std::out_of_range("grid column " + std::to_string(col));
 }
 
+std::uint64_t grid_model::uid_of_id(std::int32_t id) const {
+    return uids_.empty() ? uid_base_ + static_cast<std::uint64_t>(id)
+                         : uids_[static_cast<std::size_t>(id)];
+}
+
+std::int32_t grid_model::id_of_uid(std::uint64_t uid) const {
+    if (uids_.empty())
+        return uid >= uid_base_ && uid < uid_base_ + static_cast<std::uint64_t>(stored_rows_)
+                   ? static_cast<std::int32_t>(uid - uid_base_)
+                   : -1;
+    auto it = std::lower_bound(uids_.begin(), uids_.end(), uid);
+    return it != uids_.end() && *it == uid ? static_cast<std::int32_t>(it - uids_.begin()) : -1;
+}
+
+void grid_model::make_uids() {
+    uids_.resize(static_cast<std::size_t>(stored_rows_));
+    std::iota(uids_.begin(), uids_.end(), uid_base_);
+}
+
 std::uint32_t grid_model::new_ids(std::uint32_t count) {
     auto first = static_cast<std::uint32_t>(stored_rows_);
+    if (stored_rows_ == 0) {
+        uids_.clear();
+        uid_base_ = next_uid_;
+    } else if (uids_.empty() && next_uid_ != uid_base_ + first) {
+        make_uids();  // the rows after these had identities that stay given
+    }
+    if (!uids_.empty())
+        for (std::uint32_t i = 0; i < count; ++i) uids_.push_back(next_uid_ + i);
+    next_uid_ += count;
     stored_rows_ += static_cast<std::int32_t>(count);
     auto n = static_cast<std::size_t>(stored_rows_);
     for (auto& c : cells_) c.resize(n);
@@ -322,6 +350,13 @@ std::uint32_t grid_model::new_ids(std::uint32_t count) {
     if (!heights_.empty()) heights_.resize(n, 0);
     if (tags_.size()) tags_.resize(n);
     return first;
+}
+
+void grid_model::drop_tail_uids(std::uint32_t kept) {
+    if (!uids_.empty())
+        uids_.resize(kept);
+    else if (uid_handed_ <= uid_base_ + kept)
+        next_uid_ = uid_base_ + kept;  // nothing can hold the identities of the rows gone
 }
 
 bool grid_model::truncate_ids(std::uint32_t kept) {
@@ -339,6 +374,7 @@ bool grid_model::truncate_ids(std::uint32_t kept) {
         if (!v.empty()) v.resize(kept);
     flags_.resize(kept);
     if (!heights_.empty()) heights_.resize(kept);
+    drop_tail_uids(kept);
     // The cells of the rows kept keep their keys: only the others go.
     const auto gone = [kept](std::uint64_t key) { return (key >> 16) >= kept; };
     std::erase_if(read_only_cells_, gone);
@@ -382,6 +418,11 @@ void grid_model::drop_ids(const std::vector<std::uint32_t>& ids) {
         else
             tags_.reorder(keep);
     }
+    if (tail_only)
+        drop_tail_uids(static_cast<std::uint32_t>(kept));
+    else if (uids_.empty())
+        make_uids();
+    compact(uids_);
     compact(flags_);
     compact(keys_);
     compact(row_styles_);
@@ -630,6 +671,23 @@ std::int32_t grid_model::row_of_data_id(std::int32_t id) const {
     for (std::size_t i = 0; i < list.size(); ++i)
         if (list[i] == static_cast<std::uint32_t>(id)) return static_cast<std::int32_t>(i + 1);
     return 0;
+}
+
+std::uint64_t grid_model::row_uid(std::int32_t row) const {
+    const std::int32_t id = id_of(row);
+    if (id < 0) return 0;
+    const std::uint64_t uid = uid_of_id(id);
+    uid_handed_ = std::max(uid_handed_, uid + 1);
+    return uid;
+}
+
+std::int32_t grid_model::row_of_uid(std::uint64_t uid) const {
+    const std::int32_t id = id_of_uid(uid);
+    if (id < 0) return 0;
+    const auto at = static_cast<std::size_t>(id);
+    if (!grouped_ && at < order_.size() && order_[at] == static_cast<std::uint32_t>(id))
+        return id + 1;
+    return row_of_data_id(id);
 }
 
 std::vector<std::int32_t> grid_model::data_row_ids() const {
@@ -950,7 +1008,8 @@ std::size_t grid_model::memory_bytes() const {
     for (const auto& c : cells_) n += c.memory_bytes();
     n += tags_.memory_bytes();
     n += order_.capacity() * 4 + flags_.capacity() + keys_.capacity() * 4 +
-         row_styles_.capacity() * 4 + heights_.capacity() * 2 + display_.capacity() * 4;
+         row_styles_.capacity() * 4 + heights_.capacity() * 2 + display_.capacity() * 4 +
+         uids_.capacity() * 8;
     for (const auto& v : cell_styles_) n += v.capacity() * 4;
     n += (read_only_cells_.size() + null_cells_.size()) * 24;
     for (const auto& t : cell_tags_) n += 48 + t.second.capacity();

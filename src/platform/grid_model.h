@@ -209,12 +209,24 @@ class grid_model {
     // The first row with the key, or 0.
     std::int32_t find_row(std::string_view key) const;
 
-    // Stable identity of a data row (its place in the data store), -1 for
-    // group rows; and back (0 when the row is gone).
+    // A data row's place in the data store, -1 for group rows; and back (0
+    // when no row has it). Sorting, grouping and filtering keep it, but the
+    // rows after a removed row take the next lower ids: an id names its row
+    // only until rows go (hold a row_uid past that).
     std::int32_t data_id(std::int32_t row) const;
     std::int32_t row_of_data_id(std::int32_t id) const;
     // The ids of all data rows in data-store order.
     std::vector<std::int32_t> data_row_ids() const;
+
+    // A data row's identity for as long as the row lives: kept through
+    // sorting, grouping, filtering and the removal of other rows, and never
+    // given to another row of this grid, not even after the grid is emptied
+    // and filled again. 0 for group rows and rows that do not exist. Anything
+    // that keeps a row past one call (the row being edited, the row a window
+    // shows, rows noted for a later command) keeps it by this.
+    std::uint64_t row_uid(std::int32_t row) const;
+    // The row that has the identity now, 0 when the row is gone.
+    std::int32_t row_of_uid(std::uint64_t uid) const;
 
     // ---- Cells ----
     std::string_view cell(std::int32_t row, std::int32_t col) const;
@@ -430,9 +442,22 @@ class grid_model {
     std::int32_t pending_first_ = 0, pending_last_ = -1;
     void note_rows_appended();
 
-    std::vector<grid_column> columns_;       // [0] is the row-header column
-    std::vector<text_column> cells_;         // [c-1] holds column c
-    std::int32_t stored_rows_ = 0;           // rows in the data store
+    std::vector<grid_column> columns_;  // [0] is the row-header column
+    std::vector<text_column> cells_;    // [c-1] holds column c
+    std::int32_t stored_rows_ = 0;      // rows in the data store
+    // Row identities (row_uid): per data id, ascending. Made only once rows
+    // have gone from the middle of the store; until then the row of data id
+    // i has uid_base_ + i. next_uid_ is the next identity to give,
+    // uid_handed_ one past the highest one row_uid has handed out.
+    std::vector<std::uint64_t> uids_;
+    std::uint64_t uid_base_ = 1, next_uid_ = 1;
+    mutable std::uint64_t uid_handed_ = 1;
+    std::uint64_t uid_of_id(std::int32_t id) const;
+    // The data id of an identity, -1 when no row has it.
+    std::int32_t id_of_uid(std::uint64_t uid) const;
+    void make_uids();
+    // The identities after the rows 0..kept-1 of the store go.
+    void drop_tail_uids(std::uint32_t kept);
     std::vector<std::uint32_t> order_;       // data ids in display order
     std::vector<std::uint8_t> flags_;        // per data id
     std::vector<std::uint32_t> keys_;        // per data id, interned (lazy)

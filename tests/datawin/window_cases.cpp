@@ -48,7 +48,6 @@
 #include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
-#include "sqltext/udr_lines.h"
 #include "support/event_loop.h"
 #include "support/native_client.h"
 #include "support/test_env.h"
@@ -601,15 +600,7 @@ TEST_F(data_window_db, related_rows_through_a_foreign_key_and_a_user_relationshi
     run("insert into customers values (1, 'Ann'), (2, 'Bob')");
     run("insert into orders values (10, 1, 5), (11, 1, 6), (12, 2, 7)");
     run("insert into invoices values (100, 2, 70), (101, 1, 80)");
-    join_rec rec;
-    rec.from_table = pg ? "public.customers" : "customers";
-    rec.to_table = pg ? "public.invoices" : "invoices";
-    rec.num_cols = 1;
-    rec.from_cols[1] = "id";
-    rec.to_cols[1] = "customer";
-    rec.description = "billed";
-    conns[1].udr_file = dir_.file("conn.udr");
-    test::write_file_bytes(conns[1].udr_file, udr_format_line(rec) + "\r\n");
+    write_relationship("customers", "id", "invoices", "customer", "billed");
 
     data_display_window* w = query(pg ? "select * from public.customers order by id"
                                       : "select * from customers order by id");

@@ -2,11 +2,13 @@
 
 #include <QApplication>
 
+#include "core/conn_table.h"
 #include "core/option_groups.h"
 #include "core/options.h"
 #include "core/state.h"
 #include "datawin/datawin_ui.h"
 #include "odbc/statement.h"
+#include "sqltext/udr_lines.h"
 #include "support/test_env.h"
 #include "window_kit/forms.h"
 #include "window_kit/sm_toolbar.h"
@@ -45,6 +47,20 @@ data_display_window* data_window_test::query(const std::string& sql, int dbnum) 
 
 int data_window_test::open_statements() const {
     return statement::open_handles() - base_handles_;
+}
+
+void data_window_db::write_relationship(const std::string& from_table, const std::string& from_col,
+                                        const std::string& to_table, const std::string& to_col,
+                                        const std::string& description) {
+    join_rec rec;
+    rec.from_table = (pg ? "public." : "") + from_table;
+    rec.to_table = (pg ? "public." : "") + to_table;
+    rec.num_cols = 1;
+    rec.from_cols[1] = from_col;
+    rec.to_cols[1] = to_col;
+    rec.description = description;
+    conns[1].udr_file = dir_.file("conn.udr");
+    write_file_bytes(conns[1].udr_file, udr_format_line(rec) + "\r\n");
 }
 
 void data_window_db::make_floating_point_rows(const std::string& table) {

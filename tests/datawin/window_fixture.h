@@ -60,6 +60,12 @@ class data_window_db : public data_window_test {
     static std::string sqlite_class_rows_shown(const std::string& table, const std::string& cond,
                                                bool with_key = true);
     static std::string sqlite_class_rows_held(const std::string& suffix, bool with_key = true);
+    // Connection 1's relationship file, holding one relationship from
+    // from_table.from_col to to_table.to_col (tables of the schema public on
+    // PostgreSQL) described as description.
+    void write_relationship(const std::string& from_table, const std::string& from_col,
+                            const std::string& to_table, const std::string& to_col,
+                            const std::string& description);
     // The connection string of the binary's database, for its own client.
     std::string native_connection() const;
 };

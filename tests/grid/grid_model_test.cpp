@@ -315,5 +315,29 @@ TEST_F(grid_fixture, painting_off_sends_one_reset_at_the_end) {
     g.set_observer(nullptr);
 }
 
+// A row's identity stays with the row through sorting and the removal of
+// other rows, and is never another row's, also after the grid is emptied or
+// rows at its end are dropped and others added.
+TEST(grid_row_identity, follows_its_row_and_is_never_given_again) {
+    grid_model g;
+    g.add_column("a", "A");
+    g.set_row_count(6);
+    for (std::int32_t r = 1; r <= 6; ++r) g.set_cell(r, 1, std::to_string(r));
+    const std::uint64_t third = g.row_uid(3), sixth = g.row_uid(6);
+    EXPECT_EQ(g.row_uid(0), 0u);
+    g.sort_by_column(1, sort_order::descending);
+    EXPECT_EQ(g.cell(g.row_of_uid(third), 1), "3");
+    g.remove_rows(1, 2);  // 6 and 5
+    EXPECT_EQ(g.row_of_uid(sixth), 0);
+    EXPECT_EQ(g.cell(g.row_of_uid(third), 1), "3");
+    g.set_row_count(5);
+    EXPECT_EQ(g.row_of_uid(sixth), 0) << "an identity handed out is not given again";
+    EXPECT_NE(g.row_uid(5), sixth);
+    g.set_row_count(0);
+    g.set_row_count(4);
+    for (std::int32_t r = 1; r <= 4; ++r) EXPECT_NE(g.row_uid(r), third);
+    EXPECT_EQ(g.row_of_uid(third), 0);
+}
+
 }  // namespace
 }  // namespace vyx::platform
