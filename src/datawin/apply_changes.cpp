@@ -68,6 +68,7 @@ sql_call change_call(const change_request& r) {
     c.status = r.status;
     c.abort = r.abort;
     c.write_history = hist_from_inline_edit;
+    c.history.run_from = "Inline Edit";
     c.stmt_spare = r.spare;
     c.ahead = r.ahead;
     // The statement runs once: executed directly, it needs no prepared plan
@@ -100,7 +101,6 @@ bool run_change(const change_request& r, const std::string& stem, const std::str
 
     set_status(r, stem + "ing row");
     if (debug_on) write_debug("dbadata", "---------->", stem + "ing row");
-    cur_hist_entry.run_from = "Inline Edit";
     sql_call c = change_call(r);
     do_sql(c);
     const std::int32_t count =

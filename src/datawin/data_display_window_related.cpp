@@ -168,8 +168,8 @@ void data_display_window::show_related_table(int index) {
             return;
         }
         locked_ = true;
-        cur_hist_entry.run_from = "Link Table";
         sql_call c = new_sql_call(data_display_window_dbnum, lookup.sql, "Y", max_rows, fetch_rows);
+        c.history.run_from = "Link Table";
         c.grid = &sgrel_->model();
         c.status = &status_bar();
         c.abort = [this](bool on) { enable_abort(on); };

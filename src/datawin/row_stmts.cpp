@@ -424,8 +424,8 @@ row_run_result run_row_statement(int dbnum, const row_statement& stmt, row_mode 
     if (debug_on) write_debug("row_update", "---------->", stmt.sql);
     statement_parm_values values;
     for (const auto& f : stmt.files) values.preset_file(f.parmno, f.path);
-    cur_hist_entry.run_from = "Row Update";
     sql_call c = new_sql_call(dbnum, stmt.sql, "N", max_rows, fetch_rows);
+    c.history.run_from = "Row Update";
     c.status = status;
     c.abort = abort;
     c.write_history = true;

@@ -115,12 +115,11 @@ void run_directive(sql_run& r) {
                                            c.answers);
 }
 
-// Step 15: the same statement is not recorded twice in a row.
+// Step 15: the statement's own entry (the same statement twice in a row is
+// recorded once, at E5).
 void start_history(sql_run& r) {
     sql_call& c = r.c;
-    if (!c.write_history) return;
-    if (hist_repeats_entry(c.dbnum, c.sql)) c.write_history = false;
-    hist_new_entry(c.dbnum, c.sql, "", "");
+    if (c.write_history) hist_new_entry(c.history, c.dbnum, c.sql, "", "");
 }
 
 // Steps 16 and 17: the shared query-information record.
@@ -520,9 +519,9 @@ void end_call(sql_run& r, bool keep_for_caller) {
     }
     if (c.diag.error.empty() && !c.diag.warnings.empty()) c.msg += crlf + c.diag.warnings;
     if (c.write_history) {
-        cur_hist_entry.result = c.msg;
-        cur_hist_entry.elapsed = secs;
-        history_append(hist_file, history_sql_record(cur_hist_entry));
+        c.history.result = c.msg;
+        c.history.elapsed = secs;
+        history_record(c.history);
     }
     if (disc_int > 0) conns[c.dbnum].last_used = now();
     current_host().restore_cursor();
