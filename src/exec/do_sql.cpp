@@ -426,7 +426,7 @@ void run_statement(sql_run& r, bool& keep_for_caller) {
     const bool release_text = !c.text_read_after_call && !server_dates && !sqlite_reals;
     const auto prepare_started = std::chrono::steady_clock::now();
     std::string err = prepare_sql(c.dbnum, r.group, c.stmt, c.sql, max_rows_given, c.proc_call, &ui,
-                                  c.syntax_only, stmt_async, direct, c.force_direct, c.stmt_spare,
+                                  c.syntax_only, r.async, direct, c.force_direct, c.stmt_spare,
                                   release_text ? &r.released_text : nullptr, &c.diag, c.ahead);
     if (c.stmt && utc.on()) c.stmt->read_time_zone = utc_zone;
     if (err.empty() && server_dates) {
@@ -435,7 +435,7 @@ void run_statement(sql_run& r, bool& keep_for_caller) {
         if (err.empty() && r.retyped.empty() && at_once) {
             direct = true;
             err = prepare_sql(c.dbnum, r.group, c.stmt, c.sql, max_rows_given, false, &ui, false,
-                              stmt_async, true, false, nullptr, nullptr, &c.diag);
+                              r.async, true, false, nullptr, nullptr, &c.diag);
         }
     }
     if (err.empty() && sqlite_reals)
@@ -558,7 +558,7 @@ bool new_statement(sql_run& r, bool& keep_for_caller) {
         return false;
     }
     conn_info& conn = conns[c.dbnum];
-    stmt_async = c.rules.async_execution && conn.async_ok && !c.no_async;
+    r.async = c.rules.async_execution && conn.async_ok && !c.no_async;
     conn.last_used = now();
     if (equals_literal(r.mode, "T")) {
         r.mode = "S";
