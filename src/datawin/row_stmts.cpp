@@ -16,6 +16,7 @@
 #include "core/history_entry.h"
 #include "core/host.h"
 #include "core/names.h"
+#include "core/option_groups.h"
 #include "core/options.h"
 #include "core/plural_text.h"
 #include "core/splitters.h"
@@ -428,7 +429,7 @@ row_run_result run_row_statement(int dbnum, const row_statement& stmt, row_mode 
     c.history.run_from = "Row Update";
     c.status = status;
     c.abort = abort;
-    c.write_history = true;
+    c.write_history = hist_from_row_update;
     c.parm_values = &values;
     do_sql(c);
     if (!c.ok) {
