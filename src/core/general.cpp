@@ -197,13 +197,7 @@ std::string strip_literal_quotes(int dbnum, std::int16_t sql_type, const std::st
     return strip_enclosing(text, access_date ? '#' : '\'', stripped);
 }
 
-bool hist_repeats_entry(int dbnum, const std::string& sql) {
-    const conn_info* c = conn(dbnum);
-    const sql_hist_entry& e = cur_hist_entry;
-    return c && e.sql == trim_blanks(sql) && e.database == c->conn_name && e.saved.empty();
-}
-
-void hist_new_entry(int dbnum, const std::string& sql, const std::string& query,
+void hist_new_entry(sql_hist_entry& e, int dbnum, const std::string& sql, const std::string& query,
                     const std::string& querytime) {
     const conn_info* c = conn(dbnum);
     if (!c) return;
@@ -215,7 +209,6 @@ void hist_new_entry(int dbnum, const std::string& sql, const std::string& query,
                            .count();
     if (key <= last_key) key = last_key + 1;
     last_key = key;
-    sql_hist_entry& e = cur_hist_entry;
     e.sql = trim_blanks(sql);
     e.run_time = now();
     e.result.clear();

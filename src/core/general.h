@@ -13,6 +13,8 @@
 
 namespace vyx {
 
+struct sql_hist_entry;
+
 // The program's help file, named by set_help_file.
 inline std::string help_file;
 
@@ -68,17 +70,12 @@ std::string delim_to_word(const std::string& delimiter);
 std::string strip_literal_quotes(int dbnum, std::int16_t sql_type, const std::string& text,
                                  bool& stripped);
 
-// Starts cur_hist_entry for a statement about to run: sql (trimmed),
-// run_time, database, query and querytime; result, elapsed, saved and expl
-// emptied; key a decimal millisecond tick, rising with every entry. Nothing
-// for connection 0. run_from is left as the caller set it.
-void hist_new_entry(int dbnum, const std::string& sql, const std::string& query,
-                    const std::string& querytime);
-
-// True when cur_hist_entry already holds sql (trimmed as hist_new_entry
-// stores it) for connection dbnum and has no saved results file: the same
-// statement run twice in a row is recorded once.
-bool hist_repeats_entry(int dbnum, const std::string& sql);
+// Starts entry for a statement about to run on connection dbnum: sql
+// (trimmed), run_time, database, query and querytime; result, elapsed,
+// saved and expl emptied; key a decimal millisecond tick, rising with every
+// entry. Nothing for connection 0. run_from is left as the caller set it.
+void hist_new_entry(sql_hist_entry& entry, int dbnum, const std::string& sql,
+                    const std::string& query, const std::string& querytime);
 
 // There is no Excel to quit: always "".
 std::string excel_quit();

@@ -1,6 +1,9 @@
 #pragma once
-// The SQL history entry of the statement being run. hist_new_entry starts
-// it; the statement pipeline completes it and the history writer records it.
+// The SQL history entry of one statement. It travels with the statement:
+// the caller that runs it holds it, hist_new_entry starts it, the statement
+// pipeline (or the window that records the run itself) completes it and the
+// history writer records it. No entry is shared between two statements, so
+// a statement another window runs meanwhile never changes this one's.
 //
 // UI thread only.
 #include <string>
@@ -22,7 +25,5 @@ struct sql_hist_entry {
     std::string expl;       // the explain statement id
     std::string run_from;   // "SQL", "Query Builder", "Inline Edit", ...
 };
-
-inline sql_hist_entry cur_hist_entry;
 
 }  // namespace vyx

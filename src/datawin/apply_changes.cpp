@@ -70,6 +70,7 @@ sql_call change_call(const change_request& r) {
     c.status = r.status;
     c.abort = r.abort;
     c.write_history = hist_from_inline_edit;
+    c.history.run_from = "Inline Edit";
     c.stmt_spare = r.spare;
     c.ahead = r.ahead;
     // The statement runs once: executed directly, it needs no prepared plan
@@ -102,7 +103,6 @@ bool run_change(const change_request& r, const std::string& stem, const std::str
 
     set_status(r, stem + "ing row");
     if (debug_on) write_debug("dbadata", "---------->", stem + "ing row");
-    cur_hist_entry.run_from = "Inline Edit";
     sql_call c = change_call(r);
     {
         // A value the column cannot take is refused with the server's error,

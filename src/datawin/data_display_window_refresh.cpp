@@ -185,6 +185,10 @@ void data_display_window::refresh_data(int kind, bool save_in_history) {
             c.window = this;
             c.grid = &grid();
             c.write_history = save_in_history;
+            // Only Search Table has the statement recorded; a plain refresh
+            // leaves the results with the history entry they came from.
+            c.history.run_from = "Search Table";
+            c.history.key = sqlsave_entry;
             c.layout_file = layout;
             c.keep_open_allowed = true;
             c.lob_files = true;

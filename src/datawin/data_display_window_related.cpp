@@ -18,6 +18,7 @@
 #include "core/errors.h"
 #include "core/history_entry.h"
 #include "core/host.h"
+#include "core/option_groups.h"
 #include "core/options.h"
 #include "core/text_basics.h"
 #include "core/text_helpers.h"
@@ -168,8 +169,9 @@ void data_display_window::show_related_table(int index) {
             return;
         }
         locked_ = true;
-        cur_hist_entry.run_from = "Link Table";
         sql_call c = new_sql_call(data_display_window_dbnum, lookup.sql, "Y", max_rows, fetch_rows);
+        c.history.run_from = "Link Table";
+        c.write_history = hist_from_link;
         c.grid = &sgrel_->model();
         c.status = &status_bar();
         c.abort = [this](bool on) { enable_abort(on); };

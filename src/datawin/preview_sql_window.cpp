@@ -121,6 +121,7 @@ void preview_sql_window::menrun() {
             c.status = status_.get();
             c.abort = [this](bool on) { comabort_->setEnabled(on); };
             c.write_history = true;
+            c.history.run_from = "Row Update";
             do_sql(c);
             ok = c.ok;
             outcome = c.msg;

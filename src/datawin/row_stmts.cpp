@@ -17,6 +17,7 @@
 #include "core/history_entry.h"
 #include "core/host.h"
 #include "core/names.h"
+#include "core/option_groups.h"
 #include "core/options.h"
 #include "core/plural_text.h"
 #include "core/splitters.h"
@@ -433,11 +434,11 @@ row_run_result run_row_statement(int dbnum, const row_statement& stmt, row_mode 
     if (debug_on) write_debug("row_update", "---------->", stmt.sql);
     statement_parm_values values;
     for (const auto& f : stmt.files) values.preset_file(f.parmno, f.path);
-    cur_hist_entry.run_from = "Row Update";
     sql_call c = new_sql_call(dbnum, stmt.sql, "N", max_rows, fetch_rows);
+    c.history.run_from = "Row Update";
     c.status = status;
     c.abort = abort;
-    c.write_history = true;
+    c.write_history = hist_from_row_update;
     c.parm_values = &values;
     {
         // A value the column cannot take is refused with the server's error,

@@ -115,12 +115,11 @@ void run_directive(sql_run& r) {
                                            c.answers);
 }
 
-// Step 15: the same statement is not recorded twice in a row.
+// Step 15: the statement's own entry (the same statement twice in a row is
+// recorded once, at E5).
 void start_history(sql_run& r) {
     sql_call& c = r.c;
-    if (!c.write_history) return;
-    if (hist_repeats_entry(c.dbnum, c.sql)) c.write_history = false;
-    hist_new_entry(c.dbnum, c.sql, "", "");
+    if (c.write_history) hist_new_entry(c.history, c.dbnum, c.sql, "", "");
 }
 
 // Steps 16 and 17: the shared query-information record.
@@ -430,7 +429,7 @@ void run_statement(sql_run& r, bool& keep_for_caller) {
     const bool release_text = !c.text_read_after_call && !server_dates && !sqlite_reals;
     const auto prepare_started = std::chrono::steady_clock::now();
     std::string err = prepare_sql(c.dbnum, r.group, c.stmt, c.sql, max_rows_given, c.proc_call, &ui,
-                                  c.syntax_only, stmt_async, direct, c.force_direct, c.stmt_spare,
+                                  c.syntax_only, r.async, direct, c.force_direct, c.stmt_spare,
                                   release_text ? &r.released_text : nullptr, &c.diag, c.ahead);
     if (c.stmt && utc.on()) c.stmt->read_time_zone = utc_zone;
     if (err.empty() && server_dates) {
@@ -439,7 +438,7 @@ void run_statement(sql_run& r, bool& keep_for_caller) {
         if (err.empty() && r.retyped.empty() && at_once) {
             direct = true;
             err = prepare_sql(c.dbnum, r.group, c.stmt, c.sql, max_rows_given, false, &ui, false,
-                              stmt_async, true, false, nullptr, nullptr, &c.diag);
+                              r.async, true, false, nullptr, nullptr, &c.diag);
         }
     }
     if (err.empty() && sqlite_reals)
@@ -524,9 +523,9 @@ void end_call(sql_run& r, bool keep_for_caller) {
     }
     if (c.diag.error.empty() && !c.diag.warnings.empty()) c.msg += crlf + c.diag.warnings;
     if (c.write_history) {
-        cur_hist_entry.result = c.msg;
-        cur_hist_entry.elapsed = secs;
-        history_append(hist_file, history_sql_record(cur_hist_entry));
+        c.history.result = c.msg;
+        c.history.elapsed = secs;
+        history_record(c.history);
     }
     if (disc_int > 0) conns[c.dbnum].last_used = now();
     current_host().restore_cursor();
@@ -563,7 +562,7 @@ bool new_statement(sql_run& r, bool& keep_for_caller) {
         return false;
     }
     conn_info& conn = conns[c.dbnum];
-    stmt_async = c.rules.async_execution && conn.async_ok && !c.no_async;
+    r.async = c.rules.async_execution && conn.async_ok && !c.no_async;
     conn.last_used = now();
     if (equals_literal(r.mode, "T")) {
         r.mode = "S";

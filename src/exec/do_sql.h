@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 
+#include "core/history_entry.h"
 #include "core/status_text.h"
 #include "exec/data_window.h"
 #include "exec/parm_lists.h"
@@ -107,6 +108,13 @@ struct sql_call {
     bool exec_direct = false;
     std::int32_t start_row = 1;  // 2 or more: Get More Rows on stmt
     bool write_history = false;
+    // in/out: the statement's own SQL history entry, which no other
+    // statement changes. The caller sets run_from (where the statement came
+    // from); a caller that records the run itself (the SQL window) starts
+    // the entry first. With write_history the call starts it and records it
+    // completed (history_record). The Data Display window that shows the
+    // result is handed its key.
+    sql_hist_entry history;
     bool force_direct = false;
     bool keep_abort = false;
     bool always_more_results = false;

@@ -46,6 +46,19 @@ void history_append(const std::string& path, const std::string& record) {
     last_failed_hist_file = path;
 }
 
+bool history_record(const sql_hist_entry& e) {
+    if (e.sql.empty()) return false;
+    const recorded_statement& last = last_recorded_statement;
+    if (e.sql == last.sql && e.database == last.database && last.saved.empty()) return false;
+    history_record_always(e);
+    return true;
+}
+
+void history_record_always(const sql_hist_entry& e) {
+    history_append(hist_file, history_sql_record(e));
+    last_recorded_statement = {e.sql, e.database, e.saved};
+}
+
 void history_write_save(const std::string& key, const std::string& results_file) {
     history_append(hist_file, "save" + sep + key + sep + results_file);
 }

@@ -39,6 +39,17 @@ struct prochist_entry {
 // The history file whose last append failure was reported.
 inline std::string last_failed_hist_file;
 
+// The statement of the SQL history's last record: its SQL text, connection
+// name and saved results file. It is the file's, as the file is the whole
+// program's: a statement recorded from one window is the one another
+// window's same statement would repeat.
+struct recorded_statement {
+    std::string sql;
+    std::string database;
+    std::string saved;
+};
+inline recorded_statement last_recorded_statement;
+
 // CR as chr(1), LF as chr(2); and back.
 std::string hist_encode(const std::string& text);
 std::string hist_decode(const std::string& text);
@@ -52,6 +63,14 @@ std::string history_proc_record(const prochist_entry& p);
 // writes nothing. A failure shows "Error writing to history file " + path +
 // CR LF + why, once for a run of failures on the same file.
 void history_append(const std::string& path, const std::string& record);
+// Records the completed entry of a statement in hist_file, unless it
+// repeats the statement recorded last (the same SQL text on the same
+// connection, recorded without a saved results file): the same statement
+// run twice in a row is recorded once. True when it was recorded.
+bool history_record(const sql_hist_entry& entry);
+// Appends the entry's record to hist_file as it stands (a conversion's
+// entries, which keep their repeats) and notes it as recorded last.
+void history_record_always(const sql_hist_entry& entry);
 // Appends the "save" line linking a saved results file to entry key.
 void history_write_save(const std::string& key, const std::string& results_file);
 

@@ -199,6 +199,7 @@ void history_read() {
         std::vector<std::string> lines = file_lines(def_dir + "/history.vyx", 1000);
         std::error_code ec;
         std::filesystem::remove(hist_file, ec);
+        sql_hist_entry e;
         for (std::string line : lines) {
             line = trim(line);
             if (skipped_line(line)) continue;
@@ -206,7 +207,6 @@ void history_read() {
             if (trim(f[4]).empty()) continue;
             std::optional<date_parts> when = parse_date_text(f[0]);
             if (!when) return;  // a line that is not of this format ends the conversion
-            sql_hist_entry& e = cur_hist_entry;
             e.run_time = to_date_time(*when);
             e.elapsed = f[1];
             e.result = hist_decode(f[2]);
@@ -216,7 +216,7 @@ void history_read() {
             e.query = f[6];
             e.expl = f[7];
             e.querytime = f[8];
-            history_append(hist_file, history_sql_record(e));
+            history_record_always(e);
         }
     } catch (const std::exception& e) {
         trace_error("history_read", e.what());

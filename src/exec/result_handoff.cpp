@@ -151,7 +151,7 @@ void tell_window(sql_run& r, data_window& w, const std::string& name, const std:
     if (!r.continuation) h.cols = c.columns;
     h.start_row = c.start_row;
     h.rows_fetched = c.stmt ? c.stmt->counts.rows_fetched : 0;
-    h.sqlsave_entry = cur_hist_entry.key;
+    h.sqlsave_entry = c.history.key;
     h.multiple = appended && !r.continuation;
     h.layout_file = c.layout_file;
     // A statement kept for Get More Rows no longer runs.

@@ -19,6 +19,7 @@ void reset_pipeline_state() {
     reset_exec_state();
     last_vals_request = vals_request{};
     last_failed_hist_file.clear();
+    last_recorded_statement = {};
     recent_dirs.fill("");
     user_parms.clear();
     user_parm_count = 0;

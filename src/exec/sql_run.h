@@ -26,6 +26,7 @@ struct sql_run {
     bool continuation = false;
     bool lock_window = false;  // mode "T"
     int group = 0;             // the connection's profile group
+    bool async = false;        // the asynchronous option holds for the statement
     std::string kind;          // the statement kind
     // The kind of the whole text (WITH judged by what it does; empty for
     // internal calls), and whether the call's text is still the one parsed

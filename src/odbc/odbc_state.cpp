@@ -48,7 +48,7 @@ int most_result_columns() {
 }
 
 void reset_odbc_state() {
-    query_running = stmt_async = false;
+    query_running = false;
     stmt_cancelled = false;
     lob_file_seq = 1;
 }

@@ -43,9 +43,6 @@ running_marks mark_running(int dbnum);
 // Clears the marks a statement set (mark_running's answer), once: marks
 // holds none afterwards.
 void clear_running(int dbnum, running_marks& marks);
-// Set by the pipeline when the asynchronous option is on; every blocking
-// call runs on a worker thread whatever its value.
-inline bool stmt_async = false;
 // Set by the wait step once it has asked for the statement to be cancelled.
 inline std::atomic<bool> stmt_cancelled{false};
 

@@ -46,8 +46,9 @@
 
 namespace vyx {
 
-explain_plan_window::explain_plan_window(int dbnum, QWidget* parent)
-    : QDialog(parent), dbnum_(dbnum) {
+explain_plan_window::explain_plan_window(int dbnum, const sql_hist_entry& explained,
+                                         QWidget* parent)
+    : QDialog(parent), dbnum_(dbnum), explained_(explained) {
     setWindowTitle(tr("Explain Plan"));
     store_ = plan_store_of(dbnum);
     is_oracle_ = store_.dbms == "O";
@@ -320,7 +321,7 @@ void explain_plan_window::get_sql(const std::string& id) {
         if (id.empty()) return;
         if (!is_db2udb_) {
             txtsql->setPlainText(
-                to_q(id == cur_hist_entry.expl ? cur_hist_entry.sql : history_explainid(id)));
+                to_q(id == explained_.expl ? explained_.sql : history_explainid(id)));
             return;
         }
         const query_answer text =

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "core/history_entry.h"
 #include "core/qt_status.h"
 #include "proctools/plan_queries.h"
 
@@ -32,7 +33,10 @@ class grid_widget;
 class explain_plan_window : public QDialog {
     Q_OBJECT
   public:
-    explicit explain_plan_window(int dbnum, QWidget* parent = nullptr);
+    // explained: the history entry of the statement just explained, whose
+    // plan shows its statement before the history file has it.
+    explicit explain_plan_window(int dbnum, const sql_hist_entry& explained = {},
+                                 QWidget* parent = nullptr);
     ~explain_plan_window() override;
 
     void load_cmbexpl();
@@ -65,6 +69,7 @@ class explain_plan_window : public QDialog {
     plan_text_kind text_kind() const;
 
     int dbnum_;
+    sql_hist_entry explained_;
     plan_store store_;
     bool is_oracle_ = false, is_db2udb_ = false, show_cost_ = false;
     QSplitter* split_ = nullptr;

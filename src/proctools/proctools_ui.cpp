@@ -31,8 +31,8 @@ void open_server_output(int dbnum) {
 void register_proctools_windows() {
     set_form_factory("dbaoraout",
                      []() -> QWidget* { return new server_output_window(main_form()); });
-    sqlwin_hooks().explain_window = [](int dbnum) {
-        explain_plan_window w(dbnum, main_form());
+    sqlwin_hooks().explain_window = [](int dbnum, const sql_hist_entry& explained) {
+        explain_plan_window w(dbnum, explained, main_form());
         w.exec();
     };
     // A reloaded profile may name another parameter query: look again.

@@ -76,7 +76,7 @@ void query_builder_window::run_command(int mode) {
         // More Rows (Ctrl+M) in its window goes on as after the SQL window.
         c.keep_open_allowed = mode == 0;
         c.write_history = hist_from_qbuilder;
-        cur_hist_entry.run_from = "Query Builder";
+        c.history.run_from = "Query Builder";
         c.export_seq = &exports_;
         if (mode != 0) exports_.rows = 0;
         if (menstop) menstop->setEnabled(true);

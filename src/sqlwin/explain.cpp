@@ -173,14 +173,17 @@ std::string expl_call_outcome(bool call_ok, const std::string& call_msg, const s
     return "";
 }
 
-std::string do_expl(int dbnum, std::string& sql, status_text* status, const abort_button& abort) {
+std::string do_expl(int dbnum, std::string& sql, status_text* status, const abort_button& abort,
+                    sql_hist_entry* entry) {
     if (!conn_in_use(dbnum)) return "";
+    sql_hist_entry unlinked;
+    sql_hist_entry& explained = entry ? *entry : unlinked;
     const std::string type = conns[dbnum].dbms_type;
     std::string templ = has_profile(dbnum) ? profile_of(dbnum).explain_sql : "";
     std::string explain_id, plan_table;
     if (type == "O") {
         explain_id = "vyx" + now_stamp();
-        cur_hist_entry.expl = explain_id;
+        explained.expl = explain_id;
         if (templ.empty()) templ = "explain plan set statement_id='<id>' for <sql>";
     } else if (type == "3" || type == "D") {
         if (templ.empty()) templ = "explain plan set queryno=<queryno> for <sql>";
@@ -208,7 +211,7 @@ std::string do_expl(int dbnum, std::string& sql, status_text* status, const abor
         const double highest = is_numeric_text(top) ? numeric_value(top) : -1;
         const int number = highest == 32767 ? 0 : static_cast<int>(highest) + 1;
         explain_id = std::to_string(number);
-        cur_hist_entry.expl = explain_id;
+        explained.expl = explain_id;
         plan_table = idms_plan_table;
         if (templ.empty())
             templ = "explain statement <sql> statement number <id> into table <plantab>";
@@ -247,10 +250,10 @@ std::string do_expl(int dbnum, std::string& sql, status_text* status, const abor
         stamp = first_cell(dbnum, "select max(timestamp) from PLAN_TABLE", status, abort);
     if (type == "D")
         stamp = first_cell(dbnum, "select max(EXPLAIN_TIME) from EXPLAIN_INSTANCE", status, abort);
-    if (!stamp.empty()) cur_hist_entry.expl = stamp;
+    if (!stamp.empty()) explained.expl = stamp;
     if (sqlwin_hooks().explain_window) {
         say(status, "Showing Explain window");
-        sqlwin_hooks().explain_window(dbnum);
+        sqlwin_hooks().explain_window(dbnum, explained);
     }
     return "SQL Explained";
 }

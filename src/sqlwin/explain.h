@@ -11,6 +11,7 @@
 // UI thread only. Messages go through the host.
 #include <string>
 
+#include "core/history_entry.h"
 #include "core/status_text.h"
 #include "exec/data_window.h"
 #include "odbc/statement.h"
@@ -41,8 +42,12 @@ bool explain_available(int dbnum);
 // shown, the error text when explaining failed (a procedure-call explain
 // fails when its call fails or returns a return code other than 0), ""
 // when nothing was explained. Unsupported DBMS: "This function is not
-// available for this database" in a message box.
-std::string do_expl(int dbnum, std::string& sql, status_text* status, const abort_button& abort);
+// available for this database" in a message box. entry: the history entry
+// of the statement explained, which takes the explain id the plan is
+// written under and which the Explain window opens on; none: the plan is
+// not linked to the history.
+std::string do_expl(int dbnum, std::string& sql, status_text* status, const abort_button& abort,
+                    sql_hist_entry* entry = nullptr);
 
 // While it lives, a DB2 UDB connection (DBMS type "D") works in the user's
 // own schema: when another schema is current it is switched to the user's,

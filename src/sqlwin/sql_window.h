@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "catalog/catalog_state.h"
+#include "core/history_entry.h"
 #include "exec/data_window.h"
 #include "exec/parm_lists.h"
 #include "exec/parms_request.h"
@@ -540,9 +541,14 @@ class sql_window : public QMainWindow,
     bool run_directive(std::string item, run_state& r);
     // The end of every run: messages, Autosave, history, reminder.
     void finish_run(run_state& r);
+    // One statement of the run whose history entry is entry (an explain
+    // gives the entry its explain id; a result shown keeps its key).
     void run_item(std::string item, const std::string& qname, const std::string& qtime,
                   bool& processed_ok, std::string& run_result, std::string& elapsed,
-                  std::string& message, const sql_call_options* calls);
+                  std::string& message, const sql_call_options* calls, sql_hist_entry& entry);
+    // The history entry of the window's last run, which the Explain Plan
+    // window opens on.
+    sql_hist_entry last_run_entry_;
     // The options an OUTPUT or EXPORT directive of the run under way set
     // up: the run's later statements export with them.
     std::optional<export_options> run_export_;
@@ -559,7 +565,7 @@ class sql_window : public QMainWindow,
     // statement by statement, without one, by calls as run_item has them);
     // the run's message.
     std::string do_sql_runfromfile_text(const std::string& sql, bool& processed_ok,
-                                        const sql_call_options* calls);
+                                        const sql_call_options* calls, sql_hist_entry& entry);
     bool own_grid_target() const;
     void unlink_locked_window();
     // sql_window_lists.cpp

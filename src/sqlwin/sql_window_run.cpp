@@ -188,6 +188,8 @@ struct sql_window::run_state {
     std::string run_result, message, elapsed, confirm;
     bool record = false;
     int exports = 0;
+    // The run's own history entry, whatever another window runs meanwhile.
+    sql_hist_entry entry;
 };
 
 void sql_window::do_sql(const std::string& sql, const std::string& qname, const std::string& qtime,
@@ -212,18 +214,16 @@ void sql_window::do_sql(const std::string& sql, const std::string& qname, const 
             r.processed_ok = false;
             r.run_result = "No database connection";
         } else {
-            // The same text run again on the same connection is recorded once.
-            const sql_hist_entry& last = cur_hist_entry;
-            r.record = !(last.sql == trim(sql) &&
-                         last.database == conns[sql_window_dbnum].conn_name && last.saved.empty());
-            cur_hist_entry.run_from = "SQL";
-            hist_new_entry(sql_window_dbnum, sql, queryname, querytime);
+            r.record = true;
+            r.entry.run_from = "SQL";
+            hist_new_entry(r.entry, sql_window_dbnum, sql, queryname, querytime);
             bool ran = true;
             if (sql.compare(0, 6, "<file>") == 0)
-                r.message = do_sql_runfromfile_text(sql, r.processed_ok, r.calls);
+                r.message = do_sql_runfromfile_text(sql, r.processed_ok, r.calls, r.entry);
             else
                 ran = run_statements(sql, qname, qtime, onlyonestmt, r);
             if (ran) finish_run(r);
+            last_run_entry_ = r.entry;
         }
     } catch (const std::exception& e) {
         report_error("dbasql_do_sql", e);
@@ -273,7 +273,7 @@ bool sql_window::run_statements(const std::string& sql, const std::string& qname
         }
         if (smode == "F" || smode == "FP") ++r.exports;
         run_item(collected_.items[i], qname, qtime, r.processed_ok, r.run_result, r.elapsed,
-                 r.message, r.calls);
+                 r.message, r.calls, r.entry);
     }
     if (!onlyonestmt && single && collected_.items.size() == 1 && !collected_.directive[0] &&
         r.processed_ok)
@@ -335,9 +335,10 @@ void sql_window::finish_run(run_state& r) {
             statsql().set_text(statsql().text() + " - " + refusal);
     }
     if (r.record) {
-        cur_hist_entry.result = r.message;
-        cur_hist_entry.elapsed = r.elapsed;
-        history_append(hist_file, history_sql_record(cur_hist_entry));
+        // The same text run again on the same connection is recorded once.
+        r.entry.result = r.message;
+        r.entry.elapsed = r.elapsed;
+        history_record(r.entry);
     }
     syntax_only = false;
     if (conn_in_use(sql_window_dbnum) && tran_prompt && conns[sql_window_dbnum].txn_mode &&
@@ -347,7 +348,8 @@ void sql_window::finish_run(run_state& r) {
 
 void sql_window::run_item(std::string item, const std::string& qname, const std::string& qtime,
                           bool& processed_ok, std::string& run_result, std::string& elapsed,
-                          std::string& message, const sql_call_options* calls) {
+                          std::string& message, const sql_call_options* calls,
+                          sql_hist_entry& entry) {
     bool showplan = false;
     const bool explaining = smode == "X";
     if (smode == "X") {
@@ -368,8 +370,8 @@ void sql_window::run_item(std::string item, const std::string& qname, const std:
         }
     }
     if (smode == "X") {
-        message =
-            do_expl(sql_window_dbnum, item, &statsql(), [this](bool on) { set_abort_enabled(on); });
+        message = do_expl(
+            sql_window_dbnum, item, &statsql(), [this](bool on) { set_abort_enabled(on); }, &entry);
         processed_ok = message.empty() || message == "SQL Explained";
         run_result = message;
         return;
@@ -389,6 +391,7 @@ void sql_window::run_item(std::string item, const std::string& qname, const std:
     c.status = &statsql();
     c.abort = [this](bool on) { set_abort_enabled(on); };
     c.syntax_only = syntax_only;
+    c.history = entry;
     c.owner_sql_window = this;
     c.parms_shown = &query_parms;
     c.parm_values = &parm_values;
@@ -446,7 +449,8 @@ void sql_window::run_item(std::string item, const std::string& qname, const std:
 }
 
 std::string sql_window::do_sql_runfromfile_text(const std::string& sql, bool& processed_ok,
-                                                const sql_call_options* calls) {
+                                                const sql_call_options* calls,
+                                                sql_hist_entry& entry) {
     const std::vector<run_file_line> files = parse_run_from_file(sql);
     if (smode == "X") {
         msgbox("Cannot do EXPLAIN with run-from-file X");
@@ -488,7 +492,8 @@ std::string sql_window::do_sql_runfromfile_text(const std::string& sql, bool& pr
         std::string result, elapsed;
         for (std::size_t i = 0; i < stmts.items.size() && !abort_flag; ++i) {
             if (stmts.directive[i]) continue;
-            run_item(stmts.items[i], f.path, "", processed_ok, result, elapsed, message, calls);
+            run_item(stmts.items[i], f.path, "", processed_ok, result, elapsed, message, calls,
+                     entry);
             if (!processed_ok) break;
         }
     }
@@ -516,7 +521,7 @@ void sql_window::save_grid_info(const sql_call& c, const std::string& qname,
     g.querytime = qtime;
     g.lobfileseq = c.lob_file_set;
     g.haslobfiles = c.lob_files_made;
-    g.history_key = cur_hist_entry.key;
+    g.history_key = c.history.key;
     g.elap = elapsed_text(c.secs_with_export());
     g.dbname = conn_in_use(sql_window_dbnum) ? conns[sql_window_dbnum].conn_name : "";
 }

@@ -243,7 +243,7 @@ void sql_window::explain_plan_command() {
     if (!sqlwin_hooks().explain_window) return;
     try {
         const db2_user_schema user_schema(sql_window_dbnum);
-        sqlwin_hooks().explain_window(sql_window_dbnum);
+        sqlwin_hooks().explain_window(sql_window_dbnum, last_run_entry_);
     } catch (const std::exception& e) {
         report_error("menexpl2", e);
     }

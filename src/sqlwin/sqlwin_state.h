@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/history_entry.h"
 #include "sqltext/ident_quote.h"
 
 namespace vyx {
@@ -56,9 +57,10 @@ struct sqlwin_services {
     std::function<bool(const run_window_request& request)> run_window_load;
     // Shows the run window (modeless) and gives it the focus. Empty: nothing.
     std::function<void()> run_window_show;
-    // The explain window over the plans of connection dbnum, modal. Empty:
+    // The explain window over the plans of connection dbnum, modal; a plan
+    // of the explain id of explained shows that entry's statement. Empty:
     // the explain ends with "SQL Explained" and no window.
-    std::function<void(int dbnum)> explain_window;
+    std::function<void(int dbnum, const sql_hist_entry& explained)> explain_window;
     // The Search Table window for a table, modal: "" when cancelled, "*"
     // for all rows, else the where condition. Empty: the command is not
     // available.

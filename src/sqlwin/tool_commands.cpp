@@ -16,12 +16,11 @@ namespace vyx {
 
 bool history_record_command(int dbnum, const std::string& text, const std::string& result) {
     if (!conn_in_use(dbnum)) return false;
-    if (hist_repeats_entry(dbnum, text)) return false;
-    hist_new_entry(dbnum, text, "", "");
-    cur_hist_entry.run_from = "SQL";
-    cur_hist_entry.result = result;
-    history_append(hist_file, history_sql_record(cur_hist_entry));
-    return true;
+    sql_hist_entry entry;
+    entry.run_from = "SQL";
+    hist_new_entry(entry, dbnum, text, "", "");
+    entry.result = result;
+    return history_record(entry);
 }
 
 namespace {

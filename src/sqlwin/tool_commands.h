@@ -10,10 +10,10 @@ namespace vyx {
 
 // Records text, run on connection dbnum by an outside program, in the SQL
 // history file as an entry of source "SQL" with the given result; like the
-// statement pipeline, nothing is recorded when the current history entry
-// already holds the same trimmed text for the same connection and has no
-// saved results file. True when a record was written; false also for a
-// connection that is not open.
+// statement pipeline, nothing is recorded when the history's last record
+// holds the same trimmed text for the same connection and has no saved
+// results file (history_record). True when a record was written; false
+// also for a connection that is not open.
 bool history_record_command(int dbnum, const std::string& text, const std::string& result);
 
 // The one query in text, for describing its result columns: the text must

@@ -88,6 +88,7 @@ outcome run_statement(run_script& s, const script_options& o, const std::string&
     c.syntax_only = s.check_syntax;
     c.exec_direct = s.exec_direct;
     c.write_history = o.write_history;
+    c.history.run_from = "Script";
     c.script_dbnum = s.dbnum;
     if (s.smode == "FP") c.export_request = s.export_request;
     c.export_seq = &s.exports;

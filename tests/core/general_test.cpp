@@ -126,19 +126,20 @@ TEST_F(general, query_files_and_history_entries) {
     EXPECT_EQ(error, "Query " + dir_.file("p.sql") + " can not be found");
 
     slot(1, "main", "P");
-    cur_hist_entry.run_from = "SQL";
-    cur_hist_entry.saved = "old";
-    hist_new_entry(1, "  select 1  ", "q1", "t1");
-    const std::string first_key = cur_hist_entry.key;
-    EXPECT_EQ(cur_hist_entry.sql, "select 1");
-    EXPECT_EQ(cur_hist_entry.database, "main");
-    EXPECT_EQ(cur_hist_entry.query, "q1");
-    EXPECT_EQ(cur_hist_entry.saved, "");
-    EXPECT_EQ(cur_hist_entry.run_from, "SQL");
-    hist_new_entry(1, "select 2", "", "");
-    EXPECT_GT(std::stoll(cur_hist_entry.key), std::stoll(first_key));  // never the same key
-    hist_new_entry(0, "select 3", "", "");
-    EXPECT_EQ(cur_hist_entry.sql, "select 2");
+    sql_hist_entry entry;
+    entry.run_from = "SQL";
+    entry.saved = "old";
+    hist_new_entry(entry, 1, "  select 1  ", "q1", "t1");
+    const std::string first_key = entry.key;
+    EXPECT_EQ(entry.sql, "select 1");
+    EXPECT_EQ(entry.database, "main");
+    EXPECT_EQ(entry.query, "q1");
+    EXPECT_EQ(entry.saved, "");
+    EXPECT_EQ(entry.run_from, "SQL");
+    hist_new_entry(entry, 1, "select 2", "", "");
+    EXPECT_GT(std::stoll(entry.key), std::stoll(first_key));  // never the same key
+    hist_new_entry(entry, 0, "select 3", "", "");
+    EXPECT_EQ(entry.sql, "select 2");
 }
 
 // Reading stopped silently at 32000 characters: the caller could not tell

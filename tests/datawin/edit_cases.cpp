@@ -2,13 +2,13 @@
 // apply_changes running them, on SQLite and PostgreSQL alike.
 #include <QApplication>
 
-#include "core/history_entry.h"
 #include "core/option_groups.h"
 #include "core/options.h"
 #include "core/text_basics.h"
 #include "datawin/apply_changes.h"
 #include "datawin/grid_changes.h"
 #include "datawin/row_columns.h"
+#include "exec/history_file.h"
 #include "odbc/result_buffers.h"
 #include "support/native_client.h"
 #include "support/test_env.h"
@@ -34,6 +34,7 @@ class grid_edits : public data_window_db {
     }
     void TearDown() override {
         edit_check_unique = false;
+        hist_from_inline_edit = false;
         data_window_db::TearDown();
     }
     // The rows of a query fetched as the window fetches them.
@@ -105,9 +106,14 @@ TEST_F(grid_edits, an_update_writes_the_changed_cells_by_the_old_key) {
     std::string count;
     const std::string sql = gen_update(src(), 2, {1, 3}, where, count);
     EXPECT_EQ(sql, "UPDATE ed SET id=7, name='seven' WHERE id = 6");
+    hist_from_inline_edit = true;
     EXPECT_TRUE(apply(sql, "update", count));
     EXPECT_EQ(status_.text(), "Row updated OK");
-    EXPECT_EQ(cur_hist_entry.run_from, "Inline Edit");
+    platform::grid_model history;
+    history_read_grid(hist_file, history);
+    ASSERT_EQ(history.row_count(), 1);
+    EXPECT_EQ(history.cell(1, 3), sql);
+    EXPECT_EQ(history.cell(1, 13), "Inline Edit");
     EXPECT_EQ(select_rows("select id, code, name from ed where id = 7"),
               (std::vector<std::vector<std::string>>{{"7", "b", "seven"}}));
     // The row is gone now: nothing changes, and the grid is told so.

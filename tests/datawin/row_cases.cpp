@@ -8,12 +8,15 @@
 #include <unistd.h>
 
 #include "core/conn_table.h"
+#include "core/option_groups.h"
 #include "core/options.h"
 #include "core/sql_lines.h"
 #include "core/state.h"
 #include "datawin/row_stmts.h"
+#include "exec/history_file.h"
 #include "exec/parm_lists.h"
 #include "odbc/result_buffers.h"
+#include "platform/grid_model.h"
 #include "support/native_client.h"
 #include "support/test_env.h"
 #include "window_fixture.h"
@@ -117,6 +120,26 @@ TEST_F(row_statements, update_addresses_the_row_as_loaded_and_quotes_the_value) 
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.msg,
               "Warning - row could not be updated as could not be found. No row was changed.");
+}
+
+// The row editor's statements go to the SQL history while its option
+// ("Row Update") says so, labelled as its own; they were recorded whatever
+// the option said.
+TEST_F(row_statements, row_updates_go_to_the_history_as_their_option_says) {
+    for (const bool recorded : {false, true}) {
+        SCOPED_TRACE(recorded);
+        hist_from_row_update = recorded;
+        row_statement st;
+        st.sql = std::string("Update rw Set name='") + (recorded ? "On" : "Off") + "' where id=1";
+        const row_run_result r = run_row_statement(1, st, row_mode::update, &status_, {});
+        EXPECT_TRUE(r.ok) << r.msg;
+    }
+    hist_from_row_update = false;
+    platform::grid_model history;
+    history_read_grid(hist_file, history);
+    ASSERT_EQ(history.row_count(), 1);
+    EXPECT_EQ(history.cell(1, 3), "Update rw Set name='On' where id=1");
+    EXPECT_EQ(history.cell(1, 13), "Row Update");
 }
 
 TEST_F(row_statements, an_update_to_the_values_the_row_holds_finds_its_row) {

@@ -42,9 +42,11 @@
 #include "datawin/row_stmts.h"
 #include "datawin/totals.h"
 #include "exec/exec_hooks.h"
+#include "exec/history_file.h"
 #include "odbc/odbc_state.h"
 #include "odbc/parameters.h"
 #include "odbc/transactions.h"
+#include "platform/grid_model.h"
 #include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
@@ -623,10 +625,19 @@ TEST_F(data_window_db, related_rows_through_a_foreign_key_and_a_user_relationshi
     EXPECT_EQ(column_texts(rel, 1), (std::vector<std::string>{"10", "11"}));
     EXPECT_TRUE(w->data_display_window_locked()) << "a lookup locks the window";
 
+    // Recorded in the SQL history only while its option ("Link Table") says
+    // so: a lookup was never recorded.
+    hist_from_link = true;
     combo->setCurrentIndex(invoices);
     w->show_related_table(combo->itemData(invoices).toInt());
+    hist_from_link = false;
     EXPECT_EQ(column_texts(rel, 1), (std::vector<std::string>{"101"}));
     EXPECT_EQ(w->related_label()->text().toStdString(), "billed");
+    grid_model history;
+    history_read_grid(hist_file, history);
+    ASSERT_EQ(history.row_count(), 1) << "the lookup of invoices alone";
+    EXPECT_NE(std::string(history.cell(1, 3)).find("invoices"), std::string::npos);
+    EXPECT_EQ(history.cell(1, 13), "Link Table");
 
     // Copy to another window: the related rows in a window of their own.
     const std::size_t before = loaded_forms().size();

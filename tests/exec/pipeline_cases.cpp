@@ -535,13 +535,13 @@ TEST_F(exec_db, elapsed_time_counts_the_statements_work_and_not_the_users_answer
         status_.set_text("");
         sql_call c = user_call(rc.sql);
         EXPECT_EQ(c.ok, rc.ok) << c.msg;
-        const double secs = std::stod(cur_hist_entry.elapsed);
+        const double secs = std::stod(c.history.elapsed);
         if (rc.at_least_half_a_second) {
-            EXPECT_GE(secs, 0.5) << cur_hist_entry.elapsed;
+            EXPECT_GE(secs, 0.5) << c.history.elapsed;
         } else if (rc.answer_ms > 0) {
-            EXPECT_LT(secs, rc.answer_ms / 1000.0) << cur_hist_entry.elapsed;
+            EXPECT_LT(secs, rc.answer_ms / 1000.0) << c.history.elapsed;
         } else {
-            EXPECT_NE(cur_hist_entry.elapsed, "0.00");
+            EXPECT_NE(c.history.elapsed, "0.00");
             EXPECT_EQ(status_.text().find("(0.00 secs)"), std::string::npos) << status_.text();
         }
     }

@@ -41,6 +41,14 @@ TEST_F(sql_context_pg, a_window_reused_for_another_connection_forgets_the_table)
         << from_q(w->windowTitle());
 }
 
+// Each SQL window's history record is its own run's, whatever another
+// window ran while it ran.
+TEST_F(sql_context_pg, a_run_beside_another_windows_run_is_recorded_as_its_own) {
+    VYX_REQUIRE_PG(cs);
+    sign_on(cs, "pgtest");
+    check_runs_beside_each_other("select pg_sleep(1), 1 as n", "select 2 as n");
+}
+
 // A procedure call's result copied from a SQL window's grid into a Data
 // Display window is named for that window's call, whatever call another
 // SQL window ran since.

@@ -189,6 +189,16 @@ TEST_F(sql_ui, blank_text_and_history_once_per_connection) {
     EXPECT_EQ(history_records(), 2);
 }
 
+// A run in one SQL window while another window's statement ran replaced
+// the history entry the first was filling: the first run was recorded with
+// the second's statement and the second's was never its own.
+TEST_F(sql_ui, a_run_beside_another_windows_run_is_recorded_as_its_own) {
+    check_runs_beside_each_other(
+        "with recursive c(x) as (select 1 union all select x + 1 from c where x < 3000000) "
+        "select count(*) from c",
+        "select name from t where id = 2");
+}
+
 TEST_F(sql_ui, failing_directive_stops_the_run) {
     exec_hooks().vyxcomm = [](std::string&, int, int&, std::string&, status_text*,
                               const abort_button&,

@@ -22,7 +22,15 @@ class sqlwin_test : public exec_test {
     std::vector<std::vector<std::string>> grid(sql_window* w);
     // Records in the SQL history file.
     int history_records();
+    // The records as the history window lists them, newest first: SQL text,
+    // elapsed, result, run from.
+    std::vector<std::vector<std::string>> history_rows();
     std::string status(sql_window* w);
+    // Runs slow_sql in one SQL window and, while it runs, quick_sql in
+    // another, from the windows' events as the user's Run there would; then
+    // checks that each window's history record is its own run's: its
+    // statement, and the result and seconds its status bar shows.
+    void check_runs_beside_each_other(const std::string& slow_sql, const std::string& quick_sql);
 
   private:
     std::vector<sql_window*> windows_;

@@ -20,7 +20,6 @@
 #include "admin/admin_window_open.h"
 #include "connect/conn_actions.h"
 #include "core/conn_table.h"
-#include "core/history_entry.h"
 #include "core/startup.h"
 #include "exec/user_parms.h"
 #include "output/print_data_window.h"
@@ -63,10 +62,9 @@ TEST_F(tool_commands, db2_command_takes_a_long_selection_and_records_a_repeat_on
     sql_window* w = open("select n from g\nselect c from g");
     w->db2_command();
     w->db2_command();
-    EXPECT_EQ(history_records(), 1);
-    EXPECT_EQ(cur_hist_entry.sql, "select n from g\r\nselect c from g");
-    EXPECT_EQ(cur_hist_entry.result, "DB2 command run");
-    EXPECT_EQ(cur_hist_entry.run_from, "SQL");
+    using rows_t = std::vector<std::vector<std::string>>;
+    EXPECT_EQ(history_rows(),
+              (rows_t{{"select n from g\r\nselect c from g", "", "DB2 command run", "SQL"}}));
     EXPECT_EQ(host_.messages().back(), "Error running DB2 Command - no output to display");
 
     // Three selected characters are too few: the whole text again (no new
@@ -79,7 +77,7 @@ TEST_F(tool_commands, db2_command_takes_a_long_selection_and_records_a_repeat_on
     w->db2_command();
     EXPECT_EQ(history_records(), 2);
     EXPECT_TRUE(w->sql_from_selection);
-    EXPECT_EQ(cur_hist_entry.sql, "select c from g");
+    EXPECT_EQ(history_rows().front().front(), "select c from g");
 
     w->set_text("  ");
     w->db2_command();
@@ -263,7 +261,9 @@ TEST_F(tool_commands, parameters_and_explain_plan_open_through_the_host_and_hook
     EXPECT_EQ(host_.transcript.back().text, "dbaparameters");
 
     int explained = -1;
-    sqlwin_hooks().explain_window = [&explained](int dbnum) { explained = dbnum; };
+    sqlwin_hooks().explain_window = [&explained](int dbnum, const sql_hist_entry&) {
+        explained = dbnum;
+    };
     w->explain_plan_command();
     EXPECT_EQ(explained, 1);
 }

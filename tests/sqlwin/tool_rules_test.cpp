@@ -3,11 +3,14 @@
 // record of a command run outside the pipeline, and the grid print title.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "admin/admin_actions.h"
 #include "admin/admin_definitions.h"
 #include "admin/admin_window_open.h"
 #include "core/conn_table.h"
-#include "core/history_entry.h"
 #include "core/option_groups.h"
 #include "exec/history_file.h"
 #include "platform/grid_model.h"
@@ -75,33 +78,38 @@ class command_history : public settings_test {
         conns[1] = conn_info{};
         conns[1].conn_name = "db2prod";
         hist_file = dir_.file("hist.txt");
-        cur_hist_entry = sql_hist_entry{};
+        last_recorded_statement = {};
     }
     void TearDown() override {
         conns[1] = conn_info{};
-        cur_hist_entry = sql_hist_entry{};
+        last_recorded_statement = {};
         settings_test::TearDown();
     }
-    int records() {
+    // The records as the history window lists them, newest first: SQL text,
+    // result, run from.
+    std::vector<std::vector<std::string>> records() {
         platform::grid_model g;
         history_read_grid(hist_file, g);
-        return g.row_count();
+        std::vector<std::vector<std::string>> rows;
+        for (std::int32_t r = 1; r <= g.row_count(); ++r)
+            rows.push_back(
+                {std::string(g.cell(r, 3)), std::string(g.cell(r, 6)), std::string(g.cell(r, 13))});
+        return rows;
     }
 };
 
 TEST_F(command_history, a_repeat_on_the_same_connection_is_recorded_once) {
+    using rows_t = std::vector<std::vector<std::string>>;
     EXPECT_TRUE(history_record_command(1, "list tables", "DB2 command run"));
-    EXPECT_EQ(cur_hist_entry.run_from, "SQL");
-    EXPECT_EQ(cur_hist_entry.result, "DB2 command run");
     EXPECT_FALSE(history_record_command(1, "  list tables  ", "DB2 command run"));
-    EXPECT_EQ(records(), 1);
+    EXPECT_EQ(records(), (rows_t{{"list tables", "DB2 command run", "SQL"}}));
 
-    // An entry with saved results, another text, or no connection.
-    cur_hist_entry.saved = "/tmp/r.grd";
+    // A record with saved results, another text, or no connection.
+    last_recorded_statement.saved = "/tmp/r.grd";
     EXPECT_TRUE(history_record_command(1, "list tables", "DB2 command run"));
     EXPECT_TRUE(history_record_command(1, "list schemas", "DB2 command run"));
     EXPECT_FALSE(history_record_command(2, "list tables", "DB2 command run"));
-    EXPECT_EQ(records(), 3);
+    EXPECT_EQ(records().size(), 3u);
 }
 
 TEST(grid_print_title, puts_the_statement_on_one_line_of_at_most_80_characters) {

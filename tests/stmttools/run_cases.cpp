@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sql.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <ostream>
@@ -13,11 +14,14 @@
 #include "core/conn_table.h"
 #include "core/files.h"
 #include "core/host.h"
+#include "core/option_groups.h"
 #include "core/options.h"
+#include "exec/history_file.h"
 #include "exec/proc_call.h"
 #include "exec/stmt_parms.h"
 #include "odbc/parameters.h"
 #include "output/export_options.h"
+#include "platform/grid_model.h"
 #include "run_fixture.h"
 #include "sqlwin/err_codes.h"
 #include "support/native_client.h"
@@ -220,6 +224,24 @@ TEST_F(run_loop_test, ElapsedCountsTheWorkOfASlowQuery) {
     ASSERT_TRUE(run_click());
     EXPECT_EQ(column(col_status), (std::vector<std::string>{"Y"}));
     EXPECT_NE(cell(1, col_elapsed), "0.00");
+}
+
+// With the scripts' statements recorded in the SQL history, each record
+// says it came from a script: it used to take whatever source another
+// window had named last (an inline edit's, the query builder's), or none.
+TEST_F(run_loop_test, RecordedStatementsComeFromTheScript) {
+    hist_from_scripts = true;
+    load("insert into rl_t values (1);\nselect id from rl_t;");
+    ASSERT_TRUE(run_click());
+    hist_from_scripts = false;
+    platform::grid_model history;
+    history_read_grid(hist_file, history);
+    std::vector<std::vector<std::string>> records;
+    for (std::int32_t r = 1; r <= history.row_count(); ++r)
+        records.push_back({std::string(history.cell(r, 3)), std::string(history.cell(r, 13))});
+    EXPECT_EQ(records,
+              (std::vector<std::vector<std::string>>{{"select id from rl_t", "Script"},
+                                                     {"insert into rl_t values (1)", "Script"}}));
 }
 
 TEST_F(run_loop_test, MultipleQueriesGatherInOneWindow) {
