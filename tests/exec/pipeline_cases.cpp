@@ -815,8 +815,10 @@ TEST_F(exec_db, marker_values_from_presets_or_the_dialog) {
 // the driver does that work at the first fetch (SQLite's streaming driver).
 // An export's rate counts that time too.
 TEST_F(exec_db, a_query_reports_the_time_its_work_took) {
+    // MariaDB counts a sequence table without reading it, so its query waits
+    // on the server instead: the reported time must still cover the wait.
     const std::string sql =
-        maria ? "select count(*) from seq_1_to_5000000"
+        maria ? "select sleep(1)"
               : "with recursive c(x) as (select 1 union all select x + 1 from c where x < 1000000) "
                 "select count(*) from c";
     export_defaults();
