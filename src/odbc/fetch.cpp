@@ -272,6 +272,23 @@ bool marked_blob(const statement& st, int i, const fetch_options& o, std::string
     return true;
 }
 
+// A long text of a column whose values come marked that went to its file
+// holds its mark there (a text holding a NUL, its bytes' hexadecimal
+// digits): the file is given the text itself, in the form the file had.
+// path: the value's file. "" or why the file could not be rewritten.
+std::string unmark_file_text(const statement& st, int i, const std::string& path) {
+    if (static_cast<size_t>(i) >= st.blobs_marked.size() ||
+        !st.blobs_marked[static_cast<size_t>(i)])
+        return "";
+    read_outcome f = read_file(path);
+    if (!f.ok()) return f.error;
+    if (f.text.size() < 2 || f.text[0] != '\x01' || (f.text[1] != 't' && f.text[1] != '\x01'))
+        return "";
+    if (sqlite_marked_value(f.text) != sqlite_marked::text) return "";
+    const std::string bytes = f.is_unicode ? "\xFF\xFE" + utf8_to_utf16le(f.text) : f.text;
+    return write_file(path, bytes, new_file_for::program);
+}
+
 // The number a column's value read as text stands for exactly, once the
 // text is final: a REAL of SQLite read whole (whole_real; the text becomes
 // its shortest form, see sqlite_exact_real_text), or an integer's digits
@@ -326,6 +343,10 @@ int convert_row(int dbnum, statement& st, int column_count, std::string& err_tex
         if (col.kind == col_kind::unbound || col.kind == col_kind::file) {
             int status = get_unbound(dbnum, st, i, o, v, kind, err_text, wrote_file);
             if (status != fetch_row) return status;
+            if (kind == value_kind::file && v.rfind(file_value_marker, 0) == 0) {
+                err_text = unmark_file_text(st, i, v.substr(file_value_marker.size()));
+                if (!err_text.empty()) return fetch_failed;
+            }
             if (kind == value_kind::text && marked_blob(st, i, o, v, number, whole_real))
                 kind = value_kind::bytes;
             if (kind == value_kind::text) {
