@@ -296,8 +296,11 @@ std::vector<described_column> read_sqlite_reals_whole(int dbnum, int group, stmt
     stmt->reals_in_full = std::move(whole);
     stmt->sqlite_literals = std::move(literal);
     stmt->blobs_marked.assign(blobs.size(), false);
-    for (std::size_t i = 0; i < blobs.size(); ++i)
-        stmt->blobs_marked[i] = blobs[i] != value_marks::none;
+    stmt->texts_marked.assign(blobs.size(), false);
+    for (std::size_t i = 0; i < blobs.size(); ++i) {
+        stmt->blobs_marked[i] = blobs[i] == value_marks::every_kind;
+        stmt->texts_marked[i] = blobs[i] == value_marks::texts;
+    }
     stmt->expressions = std::move(expressions);
     return kept;
 }

@@ -249,17 +249,15 @@ int record_as_text(int dbnum, statement& st, int i, const fetch_options& o, std:
     return fetch_row;
 }
 
-// A value of a column whose blobs come marked (statement::blobs_marked):
+// A value of a column whose values come marked (statement::values_marked):
 // true for a blob, made the text a binary column's value gets; an integer
 // becomes its digits and gives number (when asked for) its value; a REAL
-// becomes SQLite's exact text of it; a text is left as it stands. In such
+// becomes SQLite's exact text of it; a text becomes the text. In such
 // a column only a REAL's mark makes whole_real: a text spelled as that
 // exact text is a text.
 bool marked_blob(const statement& st, int i, const fetch_options& o, std::string& v,
                  native_value* number, bool& whole_real) {
-    if (static_cast<size_t>(i) >= st.blobs_marked.size() ||
-        !st.blobs_marked[static_cast<size_t>(i)])
-        return false;
+    if (!st.values_marked(static_cast<size_t>(i))) return false;
     long long n = 0;
     const sqlite_marked what = sqlite_marked_value(v, &n);
     whole_real = what == sqlite_marked::real;
@@ -277,9 +275,7 @@ bool marked_blob(const statement& st, int i, const fetch_options& o, std::string
 // digits): the file is given the text itself, in the form the file had.
 // path: the value's file. "" or why the file could not be rewritten.
 std::string unmark_file_text(const statement& st, int i, const std::string& path) {
-    if (static_cast<size_t>(i) >= st.blobs_marked.size() ||
-        !st.blobs_marked[static_cast<size_t>(i)])
-        return "";
+    if (!st.values_marked(static_cast<size_t>(i))) return "";
     read_outcome f = read_file(path);
     if (!f.ok()) return f.error;
     if (f.text.size() < 2 || f.text[0] != '\x01' || (f.text[1] != 't' && f.text[1] != '\x01'))

@@ -296,6 +296,16 @@ class statement {
     // (read_sqlite_reals_whole), so that the fetch gives each blob as
     // bytes (value_kind::bytes) and a text as it stands.
     std::vector<bool> blobs_marked;
+    // With reals_in_full: the columns read as a long text whose texts come
+    // marked (a text holding a NUL as its bytes' hexadecimal digits, see
+    // read_sqlite_reals_whole), their blobs and integers as the driver reads
+    // them.
+    std::vector<bool> texts_marked;
+    // Column i's values come marked (blobs_marked or texts_marked).
+    bool values_marked(std::size_t i) const {
+        return (i < blobs_marked.size() && blobs_marked[i]) ||
+               (i < texts_marked.size() && texts_marked[i]);
+    }
     // The time zone the session was set to while the statement ran, so that
     // its TIMESTAMP values are read in it ("+00:00" on MariaDB for an
     // INSERT export, see read_in_utc); "" for the session's own zone.

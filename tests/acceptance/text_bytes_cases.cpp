@@ -209,7 +209,7 @@ TEST_F(text_bytes_test, a_nul_in_a_text_is_exported_whole_or_counted) {
         "1\t" + hex_of(v1) + "\t" + hex_of(w1) + "\n2\t78\t" + hex_of("plain") + "\n";
     ASSERT_EQ(stored_hex(), stored);
     struct form_case {
-        std::string type, file;
+        std::string items, file;
         std::string holds;  // bytes the file holds of row 1 ("" to look at none)
         std::string note;   // the end message's note ("" for none)
     };
@@ -220,19 +220,22 @@ TEST_F(text_bytes_test, a_nul_in_a_text_is_exported_whole_or_counted) {
         "Note: 2 values held a NUL character, which a worksheet cell cannot hold: each such "
         "character was written as U+FFFD";
     const form_case forms[] = {
-        {"csv", "out.csv", "1,\"" + v1 + "\",\"" + w1 + "\"\r\n", ""},
-        {"tab", "out.tab", "1\t\"" + v1 + "\"\t\"" + w1 + "\"\r\n", ""},
-        {"fixed", "out.txt", w1, ""},
-        {"html", "out.html", ">" + w1 + "<", ""},
-        {"insert", "out.sql", "", ""},
-        {"xml", "out.xml", "c&#65533;d&#65533;", xml_note},
-        {"excel", "out.xlsx", "", excel_note},
+        {"type=csv", "out.csv", "1,\"" + v1 + "\",\"" + w1 + "\"\r\n", ""},
+        {"type=tab", "out.tab", "1\t\"" + v1 + "\"\t\"" + w1 + "\"\r\n", ""},
+        {"type=fixed", "out.txt", w1, ""},
+        {"type=html", "out.html", ">" + w1 + "<", ""},
+        {"type=insert,insert_tab=tb", "out.sql", "", ""},
+        {"type=xml", "out.xml", "c&#65533;d&#65533;", xml_note},
+        {"type=excel", "out.xlsx", "", excel_note},
+        // The fast path writes the line the query builds.
+        {"fastmode=y", "out.lines", v1 + "," + w1 + "\r\n", ""},
     };
+    const std::string line = db == dbms::sqlite ? "v || ',' || w" : "concat(v, ',', w)";
     for (const form_case& f : forms) {
-        SCOPED_TRACE(f.type);
-        const std::string insert_tab = f.type == "insert" ? ",insert_tab=tb" : "";
-        ASSERT_EQ(run(connect_line() + "--vyx export,file={DIR}" + f.file + ",type=" + f.type +
-                      insert_tab + "\nselect id, v, w from tb order by id;\n"),
+        SCOPED_TRACE(f.items);
+        const bool fast = f.items == "fastmode=y";
+        ASSERT_EQ(run(connect_line() + "--vyx export,file={DIR}" + f.file + "," + f.items +
+                      "\nselect " + (fast ? line : "id, v, w") + " from tb order by id;\n"),
                   0)
             << log_text();
         bool noted = false;
