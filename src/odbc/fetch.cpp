@@ -26,6 +26,7 @@
 #include "odbc/odbc_hooks.h"
 #include "odbc/odbc_state.h"
 #include "odbc/odbc_text.h"
+#include "odbc/parameters.h"
 #include "odbc/result_buffers.h"
 #include "odbc/row_text.h"
 #include "odbc/transactions.h"

@@ -241,8 +241,12 @@ TEST_F(text_bytes_test, a_nul_in_a_text_is_exported_whole_or_counted) {
         bool noted = false;
         for (const std::string& l : script_log()) noted |= l.find("Note: ") != std::string::npos;
         EXPECT_EQ(noted, !f.note.empty()) << log_text();
-        if (!f.note.empty()) EXPECT_NE(log_text().find(f.note), std::string::npos) << log_text();
-        if (!f.holds.empty()) EXPECT_NE(bytes(f.file).find(f.holds), std::string::npos);
+        if (!f.note.empty()) {
+            EXPECT_NE(log_text().find(f.note), std::string::npos) << log_text();
+        }
+        if (!f.holds.empty()) {
+            EXPECT_NE(bytes(f.file).find(f.holds), std::string::npos);
+        }
     }
     // The workbook's cell keeps the text after each NUL.
     platform::xlsx_book book;
