@@ -13,11 +13,16 @@
 // can cancel; it runs the rows of a command ahead (changes_ahead), one
 // hand-off for a batch of rows where a hand-off a row cost two thread
 // wake-ups, and the difference between the two figures is what the
-// hand-offs still cost. Three rounds in which the four take turns;
-// medians. Nothing is asserted.
+// hand-offs still cost. Beside the edit path's rate, the processor time
+// the program spent a row on all its threads, which a loaded machine makes
+// it wait for and which varies less than the rate from run to run. Three
+// rounds in which the four take turns; medians. Nothing is asserted.
 //
-// Usage: edit_bench [rows]   (PostgreSQL too when VYX_TEST_PG is set,
-//                             MariaDB when VYX_TEST_MARIADB is)
+// Usage: edit_bench [rows] [edit]   (PostgreSQL too when VYX_TEST_PG is
+//                                    set, MariaDB when VYX_TEST_MARIADB is)
+// With "edit" only the window's edit path runs, once on each DBMS, for a
+// profiler (valgrind --tool=callgrind --dump-before='*bench_driver*' keeps
+// each DBMS's counts apart).
 #include <sql.h>
 #include <sqlext.h>
 #include <unistd.h>
@@ -55,8 +60,9 @@ void exec(const std::string& sql) {
 }
 
 // The grid's edit path over every row; seconds. on_caller: the driver calls
-// run on this thread instead of a worker's.
-double edit_path(long rows, bool on_caller) {
+// run on this thread instead of a worker's. cpu (if any): the processor
+// seconds the program spent meanwhile, on every thread.
+double edit_path(long rows, bool on_caller, double* cpu = nullptr) {
     vyx::platform::grid_model grid;
     vyx::sql_call c = vyx::new_sql_call(1, "select id, v from vyx_edit_bench order by id", "Y",
                                         vyx::no_row_limit, vyx::fetch_rows);
@@ -79,6 +85,7 @@ double edit_path(long rows, bool on_caller) {
     // As a paste over the rows keeps its statement handle from row to row.
     vyx::statement_spare spare;
     auto start = clock_type::now();
+    const double cpu_start = cpu_seconds();
     if (!vyx::set_tran_mode(1, "ON", false).empty()) die("no transaction mode");
     // The change of grid row k + 1, made as a paste makes it.
     auto request = [&](std::size_t k) {
@@ -110,6 +117,7 @@ double edit_path(long rows, bool on_caller) {
     if (!vyx::do_commit(1, false, false).empty()) die("commit failed");
     vyx::set_tran_mode(1, "OFF", false);
     const double secs = seconds(start);
+    if (cpu) *cpu = cpu_seconds() - cpu_start;
     here.reset();
     vyx::batch_mode = false;
     return secs;
@@ -164,7 +172,7 @@ double native_client(const char* dbms_type, const std::string& cs, const std::st
 // PostgreSQL, "Y" MariaDB), by which the edit path writes as it does for a
 // user's.
 void bench_driver(const char* driver, const char* dbms_type, const std::string& cs, long rows,
-                  const std::string& fill, const std::string& dir) {
+                  const std::string& fill, const std::string& dir, bool edit_only) {
     vyx::conns[1] = vyx::conn_info{};
     vyx::conns[1].conn_name = "bench";
     vyx::conns[1].dbms_type = dbms_type;
@@ -172,10 +180,22 @@ void bench_driver(const char* driver, const char* dbms_type, const std::string& 
     vyx::execute_direct(1, "drop table vyx_edit_bench", false, false, false);
     exec("create table vyx_edit_bench (id integer primary key, v integer)");
     exec(fill);
+    if (edit_only) {
+        double cpu = 0;
+        const double o = edit_path(rows, false, &cpu);
+        std::printf("%s, %ld rows: edit path %.0f rows/s, processor time %.1f us a row, one run\n",
+                    driver, rows, rows / o, cpu / rows * 1e6);
+        exec("drop table vyx_edit_bench");
+        disconnect(vyx::conns[1].hdbc);
+        vyx::conns[1] = vyx::conn_info{};
+        return;
+    }
     SQLHDBC raw = connect(cs);
-    std::vector<double> ours, here, peer, native;
+    std::vector<double> ours, ours_cpu, here, peer, native;
     for (int round = 0; round < 3; ++round) {
-        ours.push_back(edit_path(rows, false));
+        double cpu = 0;
+        ours.push_back(edit_path(rows, false, &cpu));
+        ours_cpu.push_back(cpu);
         here.push_back(edit_path(rows, true));
         peer.push_back(raw_loop(raw, rows));
         if (double n = native_client(dbms_type, cs, dir, rows, round); n > 0) native.push_back(n);
@@ -185,6 +205,8 @@ void bench_driver(const char* driver, const char* dbms_type, const std::string& 
         "%s, %ld rows: edit path %.0f rows/s (goal >= 5000; median of 3), prepared ODBC loop "
         "%.0f rows/s, ratio %.2f",
         driver, rows, rows / o, rows / p, o / p);
+    // What waits for a core on a loaded machine: the program's own work.
+    std::printf("; the edit path's processor time %.1f us a row", median(ours_cpu) / rows * 1e6);
     std::printf("; driver calls on the calling thread: %.0f rows/s, ratio %.2f",
                 rows / median(here), median(here) / p);
     if (!native.empty()) {
@@ -202,6 +224,7 @@ void bench_driver(const char* driver, const char* dbms_type, const std::string& 
 
 int main(int argc, char** argv) {
     long rows = argc > 1 ? std::atol(argv[1]) : 10000;
+    const bool edit_only = argc > 2 && std::string(argv[2]) == "edit";
     vyx::batch_host host;
     vyx::set_host(&host);
     const std::string dir = std::filesystem::temp_directory_path().string() + "/vyx-edit-bench-" +
@@ -220,14 +243,15 @@ int main(int argc, char** argv) {
                  "insert into vyx_edit_bench with recursive c(x) as (select 1 union all select "
                  "x + 1 from c where x < " +
                      n + ") select x, x from c",
-                 dir);
+                 dir, edit_only);
     if (const char* pg = std::getenv("VYX_TEST_PG"); pg && *pg)
         bench_driver("PostgreSQL", "P", pg, rows,
                      "insert into vyx_edit_bench select x, x from generate_series(1, " + n + ") x",
-                     dir);
+                     dir, edit_only);
     if (const char* my = std::getenv("VYX_TEST_MARIADB"); my && *my)
         bench_driver("MariaDB", "Y", my, rows,
-                     "insert into vyx_edit_bench select seq, seq from seq_1_to_" + n, dir);
+                     "insert into vyx_edit_bench select seq, seq from seq_1_to_" + n, dir,
+                     edit_only);
     std::filesystem::remove_all(dir);
     return 0;
 }

@@ -95,9 +95,12 @@ pipeline_run pipeline_fetch() {
     return out;
 }
 
-void bench_driver(const char* driver, const std::string& cs, long rows_wanted) {
+// dbms: the connection's DBMS code, as signing on sets it, so that the
+// statement takes the path a user's statement on that DBMS takes.
+void bench_driver(const char* driver, const std::string& cs, long rows_wanted, const char* dbms) {
     vyx::conns[1] = vyx::conn_info{};
     vyx::conns[1].conn_name = driver;
+    vyx::conns[1].dbms_type = dbms;
     vyx::conns[1].hdbc = connect(cs);
     SQLHDBC raw_dbc = connect(cs);
     std::vector<double> raw, pipe;
@@ -146,7 +149,7 @@ int main(int argc, char** argv) {
              ") select x, 'name ' || x, x * 0.5, "
              "date('2000-01-01', '+' || (x % 10000) || ' days') from c");
     disconnect(vyx::conns[1].hdbc);
-    bench_driver("SQLite (StepAPI=1)", sqlite_cs, rows);
+    bench_driver("SQLite (StepAPI=1)", sqlite_cs, rows, "?");
 
     const char* pg = std::getenv("VYX_TEST_PG");
     if (pg && *pg) {
@@ -160,7 +163,7 @@ int main(int argc, char** argv) {
              "(x % 10000) from generate_series(1, " +
                  std::to_string(rows) + ") x");
         disconnect(vyx::conns[1].hdbc);
-        bench_driver("PostgreSQL (UseDeclareFetch=1)", cs, rows);
+        bench_driver("PostgreSQL (UseDeclareFetch=1)", cs, rows, "P");
         vyx::conns[1].hdbc = connect(cs);
         exec(1, "drop table vyx_bench");
         disconnect(vyx::conns[1].hdbc);

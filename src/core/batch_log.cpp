@@ -1,5 +1,6 @@
 #include "core/batch_log.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,7 +78,11 @@ class open_log {
             fd_ = fd;
             path_ = path;
         }
-        if (depth_ > 0) {
+        // A line the file size limit may refuse is written now, after the
+        // held ones: its failure is then the caller's to see.
+        const bool at_limit = depth_ > 0 && passes_size_limit(size);
+        if (at_limit) write_held_locked();
+        if (depth_ > 0 && !at_limit) {
             if (held_used_ + size > held_capacity) write_held_locked();
             std::size_t used = held_used_;
             if (fd_ >= 0 && used + size <= held_capacity) {
@@ -104,6 +109,7 @@ class open_log {
         line.reserve(size);
         for (std::string_view part : parts) line.append(part);
         const int err = platform::append_whole(fd_, line.data(), line.size());
+        written_size_ = -1;
         if (line.capacity() > kept_line_capacity) std::string().swap(line);
         if (err != 0) close_locked();
         return err;
@@ -129,6 +135,11 @@ class open_log {
         std::lock_guard<std::mutex> lock(m_);
         if (depth_++ > 0) return;
         stop_ = false;
+        rlimit limit{};
+        size_limit_ = ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+                          ? static_cast<off_t>(limit.rlim_cur)
+                          : -1;
+        written_size_ = -1;
         writer_ = std::thread([this] { write_held_in_turn(); });
         faulted_log = this;
         struct sigaction sa {};
@@ -168,6 +179,16 @@ class open_log {
     }
 
   private:
+    // True when the held lines and size more bytes would take the file past
+    // the file size limit, as far as its size at the last write tells.
+    bool passes_size_limit(std::size_t size) {
+        if (size_limit_ < 0) return false;
+        if (written_size_ < 0) {
+            struct stat st {};
+            written_size_ = fd_ >= 0 && ::fstat(fd_, &st) == 0 ? st.st_size : 0;
+        }
+        return written_size_ + static_cast<off_t>(held_used_ + size) > size_limit_;
+    }
     // The storage of a line written at once (outside a buffering scope),
     // kept for the next one.
     std::string& unheld_line() {
@@ -203,6 +224,8 @@ class open_log {
             writing_ = false;
         }
         held_used_ = 0;
+        // The file's size is looked at again before the next line is held.
+        written_size_ = -1;
         if (err == 0) return;
         close_fd_locked();
         late_err_ = err;
@@ -232,6 +255,10 @@ class open_log {
     std::atomic<bool> writing_{false};
     std::atomic<int> late_err_{0};
     std::string late_path_;
+    // The file size limit while lines are held (-1: none), and the log's
+    // size at its last write (-1: not known).
+    off_t size_limit_ = -1;
+    off_t written_size_ = -1;
 };
 
 open_log& the_log() {
@@ -259,10 +286,17 @@ const std::string& line_time() {
     return text;
 }
 
+// A line of the batch run's own log was lost.
+std::atomic<bool> own_log_lost{false};
+
 void report_log_failure(const std::string& path, int err) {
     // A batch job whose log was lost (a full disk, a folder gone) has not
-    // done what it was asked: it ends with the failure code.
-    if (batch_mode && path == batch_log_file && batch_exit_code < 8) batch_exit_code = 8;
+    // done what it was asked: it ends with the failure code, and its
+    // runner stops it (batch_log_lost).
+    if (batch_mode && path == batch_log_file) {
+        own_log_lost = true;
+        if (batch_exit_code < 8) batch_exit_code = 8;
+    }
     const std::string msg =
         "Error writing to batch log " + path + "\r\n" + platform::errno_text(err);
     // The batch host writes its messages to this same log: a message about
@@ -327,6 +361,11 @@ void write_batch_log(std::string_view prefix, const std::string& text,
         return;
     }
     write_line(path, prefix, text);
+}
+
+bool batch_log_lost() {
+    report_late_failure();
+    return own_log_lost;
 }
 
 void close_batch_log() {

@@ -20,6 +20,11 @@ void write_batch_log(const std::string& text, const std::string& log_path);
 // ends in a blank or a colon and holds no password word.
 void write_batch_log(std::string_view prefix, const std::string& text, const std::string& log_path);
 
+// True once a line of the batch run's own log (the one named on the command
+// line) could not be written: the run must not go on unlogged. Failed
+// writes of held lines are taken into account first. Script thread.
+bool batch_log_lost();
+
 // Closes the log file kept open by write_batch_log, its held lines written
 // first (the next line opens it again).
 void close_batch_log();
@@ -31,7 +36,10 @@ void close_batch_log();
 // second (a thread of the scope writes them), when they fill the buffer,
 // at flush_batch_log and close_batch_log, when the last scope ends, and
 // when the program dies of a fault or an abort; only a run killed
-// outright (SIGKILL) may lose the lines of its last tenth of a second.
+// outright (SIGKILL) may lose the lines of its last tenth of a second. A
+// line that would take the log past the file size limit (ulimit -f) is
+// written at once, with the held lines before it, so that the refusal is
+// known before the script's next statement runs.
 // Only in batch mode (a scope begun outside it holds nothing). Scopes
 // nest; created and ended on one thread (the script's).
 class batch_log_buffering {

@@ -2,8 +2,6 @@
 // Export Options window, and Print Data of the result grid or the related
 // rows.
 #include <QComboBox>
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
 #include "core/conn_table.h"
@@ -25,7 +23,6 @@
 #include "output/export_done.h"
 #include "output/export_options.h"
 #include "output/grid_source.h"
-#include "platform/file_replace.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
 #include "window_kit/forms.h"
@@ -103,7 +100,6 @@ void data_display_window::menu_export() {
 }
 
 void data_display_window::menu_export_excel() {
-    std::string temp;
     try {
         if (refuse_while_fetching()) return;
         int index = 1;
@@ -121,18 +117,18 @@ void data_display_window::menu_export_excel() {
         status_bar().set_text("Checking data....");
         std::vector<export_column> described = excel_grid_columns(g, col_info);
         status_bar().set_text("Exporting data....");
-        // A new workbook, written beside the file and put in its place once whole.
-        const std::filesystem::path target(path);
-        temp = (target.parent_path() / ("." + target.stem().string() + "-vyx.xlsx")).string();
-        // The user's export options, made a plain new workbook of every row.
+        // The user's export options, made a plain new workbook of every row,
+        // which the export writes beside the file and puts in its place once
+        // whole: a failure leaves the old file as it was and names its cause.
         export_call call;
         export_options& o = call.options;
         o = export_opts;
         o.delim = "X";
-        o.file = temp;
+        o.file = path;
         o.header = true;
         o.filemode_append = o.filemode_new = false;
         o.filemode_replace = true;
+        o.new_workbook = true;
         o.start_given = false;
         o.sheet.clear();
         o.xlpwd.clear();
@@ -141,13 +137,9 @@ void data_display_window::menu_export_excel() {
         o.prompt = false;
         abort_flag = false;
         const std::string message = export_grid_rows(*this, described, call);
-        std::error_code ec;
-        if (call.success)
-            ec.assign(platform::put_part_in_place(temp, path), std::generic_category());
-        if (!call.success || ec) {
-            std::filesystem::remove(temp, ec);
-            status_bar().set_text(call.success ? "Unable to write " + path : message);
-            msgbox(status_bar().text(), msg_icon::error);
+        if (!call.success) {
+            status_bar().set_text(message);
+            msgbox(message, msg_icon::error);
             return;
         }
         status_bar().set_text("Grid exported to " + path);
@@ -157,10 +149,6 @@ void data_display_window::menu_export_excel() {
             hooks().open_document(path);
     } catch (const std::exception& e) {
         enable_abort(false);
-        if (!temp.empty()) {
-            std::error_code ec;
-            std::filesystem::remove(temp, ec);
-        }
         report_error("menexgrid_Click", e);
     }
 }

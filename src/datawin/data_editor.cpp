@@ -348,7 +348,7 @@ change_request data_editor::request(const std::string& sql, const std::string& t
     r.prompt = prompt;
     r.count_sql = count_sql;
     r.cancel_rc = cancel_rc;
-    r.key_is_db = key_.key_is_db && key_condition_is_exact(source());
+    r.key_is_db = key_.key_is_db;
     r.status = &w_.status_bar();
     r.abort = [this](bool on) { w_.enable_abort(on); };
     r.bypass = [this] { edit_bypass(); };
@@ -746,13 +746,15 @@ change_request data_editor::paste_request(std::int32_t row, const std::vector<st
         std::int32_t col;
         std::string text, whole;
         bool null;
+        std::int16_t type;
     };
     std::vector<kept_cell> kept;
     for (std::size_t j = 0; j < values.size(); ++j) {
         const std::int32_t col = cols[j];
         if (g.cell_read_only(row, col)) continue;
         kept.push_back({col, std::string(g.cell(row, col)),
-                        std::string(g.cell_whole_value(row, col)), g.cell_null(row, col)});
+                        std::string(g.cell_whole_value(row, col)), g.cell_null(row, col),
+                        g.cell_value_type(row, col)});
         g.set_cell(row, col, values[j]);
         g.set_cell_null(row, col, typed_null(values[j]));
     }
@@ -765,6 +767,7 @@ change_request data_editor::paste_request(std::int32_t row, const std::vector<st
         g.set_cell(row, k->col, k->text);
         g.set_cell_null(row, k->col, k->null);
         if (!k->whole.empty()) g.set_cell_whole_value(row, k->col, k->whole);
+        g.set_cell_value_type(row, k->col, k->type);
     }
     return request(sql, "update", confirm_update, count, false, spare);
 }
@@ -874,11 +877,13 @@ void data_editor::copy_from_row() {
             g.set_cell(target, col, auto_value_text);
         } else {
             // A cell that shows only the start of its value copies the
-            // whole value, which the insert writes.
+            // whole value, which the insert writes, and the type of its
+            // value.
             const std::string whole(g.cell_whole_value(source, col));
             g.set_cell(target, col, g.cell(source, col));
             g.set_cell_null(target, col, g.cell_null(source, col));
             g.set_cell_whole_value(target, col, whole);
+            g.set_cell_value_type(target, col, g.cell_value_type(source, col));
             g.set_cell_read_only(target, col, g.cell_read_only(source, col));
         }
     }

@@ -53,16 +53,17 @@ std::string fetched_word_literal(int dbnum, const std::string& text, int sql_typ
 }
 
 std::string edit_literal(const edit_source& src, std::int32_t grid_col, const std::string& text,
-                         bool null) {
+                         bool null, int value_type) {
     if (null) return "Null";
     const int dbnum = src.key.dbnum;
     const result_col* rc = edit_result_col(src, grid_col);
-    const int type = rc ? rc->sql_type : 0;
+    const int type = value_type != 0 ? value_type : rc ? rc->sql_type : 0;
     const int len = rc ? rc->col_size : 0;
     // A value that only looks like a null text is a value.
     if (typed_null(text)) return fetched_word_literal(dbnum, text, type);
     // A bit string shows its digits, which a quoted text is not.
-    if (rc && rc->read == exact_read::bits) return bit_string_literal(dbnum, text);
+    if (rc && rc->read == exact_read::bits && value_type == 0)
+        return bit_string_literal(dbnum, text);
     if (dbms_of(dbnum) == "O" && (type == sql_timestamp_odbc2 || type == sql_type_timestamp)) {
         if (iequals(text.substr(0, 3), "sys")) return text;
         return gen_to_date(dbnum, text, true);
@@ -78,28 +79,10 @@ key_sides key_condition_sides(int dbnum, const std::string& name, const std::str
     if (read == exact_read::server_text) return {"CAST(" + name + " AS text)", literal};
     const bool floating = sql_type == SQL_FLOAT || sql_type == SQL_REAL || sql_type == SQL_DOUBLE;
     if (!floating || !is_numeric_text(literal)) return {name, literal};
-    // An integer's digits (a number SQLite keeps as an INTEGER, or a REAL
-    // with no fraction) are exact.
-    if (dbms == "?" && literal.find_first_of(".eE") != std::string::npos) {
-        const auto digits = [](const std::string& v) { return "printf('%!.15g', " + v + ")"; };
-        return {digits(name), digits(literal)};
-    }
     if (sql_type != SQL_REAL) return {name, literal};
     if (dbms == "P") return {name, "CAST(" + literal + " AS real)"};
     if (dbms == "Y") return {name, "CAST(" + literal + " AS FLOAT)"};
     return {name, literal};
-}
-
-bool key_condition_is_exact(const edit_source& src) {
-    if (dbms_of(src.key.dbnum) != "?") return true;
-    for (int i = 1; i <= src.key.key_count; ++i) {
-        const std::int32_t col =
-            grid_col_of_key(src.grid, src.key.key_cols[static_cast<std::size_t>(i)]);
-        const result_col* rc = col == 0 ? nullptr : edit_result_col(src, col);
-        const int type = rc ? rc->sql_type : 0;
-        if (type == SQL_FLOAT || type == SQL_REAL || type == SQL_DOUBLE) return false;
-    }
-    return true;
 }
 
 std::string gen_where(const edit_source& src, std::int32_t row) {
@@ -118,20 +101,21 @@ std::string gen_where(const edit_source& src, std::int32_t row) {
             continue;
         }
         const result_col* rc = edit_result_col(src, col);
-        const int type = rc ? rc->sql_type : 0;
+        const int own = src.grid.cell_value_type(row, col);
+        const int type = own != 0 ? own : rc ? rc->sql_type : 0;
         const std::string word = fetched_word_literal(src.key.dbnum, text, type);
         const key_sides sides = key_condition_sides(
-            src.key.dbnum, name, word.empty() ? edit_literal(src, col, text, false) : word, type,
-            rc ? rc->read : exact_read::as_type);
+            src.key.dbnum, name, word.empty() ? edit_literal(src, col, text, false, own) : word,
+            type, rc ? rc->read : exact_read::as_type);
         where += sides.column + " = " + sides.value;
     }
     return where;
 }
 
 std::string gen_upd(const edit_source& src, std::int32_t grid_col, const std::string& text,
-                    bool null) {
+                    bool null, int value_type) {
     return quote_raw_name(user_naming_rules(), src.key.dbnum, src.grid.column(grid_col).caption) +
-           "=" + edit_literal(src, grid_col, text, null);
+           "=" + edit_literal(src, grid_col, text, null, value_type);
 }
 
 std::string gen_update(const edit_source& src, std::int32_t row,
@@ -140,9 +124,11 @@ std::string gen_update(const edit_source& src, std::int32_t row,
     if (where.empty() || grid_cols.empty()) return "";
     std::string items;
     for (std::int32_t col : grid_cols)
-        items = append_sep(
-            items, gen_upd(src, col, held_value(src.grid, row, col), src.grid.cell_null(row, col)),
-            ", ");
+        items =
+            append_sep(items,
+                       gen_upd(src, col, held_value(src.grid, row, col),
+                               src.grid.cell_null(row, col), src.grid.cell_value_type(row, col)),
+                       ", ");
     const naming_rules names = user_naming_rules();
     const std::string table = sql_object_name(names, src.key.dbnum, src.key.upd_table);
     count_sql = "select count(*) from " + table + " WHERE " + where;
@@ -166,7 +152,8 @@ std::string gen_insert(const edit_source& src, std::int32_t row) {
         names = append_sep(
             names, quote_raw_name(user_naming_rules(), src.key.dbnum, src.grid.column(col).caption),
             ", ");
-        values = append_sep(values, edit_literal(src, col, text, null), ", ");
+        values = append_sep(
+            values, edit_literal(src, col, text, null, src.grid.cell_value_type(row, col)), ", ");
     }
     if (names.empty()) return "";
     return "INSERT INTO " + sql_object_name(user_naming_rules(), src.key.dbnum, src.key.upd_table) +

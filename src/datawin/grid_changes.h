@@ -57,9 +57,13 @@ bool typed_null(const std::string& text);
 // string (a null text, "(blank)") as the literal of that text, typed by
 // sql_type (a binary value's bytes); "" for any other text.
 std::string fetched_word_literal(int dbnum, const std::string& text, int sql_type);
-// The literal of a value for a grid column (null: SQL NULL).
+// The literal of a value for a grid column (null: SQL NULL), a value of
+// type value_type where it is not 0 (the cell's own type,
+// grid_model::cell_value_type: a SQLite value of a column read as text,
+// kept by its storage class), else of the column's type. Every statement
+// that writes or finds a row types its cells so.
 std::string edit_literal(const edit_source& src, std::int32_t grid_col, const std::string& text,
-                         bool null);
+                         bool null, int value_type = 0);
 // The two sides of a key condition "column = value" on a column of the SQL
 // type whose values were read in the form read, from the quoted column name
 // and the literal of the value as fetched. A value is found as the database
@@ -68,10 +72,6 @@ std::string edit_literal(const edit_source& src, std::int32_t grid_col, const st
 //   the literal made a value of its own type: either server compares it
 //   with a decimal constant as a double, which no single equals but the
 //   few that are exact;
-// - a SQLite REAL with a fraction or an exponent, whose driver hands over
-//   15 significant digits of it, by both sides written to those 15 digits,
-//   so that the condition finds the row (and any other that shows the same
-//   digits, which the checks of the rows reached then catch);
 // - a PostgreSQL value read as the server's text of a type the driver does
 //   not know (exact_read::server_text: json, jsonpath, the geometric
 //   types) or of xml by that text;
@@ -81,19 +81,15 @@ struct key_sides {
 };
 key_sides key_condition_sides(int dbnum, const std::string& name, const std::string& literal,
                               int sql_type, exact_read read);
-// The key's condition finds no row but those holding the key's values: not
-// so where a key column is a SQLite floating-point column, found by the 15
-// digits its driver gives, which another row may share. A key the database
-// guarantees is then still counted before a change, as any other key is.
-bool key_condition_is_exact(const edit_source& src);
 // The key condition of a grid row from its cells as fetched, without
 // WHERE (a key text "(blank)" is that text); empty
 // without key columns or when a key column is not in the grid (the caller
 // then cannot address the row).
 std::string gen_where(const edit_source& src, std::int32_t row);
-// One SET item: quoted column caption "=" literal.
+// One SET item: quoted column caption "=" literal (of value_type as for
+// edit_literal).
 std::string gen_upd(const edit_source& src, std::int32_t grid_col, const std::string& text,
-                    bool null);
+                    bool null, int value_type = 0);
 // UPDATE of the given grid columns of row on the key condition where; sets
 // count_sql. Empty when there is no column or no condition.
 std::string gen_update(const edit_source& src, std::int32_t row,

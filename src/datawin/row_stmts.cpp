@@ -47,20 +47,25 @@ std::string column_name(const row_context& ctx, const row_item& item) {
     return quote_raw_name(user_naming_rules(), ctx.dbnum, item.col.table_col);
 }
 
+// The SQL type of the value an item was loaded with.
+int fetched_type_of(const row_item& item) {
+    return item.fetched_type != 0 ? item.fetched_type : item.col.sql_type;
+}
+
 // The literal of the text an item was loaded with: a fetched text is never
 // a NULL, whatever it reads.
 std::string fetched_text_literal(const row_context& ctx, const row_item& item) {
+    const int type = fetched_type_of(item);
     // A bit string shows its digits, which a quoted text is not.
-    if (item.col.read == exact_read::bits) return bit_string_literal(ctx.dbnum, item.fetched);
+    if (item.col.read == exact_read::bits && item.fetched_type == 0)
+        return bit_string_literal(ctx.dbnum, item.fetched);
     // A text that reads as the words for NULL or the empty string (the JSON
     // null, a name "Null") is that text.
-    if (std::string word = fetched_word_literal(ctx.dbnum, item.fetched, item.col.sql_type);
-        !word.empty())
+    if (std::string word = fetched_word_literal(ctx.dbnum, item.fetched, type); !word.empty())
         return word;
-    const std::string v =
-        convert_disp_value(item.fetched, item.col.sql_type, item.col.length, ctx.dbnum);
+    const std::string v = convert_disp_value(item.fetched, type, item.col.length, ctx.dbnum);
     if (v == "?") return v;
-    std::string lit = get_sql_literal(ctx.dbnum, v, item.col.sql_type, 0, false, false);
+    std::string lit = get_sql_literal(ctx.dbnum, v, type, 0, false, false);
     if (lit == "Null" || (v == "(blank)" && lit == "''")) lit = quote_literal(ctx.dbnum, v);
     return lit;
 }
@@ -194,7 +199,7 @@ std::string build_row_where(const row_context& ctx, const std::vector<row_item>&
             continue;
         }
         const key_sides sides = key_condition_sides(ctx.dbnum, column_name(ctx, item), lit,
-                                                    item.col.sql_type, item.col.read);
+                                                    fetched_type_of(item), item.col.read);
         conds += sides.column + "=" + sides.value;
     }
     if (conds.empty()) {
@@ -304,6 +309,8 @@ row_snapshot load_row_items(int dbnum, const platform::grid_model& grid, std::in
             // statement of this window writes or compares the cut text.
             item.fetched = held_value(grid, row, col.grid_col);
             item.fetched_null = grid.cell_null(row, col.grid_col);
+            if (const int own = grid.cell_value_type(row, col.grid_col); own != col.sql_type)
+                item.fetched_type = own;
         }
         if (fresh) {
             item.value = new_row_value(dbnum, col, ctx);

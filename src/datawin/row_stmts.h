@@ -47,9 +47,11 @@ struct row_item {
     // The file whose content is the value (Load Value from File, or a long
     // value the fetch kept in a file); the cell shows "<vyxfile>" + path.
     std::string file;
-    // The row as loaded: the cell text and its NULL mark.
+    // The row as loaded: the cell text, its NULL mark and the SQL type of
+    // its value where it is not the column's (grid_model::cell_value_type).
     std::string fetched;
     bool fetched_null = false;
+    int fetched_type = 0;  // 0: the column's
 };
 
 // The row as loaded from the Data Display grid.

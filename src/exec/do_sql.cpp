@@ -404,9 +404,12 @@ void run_statement(sql_run& r, bool& keep_for_caller) {
                               equals_literal(conn.dbms_type, "P") &&
                               equals_literal(r.kind, "SEL") && !c.force_direct;
     // A query that moves values out of SQLite reads its REALs whole
-    // (read_sqlite_reals_whole): the driver's text of one has 15 digits.
-    const bool sqlite_reals = (c.dates_as_server_text || r.export_mode) && !c.proc_call &&
-                              !c.syntax_only && !equals_literal(r.mode, "C") &&
+    // (read_sqlite_reals_whole): the driver's text of one has 15 digits. A
+    // grid's too: the statements that find, copy or change its rows write
+    // the values it holds, and a column of no declared type keeps each
+    // value's storage class.
+    const bool sqlite_reals = (c.dates_as_server_text || r.export_mode || to_grid) &&
+                              !c.proc_call && !c.syntax_only && !equals_literal(r.mode, "C") &&
                               equals_literal(conn.dbms_type, "?") &&
                               equals_literal(r.kind, "SEL") && !c.force_direct;
     const bool at_once = runs_at_once(r);
@@ -441,7 +444,8 @@ void run_statement(sql_run& r, bool& keep_for_caller) {
     }
     if (err.empty() && sqlite_reals)
         r.retyped = read_sqlite_reals_whole(c.dbnum, r.group, c.stmt, c.sql, max_rows_given, &ui,
-                                            err, c.diag, exports_insert_form(r), c.sqlite_table);
+                                            err, c.diag, exports_insert_form(r), c.sqlite_table,
+                                            to_grid && !r.export_mode);
     if (!err.empty()) {
         if (!c.stmt) c.secs = secs_since(prepare_started);
         if (direct && c.stmt) count_late_changes(r, err, direct_row_count(*c.stmt));

@@ -1,5 +1,7 @@
 #include "exec/fetch_grid.h"
 
+#include <sqlext.h>
+
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
@@ -168,6 +170,30 @@ void keep_whole_float(grid_model& grid, std::int32_t row, int col, std::string_v
     grid.set_cell_whole_value(row, col, whole);
 }
 
+// A value of a column the driver reads as text whose values come with
+// their storage class (statement::blobs_marked: SQLite's column of no
+// declared type, an expression): the cell keeps the type of an integer, a
+// REAL or a blob, so that the statements that write or find the row write
+// it as a value of that class, not as a text of its digits.
+// A REAL's whole value is the text SQLite reads back as a REAL ("3.0", not
+// "3", which it would keep as an integer).
+void keep_storage_class(grid_model& grid, std::int32_t row, int col, std::string_view cell,
+                        value_kind kind, const native_value& number) {
+    const bool real = kind == value_kind::text && number.what == native_value::kind::real;
+    const std::int16_t type =
+        kind == value_kind::bytes || kind == value_kind::cut ? std::int16_t{SQL_LONGVARBINARY}
+        : real                                               ? std::int16_t{SQL_DOUBLE}
+        : kind == value_kind::text && number.what == native_value::kind::integer
+            ? std::int16_t{SQL_BIGINT}
+            : std::int16_t{0};
+    if (type == 0) return;
+    grid.set_cell_value_type(row, col, type);
+    if (!real) return;
+    thread_local std::string whole;
+    sqlite_real_shortest_text(whole, number.real);
+    grid.set_cell_whole_value(row, col, whole == cell ? std::string_view() : whole);
+}
+
 // Puts the current row into grid row s.i; numbers (1-based) holds the
 // numbers the fetch handed over beside their texts.
 void store_row(grid_fetch& f, fill_state& s, int n, const std::vector<native_value>& numbers) {
@@ -195,7 +221,8 @@ void store_row(grid_fetch& f, fill_state& s, int n, const std::vector<native_val
         if (((nul_blank && v.find('\0') != std::string::npos) ||
              (rtrim && !v.empty() && v.back() == ' ')) &&
             static_cast<size_t>(k) < res.cols.size() &&
-            is_binary_type(res.cols[static_cast<size_t>(k)].sql_type))
+            (res.kind(k) == value_kind::bytes ||
+             is_binary_type(res.cols[static_cast<size_t>(k)].sql_type)))
             kept_bytes.emplace_back(k, v);
         if (nul_blank) std::replace(v.begin(), v.end(), '\0', ' ');
         std::string_view cell = v;
@@ -206,15 +233,20 @@ void store_row(grid_fetch& f, fill_state& s, int n, const std::vector<native_val
     std::string audit_line;
     const bool audit_row = audit_results && s.i < audit_maxrows;
     std::size_t next_bytes = 0;
+    const std::vector<bool>& marked = f.st->blobs_marked;
     for (int k = 1; k <= n; ++k) {
         const std::string_view cell = cells[static_cast<size_t>(k - 1)];
         const value_kind kind = res.kind(k);
         if (kind == value_kind::null) grid.set_cell_null(s.i, k, true);
         if (kind == value_kind::text && static_cast<size_t>(k) < numbers.size())
             keep_whole_float(grid, s.i, k, cell, numbers[static_cast<size_t>(k)]);
+        if (static_cast<size_t>(k) < marked.size() && marked[static_cast<size_t>(k)] &&
+            static_cast<size_t>(k) < numbers.size())
+            keep_storage_class(grid, s.i, k, cell, kind, numbers[static_cast<size_t>(k)]);
         if (next_bytes < kept_bytes.size() && kept_bytes[next_bytes].first == k) {
             const std::string& bytes = kept_bytes[next_bytes++].second;
-            if (!bytes.empty() && kind == value_kind::text && cell != bytes)
+            if (!bytes.empty() && (kind == value_kind::text || kind == value_kind::bytes) &&
+                cell != bytes)
                 grid.set_cell_whole_value(s.i, k, bytes);
         }
         // A cut value keeps its whole text for the value viewer, and is

@@ -239,8 +239,8 @@ std::vector<described_column> read_sqlite_reals_whole(int dbnum, int group, stmt
                                                       const std::string& sql,
                                                       std::int32_t row_limit, const wait_ui* ui,
                                                       std::string& err, diag_answer& answer,
-                                                      bool literals,
-                                                      const sqlite_table_read* table) {
+                                                      bool literals, const sqlite_table_read* table,
+                                                      bool shown) {
     err.clear();
     std::vector<described_column> kept;
     if (!stmt) return kept;
@@ -287,6 +287,12 @@ std::vector<described_column> read_sqlite_reals_whole(int dbnum, int group, stmt
         kept.push_back({i, rc.name, rc.sql_type, rc.col_size, rc.digits});
     }
     if (kept.empty()) return kept;
+    std::vector<std::int16_t> scales;
+    for (int i = 1; shown && i <= count; ++i) {
+        if (scales.empty()) scales.assign(static_cast<std::size_t>(count) + 1, -1);
+        scales[static_cast<std::size_t>(i)] =
+            static_cast<std::int16_t>(sqlite_declared_exact_scale(dbnum, stmt->handle(), i));
+    }
     std::string query = table ? whole_table_query(dbnum, *table, whole, blobs) : std::string();
     if (query.empty()) query = whole_reals_query(sql, stmt->result, whole, literal, blobs);
     if (!prepare_wrapped(dbnum, group, stmt, sql, query, count, row_limit, ui, err, answer)) {
@@ -302,6 +308,7 @@ std::vector<described_column> read_sqlite_reals_whole(int dbnum, int group, stmt
         stmt->texts_marked[i] = blobs[i] == value_marks::texts;
     }
     stmt->expressions = std::move(expressions);
+    stmt->declared_scales = std::move(scales);
     return kept;
 }
 

@@ -95,12 +95,15 @@ struct sqlite_table_read {
 // co-routine, where each use of one of its columns costs a copy of the
 // value. A table whose catalog could not be read, or whose columns are not
 // the result's, is read as any query is.
-std::vector<described_column> read_sqlite_reals_whole(int dbnum, int group, stmt_ptr& stmt,
-                                                      const std::string& sql,
-                                                      std::int32_t row_limit, const wait_ui* ui,
-                                                      std::string& err, diag_answer& answer,
-                                                      bool literals = false,
-                                                      const sqlite_table_read* table = nullptr);
+//
+// With shown (a result a grid shows): the declared scale of each column
+// declared NUMERIC or DECIMAL, which the grid pads its values to, is taken
+// from the query as written (statement::declared_scales), as a rewritten
+// column has no declared type.
+std::vector<described_column> read_sqlite_reals_whole(
+    int dbnum, int group, stmt_ptr& stmt, const std::string& sql, std::int32_t row_limit,
+    const wait_ui* ui, std::string& err, diag_answer& answer, bool literals = false,
+    const sqlite_table_read* table = nullptr, bool shown = false);
 
 // Gives the columns of a statement's result the descriptions taken before
 // the rewrite, after a describe of the rewritten query's result.

@@ -355,6 +355,10 @@ void trace_binding(int group, const statement& st, int count) {
 
 }  // namespace
 
+int sqlite_declared_exact_scale(int dbnum, SQLHSTMT h, int i) {
+    return declared_exact(h, i) ? sqlite_declared_scale(dbnum, h, i) : -1;
+}
+
 std::string declared_type_name(const statement& st, int i) {
     return to_lower(odbc_detail::from_utf16(column_attr_text(st.handle(), i, SQL_DESC_TYPE_NAME)));
 }
@@ -498,10 +502,16 @@ std::string bind_columns(int dbnum, int group, statement& st, int& column_count,
                 col.bit_count = rc.col_size;
             }
             // Fetched as text: the value keeps the digits the database has.
-            if ((t == SQL_FLOAT || t == SQL_DOUBLE || t == SQL_REAL) && declared_exact(h, i)) {
+            // A query rewritten to read its values whole says what its
+            // columns were declared as (statement::declared_scales).
+            const bool declared_known = static_cast<size_t>(i) < st.declared_scales.size();
+            if ((t == SQL_FLOAT || t == SQL_DOUBLE || t == SQL_REAL) &&
+                (declared_known ? st.declared_scales[static_cast<size_t>(i)] >= 0
+                                : declared_exact(h, i))) {
                 t = SQL_DECIMAL;
                 if (st.sqlite_driver) {
-                    col.shown_scale = sqlite_declared_scale(dbnum, h, i);
+                    col.shown_scale = declared_known ? st.declared_scales[static_cast<size_t>(i)]
+                                                     : sqlite_declared_scale(dbnum, h, i);
                     if (col.shown_scale > 0)
                         rc.digits = rc.display_scale = static_cast<std::int16_t>(col.shown_scale);
                 }

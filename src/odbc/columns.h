@@ -27,6 +27,10 @@ bool wide_text(const statement& st, bool unicode);
 // row's value. True for such a column i of the statement h.
 bool sqlite_expression(SQLHSTMT h, int i);
 
+// SQLite: the scale of result column i of h where it is declared NUMERIC
+// or DECIMAL (0 without one: "numeric"), else -1.
+int sqlite_declared_exact_scale(int dbnum, SQLHSTMT h, int i);
+
 // The type name the driver gives result column i of st, in lower case
 // ("timestamp"; "" when it gives none). MariaDB's driver describes a
 // TIMESTAMP with the SQL type of a DATETIME: the name tells them apart.

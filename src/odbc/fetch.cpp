@@ -251,23 +251,30 @@ int record_as_text(int dbnum, statement& st, int i, const fetch_options& o, std:
 }
 
 // A value of a column whose values come marked (statement::values_marked):
-// true for a blob, made the text a binary column's value gets; an integer
+// true for a blob, made the text a binary column's value gets (in the
+// display form, kind cut where it shows only its first bytes, whole then
+// the text of all of them; else kind bytes); an integer
 // becomes its digits and gives number (when asked for) its value; a REAL
 // becomes SQLite's exact text of it; a text becomes the text. In such
 // a column only a REAL's mark makes whole_real: a text spelled as that
 // exact text is a text.
-bool marked_blob(const statement& st, int i, const fetch_options& o, std::string& v,
-                 native_value* number, bool& whole_real) {
+bool marked_blob(const statement& st, int i, const fetch_options& o, const hex_form& form,
+                 std::string& v, native_value* number, bool& whole_real, value_kind& kind,
+                 std::string& whole) {
     if (!st.values_marked(static_cast<size_t>(i))) return false;
     long long n = 0;
     const sqlite_marked what = sqlite_marked_value(v, &n);
     whole_real = what == sqlite_marked::real;
     if (what == sqlite_marked::integer && number) *number = {native_value::kind::integer, n, 0};
     if (what != sqlite_marked::blob) return false;
+    bool cut = false;
     if (!(o.raw_bits || o.raw_bytes)) {
         const std::string bytes = std::move(v);
-        v = col_bytes_to_text(bytes.data(), bytes.size(), binary_mode(o), false, o.ebcdic);
+        whole.clear();
+        v = col_bytes_to_text(bytes.data(), bytes.size(), binary_mode(o), false, o.ebcdic, form,
+                              &cut, &whole);
     }
+    kind = cut ? value_kind::cut : value_kind::bytes;
     return true;
 }
 
@@ -293,13 +300,20 @@ std::string unmark_file_text(const statement& st, int i, const std::string& path
 // a BIGINT). Any other text leaves number as it is; number is null when
 // the caller asks for no numbers. With numbers_only the REAL's text is
 // left for later (fetch_options::number_texts_later): v becomes empty.
-void real_number(std::string& v, bool whole_real, native_value* number, bool numbers_only) {
+// With shown (a display, which holds the number beside the text) the text
+// is the driver's own of the REAL, 15 digits, as a query read as it was
+// written shows it.
+void real_number(std::string& v, bool whole_real, native_value* number, bool numbers_only,
+                 bool shown) {
     if (!whole_real) return;
     double d = 0;
-    if (numbers_only) {
+    if (numbers_only || (shown && number)) {
         if (!sqlite_exact_real(v, d)) return;
         *number = {native_value::kind::real, 0, d};
-        v.clear();
+        if (numbers_only)
+            v.clear();
+        else
+            sqlite_real_driver_text(v, d);
         return;
     }
     if (sqlite_exact_real_text(v, &d) && number) *number = {native_value::kind::real, 0, d};
@@ -328,6 +342,7 @@ int convert_row(int dbnum, statement& st, int column_count, std::string& err_tex
     native_value* const numbers = o.numbers ? o.numbers->data() : nullptr;
     const bool exact = o.sql_form || o.exact_floats;
     const bool numbers_only = numbers && o.number_texts_later && exact;
+    const bool shown = o.display && !exact;
     for (int i = 1; i <= column_count; ++i) {
         column_binding& col = st.cols[static_cast<size_t>(i)];
         std::string& v = out.row[static_cast<size_t>(i)];
@@ -344,10 +359,11 @@ int convert_row(int dbnum, statement& st, int column_count, std::string& err_tex
                 err_text = unmark_file_text(st, i, v.substr(file_value_marker.size()));
                 if (!err_text.empty()) return fetch_failed;
             }
-            if (kind == value_kind::text && marked_blob(st, i, o, v, number, whole_real))
-                kind = value_kind::bytes;
+            if (kind == value_kind::text)
+                marked_blob(st, i, o, form, v, number, whole_real, kind,
+                            out.whole[static_cast<size_t>(i)]);
             if (kind == value_kind::text) {
-                real_number(v, whole_real, number, numbers_only);
+                real_number(v, whole_real, number, numbers_only, shown);
                 integer_number(v, col, number);
             }
             if (kind == value_kind::text && col.read == exact_read::money)
@@ -371,11 +387,10 @@ int convert_row(int dbnum, statement& st, int column_count, std::string& err_tex
                 if (!(truncated(col, col.wide) && refetch_long_value(dbnum, st, i, col, col.wide, o,
                                                                      form, v, nullptr, nullptr)))
                     char_text(v, col, col.wide, flags);
-                if (marked_blob(st, i, o, v, number, whole_real)) {
-                    kind = value_kind::bytes;
+                if (marked_blob(st, i, o, form, v, number, whole_real, kind,
+                                out.whole[static_cast<size_t>(i)]))
                     break;
-                }
-                real_number(v, whole_real, number, numbers_only);
+                real_number(v, whole_real, number, numbers_only, shown);
                 if (col.text_of == col_kind::f64) sqlite_real_text(v, o.sql_form || o.exact_floats);
                 if (st.sqlite_driver && col.text_of == col_kind::date)
                     sqlite_date_text(v, o.sql_form, dbnum);

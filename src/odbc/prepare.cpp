@@ -54,11 +54,18 @@ void set_attributes(int dbnum, statement& st, const std::string& sql, std::int32
     SQLHSTMT h = st.handle();
     bool mysql_limit = equals_literal(c.dbms_type, "Y") &&
                        (sql.find("limit") != std::string::npos || !takes_driver_limit(sql));
-    if (!mysql_limit && !command && row_limit >= 1 && row_limit != no_row_limit) {
-        SQLSetStmtAttr(h, SQL_ATTR_MAX_ROWS,
-                       reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(row_limit)),
-                       SQL_IS_UINTEGER);
-        st.not_for_reuse();
+    const SQLULEN max_rows = !mysql_limit && !command && row_limit >= 1 && row_limit != no_row_limit
+                                 ? static_cast<SQLULEN>(row_limit)
+                                 : 0;
+    // A handle kept from the statement before holds that statement's limit:
+    // set only where this one's differs (back to none where it has none). A
+    // limit the driver changed (01S02) leaves the handle's unknown.
+    if (max_rows != st.max_rows_held) {
+        if (SQLSetStmtAttr(h, SQL_ATTR_MAX_ROWS, reinterpret_cast<SQLPOINTER>(max_rows),
+                           SQL_IS_UINTEGER) == SQL_SUCCESS)
+            st.max_rows_held = max_rows;
+        else
+            st.not_for_reuse();
     }
     if (!command) {
         SQLULEN cursor = direct && equals_literal(c.dbms_type, "M") ? SQL_CURSOR_DYNAMIC

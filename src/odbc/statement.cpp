@@ -52,9 +52,11 @@ std::unique_ptr<statement> statement::allocate(int dbnum, const std::string& lab
         }
     }
     const bool forward_only = !fresh && std::exchange(spare->forward_only_, false);
+    const SQLULEN max_rows = fresh ? 0 : std::exchange(spare->max_rows_, 0);
     auto st = std::unique_ptr<statement>(new statement(dbnum, h));
     st->spare_ = spare;
     st->cursor_forward_only = forward_only;
+    st->max_rows_held = max_rows;
     const driver_kind driver = driver_of(dbnum);
     st->sqlite_driver = driver == driver_kind::sqlite;
     st->mariadb_driver = driver == driver_kind::mariadb;
@@ -106,6 +108,7 @@ statement::~statement() {
         spare_->dbc_ = dbc;
         spare_->handle_ = hstmt_;
         spare_->forward_only_ = cursor_forward_only;
+        spare_->max_rows_ = max_rows_held;
         return;
     }
     rc = SQLFreeHandle(SQL_HANDLE_STMT, hstmt_);
@@ -129,6 +132,7 @@ SQLRETURN statement::bind_param(SQLUSMALLINT number, SQLSMALLINT io_type, SQLSMA
 
 void statement_spare::release() {
     forward_only_ = false;
+    max_rows_ = 0;
     if (handle_ == SQL_NULL_HSTMT) return;
     const SQLRETURN rc = SQLFreeHandle(SQL_HANDLE_STMT, std::exchange(handle_, SQLHSTMT{}));
     if (!SQL_SUCCEEDED(rc)) SqlErrMsg(dbnum_, nullptr, "SQLDrop", false);

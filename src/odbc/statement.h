@@ -226,6 +226,8 @@ class statement_spare {
     SQLHSTMT handle_ = SQL_NULL_HSTMT;
     // The kept handle's cursor type was set to forward-only.
     bool forward_only_ = false;
+    // The row limit (SQL_ATTR_MAX_ROWS) the kept handle holds; 0: none.
+    SQLULEN max_rows_ = 0;
 };
 
 class statement {
@@ -306,6 +308,11 @@ class statement {
         return (i < blobs_marked.size() && blobs_marked[i]) ||
                (i < texts_marked.size() && texts_marked[i]);
     }
+    // With reals_in_full, for a result a grid shows: per column the scale
+    // of a column declared NUMERIC or DECIMAL in the query as written (0
+    // without one), -1 for any other; the rewritten query's columns have
+    // no declared type. Empty: the statement's own columns tell.
+    std::vector<std::int16_t> declared_scales;
     // The time zone the session was set to while the statement ran, so that
     // its TIMESTAMP values are read in it ("+00:00" on MariaDB for an
     // INSERT export, see read_in_utc); "" for the session's own zone.
@@ -356,6 +363,11 @@ class statement {
     // handle taken from a spare keeps what was set on it, and is not set
     // again.
     bool cursor_forward_only = false;
+    // The row limit (SQL_ATTR_MAX_ROWS) the handle holds, 0 for none: a
+    // handle taken from a spare keeps its statement's limit, which
+    // set_attributes sets again only where the next statement's differs
+    // (a series of changes each with the user's limit keeps one handle).
+    SQLULEN max_rows_held = 0;
 
     // The statement's current result: its columns as describe_result
     // described them and the row fetch_next_row last fetched. Every reader
@@ -375,9 +387,9 @@ class statement {
     // read side by side (a compare's two cursors) each keep their own set.
     int lob_seq = 0;
 
-    // An attribute of the handle was set away from its default (a row
-    // limit, another cursor): the handle is freed at the end, not given
-    // back to a spare.
+    // An attribute of the handle was set away from its default (another
+    // cursor, parameter arrays) or may be unknown: the handle is freed at
+    // the end, not given back to a spare.
     void not_for_reuse() { spare_ = nullptr; }
 
     // Every column and parameter binding of the handle goes through these

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <system_error>
@@ -384,6 +385,19 @@ void sqlite_real_shortest_text(std::string& out, double number) {
     const auto res = std::to_chars(buf, buf + sizeof buf, number);
     out.assign(buf, res.ptr);
     if (out.find_first_of(".e") == std::string::npos) out += ".0";
+}
+
+void sqlite_real_driver_text(std::string& out, double number) {
+    if (std::isinf(number)) {
+        out = number < 0 ? "-Inf" : "Inf";
+        return;
+    }
+    char buf[40];
+    const auto res = std::to_chars(buf, buf + sizeof buf, number, std::chars_format::general, 15);
+    out.assign(buf, res.ptr);
+    if (out.find_first_of(".n") != std::string::npos) return;
+    const std::size_t e = out.find('e');
+    out.insert(e == std::string::npos ? out.size() : e, ".0");
 }
 
 bool sqlite_exact_real_text(std::string& value, double* number) {

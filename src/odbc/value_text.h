@@ -47,6 +47,9 @@ bool sqlite_exact_real_text(std::string& value, double* number = nullptr);
 // double.
 bool sqlite_exact_real(std::string_view value, double& number);
 void sqlite_real_shortest_text(std::string& out, double number);
+// SQLite's own text of a REAL, as its driver hands one over: 15 significant
+// digits, with a point or an exponent ("0.3", "3.0", "1.0e+20", "Inf").
+void sqlite_real_driver_text(std::string& out, double number);
 void sqlite_date_text(std::string& value, bool sql_form, int dbnum);
 // A value of a SQLite column read with its blobs and integers marked: a
 // blob comes as the byte 1 and its hexadecimal digits, an integer as the

@@ -77,6 +77,9 @@ struct export_options {
     bool showlobs = false;
     std::string lobtype, lobdir, lobpref;
     bool fastmode = false;
+    // A workbook export makes a new workbook in the file's place instead of
+    // adding its sheet to the one there (the user agreed to overwrite it).
+    bool new_workbook = false;
     // The result's column names, each followed by a NUL character.
     std::string col_signature;
     bool batchonly = false;

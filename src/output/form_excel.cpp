@@ -138,7 +138,7 @@ class excel_form : public export_form {
                                      "device or fifo");
         save_to_ = place.file;
         std::error_code ec;
-        if (std::filesystem::exists(path_, ec)) {
+        if (!o.new_workbook && std::filesystem::exists(path_, ec)) {
             std::string err;
             if (!platform::read_xlsx(path_, book_, err)) throw std::runtime_error(err);
         }

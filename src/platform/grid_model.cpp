@@ -178,6 +178,7 @@ void grid_model::remove_all_columns() {
     columns_.resize(1);
     cells_.clear();
     cell_styles_.clear();
+    value_types_.clear();
     read_only_cells_.clear();
     null_cells_.clear();
     cell_tags_.clear();
@@ -199,6 +200,7 @@ std::int32_t grid_model::add_column(const std::string& key, const std::string& c
     cells_.emplace_back();
     cells_.back().resize(static_cast<std::size_t>(stored_rows_));
     cell_styles_.emplace_back();
+    value_types_.emplace_back();
     touch_reset();
     return col_count();
 }
@@ -208,6 +210,7 @@ void grid_model::remove_column(std::int32_t col) {
     columns_.erase(columns_.begin() + col);
     cells_.erase(cells_.begin() + (col - 1));
     cell_styles_.erase(cell_styles_.begin() + (col - 1));
+    value_types_.erase(value_types_.begin() + (col - 1));
     auto shift = [col](std::uint64_t key) -> std::optional<std::uint64_t> {
         auto c = static_cast<std::int32_t>(key & 0xffff);
         if (c == col) return std::nullopt;
@@ -311,6 +314,8 @@ std::uint32_t grid_model::new_ids(std::uint32_t count) {
     for (auto& c : cells_) c.resize(n);
     for (auto& v : cell_styles_)
         if (!v.empty()) v.resize(n, 0);
+    for (auto& v : value_types_)
+        if (!v.empty()) v.resize(n, 0);
     flags_.resize(n, 0);
     if (!keys_.empty()) keys_.resize(n, 0);
     if (!row_styles_.empty()) row_styles_.resize(n, 0);
@@ -329,6 +334,8 @@ bool grid_model::truncate_ids(std::uint32_t kept) {
     for (auto* v : {&keys_, &row_styles_})
         if (!v->empty()) v->resize(kept);
     for (auto& v : cell_styles_)
+        if (!v.empty()) v.resize(kept);
+    for (auto& v : value_types_)
         if (!v.empty()) v.resize(kept);
     flags_.resize(kept);
     if (!heights_.empty()) heights_.resize(kept);
@@ -380,6 +387,7 @@ void grid_model::drop_ids(const std::vector<std::uint32_t>& ids) {
     compact(row_styles_);
     compact(heights_);
     for (auto& v : cell_styles_) compact(v);
+    for (auto& v : value_types_) compact(v);
     auto move_cell = [&](std::uint64_t key) -> std::optional<std::uint64_t> {
         auto id = static_cast<std::uint32_t>(key >> 16);
         if (id >= stored || gone[id]) return std::nullopt;
@@ -646,6 +654,8 @@ void grid_model::set_cell(std::int32_t row, std::int32_t col, std::string_view t
     cells_[static_cast<std::size_t>(col - 1)].set(static_cast<std::size_t>(id), text);
     if (!null_cells_.empty()) null_cells_.erase(cell_key(static_cast<std::uint32_t>(id), col));
     if (!whole_values_.empty()) whole_values_.erase(cell_key(static_cast<std::uint32_t>(id), col));
+    if (auto& types = value_types_[static_cast<std::size_t>(col - 1)]; !types.empty())
+        types[static_cast<std::size_t>(id)] = 0;
     touch_rows(row, row);
 }
 
@@ -663,6 +673,9 @@ void grid_model::set_row_cells(std::int32_t row, const std::string_view* texts,
             null_cells_.erase(cell_key(static_cast<std::uint32_t>(id), col));
             whole_values_.erase(cell_key(static_cast<std::uint32_t>(id), col));
         }
+    for (std::int32_t col = 1; col <= count; ++col)
+        if (auto& types = value_types_[static_cast<std::size_t>(col - 1)]; !types.empty())
+            types[at] = 0;
     touch_rows(row, row);
 }
 
@@ -763,6 +776,20 @@ void grid_model::set_cell_whole_value(std::int32_t row, std::int32_t col, std::s
         whole_values_.erase(key);
     else
         whole_values_[key] = std::string(value);
+}
+
+std::int16_t grid_model::cell_value_type(std::int32_t row, std::int32_t col) const {
+    std::int32_t id = id_of(row);
+    if (id < 0 || col < 1 || col > col_count()) return 0;
+    const auto& v = value_types_[static_cast<std::size_t>(col - 1)];
+    return v.empty() ? std::int16_t{0} : v[static_cast<std::size_t>(id)];
+}
+
+void grid_model::set_cell_value_type(std::int32_t row, std::int32_t col, std::int16_t type) {
+    check_cell(row, col);
+    std::int32_t id = id_of(row);
+    if (id < 0) return;
+    set_lazy(value_types_[static_cast<std::size_t>(col - 1)], id, type);
 }
 
 bool grid_model::cell_read_only(std::int32_t row, std::int32_t col) const {
@@ -928,6 +955,7 @@ std::size_t grid_model::memory_bytes() const {
     n += (read_only_cells_.size() + null_cells_.size()) * 24;
     for (const auto& t : cell_tags_) n += 48 + t.second.capacity();
     for (const auto& t : whole_values_) n += 48 + t.second.capacity();
+    for (const auto& v : value_types_) n += v.capacity() * 2;
     return n;
 }
 

@@ -247,6 +247,12 @@ class grid_model {
     // value. set_cell drops it.
     std::string_view cell_whole_value(std::int32_t row, std::int32_t col) const;
     void set_cell_whole_value(std::int32_t row, std::int32_t col, std::string_view value);
+    // The SQL type of the value behind a cell where it is not its column's:
+    // a value SQLite keeps by its own storage class in a column the driver
+    // reads as text (an integer, a REAL, a blob); 0 where the column's type
+    // is the value's. set_cell drops it.
+    std::int16_t cell_value_type(std::int32_t row, std::int32_t col) const;
+    void set_cell_value_type(std::int32_t row, std::int32_t col, std::int16_t type);
     bool cell_read_only(std::int32_t row, std::int32_t col) const;
     void set_cell_read_only(std::int32_t row, std::int32_t col, bool read_only);
     // The cell's style merged from "Normal", column, row, filter and cell.
@@ -440,6 +446,9 @@ class grid_model {
     std::unordered_set<std::uint64_t> null_cells_;
     std::unordered_map<std::uint64_t, std::string> cell_tags_;  // lazy
     std::unordered_map<std::uint64_t, std::string> whole_values_;
+    // [c-1]: per data id, the value's own SQL type (lazy per column, as
+    // the cell styles: only a column of values typed one by one has them)
+    std::vector<std::vector<std::int16_t>> value_types_;
     std::vector<std::string> pool_;
     std::unordered_map<std::string, std::uint32_t> pool_index_;
 

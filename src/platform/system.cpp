@@ -16,6 +16,8 @@
 #include <poll.h>
 #include <pthread.h>
 #include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vyx::platform {
@@ -36,6 +38,9 @@ std::string home_dir() {
 struct private_temp {
     std::mutex mutex;
     std::string path;
+    // Open on the folder while the process lives, holding the lock that
+    // tells a later run the folder is in use.
+    int lock_fd = -1;
     ~private_temp() { remove(); }
     void remove() {
         std::lock_guard lock(mutex);
@@ -135,6 +140,55 @@ bool all_digits(const std::string& s) {
     return true;
 }
 
+// The private folders are named "vyx-" + process id + "-" + six characters
+// of mkdtemp's.
+constexpr const char* private_temp_prefix = "vyx-";
+constexpr std::size_t private_temp_random = 6;
+
+// The process id in the name of a private folder, or 0 when the name is
+// not of that form.
+pid_t private_temp_owner(const std::string& name) {
+    const std::string head = private_temp_prefix;
+    if (name.size() <= head.size() + private_temp_random + 1 || name.rfind(head, 0) != 0) return 0;
+    const std::size_t dash = name.size() - private_temp_random - 1;
+    const std::string pid = name.substr(head.size(), dash - head.size());
+    if (name[dash] != '-' || !all_digits(pid) || pid.size() > 9) return 0;
+    return static_cast<pid_t>(std::stol(pid));
+}
+
+// Removes the private folders in base that runs which no longer exist left
+// there (killed outright, or ended by a fault): only folders of that name
+// owned by this user, not links, whose process is gone and whose lock no
+// process holds (a run in another process namespace may have the same
+// number as a process gone here, but it holds its folder's lock).
+void remove_stale_private_temp_dirs(const std::string& base) {
+    const int dir = ::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return;
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator(base, ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const pid_t pid = private_temp_owner(name);
+        if (pid <= 0 || pid == ::getpid() || process_alive(pid)) continue;
+        struct stat st {};
+        if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode) ||
+            st.st_uid != ::geteuid())
+            continue;
+        const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat opened {};
+        // Still the folder looked at, and no run holds it.
+        if (::fstat(fd, &opened) == 0 && opened.st_ino == st.st_ino && opened.st_dev == st.st_dev &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            std::error_code removed;
+            // remove_all removes links inside, never what they point to.
+            std::filesystem::remove_all(it->path(), removed);
+        }
+        ::close(fd);
+    }
+    ::close(dir);
+}
+
 }  // namespace
 
 void end_by_signal(int sig) {
@@ -229,10 +283,16 @@ std::string private_temp_dir() {
     std::lock_guard lock(holder.mutex);
     if (holder.path.empty()) {
         std::string base = env_or("TMPDIR", "/tmp");
-        std::string tmpl = base + "/vyx-XXXXXX";
+        remove_stale_private_temp_dirs(base);
+        std::string tmpl = base + "/" + private_temp_prefix + std::to_string(::getpid()) + "-" +
+                           std::string(private_temp_random, 'X');
         std::vector<char> buf(tmpl.begin(), tmpl.end());
         buf.push_back('\0');
-        if (::mkdtemp(buf.data())) holder.path = buf.data();
+        if (::mkdtemp(buf.data())) {
+            holder.path = buf.data();
+            holder.lock_fd = ::open(holder.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (holder.lock_fd >= 0) ::flock(holder.lock_fd, LOCK_EX | LOCK_NB);
+        }
     }
     return holder.path.empty() ? std::string("/tmp/") : holder.path + "/";
 }

@@ -22,8 +22,12 @@ std::string machine_settings_path();
 std::string user_data_dir();
 
 // A folder private to this process (mode 0700, made with mkdtemp on first
-// use, removed with its contents when the process ends normally or by an
-// exit signal, see below). Ends with "/".
+// use as $TMPDIR/vyx-<process id>-XXXXXX, removed with its contents when
+// the process ends normally or by an exit signal, see below). Ends with
+// "/". The process holds a lock on it while it lives; before making it,
+// the folders of that name which runs no longer running left behind (a
+// run killed outright, a crash) are removed: only this user's own, never
+// through a link, never one whose lock a process holds.
 std::string private_temp_dir();
 
 // From now on SIGTERM, SIGINT and SIGHUP remove the files being written

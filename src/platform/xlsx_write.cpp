@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -237,9 +238,11 @@ std::string write_xlsx(const xlsx_book& book, const std::string& path, int& os_e
     // failed is the cause.
     const int close_errno = errno;
     if (err.empty() && closed != LXW_NO_ERROR) {
-        if (close_errno == EFBIG || close_errno == ENOSPC || close_errno == EDQUOT ||
-            close_errno == EIO)
-            os_error = close_errno;
+        // The system's own cause, not the library's guess ("Usually a
+        // permissions error"): the limit, a full disk, a folder that takes
+        // no new file.
+        for (const int cause : {EFBIG, ENOSPC, EDQUOT, EIO, EACCES, EPERM, EROFS, ENOENT, ENOTDIR})
+            if (close_errno == cause) os_error = close_errno;
         err = "Unable to write workbook " + path + ": " +
               (os_error ? errno_text(os_error) : std::string(lxw_strerror(closed)));
     }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -223,6 +224,8 @@ bool run_statement(script_run& run, int& dbnum, std::string stmt, bool directive
     const bool substituted = user_parms_defined();
     std::string sql = substituted ? subst_user_parms(stmt) : std::move(stmt);
     log_running(substituted ? stmt : sql);
+    // A statement whose line the log did not take is not run.
+    if (run_stopped()) return false;
     // The text as the script holds it was for the log only: it is not kept
     // beside the one that runs.
     std::string().swap(stmt);
@@ -480,6 +483,18 @@ class parms_swap {
 }  // namespace
 
 bool run_stopped() {
+    if (batch_log_lost()) {
+        // Nothing more can be logged: the reason goes to standard error,
+        // after the log's own failure.
+        static bool said = false;
+        if (!said) {
+            said = true;
+            std::cerr << "-----Run stopped: the batch log " << batch_log_file
+                      << " cannot be written; no further statement was run" << std::endl;
+        }
+        set_failed_exit_code();
+        return true;
+    }
     const int sig = platform::stop_signal();
     if (sig == 0) return false;
     static bool logged = false;

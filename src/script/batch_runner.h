@@ -58,9 +58,11 @@ struct script_run {
 // belongs to.
 bool process_batch_file(script_run& run, int& dbnum, const std::string& path);
 
-// True when an exit signal (TERM, INT, HUP) asked the run to stop; the
-// first call that finds it so logs that the run was stopped and sets exit
-// code 8. The runner runs no further statement once it is so.
+// True when an exit signal (TERM, INT, HUP) asked the run to stop, or the
+// run's own log could not be written (batch_log_lost); the first call that
+// finds it so logs that the run was stopped (a lost log: on standard
+// error) and sets exit code 8. The runner runs no further statement once
+// it is so.
 bool run_stopped();
 
 // Scripts may include scripts up to this depth (the command line's script

@@ -7,8 +7,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
-#include <fstream>
+#include <iostream>
 
+#include "core/files.h"
 #include "platform/qt_text.h"
 #include "shell/main_window.h"
 #include "window_kit/sm_toolbar.h"
@@ -37,23 +38,30 @@ std::string one_line(QString text) {
     return from_q(text);
 }
 
-void write_dump(main_window* m, const std::string& path) {
-    std::ofstream out(path, std::ios::trunc);
+std::string dump_text(main_window* m) {
+    std::string text;
     QWidget* area = m->mdi_area()->viewport();
-    out << "workspace\t" << rect_text(on_screen(area, area->rect())) << '\n';
-    out << "windowbar\t" << rect_text(on_screen(m->tb(), m->tb()->rect())) << '\n';
+    text += "workspace\t" + rect_text(on_screen(area, area->rect())) + '\n';
+    text += "windowbar\t" + rect_text(on_screen(m->tb(), m->tb()->rect())) + '\n';
     for (QMdiSubWindow* sub : m->mdi_area()->subWindowList()) {
         if (!sub->isVisible() || !sub->widget()) continue;
         const std::string title = one_line(sub->widget()->windowTitle());
         for (QAbstractButton* b : sub->widget()->findChildren<QAbstractButton*>())
             if (b->isVisible() && !b->text().isEmpty())
-                out << "button\t" << title << '\t' << one_line(b->text()) << '\t' << place_of(b)
-                    << '\n';
+                text += "button\t" + title + '\t' + one_line(b->text()) + '\t' + place_of(b) + '\n';
         for (QAbstractItemView* v : sub->widget()->findChildren<QAbstractItemView*>())
             if (v->isVisible() && v->model())
-                out << "list\t" << title << '\t' << v->model()->rowCount() << '\t'
-                    << place_of(v->viewport()) << '\n';
+                text += "list\t" + title + '\t' + std::to_string(v->model()->rowCount()) + '\t' +
+                        place_of(v->viewport()) + '\n';
     }
+    return text;
+}
+
+// The whole dump replaces the last one, or the last one stays as it was;
+// the cases that read it are told on standard error why it was not written.
+void write_dump(main_window* m, const std::string& path) {
+    const std::string error = write_file(path, dump_text(m), new_file_for::user);
+    if (!error.empty()) std::cerr << "Window dump " << path << ": " << error << std::endl;
 }
 
 class dump_key : public QObject {

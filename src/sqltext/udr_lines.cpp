@@ -1,5 +1,7 @@
 #include "sqltext/udr_lines.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -17,6 +19,8 @@
 #include "core/text_basics.h"
 #include "core/text_helpers.h"
 #include "core/utf8.h"
+#include "platform/file_replace.h"
+#include "platform/system.h"
 #include "sqltext/ident_quote.h"
 
 namespace vyx {
@@ -111,19 +115,20 @@ std::string udr_format_line(const join_rec& rec) {
 
 bool udr_append(int dbnum, const join_rec& rec) {
     const std::string path = udr_path(dbnum);
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(open_private_file(path, true),
-                                                        &std::fclose);
-    if (out) {
+    // The line goes in whole or not at all: a full disk or the file size
+    // limit leaves the file's relationships as they were.
+    const int fd = open_private_fd(path, true);
+    int err = fd < 0 ? errno : 0;
+    if (fd >= 0) {
         const std::string line =
             trim_blanks(rec.from_table).empty() ? std::string() : udr_format_line(rec) + "\r\n";
-        if (std::fwrite(line.data(), 1, line.size(), out.get()) == line.size() &&
-            std::fflush(out.get()) == 0)
-            return true;
+        err = platform::append_whole(fd, line.data(), line.size());
+        if (::close(fd) != 0 && err == 0) err = errno;
+        if (err == 0) return true;
     }
-    const int err = errno;
     current_host().restore_cursor();
     msgbox("Error while writing UDR to file " + path + "\r\n" + std::to_string(err) +
-               std::strerror(err),
+               platform::errno_text(err),
            msg_icon::error);
     return false;
 }

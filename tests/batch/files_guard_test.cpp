@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "program_fixture.h"
+#include "support/file_size_limit.h"
 #include "support/odbc_raw.h"
 
 namespace vyx::test {
@@ -169,12 +171,67 @@ TEST_F(files_guard, load_whose_report_folder_is_missing_fails_before_the_first_r
 }
 
 // A batch log on a full disk: every line was lost and the run exited 0.
+// Then it ran the whole script unlogged and exited 8: now it runs nothing.
 TEST_F(files_guard, lost_batch_log_ends_the_run_with_code_8) {
     job_ =
         script("job.sql", "--vyx connect,conn=" + conn_str() + "\ndelete from t where id = 9;\n");
     EXPECT_EQ(exit_code(wait_for(start_vyx({"job.sql", "/dev/full"}, "config", {}, dir_.path()))),
               8);
-    EXPECT_EQ(rows(), "") << "the script ran";
+    EXPECT_EQ(rows(), "9") << "the script ran unlogged";
+}
+
+// Under the file size limit the log ended on a whole line, but the script
+// went on unlogged to its end and exited 8. The statement whose line the
+// log cannot take is not run, the script stops there, and standard error
+// says why.
+TEST_F(files_guard, a_log_past_the_file_size_limit_stops_the_script_at_once) {
+    std::string lines;
+    for (int k = 1; k <= 300; ++k)
+        lines += "insert into t values (" + std::to_string(100 + k) + ", 'n');\n";
+    job_ = script("job.sql", "--vyx connect,conn=" + conn_str() + "\n" + lines);
+    // 60 KB of an earlier run's lines under a limit of 64 KB: room for
+    // a few dozen statements.
+    const std::string log = dir_.file("run.log"), err = dir_.file("stderr.txt");
+    std::string old;
+    while (old.size() < 60 * 1024) old += "2026-01-01 00:00:00 an earlier run's line\r\n";
+    write_file_bytes(log, old);
+    int status = -1;
+    {
+        // The program's standard error goes to a file.
+        const int saved = ::dup(2);
+        const int to = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ASSERT_GE(to, 0);
+        ::dup2(to, 2);
+        ::close(to);
+        {
+            const file_size_limit limit(64 * 1024, false);
+            status = exit_code(wait_for(start_vyx({"job.sql", log}, "config", {}, dir_.path())));
+        }
+        ::dup2(saved, 2);
+        ::close(saved);
+    }
+    EXPECT_EQ(status, 8);
+    const std::string text = read_file_bytes(log);
+    EXPECT_EQ(text.rfind(old, 0), 0u);
+    ASSERT_GE(text.size(), 2u);
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+    std::size_t logged = 0;
+    for (std::size_t at = 0; (at = text.find("Running : insert", at)) != std::string::npos; ++at)
+        ++logged;
+    const int inserted =
+        std::stoi(raw_connection(conn_str()).scalar("select count(*) from t where id > 100"));
+    EXPECT_LT(inserted, 300) << "the script went on unlogged";
+    EXPECT_EQ(static_cast<std::size_t>(inserted), logged) << "a statement ran unlogged";
+    const std::string said = read_file_bytes(err);
+    EXPECT_NE(said.find("Error writing to batch log " + log +
+                        "\r\nthe file size limit (ulimit -f) does not let the file grow larger"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("-----Run stopped: the batch log " + log +
+                        " cannot be written; no further statement was run"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(hidden_files(), std::vector<std::string>{});
 }
 
 // TERM or INT during an EXPORT or a LOAD left a hidden .NAME.<pid>.<n>.part

@@ -396,6 +396,76 @@ TEST_F(program_run, exit_signals_remove_the_private_temporary_folder) {
     }
 }
 
+// A run killed outright (SIGKILL, a crash) left its private temporary
+// folder for ever. The next run removes the folders of runs that are gone,
+// and only those: a running one's, another account's, a link and what it
+// points to stay.
+TEST_F(program_run, a_later_run_removes_the_private_folders_of_killed_runs) {
+    namespace fs = std::filesystem;
+    const std::string slow = script(
+        "slow.sql", "--vyx connect,conn=Driver=SQLite3;Database=" + dir_.file("slow.db") +
+                        ";StepAPI=1\nWITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
+                        "FROM c WHERE x < 2000000000) SELECT count(*) FROM c;\n");
+    const std::string tmp = dir_.file("tmp");
+    fs::create_directories(tmp);
+    const std::map<std::string, std::string> extra = {{"TMPDIR", tmp}};
+    // The folders of a process that has ended: another account's, and a
+    // link to a folder outside.
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    ASSERT_GT(gone, 0);
+    wait_for(gone);
+    const std::string others = tmp + "/vyx-" + std::to_string(gone) + "-others";
+    const std::string link = tmp + "/vyx-" + std::to_string(gone) + "-linked";
+    fs::create_directories(others);
+    ASSERT_EQ(::chown(others.c_str(), 65534, 65534), 0) << std::strerror(errno);
+    fs::create_directories(dir_.file("outside"));
+    write_file_bytes(dir_.file("outside/kept.txt"), "kept");
+    fs::create_directory_symlink(dir_.file("outside"), link);
+    auto folders = [&tmp] {
+        std::set<std::string> out;
+        for (const auto& e : fs::directory_iterator(tmp))
+            if (e.path().filename().string().rfind("vyx-", 0) == 0) out.insert(e.path());
+        return out;
+    };
+    using clock = std::chrono::steady_clock;
+    // Starts the slow job and gives the folder it made, once its statement runs.
+    auto start_slow = [&](const std::string& log, pid_t& pid) {
+        const std::set<std::string> before = folders();
+        pid = start_vyx({slow, log}, "config", extra);
+        const auto give_up = clock::now() + std::chrono::seconds(60);
+        while (read_file_bytes(log).find("Running : WITH") == std::string::npos &&
+               clock::now() < give_up)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::string made;
+        for (const std::string& f : folders())
+            if (!before.count(f)) made = f;
+        return made;
+    };
+    pid_t killed = -1, running = -1;
+    const std::string killed_folder = start_slow(dir_.file("killed.log"), killed);
+    ASSERT_GT(killed, 0);
+    ::kill(killed, SIGKILL);
+    wait_for(killed);
+    ASSERT_FALSE(killed_folder.empty());
+    ASSERT_TRUE(fs::exists(killed_folder));
+    const std::string running_folder = start_slow(dir_.file("running.log"), running);
+    ASSERT_GT(running, 0);
+    EXPECT_FALSE(running_folder.empty());
+    EXPECT_EQ(exit_code(wait_for(start_vyx(
+                  {script("quick.sql", "--vyx options,stoponerror=yes\n"), dir_.file("quick.log")},
+                  "config", extra))),
+              0)
+        << read_file_bytes(dir_.file("quick.log"));
+    ::kill(running, SIGKILL);
+    wait_for(running);
+    EXPECT_FALSE(fs::exists(killed_folder)) << "the killed run's folder stayed";
+    EXPECT_TRUE(fs::exists(running_folder)) << "the running run's folder was removed";
+    EXPECT_TRUE(fs::exists(others));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(read_file_bytes(dir_.file("outside/kept.txt")), "kept");
+}
+
 // The log keeps its file open for the next line and holds a script's lines
 // for at most a tenth of a second: a run killed outright (no handler runs)
 // in a statement that ran longer still leaves every line before, up to

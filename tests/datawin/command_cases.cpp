@@ -3,6 +3,7 @@
 // rewritten from the visible columns, hiding columns by their values, the
 // owner window gone, Save Results, and the relationship editor.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
 #include <QAction>
 #include <QApplication>
@@ -11,8 +12,11 @@
 #include <QTest>
 #include <QWidget>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +37,7 @@
 #include "platform/xlsx_book.h"
 #include "platform/xlsx_read.h"
 #include "sqltext/udr_lines.h"
+#include "support/file_size_limit.h"
 #include "support/test_env.h"
 #include "window_fixture.h"
 
@@ -493,6 +498,60 @@ TEST_F(data_window_db, export_to_excel_writes_a_workbook_and_keeps_the_grid_type
     EXPECT_EQ(m->type, platform::xlsx_type::text) << "a column holding the null text is text";
     EXPECT_EQ(m->text, "5");
     EXPECT_EQ(w->grid().column(2).type, m_type);
+}
+
+// Export to Excel wrote its workbook under a hidden name of its own and,
+// when that failed, named the hidden file; when putting it in place failed
+// it said only "Unable to write <path>". The workbook goes through the one
+// way outputs replace files: the old file stays whole, no part file is
+// left, and the message names the file and the cause.
+TEST_F(data_window_db, export_to_excel_that_cannot_write_names_the_cause_and_keeps_the_old_file) {
+    data_display_window* w = query("select 1 a, 'one' b");
+    ASSERT_NE(w, nullptr);
+    struct fault_case {
+        const char* what;
+        bool read_only;  // the folder mounted read-only, else the file size limit
+        std::string cause;
+    };
+    const fault_case cases[] = {
+        {"file size limit", false,
+         "the file size limit (ulimit -f) does not let the file grow larger"},
+        {"read-only folder", true, "Read-only file system"},
+    };
+    for (const fault_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = dir_.file(c.read_only ? "ro" : "limited");
+        std::filesystem::create_directories(folder);
+        bool mounted = false;
+        if (c.read_only) {
+            if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=1m") != 0) {
+                GTEST_SKIP() << "no tmpfs: " << std::strerror(errno);
+            }
+            mounted = true;
+        }
+        const std::string book = folder + "/grid.xlsx";
+        write_file_bytes(book, "old");
+        if (c.read_only) {
+            ASSERT_EQ(::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0)
+                << std::strerror(errno);
+        }
+        host_.file_choices.push_back(file_dialog_answer{book, 1});
+        host_.answers.push_back(msg_answer::yes);
+        {
+            std::optional<file_size_limit> limit;
+            if (!c.read_only) limit.emplace(2048, true);
+            w->run_command("menexgrid");
+        }
+        const std::string said = "Export file " + book + " cannot be written: " + c.cause;
+        EXPECT_EQ(w->message_text().rfind(said, 0), 0u) << w->message_text();
+        EXPECT_EQ(host_.messages().back(), w->message_text());
+        EXPECT_EQ(read_file_bytes(book), "old");
+        std::vector<std::string> left;
+        for (const auto& e : std::filesystem::directory_iterator(folder))
+            if (e.path().filename() != "grid.xlsx") left.push_back(e.path().filename());
+        EXPECT_EQ(left, std::vector<std::string>{});
+        if (mounted) ::umount2(folder.c_str(), MNT_DETACH);
+    }
 }
 
 // Export to Excel left its workbook for the next end-of-export message of

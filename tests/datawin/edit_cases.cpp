@@ -5,6 +5,7 @@
 #include "core/history_entry.h"
 #include "core/option_groups.h"
 #include "core/options.h"
+#include "core/text_basics.h"
 #include "datawin/apply_changes.h"
 #include "datawin/grid_changes.h"
 #include "datawin/row_columns.h"
@@ -62,7 +63,7 @@ class grid_edits : public data_window_db {
         r.sql = sql;
         r.updtype = type;
         r.count_sql = count_sql;
-        r.key_is_db = key_.key_is_db && key_condition_is_exact(src());
+        r.key_is_db = key_.key_is_db;
         r.status = &status_;
         r.bypass = [bypassed] {
             if (bypassed) *bypassed = true;
@@ -160,12 +161,11 @@ TEST_F(grid_edits, a_key_that_reads_as_a_null_or_blank_word_finds_its_own_row) {
 // A table without a key, its rows found by all their columns, floats
 // among them: the grid shows a double to 15 digits and a single to 7, and
 // two rows differ only past them. Each update and delete reaches its own
-// row and no other. SQLite's driver hands over 15 digits of a REAL, so
-// there the rows "a" and "b" cannot be told apart: a change to either is
-// refused, and no row changes, also where a unique index of the database
-// guarantees the key (its condition, not the key, is what finds the rows).
+// row and no other, also where a unique index of the database guarantees
+// the key (its condition, not the key, is what finds the rows). SQLite's
+// driver hands over 15 digits of a REAL, which the rows "a" and "b" share:
+// the grid holds every digit.
 TEST_F(grid_edits, rows_found_by_floating_point_values_are_their_own) {
-    const bool fifteen_digits = !pg && !maria;
     for (const bool from_db : {false, true}) {
         SCOPED_TRACE(from_db ? "a key the database guarantees" : "the user's key");
         make_floating_point_rows("fk");
@@ -176,23 +176,48 @@ TEST_F(grid_edits, rows_found_by_floating_point_values_are_their_own) {
         for (std::int32_t row = 1; row <= 4; ++row) {
             const std::string where = gen_where(src(), row);
             grid_->set_cell(row, 3, std::string(grid_->cell(row, 3)) + "x");
-            const bool apart = !fifteen_digits || row > 2;
-            EXPECT_EQ(apply(gen_update(src(), row, {3}, where, count), "update", count), apart)
-                << where;
-            if (apart) {
-                EXPECT_EQ(status_.text(), "Row updated OK") << where;
-            } else {
-                EXPECT_EQ(
-                    host_.messages().back(),
-                    "Error: this will change 2 rows. Your key is not unique. Change aborted.");
-            }
+            EXPECT_TRUE(apply(gen_update(src(), row, {3}, where, count), "update", count)) << where;
+            EXPECT_EQ(status_.text(), "Row updated OK") << where;
         }
-        EXPECT_NE(apply(gen_delete(src(), gen_where(src(), 2), count), "delete", count),
-                  fifteen_digits);
+        EXPECT_TRUE(apply(gen_delete(src(), gen_where(src(), 2), count), "delete", count));
         const std::string cs = native_connection();
-        EXPECT_EQ(native_query(cs, "select name from fk order by name"),
-                  fifteen_digits ? "a\nb\ncx\ndx\n" : "ax\ncx\ndx\n");
+        EXPECT_EQ(native_query(cs, "select name from fk order by name"), "ax\ncx\ndx\n");
     }
+}
+
+// SQLite's values by their storage class (make_sqlite_class_rows): each
+// row inserted into an empty copy as the new-row line writes a row copied
+// into it, then found by the REAL primary key the database guarantees, and
+// by the user's key of the key, the INTEGER column and the untyped one.
+// sqlite3 reads every value back with its class, and each change touched
+// its own row alone.
+TEST_F(grid_edits, sqlite_values_of_every_storage_class_are_found_and_copied) {
+    if (pg || maria) GTEST_SKIP() << "SQLite's own typing";
+    make_sqlite_class_rows("sq");
+    run("drop table if exists sq_copy");
+    run("create table sq_copy(k real primary key, i integer, u, name text) without rowid");
+    fetch("select k, i, u, name from sq order by k");
+    use_key("sq_copy", {"k"}, true);
+    for (std::int32_t row = 1; row <= grid_->row_count(); ++row)
+        EXPECT_TRUE(apply(gen_insert(src(), row), "insert", "")) << gen_insert(src(), row);
+    for (const bool from_db : {true, false}) {
+        SCOPED_TRACE(from_db ? "the database's key" : "the user's key");
+        use_key("sq",
+                from_db ? std::vector<std::string>{"k"} : std::vector<std::string>{"k", "i", "u"},
+                from_db);
+        for (std::int32_t row = 1; row <= grid_->row_count(); ++row) {
+            const std::string where = gen_where(src(), row);
+            grid_->set_cell(row, 4, std::string(grid_->cell(row, 4)) + (from_db ? "x" : "y"));
+            std::string count;
+            EXPECT_TRUE(apply(gen_update(src(), row, {4}, where, count), "update", count)) << where;
+            EXPECT_EQ(status_.text(), "Row updated OK") << where;
+        }
+    }
+    const std::string cs = native_connection();
+    // An empty cell is left to the database.
+    EXPECT_EQ(native_query(cs, sqlite_class_rows_shown("sq_copy", "1")),
+              replace_all(sqlite_class_rows_held(""), "'12x'|''|text", "'12x'|NULL|null"));
+    EXPECT_EQ(native_query(cs, sqlite_class_rows_shown("sq", "1")), sqlite_class_rows_held("xy"));
 }
 
 TEST_F(grid_edits, a_key_that_is_not_unique_changes_nothing) {

@@ -154,10 +154,9 @@ TEST_F(row_statements, a_change_that_hits_more_than_one_row_is_undone) {
 // Rows found by floating-point values that differ only past the digits
 // the grid shows (15 for a double, 7 for a single): each update and delete
 // reaches its own row, and a copy of a row holds its values. SQLite's
-// driver hands over 15 digits of a REAL, so there the rows "a" and "b"
-// cannot be told apart: a change to either is refused, and no row changes.
+// driver hands over 15 digits of a REAL, which the rows "a" and "b" share:
+// the grid holds every digit.
 TEST_F(row_statements, rows_found_by_floating_point_values_are_their_own) {
-    const bool fifteen_digits = !pg && !maria;
     make_floating_point_rows("rwf");
     fetch("select s, d, name from rwf order by name", "rwf");
     row_statement st;
@@ -170,13 +169,7 @@ TEST_F(row_statements, rows_found_by_floating_point_values_are_their_own) {
         item(s, "name").upd = true;
         ASSERT_TRUE(build_row_update(ctx_, s.items, st, err)) << err;
         const row_run_result r = run_row_statement(1, st, row_mode::update, &status_, {});
-        if (fifteen_digits && row <= 2) {
-            EXPECT_FALSE(r.ok) << st.sql;
-            EXPECT_EQ(r.msg,
-                      "Error: this will change 2 rows. Your key is not unique. Change aborted.");
-        } else {
-            EXPECT_TRUE(r.ok) << st.sql << ": " << r.msg;
-        }
+        EXPECT_TRUE(r.ok) << st.sql << ": " << r.msg;
     }
     row_snapshot copy = load(3, row_mode::insert_dup);
     item(copy, "name").value = "e";
@@ -186,33 +179,28 @@ TEST_F(row_statements, rows_found_by_floating_point_values_are_their_own) {
     item(gone, "s").tick = true;
     item(gone, "d").tick = true;
     ASSERT_TRUE(build_row_delete(ctx_, gone.items, st, err)) << err;
-    EXPECT_NE(run_row_statement(1, st, row_mode::del, &status_, {}).ok, fifteen_digits) << st.sql;
+    EXPECT_TRUE(run_row_statement(1, st, row_mode::del, &status_, {}).ok) << st.sql;
     const std::string cs = native_connection();
-    if (!fifteen_digits) {
-        EXPECT_EQ(native_query(cs,
-                               "select name from rwf where s = (select s from rwf where name "
-                               "= 'cx') and d = (select d from rwf where name = 'cx') order "
-                               "by name"),
-                  "cx\ne\n");
-    }
-    EXPECT_EQ(native_query(cs, "select name from rwf order by name"),
-              fifteen_digits ? "a\nb\ncx\ndx\ne\n" : "ax\ncx\ndx\ne\n");
+    EXPECT_EQ(native_query(cs,
+                           "select name from rwf where s = (select s from rwf where name "
+                           "= 'cx') and d = (select d from rwf where name = 'cx') order "
+                           "by name"),
+              "cx\ne\n");
+    EXPECT_EQ(native_query(cs, "select name from rwf order by name"), "ax\ncx\ndx\ne\n");
 }
 
 // SQLite keeps a text in an INTEGER column, and a column of no declared
-// type takes what it is given; a table WITHOUT ROWID keyed by a REAL. Each
-// row is found by those values, and a copy of it holds them, class and all.
+// type takes what it is given (a text, a blob, an integer, a REAL); a table
+// WITHOUT ROWID keyed by a REAL, two of whose keys share the 15 digits the
+// driver gives. Each row is found by those values, and a copy of it holds
+// them, class and all, as sqlite3 reads them back.
 TEST_F(row_statements, sqlite_texts_in_typed_and_untyped_columns_are_found_and_copied) {
     if (pg || maria) GTEST_SKIP() << "SQLite's own typing";
-    run("drop table if exists sq");
-    run("create table sq(k real primary key, i integer, u, name text) without rowid");
-    run("insert into sq values (1.5, 'abc', 'some text', 'a')");
-    run("insert into sq values (2.0, '12x', '', 'b')");
-    run("insert into sq values (3.25, 7, 'NULL', 'c')");
+    make_sqlite_class_rows("sq");
     fetch("select k, i, u, name from sq order by k", "sq");
     row_statement st;
     std::string err;
-    for (std::int32_t row = 1; row <= 3; ++row) {
+    for (std::int32_t row = 1; row <= grid_->row_count(); ++row) {
         row_snapshot s = load(row, row_mode::update);
         for (const char* c : {"k", "i", "u"}) item(s, c).tick = true;
         item(s, "name").value += "x";
@@ -225,12 +213,11 @@ TEST_F(row_statements, sqlite_texts_in_typed_and_untyped_columns_are_found_and_c
         ASSERT_TRUE(build_row_insert(ctx_, copy.items, st, err)) << err;
         EXPECT_TRUE(run_row_statement(1, st, row_mode::insert_dup, &status_, {}).ok) << st.sql;
     }
-    const std::string cs = "Driver=SQLite3;Database=" + dir_.file("test1.db");
-    const std::string shown = "select quote(i), quote(u), name from sq where k ";
-    EXPECT_EQ(native_query(cs, shown + "< 10 order by k"),
-              "'abc'|'some text'|ax\n'12x'|''|bx\n7|'NULL'|cx\n");
-    EXPECT_EQ(native_query(cs, shown + "> 10 order by k"),
-              "'abc'|'some text'|a\n'12x'|''|b\n7|'NULL'|c\n");
+    const std::string cs = native_connection();
+    EXPECT_EQ(native_query(cs, sqlite_class_rows_shown("sq", "k < 10")),
+              sqlite_class_rows_held("x"));
+    EXPECT_EQ(native_query(cs, sqlite_class_rows_shown("sq", "k > 10", false)),
+              sqlite_class_rows_held("", false));
 }
 
 TEST_F(row_statements, bad_requests_say_what_is_missing_and_build_nothing) {

@@ -60,6 +60,36 @@ void data_window_db::make_floating_point_rows(const std::string& table) {
         run("insert into " + table + " values (" + row + ")");
 }
 
+void data_window_db::make_sqlite_class_rows(const std::string& table) {
+    run("drop table if exists " + table);
+    run("create table " + table + "(k real primary key, i integer, u, name text) without rowid");
+    for (const char* row : {"1.5, 'abc', 'some text', 'a'", "2.0, '12x', '', 'b'",
+                            "3.25, 7, 'NULL', 'c'", "0.1 + 0.2, 8, x'00ff41', 'd'",
+                            "0.3, 9, 42, 'e'", "1.2345678901234567, 10, 1.2345678901234567, 'f'"})
+        run("insert into " + table + " values (" + row + ")");
+    run("insert into " + table + " values (4.5, 11, x'" + counting_bytes_hex(60) + "', 'g')");
+}
+
+std::string data_window_db::sqlite_class_rows_shown(const std::string& table,
+                                                    const std::string& cond, bool with_key) {
+    return std::string("select ") + (with_key ? "quote(k), " : "") +
+           "quote(i), quote(u), typeof(u), name from " + table + " where " + cond + " order by k";
+}
+
+std::string data_window_db::sqlite_class_rows_held(const std::string& suffix, bool with_key) {
+    const char* const rows[][2] = {
+        {"0.3|", "9|42|integer|e"},
+        {"3.00000000000000044408e-01|", "8|X'00FF41'|blob|d"},
+        {"1.23456789012345669043e+00|", "10|1.23456789012345669043e+00|real|f"},
+        {"1.5|", "'abc'|'some text'|text|a"},
+        {"2.0|", "'12x'|''|text|b"},
+        {"3.25|", "7|'NULL'|text|c"}};
+    std::string out;
+    for (const auto& r : rows) out += (with_key ? r[0] : "") + std::string(r[1]) + suffix + "\n";
+    return out + (with_key ? "4.5|" : "") + "11|X'" + counting_bytes_hex(60) + "'|blob|g" + suffix +
+           "\n";
+}
+
 std::string data_window_db::native_connection() const {
     return pg      ? pg_connection_string()
            : maria ? mariadb_connection_string()

@@ -45,6 +45,21 @@ class data_window_db : public data_window_test {
     // floating-point values: "a" and "b" differ only past a double's 15th
     // digit, "c" and "d" only past a single's 7th.
     void make_floating_point_rows(const std::string& table);
+    // SQLite: a table (k real primary key, i integer, u of no declared
+    // type, name text) WITHOUT ROWID whose rows hold values of every storage
+    // class where the column's type would read them otherwise: a text in
+    // the INTEGER column, a text, a blob, an integer and a REAL in the
+    // untyped one, two keys that share the 15 digits SQLite's driver gives
+    // of a REAL ("d" and "e"), a REAL of 17 digits in the key and in u
+    // ("f"), a blob in u that the grid shows cut ("g"). Rows "a" to "g" in
+    // the key's order: e, d, f, a, b, c, g.
+    void make_sqlite_class_rows(const std::string& table);
+    // The query sqlite3 reads the rows where cond holds with (with the key
+    // when with_key), and the rows it should read: each value by quote()
+    // and typeof(), the names ending in suffix.
+    static std::string sqlite_class_rows_shown(const std::string& table, const std::string& cond,
+                                               bool with_key = true);
+    static std::string sqlite_class_rows_held(const std::string& suffix, bool with_key = true);
     // The connection string of the binary's database, for its own client.
     std::string native_connection() const;
 };

@@ -172,6 +172,7 @@ TEST_F(grid_fixture, rows_cut_off_the_end_leave_no_marks_behind) {
         g.set_cell_style(row, 3, "bold");
         g.set_cell_null(row, 1, true);
         g.set_cell_whole_value(row, 2, "whole " + std::to_string(row));
+        g.set_cell_value_type(row, 1, static_cast<std::int16_t>(row));
         g.set_cell_read_only(row, 3, true);
         g.set_row_key(row, "k" + std::to_string(row));
     }
@@ -180,17 +181,25 @@ TEST_F(grid_fixture, rows_cut_off_the_end_leave_no_marks_behind) {
     EXPECT_EQ(column_text(1), "pear,Apple,fig,apple,kiwi,,,,");
     EXPECT_TRUE(g.cell_null(5, 1));
     EXPECT_EQ(g.cell_whole_value(5, 2), "whole 5");
+    EXPECT_EQ(g.cell_value_type(5, 1), 5);
     EXPECT_TRUE(g.cell_read_only(5, 3));
     EXPECT_EQ(g.row_key(5), "k5");
     EXPECT_EQ(g.cell_style(5, 3), "bold");
     EXPECT_EQ(g.cell_style(7, 3), "");
     EXPECT_FALSE(g.cell_null(7, 1));
     EXPECT_EQ(g.cell_whole_value(7, 2), "");
+    EXPECT_EQ(g.cell_value_type(7, 1), 0);
     EXPECT_FALSE(g.cell_read_only(7, 3));
     EXPECT_EQ(g.row_key(7), "");
-    // Writing the cell drops what was kept of its whole value.
-    g.set_cell(5, 2, "typed");
-    EXPECT_EQ(g.cell_whole_value(5, 2), "");
+    // A row removed before takes its marks along; writing the cell drops
+    // what was kept of its whole value and its type.
+    g.remove_rows(2, 1);
+    EXPECT_EQ(g.cell_value_type(4, 1), 5);
+    EXPECT_EQ(g.cell_whole_value(4, 2), "whole 5");
+    g.set_cell(4, 2, "typed");
+    EXPECT_EQ(g.cell_whole_value(4, 2), "");
+    g.set_cell(4, 1, "typed");
+    EXPECT_EQ(g.cell_value_type(4, 1), 0);
 }
 
 TEST_F(grid_fixture, out_of_range_cells_are_errors) {

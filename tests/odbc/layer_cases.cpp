@@ -240,6 +240,37 @@ TEST_F(driver_layer, bad_sql_names_the_call_and_state_and_leaves_no_handle) {
     EXPECT_EQ(statement::open_handles(), before);
 }
 
+// A series of statements on one kept handle (a paste's UPDATEs, a script's
+// queries) each read with their own row limit, as each does on a handle of
+// its own (psqlODBC streaming with UseDeclareFetch reads past the limit
+// either way): the handle keeps the limit the statement before it set,
+// and goes on from one statement to the next.
+TEST_F(driver_layer, a_kept_handle_reads_each_statement_by_its_own_row_limit) {
+    const int before = statement::open_handles();
+    statement_spare spare;
+    const auto rows_read = [](std::int32_t limit, statement_spare* kept) {
+        stmt_ptr st;
+        std::string sql =
+            "select 1 union all select 2 union all select 3 union all select 4 union all "
+            "select 5";
+        EXPECT_EQ(
+            prepare_sql(1, 0, st, sql, limit, false, nullptr, false, false, true, false, kept), "");
+        int rows = 0;
+        while (st && SQL_SUCCEEDED(SQLFetch(st->handle()))) ++rows;
+        finish_statement(1, st, "test", false);
+        return rows;
+    };
+    for (std::int32_t limit : {2, 2, 0, 3}) {
+        SCOPED_TRACE(limit);
+        const int own = rows_read(limit, nullptr);
+        EXPECT_EQ(rows_read(limit, &spare), own);
+        // The handle waits in the spare for the next statement.
+        EXPECT_EQ(statement::open_handles(), before + 1);
+    }
+    spare.release();
+    EXPECT_EQ(statement::open_handles(), before);
+}
+
 // A failing execute used to count as success when the driver said "00000"
 // or "01004"; only "no data" means no rows.
 TEST_F(driver_layer, no_rows_is_success_and_every_error_fails) {

@@ -21,6 +21,7 @@
 #include <QTextBrowser>
 #include <QToolButton>
 #include <algorithm>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <utility>
@@ -36,7 +37,10 @@
 #include "platform/qt_text.h"
 #include "shell/qt_host.h"
 #include "shell/window_bar_rules.h"
+#include "shell/window_dump.h"
 #include "support/event_loop.h"
+#include "support/file_size_limit.h"
+#include "support/test_env.h"
 #include "ui_fixture.h"
 #include "window_kit/forms.h"
 #include "window_kit/kit_state.h"
@@ -654,6 +658,35 @@ TEST_F(mdi_windows, ctrl_w_fires_the_item_of_the_window_in_the_workspace) {
     EXPECT_FALSE(sub.isNull());
     EXPECT_TRUE(data->isVisible());
     form_unloaded(data);
+}
+
+// The window dump was written in place: a press under the file size limit
+// (or on a full disk) left the X cases a dump cut short. A dump replaces
+// the last one whole, or leaves it as it was.
+TEST_F(mdi_windows, the_window_dump_replaces_the_last_one_whole_or_not_at_all) {
+    main_window& m = mdi();
+    m.show();
+    open_data("Orders");
+    const std::string path = dir_.file("dump/windows.txt");
+    std::filesystem::create_directories(dir_.file("dump"));
+    test::write_file_bytes(path, "the last dump\n");
+    install_window_dump(&m, path);
+    auto press = [&m] {
+        QTest::keyClick(&m, Qt::Key_F12, Qt::ControlModifier | Qt::ShiftModifier);
+    };
+    {
+        const test::file_size_limit limit(8, true);
+        press();
+    }
+    EXPECT_EQ(test::read_file_bytes(path), "the last dump\n");
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(dir_.file("dump")))
+        if (e.path() != path) left.push_back(e.path().filename());
+    EXPECT_EQ(left, std::vector<std::string>{});
+    press();
+    const std::string dump = test::read_file_bytes(path);
+    EXPECT_EQ(dump.rfind("workspace\t", 0), 0u) << dump;
+    EXPECT_NE(dump.find("\nwindowbar\t"), std::string::npos) << dump;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "sqltext/udr_lines.h"
 #include "sqltext/view_as.h"
 #include "sqltext_fixture.h"
+#include "support/file_size_limit.h"
 
 namespace vyx::test {
 namespace {
@@ -86,6 +87,23 @@ TEST_F(udr_test, missing_file_reads_as_empty) {
 TEST_F(udr_test, append_failure_is_shown) {
     conns[pg].udr_file = dir_.file("no/such/folder/x.udr");
     udr_append(pg, one_pair());
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(
+        messages()[0].rfind("Error while writing UDR to file " + conns[pg].udr_file + "\r\n", 0),
+        0u);
+}
+
+// Under the file size limit the relationship's line was cut where the
+// limit fell: the file's last relationship was half a line. The line goes
+// in whole or not at all.
+TEST_F(udr_test, an_append_past_the_file_size_limit_keeps_the_file_whole) {
+    const std::string old = "a;b;Inner;;1;x;y;;n;n;;\r\n";
+    write_file_bytes(conns[pg].udr_file, old);
+    {
+        const file_size_limit limit(old.size() + 20, true);
+        EXPECT_FALSE(udr_append(pg, one_pair()));
+    }
+    EXPECT_EQ(read_file_bytes(conns[pg].udr_file), old);
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(
         messages()[0].rfind("Error while writing UDR to file " + conns[pg].udr_file + "\r\n", 0),

@@ -181,7 +181,13 @@ type_table sqlite_table() {
         "5, 1, -9e999, 1e18, 99999999999999.9999, 'line 1' || char(10) || 'line 2' || char(9), "
         "x'ff', NULL, NULL, NULL, NULL, NULL, NULL, NULL",
         "6, NULL, 1e308, NULL, NULL, 'NULL', x'4e554c4c', NULL, NULL, NULL, NULL, NULL, "
-        "'(null)', '(blank)'"};
+        "'(null)', '(blank)'",
+        // REALs past the 15 digits SQLite's driver gives of them, in a REAL
+        // column and in NUMERIC and DECIMAL ones, which keep them as REALs.
+        "11, NULL, 0.1 + 0.2, 0.1 + 0.2, 1.2345678901234567, NULL, NULL, NULL, NULL, NULL, "
+        "NULL, NULL, NULL, NULL",
+        "12, NULL, -1.2345678901234567, -1.2345678901234567, 0.1 + 0.2, NULL, NULL, NULL, NULL, "
+        "NULL, NULL, NULL, NULL, NULL"};
     return t;
 }
 
