@@ -1009,6 +1009,31 @@ void compare_engine::merge() {
     }
 }
 
+namespace {
+
+// A LIKE pattern (escape "\") that matches the text and every text the
+// compare holds the same without regard to case, beyond what the DBMS's
+// LIKE folds: each character beyond ASCII becomes "_" (any one
+// character), "%", "_" and "\" are escaped.
+std::string case_blind_pattern(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b >= 0x80) {
+            // One "_" for the character: its lead byte; the bytes that
+            // continue it are left out.
+            if ((b & 0xC0) != 0x80) out += '_';
+            continue;
+        }
+        if (b == '%' || b == '_' || b == '\\') out += '\\';
+        out += static_cast<char>(b);
+    }
+    return out;
+}
+
+}  // namespace
+
 std::string compare_engine::reselect_sql(const side_state& s, const std::vector<dc_value>& key,
                                          bool own_form, std::vector<dc_value>& parms,
                                          std::vector<char>& loose) const {
@@ -1029,9 +1054,16 @@ std::string compare_engine::reselect_sql(const side_state& s, const std::vector<
         } else if (cls == 'C' && rules_.mode == dc_text &&
                    (sqlite || dbms == literal_syntax::postgres)) {
             // As text: a PostgreSQL date or time may come here as class C
-            // by its type name, and lower() takes only texts there.
-            terms[k].or_value = "lower(cast(" + terms[k].name + " as text)) = lower(?)";
+            // by its type name. SQLite's LIKE and lower() fold ASCII
+            // letters only, PostgreSQL's by the database's locale (none
+            // beyond ASCII in the C locale): the key's other characters
+            // match any one character (case_blind_pattern), and the row
+            // read is taken when the compare holds its key the same.
+            terms[k].or_value = "cast(" + terms[k].name + " as text) " +
+                                (sqlite ? "like" : "ilike") + " ? escape '\\'";
             loose[k] = 'C';
+            parms.emplace_back(case_blind_pattern(key[k].text()));
+            continue;
         } else {
             continue;
         }

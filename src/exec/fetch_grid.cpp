@@ -218,14 +218,15 @@ void store_row(grid_fetch& f, fill_state& s, int n, const std::vector<native_val
     for (int k = 1; k <= n; ++k) {
         std::string& v = res.row[static_cast<size_t>(k)];
         // Bytes shown as characters whose NUL bytes the display turns into
-        // blanks, or whose last blanks it cuts: the cell keeps the bytes
-        // themselves as its whole value, for the editors and the statements
-        // that write the row.
-        if (((nul_blank && v.find('\0') != std::string::npos) ||
-             (rtrim && !v.empty() && v.back() == ' ')) &&
+        // blanks, or whose last blanks it cuts, and a text holding a NUL
+        // shown so: the cell keeps the value itself as its whole value, for
+        // the editors, the statements that write the row and the exports.
+        const bool nul_shown = nul_blank && v.find('\0') != std::string::npos;
+        if ((nul_shown || (rtrim && !v.empty() && v.back() == ' ')) &&
             static_cast<size_t>(k) < res.cols.size() &&
             (res.kind(k) == value_kind::bytes ||
-             is_binary_type(res.cols[static_cast<size_t>(k)].sql_type)))
+             is_binary_type(res.cols[static_cast<size_t>(k)].sql_type) ||
+             (nul_shown && res.kind(k) == value_kind::text)))
             kept_bytes.emplace_back(k, v);
         if (nul_blank) std::replace(v.begin(), v.end(), '\0', ' ');
         std::string_view cell = v;

@@ -100,25 +100,38 @@ std::string sqlite_literal_of(const std::string& c) {
            c + ") || ' AS TEXT)' else quote(" + c + ") end else quote(" + c + ")";
 }
 
-// The other values of column c read as text, with its blobs and integers
-// marked (sqlite_marked_value): a blob as the byte 1 and its hexadecimal
-// digits, an integer as the byte 1, "i" and its digits, a text that begins
-// with that byte (its first character's code is 1: unicode() reads it
-// without making a text of it, as substr() would) with one more before it.
-std::string sqlite_value_marks_of(const std::string& c) {
-    return "when 'blob' then char(1) || hex(" + c + ") when 'integer' then char(1) || 'i' || " + c +
-           " when 'text' then case when unicode(" + c + ") = 1 then char(1) || " + c + " else " +
-           c + " end else " + c;
+// How the values of a column read as text come marked for the fetch
+// (sqlite_marked_value): not at all, every kind (sqlite_value_marks_of), or
+// only its texts, for a column whose blobs and integers the driver reads as
+// they are.
+enum class value_marks : std::uint8_t { none, every_kind, texts };
+
+// The other values of column c read as text, marked (sqlite_marked_value):
+// a blob as the byte 1 and its hexadecimal digits, an integer as the byte
+// 1, "i" and its digits (marks every_kind); a text holding a NUL (which
+// SQLite's driver reads only up to that NUL) as the byte 1, "t" and the
+// hexadecimal digits of its bytes, a text that begins with that byte (its
+// first character's code is 1: unicode() reads it without making a text
+// of it, as substr() would) with one more before it.
+std::string sqlite_value_marks_of(const std::string& c, value_marks marks) {
+    const std::string kinds = marks == value_marks::every_kind
+                                  ? "when 'blob' then char(1) || hex(" + c +
+                                        ") when 'integer' then char(1) || 'i' || " + c + " "
+                                  : std::string();
+    return kinds + "when 'text' then case when instr(" + c +
+           ", char(0)) then char(1) || 't' || hex(" + c + ") when unicode(" + c +
+           ") = 1 then char(1) || " + c + " else " + c + " end else " + c;
 }
 
 // Column c read so that its REALs come whole (whole: printf('%!.20e')),
 // any other value as SQLite's literal of it (literal, sqlite_literal_of) or
-// with its blob and integer marks (blobs, sqlite_value_marks_of; a REAL
-// then comes marked as well).
-std::string whole_value_of(const std::string& c, bool whole, bool literal, bool blobs) {
+// with its marks (sqlite_value_marks_of; a REAL then comes marked as
+// well).
+std::string whole_value_of(const std::string& c, bool whole, bool literal, value_marks marks) {
+    const bool blobs = marks != value_marks::none;
     if (!whole && !literal && !blobs) return c;
     const std::string others = literal ? sqlite_literal_of(c)
-                               : blobs ? sqlite_value_marks_of(c)
+                               : blobs ? sqlite_value_marks_of(c, marks)
                                        : "else " + c;
     // Among marked values a REAL is marked too: a text spelled as its exact
     // text is a text.
@@ -137,7 +150,7 @@ std::string whole_value_of(const std::string& c, bool whole, bool literal, bool 
 // end of sql ends with its line.
 std::string whole_reals_query(const std::string& sql, const result_buffers& described,
                               const std::vector<bool>& whole, const std::vector<bool>& literal,
-                              const std::vector<bool>& blobs) {
+                              const std::vector<value_marks>& blobs) {
     const wrapped_columns w =
         wrap_columns(described, whole.size() - 1, [&](std::size_t i, const std::string& c) {
             return whole_value_of(c, whole[i], literal[i], blobs[i]);
@@ -153,12 +166,13 @@ std::string whole_reals_query(const std::string& sql, const result_buffers& desc
 // would read the rewritten value (SQLite's ORDER BY takes a label first).
 // The result columns take their labels back (restore_described_columns).
 std::string whole_table_query(int dbnum, const sqlite_table_read& table,
-                              const std::vector<bool>& whole, const std::vector<bool>& blobs) {
+                              const std::vector<bool>& whole,
+                              const std::vector<value_marks>& blobs) {
     std::string select;
     for (std::size_t i = 1; i < whole.size(); ++i) {
         const std::string c = quote_raw_name(user_naming_rules(), dbnum, table.columns[i - 1]);
         std::string item = c;
-        if (whole[i] || blobs[i]) {
+        if (whole[i] || blobs[i] != value_marks::none) {
             const std::string label = "vyx_" + std::to_string(i);
             for (const sqlite_column_classes& col : table.catalog)
                 if (iequals(col.name, label)) return "";
@@ -242,22 +256,34 @@ std::vector<described_column> read_sqlite_reals_whole(int dbnum, int group, stmt
             table = nullptr;
     std::vector<bool> whole(static_cast<std::size_t>(count) + 1, false);
     std::vector<bool> literal(whole.size(), false);
-    std::vector<bool> blobs(whole.size(), false);
+    std::vector<value_marks> blobs(whole.size(), value_marks::none);
     std::vector<bool> expressions(whole.size(), false);
     for (int i = 1; i <= count; ++i) {
         const result_col& rc = stmt->result.cols[static_cast<std::size_t>(i)];
         expressions[static_cast<std::size_t>(i)] =
             rc.sql_type == SQL_VARCHAR && sqlite_expression(stmt->handle(), i);
-        if (!may_hold_reals(rc.sql_type)) continue;
+        // A column described as a text (of any length) may hold a text with
+        // a NUL, which the driver reads only up to it: such a text comes as
+        // its literal or marked (sqlite_value_marks_of).
+        const bool text_column =
+            rc.sql_type == SQL_VARCHAR || rc.sql_type == SQL_LONGVARCHAR || rc.sql_type == SQL_CHAR;
+        const bool reals = may_hold_reals(rc.sql_type);
+        if (!reals && !text_column) continue;
         const std::uint8_t classes = table ? catalog_classes(*table, rc.name) : sqlite_class_any;
-        const bool text_column = rc.sql_type == SQL_VARCHAR;
-        const bool is_whole = (classes & sqlite_class_real) != 0 || (literals && text_column);
+        const bool is_whole =
+            (reals && (classes & sqlite_class_real) != 0) || (literals && text_column);
+        // Blobs and integers come marked where the driver describes the
+        // column as VARCHAR; as a longer text it reads them as it did.
+        const bool kinds_marked = rc.sql_type == SQL_VARCHAR &&
+                                  (classes & (sqlite_class_blob | sqlite_class_integer)) != 0;
         const bool is_marked =
-            !literals && text_column && (classes & (sqlite_class_blob | sqlite_class_integer)) != 0;
+            !literals && text_column && (kinds_marked || (classes & sqlite_class_text) != 0);
         if (!is_whole && !is_marked) continue;
         whole[static_cast<std::size_t>(i)] = is_whole;
         literal[static_cast<std::size_t>(i)] = literals && text_column;
-        blobs[static_cast<std::size_t>(i)] = is_marked;
+        blobs[static_cast<std::size_t>(i)] = !is_marked     ? value_marks::none
+                                             : kinds_marked ? value_marks::every_kind
+                                                            : value_marks::texts;
         kept.push_back({i, rc.name, rc.sql_type, rc.col_size, rc.digits});
     }
     if (kept.empty()) return kept;
@@ -275,7 +301,12 @@ std::vector<described_column> read_sqlite_reals_whole(int dbnum, int group, stmt
     }
     stmt->reals_in_full = std::move(whole);
     stmt->sqlite_literals = std::move(literal);
-    stmt->blobs_marked = std::move(blobs);
+    stmt->blobs_marked.assign(blobs.size(), false);
+    stmt->texts_marked.assign(blobs.size(), false);
+    for (std::size_t i = 0; i < blobs.size(); ++i) {
+        stmt->blobs_marked[i] = blobs[i] == value_marks::every_kind;
+        stmt->texts_marked[i] = blobs[i] == value_marks::texts;
+    }
     stmt->expressions = std::move(expressions);
     stmt->declared_scales = std::move(scales);
     return kept;

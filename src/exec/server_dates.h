@@ -79,14 +79,19 @@ struct sqlite_table_read {
 // a REAL whole (statement::blobs_marked): the driver's own text of a blob,
 // X'..', could not be told from a text spelled so, nor an integer from a
 // text of its digits, nor a REAL's exact text from a text spelled so.
+// In every column described as a text (VARCHAR, CHAR or a long text) a
+// text holding a NUL comes marked too (or as its literal), for SQLite's
+// driver reads a text only up to its first NUL: the fetch gives it whole.
+// A column described as a long text marks its texts only; its blobs and
+// integers come as the driver reads them.
 //
 // With table (a query its caller built from one table's parts, and no
 // literals): each column is read through only the tests for what the
 // table's catalog says it may hold (read_sqlite_column_classes): a column
 // that holds no REAL has no REAL test, one that holds no blob and no
-// integer no marks, a rowid alias or a STRICT table's INTEGER or TEXT
-// column is read as it is. The values are read in the query itself, not in
-// a query over it: SQLite runs a query with an ORDER BY inside another as a
+// integer only the marks of its texts, one that holds no text (a rowid
+// alias, a STRICT table's INTEGER column) none: it is read as it is. The values are read in the
+// query itself, not in a query over it: SQLite runs a query with an ORDER BY inside another as a
 // co-routine, where each use of one of its columns costs a copy of the
 // value. A table whose catalog could not be read, or whose columns are not
 // the result's, is read as any query is.

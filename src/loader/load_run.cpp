@@ -109,8 +109,6 @@ std::string load_runner::run() {
             identity_insert("on");
             empty_target();
         }
-        if (!c_.preview && o_.source == "T" && driver_is_sqlite(x_.source_db_))
-            read_.count_texts_cut_at_nul();
         const std::int32_t limit =
             o_.numrows > 0 ? std::max<std::int32_t>(o_.startrow, 1) - 1 + o_.numrows : 0;
         std::string err;
@@ -247,11 +245,6 @@ void load_reader::close() {
     src_.reset();
     reader_.close();
     end_rows_fetched();
-}
-
-void load_reader::count_texts_cut_at_nul() {
-    texts_cut_at_nul_ = sqlite_texts_holding_nul(
-        c_.user.names, x_.source_db_, quote_typed_table(c_.user.names, x_.source_db_, o_.fromtab));
 }
 
 void load_reader::open(int values, std::int32_t limit, std::string& err, bool& fatal_open) {
@@ -697,12 +690,6 @@ void load_runner::finish_loop() {
                    " had more fields than the " + std::to_string(map_.fields_taken()) +
                    " the table's columns take: the fields after field " +
                    std::to_string(map_.fields_taken()) + " were not loaded";
-    if (read_.texts_cut_at_nul() > 0)
-        result_ += "\r\nNote: " + plural_text("text value", read_.texts_cut_at_nul()) +
-                   " of table " + o_.fromtab +
-                   (read_.texts_cut_at_nul() == 1 ? " holds" : " hold") +
-                   " a NUL character: the SQLite driver reads a text only up to its first NUL, "
-                   "and that part is what was loaded";
     if (batch_mode) write_batch_log(result_, "");
     out_.report(result_);
     c_.msg_style = read == 0 || (out_.other_count() == 0 && out_.dup_count() == 0)

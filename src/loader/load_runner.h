@@ -230,11 +230,9 @@ class load_reader : load_phase {
     // The source opened (src_), on the reader's connection when there is
     // one; fatal_open: the failure ends the run as an error.
     void open(int values, std::int32_t limit, std::string& err, bool& fatal_open);
-    void count_texts_cut_at_nul();
     // The source, once open() opened it.
     bool opened() const { return src_ != nullptr; }
     load_source& source() { return *src_; }
-    std::int64_t texts_cut_at_nul() const { return texts_cut_at_nul_; }
     // The source closed, and its own connection.
     void close();
 
@@ -243,9 +241,6 @@ class load_reader : load_phase {
     // (closed after src_).
     reader_connection reader_;
     std::unique_ptr<load_source> src_;
-    // The texts of an SQLite source table that the driver reads cut at a
-    // NUL character.
-    std::int64_t texts_cut_at_nul_ = 0;
 };
 
 // Mapping: the target's columns, the source values into them.

@@ -811,38 +811,6 @@ bool sqlite_pieces(int dbnum, const std::string& table_sql, query_source::pieces
 
 }  // namespace
 
-std::int64_t sqlite_texts_holding_nul(const naming_rules& rules, int dbnum,
-                                      const std::string& table_sql) {
-    std::vector<result_col> described;
-    if (!sysq_describe(dbnum, "select * from " + table_sql + " limit 0", described, true).empty())
-        return 0;
-    std::vector<std::string> names;
-    for (std::size_t i = 1; i < described.size(); ++i)
-        names.push_back(quote_name(rules, dbnum, described[i].name));
-    if (names.empty()) return 0;
-    // One sum per hundred columns: a sum over all of them would pass
-    // SQLite's limit on the depth of an expression (1000).
-    constexpr size_t per_sum = 100;
-    std::string sql;
-    for (size_t i = 0; i < names.size(); i += per_sum) {
-        std::string sum;
-        // Only a text is looked into: SQLite evaluates both sides of an
-        // "and", and the cast of every number made the scan cost a fifth of a
-        // copy of the table.
-        for (size_t j = i; j < std::min(names.size(), i + per_sum); ++j)
-            sum += (j > i ? " + " : "") +
-                   ("case when typeof(" + names[j] + ") = 'text' then instr(cast(" + names[j] +
-                    " as blob), x'00') > 0 else 0 end");
-        sql += (i == 0 ? "select total(" : ", total(") + sum + ")";
-    }
-    internal_query q(dbnum, sql + " from " + table_sql, 1, 0, nullptr, {});
-    std::string err;
-    if (!q.ok() || q.cols() < 1 || q.next(err) != fetch_row) return 0;
-    double count = 0;
-    for (int i = 1; i <= q.cols(); ++i) count += std::strtod(q.result().value(i).c_str(), nullptr);
-    return static_cast<std::int64_t>(count);
-}
-
 namespace {
 
 // SQLite keeps a blob as bytes in a column of any declared type, and its

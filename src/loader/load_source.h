@@ -52,13 +52,6 @@ struct delimited_format {
 // enclosed in string delimiters loses them and a doubled string delimiter
 // inside it stands for one. nulls[i] is set for an empty value with
 // nullifblank; texts[i] (when given) for a value that was enclosed.
-// The text values of an SQLite table (a quoted name) that hold a NUL
-// character: the SQLite driver reads a text only up to its first NUL, so
-// each of them is read cut there. 0 when none or when they cannot be
-// counted. Reads the whole table once.
-std::int64_t sqlite_texts_holding_nul(const naming_rules& rules, int dbnum,
-                                      const std::string& table_sql);
-
 // Why a line of a data file cannot be loaded as text ("" when it can): it
 // is not valid UTF-8 (CESU-8's surrogate pairs are not).
 std::string not_utf8_reason(const std::string& record, std::int64_t line);

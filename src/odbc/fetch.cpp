@@ -26,6 +26,7 @@
 #include "odbc/odbc_hooks.h"
 #include "odbc/odbc_state.h"
 #include "odbc/odbc_text.h"
+#include "odbc/parameters.h"
 #include "odbc/result_buffers.h"
 #include "odbc/row_text.h"
 #include "odbc/transactions.h"
@@ -249,20 +250,18 @@ int record_as_text(int dbnum, statement& st, int i, const fetch_options& o, std:
     return fetch_row;
 }
 
-// A value of a column whose blobs come marked (statement::blobs_marked):
+// A value of a column whose values come marked (statement::values_marked):
 // true for a blob, made the text a binary column's value gets (in the
 // display form, kind cut where it shows only its first bytes, whole then
 // the text of all of them; else kind bytes); an integer
 // becomes its digits and gives number (when asked for) its value; a REAL
-// becomes SQLite's exact text of it; a text is left as it stands. In such
+// becomes SQLite's exact text of it; a text becomes the text. In such
 // a column only a REAL's mark makes whole_real: a text spelled as that
 // exact text is a text.
 bool marked_blob(const statement& st, int i, const fetch_options& o, const hex_form& form,
                  std::string& v, native_value* number, bool& whole_real, value_kind& kind,
                  std::string& whole) {
-    if (static_cast<size_t>(i) >= st.blobs_marked.size() ||
-        !st.blobs_marked[static_cast<size_t>(i)])
-        return false;
+    if (!st.values_marked(static_cast<size_t>(i))) return false;
     long long n = 0;
     const sqlite_marked what = sqlite_marked_value(v, &n);
     whole_real = what == sqlite_marked::real;
@@ -277,6 +276,21 @@ bool marked_blob(const statement& st, int i, const fetch_options& o, const hex_f
     }
     kind = cut ? value_kind::cut : value_kind::bytes;
     return true;
+}
+
+// A long text of a column whose values come marked that went to its file
+// holds its mark there (a text holding a NUL, its bytes' hexadecimal
+// digits): the file is given the text itself, in the form the file had.
+// path: the value's file. "" or why the file could not be rewritten.
+std::string unmark_file_text(const statement& st, int i, const std::string& path) {
+    if (!st.values_marked(static_cast<size_t>(i))) return "";
+    read_outcome f = read_file(path);
+    if (!f.ok()) return f.error;
+    if (f.text.size() < 2 || f.text[0] != '\x01' || (f.text[1] != 't' && f.text[1] != '\x01'))
+        return "";
+    if (sqlite_marked_value(f.text) != sqlite_marked::text) return "";
+    const std::string bytes = f.is_unicode ? "\xFF\xFE" + utf8_to_utf16le(f.text) : f.text;
+    return write_file(path, bytes, new_file_for::program);
 }
 
 // The number a column's value read as text stands for exactly, once the
@@ -341,6 +355,10 @@ int convert_row(int dbnum, statement& st, int column_count, std::string& err_tex
         if (col.kind == col_kind::unbound || col.kind == col_kind::file) {
             int status = get_unbound(dbnum, st, i, o, v, kind, err_text, wrote_file);
             if (status != fetch_row) return status;
+            if (kind == value_kind::file && v.rfind(file_value_marker, 0) == 0) {
+                err_text = unmark_file_text(st, i, v.substr(file_value_marker.size()));
+                if (!err_text.empty()) return fetch_failed;
+            }
             if (kind == value_kind::text)
                 marked_blob(st, i, o, form, v, number, whole_real, kind,
                             out.whole[static_cast<size_t>(i)]);

@@ -199,7 +199,8 @@ std::string chunk_text(int dbnum, const column_binding& cb, int type, const char
     std::string v = wide ? odbc_detail::from_utf16(reinterpret_cast<const char16_t*>(data),
                                                    static_cast<size_t>(len) / 2)
                          : std::string(data, static_cast<size_t>(len));
-    if (!v.empty() && v.back() == '\0') v.pop_back();
+    // len is the value's own length, without the driver's terminator: a NUL
+    // that ends the value is part of it (MariaDB keeps one in a text).
     odbc_detail::finish_char_value(v, type, dbms, o.lengths, o.rtrim, o.sql_form);
     return v;
 }

@@ -298,6 +298,16 @@ class statement {
     // (read_sqlite_reals_whole), so that the fetch gives each blob as
     // bytes (value_kind::bytes) and a text as it stands.
     std::vector<bool> blobs_marked;
+    // With reals_in_full: the columns read as a long text whose texts come
+    // marked (a text holding a NUL as its bytes' hexadecimal digits, see
+    // read_sqlite_reals_whole), their blobs and integers as the driver reads
+    // them.
+    std::vector<bool> texts_marked;
+    // Column i's values come marked (blobs_marked or texts_marked).
+    bool values_marked(std::size_t i) const {
+        return (i < blobs_marked.size() && blobs_marked[i]) ||
+               (i < texts_marked.size() && texts_marked[i]);
+    }
     // With reals_in_full, for a result a grid shows: per column the scale
     // of a column declared NUMERIC or DECIMAL in the query as written (0
     // without one), -1 for any other; the rewritten query's columns have

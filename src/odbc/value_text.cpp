@@ -425,6 +425,10 @@ sqlite_marked sqlite_marked_value(std::string& value, long long* integer) {
         value.erase(0, 2);
         return sqlite_marked::real;
     }
+    if (value.size() > 1 && value[1] == 't') {
+        value = hex_to_str(value.substr(2));
+        return sqlite_marked::text;
+    }
     value = hex_to_str(value.substr(1));
     return sqlite_marked::blob;
 }

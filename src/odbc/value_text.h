@@ -54,8 +54,9 @@ void sqlite_date_text(std::string& value, bool sql_form, int dbnum);
 // A value of a SQLite column read with its blobs and integers marked: a
 // blob comes as the byte 1 and its hexadecimal digits, an integer as the
 // byte 1, "i" and its digits, a REAL as the byte 1, "r" and SQLite's exact
-// text of it (printf('%!.20e')), a text that begins with the byte 1 with
-// one more in front, any other text as it stands. Its storage class: for a
+// text of it (printf('%!.20e')), a text holding a NUL as the byte 1, "t"
+// and the hexadecimal digits of its bytes, a text that begins with the
+// byte 1 with one more in front, any other text as it stands. Its storage class: for a
 // blob its bytes are then in value, for an integer its digits (and
 // integer, when given, its number), for a REAL that exact text; else value
 // becomes the text.

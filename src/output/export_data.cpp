@@ -97,6 +97,7 @@ class export_driver {
     void setup_lobs();
     bool row_loop();
     void export_row(std::vector<export_cell>& cells);
+    void count_replaced_text(std::string& text);
     void progress(std::int64_t rows_read, std::int64_t& since_report);
     void normal_ending();
     void error_ending(const std::exception& e);
@@ -379,6 +380,7 @@ void export_driver::export_row(std::vector<export_cell>& cells) {
             job_.breaks_blanked += blank_break;
             job_.delims_blanked += blank_delim;
         }
+        if (cls != 'B') count_replaced_text(c.text);
     }
     form_->row(job_, cells);
 }
@@ -404,6 +406,19 @@ std::string export_driver::rate_text(std::int64_t rows) const {
     return " (" + std::to_string(static_cast<std::int64_t>(rows / secs)) + " rows/sec)";
 }
 
+// A text the form's file cannot hold whole is counted for the end message:
+// XML writes its forbidden characters as U+FFFD (escape_xml); a worksheet
+// cell would end at a NUL, which becomes U+FFFD here, so that the rest of
+// the text is kept.
+void export_driver::count_replaced_text(std::string& text) {
+    if (job_.type == export_type::xml) {
+        job_.texts_replaced += xml_cannot_hold(text);
+    } else if (job_.type == export_type::excel && text.find('\0') != std::string::npos) {
+        text = replace_all(text, std::string(1, '\0'), "\xEF\xBF\xBD");
+        ++job_.texts_replaced;
+    }
+}
+
 // What the options changed in the values written: a file that reads back
 // other than the data says so, and names the option that did it.
 std::string export_driver::changed_values_note() const {
@@ -420,6 +435,12 @@ std::string export_driver::changed_values_note() const {
         note += "\r\nNote: " + plural_text("value", job_.delims_blanked, true) +
                 " had the string delimiter made blanks by the export option remdel (Remove "
                 "delimiter character from strings)";
+    if (job_.texts_replaced > 0)
+        note += "\r\nNote: " + plural_text("value", job_.texts_replaced, true) + " held " +
+                (job_.type == export_type::xml
+                     ? "a NUL or another control character, which an XML file cannot hold"
+                     : "a NUL character, which a worksheet cell cannot hold") +
+                ": each such character was written as U+FFFD";
     return note;
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/encodings.h"
 #include "core/errors.h"
 #include "core/host.h"
 #include "core/phase_timer.h"
@@ -15,6 +16,7 @@
 #include "core/state.h"
 #include "odbc/diag.h"
 #include "odbc/odbc_state.h"
+#include "odbc/value_text.h"
 #include "odbc/wait.h"
 #include "output/export_file.h"
 #include "output/export_files.h"
@@ -130,6 +132,12 @@ class fast_export {
         }
     }
 
+    // SQLite's line column read whole (read_sqlite_reals_whole) gives a
+    // text holding a NUL, a text that begins with the byte 1, a blob, an
+    // integer and a REAL marked: the file gets the value (a blob as its
+    // hexadecimal digits, a REAL as its shortest exact text).
+    bool marked_line() const { return src_.stmt().values_marked(1); }
+
     void write_row() {
         std::string_view value;
         if (fetched_ahead_) {
@@ -143,6 +151,13 @@ class fast_export {
             }
         } else if (ind_ > 0) {
             value = {buf_.data(), static_cast<size_t>(ind_)};
+        }
+        if (!value.empty() && value[0] == '\x01' && marked_line()) {
+            unmarked_ = value;
+            const sqlite_marked what = sqlite_marked_value(unmarked_);
+            if (what == sqlite_marked::blob) unmarked_ = str_to_hex(unmarked_);
+            if (what == sqlite_marked::real) sqlite_exact_real_text(unmarked_);
+            value = unmarked_;
         }
         file_.write(value);
         file_.write("\r\n");
@@ -263,6 +278,7 @@ class fast_export {
     std::vector<char> buf_ = std::vector<char>(fast_buffer_chars + 1, '\0');
     SQLLEN ind_ = 0;
     std::string long_value_;
+    std::string unmarked_;  // the last line given without its mark
     // The current row is the one fetched ahead; its value is long_value_.
     bool fetched_ahead_ = false;
     export_file file_;

@@ -45,6 +45,10 @@ struct export_job {
     // cut to the Max Column Size, line breaks or the string delimiter made
     // blanks (remlf, remdel).
     std::int64_t values_cut = 0, breaks_blanked = 0, delims_blanked = 0;
+    // Texts holding a character the form's file cannot hold (a NUL in a
+    // workbook's cell, a NUL or another control character in XML), written
+    // with U+FFFD in its place.
+    std::int64_t texts_replaced = 0;
     bool success = true;
     std::string sheet_shown;  // the worksheet named in the end message
     std::string workbook;     // out: the workbook the form wrote

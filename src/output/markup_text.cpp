@@ -1,5 +1,6 @@
 #include "output/markup_text.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 
@@ -126,6 +127,19 @@ std::string escape_xml(const std::string& value, bool cdata) {
             out += static_cast<char>(c);
     }
     return out;
+}
+
+bool xml_cannot_hold(const std::string& value) {
+    // A forbidden character is a control byte or begins with 0xED (a
+    // surrogate) or 0xEF (U+FFFE, U+FFFF): most texts hold neither.
+    const bool maybe = std::any_of(value.begin(), value.end(), [](char ch) {
+        const auto b = static_cast<unsigned char>(ch);
+        return (b < 0x20 && b != '\t' && b != '\n' && b != '\r') || b == 0xED || b == 0xEF;
+    });
+    if (!maybe) return false;
+    for (char32_t c : to_u32(value))
+        if (xml_forbidden(c)) return true;
+    return false;
 }
 
 std::string clean_xml_name(const std::string& name) {

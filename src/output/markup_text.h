@@ -29,6 +29,8 @@ std::string build_css_text(const std::array<html_style, 4>& styles);
 // U+FFFD. With cdata and a line feed in the value: one CDATA section
 // (split where the value holds "]]>").
 std::string escape_xml(const std::string& value, bool cdata);
+// The value holds a character that escape_xml writes as U+FFFD.
+bool xml_cannot_hold(const std::string& value);
 
 // A heading or query name as an XML name: blanks, ",", "=", and the
 // identifier quotes "[", "]", double quote and "`" removed; other characters that a name may not

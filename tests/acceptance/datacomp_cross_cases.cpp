@@ -416,18 +416,23 @@ TEST_P(datacomp_pair_test, keys_that_differ_only_in_case_pair_and_are_updated) {
     }
     // From the difference file of an earlier compare, which holds the
     // source's keys: the target's row of each is found without regard to
-    // case, as the compare paired them, and updated.
-    make_parent(source, "xdi", "k varchar(20) primary key, x integer", "('Bob', 1), ('a', 2)");
-    make_parent(target, "xdi", "k varchar(20) primary key, x integer", "('BOB', 11), ('A', 12)");
+    // case, as the compare paired them, beyond ASCII too (SQLite's lower()
+    // and LIKE fold ASCII letters only), and updated.
+    make_parent(source, "xdi", "k varchar(20) primary key, x integer",
+                "('Bob', 1), ('a', 2), ('\xC3\x84rger', 3), ('\xC3\xB8l_%', 4)");
+    make_parent(target, "xdi", "k varchar(20) primary key, x integer",
+                "('BOB', 11), ('A', 12), ('\xC3\xA4RGER', 13), ('\xC3\x98L_%', 14)");
     EXPECT_EQ(compare(source, target, "xdi", ",gendiff=y,diff_file={DIR}diff.txt"),
-              result_line(2, 2));
+              result_line(4, 4));
     EXPECT_EQ(compare(source, target, "xdi", ",diff_file_in={DIR}diff.txt,diff_file={DIR}d2.txt"),
-              result_line(2, 2))
+              result_line(4, 4))
         << bytes("report.txt");
     const std::string sync = bytes("sync.sql");
     EXPECT_EQ(sync.find("insert"), std::string::npos) << sync;
     native_apply(target.conn, file("sync.sql"));
-    EXPECT_EQ(native_query(target.conn, "select k, x from xdi order by x"), "Bob|1\na|2\n") << sync;
+    EXPECT_EQ(native_query(target.conn, "select k, x from xdi order by x"),
+              "Bob|1\na|2\n\xC3\x84rger|3\n\xC3\xB8l_%|4\n")
+        << sync;
 }
 
 const pair_case pair_cases[] = {{0, 1}, {1, 0}, {0, 2}, {2, 0}, {1, 2}, {2, 1}};

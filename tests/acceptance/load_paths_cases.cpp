@@ -183,22 +183,23 @@ TEST_F(load_paths, a_line_that_is_not_utf8_is_refused_with_its_reason) {
 }
 
 // SQLite's driver reads a text only up to its first NUL: a load from such a
-// table said nothing of the values it cut.
-TEST_F(load_paths, sqlite_texts_cut_at_a_nul_are_counted) {
+// table loaded the part before it. Each text arrives whole, in a text
+// column and in one of no declared type.
+TEST_F(load_paths, sqlite_texts_holding_a_nul_arrive_whole) {
     if (db != dbms::sqlite) GTEST_SKIP() << "the SQLite driver's limit";
-    exec({drop("tn"), drop("tn_copy"), "create table tn (id integer primary key, t text)"});
-    client("insert into tn values (1, 'a' || char(0) || 'b'), (2, 'ok'), (3, 'c' || char(0))");
+    exec({drop("tn"), drop("tn_copy"), "create table tn (id integer primary key, t text, u)"});
+    client(
+        "insert into tn values (1, 'a' || char(0) || 'b', 'a' || char(0) || 'b'), (2, 'ok', 'ok'), "
+        "(3, 'c' || char(0), char(0))");
+    const std::string shown = "select id, hex(t), typeof(t), hex(u), typeof(u) from ";
+    const std::string before = client(shown + "tn order by id");
     ASSERT_EQ(run(connect_line() +
                   "--vyx load,dbs={NAME},tab=tn_copy,source=table,fromtab=tn,fromdbs={NAME},"
                   "tabcreate=y,errorfile={DIR}err.csv,reportfile={DIR}rep.csv\n"),
               0)
         << log_text();
-    EXPECT_TRUE(
-        log_has("Note: 2 text values of table tn hold a NUL character: the SQLite "
-                "driver reads a text only up to its first NUL"))
-        << log_text();
-    EXPECT_EQ(client("select id, length(cast(t as blob)) from tn_copy order by id"),
-              "1|1\n2|2\n3|1\n");
+    EXPECT_TRUE(log_has("Loaded OK=3. Dups rejected=0. Other error=0.")) << log_text();
+    EXPECT_EQ(client(shown + "tn_copy order by id"), before);
 }
 
 }  // namespace

@@ -10,6 +10,9 @@
 #include <string>
 
 #include "acceptance/acceptance_fixture.h"
+#include "platform/xlsx_book.h"
+#include "platform/xlsx_read.h"
+#include "support/native_client.h"
 
 namespace vyx::test {
 namespace {
@@ -182,6 +185,89 @@ TEST_F(text_bytes_test, a_nul_in_a_file_is_stored_or_its_row_refused) {
     for (const std::string& l : lines_of(bytes("rep.csv")))
         reasons += l.find(why) != std::string::npos;
     EXPECT_EQ(reasons, 2) << bytes("rep.csv");
+}
+
+// A text holding a NUL byte in the database (SQLite, whose driver reads a
+// text only up to its first NUL, and MariaDB; PostgreSQL's text holds
+// none) leaves by EXPORT whole in every form that can hold it: the
+// delimited, fixed and HTML files hold its bytes, the INSERT script run by
+// the client stores them again, and LOAD of the CSV file stores them
+// again. XML and a workbook cannot hold a NUL: the end message counts the
+// values whose NUL was written as U+FFFD.
+TEST_F(text_bytes_test, a_nul_in_a_text_is_exported_whole_or_counted) {
+    if (db == dbms::pg) GTEST_SKIP() << "PostgreSQL's text holds no NUL";
+    make_table();
+    const std::string nul(1, '\0');
+    const std::string v1 = "a" + nul + "b", w1 = "c" + nul + "d" + nul;
+    auto text_of = [this](const std::string& bytes) {
+        return db == dbms::sqlite ? "cast(x'" + hex_of(bytes) + "' as text)"
+                                  : "convert(x'" + hex_of(bytes) + "' using utf8mb4)";
+    };
+    exec(
+        {"insert into tb values (1, " + text_of(v1) + ", " + text_of(w1) + "), (2, 'x', 'plain')"});
+    const std::string stored =
+        "1\t" + hex_of(v1) + "\t" + hex_of(w1) + "\n2\t78\t" + hex_of("plain") + "\n";
+    ASSERT_EQ(stored_hex(), stored);
+    struct form_case {
+        std::string items, file;
+        std::string holds;  // bytes the file holds of row 1 ("" to look at none)
+        std::string note;   // the end message's note ("" for none)
+    };
+    const std::string xml_note =
+        "Note: 2 values held a NUL or another control character, which an XML file cannot hold: "
+        "each such character was written as U+FFFD";
+    const std::string excel_note =
+        "Note: 2 values held a NUL character, which a worksheet cell cannot hold: each such "
+        "character was written as U+FFFD";
+    const form_case forms[] = {
+        {"type=csv", "out.csv", "1,\"" + v1 + "\",\"" + w1 + "\"\r\n", ""},
+        {"type=tab", "out.tab", "1\t\"" + v1 + "\"\t\"" + w1 + "\"\r\n", ""},
+        {"type=fixed", "out.txt", w1, ""},
+        {"type=html", "out.html", ">" + w1 + "<", ""},
+        {"type=insert,insert_tab=tb", "out.sql", "", ""},
+        {"type=xml", "out.xml", "c&#65533;d&#65533;", xml_note},
+        {"type=excel", "out.xlsx", "", excel_note},
+        // The fast path writes the line the query builds.
+        {"fastmode=y", "out.lines", v1 + "," + w1 + "\r\n", ""},
+    };
+    const std::string line = db == dbms::sqlite ? "v || ',' || w" : "concat(v, ',', w)";
+    for (const form_case& f : forms) {
+        SCOPED_TRACE(f.items);
+        const bool fast = f.items == "fastmode=y";
+        ASSERT_EQ(run(connect_line() + "--vyx export,file={DIR}" + f.file + "," + f.items +
+                      "\nselect " + (fast ? line : "id, v, w") + " from tb order by id;\n"),
+                  0)
+            << log_text();
+        bool noted = false;
+        for (const std::string& l : script_log()) noted |= l.find("Note: ") != std::string::npos;
+        EXPECT_EQ(noted, !f.note.empty()) << log_text();
+        if (!f.note.empty()) {
+            EXPECT_NE(log_text().find(f.note), std::string::npos) << log_text();
+        }
+        if (!f.holds.empty()) {
+            EXPECT_NE(bytes(f.file).find(f.holds), std::string::npos);
+        }
+    }
+    // The workbook's cell keeps the text after each NUL.
+    platform::xlsx_book book;
+    std::string error;
+    ASSERT_TRUE(platform::read_xlsx(file("out.xlsx"), book, error)) << error;
+    const platform::xlsx_cell* cell = book.sheets.at(0).find(1, 2);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->text,
+              "c\xEF\xBF\xBD"
+              "d\xEF\xBF\xBD");
+    // The client runs the INSERT script on the emptied table, and LOAD
+    // reads the CSV file into it again: the same bytes.
+    exec({"delete from tb"});
+    EXPECT_NO_THROW(native_apply(conn, file("out.sql")));
+    EXPECT_EQ(stored_hex(), stored) << bytes("out.sql");
+    exec({"delete from tb"});
+    ASSERT_EQ(
+        run(connect_line() + "--vyx load,dbs={NAME},tab=tb,filename={DIR}out.csv,fileheader=y\n"),
+        0)
+        << log_text();
+    EXPECT_EQ(stored_hex(), stored) << log_text();
 }
 
 }  // namespace

@@ -514,9 +514,6 @@ struct named_loss {
 const named_loss named_losses[] = {
     {"fz", "4", every_path, "P", "SM",
      "SQLite's REAL and MariaDB's DOUBLE store -0 as 0: the target holds no -0"},
-    // The driver's limit; LOAD from a SQLite table counts such texts in its
-    // log line.
-    {"tn", "5", every_path, "S", "PM", "the SQLite driver cuts a text at its NUL"},
     {"tx", "1", csv_load, "SPM", "SPM",
      "the export option remlf, on by default, makes line breaks blanks (the log says so)"},
     {"tt", "124", load_created, "P", "M",
@@ -535,16 +532,19 @@ struct named_refusal {
 };
 
 const named_refusal named_refusals[] = {
-    {"5", loads, "M", "P", "PostgreSQL refuses a NUL in a text"},
+    {"5", loads, "MS", "P", "PostgreSQL refuses a NUL in a text"},
     {"124", insert_form, "SM", "P",
      "the INSERT form writes a boolean as 1 or 0, which PostgreSQL refuses for a boolean"},
     {"124", insert_form, "P", "S",
      "the PostgreSQL INSERT form writes bytes as decode(), which SQLite has not"},
     {"124", insert_form, "M", "S",
      "the MariaDB INSERT form writes a bit string as B'..', which SQLite does not read"},
-    {"1", insert_form, "S", "M",
-     "the SQLite INSERT form writes a text holding a line break, or ending in a backslash, as "
-     "CAST(X'..' AS TEXT), which MariaDB does not read"},
+    {"15", insert_form, "S", "M",
+     "the SQLite INSERT form writes a text holding a line break or a NUL, or ending in a "
+     "backslash, as CAST(X'..' AS TEXT), which MariaDB does not read"},
+    {"5", insert_form, "S", "P",
+     "PostgreSQL holds no NUL in a text: the SQLite INSERT form writes one as "
+     "CAST(X'..' AS TEXT) COLLATE BINARY, which psql refuses"},
     {"15", insert_form, "M", "SP",
      "the MariaDB INSERT form writes a text holding a line break or a NUL as its bytes, "
      "_utf8mb4 X'..', which the other clients do not read (its escapes they would keep as they "
@@ -557,7 +557,7 @@ const named_refusal named_refusals[] = {
      "past its largest FLOAT (a LOAD from the table binds the float's own value)"},
     {"2", compare, "SP", "M",
      "the script gives MariaDB's TIMESTAMP a value with an offset, which it refuses"},
-    {"5", compare, "M", "P", "PostgreSQL refuses a NUL in a text"},
+    {"5", compare, "MS", "P", "PostgreSQL refuses a NUL in a text"},
 };
 
 // Values DATACOMP reports as differing between the copies the clients
@@ -571,8 +571,7 @@ struct named_mismatch {
 
 const named_mismatch named_mismatches[] = {
     {"fz", "4", "SM", "P", "SQLite and MariaDB store -0 as 0; PostgreSQL's copy holds -0"},
-    {"tn", "5", "M", "P", "PostgreSQL holds no NUL in a text: its copy holds NULL"},
-    {"tn", "5", "M", "S", "the SQLite driver reads a text only up to its NUL"},
+    {"tn", "5", "MS", "P", "PostgreSQL holds no NUL in a text: its copy holds NULL"},
 };
 
 bool in_rows(const char* rows, int row) {
@@ -1100,8 +1099,8 @@ INSTANTIATE_TEST_SUITE_P(every_pair_and_path, type_matrix_test, ::testing::Value
 // Texts each DBMS's literal writes its own way, in the INSERT form of one
 // DBMS run by another's client: a backslash (MariaDB reads it as an
 // escape, its literal doubles it), a CR (the mariadb and sqlite3 clients
-// drop one inside quotes), a LF, a quote and, from MariaDB, a NUL. Each arrives with its every
-// byte, or its row is refused with the client's error; a plain text arrives.
+// drop one inside quotes), a LF, a quote and, from MariaDB and SQLite, a NUL. Each arrives with its
+// every byte, or its row is refused with the client's error; a plain text arrives.
 class script_text_test : public cross_dbms_acceptance,
                          public ::testing::WithParamInterface<std::pair<int, int>> {};
 
@@ -1111,9 +1110,8 @@ TEST_P(script_text_test, a_text_arrives_whole_or_its_row_is_refused) {
     const matrix_db& from = dbs[GetParam().first];
     const matrix_db& to = dbs[GetParam().second];
     std::vector<std::string> texts = {"plain", "C:\\dir\\x", "a\r\nb", "a\nb's", "\\"};
-    // PostgreSQL holds no NUL in a text, and SQLite's driver reads one only
-    // up to it.
-    if (from.kind == 'M') texts.push_back(std::string("a\0b", 3));
+    // PostgreSQL holds no NUL in a text.
+    if (from.kind != 'P') texts.push_back(std::string("a\0b", 3));
     // Each text made by the source's client from its bytes.
     auto text_of = [&](const std::string& t) {
         std::string hex;

@@ -411,6 +411,30 @@ TEST_F(data_window_db, export_results_writes_the_visible_columns_in_grid_order) 
     EXPECT_NE(w->message_text().find("written to " + out), std::string::npos) << w->message_text();
 }
 
+// SQLite's driver reads a text only up to its first NUL: the grid's export
+// wrote a text holding one cut there. It writes the text whole.
+TEST_F(data_window_db, export_results_writes_a_text_holding_a_nul_whole) {
+    if (conns[1].dbms_type == "P") GTEST_SKIP() << "PostgreSQL's text holds no NUL";
+    run("drop table if exists tn");
+    run("create table tn (a integer, t text)");
+    run(conns[1].dbms_type == "Y" ? "insert into tn values (1, concat('a', char(0), 'b'))"
+                                  : "insert into tn values (1, 'a' || char(0) || 'b')");
+    data_display_window* w = query("select a, t from tn");
+    ASSERT_NE(w, nullptr);
+    export_defaults();
+    const std::string out = dir_.file("nul.csv");
+    exec_hooks().export_options_window = [&](int, const std::string&, const std::string&,
+                                             const std::string&, const std::vector<std::string>&) {
+        export_opts.file = out;
+        export_opts.delim = ",";
+        export_opts.header = true;
+        return true;
+    };
+    w->run_command("export");
+    exec_hooks().export_options_window = nullptr;
+    EXPECT_EQ(read_file_bytes(out), "a,t\r\n1,\"a" + std::string(1, '\0') + "b\"\r\n");
+}
+
 // After an export of a result of three columns every later query of the
 // session showed only three ("Only the first 3 of 8 result columns are
 // shown (the most result columns option is 3)"), and every later export

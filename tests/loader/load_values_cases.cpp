@@ -440,8 +440,9 @@ TEST_F(load_values_test, binary_values_arrive_byte_for_byte_from_every_database)
 // a time: values are read into memory and, past the most memory keeps,
 // through a file, and each arrives exactly, with the characters at the ends
 // of the driver's reads whole, trailing blanks kept, an empty text apart
-// from NULL, and a NUL byte inside a MariaDB text (SQLite's driver gives a
-// text only up to its first NUL, and PostgreSQL's text holds none).
+// from NULL, and a NUL byte inside a MariaDB or SQLite text (SQLite's
+// driver gives a text only up to its first NUL; PostgreSQL's text holds
+// none).
 TEST_F(load_values_test, long_texts_of_every_length_arrive_exactly_from_every_database) {
     const scoped_change<std::size_t> restore(load_text_in_memory_most, load_text_in_memory_most);
     const std::size_t kept_most = restore.old();
@@ -481,7 +482,7 @@ TEST_F(load_values_test, long_texts_of_every_length_arrive_exactly_from_every_da
     std::vector<binary_side> sources = every_source(conn_str, name, dir_.file("src.db"));
     const std::string src_table = std::string("lvt_src_") + static_cast<char>(std::tolower(kind));
     for (binary_side& src : sources) {
-        const bool with_nul = src.kind == 'M' && kind != 'P';
+        const bool with_nul = (src.kind == 'M' || src.kind == 'S') && kind != 'P';
         std::string fill;
         for (size_t k = 0; k < values.size(); ++k)
             fill += (k ? "," : "") +
@@ -490,9 +491,12 @@ TEST_F(load_values_test, long_texts_of_every_length_arrive_exactly_from_every_da
         // from its file in pieces.
         const std::string nul_id = std::to_string(values.size() + 1),
                           long_nul_id = std::to_string(values.size() + 2);
-        if (with_nul)
+        if (with_nul && src.kind == 'M')
             fill += ",(" + nul_id + ", concat('a', char(0), 'b')),(" + long_nul_id +
                     ", concat('a', char(0), repeat('b', 500000)))";
+        if (with_nul && src.kind == 'S')
+            fill += ",(" + nul_id + ", 'a' || char(0) || 'b'),(" + long_nul_id +
+                    ", 'a' || char(0) || replace(hex(zeroblob(500000)), '00', 'b'))";
         native_query(src.conn_str, "drop table if exists " + src_table);
         native_query(src.conn_str, "create table " + src_table +
                                        " (id integer not null primary key, v " +
