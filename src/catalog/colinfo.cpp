@@ -16,6 +16,7 @@
 #include "connect/placeholders.h"
 #include "connect/profile_tables.h"
 #include "core/arrays.h"
+#include "core/conn_session.h"
 #include "core/conn_table.h"
 #include "core/display_formats.h"
 #include "core/errors.h"
@@ -272,13 +273,15 @@ table_columns finish(lookup& l) {
     return out;
 }
 
-// The columns of the last few tables read, by connection, table as asked
-// for and catalog. A lookup is handed a copy; a read that found no columns
-// is not kept (and forgets the table's columns read before). The SELECT of
-// a table's contents is not the table's but the lookup's: each lookup
-// makes it again by its own rules (a query's stays the query).
+// The columns of the last few tables read, by connection session, table as
+// asked for and catalog: a sign-off, a reconnect or a new sign-on under the
+// same name reads them again. A lookup is handed a copy; a read that found
+// no columns is not kept (and forgets the table's columns read before). The
+// SELECT of a table's contents is not the table's but the lookup's: each
+// lookup makes it again by its own rules (a query's stays the query).
 struct column_cache {
     struct entry {
+        conn_session session;
         table_columns columns;
         bool described = false;  // the columns of a SELECT's description
     };
@@ -286,10 +289,11 @@ struct column_cache {
     std::array<entry, tables> entries;
     std::size_t last = tables - 1;  // the entry found or filled last
 
-    entry* find(const std::string& conn, const std::string& tname, const std::string& catalog) {
+    entry* find(const conn_session& session, const std::string& tname, const std::string& catalog) {
         for (std::size_t i = 0; i < tables; ++i) {
             const table_columns& e = entries[i].columns;
-            if (!e.empty() && e.conn == conn && e.tname == tname && e.catalog == catalog) {
+            if (!e.empty() && entries[i].session == session && e.tname == tname &&
+                e.catalog == catalog) {
                 last = i;
                 return &entries[i];
             }
@@ -298,7 +302,8 @@ struct column_cache {
     }
     void keep(const lookup& l) {
         const table_columns& columns = l.out;
-        entry* held = find(columns.conn, columns.tname, columns.catalog);
+        const conn_session session = session_of(l.dbnum);
+        entry* held = find(session, columns.tname, columns.catalog);
         // A fresh read that found nothing forgets what was read before.
         if (columns.empty()) {
             if (held) *held = entry{};
@@ -308,7 +313,7 @@ struct column_cache {
             last = (last + 1) % tables;
             held = &entries[last];
         }
-        *held = entry{columns, l.described};
+        *held = entry{session, columns, l.described};
         held->columns.error.clear();
     }
     void clear() { *this = column_cache{}; }
@@ -392,8 +397,7 @@ table_columns get_colinfo(int dbnum, const std::string& tname, const std::string
             split_qualified_name(rules_of(l.ui).names, dbnum, l.tname, l.creator, l.tab, false,
                                  l.catalog);
         catalog = l.catalog;
-        const column_cache::entry* held =
-            columns_read.find(conns[dbnum].conn_name, l.tname, l.catalog);
+        const column_cache::entry* held = columns_read.find(session_of(dbnum), l.tname, l.catalog);
         if (held && !always_get) {
             table_columns out = held->columns;
             if (!held->described) out.selsql = contents_select(l, out);

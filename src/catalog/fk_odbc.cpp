@@ -8,6 +8,7 @@
 #include "catalog/fk_list.h"
 #include "catalog/keys_odbc.h"
 #include "connect/profile_tables.h"
+#include "core/conn_session.h"
 #include "core/conn_table.h"
 #include "core/date_time.h"
 #include "core/errors.h"
@@ -82,10 +83,11 @@ std::string fk_summary(const std::vector<fk_rec>& list, const std::string& direc
     return summary;
 }
 
-// The last keys read successfully, by connection, qualified table and
-// direction.
+// The last keys read successfully, by connection session, qualified table
+// and direction.
 struct cached_fks {
-    std::string conn, table, direction;
+    conn_session session;
+    std::string table, direction;
     std::vector<fk_rec> keys;
 };
 cached_fks fk_cache;
@@ -112,7 +114,8 @@ std::vector<fk_rec> getODBCForeignKeys(const naming_rules& names, int dbnum, std
     conn_info& c = conns[dbnum];
     c.last_used = now();
     const std::string qualified = qualify_name(names, dbnum, schema, table, false);
-    if (use_cache && fk_cache.conn == c.conn_name && fk_cache.table == qualified &&
+    const conn_session session = session_of(dbnum);
+    if (use_cache && fk_cache.session == session && fk_cache.table == qualified &&
         fk_cache.direction == direction)
         return fk_cache.keys;
     fk_cache = cached_fks{};
@@ -133,7 +136,7 @@ std::vector<fk_rec> getODBCForeignKeys(const naming_rules& names, int dbnum, std
         failure = e.what();
     }
     if (error) *error = failure;
-    if (ok) fk_cache = cached_fks{c.conn_name, qualified, direction, keys};
+    if (ok) fk_cache = cached_fks{session, qualified, direction, keys};
     const std::string text = fk_summary(keys, direction, qualified);
     if (summary) *summary = text;
     return keys;

@@ -7,6 +7,7 @@
 
 #include "catalog/catalog_call.h"
 #include "catalog/catalog_state.h"
+#include "core/conn_session.h"
 #include "core/conn_table.h"
 #include "core/errors.h"
 #include "core/state.h"
@@ -153,9 +154,11 @@ bool run_road(const key_target& t, const std::string& label,
     return road(t, st);
 }
 
-// The last indexes read successfully, by connection, schema and table.
+// The last indexes read successfully, by connection session, schema and
+// table.
 struct cached_indexes {
-    std::string conn, schema, table;
+    conn_session session;
+    std::string schema, table;
     std::vector<idx_rec> indexes;
 };
 cached_indexes index_cache;
@@ -168,9 +171,9 @@ std::vector<idx_rec> getODBCIndexes(int dbnum, std::string& schema, std::string&
     if (summary) summary->clear();
     if (!valid_dbnum(dbnum)) return {};
     if (!schema.empty() && table.empty()) std::swap(schema, table);
-    const std::string& conn = conns[dbnum].conn_name;
+    const conn_session session = session_of(dbnum);
     if (use_cache && index_cache.schema == schema && index_cache.table == table &&
-        index_cache.conn == conn)
+        index_cache.session == session)
         return index_cache.indexes;
     index_cache = cached_indexes{};
     std::vector<idx_rec> indexes;
@@ -183,7 +186,7 @@ std::vector<idx_rec> getODBCIndexes(int dbnum, std::string& schema, std::string&
         failure = e.what();
     }
     if (error) *error = failure;
-    if (ok) index_cache = cached_indexes{conn, schema, table, indexes};
+    if (ok) index_cache = cached_indexes{session, schema, table, indexes};
     std::string text =
         "Indexes for " + table + ". Num found=" + std::to_string(indexes.size()) + "\r\n";
     for (size_t i = 0; i < indexes.size(); ++i) {
@@ -202,10 +205,11 @@ void clear_index_cache() {
 
 namespace {
 
-// The last key each lookup read successfully, by connection and qualified
-// table.
+// The last key each lookup read successfully, by connection session and
+// qualified table.
 struct cached_key {
-    std::string conn, table;
+    conn_session session;
+    std::string table;
     primary_key key;
 };
 struct key_caches {
@@ -223,8 +227,8 @@ primary_key read_primary(const naming_rules& names, int dbnum, std::string& sche
     if (!valid_dbnum(dbnum)) return key;
     if (table.empty()) std::swap(schema, table);
     const std::string qualified = qualify_name(names, dbnum, schema, table, true, catalog);
-    const std::string& conn = conns[dbnum].conn_name;
-    if (use_cache && cache.conn == conn && cache.table == qualified && !qualified.empty()) {
+    const conn_session session = session_of(dbnum);
+    if (use_cache && cache.session == session && cache.table == qualified && !qualified.empty()) {
         if (debug_on && label == "getODBCprimaryindex") write_debug(label, "PK in cache");
         return cache.key;
     }
@@ -241,7 +245,7 @@ primary_key read_primary(const naming_rules& names, int dbnum, std::string& sche
     if (error) *error = failure;
     if (ok) {
         key.from_database = true;
-        cache = cached_key{conn, qualified, key};
+        cache = cached_key{session, qualified, key};
     }
     if (debug_on) {
         std::string cols;

@@ -6,6 +6,7 @@
 
 #include "connect/odbc_conn.h"
 #include "connect/session_settings.h"
+#include "core/conn_session.h"
 #include "core/conn_table.h"
 #include "core/secret_wipe.h"
 #include "odbc/diag.h"
@@ -41,6 +42,7 @@ std::string reader_connection::open(int dbnum, const std::vector<std::string>& n
     conn_info& c = conns[slot];
     c = conns[dbnum];
     c.hdbc = dbc.release();
+    begin_conn_session(slot);
     c.explorer = nullptr;
     c.txn_mode = c.txn_resumes_session = false;
     c.txn_stmts = c.txn_rows = 0;
@@ -57,6 +59,7 @@ std::string reader_connection::open(int dbnum, const std::vector<std::string>& n
 void reader_connection::close() {
     if (dbnum_ == 0) return;
     (void)disconnect_handle(conns[dbnum_].hdbc);
+    end_conn_session(dbnum_);
     wipe_conn_secrets(conns[dbnum_]);
     conns[dbnum_] = conn_info{};
     dbnum_ = 0;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "connect/sign_on.h"
+#include "core/conn_session.h"
 #include "core/conn_table.h"
 #include "core/errors.h"
 #include "core/hooks.h"
@@ -49,6 +50,7 @@ void do_reconnect(int dbnum, const std::function<void(const std::string&)>& stat
             forget_driver(c.hdbc);
             SQLFreeHandle(SQL_HANDLE_DBC, c.hdbc);
             c.hdbc = nullptr;
+            end_conn_session(dbnum);
         } else {
             msgbox("Note: error disconnecting from database " + name + crlf +
                    SqlErrMsgD(c.hdbc, "SQLDisconnect"));

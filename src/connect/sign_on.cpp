@@ -23,6 +23,7 @@
 #include "connect/profile_tables.h"
 #include "connect/session.h"
 #include "core/conn_lookup.h"
+#include "core/conn_session.h"
 #include "core/dirs.h"
 #include "core/encodings.h"
 #include "core/errors.h"
@@ -308,6 +309,7 @@ sign_on_result connect_phase(do_conn_args& a, signon_state& st) {
     }
     c.dsn = a.dsn;
     c.hdbc = dbc.release();
+    begin_conn_session(a.dbnum);
     if (a.save_recent) {
         bool save_pwd = a.save_pwd && !no_save_password && !no_save_password_locked;
         database_history(recent_entry(a, st.given, save_pwd));
@@ -457,6 +459,7 @@ std::string disconnect_connection(int dbnum) {
     conn_info& c = conns[dbnum];
     std::string error = disconnect_handle(c.hdbc);
     if (error.empty()) c.hdbc = nullptr;
+    end_conn_session(dbnum);
     return error;
 }
 
@@ -466,6 +469,7 @@ std::string close_connection(int dbnum) {
     std::string error = disconnect_handle(c.hdbc);
     int group = c.profile_group;
     c = conn_info{};
+    end_conn_session(dbnum);
     if (valid_group(group) && !group_in_use(group, dbnum)) prof_hdr[group].cfg_file.clear();
     count_connections();
     return error;
