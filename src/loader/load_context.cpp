@@ -47,6 +47,9 @@ stmt_ptr load_context::prepare(const std::string& sql) {
     // fraction of a second): its driver's cancel would roll back every row
     // sent since the last commit.
     call.stmt->finish_on_abort = driver_is_sqlite(target_);
+    call.stmt->while_running = [this] {
+        return while_sending_ ? while_sending_() : caller_work::none;
+    };
     return std::move(call.stmt);
 }
 
@@ -99,6 +102,7 @@ bool load_context::stopped_while_sending(const std::string& msg) {
 
 std::int32_t load_context::run_reex(statement& st, bool& ok, std::string& msg, bool& file_failed,
                                     const std::vector<parm_value>& values) {
+    if (before_sending_) before_sending_();
     const std::int32_t rows =
         do_sql_reex(target_, st, ok, msg, c_.status, c_.abort, file_failed, values);
     if (abort_flag || stmt_cancelled) stopping_ = true;
@@ -107,6 +111,7 @@ std::int32_t load_context::run_reex(statement& st, bool& ok, std::string& msg, b
 
 std::vector<row_exec> load_context::run_reex_rows(
     statement& st, const std::vector<const std::vector<parm_value>*>& rows, bool past_failures) {
+    if (before_sending_) before_sending_();
     std::vector<row_exec> done =
         do_sql_reex_rows(target_, st, c_.status, c_.abort, rows, past_failures);
     if (abort_flag || stmt_cancelled) stopping_ = true;
