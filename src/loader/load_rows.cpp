@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -86,6 +87,8 @@ void load_runner::row_loop() {
             ahead_.pop_front();
             if (e.taken) --ahead_mapped_;
             ahead_bytes_ -= e.bytes;
+            // What failed while the row was read ahead fails in its turn.
+            if (e.thrown) std::rethrow_exception(e.thrown);
         }
         files_in_flight_ = e.files;
         if (!e.note.empty()) out_.report(e.note);
@@ -118,7 +121,8 @@ void load_runner::row_loop() {
         }
         if (x_.rows_read_ % 30 == 0) progress();
     }
-    // The rows read ahead of a stop are not loaded, nor counted.
+    // The rows read ahead of a stop are not loaded, nor counted; the last
+    // batch goes without reading on.
     x_.while_sending_ = nullptr;
     x_.before_sending_ = nullptr;
     ahead_.clear();
@@ -181,7 +185,8 @@ caller_work load_runner::read_while_sending() {
     if (!ahead_on_ || reading_ || files_in_flight_ || abort_flag || x_.stopping_ ||
         ahead_.size() >= ahead_most || ahead_bytes_ >= ahead_bytes_most)
         return caller_work::none;
-    if (!ahead_.empty() && (ahead_.back().status != read_status::row || ahead_.back().files))
+    if (!ahead_.empty() &&
+        (ahead_.back().status != read_status::row || ahead_.back().files || ahead_.back().thrown))
         return caller_work::none;
     if (o_.numrows > 0 && map_.processed() >= o_.numrows) return caller_work::none;
     switch (read_.source().row_ready()) {
@@ -193,7 +198,14 @@ caller_work load_runner::read_while_sending() {
             return caller_work::none;
     }
     read_row& e = ahead_.emplace_back();
-    read_next(e, x_.rows_read_ + static_cast<std::int32_t>(ahead_.size()));
+    try {
+        read_next(e, x_.rows_read_ + static_cast<std::int32_t>(ahead_.size()));
+    } catch (...) {
+        // Not here, inside the batch's wait: when the row's turn comes.
+        reading_ = false;
+        e.thrown = std::current_exception();
+        return caller_work::none;
+    }
     if (e.taken) {
         ++ahead_mapped_;
         for (const parm_value& v : e.row.values) e.bytes += v.text.size();

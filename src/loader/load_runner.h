@@ -36,6 +36,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -678,6 +679,8 @@ struct read_row {
     // The bytes of its mapped values.
     std::size_t bytes = 0;
     load_row row;
+    // What reading or mapping it ahead threw, thrown again in its turn.
+    std::exception_ptr thrown;
 };
 
 class load_runner {
