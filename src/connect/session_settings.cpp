@@ -67,7 +67,8 @@ namespace {
 
 // MariaDB: a session reads a table as another does where that one has no
 // transaction open (whose changes no other session sees) and no role of its
-// own, once it has the other's sql_mode and time_zone. (A temporary table
+// own and uses the same database, once it has the other's sql_mode and
+// time_zone. (A temporary table
 // of the other session that stands in for the table is its reader's to
 // look for: the server lists none.)
 std::string copy_mariadb_session(int source, int reader) {
@@ -75,13 +76,18 @@ std::string copy_mariadb_session(int source, int reader) {
     const std::vector<std::vector<std::string>> state =
         query_rows(source,
                    "select @@in_transaction, coalesce(current_role(), ''), @@session.sql_mode, "
-                   "@@session.time_zone",
+                   "@@session.time_zone, coalesce(database(), '')",
                    {}, err);
     if (!err.empty()) return err;
-    if (state.empty() || state[0].size() < 4) return "The session's state could not be read";
+    if (state.empty() || state[0].size() < 5) return "The session's state could not be read";
     const std::vector<std::string>& s = state[0];
     if (s[0] != "0") return "The session holds a transaction open";
     if (!s[1].empty()) return "The session has a role of its own";
+    // Unqualified names are found in the session's current database.
+    const std::vector<std::vector<std::string>> in =
+        query_rows(reader, "select coalesce(database(), '')", {}, err);
+    if (!err.empty()) return err;
+    if (in.empty() || in[0].empty() || in[0][0] != s[4]) return "The session uses another database";
     (void)query_rows(reader, "set session sql_mode = ?, time_zone = ?", {s[2], s[3]}, err);
     if (!err.empty()) return err;
     const std::vector<std::vector<std::string>> set =

@@ -40,7 +40,7 @@ std::vector<session_setting> session_settings(int dbnum, const std::vector<std::
 // not yet committed (which no other session sees), or a setting cannot be
 // given (a role the sign-on may not take, a setting only a superuser sets);
 // on MariaDB (named is not read) also when it holds a transaction or a
-// role of its own.
+// role of its own, or uses another database than its sign-on's.
 std::string copy_session_settings(int source, int reader, const std::vector<std::string>& named);
 
 }  // namespace vyx

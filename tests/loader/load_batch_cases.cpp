@@ -1471,6 +1471,7 @@ TEST_F(load_test, a_copy_reads_the_table_as_its_session_sees_it) {
         const char* label;
         std::vector<std::string> before;  // the session's statements before the load
         const char* rows;                 // the target's rows after it
+        const char* target = "lt_rd_dst";
     };
     const std::vector<read_case> cases = {
         {"a temporary table of the same name",
@@ -1481,6 +1482,14 @@ TEST_F(load_test, a_copy_reads_the_table_as_its_session_sees_it) {
          {"start transaction", "insert into lt_rd_src values (3, 'new')"},
          "1|perm\n3|new\n"},
         {"nothing of its own", {}, "1|perm\n"},
+        {"another database in use",
+         {"create database if not exists lt_rd_other", "use lt_rd_other",
+          "drop table if exists lt_rd_src", "drop table if exists lt_rd_dst",
+          "create table lt_rd_src (id integer, name varchar(10))",
+          "insert into lt_rd_src values (5, 'other')",
+          "create table lt_rd_dst (id integer primary key, name varchar(10))"},
+         "5|other\n",
+         "lt_rd_other.lt_rd_dst"},
     };
     for (const read_case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -1493,7 +1502,9 @@ TEST_F(load_test, a_copy_reads_the_table_as_its_session_sees_it) {
         script.push_back("--vyx load,dbs=" + name + ",tab=lt_rd_dst,source=table,fromdbs=" + name +
                          ",fromtab=lt_rd_src" + files_spec());
         EXPECT_EQ(run(script).exit_status, 0) << log_text();
-        EXPECT_EQ(native_query(conn_str, "select id, name from lt_rd_dst order by id"), c.rows);
+        EXPECT_EQ(native_query(conn_str,
+                               std::string("select id, name from ") + c.target + " order by id"),
+                  c.rows);
     }
 }
 
