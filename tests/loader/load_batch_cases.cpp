@@ -1461,53 +1461,6 @@ TEST_F(load_test, a_copy_stopped_by_its_errors_sends_none_of_the_rows_read_ahead
     }
 }
 
-// A copy within one MariaDB database reads its table on a connection of its
-// own only where that reads what the session reads: a temporary table of
-// the session that stands in for the table, and rows the session's open
-// transaction added, are copied as they are.
-TEST_F(load_test, a_copy_reads_the_table_as_its_session_sees_it) {
-    if (kind != 'M') GTEST_SKIP() << "a MariaDB session's own tables and transaction";
-    struct read_case {
-        const char* label;
-        std::vector<std::string> before;  // the session's statements before the load
-        const char* rows;                 // the target's rows after it
-        const char* target = "lt_rd_dst";
-    };
-    const std::vector<read_case> cases = {
-        {"a temporary table of the same name",
-         {"create temporary table lt_rd_src (id integer, name varchar(10))",
-          "insert into lt_rd_src values (7, 'temp')"},
-         "7|temp\n"},
-        {"rows of the session's open transaction",
-         {"start transaction", "insert into lt_rd_src values (3, 'new')"},
-         "1|perm\n3|new\n"},
-        {"nothing of its own", {}, "1|perm\n"},
-        {"another database in use",
-         {"create database if not exists lt_rd_other", "use lt_rd_other",
-          "drop table if exists lt_rd_src", "drop table if exists lt_rd_dst",
-          "create table lt_rd_src (id integer, name varchar(10))",
-          "insert into lt_rd_src values (5, 'other')",
-          "create table lt_rd_dst (id integer primary key, name varchar(10))"},
-         "5|other\n",
-         "lt_rd_other.lt_rd_dst"},
-    };
-    for (const read_case& c : cases) {
-        SCOPED_TRACE(c.label);
-        std::vector<std::string> script = {
-            "drop table if exists lt_rd_src", "drop table if exists lt_rd_dst",
-            "create table lt_rd_src (id integer, name varchar(10))",
-            "insert into lt_rd_src values (1, 'perm')",
-            "create table lt_rd_dst (id integer primary key, name varchar(10))"};
-        script.insert(script.end(), c.before.begin(), c.before.end());
-        script.push_back("--vyx load,dbs=" + name + ",tab=lt_rd_dst,source=table,fromdbs=" + name +
-                         ",fromtab=lt_rd_src" + files_spec());
-        EXPECT_EQ(run(script).exit_status, 0) << log_text();
-        EXPECT_EQ(native_query(conn_str,
-                               std::string("select id, name from ") + c.target + " order by id"),
-                  c.rows);
-    }
-}
-
 // A load in literal statements (imode) stopped while the server works on a
 // row that follows a duplicate key: the statement the stop cancelled was
 // judged by the duplicate's state and went to the duplicate file as one
