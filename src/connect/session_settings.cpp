@@ -63,45 +63,7 @@ std::vector<session_setting> session_settings(int dbnum, const std::vector<std::
     return out;
 }
 
-namespace {
-
-// MariaDB: a session reads a table as another does where that one has no
-// transaction open (whose changes no other session sees) and no role of its
-// own and uses the same database, once it has the other's sql_mode and
-// time_zone. (A temporary table
-// of the other session that stands in for the table is its reader's to
-// look for: the server lists none.)
-std::string copy_mariadb_session(int source, int reader) {
-    std::string err;
-    const std::vector<std::vector<std::string>> state =
-        query_rows(source,
-                   "select @@in_transaction, coalesce(current_role(), ''), @@session.sql_mode, "
-                   "@@session.time_zone, coalesce(database(), '')",
-                   {}, err);
-    if (!err.empty()) return err;
-    if (state.empty() || state[0].size() < 5) return "The session's state could not be read";
-    const std::vector<std::string>& s = state[0];
-    if (s[0] != "0") return "The session holds a transaction open";
-    if (!s[1].empty()) return "The session has a role of its own";
-    // Unqualified names are found in the session's current database.
-    const std::vector<std::vector<std::string>> in =
-        query_rows(reader, "select coalesce(database(), '')", {}, err);
-    if (!err.empty()) return err;
-    if (in.empty() || in[0].empty() || in[0][0] != s[4]) return "The session uses another database";
-    (void)query_rows(reader, "set session sql_mode = ?, time_zone = ?", {s[2], s[3]}, err);
-    if (!err.empty()) return err;
-    const std::vector<std::vector<std::string>> set =
-        query_rows(reader, "select @@session.sql_mode, @@session.time_zone", {}, err);
-    if (!err.empty()) return err;
-    if (set.empty() || set[0].size() < 2 || set[0][0] != s[2] || set[0][1] != s[3])
-        return "The session's sql_mode and time_zone could not be given";
-    return "";
-}
-
-}  // namespace
-
 std::string copy_session_settings(int source, int reader, const std::vector<std::string>& named) {
-    if (dbms_of(source) == "Y") return copy_mariadb_session(source, reader);
     if (dbms_of(source) != "P") return "The session's settings cannot be read on this database";
     std::string err;
     const std::vector<std::vector<std::string>> writes = query_rows(

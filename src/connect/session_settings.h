@@ -3,12 +3,9 @@
 // the same sign-on, so that a second connection reads the database as the
 // first one's session sees it (reader_connection).
 //
-// PostgreSQL: a session there is what its settings make it (SET,
+// PostgreSQL only: a session there is what its settings make it (SET,
 // set_config, SET ROLE, SET SESSION AUTHORIZATION, custom settings such as
 // my.x); each is read and set through bound values, never as SQL text.
-// MariaDB, for reading a table: its sql_mode and time_zone, where it holds
-// no transaction or role (a temporary table standing in for the table is
-// the caller's to look for).
 //
 // UI thread only.
 #include <string>
@@ -39,9 +36,7 @@ std::vector<session_setting> session_settings(int dbnum, const std::vector<std::
 // does, else why not: source is not a PostgreSQL session, holds changes
 // not yet committed (which no other session sees) or temporary tables
 // (which stand in for tables of their names), or a setting cannot be
-// given (a role the sign-on may not take, a setting only a superuser sets);
-// on MariaDB (named is not read) also when it holds a transaction or a
-// role of its own, or uses another database than its sign-on's.
+// given (a role the sign-on may not take, a setting only a superuser sets).
 std::string copy_session_settings(int source, int reader, const std::vector<std::string>& named);
 
 }  // namespace vyx

@@ -102,7 +102,6 @@ bool load_context::stopped_while_sending(const std::string& msg) {
 
 std::int32_t load_context::run_reex(statement& st, bool& ok, std::string& msg, bool& file_failed,
                                     const std::vector<parm_value>& values) {
-    if (before_sending_) before_sending_();
     const std::int32_t rows =
         do_sql_reex(target_, st, ok, msg, c_.status, c_.abort, file_failed, values);
     if (abort_flag || stmt_cancelled) stopping_ = true;
@@ -111,7 +110,6 @@ std::int32_t load_context::run_reex(statement& st, bool& ok, std::string& msg, b
 
 std::vector<row_exec> load_context::run_reex_rows(
     statement& st, const std::vector<const std::vector<parm_value>*>& rows, bool past_failures) {
-    if (before_sending_) before_sending_();
     std::vector<row_exec> done =
         do_sql_reex_rows(target_, st, c_.status, c_.abort, rows, past_failures);
     if (abort_flag || stmt_cancelled) stopping_ = true;

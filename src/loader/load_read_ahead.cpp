@@ -39,8 +39,8 @@ struct ahead_chunk {
 
 class read_ahead_source : public load_source {
   public:
-    read_ahead_source(std::unique_ptr<load_source> source, bool status_line, bool on_worker)
-        : source_(std::move(source)), ui_{status_line, {}}, on_worker_(on_worker) {
+    read_ahead_source(std::unique_ptr<load_source> source, bool status_line)
+        : source_(std::move(source)), ui_{status_line, {}} {
         described = source_->described;
         binary = source_->binary;
         texts = source_->texts;
@@ -63,9 +63,6 @@ class read_ahead_source : public load_source {
         remove_value_files(values, files);
         if (!started_) start();
         while (pos_ >= current_.used) {
-            // On the caller's thread the rows are read when they are asked
-            // for and none is there yet.
-            if (!on_worker_) read_ahead_now(1);
             std::unique_lock<std::mutex> lock(m_);
             if (current_.used > 0) free_.push_back(std::move(current_));
             current_ = ahead_chunk{};
@@ -80,7 +77,6 @@ class read_ahead_source : public load_source {
             current_ = std::move(ready_.front());
             ready_.pop_front();
             waiting_bytes_ -= current_.bytes;
-            waiting_rows_ -= current_.used;
             lock.unlock();
             cv_.notify_all();
         }
@@ -97,31 +93,10 @@ class read_ahead_source : public load_source {
     }
 
     next_row row_ready() override {
-        if (started_ && pos_ < current_.used) return next_row::ready;
+        if (!started_) return next_row::unread;
+        if (pos_ < current_.used) return next_row::ready;
         std::lock_guard<std::mutex> lock(m_);
-        if (started_ && (!ready_.empty() || worker_done_)) return next_row::ready;
-        return on_worker_ && started_ ? next_row::coming : next_row::unread;
-    }
-
-    void read_ahead_now(std::size_t rows) override {
-        if (on_worker_) return;
-        if (!started_) start();
-        while (!worker_done_ && waiting_rows_ + (current_.used - pos_) < rows &&
-               waiting_bytes_ < read_ahead_waiting_bytes) {
-            ahead_chunk c;
-            if (!free_.empty()) {
-                c = std::move(free_.back());
-                free_.pop_back();
-            }
-            const bool last = read_chunk(c);
-            std::lock_guard<std::mutex> lock(m_);
-            if (last) worker_done_ = true;
-            if (c.used > 0) {
-                waiting_bytes_ += c.bytes;
-                waiting_rows_ += c.used;
-                ready_.push_back(std::move(c));
-            }
-        }
+        return !ready_.empty() || worker_done_ ? next_row::ready : next_row::coming;
     }
 
   private:
@@ -139,7 +114,7 @@ class read_ahead_source : public load_source {
             return;
         }
         source_->read_on_worker();
-        if (on_worker_) worker_ = std::thread([this] { read_rows(); });
+        worker_ = std::thread([this] { read_rows(); });
     }
 
     void stop() {
@@ -203,12 +178,29 @@ class read_ahead_source : public load_source {
                     free_.pop_back();
                 }
             }
-            const bool last = read_chunk(c);
+            bool last = false;
+            c.used = 0;
+            c.bytes = 0;
+            while (c.used < read_ahead_rows && c.bytes < read_ahead_bytes && !stopping()) {
+                if (c.rows.size() <= c.used) c.rows.emplace_back();
+                ahead_row& r = c.rows[c.used++];
+                r.err.clear();
+                try {
+                    r.status = source_->next(r.err);
+                } catch (const std::exception& e) {
+                    r.status = read_status::failed;
+                    r.err = e.what();
+                }
+                c.bytes += take(r);
+                if (r.status != read_status::row) {
+                    last = true;
+                    break;
+                }
+            }
             {
                 std::lock_guard<std::mutex> lock(m_);
                 if (c.used > 0) {
                     waiting_bytes_ += c.bytes;
-                    waiting_rows_ += c.used;
                     ready_.push_back(std::move(c));
                 }
             }
@@ -222,28 +214,6 @@ class read_ahead_source : public load_source {
         cv_.notify_all();
     }
 
-    // One chunk of rows read into c (its buffers kept); true at the end or a
-    // failure. The worker stops early when told to.
-    bool read_chunk(ahead_chunk& c) {
-        c.used = 0;
-        c.bytes = 0;
-        while (c.used < read_ahead_rows && c.bytes < read_ahead_bytes &&
-               !(on_worker_ && stopping())) {
-            if (c.rows.size() <= c.used) c.rows.emplace_back();
-            ahead_row& r = c.rows[c.used++];
-            r.err.clear();
-            try {
-                r.status = source_->next(r.err);
-            } catch (const std::exception& e) {
-                r.status = read_status::failed;
-                r.err = e.what();
-            }
-            c.bytes += take(r);
-            if (r.status != read_status::row) return true;
-        }
-        return false;
-    }
-
     bool stopping() {
         std::lock_guard<std::mutex> lock(m_);
         return stop_;
@@ -251,9 +221,6 @@ class read_ahead_source : public load_source {
 
     std::unique_ptr<load_source> source_;
     wait_ui ui_;
-    // The rows are read on the worker, else on the caller's thread when it
-    // asks (read_ahead_now, or next() with none there).
-    const bool on_worker_;
     std::thread worker_;
     std::mutex m_;
     std::condition_variable cv_;
@@ -262,7 +229,6 @@ class read_ahead_source : public load_source {
     std::deque<ahead_chunk> ready_;
     std::vector<ahead_chunk> free_;
     std::size_t waiting_bytes_ = 0;  // of the chunks in ready_
-    std::size_t waiting_rows_ = 0;   // of the chunks in ready_
     bool stop_ = false;
     bool worker_done_ = false;
     // The caller's thread alone: the chunk being handed out and its next row.
@@ -276,9 +242,8 @@ class read_ahead_source : public load_source {
 
 }  // namespace
 
-std::unique_ptr<load_source> read_ahead(std::unique_ptr<load_source> source, bool status_line,
-                                        bool on_worker) {
-    return std::make_unique<read_ahead_source>(std::move(source), status_line, on_worker);
+std::unique_ptr<load_source> read_ahead(std::unique_ptr<load_source> source, bool status_line) {
+    return std::make_unique<read_ahead_source>(std::move(source), status_line);
 }
 
 }  // namespace vyx

@@ -20,13 +20,6 @@
 // An abort is the caller's to see: it stops asking, and closing the source
 // waits for the worker's current fetch to end.
 //
-// A source on the target's own connection cannot be read while a statement
-// runs there (its driver's state is the connection's): without the worker,
-// the rows are read on the caller's thread in the same chunks, when it asks
-// for them (read_ahead_now, before the next batch goes) or asks for a row
-// and none is there, and the rows read so are handed out as above while the
-// batch runs.
-//
 // UI thread only (the worker is this class's own).
 #include <cstddef>
 #include <memory>
@@ -42,10 +35,9 @@ constexpr std::size_t read_ahead_bytes = std::size_t{1} << 20;
 constexpr std::size_t read_ahead_chunks = 32;
 constexpr std::size_t read_ahead_waiting_bytes = std::size_t{8} << 20;
 
-// source read ahead, on a worker thread or else on the caller's;
-// status_line: the caller has a status line, which shows the rows read so
-// far as the source's own fetch shows them.
-std::unique_ptr<load_source> read_ahead(std::unique_ptr<load_source> source, bool status_line,
-                                        bool on_worker = true);
+// source read ahead on a worker thread; status_line: the caller has a
+// status line, which shows the rows read so far as the source's own fetch
+// shows them.
+std::unique_ptr<load_source> read_ahead(std::unique_ptr<load_source> source, bool status_line);
 
 }  // namespace vyx

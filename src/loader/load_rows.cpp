@@ -64,10 +64,7 @@ void load_runner::row_loop() {
     // However the loop ends, nothing more is read ahead.
     struct ahead_off {
         load_context& x;
-        ~ahead_off() {
-            x.while_sending_ = nullptr;
-            x.before_sending_ = nullptr;
-        }
+        ~ahead_off() { x.while_sending_ = nullptr; }
     } const off{x_};
     const bool file_like = o_.source == "F" || o_.source == "X";
     for (;;) {
@@ -124,7 +121,6 @@ void load_runner::row_loop() {
     // The rows read ahead of a stop are not loaded, nor counted; the last
     // batch goes without reading on.
     x_.while_sending_ = nullptr;
-    x_.before_sending_ = nullptr;
     ahead_.clear();
     ahead_mapped_ = 0;
     ahead_bytes_ = 0;
@@ -160,21 +156,16 @@ void load_runner::read_next(read_row& e, std::int32_t number) {
     reading_ = false;
 }
 
-// A table or query is read and mapped ahead while the server takes a batch,
-// where reading it leaves the target's connection alone: it is read on a
-// connection of its own, or it is on a MariaDB target's, whose driver holds
-// a result whole from its execute on; and where mapping asks the target
-// nothing. Every row read ahead has its outcome, lines and counts in its
+// A table or query read ahead on a connection of its own (its rows come
+// from the reading worker, never from the target's connection) is read and
+// mapped ahead while the server takes a batch, where mapping asks the
+// target nothing. Every row read ahead has its outcome, lines and counts in its
 // turn, after those of the batch under way.
 void load_runner::start_reading_ahead() {
     ahead_on_ =
         !c_.preview && (o_.source == "T" || o_.source == "Q") && map_.maps_apart_from_target();
     if (!ahead_on_) return;
     x_.while_sending_ = [this] { return read_while_sending(); };
-    x_.before_sending_ = [this] {
-        if (!reading_ && !abort_flag && !x_.stopping_)
-            read_.source().read_ahead_now(load_array_batch_rows);
-    };
 }
 
 caller_work load_runner::read_while_sending() {

@@ -234,27 +234,8 @@ std::vector<std::string> custom_settings_named(const std::string& sql, int dbnum
 // the query names), unless it cannot read as the session does (the session
 // holds writes not yet committed, a setting cannot be given): then the
 // source is read on the target's connection.
-// A table on the target's own MariaDB connection is read on a connection of
-// its own too, so that its rows are read while the rows before them are
-// sent, where that one reads what the session would (see
-// copy_session_settings) and the load does not empty the target first,
-// which the session would see before the rows are read.
 void load_reader::open_source_reader() {
-    if (x_.source_db_ != x_.target_) return;
-    const std::string& dbms = dbms_of(x_.target_);
-    if (dbms != "P" && !(dbms == "Y" && o_.source == "T" && !(o_.del && x_.insert_phase_))) return;
-    // A temporary table of the session stands in for the table of its name,
-    // which another session would read.
-    if (dbms == "Y") {
-        const std::vector<std::string> made = x_.query_row(
-            "show create table " + quote_typed_table(c_.user.names, x_.source_db_, o_.fromtab), 2);
-        if (made.size() < 2 || made[1].rfind("CREATE TABLE", 0) != 0) {
-            write_debug("load_data",
-                        "reading the source on the target's connection: a temporary "
-                        "table, or one that cannot be described");
-            return;
-        }
-    }
+    if (x_.source_db_ != x_.target_ || dbms_of(x_.target_) != "P") return;
     const std::vector<std::string> named = o_.source == "Q"
                                                ? custom_settings_named(o_.querytext, x_.target_)
                                                : std::vector<std::string>{};

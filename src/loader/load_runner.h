@@ -178,9 +178,6 @@ class load_context {
     // The runner's work while a statement of the run runs on the worker
     // (statement::while_running of those prepare() makes); unset for none.
     std::function<caller_work()> while_sending_;
-    // What the runner does before a statement of the run starts on the
-    // target (run_reex, run_reex_rows); unset for nothing.
-    std::function<void()> before_sending_;
 
     load_call& c_;
     // The run's own copy: it fills in the target's columns as it finds them.

@@ -1044,13 +1044,9 @@ std::unique_ptr<load_source> open_load_source(const load_options& o, int src_dbn
         }
         q->refuse_blob_texts(std::move(blob_texts));
         // A source on a connection of its own is read while the rows read
-        // before it are sent. On a MariaDB target's own connection, whose
-        // driver holds a result whole from its execute on, the rows of the
-        // next batch are read before a batch goes, and mapped while it runs.
+        // before it are sent.
         if (!paged && src_dbnum != o.target_dbnum)
             return read_ahead(std::move(q), status != nullptr);
-        if (!paged && dbms_of(src_dbnum) == "Y")
-            return read_ahead(std::move(q), status != nullptr, false);
         return q;
     }
     std::FILE* f = std::fopen(o.filename.c_str(), "rb");

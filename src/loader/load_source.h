@@ -79,9 +79,6 @@ class load_source {
     // for a worker reading them (coming), or read them itself (unread).
     enum class next_row : std::uint8_t { ready, coming, unread };
     virtual next_row row_ready() { return next_row::unread; }
-    // A source read ahead on the caller's thread: rows up to rows read into
-    // its store now, while nothing else runs on its connection.
-    virtual void read_ahead_now(std::size_t rows) { (void)rows; }
     // Number of values of the current row.
     int count() const { return static_cast<int>(values.size()) - 1; }
 
