@@ -71,6 +71,13 @@ std::string copy_session_settings(int source, int reader, const std::vector<std:
     if (!err.empty()) return err;
     if (writes.empty() || writes[0].empty() || writes[0][0] != "0")
         return "The session holds changes not yet committed";
+    // A temporary table of the session stands in for a table of its name,
+    // which another session would read.
+    const std::vector<std::vector<std::string>> temps = query_rows(
+        source, "select count(*) from pg_class where relnamespace = pg_my_temp_schema()", {}, err);
+    if (!err.empty()) return err;
+    if (temps.empty() || temps[0].empty() || temps[0][0] != "0")
+        return "The session holds temporary tables";
     std::vector<session_setting> wanted = session_settings(source, named, err);
     if (!err.empty()) return err;
     const std::vector<session_setting> had = session_settings(reader, {}, err);

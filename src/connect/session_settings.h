@@ -34,7 +34,8 @@ std::vector<session_setting> session_settings(int dbnum, const std::vector<std::
 // session (session_settings, with the custom settings named) that it does
 // not have already. "" when the session of reader now reads as source's
 // does, else why not: source is not a PostgreSQL session, holds changes
-// not yet committed (which no other session sees), or a setting cannot be
+// not yet committed (which no other session sees) or temporary tables
+// (which stand in for tables of their names), or a setting cannot be
 // given (a role the sign-on may not take, a setting only a superuser sets).
 std::string copy_session_settings(int source, int reader, const std::vector<std::string>& named);
 

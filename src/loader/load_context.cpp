@@ -47,6 +47,9 @@ stmt_ptr load_context::prepare(const std::string& sql) {
     // fraction of a second): its driver's cancel would roll back every row
     // sent since the last commit.
     call.stmt->finish_on_abort = driver_is_sqlite(target_);
+    call.stmt->while_running = [this] {
+        return while_sending_ ? while_sending_() : caller_work::none;
+    };
     return std::move(call.stmt);
 }
 

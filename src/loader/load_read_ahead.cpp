@@ -92,6 +92,13 @@ class read_ahead_source : public load_source {
         return r.status;
     }
 
+    next_row row_ready() override {
+        if (!started_) return next_row::unread;
+        if (pos_ < current_.used) return next_row::ready;
+        std::lock_guard<std::mutex> lock(m_);
+        return !ready_.empty() || worker_done_ ? next_row::ready : next_row::coming;
+    }
+
   private:
     // The first row is read here, as the source reads it; the rest on the
     // worker.

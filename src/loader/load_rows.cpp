@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -59,63 +60,149 @@ void load_runner::row_loop() {
     out_.mark_counts_committed();
     out_.note_commit_point(false);
     if (c_.status) c_.status->set_text(x_.verb_ + " data");
+    start_reading_ahead();
+    // However the loop ends, nothing more is read ahead.
+    struct ahead_off {
+        load_context& x;
+        ~ahead_off() { x.while_sending_ = nullptr; }
+    } const off{x_};
+    const bool file_like = o_.source == "F" || o_.source == "X";
     for (;;) {
-        if (o_.numrows > 0 && map_.processed() >= o_.numrows) break;
+        if (o_.numrows > 0 && map_.processed() - ahead_mapped_ >= o_.numrows) break;
         if (abort_flag || x_.stopping_) {
             out_.set_end_word("aborted");
             x_.stopping_ = true;
             break;
         }
-        std::string err;
-        read_status st;
-        {
-            phase_timer t(x_.timed(x_.read_secs_));
-            st = read_.source().next(err);
+        // The row before has gone: reading on may remove its files.
+        files_in_flight_ = false;
+        read_row e;
+        if (ahead_.empty()) {
+            read_next(e, x_.rows_read_ + 1);
+        } else {
+            e = std::move(ahead_.front());
+            ahead_.pop_front();
+            if (e.taken) --ahead_mapped_;
+            ahead_bytes_ -= e.bytes;
+            // What failed while the row was read ahead fails in its turn.
+            if (e.thrown) std::rethrow_exception(e.thrown);
         }
-        const bool file_like = o_.source == "F" || o_.source == "X";
-        if (!read_.source().note.empty()) {
-            out_.report(read_.source().note);
-            read_.source().note.clear();
-        }
-        if (st == read_status::end) break;
-        if (st == read_status::failed) {
+        files_in_flight_ = e.files;
+        if (!e.note.empty()) out_.report(e.note);
+        if (e.status == read_status::end) break;
+        if (e.status == read_status::failed) {
             batch_.flush_batch();
             // A file's reader words its own error (line, folder, field count);
             // a table or query source is named, with the counts so far.
-            if (file_like) out_.fatal(err);
+            if (file_like) out_.fatal(e.err);
             const std::string what =
                 o_.source == "Q" ? std::string("query") : "table " + o_.fromtab;
-            out_.fatal("Error reading " + what + " " + flatten_text(err, 200), true);
+            out_.fatal("Error reading " + what + " " + flatten_text(e.err, 200), true);
         }
         ++x_.rows_read_;
         const bool skip =
             (file_like && o_.fileheader && x_.rows_read_ == 1) || x_.rows_read_ < o_.startrow;
-        if (skip && !read_.source().bad.empty())
-            out_.report("Row=" + std::to_string(x_.rows_read_) + " skipped. " + read_.source().bad);
-        if (!skip) {
-            if (file_like && read_.source().blank && o_.ignoreblank) {
-                out_.count_blank();
+        if (skip && !e.bad.empty())
+            out_.report("Row=" + std::to_string(x_.rows_read_) + " skipped. " + e.bad);
+        if (e.taken) {
+            if (!e.mapped) {
+                phase_timer t(x_.timed(x_.format_secs_));
+                refuse_row(e.row, e.refused);
+            } else if (c_.preview) {
+                preview_row(e.row);
             } else {
-                load_row r = batch_.take_row();
-                r.row = x_.rows_read_;
-                bool mapped;
-                {
-                    phase_timer t(x_.timed(x_.format_secs_));
-                    std::string refused;
-                    mapped = map_.map_row(r, refused);
-                    if (!mapped) refuse_row(r, refused);
-                }
-                if (!mapped) {
-                } else if (c_.preview) {
-                    preview_row(r);
-                } else {
-                    batch_.send_row(r);
-                }
+                batch_.send_row(e.row);
             }
+        } else if (!skip) {
+            out_.count_blank();
         }
         if (x_.rows_read_ % 30 == 0) progress();
     }
+    // The rows read ahead of a stop are not loaded, nor counted; the last
+    // batch goes without reading on.
+    x_.while_sending_ = nullptr;
+    ahead_.clear();
+    ahead_mapped_ = 0;
+    ahead_bytes_ = 0;
     batch_.flush_batch();
+}
+
+void load_runner::read_next(read_row& e, std::int32_t number) {
+    reading_ = true;
+    load_source& s = read_.source();
+    {
+        phase_timer t(x_.timed(x_.read_secs_));
+        e.status = s.next(e.err);
+    }
+    if (!s.note.empty()) {
+        e.note = std::move(s.note);
+        s.note.clear();
+    }
+    if (e.status == read_status::row) {
+        e.bad = s.bad;
+        e.blank = s.blank;
+        e.files =
+            std::any_of(s.files.begin(), s.files.end(), [](std::uint8_t f) { return f != 0; });
+        const bool file_like = o_.source == "F" || o_.source == "X";
+        const bool skip = (file_like && o_.fileheader && number == 1) || number < o_.startrow;
+        e.taken = !skip && !(file_like && e.blank && o_.ignoreblank);
+        if (e.taken) {
+            e.row = batch_.take_row();
+            e.row.row = number;
+            phase_timer t(x_.timed(x_.format_secs_));
+            e.mapped = map_.map_row(e.row, e.refused);
+        }
+    }
+    reading_ = false;
+}
+
+// A table or query read ahead on a connection of its own (its rows come
+// from the reading worker, never from the target's connection) is read and
+// mapped ahead while the server takes a batch, where mapping asks the
+// target nothing. Every row read ahead has its outcome, lines and counts in its
+// turn, after those of the batch under way.
+void load_runner::start_reading_ahead() {
+    ahead_on_ =
+        !c_.preview && (o_.source == "T" || o_.source == "Q") && map_.maps_apart_from_target();
+    if (!ahead_on_) return;
+    x_.while_sending_ = [this] { return read_while_sending(); };
+}
+
+caller_work load_runner::read_while_sending() {
+    // One batch ahead at most; none past a row whose files must stay until
+    // it is sent, past the end or a failure, or once the run stops.
+    constexpr std::size_t ahead_most = load_array_batch_rows;
+    constexpr std::size_t ahead_bytes_most = std::size_t{32} << 20;
+    if (!ahead_on_ || reading_ || files_in_flight_ || abort_flag || x_.stopping_ ||
+        ahead_.size() >= ahead_most || ahead_bytes_ >= ahead_bytes_most)
+        return caller_work::none;
+    if (!ahead_.empty() &&
+        (ahead_.back().status != read_status::row || ahead_.back().files || ahead_.back().thrown))
+        return caller_work::none;
+    if (o_.numrows > 0 && map_.processed() >= o_.numrows) return caller_work::none;
+    switch (read_.source().row_ready()) {
+        case load_source::next_row::ready:
+            break;
+        case load_source::next_row::coming:
+            return caller_work::soon;
+        case load_source::next_row::unread:
+            return caller_work::none;
+    }
+    read_row& e = ahead_.emplace_back();
+    try {
+        read_next(e, x_.rows_read_ + static_cast<std::int32_t>(ahead_.size()));
+    } catch (...) {
+        // Not here, inside the batch's wait: when the row's turn comes.
+        reading_ = false;
+        e.thrown = std::current_exception();
+        return caller_work::none;
+    }
+    if (e.taken) {
+        ++ahead_mapped_;
+        for (const parm_value& v : e.row.values) e.bytes += v.text.size();
+        ahead_bytes_ += e.bytes;
+    }
+    return caller_work::more;
 }
 
 namespace {

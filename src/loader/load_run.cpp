@@ -496,6 +496,11 @@ void load_mapper::start_utc_session() {
         target_utc_ = std::make_unique<utc_session>(x_.target_, true);
 }
 
+bool load_mapper::maps_apart_from_target() const {
+    return !session_clock_ ||
+           std::find(forms_.begin(), forms_.end(), target_form::timestamp) == forms_.end();
+}
+
 std::function<bool(const std::string&, std::string&)> load_mapper::mariadb_session_clock() {
     return [this, zone = std::optional<std::string>()](const std::string& utc,
                                                        std::string& wall) mutable {

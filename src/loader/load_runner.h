@@ -35,6 +35,8 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -173,6 +175,9 @@ class load_context {
     // duplicate of itself).
     bool stopped_while_sending(const std::string& msg);
     double* timed(double& phase) { return timing_ ? &phase : nullptr; }
+    // The runner's work while a statement of the run runs on the worker
+    // (statement::while_running of those prepare() makes); unset for none.
+    std::function<caller_work()> while_sending_;
 
     load_call& c_;
     // The run's own copy: it fills in the target's columns as it finds them.
@@ -263,6 +268,9 @@ class load_mapper : load_phase {
     text_pieces row_text(const load_row& r) const;
     // The rows mapped (numrows counts them).
     std::int32_t processed() const { return processed_; }
+    // Mapping a row runs no statement on the target (a MariaDB target's
+    // session clock asks the server for a timestamp with a zone).
+    bool maps_apart_from_target() const;
     // The source's timestamps with a zone go as UTC.
     void set_zones_to_utc(bool on) { zones_to_utc_ = on; }
     // A MariaDB target's session at UTC while the load runs, and back.
@@ -649,6 +657,26 @@ class load_outcome : load_phase {
     bool script_started_ = false;
 };
 
+// A row as the reader gave it, mapped where it is loaded (not skipped, not
+// a blank line left out): read at once, or read ahead while a batch went.
+struct read_row {
+    read_status status = read_status::row;
+    std::string err, note, bad;
+    bool blank = false;
+    // The row was mapped (taken), and went into its values (mapped) or was
+    // refused, for refused.
+    bool taken = false, mapped = false;
+    std::string refused;
+    // The source held some of its values in files, which go when the next
+    // row is read.
+    bool files = false;
+    // The bytes of its mapped values.
+    std::size_t bytes = 0;
+    load_row row;
+    // What reading or mapping it ahead threw, thrown again in its turn.
+    std::exception_ptr thrown;
+};
+
 class load_runner {
   public:
     load_runner(const load_options& options, load_call& call)
@@ -667,6 +695,13 @@ class load_runner {
     void empty_target();
     // Rows.
     void row_loop();
+    // The source's next row into e, mapped when it is loaded; number: the
+    // row's number among the rows read.
+    void read_next(read_row& e, std::int32_t number);
+    // The rows after those read are read and mapped ahead, while a batch
+    // goes (statement::while_running), up to a batch of them.
+    void start_reading_ahead();
+    caller_work read_while_sending();
     // The row goes to the error file for why.
     void refuse_row(load_row& r, const std::string& why);
     void start_preview();
@@ -690,6 +725,16 @@ class load_runner {
     // The target session strict while the rows go (MariaDB).
     std::unique_ptr<strict_session> strict_;
     clock_type::time_point last_pump_ = x_.start_;
+    // The rows read ahead, in their order, and of them those mapped (which
+    // map_.processed() counts already) and their bytes; reading ahead is on,
+    // and a row is being read.
+    std::deque<read_row> ahead_;
+    std::int32_t ahead_mapped_ = 0;
+    std::size_t ahead_bytes_ = 0;
+    bool ahead_on_ = false, reading_ = false;
+    // The row being loaded had values in files, which reading the next row
+    // would remove before it is sent.
+    bool files_in_flight_ = false;
     std::string result_;
 };
 

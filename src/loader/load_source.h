@@ -68,6 +68,10 @@ class load_source {
     // The rows from now on are read on a worker thread (read_ahead_source):
     // the reading touches no window and leaves an abort to its caller.
     virtual void read_on_worker() {}
+    // What next() would do now: answer from rows read already (ready), wait
+    // for a worker reading them (coming), or read them itself (unread).
+    enum class next_row : std::uint8_t { ready, coming, unread };
+    virtual next_row row_ready() { return next_row::unread; }
     // Number of values of the current row.
     int count() const { return static_cast<int>(values.size()) - 1; }
 

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -201,6 +202,11 @@ struct statement_timing {
 
 class statement;
 
+// What the caller's own work done while a call runs (statement::while_running)
+// has left: more to do at once, more soon (a row still on its way), or none
+// for now.
+enum class caller_work : std::uint8_t { more, soon, none };
+
 // A statement handle kept for the next statement of a series on one
 // connection (a script's statements): allocating and freeing a handle for
 // each of many small statements cost about as much as running them. A
@@ -342,6 +348,12 @@ class statement {
     // transaction, not only the statement: rows its caller counts as sent
     // would be lost, and the commit after them fails.
     bool finish_on_abort = false;
+    // Work of the caller's own, done on the calling thread between the wait
+    // steps while a call of this statement runs on a worker (a load reads and
+    // maps its next rows while the server takes a batch); unset for none.
+    // It leaves this statement's connection alone, but for reading a result
+    // the driver holds whole already, and each call of it is short.
+    std::function<caller_work()> while_running;
     // The server runs anonymous blocks (BEGIN NOT ATOMIC ... END): MariaDB.
     bool anonymous_blocks = false;
     // The statement's text has no result after its first, and asking the

@@ -2,6 +2,9 @@
 
 #include <sqlext.h>
 
+#include <algorithm>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -103,6 +106,38 @@ void wait_step(const wait_ui* ui, cancel_target& target,
     }
 }
 
+namespace {
+
+// One wait step, or the caller's own work (statement::while_running) until
+// the call ends, with a wait step (its windows, its abort) at least every
+// work_step_every while the work goes on.
+void wait_with_work(
+    statement& st, odbc_detail::worker_call& worker,
+    const std::function<void(const std::function<bool(std::chrono::milliseconds)>&)>& step) {
+    constexpr auto work_step_every = std::chrono::milliseconds(50);
+    constexpr auto soon_wait = std::chrono::milliseconds(2);
+    const auto wait_done = [&worker](std::chrono::milliseconds d) { return worker.wait_for(d); };
+    if (!st.while_running) {
+        step(wait_done);
+        return;
+    }
+    const auto since = std::chrono::steady_clock::now();
+    caller_work w = caller_work::more;
+    while (w == caller_work::more && !worker.done() &&
+           std::chrono::steady_clock::now() - since < work_step_every)
+        w = st.while_running();
+    if (worker.done()) return;
+    if (w == caller_work::more) {
+        step([&worker](std::chrono::milliseconds) { return worker.done(); });
+        return;
+    }
+    step([&](std::chrono::milliseconds d) {
+        return worker.wait_for(w == caller_work::soon ? std::min(d, soon_wait) : d);
+    });
+}
+
+}  // namespace
+
 call_result run_blocking(statement& st, const wait_ui* ui, const std::string& activity,
                          abort_mode on_abort, const std::function<SQLRETURN()>& call) {
     call_result result;
@@ -123,11 +158,16 @@ call_result run_blocking(statement& st, const wait_ui* ui, const std::string& ac
         run_call();
     } else {
         odbc_detail::worker_call worker(run_call);
-        // A quick call ends before the windows need to run.
-        if (!worker.wait_for(std::chrono::milliseconds(5))) {
+        // A quick call ends before the windows need to run; the caller's own
+        // work starts at once.
+        if (st.while_running || !worker.wait_for(std::chrono::milliseconds(5))) {
             while (!worker.done())
-                wait_step(ui, target, st.timing.step_start, activity, watch_abort,
-                          [&](std::chrono::milliseconds d) { return worker.wait_for(d); });
+                wait_with_work(
+                    st, worker,
+                    [&](const std::function<bool(std::chrono::milliseconds)>& wait_done) {
+                        wait_step(ui, target, st.timing.step_start, activity, watch_abort,
+                                  wait_done);
+                    });
             // The progress text is about this call only: it goes when the wait ends.
             if (ui && ui->status && secs_since(st.timing.step_start) > 2)
                 current_host().set_status("");

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -1362,6 +1363,101 @@ TEST_F(load_test, a_stopped_load_sends_no_row_twice_and_accounts_for_every_row) 
         if (!keys.empty()) {
             EXPECT_EQ(scalar("select count(*) from lt_stop where id in (" + keys + ")"), "0");
         }
+    }
+}
+
+// The keys of the rows of a duplicate or error file written from a table
+// (each value in double quotes), in its order.
+std::vector<int> keys_in(const std::string& text) {
+    std::vector<int> keys;
+    for (const std::string& line : crlf_lines(text))
+        if (line.size() > 1) keys.push_back(std::atoi(line.c_str() + 1));
+    return keys;
+}
+
+// A copy maps the rows of the next batch while the server takes one: the
+// rows it refuses there come in the error file and the report after the
+// rows the server refused in the batch before, as they are read.
+TEST_F(load_test, a_copy_gives_each_row_its_outcome_in_the_order_of_its_rows) {
+    if (kind == 'S') GTEST_SKIP() << "SQLite keeps the decimals a column is given";
+    const std::vector<int> too_long = {50, 250}, too_exact = {120, 130, 260};
+    auto in = [](const std::vector<int>& keys, int k) {
+        return std::find(keys.begin(), keys.end(), k) != keys.end();
+    };
+    std::string csv, expected;
+    for (int k = 1; k <= 300; ++k) {
+        const std::string name =
+            in(too_long, k) ? "a name too long " + std::to_string(k) : "n" + std::to_string(k);
+        const std::string amount = in(too_exact, k) ? "1.234" : "1.5";
+        csv += std::to_string(k) + "," + name + "," + amount + "\r\n";
+        if (in(too_long, k) || in(too_exact, k))
+            expected += "\"" + std::to_string(k) + "\",\"" + name + "\",\"" + amount + "\"\r\n";
+    }
+    write_file_bytes(file("src.csv"), csv);
+    ASSERT_EQ(run({"drop table if exists lt_po",
+                   "create table lt_po (id integer, name varchar(30), amount varchar(10))",
+                   "--vyx load,dbs=" + name + ",tab=lt_po,filename=" + file("src.csv")})
+                  .exit_status,
+              0)
+        << log_text();
+    for (const char* f : {"dups.csv", "errors.csv", "report.csv"}) std::filesystem::remove(file(f));
+    run({"drop table if exists lt_pt",
+         "create table lt_pt (id integer primary key, name varchar(10), amount decimal(5,2))",
+         "--vyx load,dbs=" + name + ",tab=lt_pt,source=table,fromdbs=" + name +
+             ",fromtab=lt_po,commitrows=100" + files_spec()});
+    EXPECT_EQ(completed_line(),
+              "Load completed. Rows read=300. Loaded OK=295. Dups rejected=0. "
+              "Other error=5")
+        << log_text();
+    EXPECT_EQ(read_or_empty(file("errors.csv")), expected);
+    EXPECT_EQ(failed_rows(), "Row=50 Row=120 Row=130 Row=250 Row=260 ");
+    EXPECT_EQ(native_query(conn_str, "select count(*), sum(id) from lt_pt"),
+              "295|" + std::to_string(300 * 301 / 2 - 50 - 250 - 120 - 130 - 260) + "\n");
+}
+
+// A copy stopped by its errors while the rows of the next batch are read
+// ahead: none of those is sent or counted, and the table holds what the
+// end line says.
+TEST_F(load_test, a_copy_stopped_by_its_errors_sends_none_of_the_rows_read_ahead) {
+    constexpr int rows = 3000;
+    std::string csv;
+    for (int k = 1; k <= rows; ++k)
+        csv += std::to_string(k) + "," +
+               (k == 1500 || k == 1600 || k == 1700 ? "a name too long" : "n" + std::to_string(k)) +
+               "\r\n";
+    write_file_bytes(file("src.csv"), csv);
+    ASSERT_EQ(
+        run({"drop table if exists lt_so", "create table lt_so (id integer, name varchar(30))",
+             "--vyx load,dbs=" + name + ",tab=lt_so,filename=" + file("src.csv")})
+            .exit_status,
+        0)
+        << log_text();
+    for (const bool commit : {true, false}) {
+        SCOPED_TRACE(commit ? "errcommit" : "rolled back");
+        for (const char* f : {"dups.csv", "errors.csv", "report.csv"})
+            std::filesystem::remove(file(f));
+        const batch_outcome r =
+            run({"drop table if exists lt_st",
+                 "create table lt_st (id integer primary key, name varchar(10) check (length(name) "
+                 "<= 10))",
+                 "--vyx load,dbs=" + name + ",tab=lt_st,source=table,fromdbs=" + name +
+                     ",fromtab=lt_so,commitrows=1000,errstopafter=3,errcommit=" +
+                     (commit ? "true" : "false") + files_spec()});
+        EXPECT_EQ(r.exit_status, 8);
+        const std::string log = log_text();
+        const std::size_t at = log.find("Load terminated at row 1700 due to error. ");
+        ASSERT_NE(at, std::string::npos) << log;
+        const std::size_t ok = log.find("Loaded OK=", at);
+        ASSERT_NE(ok, std::string::npos) << log;
+        const int loaded = std::atoi(log.c_str() + ok + 10);
+        EXPECT_EQ(loaded, commit ? 1697 : 1000) << log;
+        EXPECT_EQ(native_query(conn_str, "select count(*), max(id) from lt_st"),
+                  std::to_string(loaded) + "|" + (commit ? "1699" : "1000") + "\n");
+        expect_identity(1700, "lt_st");
+        // No row after the one that stopped the run is in the error file.
+        const std::vector<int> keys = keys_in(read_or_empty(file("errors.csv")));
+        ASSERT_FALSE(keys.empty());
+        EXPECT_EQ(*std::max_element(keys.begin(), keys.end()), 1700);
     }
 }
 

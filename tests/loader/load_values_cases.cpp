@@ -136,8 +136,9 @@ TEST_F(load_values_test, copying_new_rows_from_a_table_of_the_same_database_skip
 // A table of the target's own database is read as the target's session
 // sees it, on whichever connection the rows are read: a name without a
 // schema in the schema or database the session chose (PostgreSQL's
-// search_path, MariaDB's USE), and the rows the session's own transaction
-// wrote and has not committed.
+// search_path, MariaDB's USE), the rows the session's own transaction
+// wrote and has not committed, and the session's temporary table that
+// stands in for a table of its name.
 TEST_F(load_values_test, a_table_of_the_same_database_is_read_as_the_session_sees_it) {
     const std::string make = "(id integer not null primary key, name varchar(20))";
     const std::string load = "--vyx load,dbs=" + name +
@@ -167,6 +168,13 @@ TEST_F(load_values_test, a_table_of_the_same_database_is_read_as_the_session_see
                            begin, "insert into lv_src values (2, 'mine')", load, "commit"});
     EXPECT_EQ(r.exit_status, 0) << log_text();
     EXPECT_EQ(native("select id, name from lv_dst order by id"), "1|one\n2|mine\n") << log_text();
+    if (kind == 'S') return;
+    r = run({drop("lv_src"), drop("lv_dst"), "create table lv_src " + make,
+             "create table lv_dst " + make, "insert into lv_src values (1, 'one')",
+             "create temporary table lv_src " + make, "insert into lv_src values (3, 'temporary')",
+             load});
+    EXPECT_EQ(r.exit_status, 0) << log_text();
+    EXPECT_EQ(native("select id, name from lv_dst order by id"), "3|temporary\n") << log_text();
 }
 
 // A query of the target's own PostgreSQL database, read on a connection of
