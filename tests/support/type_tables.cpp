@@ -215,11 +215,9 @@ type_table sqlite_table() {
     // REALs whose shortest text SQLite reads as a neighbouring double, the
     // smallest and largest ones, a denormal, -0 and 2^53 + 1 made a REAL.
     const std::vector<std::string>& reals = sqlite_edge_reals();
-    for (std::size_t k = 0; k < reals.size(); k += 3) {
-        std::string r = std::to_string(13 + k / 3) + ", NULL";
-        for (std::size_t c = k; c < k + 3; ++c) r += ", " + (c < reals.size() ? reals[c] : "NULL");
-        t.rows.push_back(r + ", NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL");
-    }
+    for (std::size_t k = 0; k < reals.size(); ++k)
+        t.rows.push_back(std::to_string(13 + k) + ", NULL, " + reals[k] +
+                         ", NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL");
     return t;
 }
 
