@@ -193,7 +193,7 @@ void keep_storage_class(grid_model& grid, std::int32_t row, int col, std::string
     grid.set_cell_value_type(row, col, type);
     if (!real) return;
     thread_local std::string whole;
-    sqlite_real_shortest_text(whole, number.real);
+    real_literal_text(whole, number.real);
     grid.set_cell_whole_value(row, col, whole == cell ? std::string_view() : whole);
 }
 

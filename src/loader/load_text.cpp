@@ -23,6 +23,7 @@
 #include "core/text_basics.h"
 #include "loader/load_options.h"
 #include "odbc/parameters.h"
+#include "odbc/value_text.h"
 #include "output/spec_text.h"
 #include "sqltext/sql_literals.h"
 #include "sqltext/type_list.h"
@@ -306,11 +307,8 @@ std::string load_number_literal(const native_value& number, const std::string& t
     const double d = native_double(number, text);
     if (std::isnan(d)) return "";
     if (std::isinf(d)) return d < 0 ? "-9e999" : "9e999";
-    char buf[32];
-    const auto res = std::to_chars(buf, buf + sizeof buf, d);
-    if (res.ec != std::errc{}) return "";
-    std::string out(buf, res.ptr);
-    if (out.find_first_of(".e") == std::string::npos) out += ".0";
+    std::string out;
+    real_literal_text(out, d);
     return out;
 }
 

@@ -535,7 +535,7 @@ void later_number_text(std::string& out, const native_value& number, later_text 
         case native_value::kind::real:
         case native_value::kind::single:
             if (form == later_text::sqlite_real && number.what == native_value::kind::real)
-                sqlite_real_shortest_text(out, number.real);
+                real_literal_text(out, number.real);
             else
                 odbc_detail::float_text_to(
                     out, number.real, number.what == native_value::kind::single ? 7 : 15, true);

@@ -104,7 +104,7 @@ fetch_options user_fetch_options();
 // How the text of a number left for later (fetch_options::
 // number_texts_later) is made, by the column's reading: bound as a number
 // (an integer's digits, a floating-point value's shortest text that reads
-// back as it), or a SQLite REAL read whole (a double: sqlite_real_shortest_text).
+// back as it), or a SQLite REAL read whole (a double: real_literal_text).
 enum class later_text : std::uint8_t { bound, sqlite_real };
 // The form of the numbers left for later in column i of st.
 later_text later_text_of(const statement& st, int column);

@@ -37,16 +37,20 @@ void give_midnight_time(std::string& value, int dbnum);
 void sqlite_real_text(std::string& value, bool sql_form);
 // A REAL that SQLite wrote as printf('%!.20e') ("-8.58333333333333285946e+01",
 // a query rewritten to read every bit of it) as the shortest text that
-// reads back as the same double ("-85.83333333333333"), with a point or an
-// exponent so that SQLite reads it as a REAL again ("3.0"). Any other text
+// SQLite reads back as the same double ("-85.83333333333333"; where SQLite
+// reads that as its neighbour, more digits: "7.0180727306000006e+02"), with a
+// point or an exponent so that SQLite reads it as a REAL again ("3.0"). Any other text
 // stays as it is. True when the text was such a REAL; number, when given,
 // then gets the double.
 bool sqlite_exact_real_text(std::string& value, double* number = nullptr);
 // The two halves of sqlite_exact_real_text: whether the text is such a
 // REAL, and number the double it stands for; and the text it makes of that
-// double.
+// double (real_literal_text).
 bool sqlite_exact_real(std::string_view value, double& number);
-void sqlite_real_shortest_text(std::string& out, double number);
+// A double as the literal that SQL reads back as it, SQLite too: the
+// shortest text that reads back as it (format_round_trip_to's digits), with
+// a point or an exponent so that SQLite reads a REAL ("3.0").
+void real_literal_text(std::string& out, double number);
 // SQLite's own text of a REAL, as its driver hands one over: 15 significant
 // digits, with a point or an exponent ("0.3", "3.0", "1.0e+20", "Inf").
 void sqlite_real_driver_text(std::string& out, double number);
@@ -149,7 +153,12 @@ std::string format_general(double value, int digits);
 void format_general_to(std::string& out, double value, int digits);
 // The shortest text that reads back as the same double (with single, the
 // same float), with a point for decimals and the exponent as "E+20"; the
-// infinities and NaN as "inf", "-inf" and "nan".
+// infinities and NaN as "inf", "-inf" and "nan". SQLite (3.40) reads a
+// decimal text through long double arithmetic, not always as the nearest
+// double ("701.80727306" came back as its neighbour): where it would read
+// the shortest text so, the text has more digits, up to 19, each reader's
+// double alike. Some doubles below about 1e-290 SQLite reads from no
+// decimal text: they have their 17 digits.
 void format_round_trip_to(std::string& out, double value, bool single);
 // The date text of y, m, d, h, n, s in a format of codes yyyy yy mmmm mmm
 // mm m dd d hh h nn n ss s (any case); other characters stand as they are.

@@ -159,6 +159,30 @@ type_table with_own_types(type_table t, const own_type (&own)[n]) {
     return t;
 }
 
+}  // namespace
+
+const std::vector<std::string>& sqlite_edge_reals() {
+    // Each text is one SQLite reads as the double it stands for.
+    static const std::vector<std::string> reals = {"-1.23456789012345676e-300",
+                                                   "7.0180727306000006e+02",
+                                                   "-5.6750114825705954e+215",
+                                                   "1.5533999999999999e-07",
+                                                   "5e-324",
+                                                   "-5e-324",
+                                                   "2.2250738585072014e-308",
+                                                   "1.7976931348623157e+308",
+                                                   "-1.7976931348623157e+308",
+                                                   "9007199254740993",
+                                                   "-0.0",
+                                                   "1e-308",
+                                                   "1e308",
+                                                   "0.30000000000000004",
+                                                   "-2.2250738585072014e-308"};
+    return reals;
+}
+
+namespace {
+
 type_table sqlite_table() {
     type_table t;
     t.shown = "quote(%)";
@@ -188,6 +212,12 @@ type_table sqlite_table() {
         "NULL, NULL, NULL, NULL",
         "12, NULL, -1.2345678901234567, -1.2345678901234567, 0.1 + 0.2, NULL, NULL, NULL, NULL, "
         "NULL, NULL, NULL, NULL, NULL"};
+    // REALs whose shortest text SQLite reads as a neighbouring double, the
+    // smallest and largest ones, a denormal, -0 and 2^53 + 1 made a REAL.
+    const std::vector<std::string>& reals = sqlite_edge_reals();
+    for (std::size_t k = 0; k < reals.size(); ++k)
+        t.rows.push_back(std::to_string(13 + k) + ", NULL, " + reals[k] +
+                         ", NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL");
     return t;
 }
 

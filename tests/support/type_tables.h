@@ -31,6 +31,11 @@ struct type_table {
 
 type_table type_table_for(dbms d);
 
+// Texts of SQLite REALs that SQLite reads back as the doubles they stand
+// for, whose shorter texts it reads as their neighbours, and the edges of
+// the doubles: the smallest, the largest, a denormal, -0 and 2^53 + 1.
+const std::vector<std::string>& sqlite_edge_reals();
+
 // A table of values that keep every byte or none: the largest, the
 // smallest and a denormal double, blobs of 0 bytes, 1 byte and a large one
 // (large_bytes) in columns declared as each binary type of the DBMS (on
