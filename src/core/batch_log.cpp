@@ -177,6 +177,9 @@ class open_log {
         // (abort, kill) is sent again.
         if (info == nullptr || info->si_code <= 0) ::raise(sig);
     }
+    // The batch run's own log lost a line: its runner stops it.
+    void mark_own_lost() { own_lost_ = true; }
+    bool own_lost() const { return own_lost_; }
 
   private:
     // True when the held lines and size more bytes would take the file past
@@ -254,6 +257,8 @@ class open_log {
     std::atomic<std::size_t> held_used_{0};
     std::atomic<bool> writing_{false};
     std::atomic<int> late_err_{0};
+    // A line of the batch run's own log was lost.
+    std::atomic<bool> own_lost_{false};
     std::string late_path_;
     // The file size limit while lines are held (-1: none), and the log's
     // size at its last write (-1: not known).
@@ -286,15 +291,12 @@ const std::string& line_time() {
     return text;
 }
 
-// A line of the batch run's own log was lost.
-std::atomic<bool> own_log_lost{false};
-
 void report_log_failure(const std::string& path, int err) {
     // A batch job whose log was lost (a full disk, a folder gone) has not
     // done what it was asked: it ends with the failure code, and its
     // runner stops it (batch_log_lost).
     if (batch_mode && path == batch_log_file) {
-        own_log_lost = true;
+        the_log().mark_own_lost();
         if (batch_exit_code < 8) batch_exit_code = 8;
     }
     const std::string msg =
@@ -365,7 +367,7 @@ void write_batch_log(std::string_view prefix, const std::string& text,
 
 bool batch_log_lost() {
     report_late_failure();
-    return own_log_lost;
+    return the_log().own_lost();
 }
 
 void close_batch_log() {

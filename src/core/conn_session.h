@@ -7,7 +7,6 @@
 // under the same name) is never handed out again.
 //
 // UI thread only.
-#include <array>
 #include <cstdint>
 #include <string>
 
@@ -15,14 +14,13 @@
 
 namespace vyx {
 
-inline std::array<std::uint64_t, max_connections + 1> conn_sessions{};
 inline std::uint64_t last_conn_session = 0;
 
 inline void begin_conn_session(int dbnum) {
-    if (valid_dbnum(dbnum)) conn_sessions[static_cast<std::size_t>(dbnum)] = ++last_conn_session;
+    if (valid_dbnum(dbnum)) conns[static_cast<std::size_t>(dbnum)].session = ++last_conn_session;
 }
 inline void end_conn_session(int dbnum) {
-    if (valid_dbnum(dbnum)) conn_sessions[static_cast<std::size_t>(dbnum)] = 0;
+    if (valid_dbnum(dbnum)) conns[static_cast<std::size_t>(dbnum)].session = 0;
 }
 
 // The session an answer kept of a connection belongs to: the connection's
@@ -34,8 +32,8 @@ struct conn_session {
 };
 inline conn_session session_of(int dbnum) {
     if (!valid_dbnum(dbnum)) return {};
-    return {conns[static_cast<std::size_t>(dbnum)].conn_name,
-            conn_sessions[static_cast<std::size_t>(dbnum)]};
+    const conn_info& c = conns[static_cast<std::size_t>(dbnum)];
+    return {c.conn_name, c.session};
 }
 
 }  // namespace vyx

@@ -96,6 +96,11 @@ struct conn_info {
     // "", or "x'" and "'"): kept per connection, not per last sign-on.
     std::string hex_prefix;
     std::string hex_suffix;
+    // Which sign-on the slot's session came from (conn_session.h); 0 when
+    // the slot is signed off.
+    std::uint64_t session = 0;
+    // The strict_session guards alive on the session.
+    std::int32_t strict_guards = 0;
 };
 
 // Index 0 is never used: conns[dbnum] for dbnum 1 to 20.

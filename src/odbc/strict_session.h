@@ -16,6 +16,8 @@
 // statement.
 //
 // UI thread only.
+#include <cstdint>
+
 namespace vyx {
 
 // The MariaDB session of connection dbnum strict while the object lives,
@@ -30,8 +32,9 @@ class strict_session {
 
   private:
     int dbnum_;
-    bool held_ = false;  // counted among the connection's guards
-    bool on_ = false;    // this guard set the mode
+    std::uint64_t session_ = 0;  // the connection's session it was made in
+    bool held_ = false;          // counted among the connection's guards
+    bool on_ = false;            // this guard set the mode
 };
 
 }  // namespace vyx
