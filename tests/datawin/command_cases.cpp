@@ -389,20 +389,16 @@ TEST_F(data_window_db, export_results_writes_the_visible_columns_in_grid_order) 
     ASSERT_NE(w, nullptr);
     w->grid().set_current(1, 2);
     w->run_command("menhcol0");
-    export_defaults();
     const std::string out = dir_.file("out.csv");
     std::vector<std::string> offered;
-    exec_hooks().export_options_window = [&](int, const std::string&, const std::string&,
-                                             const std::string&,
-                                             const std::vector<std::string>& columns) {
-        offered = columns;
-        export_opts.file = out;
-        export_opts.delim = ",";
-        export_opts.header = true;
-        return true;
-    };
+    answer_export_dialog(
+        [&](export_options& o) {
+            o.file = out;
+            o.delim = ",";
+            o.header = true;
+        },
+        &offered);
     w->run_command("export");
-    exec_hooks().export_options_window = nullptr;
     EXPECT_EQ(offered, (std::vector<std::string>{"a", "c"}));
     const std::string text = read_file_bytes(out);
     EXPECT_EQ(text.substr(0, text.find('\n') + 1), "a,c\r\n") << text;
@@ -421,17 +417,13 @@ TEST_F(data_window_db, export_results_writes_a_text_holding_a_nul_whole) {
                                   : "insert into tn values (1, 'a' || char(0) || 'b')");
     data_display_window* w = query("select a, t from tn");
     ASSERT_NE(w, nullptr);
-    export_defaults();
     const std::string out = dir_.file("nul.csv");
-    exec_hooks().export_options_window = [&](int, const std::string&, const std::string&,
-                                             const std::string&, const std::vector<std::string>&) {
-        export_opts.file = out;
-        export_opts.delim = ",";
-        export_opts.header = true;
-        return true;
-    };
+    answer_export_dialog([&](export_options& o) {
+        o.file = out;
+        o.delim = ",";
+        o.header = true;
+    });
     w->run_command("export");
-    exec_hooks().export_options_window = nullptr;
     EXPECT_EQ(read_file_bytes(out), "a,t\r\n1,\"a" + std::string(1, '\0') + "b\"\r\n");
 }
 
@@ -440,15 +432,12 @@ TEST_F(data_window_db, export_results_writes_a_text_holding_a_nul_whole) {
 // shown (the most result columns option is 3)"), and every later export
 // wrote three. Each result keeps all its columns, whatever ran before.
 TEST_F(data_window_db, an_export_leaves_every_later_result_all_its_columns) {
-    export_defaults();
     std::string out = dir_.file("narrow.csv");
-    exec_hooks().export_options_window = [&](int, const std::string&, const std::string&,
-                                             const std::string&, const std::vector<std::string>&) {
-        export_opts.file = out;
-        export_opts.delim = ",";
-        export_opts.header = true;
-        return true;
-    };
+    answer_export_dialog([&](export_options& o) {
+        o.file = out;
+        o.delim = ",";
+        o.header = true;
+    });
     data_display_window* narrow = query("select 1 a, 2 b, 3 c");
     ASSERT_NE(narrow, nullptr);
     narrow->run_command("export");
@@ -457,7 +446,6 @@ TEST_F(data_window_db, an_export_leaves_every_later_result_all_its_columns) {
     EXPECT_EQ(wide->grid().col_count(), 8);
     out = dir_.file("wide.csv");
     wide->run_command("export");
-    exec_hooks().export_options_window = nullptr;
     const std::string text = read_file_bytes(out);
     EXPECT_EQ(text.substr(0, text.find('\n') + 1), "a,b,c,d,e,f,g,h\r\n") << text;
 }
@@ -473,16 +461,12 @@ TEST_F(data_window_db, export_results_writes_every_row_of_a_result_cut_by_the_di
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(w->grid().row_count(), 50);
     ASSERT_TRUE(w->more_rows);
-    export_defaults();
     const std::string out = dir_.file("orders.csv");
-    exec_hooks().export_options_window = [&](int, const std::string&, const std::string&,
-                                             const std::string&, const std::vector<std::string>&) {
-        export_opts.file = out;
-        export_opts.maxrows = 0;
-        return true;
-    };
+    answer_export_dialog([&](export_options& o) {
+        o.file = out;
+        o.maxrows = 0;
+    });
     w->run_command("export");
-    exec_hooks().export_options_window = nullptr;
     std::string expected = "id,name\r\n";
     for (int i = 1; i <= 4000; ++i)
         expected += std::to_string(i) + ",\"name " + std::to_string(i) + "\"\r\n";
@@ -596,16 +580,12 @@ TEST_F(data_window_db, an_excel_export_leaves_no_workbook_to_another_window) {
     EXPECT_EQ(first->message_text(), "Grid exported to " + book);
     data_display_window* second = query("select 2 b");
     ASSERT_NE(second, nullptr);
-    export_defaults();
     const std::string out = dir_.file("second.csv");
-    exec_hooks().export_options_window = [&](int, const std::string&, const std::string&,
-                                             const std::string&, const std::vector<std::string>&) {
-        export_opts.file = out;
-        export_opts.prompt = true;
-        return true;
-    };
+    answer_export_dialog([&](export_options& o) {
+        o.file = out;
+        o.prompt = true;
+    });
     second->run_command("export");
-    exec_hooks().export_options_window = nullptr;
     hooks().open_document = nullptr;
     EXPECT_EQ(read_file_bytes(out).rfind("b\r\n2", 0), 0u) << read_file_bytes(out);
     EXPECT_EQ(opened, std::vector<std::string>{});

@@ -363,18 +363,14 @@ TEST_F(row_editor_fidelity, a_grids_insert_export_gives_back_its_shown_values) {
     ASSERT_NE(w, nullptr);
     for (std::int32_t c = 1; c <= w->grid().col_count(); ++c)
         if (left_out(w->grid().column(c).caption)) w->grid().edit_column(c).hidden = true;
-    export_defaults();
     const std::string out = dir_.file("tf.sql");
-    exec_hooks().export_options_window = [&](int, const std::string&, const std::string&,
-                                             const std::string&, const std::vector<std::string>&) {
-        export_opts.file = out;
-        export_opts.delim = "I";
-        export_opts.insert_tab = "tf_copy";
-        export_opts.isrtcols = true;
-        return true;
-    };
+    answer_export_dialog([&](export_options& o) {
+        o.file = out;
+        o.delim = "I";
+        o.insert_tab = "tf_copy";
+        o.isrtcols = true;
+    });
     w->run_command("export");
-    exec_hooks().export_options_window = nullptr;
     ASSERT_NE(w->message_text().find("written to " + out), std::string::npos) << w->message_text();
     try {
         native_apply(conn_, out);

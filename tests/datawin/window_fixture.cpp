@@ -1,12 +1,14 @@
 #include "window_fixture.h"
 
 #include <QApplication>
+#include <utility>
 
 #include "core/conn_table.h"
 #include "core/option_groups.h"
 #include "core/options.h"
 #include "core/state.h"
 #include "datawin/datawin_ui.h"
+#include "exec/exec_hooks.h"
 #include "odbc/statement.h"
 #include "sqltext/udr_lines.h"
 #include "support/test_env.h"
@@ -33,6 +35,19 @@ void data_window_test::TearDown() {
     mdi_.reset();
     for (QWidget* f : loaded_forms()) form_unloaded(f);
     exec_test::TearDown();
+}
+
+void data_window_test::answer_export_dialog(std::function<void(export_options&)> fill,
+                                            std::vector<std::string>* offered) {
+    export_defaults();
+    exec_hooks().export_options_window = [fill = std::move(fill), offered](
+                                             int, const std::string&, const std::string&,
+                                             const std::string&,
+                                             const std::vector<std::string>& columns) {
+        if (offered) *offered = columns;
+        fill(export_opts);
+        return true;
+    };
 }
 
 data_display_window* data_window_test::query(const std::string& sql, int dbnum) {

@@ -3,11 +3,14 @@
 // window factory installed, a connection signed on through do_conn (SQLite,
 // PostgreSQL or MariaDB by the test binary's data_window_db::SetUp), and results
 // run through do_sql into windows the main window hands out.
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "datawin/data_display_window.h"
 #include "exec/exec_fixture.h"
+#include "output/export_options.h"
 #include "shell/main_window.h"
 #include "support/type_tables.h"
 
@@ -26,6 +29,11 @@ class data_window_test : public exec_test {
     // The binary's DBMS, and a name quoted as it quotes identifiers.
     dbms kind() const { return pg ? dbms::pg : maria ? dbms::mariadb : dbms::sqlite; }
     std::string q(const std::string& name) const { return quoted_name(kind(), name); }
+    // Export Results' options dialog, answered as a user fills it in: the
+    // shipped export options, then fill's; the columns it offers go to
+    // offered when given. It answers so until the test ends.
+    void answer_export_dialog(std::function<void(export_options&)> fill,
+                              std::vector<std::string>* offered = nullptr);
 
     std::unique_ptr<main_window> mdi_;
     sql_call last;
