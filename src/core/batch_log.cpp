@@ -16,6 +16,7 @@
 #include <ctime>
 #include <initializer_list>
 #include <iostream>
+#include <limits>
 #include <mutex>
 #include <string_view>
 #include <thread>
@@ -215,6 +216,11 @@ class open_log {
         }
         struct stat st {};
         if (::fstat(fd_, &st) != 0) return false;
+        if (!S_ISREG(st.st_mode)) {
+            // A device or a pipe (/dev/null) takes no room on a disk.
+            reserved_left_ = std::numeric_limits<off_t>::max();
+            return true;
+        }
         const off_t from = st.st_size + static_cast<off_t>(held_used_);
         const off_t length = std::max(reserved_capacity, needed);
         if (::fallocate(fd_, FALLOC_FL_KEEP_SIZE, from, length) != 0) {
