@@ -140,16 +140,16 @@ std::string load_batcher::first_value(const std::string& sql,
     stmt_ptr st = x_.prepare(sql);
     const int cols = x_.open_query(*st, markers);
     std::string err, value;
-    if (cols >= 1 && fetch_next_row(x_.target_, *st, cols, err, nullptr, x_.fetch_) == fetch_row)
+    if (cols >= 1 && fetch_next_row(t_.dbnum, *st, cols, err, nullptr, t_.fetch) == fetch_row)
         value = st->result.value(1);
-    finish_statement(x_.target_, st, "load_data", false);
+    finish_statement(t_.dbnum, st, "load_data", false);
     return value;
 }
 
 // The first value of sql about the target table, whose markers are its
 // database ("" for the session's) and its name; throws as first_value.
 std::string load_batcher::target_value(const std::string& sql) {
-    const table_name_parts t = resolve_typed_table(x_.target_, o_.tab);
+    const table_name_parts t = resolve_typed_table(t_.dbnum, o_.tab);
     std::vector<parm_value> markers(3);
     markers[1].text = t.catalog;
     markers[2].text = t.name;
@@ -178,7 +178,7 @@ bool load_batcher::without_triggers() {
 // rows go one a statement, each refused whole or stored whole. True on the
 // other DBMSs, and where the server cannot tell (a view, a temporary table).
 bool load_batcher::target_undoes_failed_rows() {
-    if (dbms_of(x_.target_) != "Y") return true;
+    if (dbms_of(t_.dbnum) != "Y") return true;
     try {
         return target_value(
                    "select e.transactions from information_schema.tables t join "
@@ -215,7 +215,7 @@ std::size_t load_batcher::prepare_known_dups() {
         } else if (listed >= known_dup_group_most) {
             dup_group_most_ = known_dup_group_most;
         } else if (execute_direct(
-                       x_.target_,
+                       t_.dbnum,
                        "set session max_error_count = " + std::to_string(known_dup_group_most),
                        false, false, false)
                        .empty()) {
@@ -251,10 +251,10 @@ bool load_batcher::run_known_dups(const std::vector<load_row*>& alone, std::size
     std::vector<const std::vector<parm_value>*> values;
     values.reserve(to - from);
     for (std::size_t k = from; k < to; ++k) values.push_back(&alone[k]->values);
-    if (!bind_parameter_rows(x_.target_, *ignore_array_, x_.col_count_, values,
-                             batch_bytes_most * 2, x_.fetch_.unicode))
+    if (!bind_parameter_rows(t_.dbnum, *ignore_array_, t_.col_count, values, batch_bytes_most * 2,
+                             t_.fetch.unicode))
         return false;
-    if (!execute_direct(x_.target_, "savepoint " + group_savepoint, false, false, false).empty())
+    if (!execute_direct(t_.dbnum, "savepoint " + group_savepoint, false, false, false).empty())
         return false;
     bool ok = false, file_failed = false;
     std::string msg;
@@ -268,12 +268,12 @@ bool load_batcher::run_known_dups(const std::vector<load_row*>& alone, std::size
     if (whole) {
         const int cols = x_.open_query(*warnings_, std::vector<parm_value>(1));
         std::string err;
-        fetch_options opts = x_.fetch_;
+        fetch_options opts = t_.fetch;
         opts.whole_values = true;
         // Level, Code, Message.
         whole = cols == 3;
         while (whole &&
-               fetch_next_row(x_.target_, *warnings_, cols, err, nullptr, opts) == fetch_row) {
+               fetch_next_row(t_.dbnum, *warnings_, cols, err, nullptr, opts) == fetch_row) {
             const std::size_t k = from + messages.size();
             const result_buffers& warning = warnings_->result;
             whole = k < to && warning.value(2) == "1062" &&
@@ -284,7 +284,7 @@ bool load_batcher::run_known_dups(const std::vector<load_row*>& alone, std::size
         whole = whole && messages.size() == to - from;
     }
     if (!whole) {
-        const bool undone = execute_direct(x_.target_, "rollback to savepoint " + group_savepoint,
+        const bool undone = execute_direct(t_.dbnum, "rollback to savepoint " + group_savepoint,
                                            false, false, false)
                                 .empty();
         // Without the savepoint what the statement did is not known: the
