@@ -127,7 +127,7 @@ load_row load_batcher::take_row() {
 }
 
 void load_batcher::send_row(load_row& r) {
-    if (x_.stopping_) {
+    if (x_.stopping()) {
         out_.leave_unsent(r);
         return;
     }
@@ -362,7 +362,7 @@ void load_batcher::send_rows(std::vector<load_row>& rows, size_t from, size_t to
     conf_.ask_for_keys();
     if (connection_lost(state, msg)) {
         // Every row of the statement met the dead connection.
-        x_.target_lost_ = true;
+        out_.note_target_lost();
         for (size_t k = from; k < to; ++k) {
             row_result res;
             res.ok = false;
@@ -409,7 +409,7 @@ bool load_batcher::run_arrays(const std::vector<const load_row*>& rows, std::str
                               std::string& state) {
     const std::vector<parm_value> arrays = column_arrays(rows, t_.col_count);
     bool ok = false, file_failed = false;
-    phase_timer t(x_.timed(x_.load_secs_));
+    phase_timer t(x_.timed(load_secs_));
     x_.run_reex(*array_batch_, ok, msg, file_failed, arrays);
     state = array_batch_->diag.sqlstate;
     return ok;
@@ -450,14 +450,14 @@ load_batcher::rows_sent load_batcher::run_row_arrays(std::vector<load_row>& rows
         return rows_sent::not_taken;
     bool ok = false, file_failed = false;
     {
-        phase_timer t(x_.timed(x_.load_secs_));
+        phase_timer t(x_.timed(load_secs_));
         x_.run_reex(*row_array_, ok, msg, file_failed, {});
     }
     state = row_array_->diag.sqlstate;
     if (ok) return rows_sent::sent;
     const bool undone =
         execute_direct(t_.dbnum, "rollback to savepoint " + savepoint, false, false, false).empty();
-    return undone && !x_.stopping_ ? rows_sent::not_taken : rows_sent::failed;
+    return undone && !x_.stopping() ? rows_sent::not_taken : rows_sent::failed;
 }
 
 // Rows [from, to) as one statement: on MariaDB as arrays first, else
@@ -498,7 +498,7 @@ bool load_batcher::run_batch(statement& st, std::vector<load_row>& rows, size_t 
             values.push_back(std::move(rows[k].values[i]));
     bool ok = false, file_failed = false;
     {
-        phase_timer t(x_.timed(x_.load_secs_));
+        phase_timer t(x_.timed(load_secs_));
         x_.run_reex(st, ok, msg, file_failed, values);
     }
     state = st.diag.sqlstate;
@@ -536,7 +536,7 @@ bool load_batcher::send_around_repeats(std::vector<load_row>& rows, std::vector<
         sure.push_back(set_aside);
     }
     const auto n = static_cast<std::int32_t>(alone.size());
-    if (x_.stopping_ || x_.target_lost_) return false;
+    if (x_.stopping() || out_.target_lost()) return false;
     const bool may_stop = (!o_.dupcont && out_.dup_count() + n >= o_.dupstopafter) ||
                           (o_.errcont != -1 && out_.other_count() + n >= o_.errstopafter);
     static const std::string held = "vyx_load_batch";
@@ -555,12 +555,12 @@ bool load_batcher::send_around_repeats(std::vector<load_row>& rows, std::vector<
     };
     std::string msg, state;
     if (count > 0 && (count < 2 || send_batch(rows, 0, count, msg, state) != rows_sent::sent)) {
-        if (may_stop && !x_.stopping_ && !connection_lost(state, msg)) undo();
+        if (may_stop && !x_.stopping() && !connection_lost(state, msg)) undo();
         return false;
     }
     std::vector<row_exec> done;
     if (!debug_on) done = run_alone_rows(alone, sure);
-    if (may_stop && !x_.target_lost_ && would_stop(alone, done)) {
+    if (may_stop && !out_.target_lost() && would_stop(alone, done)) {
         // The run ends within these rows: they and the rest of the run go
         // without the savepoint, which would hold them once more for each
         // row before the one that ends it.
@@ -585,7 +585,7 @@ bool load_batcher::send_around_repeats(std::vector<load_row>& rows, std::vector<
                 res.error = done[a].error;
                 judge_insert_failure(res, done[a].sqlstate, done[a].native);
             }
-        } else if (x_.stopping_) {
+        } else if (x_.stopping()) {
             out_.leave_unsent(r);
             ++a;
             continue;
@@ -596,7 +596,7 @@ bool load_batcher::send_around_repeats(std::vector<load_row>& rows, std::vector<
         if (res.lost_connection) {
             // The rows of the batch after it went in with the transaction
             // now lost.
-            x_.target_lost_ = true;
+            out_.note_target_lost();
             conf_.settle(r, res);
             for (; k < count; ++k) conf_.settle(rows[k], res);
             for (; a < alone.size(); ++a) conf_.settle(*alone[a], res);
@@ -628,7 +628,7 @@ void load_batcher::send_span(std::vector<load_row>& rows, size_t from, size_t to
 bool load_batcher::may_run_together(const std::vector<load_row>& rows, size_t from,
                                     size_t to) const {
     if (to - from < 2 || !t_.insert_phase || t_.update_phase || o_.imode || !ins_ || debug_on ||
-        x_.target_lost_)
+        out_.target_lost())
         return false;
     for (size_t k = from; k < to; ++k)
         for (size_t i = 1; i < rows[k].values.size(); ++i)
@@ -648,7 +648,7 @@ void load_batcher::send_singly(std::vector<load_row>& rows, size_t from, size_t 
         for (size_t j = k; j < to; ++j) values.push_back(&rows[j].values);
         std::vector<row_exec> done;
         {
-            phase_timer t(x_.timed(x_.load_secs_));
+            phase_timer t(x_.timed(load_secs_));
             done = x_.run_reex_rows(*ins_, values);
         }
         const size_t start = k;
@@ -707,7 +707,7 @@ struct literal_statement {
 };
 
 row_result load_batcher::insert_row(load_row& r) {
-    phase_timer t(x_.timed(x_.load_secs_));
+    phase_timer t(x_.timed(load_secs_));
     row_result res;
     if (o_.imode) {
         literal_statement st;
@@ -758,7 +758,7 @@ void load_batcher::judge_insert_failure(row_result& res, const std::string& stat
 }
 
 row_result load_batcher::update_row(load_row& r, bool after_dup) {
-    phase_timer t(x_.timed(x_.update_secs_));
+    phase_timer t(x_.timed(update_secs_));
     row_result res;
     res.word = "Update ";
     std::int32_t affected = -1;

@@ -104,7 +104,7 @@ bool load_conflicts::name_conflicts(const std::vector<const load_row*>& rows,
     std::vector<parm_value> arrays = column_arrays(rows, t_.col_count);
     long went_in = -1;
     {
-        phase_timer t(x_.timed(x_.load_secs_));
+        phase_timer t(x_.timed(load_secs_));
         const int cols = x_.open_query(*conflict_batch_, arrays);
         std::string err;
         fetch_options opts = t_.fetch;
@@ -142,7 +142,7 @@ bool load_conflicts::name_conflicts(const std::vector<const load_row*>& rows,
         SQLFreeStmt(conflict_batch_->handle(), SQL_CLOSE);
         if (stop_seen || abort_flag) {
             abort_flag = true;
-            x_.stopping_ = true;
+            x_.stop_sending();
         }
         if (cols < 0) {
             // A row that breaks another rule fails the whole statement; a
@@ -175,7 +175,7 @@ bool load_conflicts::name_conflicts(const std::vector<const load_row*>& rows,
 // stop rules could end the run at) or the statement fails (the rows then go
 // the general way, which finds each one's outcome).
 bool load_batcher::send_naming_conflicts() {
-    if (x_.stopping_ || !conf_.may_name_conflicts() || x_.target_lost_ || !t_.insert_phase ||
+    if (x_.stopping() || !conf_.may_name_conflicts() || out_.target_lost() || !t_.insert_phase ||
         t_.update_phase || o_.imode || dbms_of(t_.dbnum) != "P")
         return false;
     const size_t n = batch_rows_.size() + repeats_.size();
@@ -229,7 +229,7 @@ bool load_batcher::send_naming_conflicts() {
         // when the statement cannot name them.
         std::vector<bool> dup_part;
         std::vector<std::string> key_part;
-        named = !x_.stopping_ && conf_.name_conflicts(doubtful, rows, dup_part, key_part);
+        named = !x_.stopping() && conf_.name_conflicts(doubtful, rows, dup_part, key_part);
         for (size_t k = 0, d = 0; named && k < n; ++k)
             if (in_doubt[k]) {
                 is_dup[k] = dup_part[d];
@@ -244,14 +244,14 @@ bool load_batcher::send_naming_conflicts() {
         load_row& r = *rows[k];
         row_result res;
         if (split && in_doubt[k] && !named) {
-            if (x_.stopping_) {
+            if (x_.stopping()) {
                 out_.leave_unsent(r);
                 continue;
             }
             res = execute_row(r);
             if (res.lost_connection) {
                 // The rows after it went in with the transaction now lost.
-                x_.target_lost_ = true;
+                out_.note_target_lost();
                 for (; k < n; ++k) conf_.settle(*rows[k], res);
                 out_.connection_gone(res.error);
             }

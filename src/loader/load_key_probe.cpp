@@ -391,7 +391,7 @@ bool load_conflicts::whole_number_key() const {
 // The row's key repeats that of a row loaded before or of a row of the
 // batch being filled.
 bool load_conflicts::is_repeat(const load_row& r) {
-    if (dup_key_.empty() || x_.target_lost_ || key_rises(r)) return false;
+    if (dup_key_.empty() || out_.target_lost() || key_rises(r)) return false;
     std::uint64_t h = 0;
     if (!key_hash(r, h)) return false;
     const bool repeat = loaded_keys_.contains(h) || batch_keys_.contains(h);

@@ -43,7 +43,7 @@ bool load_batcher::would_stop(const std::vector<load_row*>& alone,
                               const std::vector<row_exec>& done) const {
     std::int32_t dups = out_.dup_count(), others = out_.other_count();
     for (std::size_t a = 0; a < alone.size(); ++a) {
-        if (a >= done.size() || !done[a].ran) return !x_.stopping_;
+        if (a >= done.size() || !done[a].ran) return !x_.stopping();
         if (done[a].error.empty()) continue;
         row_result res;
         res.error = done[a].error;
@@ -65,7 +65,7 @@ bool load_batcher::run_singly_into(const std::vector<load_row*>& alone, std::siz
     for (std::size_t j = from; j < to; ++j) values.push_back(&alone[j]->values);
     std::vector<row_exec> ran;
     {
-        phase_timer t(x_.timed(x_.load_secs_));
+        phase_timer t(x_.timed(load_secs_));
         ran = x_.run_reex_rows(*ins_, values, true);
     }
     for (std::size_t j = from; j < to; ++j) {
@@ -103,7 +103,7 @@ std::vector<row_exec> load_batcher::run_alone_rows(const std::vector<load_row*>&
         }
         if (from > k && !run_singly_into(alone, k, from, done)) return done;
         if (!run_known_dups(alone, from, to, done)) {
-            if (x_.stopping_ || !run_singly_into(alone, from, to, done)) return done;
+            if (x_.stopping() || !run_singly_into(alone, from, to, done)) return done;
         }
         k = to;
     }
@@ -245,7 +245,7 @@ std::size_t load_batcher::prepare_known_dups() {
 // savepoint undoes the statement and false says so: the rows go one by one.
 bool load_batcher::run_known_dups(const std::vector<load_row*>& alone, std::size_t from,
                                   std::size_t to, std::vector<row_exec>& done) {
-    if (ignore_failed_ || dup_frame_head_.empty() || to - from < 2 || x_.stopping_ ||
+    if (ignore_failed_ || dup_frame_head_.empty() || to - from < 2 || x_.stopping() ||
         to - from > prepare_known_dups())
         return false;
     std::vector<const std::vector<parm_value>*> values;
@@ -260,7 +260,7 @@ bool load_batcher::run_known_dups(const std::vector<load_row*>& alone, std::size
     std::string msg;
     std::int32_t rows = 0;
     {
-        phase_timer t(x_.timed(x_.load_secs_));
+        phase_timer t(x_.timed(load_secs_));
         rows = x_.run_reex(*ignore_array_, ok, msg, file_failed, {});
     }
     bool whole = ok && rows == 0;
@@ -290,7 +290,7 @@ bool load_batcher::run_known_dups(const std::vector<load_row*>& alone, std::size
         // Without the savepoint what the statement did is not known: the
         // connection's failure ends the run where the next statement meets
         // it.
-        if (!undone || x_.stopping_) ignore_failed_ = true;
+        if (!undone || x_.stopping()) ignore_failed_ = true;
         return false;
     }
     for (std::size_t k = from; k < to; ++k) {

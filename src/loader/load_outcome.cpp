@@ -92,8 +92,8 @@ void load_outcome::outcome(const load_row& r, const row_result& res) {
     report_row_error(res.word + "error. " + row_no + " error. " + flatten_text(res.error, 200));
     if (!not_found_only && other_ <= 9 && !o_.imode) trace_error_row(r);
     if (res.lost_connection) {
-        if (x_.target_lost_) return;  // the rest of the statement's rows
-        x_.target_lost_ = true;
+        if (target_lost_) return;  // the rest of the statement's rows
+        target_lost_ = true;
         connection_gone(res.error);
     }
     if (res.severe) {
@@ -181,7 +181,7 @@ void load_outcome::commit_pending(const std::string& fatal_prefix, std::int32_t 
     loaded_ += pending_loaded_;
     updated_ += pending_updated_;
     pending_loaded_ = pending_updated_ = 0;
-    last_committed_row_ = row < 0 ? x_.rows_read_ : row;
+    last_committed_row_ = row < 0 ? rows_read_ : row;
     delete_pending_ = false;
     spool_.clear();
     committed_counts_ = counts();
@@ -198,7 +198,7 @@ void load_outcome::note_commit_point(bool committing) {
         line += "no row was committed";
     const std::string sent =
         last_committed_row_ > 0 ? "the rows sent after Row=" + done : std::string("the rows sent");
-    const std::string upto = std::to_string(x_.rows_read_);
+    const std::string upto = std::to_string(rows_read_);
     if (committing)
         line += "; the commit of " + sent + " up to Row=" + upto +
                 " was under way, and whether it took effect is not known";
@@ -257,7 +257,7 @@ void load_outcome::stop(const std::string& kind, bool commit, std::int32_t row) 
             note = "Rollback issued.";
         }
     }
-    x_.rows_read_ = row;
+    rows_read_ = row;
     const std::string msg = "Load terminated at row " + std::to_string(row) + " due to " + kind +
                             "error. " + note + " " + counts();
     report(msg);
@@ -270,7 +270,7 @@ void load_outcome::stop(const std::string& kind, bool commit, std::int32_t row) 
 // were lost with it and go to the error file; the run ends at once, saying
 // how far rows were committed.
 void load_outcome::connection_gone(const std::string& error) {
-    x_.target_lost_ = true;
+    target_lost_ = true;
     if (tran_) lose_pending("Transaction lost with the connection");
     since_commit_ = 0;
     const std::string message = "Connection lost: rows up to " +
@@ -293,13 +293,13 @@ void load_outcome::fatal(const std::string& message, bool with_counts) {
     if (tran_ && (rows_pending || delete_pending_)) {
         std::string note = "Rollback issued.";
         bool committed = false;
-        if (o_.errcommit && rows_pending && !x_.target_lost_ &&
+        if (o_.errcommit && rows_pending && !target_lost_ &&
             do_commit(t_.dbnum, false, false).empty()) {
             delete_pending_ = false;
             loaded_ += pending_loaded_;
             updated_ += pending_updated_;
             pending_loaded_ = pending_updated_ = 0;
-            last_committed_row_ = x_.rows_read_;
+            last_committed_row_ = rows_read_;
             spool_.clear();
             note = "Commit issued.";
             committed = true;
@@ -369,9 +369,8 @@ void load_outcome::add_script(const std::string& stmt) {
 }
 
 std::int32_t load_outcome::data_rows_read() const {
-    const bool heading =
-        (o_.source == "F" || o_.source == "X") && o_.fileheader && x_.rows_read_ > 0;
-    return heading ? x_.rows_read_ - 1 : x_.rows_read_;
+    const bool heading = (o_.source == "F" || o_.source == "X") && o_.fileheader && rows_read_ > 0;
+    return heading ? rows_read_ - 1 : rows_read_;
 }
 
 std::string load_outcome::counts() const {

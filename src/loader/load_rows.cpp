@@ -64,21 +64,21 @@ void load_runner::row_loop() {
     // However the loop ends, nothing more is read ahead.
     struct ahead_off {
         load_context& x;
-        ~ahead_off() { x.while_sending_ = nullptr; }
+        ~ahead_off() { x.set_while_sending(nullptr); }
     } const off{x_};
     const bool file_like = o_.source == "F" || o_.source == "X";
     for (;;) {
         if (o_.numrows > 0 && map_.processed() - ahead_mapped_ >= o_.numrows) break;
-        if (abort_flag || x_.stopping_) {
+        if (abort_flag || x_.stopping()) {
             out_.set_end_word("aborted");
-            x_.stopping_ = true;
+            x_.stop_sending();
             break;
         }
         // The row before has gone: reading on may remove its files.
         files_in_flight_ = false;
         read_row e;
         if (ahead_.empty()) {
-            read_next(e, x_.rows_read_ + 1);
+            read_next(e, out_.rows_read() + 1);
         } else {
             e = std::move(ahead_.front());
             ahead_.pop_front();
@@ -99,14 +99,14 @@ void load_runner::row_loop() {
                 o_.source == "Q" ? std::string("query") : "table " + o_.fromtab;
             out_.fatal("Error reading " + what + " " + flatten_text(e.err, 200), true);
         }
-        ++x_.rows_read_;
+        out_.count_row_read();
         const bool skip =
-            (file_like && o_.fileheader && x_.rows_read_ == 1) || x_.rows_read_ < o_.startrow;
+            (file_like && o_.fileheader && out_.rows_read() == 1) || out_.rows_read() < o_.startrow;
         if (skip && !e.bad.empty())
-            out_.report("Row=" + std::to_string(x_.rows_read_) + " skipped. " + e.bad);
+            out_.report("Row=" + std::to_string(out_.rows_read()) + " skipped. " + e.bad);
         if (e.taken) {
             if (!e.mapped) {
-                phase_timer t(x_.timed(x_.format_secs_));
+                phase_timer t(x_.timed(format_secs_));
                 refuse_row(e.row, e.refused);
             } else if (c_.preview) {
                 preview_row(e.row);
@@ -116,11 +116,11 @@ void load_runner::row_loop() {
         } else if (!skip) {
             out_.count_blank();
         }
-        if (x_.rows_read_ % 30 == 0) progress();
+        if (out_.rows_read() % 30 == 0) progress();
     }
     // The rows read ahead of a stop are not loaded, nor counted; the last
     // batch goes without reading on.
-    x_.while_sending_ = nullptr;
+    x_.set_while_sending(nullptr);
     ahead_.clear();
     ahead_mapped_ = 0;
     ahead_bytes_ = 0;
@@ -131,7 +131,7 @@ void load_runner::read_next(read_row& e, std::int32_t number) {
     reading_ = true;
     load_source& s = read_.source();
     {
-        phase_timer t(x_.timed(x_.read_secs_));
+        phase_timer t(x_.timed(read_secs_));
         e.status = s.next(e.err);
     }
     if (!s.note.empty()) {
@@ -149,7 +149,7 @@ void load_runner::read_next(read_row& e, std::int32_t number) {
         if (e.taken) {
             e.row = batch_.take_row();
             e.row.row = number;
-            phase_timer t(x_.timed(x_.format_secs_));
+            phase_timer t(x_.timed(format_secs_));
             e.mapped = map_.map_row(e.row, e.refused);
         }
     }
@@ -165,7 +165,7 @@ void load_runner::start_reading_ahead() {
     ahead_on_ =
         !c_.preview && (o_.source == "T" || o_.source == "Q") && map_.maps_apart_from_target();
     if (!ahead_on_) return;
-    x_.while_sending_ = [this] { return read_while_sending(); };
+    x_.set_while_sending([this] { return read_while_sending(); });
 }
 
 caller_work load_runner::read_while_sending() {
@@ -173,7 +173,7 @@ caller_work load_runner::read_while_sending() {
     // it is sent, past the end or a failure, or once the run stops.
     constexpr std::size_t ahead_most = load_array_batch_rows;
     constexpr std::size_t ahead_bytes_most = std::size_t{32} << 20;
-    if (!ahead_on_ || reading_ || files_in_flight_ || abort_flag || x_.stopping_ ||
+    if (!ahead_on_ || reading_ || files_in_flight_ || abort_flag || x_.stopping() ||
         ahead_.size() >= ahead_most || ahead_bytes_ >= ahead_bytes_most)
         return caller_work::none;
     if (!ahead_.empty() &&
@@ -190,7 +190,7 @@ caller_work load_runner::read_while_sending() {
     }
     read_row& e = ahead_.emplace_back();
     try {
-        read_next(e, x_.rows_read_ + static_cast<std::int32_t>(ahead_.size()));
+        read_next(e, out_.rows_read() + static_cast<std::int32_t>(ahead_.size()));
     } catch (...) {
         // Not here, inside the batch's wait: when the row's turn comes.
         reading_ = false;

@@ -266,7 +266,7 @@ void load_runner::create_table() {
         // The time the question waits for the user is not the load's.
         const auto asked = clock_type::now();
         const bool go = loader_hooks().review_create_table(sql);
-        x_.start_ += clock_type::now() - asked;
+        start_ += clock_type::now() - asked;
         if (!go) throw run_end{"Load cancelled"};
     }
     if (o_.tabdrop) {
@@ -649,7 +649,7 @@ void load_mapper::read_specs() {
 
 void load_runner::progress() {
     const double secs =
-        std::max(1.0, std::chrono::duration<double>(clock_type::now() - x_.start_).count());
+        std::max(1.0, std::chrono::duration<double>(clock_type::now() - start_).count());
     if (c_.status) {
         std::string text =
             t_.verb + " data - " + std::to_string(out_.data_rows_read()) + " rows read so far. ";
@@ -680,7 +680,7 @@ void load_runner::finish_loop() {
         return;
     }
     out_.commit_at_end();
-    double secs = std::chrono::duration<double>(clock_type::now() - x_.start_).count();
+    double secs = std::chrono::duration<double>(clock_type::now() - start_).count();
     if (secs <= 0) secs = 1;
     const double per = secs < 1 ? 1 : secs;
     const std::int32_t read = out_.data_rows_read();
@@ -704,13 +704,13 @@ void load_runner::cleanup() {
     set_stop_keeper(nullptr);
     if (c_.preview_grid) c_.preview_grid->set_redraw(true);
     try {
-        if (!c_.preview && x_.timing_)
+        if (!c_.preview && x_.timing())
             write_debug(
                 "Loading timing=Total=" +
-                single_text(std::chrono::duration<double>(clock_type::now() - x_.start_).count()) +
-                " Read=" + single_text(x_.read_secs_) + " Format=" + single_text(x_.format_secs_) +
-                " Load=" + seconds_text(x_.load_secs_) +
-                " Update=" + seconds_text(x_.update_secs_));
+                single_text(std::chrono::duration<double>(clock_type::now() - start_).count()) +
+                " Read=" + single_text(read_secs_) + " Format=" + single_text(format_secs_) +
+                " Load=" + seconds_text(batch_.load_secs() + conf_.load_secs()) +
+                " Update=" + seconds_text(batch_.update_secs()));
         read_.close();
         out_.end_transaction();
         batch_.finish_statements();

@@ -6,9 +6,7 @@
 //                   longest value it takes; const for every phase
 //   load_context    what every phase is handed: the call, the options (a
 //                   copy, const), the target, and the statements on the
-//                   target; and what every phase shares: the rows read,
-//                   the stop, a lost connection, the timings
-//                   (load_context.cpp)
+//                   target, which see the stop (load_context.cpp)
 //   load_reader     reading the source: a file, a table or a query
 //                   (load_run.cpp; the sources, load_source.cpp; a table
 //                   or query of another connection read ahead on a
@@ -25,15 +23,19 @@
 //   load_conflicts  duplicates: the key a duplicate named, the rows set
 //                   aside, which keys the table holds (load_conflicts.cpp,
 //                   load_key_probe.cpp)
-//   load_outcome    each row's outcome, counts, commits, stop rules, the
-//                   report, duplicate and error files (load_outcome.cpp)
+//   load_outcome    each row's outcome, counts (the rows read among
+//                   them), commits, stop rules, whether the target's
+//                   connection is lost, the report, duplicate and error
+//                   files (load_outcome.cpp)
 //   load_runner     set-up, the row loop, the preview and the end
 //                   (load_run.cpp, load_rows.cpp)
 // Each phase keeps its state private and is handed what it needs: the
 // context, the phases it calls (one way: the runner calls every phase,
 // the batcher the conflicts and the outcome, the conflicts the outcome,
 // the outcome the mapper, the mapper the reader), and the rows it works
-// on as arguments.
+// on as arguments. What changes while the rows go is the state of the
+// phase that changes it, read by the others through its methods; each
+// phase times its own work for the trace.
 // Internal to the loader: callers use load_run.h.
 #include <atomic>
 #include <chrono>
@@ -215,25 +217,24 @@ class load_context {
     // a cancel may meet the cancel and fail, or go in and be refused as a
     // duplicate of itself).
     bool stopped_while_sending(const std::string& msg);
-    double* timed(double& phase) { return timing_ ? &phase : nullptr; }
+    // Abort or an exit signal stopped the run: no more rows are sent.
+    bool stopping() const { return stopping_; }
+    void stop_sending() { stopping_ = true; }
+    // Seconds spent in a phase, for the trace's timing line (measured only
+    // with the trace on): the phase's own count, or none.
+    bool timing() const { return timing_; }
+    double* timed(double& phase) const { return timing_ ? &phase : nullptr; }
     // The runner's work while a statement of the run runs on the worker
     // (statement::while_running of those prepare() makes); unset for none.
-    std::function<caller_work()> while_sending_;
-    std::int32_t rows_read_ = 0;
-    // Abort or an exit signal stopped the run: no more rows are sent.
-    bool stopping_ = false;
-    // The target's connection is gone: nothing more is sent to it.
-    bool target_lost_ = false;
-    clock_type::time_point start_ = clock_type::now();
-    // Seconds spent reading, mapping, inserting and updating, for the
-    // trace's timing line (measured only with the trace on).
-    bool timing_ = debug_on;
-    double read_secs_ = 0, format_secs_ = 0, load_secs_ = 0, update_secs_ = 0;
+    void set_while_sending(std::function<caller_work()> work) { while_sending_ = std::move(work); }
 
   private:
     load_call& c_;
     const load_options& o_;
     const load_target& t_;
+    std::function<caller_work()> while_sending_;
+    bool stopping_ = false;
+    const bool timing_ = debug_on;
 };
 
 // A phase of the run: the context, and through it the call, the options
@@ -418,10 +419,14 @@ class load_batcher : load_phase {
     row_result update_row(load_row& r, bool after_dup);
     void judge_insert_failure(row_result& res, const std::string& state,
                               const std::string& native) const;
+    // Seconds spent inserting and updating (the context's timing).
+    double load_secs() const { return load_secs_; }
+    double update_secs() const { return update_secs_; }
 
   private:
     load_conflicts& conf_;
     load_outcome& out_;
+    double load_secs_ = 0, update_secs_ = 0;
     std::string insert_sql_;
     stmt_ptr ins_, upd_;
     std::vector<int> upd_order_;
@@ -531,9 +536,12 @@ class load_conflicts : load_phase {
     bool start_probing();
     // The statements of the run freed.
     void finish_statements();
+    // Seconds spent naming the rows whose key is there already.
+    double load_secs() const { return load_secs_; }
 
   private:
     load_outcome& out_;
+    double load_secs_ = 0;
     int batch_size_ = 0;
     // The columns (1-based) of the unique key a duplicate-key error named
     // (empty until one did), the keys of the rows loaded since and those of
@@ -631,10 +639,17 @@ class load_outcome : load_phase {
     void trace_error_row(const load_row& r);
     void add_script(const std::string& stmt);
     std::string counts() const;
+    // The rows read from the source, counted as each is read; a stop sets
+    // it back to the row the run stopped at.
+    std::int32_t rows_read() const { return rows_read_; }
+    void count_row_read() { ++rows_read_; }
     // The rows read that the messages count: a file's or a sheet's heading
-    // line (fileheader) names the columns and is no data row. rows_read_
+    // line (fileheader) names the columns and is no data row. rows_read()
     // keeps counting it, as startrow and the "Row=" lines do.
     std::int32_t data_rows_read() const;
+    // The target's connection is gone: nothing more is sent to it.
+    bool target_lost() const { return target_lost_; }
+    void note_target_lost() { target_lost_ = true; }
     // A row of a statement that went in, whose key is not known to stand.
     void spool_loaded(const load_row& r);
     std::int32_t since_commit() const { return since_commit_; }
@@ -664,6 +679,8 @@ class load_outcome : load_phase {
 
   private:
     const load_mapper& map_;
+    std::int32_t rows_read_ = 0;
+    bool target_lost_ = false;
     load_out_file report_, dups_, errors_;
     // The highest row whose outcome is known (its line written, or sent
     // and spooled): read by keep_files_on_stop on another thread.
@@ -760,7 +777,10 @@ class load_runner {
     bool identity_sent_ = false;
     // The target session strict while the rows go (MariaDB).
     std::unique_ptr<strict_session> strict_;
-    clock_type::time_point last_pump_ = x_.start_;
+    clock_type::time_point start_ = clock_type::now();
+    clock_type::time_point last_pump_ = start_;
+    // Seconds spent reading and mapping (the context's timing).
+    double read_secs_ = 0, format_secs_ = 0;
     // The rows read ahead, in their order, and of them those mapped (which
     // map_.processed() counts already) and their bytes; reading ahead is on,
     // and a row is being read.
