@@ -1,5 +1,7 @@
 #include "datawin/data_query.h"
 
+#include "sqltext/ident_quote.h"
+
 namespace vyx {
 
 data_query make_data_query(const query_info& qi) {
@@ -15,7 +17,9 @@ data_query make_data_query(const query_info& qi) {
         qi.table_count == 1 && !qi.first_table_sql.empty() && qi.first_table_sql.front() != '(';
     if (!q.not_select && one_table) {
         q.layout_table = q.edit_table = qi.first_table;
-        q.edit_object = qi.first_table_parts;
+        // Edits go to the table the rows were read from, even after the
+        // connection has switched to another database.
+        q.edit_object = object_in_current_database(qi.dbnum, qi.first_table_parts);
     }
     return q;
 }
