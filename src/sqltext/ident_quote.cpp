@@ -216,18 +216,6 @@ std::string sql_object_name(const naming_rules& names, int dbnum, const object_n
                         quote_raw_name(names, dbnum, object.catalog));
 }
 
-object_name object_in_current_database(int dbnum, const object_name& object) {
-    const conn_info* c = conn_of(dbnum);
-    // The explorer offers its database list on these connections only.
-    const bool switches = c && !c->use_odbc_catalog && !c->owner_prefix.empty();
-    if (!switches || c->database.empty() || object.name.empty() || !object.catalog.empty() ||
-        !object.schema.empty())
-        return object;
-    object_name in_database = object;
-    in_database.catalog = c->database;
-    return in_database;
-}
-
 std::string shown_object_name(const naming_rules& names, int dbnum, const object_name& object) {
     return qualify_name(names, dbnum, object.schema, object.name, false, object.catalog);
 }

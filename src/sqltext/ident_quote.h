@@ -54,15 +54,6 @@ struct object_name {
     std::string name;
 };
 
-// The object named in the database the connection is on now, where the
-// program switches the connection from one database to another (the
-// explorer's database list: a server that holds several databases): an
-// object given without its database or schema gets the connection's
-// current one as its database, so that a statement made for it after a
-// switch still names the same table. Every other object, and every
-// object of another connection, comes back as given.
-object_name object_in_current_database(int dbnum, const object_name& object);
-
 // One part as the database holds it, quoted for the connection where it
 // needs it. Quotes in it are never read as quoting: a table named "a"
 // with its quotes comes back as """a""", not as the table a.
