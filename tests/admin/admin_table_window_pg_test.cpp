@@ -489,12 +489,13 @@ TEST_F(admin_table_window_pg, redefine_keeps_the_capitals_of_the_table_it_read) 
     w->run();
     if (run_window::instance(false)) test::finish_run();
     const auto of = [this](const std::string& table) {
-        return column(1, "select (select string_agg(attname, ',' order by attnum) from "
-                         "pg_attribute where attrelid = '" +
-                             table +
-                             "'::regclass and attnum > 0 and not attisdropped) || '|' || (select "
-                             "string_agg(conname, ',') from pg_constraint where conrelid = '" +
-                             table + "'::regclass and contype = 'p')");
+        return column(1,
+                      "select (select string_agg(attname, ',' order by attnum) from "
+                      "pg_attribute where attrelid = '" +
+                          table +
+                          "'::regclass and attnum > 0 and not attisdropped) || '|' || (select "
+                          "string_agg(conname, ',') from pg_constraint where conrelid = '" +
+                          table + "'::regclass and contype = 'p')");
     };
     EXPECT_EQ(of("adm_w.\"MixedCase\""), "id,Val|MixedCase_pkey");
     EXPECT_EQ(of("adm_w.mixedcase"), "id,val|mixedcase_pkey");
