@@ -237,7 +237,16 @@ std::string adm_format(const naming_rules& names, int dbnum, const std::string& 
     std::string argtext = open == std::string::npos ? "" : format.substr(open);
     argtext = adm_strip_parens(argtext);
     try {
-        if (name == "*") return quote_name(names, dbnum, value, true);
+        if (name == "*") {
+            // PUBLIC, the grantee that stands for every role, is a word of
+            // GRANT and REVOKE rather than a name: it stays as it is.
+            if (value == "PUBLIC") return value;
+            // Any other name is quoted as the object's full name is
+            // (qualify_name): its letter case counts, so that "MixedCase"
+            // in a key's statement names the table the window made or
+            // read, not mixedcase.
+            return quote_name(names, dbnum, value, false);
+        }
         if (name == "dequote") return replace_all(value, "'", "''");
         if (name == "repc") return replace_all(value, ",", "*");
         if (name == "dec") return replace_all(value, ",", ".");

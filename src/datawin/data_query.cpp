@@ -1,6 +1,27 @@
 #include "datawin/data_query.h"
 
+#include "core/conn_table.h"
+
 namespace vyx {
+namespace {
+
+// The table named in the database the connection is on now, where the
+// explorer's database list switches the connection from one database to
+// another: a table given without its database or schema gets the current
+// one as its database, so that an edit made after a switch still names the
+// table the rows were read from. Any other table comes back as given.
+object_name in_current_database(int dbnum, const object_name& table) {
+    const conn_info* c = conn_of(dbnum);
+    const bool switches = c && !c->use_odbc_catalog && !c->owner_prefix.empty();
+    if (!switches || c->database.empty() || table.name.empty() || !table.catalog.empty() ||
+        !table.schema.empty())
+        return table;
+    object_name in_database = table;
+    in_database.catalog = c->database;
+    return in_database;
+}
+
+}  // namespace
 
 data_query make_data_query(const query_info& qi) {
     data_query q;
@@ -15,7 +36,9 @@ data_query make_data_query(const query_info& qi) {
         qi.table_count == 1 && !qi.first_table_sql.empty() && qi.first_table_sql.front() != '(';
     if (!q.not_select && one_table) {
         q.layout_table = q.edit_table = qi.first_table;
-        q.edit_object = qi.first_table_parts;
+        // Edits go to the table the rows were read from, even after the
+        // connection has switched to another database.
+        q.edit_object = in_current_database(qi.dbnum, qi.first_table_parts);
     }
     return q;
 }

@@ -472,6 +472,36 @@ TEST_F(admin_table_window_pg, redefine_drops_and_creates_with_related_objects) {
         EXPECT_NE(s.find(related, create), std::string::npos) << related << "\n" << s;
 }
 
+// Redefine of a table whose name and column hold capitals, beside a table
+// of the same name in lower case: the table is made again with its own
+// names and its key goes on it; the lower-case table keeps its rows and
+// its key (before, the key was added to "public.MixedCase" unquoted, which
+// PostgreSQL reads as the lower-case table, and the column came back as
+// val).
+TEST_F(admin_table_window_pg, redefine_keeps_the_capitals_of_the_table_it_read) {
+    if (!start()) GTEST_SKIP() << "no PostgreSQL server";
+    exec(1,
+         "create table adm_w.\"MixedCase\" (id integer primary key, \"Val\" varchar(20)); "
+         "create table adm_w.mixedcase (id integer primary key, val varchar(20)); "
+         "insert into adm_w.mixedcase values (1, 'kept')");
+    admin_table_window* w = open_window("table", "Redefine Table", "redef", "MixedCase");
+    host_.answers.push_back(msg_answer::yes);  // Run these statements?
+    w->run();
+    if (run_window::instance(false)) test::finish_run();
+    const auto of = [this](const std::string& table) {
+        return column(1,
+                      "select (select string_agg(attname, ',' order by attnum) from "
+                      "pg_attribute where attrelid = '" +
+                          table +
+                          "'::regclass and attnum > 0 and not attisdropped) || '|' || (select "
+                          "string_agg(conname, ',') from pg_constraint where conrelid = '" +
+                          table + "'::regclass and contype = 'p')");
+    };
+    EXPECT_EQ(of("adm_w.\"MixedCase\""), "id,Val|MixedCase_pkey");
+    EXPECT_EQ(of("adm_w.mixedcase"), "id,val|mixedcase_pkey");
+    EXPECT_EQ(column(1, "select val from adm_w.mixedcase where id = 1"), "kept");
+}
+
 TEST_F(admin_table_window_pg, copy_from_sqlite_translates_the_types) {
     if (!start()) GTEST_SKIP() << "no PostgreSQL server";
     connect_sqlite(2, "lite");

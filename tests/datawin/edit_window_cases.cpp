@@ -23,6 +23,7 @@
 #include "core/state.h"
 #include "datawin/apply_changes.h"
 #include "datawin/data_editor.h"
+#include "explorer/explorer_session.h"
 #include "keys/key_store.h"
 #include "keys/keys_ui.h"
 #include "keys/specify_key_dialog.h"
@@ -430,6 +431,46 @@ TEST_F(edit_window, delete_row_asks_with_the_statement_and_deletes) {
               "Do you want to run the following delete?\r\nDELETE FROM emp WHERE id = 2");
     EXPECT_EQ(emp().size(), 2u);
     EXPECT_EQ(w->grid().cell(2, 1), "3");
+}
+
+// A window opened on a table of the database the connection is on keeps
+// editing that table after the explorer's database list switched the
+// connection to another database that holds a table of the same name:
+// the other database's rows stay as they were (before, the edits named
+// the table without its database and changed the rows of the database
+// switched to).
+TEST_F(edit_window, edits_stay_on_the_table_read_after_the_explorer_switches_database) {
+    if (!maria) GTEST_SKIP() << "a server of several databases";
+    explorer_session explorer(1);
+    ASSERT_TRUE(explorer.has_database_list());
+    std::string home;
+    explorer.database_list(home, {});
+    ASSERT_FALSE(home.empty());
+    const std::string other = "vyxtest2";
+    ASSERT_NE(home, other);
+    run("drop table if exists " + other + ".emp");
+    run("create table " + other +
+        ".emp(id integer primary key, code varchar(10), name "
+        "varchar(20))");
+    run("insert into " + other + ".emp values (1, 'o1', 'other1'), (2, 'o2', 'other2')");
+    data_display_window* w = open_edit("select id, code, name from emp order by id");
+    ASSERT_TRUE(w && w->upd_mode());
+    ASSERT_EQ(explorer.switch_database(other), "");
+    type(w, 1, 3, "changed");
+    move_to(w, 2);
+    confirm_delete = true;
+    host_.answers.push_back(msg_answer::yes);
+    w->run_command("menerdel");
+    EXPECT_EQ(last_message(), "Do you want to run the following delete?\r\nDELETE FROM " + home +
+                                  ".emp WHERE id = 2");
+    EXPECT_EQ(
+        native_query(native_connection(), "select id, name from " + home + ".emp order by id"),
+        "1|changed\n3|n3\n");
+    EXPECT_EQ(
+        native_query(native_connection(), "select id, name from " + other + ".emp order by id"),
+        "1|other1\n2|other2\n");
+    ASSERT_EQ(explorer.switch_database(home), "");
+    run("drop table " + other + ".emp");
 }
 
 TEST_F(edit_window, paste_updates_rows_and_pasted_new_rows_wait_for_apply) {
