@@ -256,6 +256,7 @@ bool data_display_window::Form_QueryUnload(int unload_mode) {
         if (more_rows) close_query();
         return true;
     }
+    if (upd_mode() && !data_editor::of(*this).settle_row_before_close()) return false;
     bool cancel = false;
     if (new_rows_pending) {
         msg_answer a = ask("You have new rows pending. Do you want to save these changes?",

@@ -331,6 +331,19 @@ bool data_editor::move_change_to(std::int32_t row) {
     return begin_row(row);
 }
 
+bool data_editor::settle_row_before_close() {
+    if (!w_.upd_mode() || !row_changing() || old_.empty() || grid().row_of_uid(row_uid_) == 0)
+        return true;
+    const msg_answer a =
+        ask(row_insert_ ? "You have typed a new row that is not inserted yet. Do you want to "
+                          "insert it?"
+                        : "You have changed a row and not applied the change. Do you want to "
+                          "apply it?",
+            msg_buttons::yes_no_cancel, msg_answer::cancel);
+    if (a == msg_answer::cancel) return false;
+    return a == msg_answer::no || commit_row();
+}
+
 void data_editor::end_row(std::int32_t row) {
     if (row >= 1 && !is_newrow(row)) grid().set_row_tag(row, "");
     row_uid_ = 0;

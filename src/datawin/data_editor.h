@@ -74,6 +74,10 @@ class data_editor : public QObject {
     std::int32_t newrow_line() const;
 
     bool row_changing() const { return row_uid_ != 0; }
+    // Before the window closes: a row changed and not yet written is
+    // written or dropped as the user answers; false keeps the window open
+    // (the user cancelled, or the database refused the row).
+    bool settle_row_before_close();
     const edit_key& key() const { return key_; }
 
   private:

@@ -174,6 +174,60 @@ TEST_F(edit_window, a_key_read_for_another_table_leaves_the_key_of_this_table) {
               "1|changed\n2|n2\n3|n3\n");
 }
 
+// Closing the window (or the program) while a changed row waited for its
+// Enter dropped the change without a word. The close asks: Yes writes the
+// row and closes, No drops it and closes, Cancel keeps the window and the
+// change; a new row typed on the new-row line is asked of the same way.
+TEST_F(edit_window, closing_with_a_row_change_not_applied_asks_what_becomes_of_it) {
+    struct close_case {
+        const char* what;
+        bool new_row;
+        msg_answer answer;
+        bool closed;
+        const char* rows;
+    };
+    const close_case cases[] = {
+        {"change, yes", false, msg_answer::yes, true, "1|n1\n2|changed\n3|n3\n"},
+        {"change, no", false, msg_answer::no, true, "1|n1\n2|n2\n3|n3\n"},
+        {"change, cancel", false, msg_answer::cancel, false, "1|n1\n2|n2\n3|n3\n"},
+        {"new row, yes", true, msg_answer::yes, true, "1|n1\n2|n2\n3|n3\n4|typed\n"},
+        {"new row, no", true, msg_answer::no, true, "1|n1\n2|n2\n3|n3\n"},
+    };
+    for (const close_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        run("delete from emp where id > 3");
+        run("update emp set name = 'n2' where id = 2");
+        data_display_window* w = open_edit("select id, code, name from emp order by id");
+        ASSERT_TRUE(w);
+        ASSERT_TRUE(w->upd_mode()) << testing::PrintToString(host_.messages());
+        if (c.new_row) {
+            const std::int32_t line = data_editor::of(*w).newrow_line();
+            ASSERT_GT(line, 0);
+            move_to(w, line);
+            type(w, line, 1, "4");
+            type(w, line, 3, "typed");
+        } else {
+            move_to(w, 2);
+            type(w, 2, 3, "changed");
+        }
+        host_.answers.push_back(c.answer);
+        w->unload();
+        EXPECT_EQ(host_.messages().back(),
+                  c.new_row ? "You have typed a new row that is not inserted yet. Do you want to "
+                              "insert it?"
+                            : "You have changed a row and not applied the change. Do you want to "
+                              "apply it?");
+        EXPECT_EQ(!is_loaded(w), c.closed);
+        EXPECT_EQ(native_query(native_connection(), "select id, name from emp order by id"),
+                  c.rows);
+        if (is_loaded(w)) {
+            host_.answers.push_back(msg_answer::no);
+            w->unload();
+            EXPECT_FALSE(is_loaded(w));
+        }
+    }
+}
+
 // PostgreSQL's dates that the driver's date record cannot hold (infinity,
 // -infinity, a year BC or past 9999) show as the database writes them,
 // where the record showed 0000-00-00, 1000 for 10000 and no era; ordinary
