@@ -934,10 +934,27 @@ TEST_F(load_values_test, sqlite_reals_no_decimal_text_reaches_arrive_as_their_8_
                                             "7.9231319111552985e-292", "2.2250738585072014e-308",
                                             "2.225073858507201e-308",  "-4.94e-322",
                                             "1.23456789e-315"};
-    std::string file = "k,r,n\r\n", changed = "k,r,n\r\n";
+    // Each double's 8 bytes as a reader that rounds to the nearest double
+    // reads its text (sqlite3's own reading of the text is what misreads).
+    std::vector<std::string> hex;
+    for (const std::string& v : reals) {
+        double d = 0;
+        std::from_chars(v.data(), v.data() + v.size(), d);
+        std::uint64_t b = 0;
+        std::memcpy(&b, &d, sizeof b);
+        char buf[20];
+        std::snprintf(buf, sizeof buf, "%016llX", static_cast<unsigned long long>(b));
+        hex.emplace_back(buf);
+    }
+    std::string file = "k,r,n\r\n", changed = "k,r,n\r\n", exact_rows, loaded, updated;
     for (std::size_t i = 0; i < reals.size(); ++i) {
+        const std::string& next = hex[(i + 1) % reals.size()];
         file += reals[i] + "," + reals[i] + "," + reals[i] + "\r\n";
         changed += reals[i] + ",1.5," + reals[(i + 1) % reals.size()] + "\r\n";
+        const std::string k = "ieee754_from_blob(x'" + hex[i] + "')";
+        exact_rows += (i ? ", (" : "(") + k + ", " + k + ", " + k + ")";
+        loaded += hex[i] + " " + hex[i] + " " + hex[i] + "\n";
+        updated += hex[i] + " 3FF8000000000000 " + next + "\n";
     }
     write_file_bytes(dir_.file("reals.csv"), file);
     write_file_bytes(dir_.file("changed.csv"), changed);
@@ -952,27 +969,14 @@ TEST_F(load_values_test, sqlite_reals_no_decimal_text_reaches_arrive_as_their_8_
                  "--vyx load,dbs=" + name + ",tab=lvt_exact,filename=" + dir_.file("reals.csv") +
                      ",fileheader=y" + mode + files_spec()});
         EXPECT_EQ(r.exit_status, 0) << log_text();
-        // The file's texts as a reader that rounds to the nearest double
-        // reads them (the shell's ieee754 of the 17 digits would be
-        // SQLite's own misreading).
-        std::string expect;
-        for (const std::string& v : reals) {
-            double d = 0;
-            std::from_chars(v.data(), v.data() + v.size(), d);
-            std::uint64_t b = 0;
-            std::memcpy(&b, &d, sizeof b);
-            char buf[20];
-            std::snprintf(buf, sizeof buf, "%016llX", static_cast<unsigned long long>(b));
-            expect += std::string(buf) + " " + buf + " " + buf + "\n";
-        }
-        EXPECT_EQ(native(bytes), expect) << log_text();
+        EXPECT_EQ(native(bytes), loaded) << log_text();
+        // The rows as sqlite3 writes their bytes, updated by their keys.
+        native("delete from lvt_exact; insert into lvt_exact values " + exact_rows);
         r = run({"--vyx load,dbs=" + name + ",tab=lvt_exact,filename=" + dir_.file("changed.csv") +
                  ",fileheader=y,mode=update,pk=(k)" + mode + (mode.empty() ? "" : ",umode=y") +
                  files_spec()});
         EXPECT_EQ(r.exit_status, 0) << log_text();
-        EXPECT_EQ(native("select count(*) from lvt_exact where r = 1.5"),
-                  std::to_string(reals.size()) + "\n")
-            << log_text();
+        EXPECT_EQ(native(bytes), updated) << log_text();
     }
 }
 
