@@ -44,6 +44,7 @@
 #include "sqltext/ident_quote.h"
 #include "sqltext/sql_literals.h"
 #include "sqltext/sql_types.h"
+#include "sqltext/sqlite_reals.h"
 #include "sqltext/type_list.h"
 
 namespace vyx {
@@ -1045,9 +1046,21 @@ std::string compare_engine::reselect_sql(const side_state& s, const std::vector<
     for (std::size_t k = 0; k < terms.size() && k < key.size(); ++k) {
         terms[k].null = key[k].null;
         if (key[k].null) continue;
+        // A REAL that SQLite reads from no decimal text is found by no text
+        // bound to the marker: the term holds the literal SQLite reads as it.
+        // A key read back from the difference file comes without its number:
+        // its column's class says it is one.
+        const char cls = s.info.cols[static_cast<std::size_t>(s.info.keys[k])].type_class;
+        if (sqlite && (key[k].number.what == native_value::kind::real ||
+                       (key[k].number.what == native_value::kind::none && cls == 'N'))) {
+            std::string exact = sqlite_exact_literal(key[k].text());
+            if (!exact.empty()) {
+                terms[k].value = std::move(exact);
+                continue;
+            }
+        }
         parms.push_back(key[k]);
         if (own_form) continue;
-        const char cls = s.info.cols[static_cast<std::size_t>(s.info.keys[k])].type_class;
         if (sqlite && (cls == 'D' || cls == 'T' || cls == 'S')) {
             terms[k].or_value = "julianday(" + terms[k].name + ") = julianday(?)";
             loose[k] = 'S';

@@ -237,7 +237,7 @@ std::string compare_literal(int dbnum, const dc_value& v, const dc_column& colum
     if (v.bytes) return fetched_literal(dbnum, v.text(), SQL_VARBINARY, "", true);
     // A number goes as one where the column would keep its text as a text.
     if (takes_numbers(dbms_of(dbnum), column.type))
-        if (std::string number = load_number_literal(v.number, v.text()); !number.empty())
+        if (std::string number = load_number_literal(dbnum, v.number, v.text()); !number.empty())
             return number;
     return fetched_literal(dbnum, v.text(), column.sql_type, column.type, true);
 }

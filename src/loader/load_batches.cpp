@@ -694,7 +694,7 @@ struct literal_statement {
 
     std::string value(int dbnum, const parm_value& v, int code, bool todate) {
         if (!v.from_file && !v.is_null)
-            if (std::string number = load_number_literal(v.number, v.text); !number.empty())
+            if (std::string number = load_number_literal(dbnum, v.number, v.text); !number.empty())
                 return number;
         if (!v.from_file || v.is_null) return load_literal(dbnum, v.text, v.is_null, code, todate);
         const int n = static_cast<int>(files.size()) + 1;

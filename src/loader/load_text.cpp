@@ -26,6 +26,7 @@
 #include "odbc/value_text.h"
 #include "output/spec_text.h"
 #include "sqltext/sql_literals.h"
+#include "sqltext/sqlite_reals.h"
 #include "sqltext/type_list.h"
 
 namespace vyx {
@@ -301,7 +302,7 @@ native_value number_for(number_uptake uptake, const native_value& number) {
     return {native_value::kind::real, 0, number.real};
 }
 
-std::string load_number_literal(const native_value& number, const std::string& text) {
+std::string load_number_literal(int dbnum, const native_value& number, const std::string& text) {
     if (number.what == native_value::kind::none) return "";
     if (number.what == native_value::kind::integer) return std::to_string(number.integer);
     const double d = native_double(number, text);
@@ -309,7 +310,9 @@ std::string load_number_literal(const native_value& number, const std::string& t
     if (std::isinf(d)) return d < 0 ? "-9e999" : "9e999";
     std::string out;
     real_literal_text(out, d);
-    return out;
+    if (literal_syntax_of(dbnum) != literal_syntax::sqlite) return out;
+    std::string exact = sqlite_exact_literal(out);
+    return exact.empty() ? out : exact;
 }
 
 std::string load_literal(int dbnum, const std::string& value, bool is_null, int type_code,

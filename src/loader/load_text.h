@@ -112,8 +112,10 @@ native_value number_for(number_uptake uptake, const native_value& number);
 // the same kind and value: an integer's digits, a real's shortest text
 // with a decimal point or an exponent (2.0, 1e+300), an infinity as
 // 9e999; "" for none and for NaN, which go by their text. text: the value's
-// text, as the fetch gave it.
-std::string load_number_literal(const native_value& number, const std::string& text);
+// text, as the fetch gave it. For a SQLite target (dbnum) a double that
+// SQLite reads from no decimal text goes as a product it reads exactly
+// (sqlite_exact_literal).
+std::string load_number_literal(int dbnum, const native_value& number, const std::string& text);
 std::string load_literal(int dbnum, const std::string& value, bool is_null, int type_code,
                          bool todate);
 

@@ -9,6 +9,7 @@
 #include "core/date_time.h"
 #include "core/text_basics.h"
 #include "odbc/type_codes.h"
+#include "sqltext/sqlite_reals.h"
 
 namespace vyx::load_engine {
 namespace {
@@ -114,10 +115,17 @@ std::string fit_value(parm_value& v, const value_target& t) {
             // large for a double is stored as the infinity.
             if (!t.dbms || *t.dbms != "?" || v.binary) return {};
             // A number (every value but these words) is left as it is
-            // without a lowered copy: each word holds an i.
+            // without a lowered copy: each word holds an i. SQLite reads
+            // some doubles from no decimal text: such a number goes bound
+            // as the double.
             if (std::none_of(v.text.begin(), v.text.end(),
-                             [](char c) { return (c | 0x20) == 'i'; }))
+                             [](char c) { return (c | 0x20) == 'i'; })) {
+                double d = 0;
+                if (v.number.what == native_value::kind::none &&
+                    sqlite_reads_no_decimal_of(trim_blanks(v.text), d))
+                    v.number = {native_value::kind::real, 0, d};
                 return {};
+            }
             const std::string word = to_lower(trim_blanks(v.text));
             const bool minus = !word.empty() && word[0] == '-';
             const std::string bare =

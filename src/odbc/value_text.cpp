@@ -18,6 +18,7 @@
 #include "core/text_helpers.h"
 #include "core/utf8.h"
 #include "odbc/odbc_text.h"
+#include "sqltext/sqlite_reals.h"
 
 namespace vyx {
 namespace {
@@ -382,135 +383,10 @@ bool sqlite_exact_real(std::string_view value, double& number) {
     return true;
 }
 
-namespace {
-
-// 10 to the power e as SQLite computes it, squaring in long double.
-long double sqlite_power_of_ten(int e) {
-    long double x = 10.0L, r = 1.0L;
-    for (;;) {
-        if (e & 1) r *= x;
-        e >>= 1;
-        if (e == 0) return r;
-        x *= x;
-    }
-}
-
-// The double SQLite (3.40) reads from a decimal text (as
-// [-]digits[.digits][e[-]digits]): it keeps 19 significant digits and
-// scales them by a power of ten in long double, which rounds twice, and
-// below about 1e-290 divides by 1e308 once more. It is not the nearest
-// double for every text: 701.80727306 reads as its neighbour.
-double sqlite_reads_as(std::string_view z) {
-    std::size_t i = 0;
-    const bool negative = !z.empty() && z[0] == '-';
-    if (negative) ++i;
-    auto digit = [&](std::size_t k) { return k < z.size() && z[k] >= '0' && z[k] <= '9'; };
-    constexpr std::uint64_t largest = std::numeric_limits<std::int64_t>::max();
-    std::uint64_t s = 0;
-    int e = 0;
-    for (; digit(i); ++i) {
-        if (s < (largest - 9) / 10)
-            s = s * 10 + static_cast<unsigned>(z[i] - '0');
-        else
-            ++e;
-    }
-    if (i < z.size() && z[i] == '.')
-        for (++i; digit(i); ++i)
-            if (s < (largest - 9) / 10) s = s * 10 + static_cast<unsigned>(z[i] - '0'), --e;
-    if (i < z.size() && (z[i] == 'e' || z[i] == 'E')) {
-        ++i;
-        const bool minus = i < z.size() && z[i] == '-';
-        if (i < z.size() && (z[i] == '-' || z[i] == '+')) ++i;
-        int x = 0;
-        for (; digit(i); ++i) x = std::min(x * 10 + (z[i] - '0'), 10000);
-        e += minus ? -x : x;
-    }
-    if (s == 0) return negative ? -0.0 : 0.0;
-    const bool down = e < 0;
-    e = std::abs(e);
-    for (; e > 0; --e) {
-        if (!down && s >= largest / 10) break;
-        if (down && s % 10 != 0) break;
-        s = down ? s / 10 : s * 10;
-    }
-    const long double m = negative ? -static_cast<long double>(s) : static_cast<long double>(s);
-    if (e == 0) return static_cast<double>(m);
-    if (e >= 342) return down ? 0.0 * static_cast<double>(m) : static_cast<double>(m) * HUGE_VAL;
-    if (e <= 307) {
-        const long double scale = sqlite_power_of_ten(e);
-        return static_cast<double>(down ? m / scale : m * scale);
-    }
-    const long double scale = sqlite_power_of_ten(e - 308);
-    double result = static_cast<double>(down ? m / scale : m * scale);
-    return down ? result / 1.0e308 : result * 1.0e308;
-}
-
-bool same_double(double a, double b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-// Whether SQLite, and a reader that rounds to the nearest double, both
-// read text as number.
-bool sqlite_reads_back(const std::string& text, double number) {
-    double nearest = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), nearest);
-    return ec == std::errc{} && end == text.data() + text.size() && same_double(nearest, number) &&
-           same_double(sqlite_reads_as(text), number);
-}
-
-// A decimal of 19 significant digits in the same place as text (which has
-// them), moved by step units of its last digit, that SQLite reads back as
-// number; empty when there is none near.
-std::string sqlite_nearby_decimal(const std::string& text, double number) {
-    const std::size_t sign = number < 0 ? 1 : 0, e = text.find('e');
-    std::string digits = text.substr(sign, e - sign);
-    digits.erase(1, 1);
-    const std::uint64_t s = std::stoull(digits);
-    // The 19-digit decimals that round to number span some hundreds of
-    // units of the last digit.
-    for (std::uint64_t step = 1; step <= 400; ++step)
-        for (const std::uint64_t t : {s - step, s + step}) {
-            const std::string d = std::to_string(t);
-            if (d.size() != 19) continue;
-            std::string candidate = text.substr(0, sign) + d.substr(0, 1) + "." + d.substr(1);
-            candidate += text.substr(e);
-            if (sqlite_reads_back(candidate, number)) return candidate;
-        }
-    return "";
-}
-
-// The shortest text of a double that reads back as it, both by a reader
-// that rounds to the nearest double and by SQLite; more digits where SQLite
-// reads the shortest one as a neighbour. With general, in the form of
-// chars_format::general.
-void double_text_read_back(char* buf, std::size_t size, double number, bool general,
-                           std::to_chars_result& res) {
-    res = general ? std::to_chars(buf, buf + size, number, std::chars_format::general)
-                  : std::to_chars(buf, buf + size, number);
-    std::string text(buf, res.ptr);
-    if (!std::isfinite(number) || sqlite_reads_back(text, number)) return;
-    // More digits, up to the 19 SQLite keeps.
-    for (int digits = 17; digits <= 19; ++digits) {
-        res = std::to_chars(buf, buf + size, number, std::chars_format::scientific, digits - 1);
-        text.assign(buf, res.ptr);
-        if (sqlite_reads_back(text, number)) return;
-    }
-    const std::string nearby = sqlite_nearby_decimal(text, number);
-    // Some doubles below about 1e-290 SQLite reads from no decimal text:
-    // the nearest one of 17 digits, which it reads as a neighbour.
-    if (nearby.empty()) {
-        res = std::to_chars(buf, buf + size, number, std::chars_format::scientific, 16);
-        return;
-    }
-    res.ptr = std::copy(nearby.begin(), nearby.end(), buf);
-}
-
-}  // namespace
-
 void real_literal_text(std::string& out, double number) {
     char buf[48];
     std::to_chars_result res;
-    double_text_read_back(buf, sizeof buf, number, false, res);
+    sqlite_decimal_text(buf, sizeof buf, number, false, res);
     out.assign(buf, res.ptr);
     if (out.find_first_of(".e") == std::string::npos) out += ".0";
 }
@@ -1061,7 +937,7 @@ void format_round_trip_to(std::string& out, double value, bool single) {
         res = std::to_chars(buf, buf + sizeof buf, static_cast<float>(value),
                             std::chars_format::general);
     else
-        double_text_read_back(buf, sizeof buf, value, true, res);
+        sqlite_decimal_text(buf, sizeof buf, value, true, res);
     for (char* p = buf; p != res.ptr; ++p)
         if (*p == 'e') *p = 'E';
     out.assign(buf, res.ptr);

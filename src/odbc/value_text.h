@@ -49,7 +49,9 @@ bool sqlite_exact_real_text(std::string& value, double* number = nullptr);
 bool sqlite_exact_real(std::string_view value, double& number);
 // A double as the literal that SQL reads back as it, SQLite too: the
 // shortest text that reads back as it (format_round_trip_to's digits), with
-// a point or an exponent so that SQLite reads a REAL ("3.0").
+// a point or an exponent so that SQLite reads a REAL ("3.0"). A double that
+// SQLite reads from no decimal text gets its 17 digits, which SQL reads
+// back as it: SQL for SQLite writes it as sqlite_exact_literal makes it.
 void real_literal_text(std::string& out, double number);
 // SQLite's own text of a REAL, as its driver hands one over: 15 significant
 // digits, with a point or an exponent ("0.3", "3.0", "1.0e+20", "Inf").

@@ -18,6 +18,7 @@
 #include "output/spec_text.h"
 #include "sqltext/ident_quote.h"
 #include "sqltext/sql_literals.h"
+#include "sqltext/sqlite_reals.h"
 
 namespace vyx {
 
@@ -72,7 +73,10 @@ class insert_form : public export_form {
             if (c.null) {
                 values_[j] = c.text;
             } else if (c.literal) {
-                values_[j] = c.text;
+                // SQLite's literal of a REAL it reads from no decimal text is
+                // written as a product it reads exactly.
+                std::string exact = sqlite_exact_literal(c.text);
+                values_[j] = exact.empty() ? c.text : std::move(exact);
             } else if (is_file_marker(c.text)) {
                 job.out->line("--vyx parms,parmno=" + std::to_string(++parmno) +
                               ",value=" + spec_text::quote_value(c.text));

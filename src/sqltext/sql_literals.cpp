@@ -17,6 +17,7 @@
 #include "core/text_helpers.h"
 #include "core/utf8.h"
 #include "sqltext/sql_types.h"
+#include "sqltext/sqlite_reals.h"
 #include "sqltext/text_parts.h"
 
 namespace vyx {
@@ -270,6 +271,13 @@ std::string number_literal(int dbnum, const std::string& value, bool integer) {
     if (valid && !integer) {
         std::string zero = negative_zero_literal(dbnum, value);
         if (!zero.empty()) return zero;
+    }
+    if (valid && !integer && literal_syntax_of(dbnum) == literal_syntax::sqlite) {
+        // SQLite reads some doubles from no decimal text: such a number
+        // goes as a product that it reads exactly.
+        std::string trimmed = trim_blanks(value);
+        std::string exact = sqlite_exact_literal(trimmed);
+        return exact.empty() ? trimmed : exact;
     }
     if (valid) return trim_blanks(value);
     if (!integer && literal_syntax_of(dbnum) == literal_syntax::sqlite) {

@@ -545,6 +545,41 @@ TEST_P(datacomp_test, the_second_pass_finds_every_key_the_first_pass_wrote) {
         << join_lines(file_lines(report));
 }
 
+// SQLite reads some doubles from no decimal text (a REAL between 4e-308
+// and 8e-292, written by sqlite3 here as a product of a double it reads
+// exactly and 2^-64): a key that holds one was not found by the second
+// pass's "k = ?" with the key's text, and the script's statements wrote and
+// looked for a neighbour, so that side 2 stayed different after it ran.
+// Each row is found, and the script, run by sqlite3, makes side 2 the same.
+TEST_P(datacomp_test, sqlite_reals_no_decimal_text_reaches_are_found_and_scripted_exactly) {
+    if (db.pg) GTEST_SKIP() << "SQLite's reading of REAL literals";
+    const std::string half = "*5.42101086242752217003726400434970855712890625e-20)";
+    const std::string a = "(7.3793185900951955e-289" + half, b = "(-6.0994214239353404e-288" + half,
+                      c = "(2.265816916281828e-274" + half;
+    const std::string ddl = "create table {T}reals (k real not null primary key, v real)";
+    make_sides({ddl, "insert into {T}reals values (" + a + ", " + b + "), (" + b + ", 1.5), (" + c +
+                         ", " + a + ")"},
+               {ddl, "insert into {T}reals values (" + a + ", 2.5), (" + b + ", 1.5)"});
+    const std::string sides =
+        "tab1=" + tab(1, "reals") + ",pk1=(k),tab2=" + tab(2, "reals") + ",pk2=(k)";
+    ASSERT_EQ(compare(sides + ",twopass=y,gendiff=y,genscript=2"), 0) << result;
+    std::vector<std::string> status;
+    for (const std::string& l : file_lines(report))
+        if (l.rfind("STATUS=", 0) == 0) status.push_back(l.substr(0, l.find(" KEY=")));
+    EXPECT_EQ(status,
+              (std::vector<std::string>{"STATUS=Rows are different", "STATUS=Row not in table 2"}))
+        << join_lines(file_lines(report));
+    native_apply(db.conn_strs.back(), script);
+    ASSERT_EQ(compare(sides), 0) << result;
+    EXPECT_EQ(count_line(result),
+              "Compare completed. 3 rows compared. 0 differences found. Rows read=(3,3).")
+        << join_lines(file_lines(report)) << join_lines(file_lines(script));
+    const std::string bytes =
+        "select hex(ieee754_to_blob(k)) || ' ' || hex(ieee754_to_blob(v)) from {T}reals order by k";
+    EXPECT_EQ(native_query(db.conn_strs.back(), side_text(2, bytes)),
+              native_query(db.conn_strs.front(), side_text(1, bytes)));
+}
+
 // A key column that holds a NULL: the script's statement for that row said
 // "k=NULL", which finds no row, so side 2 stayed different after it ran; the
 // second pass read the row again by "k = ?", which no NULL matches either,

@@ -985,26 +985,33 @@ TEST_F(exec_db, export_modes_hand_the_rows_to_the_writer) {
 
 // An EXPORT of SQLite REALs as INSERT statements, run by sqlite3 into a
 // copy: each value arrives as the same 8 bytes. SQLite reads some shortest
-// texts of a double as its neighbour (701.80727306, 1.5534e-07): the copy
-// held another number than the source.
+// texts of a double as its neighbour (701.80727306, 1.5534e-07), and some
+// doubles (about one in twelve between 4e-308 and 8e-292) from no decimal
+// text at all: the copy held another number than the source. In a column
+// of no declared type as in a REAL one.
 TEST_F(exec_db, an_insert_export_gives_sqlite_every_real_as_it_was) {
     if (pg || maria) GTEST_SKIP() << "SQLite's reading of REAL literals";
     const std::string conn = "Driver=SQLite3;Database=" + dir_.file("test1.db");
-    native_query(conn,
-                 "create table re (id integer, x real); create table re_copy (id integer, x real)");
+    native_query(
+        conn,
+        "create table re (id integer, x real, y); create table re_copy (id integer, x real, y)");
     const std::vector<std::string>& reals = sqlite_edge_reals();
+    // A -0.0 of a column of no declared type is read as 0.0 (SQLite's
+    // printf drops its sign), which this case leaves aside: y holds NULL.
     for (std::size_t k = 0; k < reals.size(); ++k)
-        native_query(conn,
-                     "insert into re values (" + std::to_string(k + 1) + ", " + reals[k] + ")");
+        native_query(conn, "insert into re values (" + std::to_string(k + 1) + ", " + reals[k] +
+                               ", " + (reals[k] == "-0.0" ? "NULL" : reals[k]) + ")");
     export_defaults();
     export_opts.file = dir_.file("re.sql");
     export_opts.delim = "I";
     export_opts.insert_tab = "re_copy";
     export_opts.isrtcols = true;
-    const sql_call c = user_call("select id, x from re order by id", "F");
+    const sql_call c = user_call("select id, x, y from re order by id", "F");
     ASSERT_TRUE(c.ok) << c.msg;
     native_apply(conn, export_opts.file);
-    const std::string bytes = "select id || ' ' || typeof(x) || ' ' || printf('%!.20e', x) from ";
+    const std::string bytes =
+        "select id || ' ' || typeof(x) || ' ' || hex(ieee754_to_blob(x)) || ' ' || "
+        "typeof(y) || ' ' || hex(ieee754_to_blob(y)) from ";
     EXPECT_EQ(native_query(conn, bytes + "re_copy order by id"),
               native_query(conn, bytes + "re order by id"))
         << read_file_bytes(export_opts.file);

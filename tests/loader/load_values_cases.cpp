@@ -7,8 +7,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -916,6 +919,65 @@ TEST_F(load_values_test, whole_reals_of_a_file_stay_reals_in_a_created_sqlite_ta
     EXPECT_EQ(native("select typeof(Column2), Column2, typeof(Column3), Column3 from lvt_reals "
                      "order by Column1"),
               "real|8.0|integer|3\nreal|2.5|integer|123456\n");
+}
+
+// SQLite reads some doubles from no decimal text (about one in twelve
+// between 4e-308 and 8e-292): a data file's 17 digits of one, sent as the
+// text or written into the statement, were stored as a neighbour, in a REAL
+// column and in a NUMERIC one, and an update keyed on one found no row.
+// sqlite3 reads back every double's 8 bytes; the smallest normal double
+// and denormals arrive as they did before.
+TEST_F(load_values_test, sqlite_reals_no_decimal_text_reaches_arrive_as_their_8_bytes) {
+    if (kind != 'S') GTEST_SKIP() << "SQLite's reading of decimal texts";
+    const std::vector<std::string> reals = {"4.0003366234219403e-308", "-3.3065029793676625e-307",
+                                            "2.105519423941951e-305",  "1.2283018115435821e-293",
+                                            "7.9231319111552985e-292", "2.2250738585072014e-308",
+                                            "2.225073858507201e-308",  "-4.94e-322",
+                                            "1.23456789e-315"};
+    // Each double's 8 bytes as a reader that rounds to the nearest double
+    // reads its text (sqlite3's own reading of the text is what misreads).
+    std::vector<std::string> hex;
+    for (const std::string& v : reals) {
+        double d = 0;
+        std::from_chars(v.data(), v.data() + v.size(), d);
+        std::uint64_t b = 0;
+        std::memcpy(&b, &d, sizeof b);
+        char buf[20];
+        std::snprintf(buf, sizeof buf, "%016llX", static_cast<unsigned long long>(b));
+        hex.emplace_back(buf);
+    }
+    std::string file = "k,r,n\r\n", changed = "k,r,n\r\n", exact_rows, loaded, updated;
+    for (std::size_t i = 0; i < reals.size(); ++i) {
+        const std::string& next = hex[(i + 1) % reals.size()];
+        file += reals[i] + "," + reals[i] + "," + reals[i] + "\r\n";
+        changed += reals[i] + ",1.5," + reals[(i + 1) % reals.size()] + "\r\n";
+        const std::string k = "ieee754_from_blob(x'" + hex[i] + "')";
+        exact_rows += (i ? ", (" : "(") + k + ", " + k + ", " + k + ")";
+        loaded += hex[i] + " " + hex[i] + " " + hex[i] + "\n";
+        updated += hex[i] + " 3FF8000000000000 " + next + "\n";
+    }
+    write_file_bytes(dir_.file("reals.csv"), file);
+    write_file_bytes(dir_.file("changed.csv"), changed);
+    const std::string bytes =
+        "select hex(ieee754_to_blob(k)) || ' ' || hex(ieee754_to_blob(r)) "
+        "|| ' ' || hex(ieee754_to_blob(n)) from lvt_exact order by rowid";
+    for (const std::string& mode : {std::string(), std::string(",imode=y")}) {
+        SCOPED_TRACE(mode);
+        batch_outcome r =
+            run({"drop table if exists lvt_exact",
+                 "create table lvt_exact (k real primary key, r real, n numeric)",
+                 "--vyx load,dbs=" + name + ",tab=lvt_exact,filename=" + dir_.file("reals.csv") +
+                     ",fileheader=y" + mode + files_spec()});
+        EXPECT_EQ(r.exit_status, 0) << log_text();
+        EXPECT_EQ(native(bytes), loaded) << log_text();
+        // The rows as sqlite3 writes their bytes, updated by their keys.
+        native("delete from lvt_exact; insert into lvt_exact values " + exact_rows);
+        r = run({"--vyx load,dbs=" + name + ",tab=lvt_exact,filename=" + dir_.file("changed.csv") +
+                 ",fileheader=y,mode=update,pk=(k)" + mode + (mode.empty() ? "" : ",umode=y") +
+                 files_spec()});
+        EXPECT_EQ(r.exit_status, 0) << log_text();
+        EXPECT_EQ(native(bytes), updated) << log_text();
+    }
 }
 
 // A created table holds every value of a file whose column mixes numbers

@@ -162,7 +162,13 @@ type_table with_own_types(type_table t, const own_type (&own)[n]) {
 }  // namespace
 
 const std::vector<std::string>& sqlite_edge_reals() {
-    // Each text is one SQLite reads as the double it stands for.
+    // Each text is one SQLite reads as the double it stands for. SQLite
+    // reads the doubles of the products from no decimal text (a sweep of
+    // random bit patterns found about 8% of those between 4e-308 and
+    // 8e-292 so, and none elsewhere): they are a double SQLite reads
+    // exactly times 2^-64 (4.0003366234219403e-308, -3.3065029793676625e-307,
+    // 2.105519423941951e-305, 1.2283018115435821e-293, 7.9231319111552985e-292).
+    static const std::string half_64 = "5.42101086242752217003726400434970855712890625e-20";
     static const std::vector<std::string> reals = {"-1.23456789012345676e-300",
                                                    "7.0180727306000006e+02",
                                                    "-5.6750114825705954e+215",
@@ -177,7 +183,15 @@ const std::vector<std::string>& sqlite_edge_reals() {
                                                    "1e-308",
                                                    "1e308",
                                                    "0.30000000000000004",
-                                                   "-2.2250738585072014e-308"};
+                                                   "-2.2250738585072014e-308",
+                                                   "2.225073858507201e-308",
+                                                   "-4.94e-322",
+                                                   "1.23456789e-315",
+                                                   "(7.3793185900951955e-289*" + half_64 + ")",
+                                                   "(-6.0994214239353404e-288*" + half_64 + ")",
+                                                   "(3.883997795568153e-286*" + half_64 + ")",
+                                                   "(2.265816916281828e-274*" + half_64 + ")",
+                                                   "(1.4615598662732304e-272*" + half_64 + ")"};
     return reals;
 }
 

@@ -33,7 +33,8 @@ type_table type_table_for(dbms d);
 
 // Texts of SQLite REALs that SQLite reads back as the doubles they stand
 // for, whose shorter texts it reads as their neighbours, and the edges of
-// the doubles: the smallest, the largest, a denormal, -0 and 2^53 + 1.
+// the doubles: the smallest, the largest, denormals, -0 and 2^53 + 1; and
+// products that make doubles SQLite reads from no decimal text.
 const std::vector<std::string>& sqlite_edge_reals();
 
 // A table of values that keep every byte or none: the largest, the

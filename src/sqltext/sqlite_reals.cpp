@@ -1,0 +1,205 @@
+#include "sqltext/sqlite_reals.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <limits>
+#include <system_error>
+
+namespace vyx {
+namespace {
+
+// 10 to the power e as SQLite computes it, squaring in long double.
+long double sqlite_power_of_ten(int e) {
+    long double x = 10.0L, r = 1.0L;
+    for (;;) {
+        if (e & 1) r *= x;
+        e >>= 1;
+        if (e == 0) return r;
+        x *= x;
+    }
+}
+
+}  // namespace
+
+// The double SQLite (3.40) reads from a decimal text (as
+// [-]digits[.digits][e[-]digits]): it keeps 19 significant digits and
+// scales them by a power of ten in long double, which rounds twice, and
+// below about 1e-290 divides by 1e308 once more. It is not the nearest
+// double for every text: 701.80727306 reads as its neighbour.
+double sqlite_reads_as(std::string_view z) {
+    std::size_t i = 0;
+    const bool negative = !z.empty() && z[0] == '-';
+    if (negative) ++i;
+    auto digit = [&](std::size_t k) { return k < z.size() && z[k] >= '0' && z[k] <= '9'; };
+    constexpr std::uint64_t largest = std::numeric_limits<std::int64_t>::max();
+    std::uint64_t s = 0;
+    int e = 0;
+    for (; digit(i); ++i) {
+        if (s < (largest - 9) / 10)
+            s = s * 10 + static_cast<unsigned>(z[i] - '0');
+        else
+            ++e;
+    }
+    if (i < z.size() && z[i] == '.')
+        for (++i; digit(i); ++i)
+            if (s < (largest - 9) / 10) s = s * 10 + static_cast<unsigned>(z[i] - '0'), --e;
+    if (i < z.size() && (z[i] == 'e' || z[i] == 'E')) {
+        ++i;
+        const bool minus = i < z.size() && z[i] == '-';
+        if (i < z.size() && (z[i] == '-' || z[i] == '+')) ++i;
+        int x = 0;
+        for (; digit(i); ++i) x = std::min(x * 10 + (z[i] - '0'), 10000);
+        e += minus ? -x : x;
+    }
+    if (s == 0) return negative ? -0.0 : 0.0;
+    const bool down = e < 0;
+    e = std::abs(e);
+    for (; e > 0; --e) {
+        if (!down && s >= largest / 10) break;
+        if (down && s % 10 != 0) break;
+        s = down ? s / 10 : s * 10;
+    }
+    const long double m = negative ? -static_cast<long double>(s) : static_cast<long double>(s);
+    if (e == 0) return static_cast<double>(m);
+    if (e >= 342) return down ? 0.0 * static_cast<double>(m) : static_cast<double>(m) * HUGE_VAL;
+    if (e <= 307) {
+        const long double scale = sqlite_power_of_ten(e);
+        return static_cast<double>(down ? m / scale : m * scale);
+    }
+    const long double scale = sqlite_power_of_ten(e - 308);
+    double result = static_cast<double>(down ? m / scale : m * scale);
+    return down ? result / 1.0e308 : result * 1.0e308;
+}
+
+namespace {
+
+bool same_double(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+}  // namespace
+
+bool sqlite_reads_back(std::string_view text, double number) {
+    double nearest = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), nearest);
+    return ec == std::errc{} && end == text.data() + text.size() && same_double(nearest, number) &&
+           same_double(sqlite_reads_as(text), number);
+}
+
+namespace {
+
+// A decimal of 19 significant digits in the same place as text (which has
+// them), moved by step units of its last digit, that SQLite reads back as
+// number; empty when there is none near.
+std::string sqlite_nearby_decimal(const std::string& text, double number) {
+    const std::size_t sign = number < 0 ? 1 : 0, e = text.find('e');
+    std::string digits = text.substr(sign, e - sign);
+    digits.erase(1, 1);
+    const std::uint64_t s = std::stoull(digits);
+    // The 19-digit decimals that round to number span some hundreds of
+    // units of the last digit.
+    for (std::uint64_t step = 1; step <= 400; ++step)
+        for (const std::uint64_t t : {s - step, s + step}) {
+            const std::string d = std::to_string(t);
+            if (d.size() != 19) continue;
+            std::string candidate = text.substr(0, sign) + d.substr(0, 1) + "." + d.substr(1);
+            candidate += text.substr(e);
+            if (sqlite_reads_back(candidate, number)) return candidate;
+        }
+    return "";
+}
+
+}  // namespace
+
+bool sqlite_decimal_text(char* buf, std::size_t size, double number, bool general,
+                         std::to_chars_result& res) {
+    res = general ? std::to_chars(buf, buf + size, number, std::chars_format::general)
+                  : std::to_chars(buf, buf + size, number);
+    std::string text(buf, res.ptr);
+    if (!std::isfinite(number) || sqlite_reads_back(text, number)) return true;
+    // More digits, up to the 19 SQLite keeps.
+    for (int digits = 17; digits <= 19; ++digits) {
+        res = std::to_chars(buf, buf + size, number, std::chars_format::scientific, digits - 1);
+        text.assign(buf, res.ptr);
+        if (sqlite_reads_back(text, number)) return true;
+    }
+    const std::string nearby = sqlite_nearby_decimal(text, number);
+    // SQLite reads the double from no decimal text: the nearest one of 17
+    // digits, which it reads as a neighbour.
+    if (nearby.empty()) {
+        res = std::to_chars(buf, buf + size, number, std::chars_format::scientific, 16);
+        return false;
+    }
+    res.ptr = std::copy(nearby.begin(), nearby.end(), buf);
+    return true;
+}
+
+namespace {
+
+// 2 to the power -k written exactly: 5^k, its point after the first digit,
+// and the exponent ("5.42101086242752217003726400434970855712890625e-20").
+std::string exact_power_of_half(int k) {
+    std::string digits = "1";  // 5^k, least significant digit first
+    for (int i = 0; i < k; ++i) {
+        int carry = 0;
+        for (char& c : digits) {
+            const int v = (c - '0') * 5 + carry;
+            c = static_cast<char>('0' + v % 10);
+            carry = v / 10;
+        }
+        if (carry) digits += static_cast<char>('0' + carry);
+    }
+    std::reverse(digits.begin(), digits.end());
+    const int exponent = static_cast<int>(digits.size()) - 1 - k;
+    if (digits.size() > 1) digits.insert(1, ".");
+    return digits + "e" + std::to_string(exponent);
+}
+
+// The product of a decimal SQLite reads exactly and an exact power of two
+// that makes number: the decimal stands for number * 2^k, a double well
+// above the range SQLite misreads, so that the product loses no bit (a
+// multiplication by a power of two is exact while it does not underflow,
+// and number itself is a double). "" where none of the powers tried gives
+// one.
+std::string exact_product_literal(double number) {
+    static const int powers[] = {64, 128};
+    static const std::string halves[] = {exact_power_of_half(powers[0]),
+                                         exact_power_of_half(powers[1])};
+    for (std::size_t i = 0; i < std::size(powers); ++i) {
+        const int k = powers[i];
+        const std::string& power = halves[i];
+        if (!sqlite_reads_back(power, std::ldexp(1.0, -k))) continue;
+        const double scaled = std::ldexp(number, k);
+        char buf[48];
+        std::to_chars_result res;
+        if (!std::isfinite(scaled) || !sqlite_decimal_text(buf, sizeof buf, scaled, false, res))
+            continue;
+        return "(" + std::string(buf, res.ptr) + "*" + power + ")";
+    }
+    return "";
+}
+
+}  // namespace
+
+bool sqlite_reads_no_decimal_of(std::string_view number, double& d) {
+    std::string_view digits = number;
+    if (!digits.empty() && digits[0] == '+') digits.remove_prefix(1);
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), d);
+    if (ec != std::errc{} || end != digits.data() + digits.size() || !std::isfinite(d) || d == 0)
+        return false;
+    if (same_double(sqlite_reads_as(digits), d)) return false;
+    char buf[48];
+    std::to_chars_result res;
+    return !sqlite_decimal_text(buf, sizeof buf, d, false, res);
+}
+
+std::string sqlite_exact_literal(std::string_view number) {
+    double d = 0;
+    return sqlite_reads_no_decimal_of(number, d) ? exact_product_literal(d) : std::string();
+}
+
+}  // namespace vyx
