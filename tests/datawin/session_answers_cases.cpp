@@ -4,9 +4,11 @@
 // made again with other columns is read afresh, and the related-rows panel
 // finds its rows by a column the table did not have before.
 #include <QComboBox>
+#include <functional>
 
 #include "connect/session.h"
 #include "connect/sign_on.h"
+#include "exec/do_sql.h"
 #include "platform/grid_widget.h"
 #include "support/native_client.h"
 #include "window_fixture.h"
@@ -71,6 +73,40 @@ TEST_F(session_answers, related_rows_read_a_table_remade_between_sessions_by_its
         // The next round starts in a session of its own.
         close_connection(1);
         sign_on_db();
+    }
+}
+
+// Within one session too: a table dropped and made again with other columns
+// by a statement the program runs (in the SQL window, or one of its own run
+// at once) is read afresh, by whichever path the statement took.
+TEST_F(session_answers, related_rows_read_a_table_remade_in_the_session_by_its_new_columns) {
+    struct who {
+        const char* name;
+        std::function<void(const std::string&)> runs;
+    };
+    const std::vector<who> changers{
+        {"a statement of the SQL window",
+         [](const std::string& sql) {
+             sql_call c = new_sql_call(1, sql, "N", max_rows, fetch_rows);
+             do_sql(c);
+             ASSERT_TRUE(c.ok) << c.msg;
+         }},
+        {"a statement the program runs at once", [this](const std::string& sql) { run(sql); }},
+    };
+    for (const who& w : changers) {
+        SCOPED_TRACE(w.name);
+        for (const char* t : {"orders", "customers"}) run(std::string("drop table if exists ") + t);
+        run("create table customers(id integer primary key, name varchar(20))");
+        run("create table orders(id integer primary key, amount integer)");
+        run("insert into customers values (1, 'Ann'), (2, 'Bob')");
+        run("insert into orders values (1, 5), (2, 6)");
+        write_relationship("customers", "id", "orders", "id", "ordered");
+        EXPECT_EQ(first_related_row(), "1|5");
+        w.runs("drop table orders");
+        w.runs("create table orders(num integer primary key, note varchar(10), cust_id integer)");
+        w.runs("insert into orders values (7, 'x', 1), (8, 'y', 2)");
+        write_relationship("customers", "id", "orders", "cust_id", "ordered");
+        EXPECT_EQ(first_related_row(), "7|x|1");
     }
 }
 
