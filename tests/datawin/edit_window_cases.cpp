@@ -25,7 +25,6 @@
 #include "core/state.h"
 #include "datawin/apply_changes.h"
 #include "datawin/data_editor.h"
-#include "exec/do_sql.h"
 #include "keys/key_store.h"
 #include "keys/keys_ui.h"
 #include "keys/specify_key_dialog.h"
@@ -924,12 +923,8 @@ namespace {
 TEST_F(edit_window, a_window_open_across_a_remade_table_refuses_a_change_by_a_key_now_gone) {
     const std::string conn = native_connection();
     using statements = std::vector<std::string>;
-    const auto by_sql_window = [](const statements& sqls) {
-        for (const std::string& sql : sqls) {
-            sql_call c = new_sql_call(1, sql, "N", max_rows, fetch_rows);
-            do_sql(c);
-            ASSERT_TRUE(c.ok) << c.msg;
-        }
+    const auto by_sql_window = [this](const statements& sqls) {
+        for (const std::string& sql : sqls) run_as_sql_window(sql);
     };
     const auto by_own_client_then_reconnect = [&conn](const statements& sqls) {
         std::string script;
