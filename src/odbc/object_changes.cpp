@@ -18,11 +18,14 @@ void note_statement_ran(int dbnum, object_effect effect) {
         case object_effect::commit:
             c.objects_changed_uncommitted = false;
             return;
+        case object_effect::rollback_to_savepoint:
         case object_effect::rollback:
             if (c.objects_changed_uncommitted) note_object_change(dbnum);
+            if (effect == object_effect::rollback) c.objects_changed_uncommitted = false;
             return;
         case object_effect::changes:
             note_object_change(dbnum);
+            if (c.dbms_type == "Y") c.objects_changed_uncommitted = false;
             return;
     }
 }

@@ -16,8 +16,11 @@ object_effect object_effect_on(int dbnum, std::string_view sql);
 
 // A statement of that effect ran on connection dbnum (or may have: a text of
 // several statements that failed may have run some). One that may change
-// objects counts as a change; a rollback counts as one when a change ran
-// since the last commit (it may undo it); a commit ends that.
+// objects counts as a change; a rollback, to a savepoint too, counts as one
+// when a change ran since the transaction began (it may undo it); a commit
+// or a whole rollback ends the transaction. On MySQL and MariaDB, where a
+// statement that changes objects commits the transaction itself, no
+// rollback undoes one.
 void note_statement_ran(int dbnum, object_effect effect);
 
 }  // namespace vyx

@@ -80,26 +80,40 @@ bool is_comment_or_blank(sql_token k) {
 
 object_effect object_effect_of(std::string_view sql, const sql_dialect& dialect) {
     object_effect strongest = object_effect::none;
-    // A text of one statement is judged by its first word alone.
+    // A text of one statement is judged by its first words alone.
     const bool one_statement = std::memchr(sql.data(), ';', sql.size()) == nullptr;
     sql_scanner scanner(sql, dialect);
     sql_token_span t;
     bool at_start = true;
+    // After ROLLBACK: TO (after WORK or TRANSACTION, if any) names a savepoint.
+    bool after_rollback = false;
     while (scanner.next(t)) {
         if (is_comment_or_blank(t.kind)) continue;
         const bool delimiter = t.kind == sql_token::symbol && sql[t.begin] == ';';
+        const std::string_view word =
+            t.kind == sql_token::word ? sql.substr(t.begin, t.end - t.begin) : std::string_view();
+        if (after_rollback && !(same_word(word, "WORK") || same_word(word, "TRANSACTION"))) {
+            after_rollback = false;
+            const object_effect e = same_word(word, "TO") ? object_effect::rollback_to_savepoint
+                                                          : object_effect::rollback;
+            strongest = std::max(strongest, e);
+            if (one_statement) return strongest;
+        }
         if (at_start && !delimiter) {
             // "(select ...)": the statement inside the parentheses.
             if (t.kind == sql_token::symbol && sql[t.begin] == '(') continue;
-            const object_effect e = t.kind == sql_token::word
-                                        ? effect_of_word(sql.substr(t.begin, t.end - t.begin))
-                                        : object_effect::changes;
+            const object_effect e = word.empty() ? object_effect::changes : effect_of_word(word);
+            at_start = false;
+            if (e == object_effect::rollback) {
+                after_rollback = true;
+                continue;
+            }
             strongest = std::max(strongest, e);
             if (strongest == object_effect::changes || one_statement) return strongest;
-            at_start = false;
         }
         if (delimiter) at_start = true;
     }
+    if (after_rollback) strongest = std::max(strongest, object_effect::rollback);
     return strongest;
 }
 

@@ -18,14 +18,15 @@
 namespace vyx {
 
 enum class object_effect {
-    none,      // reads or changes rows only, or a session setting
-    commit,    // ends the transaction, keeping what it did
-    rollback,  // undoes the transaction, or up to a savepoint
-    changes,   // may create, drop, alter or rename an object
+    none,                   // reads or changes rows only, or a session setting
+    commit,                 // ends the transaction, keeping what it did
+    rollback_to_savepoint,  // undoes the transaction back to a savepoint
+    rollback,               // undoes and ends the transaction
+    changes,                // may create, drop, alter or rename an object
 };
 
 // The strongest effect among the statements of sql (cut at ";" outside
-// literals, quoted names and comments): changes, then rollback, then commit.
+// literals, quoted names and comments), in the order above from the last.
 object_effect object_effect_of(std::string_view sql, const sql_dialect& dialect);
 
 }  // namespace vyx

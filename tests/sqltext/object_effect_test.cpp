@@ -43,8 +43,13 @@ TEST_F(object_effects, judged_by_the_first_word_of_every_statement) {
         {"select $x$; drop table t$x$", pg, object_effect::none},
         {"commit", sqlite, object_effect::commit},
         {"END", pg, object_effect::commit},
-        {"rollback to savepoint s1", sqlite, object_effect::rollback},
+        {"rollback to savepoint s1", sqlite, object_effect::rollback_to_savepoint},
+        {"ROLLBACK WORK TO SAVEPOINT s1", mysql, object_effect::rollback_to_savepoint},
+        {"rollback work", mysql, object_effect::rollback},
+        {"rollback", sqlite, object_effect::rollback},
+        {"rollback to s1; rollback", pg, object_effect::rollback},
         {"delete from t; rollback", sqlite, object_effect::rollback},
+        {"rollback; drop table t", sqlite, object_effect::changes},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.text);
