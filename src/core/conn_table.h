@@ -99,6 +99,10 @@ struct conn_info {
     // Which sign-on the slot's session came from (conn_session.h); 0 when
     // the slot is signed off.
     std::uint64_t session = 0;
+    // How many statements that may create, drop or alter objects ran on the
+    // slot (conn_session.h), and whether one ran since the last commit.
+    std::int32_t object_changes = 0;
+    bool objects_changed_uncommitted = false;
     // The strict_session guards alive on the session.
     std::int32_t strict_guards = 0;
 };

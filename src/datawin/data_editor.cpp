@@ -16,6 +16,7 @@
 #include "core/plural_text.h"
 #include "core/splitters.h"
 #include "core/text_basics.h"
+#include "core/text_helpers.h"
 #include "datawin/apply_changes.h"
 #include "datawin/data_display_window.h"
 #include "datawin/generated_key.h"
@@ -157,13 +158,51 @@ bool data_editor::specify_key() {
 
 bool data_editor::holds_key_of(int dbnum, const std::string& table) const {
     // Names are compared exactly: quoted names may differ only in case.
-    return !table_key_.cols.empty() && table_key_dbnum_ == dbnum && table_key_table_ == table;
+    return !table_key_.cols.empty() && table_key_dbnum_ == dbnum && table_key_table_ == table &&
+           table_key_read_in_ == session_of(dbnum);
 }
 
 void data_editor::hold_key(int dbnum, const std::string& table, const primary_key& key) {
     table_key_dbnum_ = dbnum;
     table_key_table_ = table;
     table_key_ = key;
+    table_key_read_in_ = session_of(dbnum);
+}
+
+namespace {
+
+std::string key_text(const std::vector<std::string>& cols) {
+    std::string text;
+    for (const std::string& c : cols) text = append_sep(text, c, ", ");
+    return text;
+}
+
+}  // namespace
+
+bool data_editor::key_still_holds() {
+    const int dbnum = table_key_dbnum_;
+    if (table_key_read_in_ == session_of(dbnum)) return true;
+    if (table_key_.from_database) {
+        const conn_info& c = conns[static_cast<std::size_t>(dbnum)];
+        const bool rowid = table_key_.cols.size() == 1 && !c.rowid_name.empty() &&
+                           iequals(table_key_.cols.front(), c.rowid_name);
+        const std::vector<std::string> now =
+            rowid ? table_key_.cols : find_table_key(dbnum, w_.query.edit_object).cols;
+        const bool same =
+            now.size() == table_key_.cols.size() &&
+            std::equal(now.begin(), now.end(), table_key_.cols.begin(),
+                       [](const std::string& a, const std::string& b) { return iequals(a, b); });
+        if (!same) {
+            msgbox("The table " + table_key_table_ +
+                       " has changed since its rows were read: its key is now " +
+                       (now.empty() ? std::string("none") : key_text(now)) + " (it was " +
+                       key_text(table_key_.cols) + "). Refresh the data before changing rows.",
+                   msg_icon::warning);
+            return false;
+        }
+    }
+    table_key_read_in_ = session_of(dbnum);
+    return true;
 }
 
 bool data_editor::find_key() {
@@ -290,7 +329,10 @@ void data_editor::edit_refresh() {
     old_.clear();
     w_.new_rows_pending = false;
     std::string missing;
-    if (!find_key_columns(key_, grid(), missing)) {
+    const bool found = holds_key_of(table_key_dbnum_, table_key_table_)
+                           ? find_key_columns(key_, grid(), missing)
+                           : find_key();
+    if (!found) {
         set_edit_mode(false);
         return;
     }
@@ -385,6 +427,7 @@ bool data_editor::commit_row() {
         row_uid_ = 0;
         return true;
     }
+    if (!key_still_holds()) return false;
     committing_ = true;
     bool ok = true;
     if (row_insert_) {
@@ -619,6 +662,7 @@ void data_editor::delete_rows() {
             msg_buttons::yes_no, msg_answer::no) != msg_answer::yes)
         return;
     if (row_changing() && !commit_row()) return;
+    if (!key_still_holds()) return;
     std::vector<std::uint64_t> ids;
     for (std::int32_t r = top; r <= bottom; ++r)
         if (!g.is_group_row(r)) ids.push_back(g.row_uid(r));
@@ -662,6 +706,7 @@ void data_editor::paste_cells() {
         return;
     }
     if (row_changing() && !commit_row()) return;
+    if (!key_still_holds()) return;
     const std::vector<std::int32_t> shown = g.display_columns();
     auto at = std::find(shown.begin(), shown.end(), g.current_col());
     if (at == shown.end()) return;
@@ -806,6 +851,7 @@ void data_editor::paste_new_rows() {
 bool data_editor::apply_new_rows() {
     grid_model& g = grid();
     if (row_changing() && !commit_row()) return false;
+    if (!key_still_holds()) return false;
     statement_spare spare;
     std::vector<std::uint64_t> ids;
     for (std::int32_t row = 1; row <= g.row_count(); ++row)

@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/conn_session.h"
 #include "datawin/apply_changes.h"
 #include "datawin/edit_columns.h"
 #include "datawin/grid_changes.h"
@@ -133,13 +134,20 @@ class data_editor : public QObject {
 
     data_display_window& w_;
     edit_key key_;
-    // The key of the table the window edits, as found or chosen, and the
-    // connection and table (as the statement names it) it belongs to.
+    // The key of the table the window edits, as found or chosen, the
+    // connection and table (as the statement names it) it belongs to, and
+    // the connection's session it was found in.
     primary_key table_key_;
     int table_key_dbnum_ = 0;
     std::string table_key_table_;
+    conn_session table_key_read_in_;
     bool holds_key_of(int dbnum, const std::string& table) const;
     void hold_key(int dbnum, const std::string& table, const primary_key& key);
+    // Before a change is built: a key the database gave, found before the
+    // connection's session became another (a reconnect, a statement that
+    // changed objects), is looked up again; one that is now another refuses
+    // the change with a message (true: the change may go on).
+    bool key_still_holds();
     bool styles_made_ = false;
     bool saved_rownum_hidden_ = false;
     bool committing_ = false;

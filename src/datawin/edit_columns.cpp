@@ -72,10 +72,12 @@ std::int32_t edit_columns::get_col_number_in_table(const std::string& cname, std
         const std::string& conn = conns[static_cast<std::size_t>(dbnum_)].conn_name;
         // The columns kept are those of the table last asked about: another
         // table's are read in their place (names compared exactly).
-        const bool held = colinfo_loaded_ && table_cols_.conn == conn && table_cols_.tname == tname;
+        const bool held = colinfo_loaded_ && table_cols_.conn == conn &&
+                          table_cols_.tname == tname && read_in_ == session_of(dbnum_);
         if (!held) {
             if (tname.empty()) return 0;
             colinfo_loaded_ = true;
+            read_in_ = session_of(dbnum_);
             std::string catalog;
             table_cols_ =
                 get_colinfo(dbnum_, tname, "", "", catalog, "", "", {}, false, false, false, "");
@@ -117,6 +119,7 @@ std::string edit_columns::getcoldesc(std::int32_t gridcolnum) {
 
 void edit_columns::get_auto_cols() {
     auto_cols_known_ = true;
+    auto_cols_read_in_ = session_of(dbnum_);
     auto_cols_.clear();
     if (!conn_in_use(dbnum_)) return;
     const std::string& rowid = conns[static_cast<std::size_t>(dbnum_)].rowid_name;
@@ -137,7 +140,7 @@ void edit_columns::get_auto_cols() {
 }
 
 bool edit_columns::getautoval(std::int32_t gridcolnum) {
-    if (!auto_cols_known_) get_auto_cols();
+    if (!auto_cols_known_ || !(auto_cols_read_in_ == session_of(dbnum_))) get_auto_cols();
     if (gridcolnum < 1 || gridcolnum > grid_.col_count()) return false;
     return auto_cols_.find(";" + grid_.column(gridcolnum).key + ";") != std::string::npos;
 }

@@ -10,7 +10,9 @@
 // Grid columns are numbered from 1; a grid column whose key names no result
 // column gives the empty value (0, "", false) and nothing is reported.
 // The catalog is asked once per table asked about in turn; the
-// auto-increment columns are found once per table.
+// auto-increment columns are found once per table. Both are asked again
+// once the connection's session is another (a reconnect, or a statement
+// that changed objects on it: core/conn_session.h).
 //
 // UI thread only (reads the connection table).
 #include <cstdint>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "catalog/catalog_state.h"
+#include "core/conn_session.h"
 #include "odbc/result_buffers.h"
 #include "platform/grid_model.h"
 
@@ -81,7 +84,9 @@ class edit_columns {
     std::string table_;
     bool colinfo_loaded_ = false;
     table_columns table_cols_;  // the columns of the table last asked about
+    conn_session read_in_;      // the session they were read in
     bool auto_cols_known_ = false;
+    conn_session auto_cols_read_in_;
     std::string auto_cols_;  // ";key;" per auto-increment grid column
 };
 

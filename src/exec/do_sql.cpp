@@ -608,8 +608,6 @@ bool new_statement(sql_run& r, bool& keep_for_caller) {
             fail(r, refusal);
             return true;
         }
-        // Lists of the connection's objects read before may now be stale.
-        if (kinds.changes_objects) note_object_change(c.dbnum);
     }
     if (commit_or_rollback(r)) return false;
     run_statement(r, keep_for_caller);

@@ -1,7 +1,6 @@
 #include "exec/stmt_kind.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <string_view>
 
@@ -185,18 +184,6 @@ std::string strictest_kind(int dbnum, const std::string& sql) {
 
 bool changes_objects(int dbnum, const std::string& sql) {
     return statement_kinds_outcome(dbnum, sql).changes_objects;
-}
-
-namespace {
-std::array<std::int32_t, max_connections + 1> object_change_counts{};
-}  // namespace
-
-std::int32_t object_changes(int dbnum) {
-    return valid_dbnum(dbnum) ? object_change_counts[static_cast<std::size_t>(dbnum)] : 0;
-}
-
-void note_object_change(int dbnum) {
-    if (valid_dbnum(dbnum)) ++object_change_counts[static_cast<std::size_t>(dbnum)];
 }
 
 transaction_end transaction_end_of(int dbnum, const std::string& sql) {

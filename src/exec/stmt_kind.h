@@ -6,7 +6,6 @@
 // ("SEL", "INS", "UPD", ...), "PROC" for a call, "UNK" for anything else.
 //
 // UI thread only (reads the connection table and the statement-kind table).
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -53,10 +52,6 @@ kinds_outcome statement_kinds_outcome(int dbnum, const std::string& sql,
 std::string strictest_kind(int dbnum, const std::string& sql);
 // Some statement of the text creates, drops or alters an object.
 bool changes_objects(int dbnum, const std::string& sql);
-// How many statements that create, drop or alter objects ran on the
-// connection: lists of its objects read at an older count are stale.
-std::int32_t object_changes(int dbnum);
-void note_object_change(int dbnum);
 
 // A statement that ends the whole transaction: COMMIT or ROLLBACK, with WORK,
 // TRANSACTION or TRAN at most, and nothing after. ROLLBACK TO a savepoint,

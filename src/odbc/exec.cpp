@@ -15,6 +15,7 @@
 #include "core/state.h"
 #include "core/text_helpers.h"
 #include "odbc/diag.h"
+#include "odbc/object_changes.h"
 #include "odbc/odbc_hooks.h"
 #include "odbc/odbc_state.h"
 #include "odbc/odbc_text.h"
@@ -49,6 +50,7 @@ call_result execute_with_data(int dbnum, statement& st, const wait_ui* ui, bool&
     set_file_lengths(dbnum, st);
     const abort_mode on_abort = abort_mode_of(st);
     call_result r = run_blocking(st, ui, "running query", on_abort, [h] { return SQLExecute(h); });
+    note_statement_ran(dbnum, st.effect);
     while (r.rc == SQL_NEED_DATA && !stmt_cancelled) {
         SQLPOINTER token = nullptr;
         r = run_blocking(st, ui, "running query", on_abort,
@@ -228,6 +230,7 @@ std::vector<row_exec> execute_rows(int dbnum, statement& st, std::size_t rows,
         }
         return SQL_SUCCESS;
     });
+    note_statement_ran(dbnum, st.effect);
     std::vector<row_exec> out(rows);
     for (std::size_t k = 0; k < rows; ++k) {
         const seen& s = seen_rows[k];
@@ -279,6 +282,7 @@ std::string execute_direct(int dbnum, const std::string& sql, bool audit, bool b
             SQLHSTMT h = st->handle();
             call_result r = run_blocking(*st, nullptr, "running query", abort_mode::ignore,
                                          [&] { return send_sql(*st, sql, true); });
+            note_statement_ran(dbnum, object_effect_on(dbnum, sql));
             if (SQL_SUCCEEDED(r.rc) || r.rc == SQL_NO_DATA) {
                 // Warnings go to the answer: the statement succeeded.
                 if (r.rc == SQL_SUCCESS_WITH_INFO && diag_warnings_on)

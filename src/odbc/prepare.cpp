@@ -20,6 +20,7 @@
 #include "core/type_text.h"
 #include "odbc/diag.h"
 #include "odbc/mariadb_text.h"
+#include "odbc/object_changes.h"
 #include "odbc/odbc_hooks.h"
 #include "odbc/odbc_state.h"
 #include "odbc/odbc_text.h"
@@ -190,6 +191,7 @@ std::string prepare_allocated(int dbnum, int group, statement& st, std::string& 
     st.first_result_only = st.mariadb_driver && !mariadb_more_results_safe(sql);
 
     SQLHSTMT h = st.handle();
+    st.effect = object_effect_on(dbnum, sql);
     call_result r;
     if (made) {
         r = made->answer;
@@ -217,6 +219,7 @@ std::string prepare_allocated(int dbnum, int group, statement& st, std::string& 
                                         : send_sql(send.st, send.sql, send.direct);
             });
     }
+    if (direct) note_statement_ran(dbnum, st.effect);
     if (stmt_cancelled) {
         // As in execute_prepared: a direct execution that answered success
         // ran to its end before the cancel reached it.

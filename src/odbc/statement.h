@@ -21,6 +21,7 @@
 #include "odbc/exact_values.h"
 #include "odbc/odbc_state.h"
 #include "odbc/result_buffers.h"
+#include "sqltext/object_effect.h"
 
 namespace vyx {
 
@@ -287,6 +288,9 @@ class statement {
     // of the query and may be cancelled (StepAPI=1 steps there), and SQL
     // text goes to it through the narrow calls (see send_sql).
     bool sqlite_driver = false;
+    // What the text prepared or run on the statement may do to the
+    // connection's objects, counted once it ran (object_changes.h).
+    object_effect effect = object_effect::none;
     // SQLite: the result columns (1-based) whose REAL values the query reads
     // as SQLite's exact text of them, printf('%!.20e') (a query rewritten by
     // read_sqlite_reals_whole); the fetch gives such a value the shortest

@@ -11,6 +11,7 @@
 #include "core/plural_text.h"
 #include "core/state.h"
 #include "odbc/diag.h"
+#include "odbc/object_changes.h"
 #include "odbc/odbc_text.h"
 #include "odbc/prepare.h"
 #include "odbc/statement.h"
@@ -61,6 +62,8 @@ std::string end_transaction(int dbnum, const std::string& action, SQLSMALLINT co
         return err;
     }
     c.txn_failed_by_cancel = false;
+    note_statement_ran(dbnum, completion == SQL_COMMIT && !failed ? object_effect::commit
+                                                                  : object_effect::rollback);
     if (failed) {
         c.txn_stmts = c.txn_rows = 0;
         record_error(into, transaction_rolled_back);

@@ -6,6 +6,7 @@
 
 #include "catalog/catalog_hooks.h"
 #include "catalog/catalog_state.h"
+#include "catalog/colinfo.h"
 #include "catalog/keys_odbc.h"
 #include "catalog/primary_key.h"
 #include "catalog/related_tables.h"
@@ -16,7 +17,9 @@
 #include "core/conn_table.h"
 #include "core/options.h"
 #include "core/state.h"
+#include "odbc/prepare.h"
 #include "sqltext/udr_lines.h"
+#include "support/native_client.h"
 
 namespace vyx {
 namespace {
@@ -248,6 +251,47 @@ TEST_F(catalog_keys, related_tables_come_from_keys_both_ways_and_the_relationshi
     // Redo keeps the key entries and reads the relationships again.
     get_all_joins(1, "emp", true, count, entries, nullptr);
     EXPECT_EQ(count, 4);
+}
+
+}  // namespace
+}  // namespace vyx
+
+namespace vyx {
+namespace {
+
+// The column count a lookup of table hands out (cached when kept).
+int column_count(const std::string& table) {
+    std::string catalog;
+    return get_colinfo(1, table, "", "", catalog, "", "", {}, false, false, false, "").count();
+}
+
+// A session that only reads and changes rows keeps what it read of a table
+// (another client's new column is not seen: nothing was read again); a
+// statement of its own that changes any object reads it again, as does the
+// rollback of a transaction in which one ran.
+TEST_F(catalog_keys, answers_are_kept_while_rows_change_and_read_again_after_an_object_changes) {
+    const int before = column_count("emp");
+    ASSERT_GT(before, 0);
+    // The schema the fixture made, committed for the other client to see.
+    ASSERT_EQ(execute_direct(1, "commit", false, false, false), "");
+    test::native_query(test::sqlite_conn_str(dir_.file("lite.db")),
+                       "alter table emp add column extra integer");
+    for (const char* sql :
+         {"select count(*) from emp", "insert into dept(dept_id, dname) values (99, 'x')",
+          "update dept set dname = 'y' where dept_id = 99", "savepoint s", "release savepoint s",
+          "pragma foreign_keys"}) {
+        EXPECT_EQ(execute_direct(1, sql, false, false, false), "") << sql;
+        EXPECT_EQ(column_count("emp"), before) << sql;
+    }
+    EXPECT_EQ(execute_direct(1, "create table unrelated(a integer)", false, false, false), "");
+    EXPECT_EQ(column_count("emp"), before + 1);
+
+    EXPECT_EQ(execute_direct(1, "begin", false, false, false), "");
+    EXPECT_EQ(execute_direct(1, "create table passing(a integer, b integer)", false, false, false),
+              "");
+    EXPECT_EQ(column_count("passing"), 2);
+    EXPECT_EQ(execute_direct(1, "rollback", false, false, false), "");
+    EXPECT_EQ(column_count("passing"), 0);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "core/state.h"
 #include "core/text_basics.h"
 #include "odbc/odbc_state.h"
+#include "support/native_client.h"
 
 namespace vyx {
 namespace {
@@ -138,11 +139,10 @@ TEST_F(catalog_lists, repeated_questions_are_answered_with_copies_of_what_was_re
     EXPECT_EQ(names(columns_of("emp", false, true)), sorted);
     EXPECT_EQ(names(columns_of("emp")), emp_names);
 
-    // A hit does not touch the database; a forced read does, and one that
-    // finds nothing is not answered again.
+    // A table the connection's own statement dropped is read again, and a
+    // read that finds nothing is not answered again.
     exec(1, "drop table my_tab");
-    EXPECT_EQ(columns_of("my_tab").count(), 1);
-    EXPECT_TRUE(columns_of("my_tab", true).empty());
+    EXPECT_TRUE(columns_of("my_tab").empty());
     EXPECT_TRUE(columns_of("my_tab").empty());
 
     // The same name on another connection has columns of its own.
@@ -157,8 +157,11 @@ TEST_F(catalog_lists, repeated_questions_are_answered_with_copies_of_what_was_re
     EXPECT_EQ(names(other), std::vector<std::string>{"only_col"});
     EXPECT_EQ(other.conn, "other");
 
-    // The Options window's reset makes the next lookup read again.
-    exec(1, "alter table dept add column added integer");
+    // A hit does not touch the database (another client's new column is
+    // not seen); the Options window's reset makes the next lookup read again.
+    exec(1, "commit");
+    test::native_query(test::sqlite_conn_str(dir_.file("lite.db")),
+                       "alter table dept add column added integer");
     EXPECT_EQ(columns_of("dept").count(), mine.count());
     reset_colinfo();
     EXPECT_EQ(columns_of("dept").count(), mine.count() + 1);

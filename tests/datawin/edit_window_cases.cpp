@@ -9,12 +9,14 @@
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
+#include <functional>
 
 #include "admin/admin_object_rules.h"
 #include "catalog/catalog_hooks.h"
 #include "catalog/catalog_state.h"
 #include "catalog/keys_odbc.h"
 #include "catalog/sysq_run.h"
+#include "connect/session.h"
 #include "core/clipboard.h"
 #include "core/conn_table.h"
 #include "core/host.h"
@@ -998,6 +1000,80 @@ TEST_F(long_paste, a_deleted_range_goes_whole_and_new_rows_after_it_are_all_writ
     EXPECT_EQ(native_query(conn(), "select count(*), min(id), max(id) from many where id > 1000"),
               "349|1001|1349\n");
     EXPECT_TRUE(w->new_rows_pending) << "the failed row and those after it wait";
+}
+
+}  // namespace
+}  // namespace vyx::test
+
+namespace vyx::test {
+namespace {
+
+// A Data Display window left in Edit Mode while its table is dropped and
+// made again: once its connection has seen a statement that changed
+// objects, or has reconnected, a change the window builds from the key it
+// found before is refused when the table's key is now another (the old key
+// column kept, its values no longer unique), and goes ahead by the key when
+// the key is the same. The database's own client reads back that only the
+// chosen row changed, or nothing.
+TEST_F(edit_window, a_window_open_across_a_remade_table_refuses_a_change_by_a_key_now_gone) {
+    const std::string conn = native_connection();
+    using statements = std::vector<std::string>;
+    const auto by_sql_window = [this](const statements& sqls) {
+        for (const std::string& sql : sqls) run_as_sql_window(sql);
+    };
+    const auto by_own_client_then_reconnect = [&conn](const statements& sqls) {
+        std::string script;
+        for (const std::string& sql : sqls) script += sql + "; ";
+        native_query(conn, script);
+        do_reconnect(1, {});
+    };
+    struct row {
+        const char* who;
+        std::function<void(const statements&)> remakes;
+        const char* table;  // the new table
+        bool refused;
+        const char* after;  // code|id|name of the rows, by code
+    };
+    const std::string other_key =
+        "create table emp(code varchar(10) primary key, id integer, name varchar(20))";
+    const std::string same_key =
+        "create table emp(code varchar(10), id integer primary key, name varchar(20))";
+    const row rows[] = {
+        {"the SQL window, another key", by_sql_window, other_key.c_str(), true, "a|1|n1\nb|1|n2\n"},
+        {"the SQL window, the same key", by_sql_window, same_key.c_str(), false, "a|1|x\nb|2|n2\n"},
+        {"its own client, another key", by_own_client_then_reconnect, other_key.c_str(), true,
+         "a|1|n1\nb|1|n2\n"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.who);
+        run("drop table if exists emp");
+        run("create table emp(id integer primary key, code varchar(10), name varchar(20))");
+        run("insert into emp values (1, 'a', 'n1')");
+        run("insert into emp values (2, 'b', 'n2')");
+        data_display_window* w = open_edit("select id, code, name from emp order by id");
+        ASSERT_TRUE(w && w->upd_mode()) << testing::PrintToString(host_.messages());
+
+        const bool same = !r.refused;
+        r.remakes({"drop table emp", r.table, "insert into emp values ('a', 1, 'n1')",
+                   same ? "insert into emp values ('b', 2, 'n2')"
+                        : "insert into emp values ('b', 1, 'n2')"});
+        host_.answers.push_back(msg_answer::ok);
+        move_to(w, 1);
+        type(w, 1, 3, "x");
+        move_to(w, 2);
+        if (r.refused) {
+            EXPECT_EQ(last_message(),
+                      "The table emp has changed since its rows were read: its key is now code "
+                      "(it was id). Refresh the data before changing rows.");
+            EXPECT_EQ(w->grid().current_row(), 1);
+            w->run_command("meneby");  // F12
+        } else {
+            EXPECT_EQ(w->status_bar().text(), "Row updated OK");
+        }
+        EXPECT_EQ(native_query(conn, "select code, id, name from emp order by code"), r.after);
+        w->close();
+        QApplication::processEvents();
+    }
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 // What the program keeps of a table's catalog answers (its columns, its
-// key) belongs to the session that read them: after a sign-off and a new
-// sign-on, or a reconnect, a table the database's own client dropped and
-// made again with other columns is read afresh, and the related-rows panel
-// finds its rows by a column the table did not have before.
+// key) belongs to the session that read them, and to no statement that
+// changed objects since: after a sign-off and a new sign-on or a reconnect
+// (the database's own client dropped the table and made it again with other
+// columns meanwhile), and after the program's own statements did so, the
+// table is read afresh, and the related-rows panel finds its rows by a
+// column the table did not have before.
 #include <QComboBox>
+#include <functional>
 
 #include "connect/session.h"
 #include "connect/sign_on.h"
@@ -52,9 +55,37 @@ class session_answers : public data_window_db {
     }
 };
 
-TEST_F(session_answers, related_rows_read_a_table_remade_between_sessions_by_its_new_columns) {
-    for (const char* how : {"sign off, sign on", "reconnect"}) {
-        SCOPED_TRACE(how);
+// Who made orders again, and how the program came to know: the database's
+// own client, between two sessions or before a reconnect, or a statement the
+// program ran itself in the session (in the SQL window, or one of its own
+// run at once).
+TEST_F(session_answers, related_rows_read_a_table_remade_by_its_new_columns) {
+    using statements = std::vector<std::string>;
+    const auto by_own_client = [this](const std::string& how) {
+        return [this, how](const statements& sqls) {
+            std::string script;
+            for (const std::string& sql : sqls) script += sql + "; ";
+            renew(how, script);
+        };
+    };
+    struct who {
+        const char* name;
+        std::function<void(const statements&)> remakes;
+    };
+    const who changers[] = {
+        {"its own client between sessions", by_own_client("sign off, sign on")},
+        {"its own client before a reconnect", by_own_client("reconnect")},
+        {"a statement of the SQL window",
+         [this](const statements& sqls) {
+             for (const std::string& sql : sqls) run_as_sql_window(sql);
+         }},
+        {"a statement the program runs at once",
+         [this](const statements& sqls) {
+             for (const std::string& sql : sqls) run(sql);
+         }},
+    };
+    for (const who& w : changers) {
+        SCOPED_TRACE(w.name);
         for (const char* t : {"orders", "customers"}) run(std::string("drop table if exists ") + t);
         run("create table customers(id integer primary key, name varchar(20))");
         run("create table orders(id integer primary key, amount integer)");
@@ -62,10 +93,10 @@ TEST_F(session_answers, related_rows_read_a_table_remade_between_sessions_by_its
         run("insert into orders values (1, 5), (2, 6)");
         write_relationship("customers", "id", "orders", "id", "ordered");
         EXPECT_EQ(first_related_row(), "1|5");
-        renew(how,
-              "drop table orders; "
-              "create table orders(num integer primary key, note varchar(10), cust_id integer); "
-              "insert into orders values (7, 'x', 1), (8, 'y', 2);");
+        w.remakes(
+            {"drop table orders",
+             "create table orders(num integer primary key, note varchar(10), cust_id integer)",
+             "insert into orders values (7, 'x', 1), (8, 'y', 2)"});
         write_relationship("customers", "id", "orders", "cust_id", "ordered");
         EXPECT_EQ(first_related_row(), "7|x|1");
         // The next round starts in a session of its own.

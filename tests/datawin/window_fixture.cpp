@@ -60,6 +60,12 @@ data_display_window* data_window_test::query(const std::string& sql, int dbnum) 
     return dynamic_cast<data_display_window*>(last.window);
 }
 
+void data_window_test::run_as_sql_window(const std::string& sql, int dbnum) {
+    sql_call c = new_sql_call(dbnum, sql, "N", max_rows, fetch_rows);
+    do_sql(c);
+    ASSERT_TRUE(c.ok) << sql << ": " << c.msg;
+}
+
 int data_window_test::open_statements() const {
     return statement::open_handles() - base_handles_;
 }

@@ -24,6 +24,9 @@ class data_window_test : public exec_test {
     // A statement run as a user's query (mode "S", a window from the main
     // window); the window that received the rows, or null.
     data_display_window* query(const std::string& sql, int dbnum = 1);
+    // A statement without rows run as the SQL window runs one (mode "N"),
+    // which must succeed.
+    void run_as_sql_window(const std::string& sql, int dbnum = 1);
     // The statements still allocated beyond those open before the test.
     int open_statements() const;
     // The binary's DBMS, and a name quoted as it quotes identifiers.
