@@ -13,6 +13,7 @@
 
 #include "core/conn_table.h"
 #include "core/encodings.h"
+#include "core/exact_numbers.h"
 #include "core/startup.h"
 #include "core/text_basics.h"
 #include "core/text_helpers.h"
@@ -383,67 +384,6 @@ bool sqlite_exact_real(std::string_view value, double& number) {
 }
 
 namespace {
-
-// 10 to the power e as SQLite computes it, squaring in long double.
-long double sqlite_power_of_ten(int e) {
-    long double x = 10.0L, r = 1.0L;
-    for (;;) {
-        if (e & 1) r *= x;
-        e >>= 1;
-        if (e == 0) return r;
-        x *= x;
-    }
-}
-
-// The double SQLite (3.40) reads from a decimal text (as
-// [-]digits[.digits][e[-]digits]): it keeps 19 significant digits and
-// scales them by a power of ten in long double, which rounds twice, and
-// below about 1e-290 divides by 1e308 once more. It is not the nearest
-// double for every text: 701.80727306 reads as its neighbour.
-double sqlite_reads_as(std::string_view z) {
-    std::size_t i = 0;
-    const bool negative = !z.empty() && z[0] == '-';
-    if (negative) ++i;
-    auto digit = [&](std::size_t k) { return k < z.size() && z[k] >= '0' && z[k] <= '9'; };
-    constexpr std::uint64_t largest = std::numeric_limits<std::int64_t>::max();
-    std::uint64_t s = 0;
-    int e = 0;
-    for (; digit(i); ++i) {
-        if (s < (largest - 9) / 10)
-            s = s * 10 + static_cast<unsigned>(z[i] - '0');
-        else
-            ++e;
-    }
-    if (i < z.size() && z[i] == '.')
-        for (++i; digit(i); ++i)
-            if (s < (largest - 9) / 10) s = s * 10 + static_cast<unsigned>(z[i] - '0'), --e;
-    if (i < z.size() && (z[i] == 'e' || z[i] == 'E')) {
-        ++i;
-        const bool minus = i < z.size() && z[i] == '-';
-        if (i < z.size() && (z[i] == '-' || z[i] == '+')) ++i;
-        int x = 0;
-        for (; digit(i); ++i) x = std::min(x * 10 + (z[i] - '0'), 10000);
-        e += minus ? -x : x;
-    }
-    if (s == 0) return negative ? -0.0 : 0.0;
-    const bool down = e < 0;
-    e = std::abs(e);
-    for (; e > 0; --e) {
-        if (!down && s >= largest / 10) break;
-        if (down && s % 10 != 0) break;
-        s = down ? s / 10 : s * 10;
-    }
-    const long double m = negative ? -static_cast<long double>(s) : static_cast<long double>(s);
-    if (e == 0) return static_cast<double>(m);
-    if (e >= 342) return down ? 0.0 * static_cast<double>(m) : static_cast<double>(m) * HUGE_VAL;
-    if (e <= 307) {
-        const long double scale = sqlite_power_of_ten(e);
-        return static_cast<double>(down ? m / scale : m * scale);
-    }
-    const long double scale = sqlite_power_of_ten(e - 308);
-    double result = static_cast<double>(down ? m / scale : m * scale);
-    return down ? result / 1.0e308 : result * 1.0e308;
-}
 
 bool same_double(double a, double b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
