@@ -241,6 +241,17 @@ bool rounds_to(const exact_number& value, long long place, const exact_number& n
     return first >= '5' && compare_exact(made(true), n) == 0;
 }
 
+// Whether value, to the place of n's last digit other than 0, is n: a
+// number of fewer digits than the shortest text of that double, or of more
+// that are its digits.
+bool double_keeps(double value, const exact_number& n) {
+    exact_number exact;
+    if (!exact_of_double(value, exact)) return false;
+    if (compare_exact(exact, n) == 0) return true;
+    return exact_of_whole_double(value, exact) &&
+           rounds_to(exact, n.point - static_cast<long long>(n.digits.size()), n);
+}
+
 // Whether text is a whole number of at most 18 digits and a sign, and
 // nothing else ("-42", "007"), as most values a number column is given are;
 // whole: its digits from the first that is not 0.
@@ -256,6 +267,11 @@ bool short_whole_number(std::string_view text, long long& whole) {
 }
 
 }  // namespace
+
+bool double_keeps_text(double value, std::string_view text) {
+    exact_number n;
+    return parse_exact(text, n) && double_keeps(value, n);
+}
 
 std::string exact_change(std::string_view text, const exact_room& room) {
     if (room.what == exact_room::kind::any) return {};
@@ -281,19 +297,10 @@ std::string exact_change(std::string_view text, const exact_room& room) {
         return {};
     }
     const sqlite_stored_value stored = sqlite_stored(text, n);
-    if (stored.same) return {};
-    // The value stored, to the place of the text's last digit other than 0,
-    // is the text's number: a text of fewer digits than the shortest text of
-    // that double, or of more that are its digits.
-    exact_number value;
-    const bool finite = exact_of_double(stored.real, value);
-    if (finite && compare_exact(value, n) == 0) return {};
-    if (finite && exact_of_whole_double(stored.real, value) &&
-        rounds_to(value, n.point - static_cast<long long>(n.digits.size()), n))
-        return {};
+    if (stored.same || double_keeps(stored.real, n)) return {};
     const std::string as =
         "is " + shown() + ", which SQLite would store in a column of type " + room.type + " as ";
-    if (!finite) return as + "an infinity";
+    if (!std::isfinite(stored.real)) return as + "an infinity";
     char made[400];
     const auto end = stored.integer ? std::to_chars(made, made + sizeof made, stored.real,
                                                     std::chars_format::fixed, 0)

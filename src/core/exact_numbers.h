@@ -55,6 +55,12 @@ struct exact_room {
 // nearest double for every text: 701.80727306 reads as its neighbour.
 double sqlite_reads_as(std::string_view text);
 
+// Whether a finite double is the number text writes to the place of the
+// text's last digit other than 0 ("0.1" and "0.1000000000000000055" are
+// both the double 0.1; "0.10000000000000001" is too, "0.1000000000000001"
+// is not); false for a text that is no number.
+bool double_keeps_text(double value, std::string_view text);
+
 // Whether a SQLite column of numeric affinity keeps every number of a
 // declared precision and scale: it keeps a 64-bit integer, and a REAL's
 // 15 significant digits.
