@@ -959,13 +959,14 @@ TEST_F(load_values_test, a_sqlite_number_column_is_given_each_number_it_stores_a
                   held)
             << log_text();
         const std::string report = read_or_empty(dir_.file("report.csv"));
-        for (const number_case& c : cases)
-            if (*c.why)
-                EXPECT_NE(report.find(std::string("is ") + c.text +
-                                      ", which SQLite would store in a column of type " + type +
-                                      " " + c.why),
-                          std::string::npos)
-                    << report;
+        for (const number_case& c : cases) {
+            if (!*c.why) continue;
+            EXPECT_NE(
+                report.find(std::string("is ") + c.text +
+                            ", which SQLite would store in a column of type " + type + " " + c.why),
+                std::string::npos)
+                << report;
+        }
         EXPECT_EQ(lines_of("errors.csv"), 2) << report;
     }
 }
