@@ -48,6 +48,19 @@ struct exact_room {
     std::string type;  // the column's type as declared, for messages
 };
 
+// The double SQLite (3.40) reads from a decimal text
+// ([+-]digits[.digits][e[+-]digits], no blanks): it keeps 19 significant
+// digits and scales them by a power of ten in long double, which rounds
+// twice, and below about 1e-290 divides by 1e308 once more. It is not the
+// nearest double for every text: 701.80727306 reads as its neighbour.
+double sqlite_reads_as(std::string_view text);
+
+// Whether a finite double is the number text writes to the place of the
+// text's last digit other than 0 ("0.1" and "0.1000000000000000055" are
+// both the double 0.1; "0.10000000000000001" is too, "0.1000000000000001"
+// is not); false for a text that is no number.
+bool double_keeps_text(double value, std::string_view text);
+
 // Whether a SQLite column of numeric affinity keeps every number of a
 // declared precision and scale: it keeps a 64-bit integer, and a REAL's
 // 15 significant digits.
@@ -57,6 +70,15 @@ bool sqlite_keeps_exact(long precision, long scale);
 // is no number, which the database then takes or refuses itself); else why
 // it would not, in the words of the error file ("is 1.25, which has more
 // decimals than ...").
+//
+// A SQLite column of numeric affinity is judged by the value SQLite stores
+// from the text (a 64-bit integer as it is, any other number as the double
+// sqlite_reads_as gives, made an integer where it is a whole one): it keeps
+// the number when that value, rounded to the place of the text's last
+// digit other than 0, is the text's number, so a text of more digits than
+// a double holds is refused only where they are not that double's. The
+// reason names what SQLite stores ("the integer 1", "the floating-point
+// number 0.1", "an infinity").
 std::string exact_change(std::string_view text, const exact_room& room);
 
 }  // namespace vyx

@@ -514,10 +514,7 @@ void data_editor::edit_bypass() {
         if (w_.grid_view()->editing()) w_.grid_view()->end_edit(false);
         if (row_insert_)
             for (std::int32_t col = 1; col <= g.col_count(); ++col) g.set_cell(row, col, "");
-        for (const auto& [col, old] : old_) {
-            g.set_cell(row, col, old.first);
-            g.set_cell_null(row, col, old.second);
-        }
+        for (const auto& [col, old] : old_) restore_cell(row, col, old);
         if (!row_insert_) g.set_row_tag(row, "");
     }
     row_uid_ = 0;
@@ -559,19 +556,49 @@ void data_editor::on_before_update(std::int32_t row, std::int32_t col, const std
         cancel = true;
         return;
     }
-    if (!pending && !old_.count(col))
-        old_[col] = {std::string(g.cell(row, col)), g.cell_null(row, col)};
+    if (!pending && !old_.count(col)) old_[col] = cell_as_is(row, col);
+}
+
+data_editor::old_cell data_editor::cell_as_is(std::int32_t row, std::int32_t col) const {
+    const grid_model& g = w_.grid();
+    return {std::string(g.cell(row, col)), g.cell_null(row, col), g.cell_value_type(row, col),
+            std::string(g.cell_whole_value(row, col))};
+}
+
+void data_editor::restore_cell(std::int32_t row, std::int32_t col, const old_cell& old) {
+    grid_model& g = grid();
+    g.set_cell(row, col, old.text);
+    g.set_cell_null(row, col, old.null);
+    g.set_cell_value_type(row, col, old.type);
+    if (!old.whole.empty()) g.set_cell_whole_value(row, col, old.whole);
+}
+
+void data_editor::type_typed_cell(std::int32_t row, std::int32_t col, bool held,
+                                  std::int16_t held_type) {
+    grid_model& g = grid();
+    const std::string text(g.cell(row, col));
+    g.set_cell_null(row, col, typed_null(text));
+    if (g.cell_null(row, col) || !keeps_given_class(key_.dbnum, columns().getcoldecl(col))) return;
+    const typed_class c = sqlite_typed_class(text, held, held_type);
+    g.set_cell_value_type(row, col, c.type);
+    if (!c.literal_text.empty() && c.literal_text != text)
+        g.set_cell_whole_value(row, col, c.literal_text);
 }
 
 void data_editor::on_after_edit(std::int32_t row, std::int32_t col) {
     if (!w_.upd_mode() || row < 1 || row > grid().row_count()) return;
     grid_model& g = grid();
     const std::string text{g.cell(row, col)};
-    g.set_cell_null(row, col, typed_null(text));
     auto it = old_.find(col);
-    if (it != old_.end() && g.row_uid(row) == row_uid_ && it->second.first == text &&
-        it->second.second == g.cell_null(row, col))
+    const bool own_row = it != old_.end() && g.row_uid(row) == row_uid_;
+    if (own_row && it->second.text == text && it->second.null == typed_null(text)) {
+        // Typed back as it was: the cell's value as it was.
+        restore_cell(row, col, it->second);
         old_.erase(it);
+    } else {
+        type_typed_cell(row, col, own_row && !row_insert_ && !it->second.null,
+                        own_row ? it->second.type : std::int16_t{0});
+    }
     set_style(row);
     if (row_changing() && !old_.empty())
         status(row_insert_ ? "Hit Enter to insert row or Esc to cancel"
@@ -752,10 +779,10 @@ void data_editor::paste_cells() {
         for (std::size_t j = 0; j < values.size(); ++j) {
             const std::int32_t col = cols[j];
             if (g.cell_read_only(row, col)) continue;
-            if (!pending && !old_.count(col))
-                old_[col] = {std::string(g.cell(row, col)), g.cell_null(row, col)};
+            if (!pending && !old_.count(col)) old_[col] = cell_as_is(row, col);
+            const old_cell was = cell_as_is(row, col);
             g.set_cell(row, col, values[j]);
-            g.set_cell_null(row, col, typed_null(values[j]));
+            type_typed_cell(row, col, !was.null && !pending, was.type);
         }
         if (pending) continue;
         std::string count;
@@ -783,33 +810,20 @@ change_request data_editor::paste_request(std::int32_t row, const std::vector<st
     }
     const std::string where = gen_where(source(), row);
     if (where.empty()) return {};
-    struct kept_cell {
-        std::int32_t col;
-        std::string text, whole;
-        bool null;
-        std::int16_t type;
-    };
-    std::vector<kept_cell> kept;
+    std::vector<std::pair<std::int32_t, old_cell>> kept;
     for (std::size_t j = 0; j < values.size(); ++j) {
         const std::int32_t col = cols[j];
         if (g.cell_read_only(row, col)) continue;
-        kept.push_back({col, std::string(g.cell(row, col)),
-                        std::string(g.cell_whole_value(row, col)), g.cell_null(row, col),
-                        g.cell_value_type(row, col)});
+        kept.emplace_back(col, cell_as_is(row, col));
         g.set_cell(row, col, values[j]);
-        g.set_cell_null(row, col, typed_null(values[j]));
+        type_typed_cell(row, col, !kept.back().second.null, kept.back().second.type);
     }
     std::vector<std::int32_t> changed;
-    for (const kept_cell& k : kept) changed.push_back(k.col);
+    for (const auto& [col, old] : kept) changed.push_back(col);
     std::sort(changed.begin(), changed.end());
     std::string count;
     const std::string sql = gen_update(source(), row, changed, where, count);
-    for (auto k = kept.rbegin(); k != kept.rend(); ++k) {
-        g.set_cell(row, k->col, k->text);
-        g.set_cell_null(row, k->col, k->null);
-        if (!k->whole.empty()) g.set_cell_whole_value(row, k->col, k->whole);
-        g.set_cell_value_type(row, k->col, k->type);
-    }
+    for (auto k = kept.rbegin(); k != kept.rend(); ++k) restore_cell(row, k->first, k->second);
     return request(sql, "update", confirm_update, count, false, spare);
 }
 
@@ -832,7 +846,7 @@ void data_editor::paste_new_rows() {
         std::vector<std::string> values = tab_values(trim(line));
         for (std::size_t j = 0; j < values.size() && j < shown.size(); ++j) {
             g.set_cell(row, shown[j], values[j]);
-            g.set_cell_null(row, shown[j], typed_null(values[j]));
+            type_typed_cell(row, shown[j], false, 0);
         }
         g.set_row_tag(row, pending_tag);
         g.set_row_style(row, upd_style);
@@ -912,8 +926,7 @@ void data_editor::copy_from_row() {
     }
     if (!(row_changing() && g.row_uid(target) == row_uid_) && !move_change_to(target)) return;
     for (std::int32_t col = 1; col <= g.col_count(); ++col) {
-        if (!old_.count(col))
-            old_[col] = {std::string(g.cell(target, col)), g.cell_null(target, col)};
+        if (!old_.count(col)) old_[col] = cell_as_is(target, col);
         if (columns().getautoval(col)) {
             g.set_cell(target, col, auto_value_text);
         } else {

@@ -152,11 +152,25 @@ class data_editor : public QObject {
     bool saved_rownum_hidden_ = false;
     bool committing_ = false;
     // The row being changed: its identity (row_uid), whether it is the
-    // new-row line, and the old text and NULL mark of each changed column.
+    // new-row line, and each changed column's cell as it was: its text,
+    // NULL mark, the type of its value and its whole value.
     std::uint64_t row_uid_ = 0;
     bool row_insert_ = false;
     bool newrow_top_ = false;  // where the new-row line stands
-    std::map<std::int32_t, std::pair<std::string, bool>> old_;
+    struct old_cell {
+        std::string text;
+        bool null = false;
+        std::int16_t type = 0;
+        std::string whole;
+    };
+    std::map<std::int32_t, old_cell> old_;
+    old_cell cell_as_is(std::int32_t row, std::int32_t col) const;
+    void restore_cell(std::int32_t row, std::int32_t col, const old_cell& old);
+    // Gives a cell whose text the user typed (it held a value of the type
+    // held_type before when held) the type of the value it writes, in a
+    // column that keeps the class of each value it is given
+    // (sqlite_typed_class).
+    void type_typed_cell(std::int32_t row, std::int32_t col, bool held, std::int16_t held_type);
     std::uint64_t newrow_uid_ = 0;
     edit_columns cols_;
     std::vector<QMetaObject::Connection> links_;

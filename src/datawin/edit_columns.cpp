@@ -112,6 +112,11 @@ std::string edit_columns::getcoldef(std::int32_t gridcolnum) {
     return c ? c->col_default : "";
 }
 
+std::string edit_columns::getcoldecl(std::int32_t gridcolnum) {
+    const col_info* c = table_col(gridcolnum);
+    return c ? c->col_type : "";
+}
+
 std::string edit_columns::getcoldesc(std::int32_t gridcolnum) {
     const col_info* c = table_col(gridcolnum);
     return c ? c->col_remarks : "";

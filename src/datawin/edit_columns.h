@@ -61,6 +61,9 @@ class edit_columns {
     std::string getcoltypef(std::int32_t gridcolnum) const;
     // Default and remarks of the table's column of that name.
     std::string getcoldef(std::int32_t gridcolnum);
+    // The type the table's catalog gives the column ("" for none, and when
+    // the table has no such column).
+    std::string getcoldecl(std::int32_t gridcolnum);
     std::string getcoldesc(std::int32_t gridcolnum);
     // The database fills the column itself.
     bool getautoval(std::int32_t gridcolnum);

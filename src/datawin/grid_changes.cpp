@@ -2,11 +2,19 @@
 
 #include <sqlext.h>
 
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <system_error>
+
 #include "core/conn_table.h"
+#include "core/exact_numbers.h"
 #include "core/options.h"
 #include "core/sql_lines.h"
 #include "core/text_basics.h"
 #include "core/text_helpers.h"
+#include "exec/sqlite_column_classes.h"
 #include "odbc/exact_values.h"
 #include "odbc/value_text.h"
 #include "sqltext/ident_quote.h"
@@ -50,6 +58,63 @@ bool typed_null(const std::string& text) {
 std::string fetched_word_literal(int dbnum, const std::string& text, int sql_type) {
     if (!typed_null(text) && text != "(blank)") return "";
     return fetched_literal(dbnum, text, sql_type, "", false);
+}
+
+bool keeps_given_class(int dbnum, const std::string& declared) {
+    return dbms_of(dbnum) == "?" && sqlite_affinity_of(declared) == sqlite_affinity::blob;
+}
+
+namespace {
+
+// An integer as SQLite writes one: 64 bits, no sign but a minus, no
+// leading zero.
+bool sqlite_integer_text(const std::string& text) {
+    long long n = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    return ec == std::errc{} && end == text.data() + text.size() && std::to_string(n) == text;
+}
+
+// The double a decimal number's text writes (no blanks, no hexadecimal,
+// no words); false for any other text.
+bool decimal_double(const std::string& text, double& d) {
+    if (text.empty() || trim_blanks(text) != text || !is_numeric_text(text)) return false;
+    d = std::strtod(text.c_str(), nullptr);
+    return std::isfinite(d);
+}
+
+// A number written without what SQLite's text of a number never has: a
+// plus sign, a leading zero before another digit ("007", "+1.5").
+bool plain_number_text(const std::string& text) {
+    const std::size_t first = text.rfind('-', 0) == 0 ? 1 : 0;
+    if (text.compare(first, 1, "+") == 0) return false;
+    return !(text.compare(first, 1, "0") == 0 && text.size() > first + 1 &&
+             std::isdigit(static_cast<unsigned char>(text[first + 1])));
+}
+
+typed_class real_class(double d) {
+    typed_class c{SQL_DOUBLE, {}};
+    real_literal_text(c.literal_text, d);
+    return c;
+}
+
+}  // namespace
+
+typed_class sqlite_typed_class(const std::string& text, bool held, std::int16_t held_type) {
+    double d = 0;
+    if (held) {
+        if (held_type == 0 || held_type == SQL_LONGVARBINARY) return {held_type, {}};
+        if (held_type == SQL_BIGINT && sqlite_integer_text(text)) return {SQL_BIGINT, {}};
+        if (held_type == SQL_DOUBLE && decimal_double(text, d) && plain_number_text(text) &&
+            double_keeps_text(d, text))
+            return real_class(d);
+    }
+    if (sqlite_integer_text(text)) return {SQL_BIGINT, {}};
+    if (text.find_first_of(".eE") == std::string::npos || !decimal_double(text, d)) return {};
+    std::string shown;
+    sqlite_real_driver_text(shown, d);
+    typed_class c = real_class(d);
+    if (shown != text && c.literal_text != text) return {};
+    return c;
 }
 
 std::string edit_literal(const edit_source& src, std::int32_t grid_col, const std::string& text,

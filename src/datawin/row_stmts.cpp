@@ -98,7 +98,7 @@ std::string value_expr(const row_context& ctx, const row_item& item, int& parmno
         return fetched_text_literal(ctx, item);
     if (item.col.read == exact_read::bits && !typed_null(item.value))
         return bit_string_literal(ctx.dbnum, item.value);
-    return row_literal(ctx.dbnum, item.value, item.col.sql_type);
+    return typed_row_literal(ctx.dbnum, item, item.value);
 }
 
 // The condition value of an item from the row as loaded.
@@ -188,6 +188,16 @@ row_run_result check_rows(const sql_call& c, row_mode mode, std::int32_t count, 
 std::string row_literal(int dbnum, const std::string& value, int sql_type) {
     if (typed_null(value)) return "Null";
     return get_sql_literal(dbnum, value, sql_type, 0, false, false);
+}
+
+std::string typed_row_literal(int dbnum, const row_item& item, const std::string& value) {
+    if (!typed_null(value) && keeps_given_class(dbnum, item.col.catalog_type)) {
+        const typed_class c = sqlite_typed_class(value, !item.fresh && !item.fetched_null,
+                                                 static_cast<std::int16_t>(item.fetched_type));
+        if (c.type != 0)
+            return row_literal(dbnum, c.literal_text.empty() ? value : c.literal_text, c.type);
+    }
+    return row_literal(dbnum, value, item.col.sql_type);
 }
 
 std::string build_row_where(const row_context& ctx, const std::vector<row_item>& items,
@@ -326,8 +336,9 @@ row_snapshot load_row_items(int dbnum, const platform::grid_model& grid, std::in
                 item.file.clear();
             }
         }
+        item.fresh = fresh;
         if (ctx.show_quotes && item.value != auto_value_text && item.file.empty())
-            item.value = row_literal(dbnum, item.value, col.sql_type);
+            item.value = typed_row_literal(dbnum, item, item.value);
         snap.items.push_back(std::move(item));
     }
     return snap;
@@ -386,7 +397,7 @@ std::string quote_value(const row_context& ctx, const row_item& item, const std:
     if (ctx.to_date && item.col.sql_type == sql_timestamp)
         return gen_to_date(ctx.dbnum, value, true);
     if (value == "?") return value;
-    return row_literal(ctx.dbnum, value, item.col.sql_type);
+    return typed_row_literal(ctx.dbnum, item, value);
 }
 
 std::string unquote_value(const row_context& ctx, const row_item& item, const std::string& value) {

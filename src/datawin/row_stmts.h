@@ -52,6 +52,7 @@ struct row_item {
     std::string fetched;
     bool fetched_null = false;
     int fetched_type = 0;  // 0: the column's
+    bool fresh = false;    // an item of a new row (insert-new mode): it held no value
 };
 
 // The row as loaded from the Data Display grid.
@@ -85,6 +86,11 @@ struct row_statement {
 // The literal of a typed value for a column of the SQL type ("Null" for
 // a NULL text, "(blank)" gives '').
 std::string row_literal(int dbnum, const std::string& value, int sql_type);
+// The literal of a value typed for an item: row_literal of the column's
+// type, or in a column that keeps the class of each value it is given
+// (keeps_given_class) of the class the value writes (sqlite_typed_class:
+// the class the item held where the value is one of it).
+std::string typed_row_literal(int dbnum, const row_item& item, const std::string& value);
 
 // " where " and the conditions of the ticked Where items, from the values
 // as loaded; "" with err set when no item is ticked.

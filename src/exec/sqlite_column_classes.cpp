@@ -40,15 +40,23 @@ std::uint8_t sqlite_declared_classes(const std::string& declared, bool strict) {
         if (t == "BLOB") return sqlite_class_null | sqlite_class_blob;
         return sqlite_class_any;
     }
-    // The affinity, by the first of SQLite's rules that the declared type
-    // meets.
-    if (holds(t, "INT")) return sqlite_class_any;
-    if (holds(t, "CHAR") || holds(t, "CLOB") || holds(t, "TEXT"))
-        return sqlite_class_null | sqlite_class_text | sqlite_class_blob;
-    if (t.empty() || holds(t, "BLOB")) return sqlite_class_any;
-    if (holds(t, "REAL") || holds(t, "FLOA") || holds(t, "DOUB"))
-        return sqlite_class_null | sqlite_class_real | sqlite_class_text | sqlite_class_blob;
-    return sqlite_class_any;
+    switch (sqlite_affinity_of(t)) {
+        case sqlite_affinity::text:
+            return sqlite_class_null | sqlite_class_text | sqlite_class_blob;
+        case sqlite_affinity::real:
+            return sqlite_class_null | sqlite_class_real | sqlite_class_text | sqlite_class_blob;
+        default:
+            return sqlite_class_any;
+    }
+}
+
+sqlite_affinity sqlite_affinity_of(const std::string& declared) {
+    const std::string t = to_upper(trim_blanks(declared));
+    if (holds(t, "INT")) return sqlite_affinity::integer;
+    if (holds(t, "CHAR") || holds(t, "CLOB") || holds(t, "TEXT")) return sqlite_affinity::text;
+    if (t.empty() || holds(t, "BLOB")) return sqlite_affinity::blob;
+    if (holds(t, "REAL") || holds(t, "FLOA") || holds(t, "DOUB")) return sqlite_affinity::real;
+    return sqlite_affinity::numeric;
 }
 
 std::vector<sqlite_column_classes> read_sqlite_column_classes(int dbnum, const std::string& schema,

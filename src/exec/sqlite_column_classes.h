@@ -34,6 +34,13 @@ inline constexpr std::uint8_t sqlite_class_text = 8;
 inline constexpr std::uint8_t sqlite_class_blob = 16;
 inline constexpr std::uint8_t sqlite_class_any = 31;
 
+// The affinity of a column declared so (outside a STRICT table), by the
+// first of SQLite's rules that the declared type meets: INT, then CHAR,
+// CLOB or TEXT, then none or BLOB (which keeps the class of what it is
+// given), then REAL, FLOA or DOUB; NUMERIC for every other type.
+enum class sqlite_affinity : std::uint8_t { integer, text, blob, real, numeric };
+sqlite_affinity sqlite_affinity_of(const std::string& declared);
+
 // The classes a column declared so may hold: in a STRICT table or not.
 std::uint8_t sqlite_declared_classes(const std::string& declared, bool strict);
 

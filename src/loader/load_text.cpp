@@ -21,6 +21,7 @@
 #include "core/names.h"
 #include "core/sql_lines.h"
 #include "core/text_basics.h"
+#include "exec/sqlite_column_classes.h"
 #include "loader/load_options.h"
 #include "odbc/parameters.h"
 #include "odbc/value_text.h"
@@ -219,14 +220,7 @@ std::string load_identity_sql(const std::string& table, const std::string& word)
 }
 
 bool takes_numbers(const std::string& dbms, const std::string& declared) {
-    if (dbms != "?") return false;
-    // SQLite's rules for a declared type's affinity, in its order: INT
-    // first, then the texts.
-    const std::string t = to_upper(declared);
-    if (t.find("INT") != std::string::npos) return true;
-    for (const char* text : {"CHAR", "CLOB", "TEXT"})
-        if (t.find(text) != std::string::npos) return false;
-    return true;
+    return dbms == "?" && sqlite_affinity_of(declared) != sqlite_affinity::text;
 }
 
 namespace {

@@ -9,10 +9,9 @@
 #include <string>
 #include <string_view>
 
-namespace vyx {
+#include "core/exact_numbers.h"  // sqlite_reads_as: the double SQLite reads from a text
 
-// The double SQLite reads from a decimal text ([-]digits[.digits][e[-]digits]).
-double sqlite_reads_as(std::string_view text);
+namespace vyx {
 
 // Whether SQLite, and a reader that rounds to the nearest double, both read
 // text as number (the same 8 bytes).

@@ -54,12 +54,40 @@ const kept_case kept_cases[] = {
      "floating-point number 9223372036854775808"},
     {"1.0000000000000002", sqlite, 0, 0, "NUMERIC", ""},
     {"0.1", sqlite, 0, 0, "NUMERIC", ""},
+    // SQLite reads a number that has a point or an exponent as a double,
+    // and the column makes a whole one an integer.
     {"1.0000000000000000000000000000001", sqlite, 0, 0, "NUMERIC",
      "is 1.0000000000000000000000000000001, which SQLite would store in a column of type "
-     "NUMERIC as the floating-point number 1"},
+     "NUMERIC as the integer 1"},
     {"1e-400", sqlite, 0, 0, "INTEGER",
-     "is 1e-400, which SQLite would store in a column of type INTEGER as the floating-point "
-     "number 0"},
+     "is 1e-400, which SQLite would store in a column of type INTEGER as the integer 0"},
+    {"12345678901234567.0", sqlite, 0, 0, "NUMERIC",
+     "is 12345678901234567.0, which SQLite would store in a column of type NUMERIC as the "
+     "integer 12345678901234568"},
+    {"4503599627370497.5", sqlite, 0, 0, "INTEGER",
+     "is 4503599627370497.5, which SQLite would store in a column of type INTEGER as the "
+     "integer 4503599627370498"},
+    {"-9223372036854775809", sqlite, 0, 0, "NUMERIC",
+     "is -9223372036854775809, which SQLite would store in a column of type NUMERIC as the "
+     "floating-point number -9223372036854775808"},
+    {"1.2345678901234567890123456789", sqlite, 0, 0, "NUMERIC",
+     "is 1.2345678901234567890123456789, which SQLite would store in a column of type NUMERIC "
+     "as the floating-point number 1.2345678901234567"},
+    // A text of more digits than the shortest of its double is that double
+    // to as many digits as it has: the 17 digits that SQLite reads back as
+    // the double 701.80727306 is nearest to, the double 0.1 + 0.2 to 19
+    // and to 32 digits. SQLite reads 701.80727306 itself as a neighbour,
+    // which is that number to its 8 decimals.
+    {"7.0180727306000006e+02", sqlite, 0, 0, "NUMERIC", ""},
+    {"701.80727306", sqlite, 0, 0, "NUMERIC", ""},
+    {"0.3000000000000000444", sqlite, 0, 0, "NUMERIC", ""},
+    {"0.30000000000000004440892098500626", sqlite, 0, 0, "INTEGER", ""},
+    {"0.30000000000000004442", sqlite, 0, 0, "NUMERIC",
+     "is 0.30000000000000004442, which SQLite would store in a column of type NUMERIC as the "
+     "floating-point number 0.30000000000000004"},
+    {"+1.50", sqlite, 0, 0, "NUMERIC", ""},
+    {"0.10000000000000000000000000000000000", sqlite, 0, 0, "NUMERIC", ""},
+    {"1.5e300", sqlite, 0, 0, "NUMERIC", ""},
     {"1e400", sqlite, 0, 0, "NUMERIC",
      "is 1e400, which SQLite would store in a column of type NUMERIC as an infinity"},
     {"abc", sqlite, 0, 0, "NUMERIC", ""},

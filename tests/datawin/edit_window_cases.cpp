@@ -150,6 +150,39 @@ TEST_F(edit_window, leaving_a_changed_row_writes_its_changed_cells_by_the_old_ke
     EXPECT_EQ(w->status_bar().text(), "Row update cancelled");
 }
 
+// Texts typed in edit mode into a SQLite column of no declared type or of
+// BLOB affinity (typed_value_cases): each row's cell typed over and written
+// as the user leaves the row, each new row typed on the new-row line and
+// inserted as the user leaves it. sqlite3 reads back each value's class: an
+// integer typed over an integer had become the text '42' among integers.
+TEST_F(edit_window, a_value_typed_into_a_sqlite_column_without_affinity_keeps_its_class) {
+    if (pg || maria) GTEST_SKIP() << "SQLite's own typing";
+    const std::vector<typed_value_case>& cases = typed_value_cases();
+    for (const std::string declared : {"", "BLOB"}) {
+        SCOPED_TRACE(declared.empty() ? "no declared type" : declared);
+        make_typed_value_rows(declared);
+        data_display_window* w = open_edit("select id, c from tv order by id");
+        ASSERT_TRUE(w && w->upd_mode());
+        const grid_model& g = w->grid();
+        const std::int32_t rows = data_editor::of(*w).newrow_line() - 1;
+        for (std::int32_t r = 1; r <= rows; ++r) {
+            move_to(w, r);
+            type(w, r, 2, cases[std::stoul(std::string(g.cell(r, 1))) - 1].typed);
+        }
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            if (cases[i].declared != declared || cases[i].old) continue;
+            const std::int32_t line = data_editor::of(*w).newrow_line();
+            move_to(w, line);
+            type(w, line, 1, std::to_string(i + 1));
+            type(w, line, 2, cases[i].typed);
+            move_to(w, 1);
+        }
+        EXPECT_EQ(
+            native_query(native_connection(), "select id, typeof(c), quote(c) from tv order by id"),
+            typed_value_rows_held(declared));
+    }
+}
+
 // A key another window looks up for another table does not become this
 // table's key: after an admin window read the key of nok (its code), a
 // second Data Display on emp, whose codes are all alike, still writes a

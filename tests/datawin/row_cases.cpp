@@ -243,6 +243,41 @@ TEST_F(row_statements, sqlite_texts_in_typed_and_untyped_columns_are_found_and_c
               sqlite_class_rows_held("", false));
 }
 
+// Texts typed in Row Details into a SQLite column of no declared type or
+// of BLOB affinity (typed_value_cases): each row updated with its case's
+// text, each new row inserted; sqlite3 reads back each value's class.
+TEST_F(row_statements, a_value_typed_into_a_sqlite_column_without_affinity_keeps_its_class) {
+    if (pg || maria) GTEST_SKIP() << "SQLite's own typing";
+    const std::vector<typed_value_case>& cases = typed_value_cases();
+    for (const std::string declared : {"", "BLOB"}) {
+        SCOPED_TRACE(declared.empty() ? "no declared type" : declared);
+        make_typed_value_rows(declared);
+        fetch("select id, c from tv order by id", "tv");
+        row_statement st;
+        std::string err;
+        for (std::int32_t row = 1; row <= grid_->row_count(); ++row) {
+            row_snapshot s = load(row, row_mode::update);
+            item(s, "id").tick = true;
+            item(s, "c").value = cases[std::stoul(std::string(grid_->cell(row, 1))) - 1].typed;
+            item(s, "c").upd = true;
+            ASSERT_TRUE(build_row_update(ctx_, s.items, st, err)) << err;
+            EXPECT_TRUE(run_row_statement(1, st, row_mode::update, &status_, {}).ok) << st.sql;
+        }
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            if (cases[i].declared != declared || cases[i].old) continue;
+            row_snapshot s = load(1, row_mode::insert_new);
+            item(s, "id").value = std::to_string(i + 1);
+            item(s, "c").value = cases[i].typed;
+            for (row_item& it : s.items) it.tick = true;
+            ASSERT_TRUE(build_row_insert(ctx_, s.items, st, err)) << err;
+            EXPECT_TRUE(run_row_statement(1, st, row_mode::insert_new, &status_, {}).ok) << st.sql;
+        }
+        EXPECT_EQ(
+            native_query(native_connection(), "select id, typeof(c), quote(c) from tv order by id"),
+            typed_value_rows_held(declared));
+    }
+}
+
 TEST_F(row_statements, bad_requests_say_what_is_missing_and_build_nothing) {
     fetch("select id, name, amount from rw order by id", "rw");
     row_snapshot s = load(1, row_mode::update);

@@ -127,6 +127,63 @@ std::string data_window_db::sqlite_class_rows_held(const std::string& suffix, bo
            "\n";
 }
 
+const std::vector<typed_value_case>& typed_value_cases() {
+    // Each text typed into a cell of each old value: a cell keeps its class
+    // where the text is a value of it (an integer as SQLite writes one, a
+    // number a REAL keeps, any text for a text or a blob's bytes); a NULL
+    // cell and a new row take the class SQLite gives the text as a literal
+    // where SQLite writes that value so, else the text (a BLOB column's
+    // own: its bytes).
+    static const std::vector<typed_value_case> cases = [] {
+        const char* const texts[] = {"42", "007", "1.5", "1e5", "3"};
+        struct old_class {
+            const char* declared;
+            const char* old;
+            const char* held[5];
+        };
+        const old_class olds[] = {
+            {"", "41", {"integer|42", "text|'007'", "real|1.5", "text|'1e5'", "integer|3"}},
+            {"", "2.5", {"real|42.0", "text|'007'", "real|1.5", "real|100000.0", "real|3.0"}},
+            {"", "'old'", {"text|'42'", "text|'007'", "text|'1.5'", "text|'1e5'", "text|'3'"}},
+            {"",
+             "x'0102'",
+             {"blob|X'3432'", "blob|X'303037'", "blob|X'312E35'", "blob|X'316535'", "blob|X'33'"}},
+            {"", "NULL", {"integer|42", "text|'007'", "real|1.5", "text|'1e5'", "integer|3"}},
+            {"", nullptr, {"integer|42", "text|'007'", "real|1.5", "text|'1e5'", "integer|3"}},
+            {"BLOB",
+             "NULL",
+             {"integer|42", "blob|X'303037'", "real|1.5", "blob|X'316535'", "integer|3"}},
+            {"BLOB",
+             nullptr,
+             {"integer|42", "blob|X'303037'", "real|1.5", "blob|X'316535'", "integer|3"}},
+        };
+        std::vector<typed_value_case> out;
+        for (const old_class& o : olds)
+            for (std::size_t t = 0; t < std::size(texts); ++t)
+                out.push_back({o.declared, o.old, texts[t], o.held[t]});
+        return out;
+    }();
+    return cases;
+}
+
+void data_window_db::make_typed_value_rows(const std::string& declared) {
+    run("drop table if exists tv");
+    run("create table tv(id integer primary key, c " + declared + ")");
+    const std::vector<typed_value_case>& cases = typed_value_cases();
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        if (cases[i].declared == declared && cases[i].old)
+            run("insert into tv values (" + std::to_string(i + 1) + ", " + cases[i].old + ")");
+}
+
+std::string data_window_db::typed_value_rows_held(const std::string& declared) {
+    std::string out;
+    const std::vector<typed_value_case>& cases = typed_value_cases();
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        if (cases[i].declared == declared)
+            out += std::to_string(i + 1) + "|" + cases[i].held + "\n";
+    return out;
+}
+
 std::string data_window_db::native_connection() const {
     return pg      ? pg_connection_string()
            : maria ? mariadb_connection_string()

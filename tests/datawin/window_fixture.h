@@ -71,6 +71,14 @@ class data_window_db : public data_window_test {
     static std::string sqlite_class_rows_shown(const std::string& table, const std::string& cond,
                                                bool with_key = true);
     static std::string sqlite_class_rows_held(const std::string& suffix, bool with_key = true);
+    // SQLite: a table tv (id integer primary key, c of the declared type)
+    // whose row i holds the old value of typed_value_cases()[i - 1] where
+    // that case has the declared type and an old value (its new rows are
+    // left to the test), and the rows sqlite3 reads of it ("id|typeof|quote")
+    // once each case's text is typed into its row's c or, for a new row,
+    // inserted as row i.
+    void make_typed_value_rows(const std::string& declared);
+    static std::string typed_value_rows_held(const std::string& declared);
     // Connection 1's relationship file, holding one relationship from
     // from_table.from_col to to_table.to_col (tables of the schema public on
     // PostgreSQL) described as description.
@@ -80,6 +88,18 @@ class data_window_db : public data_window_test {
     // The connection string of the binary's database, for its own client.
     std::string native_connection() const;
 };
+
+// A text typed into a SQLite column that keeps the class of each value it
+// is given (declared of no type or BLOB), in a cell of an old value (an SQL
+// literal: an integer, a REAL, a text, a blob, NULL) or of a new row (old
+// nullptr), and the value it becomes, as sqlite3 reads it: typeof|quote.
+struct typed_value_case {
+    const char* declared;
+    const char* old;
+    const char* typed;
+    const char* held;
+};
+const std::vector<typed_value_case>& typed_value_cases();
 
 // A binary value of n bytes 01, 02, 03 ... as hexadecimal digits, and as a
 // literal of the binary's database.

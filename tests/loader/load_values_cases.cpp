@@ -980,6 +980,59 @@ TEST_F(load_values_test, sqlite_reals_no_decimal_text_reaches_arrive_as_their_8_
     }
 }
 
+// A file's numbers loaded into SQLite's NUMERIC and INTEGER columns, each
+// judged by what SQLite stores of it: a REAL's exact text with more digits
+// than its shortest (as the export writes 701.80727306's double, which
+// SQLite reads back) and a REAL to 19 digits arrived nowhere, refused as
+// "the floating-point number" of their shortest, while a whole number
+// written with a point arrived as another integer. sqlite3 reads back each
+// row that arrives; the report says what SQLite would store of each one
+// refused.
+TEST_F(load_values_test, a_sqlite_number_column_is_given_each_number_it_stores_as_it_is) {
+    if (kind != 'S') GTEST_SKIP() << "SQLite's type affinity";
+    struct number_case {
+        const char* text;
+        const char* held;  // as sqlite3 reads it back; "" refused
+        const char* why;   // the report's reason of a refused row
+    };
+    const number_case cases[] = {
+        {"7.0180727306000006e+02", "real|7.01807273060000056828e+02", ""},
+        {"0.3000000000000000444", "real|3.00000000000000044408e-01", ""},
+        {"9223372036854775807", "integer|9223372036854775807", ""},
+        {"12345678901234567.0", "", "as the integer 12345678901234568"},
+        {"1.2345678901234567890123456789", "", "as the floating-point number 1.2345678901234567"},
+    };
+    std::string file = "id,n\r\n", held;
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        file += std::to_string(k + 1) + "," + cases[k].text + "\r\n";
+        if (*cases[k].held) held += std::to_string(k + 1) + "|" + cases[k].held + "\n";
+    }
+    write_file_bytes(dir_.file("numbers.csv"), file);
+    for (const char* type : {"NUMERIC", "INTEGER"}) {
+        SCOPED_TRACE(type);
+        native(drop("lvt_num"));
+        native(std::string("create table lvt_num (id integer primary key, n ") + type + ")");
+        batch_outcome r =
+            run({"--vyx load,dbs=" + name + ",tab=lvt_num,filename=" + dir_.file("numbers.csv") +
+                 ",fileheader=y" + files_spec()});
+        EXPECT_EQ(r.exit_status, 0) << log_text();
+        EXPECT_EQ(native("select id, typeof(n), case typeof(n) when 'real' then "
+                         "printf('%!.20e', n) else quote(n) end from lvt_num order by id"),
+                  held)
+            << log_text();
+        const std::string report = read_or_empty(dir_.file("report.csv"));
+        for (const number_case& c : cases) {
+            if (!*c.why) continue;
+            EXPECT_NE(
+                report.find(std::string("is ") + c.text +
+                            ", which SQLite would store in a column of type " + type + " " + c.why),
+                std::string::npos)
+                << report;
+        }
+        EXPECT_EQ(lines_of("errors.csv"), 2) << report;
+    }
+}
+
 // A created table holds every value of a file whose column mixes numbers
 // with text (an export's Inf beside its floats, a price beside "n/a"): the
 // text column was as wide as the digits before a number's point, and the
