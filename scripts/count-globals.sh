@@ -14,52 +14,13 @@
 # It counts and checks nothing: no number is enforced.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-python3 - "$root/src" "${1:-}" <<'EOF'
+PYTHONDONTWRITEBYTECODE=1 PYTHONPATH="$root/scripts" python3 - "$root/src" "${1:-}" <<'EOF'
 import os, re, sys
 from collections import Counter
 
+from code_text import clean, cut_init, split_top, strip_nested
+
 src, mode = sys.argv[1], sys.argv[2]
-literal = re.compile(r'R"([^()\\\s]{0,16})\((?:.|\n)*?\)\1"|"(?:\\.|[^"\\\n])*"'
-                     r"|'(?:\\.|[^'\\\n])*'|//[^\n]*|/\*(?:.|\n)*?\*/")
-
-def clean(text):
-    text = re.sub(r'\\\n', ' ', text)
-    def keep(m):
-        t = m.group(0)
-        if t.startswith('//'):
-            return ''
-        if t.startswith('/*'):
-            return ' ' + '\n' * t.count('\n')
-        return '""' if t[0] in 'R"' else "''"
-    text = literal.sub(keep, text)
-    return re.sub(r'^[ \t]*#[^\n]*', '', text, flags=re.M)
-
-def strip_nested(s, open_c, close_c):
-    out, depth = [], 0
-    for ch in s:
-        if ch == open_c:
-            depth += 1
-        elif ch == close_c and depth:
-            depth -= 1
-        elif depth == 0:
-            out.append(ch)
-    return ''.join(out)
-
-def split_top(s):
-    parts, depth, cur = [], 0, []
-    for ch in s:
-        if ch in '<({[':
-            depth += 1
-        elif ch in '>)}]' and depth:
-            depth -= 1
-        if ch == ',' and depth == 0:
-            parts.append(''.join(cur))
-            cur = []
-        else:
-            cur.append(ch)
-    parts.append(''.join(cur))
-    return parts
-
 skip_start = re.compile(r'^(template|using|typedef|friend|static_assert|namespace|enum|return|'
                         r'class|struct|union|concept|extern\s+template|public|private|'
                         r'protected|Q_OBJECT|signals|slots)\b')
@@ -78,16 +39,7 @@ def globals_of(stmt, in_class):
     if re.search(r'\bconstexpr\b', s):
         return []
     # Initializers out: what follows "=" or a brace at the top level.
-    depth, cut = 0, len(s)
-    for i, ch in enumerate(s):
-        if ch in '<(':
-            depth += 1
-        elif ch in '>)' and depth:
-            depth -= 1
-        elif depth == 0 and ch in '={':
-            cut = i
-            break
-    decl = s[:cut]
+    decl = cut_init(s)
     no_templates = strip_nested(decl, '<', '>')
     if '(' in no_templates:
         return []  # a function (or an object built with parentheses: rare)

@@ -80,8 +80,10 @@ long layer_fetch(int dbnum, long& rss_move) {
     if (!err.empty()) die("layer select failed: " + err);
     long rows = 0, low = rss_kb(), high = low;
     std::string text;
-    while (vyx::fetch_next_row(dbnum, *st, cols, text, nullptr, vyx::user_fetch_options()) ==
-           vyx::fetch_row) {
+    // The options are read once for the whole result, as an export holds
+    // them for its rows.
+    const vyx::fetch_options options = vyx::user_fetch_options();
+    while (vyx::fetch_next_row(dbnum, *st, cols, text, nullptr, options) == vyx::fetch_row) {
         if (++rows % 100000 == 0) {
             long now = rss_kb();
             low = std::min(low, now);

@@ -4,9 +4,9 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <ctime>
-#include <memory>
+
+#include "platform/file_replace.h"
 
 namespace vyx::cancel {
 namespace {
@@ -29,16 +29,13 @@ bool append_debug_line(const std::string& file, const std::string& name, const s
     for (const std::string* item : {&item1, &item2, &item3, &item4, &item5}) line += ";" + *item;
     line += "\r\n";
     if (file.empty()) return false;
-    // A new trace file is its owner's alone.
+    // A new trace file is its owner's alone. The line goes in whole or not
+    // at all: a full disk or the file size limit leaves the lines before it
+    // as they were, and no half line for the next one to follow.
     const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (fd < 0) return false;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(::fdopen(fd, "ab"), &std::fclose);
-    if (!f) {
-        ::close(fd);
-        return false;
-    }
-    const bool written = std::fwrite(line.data(), 1, line.size(), f.get()) == line.size();
-    return std::fclose(f.release()) == 0 && written;
+    const bool written = platform::append_whole(fd, line.data(), line.size()) == 0;
+    return ::close(fd) == 0 && written;
 }
 
 }  // namespace vyx::cancel

@@ -9,7 +9,8 @@ namespace vyx::cancel {
 
 // Appends one line to file: the local date and time "yyyy-mm-dd hh:mm:ss",
 // ";" and the name, then each of the five items after a ";", ended by CR LF.
-// Returns false when the file cannot be opened or written.
+// The line goes in whole or not at all. Returns false when the file cannot
+// be opened or the line written.
 bool append_debug_line(const std::string& file, const std::string& name,
                        const std::string& item1 = "", const std::string& item2 = "",
                        const std::string& item3 = "", const std::string& item4 = "",

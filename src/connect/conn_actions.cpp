@@ -1,6 +1,5 @@
 #include "connect/conn_actions.h"
 
-#include <fcntl.h>
 #include <spawn.h>
 #include <sql.h>
 #include <sqlext.h>
@@ -30,23 +29,6 @@ extern char** environ;
 
 namespace vyx {
 namespace {
-
-// Writes the file readable and writable by the user alone.
-void write_private_file(const std::string& path, const std::string& text) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) throw std::runtime_error(platform::errno_text(errno));
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0) {
-            int err = errno;
-            ::close(fd);
-            throw std::runtime_error(platform::errno_text(err));
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (::close(fd) != 0) throw std::runtime_error(platform::errno_text(errno));
-}
 
 // Starts the program with its arguments (no shell); the process id.
 pid_t start_program(const std::vector<std::string>& args) {
@@ -140,7 +122,10 @@ std::string run_db2_clp(int dbnum, const std::string& commands,
     remove_file(in_file);
     remove_file(out_file);
     try {
-        write_private_file(in_file, db2_clp_input(dbnum, commands, node));
+        if (std::string err =
+                write_file(in_file, db2_clp_input(dbnum, commands, node), new_file_for::program);
+            !err.empty())
+            throw std::runtime_error(err);
         if (status) status("Running DB2 command");
         pid_t pid = start_program({db2_clp_program, "-tvf", in_file, "-z", out_file});
         if (wait) {

@@ -1,9 +1,12 @@
 #include "core/batch_log.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -13,6 +16,7 @@
 #include <ctime>
 #include <initializer_list>
 #include <iostream>
+#include <limits>
 #include <mutex>
 #include <string_view>
 #include <thread>
@@ -39,6 +43,10 @@ namespace {
 constexpr std::size_t held_capacity = 32 * 1024;
 // The storage of a log line kept for the next one, at most.
 constexpr std::size_t kept_line_capacity = 64 * 1024;
+// The room taken on the disk at a time for lines to come (see
+// room_reserved): two buffers' worth, so that it is taken about once for
+// every two writes of a full buffer.
+constexpr off_t reserved_capacity = 2 * held_capacity;
 // The longest a held line waits for its write.
 constexpr auto held_delay = std::chrono::milliseconds(100);
 // The faults after which the held lines are written before the program dies.
@@ -78,9 +86,9 @@ class open_log {
             fd_ = fd;
             path_ = path;
         }
-        // A line the file size limit may refuse is written now, after the
-        // held ones: its failure is then the caller's to see.
-        const bool at_limit = depth_ > 0 && passes_size_limit(size);
+        // A line the file size limit or a full disk may refuse is written
+        // now, after the held ones: its failure is then the caller's to see.
+        const bool at_limit = depth_ > 0 && (passes_size_limit(size) || !room_reserved(size));
         if (at_limit) write_held_locked();
         if (depth_ > 0 && !at_limit) {
             if (held_used_ + size > held_capacity) write_held_locked();
@@ -110,6 +118,7 @@ class open_log {
         for (std::string_view part : parts) line.append(part);
         const int err = platform::append_whole(fd_, line.data(), line.size());
         written_size_ = -1;
+        reserved_left_ -= std::min(reserved_left_, static_cast<off_t>(line.size()));
         if (line.capacity() > kept_line_capacity) std::string().swap(line);
         if (err != 0) close_locked();
         return err;
@@ -192,6 +201,37 @@ class open_log {
         }
         return written_size_ + static_cast<off_t>(held_used_ + size) > size_limit_;
     }
+    // True when the disk has room taken for the held lines and size more
+    // bytes, so that their later write cannot meet a full disk: blocks are
+    // allocated past the file's end (its size stays) for reserved_capacity
+    // bytes at a time, once for that many bytes of lines, not for each
+    // line. The room is counted down by every line written or held; another
+    // process appending to the same log may use some of it, and a
+    // reservation the filesystem cannot make is judged by its free space.
+    bool room_reserved(std::size_t size) {
+        const auto needed = static_cast<off_t>(size);
+        if (needed <= reserved_left_) {
+            reserved_left_ -= needed;
+            return true;
+        }
+        struct stat st {};
+        if (::fstat(fd_, &st) != 0) return false;
+        if (!S_ISREG(st.st_mode)) {
+            // A device or a pipe (/dev/null) takes no room on a disk.
+            reserved_left_ = std::numeric_limits<off_t>::max();
+            return true;
+        }
+        const off_t from = st.st_size + static_cast<off_t>(held_used_);
+        const off_t length = std::max(reserved_capacity, needed);
+        if (::fallocate(fd_, FALLOC_FL_KEEP_SIZE, from, length) != 0) {
+            struct statvfs disk {};
+            if (errno != EOPNOTSUPP || ::fstatvfs(fd_, &disk) != 0 ||
+                static_cast<off_t>(disk.f_bavail) < length / static_cast<off_t>(disk.f_frsize) + 1)
+                return false;
+        }
+        reserved_left_ = length - needed;
+        return true;
+    }
     // The storage of a line written at once (outside a buffering scope),
     // kept for the next one.
     std::string& unheld_line() {
@@ -207,6 +247,7 @@ class open_log {
     void close_fd_locked() {
         if (fd_ >= 0) ::close(fd_);
         fd_ = -1;
+        reserved_left_ = 0;
     }
     void close_locked() {
         write_held_locked();
@@ -264,6 +305,9 @@ class open_log {
     // size at its last write (-1: not known).
     off_t size_limit_ = -1;
     off_t written_size_ = -1;
+    // The bytes of the room taken past the file's end that no line has
+    // used yet.
+    off_t reserved_left_ = 0;
 };
 
 open_log& the_log() {

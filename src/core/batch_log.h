@@ -37,9 +37,11 @@ void close_batch_log();
 // at flush_batch_log and close_batch_log, when the last scope ends, and
 // when the program dies of a fault or an abort; only a run killed
 // outright (SIGKILL) may lose the lines of its last tenth of a second. A
-// line that would take the log past the file size limit (ulimit -f) is
-// written at once, with the held lines before it, so that the refusal is
-// known before the script's next statement runs.
+// line is held only where the disk has room taken for it (a full disk
+// cannot refuse it later) and the file size limit (ulimit -f) lets the file
+// grow by it; any other line is written at once, with the held lines
+// before it, so that a refusal is known before the script's next statement
+// runs.
 // Only in batch mode (a scope begun outside it holds nothing). Scopes
 // nest; created and ended on one thread (the script's).
 class batch_log_buffering {

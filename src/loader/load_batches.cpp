@@ -129,7 +129,7 @@ load_row load_batcher::take_row() {
 }
 
 void load_batcher::send_row(load_row& r) {
-    if (x_.stopping_) {
+    if (x_.stopping()) {
         out_.leave_unsent(r);
         return;
     }
@@ -143,7 +143,7 @@ void load_batcher::send_row(load_row& r) {
     // goes as one statement, which the target takes up to its limit: long
     // rows go alone, and a batch is sent before it grows past its share.
     const std::size_t most =
-        x_.value_limit_ > 0 ? std::min(batch_bytes_most, x_.value_limit_ / 2) : batch_bytes_most;
+        t_.value_limit > 0 ? std::min(batch_bytes_most, t_.value_limit / 2) : batch_bytes_most;
     if (plain && bytes > most / 8) plain = false;
     if (plain && batch_bytes_ + bytes > most) flush_batch();
     if (!plain) {
@@ -181,19 +181,19 @@ void load_batcher::set_batch_size(int rows) {
 }
 
 void load_batcher::finish_statements() {
-    if (ins_) finish_statement(x_.target_, ins_, "load_data", false);
+    if (ins_) finish_statement(t_.dbnum, ins_, "load_data", false);
     for (auto& [rows, st] : batches_)
-        if (st) finish_statement(x_.target_, st, "load_data", false);
-    if (array_batch_) finish_statement(x_.target_, array_batch_, "load_data", false);
-    if (row_array_) finish_statement(x_.target_, row_array_, "load_data", false);
-    if (ignore_array_) finish_statement(x_.target_, ignore_array_, "load_data", false);
-    if (warnings_) finish_statement(x_.target_, warnings_, "load_data", false);
+        if (st) finish_statement(t_.dbnum, st, "load_data", false);
+    if (array_batch_) finish_statement(t_.dbnum, array_batch_, "load_data", false);
+    if (row_array_) finish_statement(t_.dbnum, row_array_, "load_data", false);
+    if (ignore_array_) finish_statement(t_.dbnum, ignore_array_, "load_data", false);
+    if (warnings_) finish_statement(t_.dbnum, warnings_, "load_data", false);
     if (!own_error_count_.empty()) {
-        execute_direct(x_.target_, "set session max_error_count = " + own_error_count_, false,
-                       false, false);
+        execute_direct(t_.dbnum, "set session max_error_count = " + own_error_count_, false, false,
+                       false);
         own_error_count_.clear();
     }
-    if (upd_) finish_statement(x_.target_, upd_, "load_data", false);
+    if (upd_) finish_statement(t_.dbnum, upd_, "load_data", false);
 }
 
 // Sends the batch with the rows waiting beside it. When more rows are sure to
@@ -259,8 +259,8 @@ statement* load_batcher::batch_statement(int rows) {
     if (found != batches_.end()) return found->second.get();
     stmt_ptr st;
     try {
-        st = x_.prepare_insert(load_gen_insert_sql(x_.target_, x_.qual_, o_.tabcols, x_.col_count_,
-                                                   x_.types_, rows, o_.todate));
+        st = x_.prepare_insert(load_gen_insert_sql(t_.dbnum, t_.qual, t_.columns, t_.col_count,
+                                                   t_.types, rows, o_.todate));
     } catch (const std::exception&) {
         st.reset();
     }
@@ -278,9 +278,9 @@ statement* load_batcher::batch_statement(int rows) {
 // does a type that cannot be read.
 void load_batcher::read_column_types() {
     column_types_read_ = true;
-    if (dbms_of(x_.target_) != "P" || x_.col_count_ < 1) return;
+    if (dbms_of(t_.dbnum) != "P" || t_.col_count < 1) return;
     std::vector<size_t> cols;
-    for (int i = 1; i <= x_.col_count_; ++i) cols.push_back(static_cast<size_t>(i));
+    for (int i = 1; i <= t_.col_count; ++i) cols.push_back(static_cast<size_t>(i));
     std::vector<std::string> types = x_.pg_types_of(cols);
     if (types.empty()) return;
     for (std::string& t : types) {
@@ -295,7 +295,7 @@ std::string load_batcher::array_insert_sql() const {
     std::string arrays;
     for (size_t i = 1; i < array_types_.size(); ++i)
         arrays += (i > 1 ? ", " : "") + ("cast(? as " + array_types_[i] + "[])");
-    return "insert into " + x_.qual_ + " (" + o_.tabcols + ") select * from unnest(" + arrays + ")";
+    return "insert into " + t_.qual + " (" + t_.columns + ") select * from unnest(" + arrays + ")";
 }
 
 // Sends rows [from, to) in order: whole batches through one multi-row
@@ -313,9 +313,9 @@ void load_batcher::send_rows(std::vector<load_row>& rows, size_t from, size_t to
     const size_t count = to - from;
     // A multi-row INSERT stays within the markers the driver takes in one
     // statement (a batch the array statement could not take comes here).
-    if (count > 1 && dbms_of(x_.target_) == "P") {
+    if (count > 1 && dbms_of(t_.dbnum) == "P") {
         if (!column_types_read_) read_column_types();
-        const size_t fits = static_cast<size_t>(pg_most_row_markers / std::max(x_.col_count_, 1));
+        const size_t fits = static_cast<size_t>(pg_most_row_markers / std::max(t_.col_count, 1));
         if (array_types_.empty() && count > fits && fits > 1) {
             set_batch_size(static_cast<int>(fits));
             for (size_t k = from; k < to; k += fits)
@@ -337,8 +337,8 @@ void load_batcher::send_rows(std::vector<load_row>& rows, size_t from, size_t to
         }
         // A SQLite built before 3.32 takes 999 markers at most: from here
         // on the rows go in statements within that.
-        const size_t fits = 999 / static_cast<size_t>(std::max(x_.col_count_, 1));
-        if (count > fits && fits > 1 && driver_is_sqlite(x_.target_)) {
+        const size_t fits = 999 / static_cast<size_t>(std::max(t_.col_count, 1));
+        if (count > fits && fits > 1 && driver_is_sqlite(t_.dbnum)) {
             set_batch_size(static_cast<int>(fits));
             for (size_t k = from; k < to; k += fits)
                 send_rows(rows, k, std::min(to, k + fits), true);
@@ -365,7 +365,7 @@ void load_batcher::send_rows(std::vector<load_row>& rows, size_t from, size_t to
     conf_.ask_for_keys();
     if (connection_lost(state, msg)) {
         // Every row of the statement met the dead connection.
-        x_.target_lost_ = true;
+        out_.note_target_lost();
         for (size_t k = from; k < to; ++k) {
             row_result res;
             res.ok = false;
@@ -410,9 +410,9 @@ void load_batcher::send_rows(std::vector<load_row>& rows, size_t from, size_t to
 // (prepared: batch_statement).
 bool load_batcher::run_arrays(const std::vector<const load_row*>& rows, std::string& msg,
                               std::string& state) {
-    const std::vector<parm_value> arrays = column_arrays(rows, x_.col_count_);
+    const std::vector<parm_value> arrays = column_arrays(rows, t_.col_count);
     bool ok = false, file_failed = false;
-    phase_timer t(x_.timed(x_.load_secs_));
+    phase_timer t(x_.timed(load_secs_));
     x_.run_reex(*array_batch_, ok, msg, file_failed, arrays);
     state = array_batch_->diag.sqlstate;
     return ok;
@@ -433,7 +433,7 @@ bool load_batcher::run_arrays(const std::vector<const load_row*>& rows, std::str
 load_batcher::rows_sent load_batcher::run_row_arrays(std::vector<load_row>& rows, size_t from,
                                                      size_t to, std::string& msg,
                                                      std::string& state) {
-    if (to - from < 2 || !conns[x_.target_].txn_mode) return rows_sent::not_taken;
+    if (to - from < 2 || !conns[t_.dbnum].txn_mode) return rows_sent::not_taken;
     if (!row_array_) {
         try {
             row_array_ = x_.prepare(insert_sql_);
@@ -445,23 +445,22 @@ load_batcher::rows_sent load_batcher::run_row_arrays(std::vector<load_row>& rows
     std::vector<const std::vector<parm_value>*> values;
     values.reserve(to - from);
     for (size_t k = from; k < to; ++k) values.push_back(&rows[k].values);
-    if (!bind_parameter_rows(x_.target_, *row_array_, x_.col_count_, values, batch_bytes_most * 2,
-                             x_.fetch_.unicode))
+    if (!bind_parameter_rows(t_.dbnum, *row_array_, t_.col_count, values, batch_bytes_most * 2,
+                             t_.fetch.unicode))
         return rows_sent::not_taken;
     static const std::string savepoint = "vyx_load_rows";
-    if (!execute_direct(x_.target_, "savepoint " + savepoint, false, false, false).empty())
+    if (!execute_direct(t_.dbnum, "savepoint " + savepoint, false, false, false).empty())
         return rows_sent::not_taken;
     bool ok = false, file_failed = false;
     {
-        phase_timer t(x_.timed(x_.load_secs_));
+        phase_timer t(x_.timed(load_secs_));
         x_.run_reex(*row_array_, ok, msg, file_failed, {});
     }
     state = row_array_->diag.sqlstate;
     if (ok) return rows_sent::sent;
     const bool undone =
-        execute_direct(x_.target_, "rollback to savepoint " + savepoint, false, false, false)
-            .empty();
-    return undone && !x_.stopping_ ? rows_sent::not_taken : rows_sent::failed;
+        execute_direct(t_.dbnum, "rollback to savepoint " + savepoint, false, false, false).empty();
+    return undone && !x_.stopping() ? rows_sent::not_taken : rows_sent::failed;
 }
 
 // Rows [from, to) as one statement: on MariaDB as arrays first, else
@@ -496,13 +495,13 @@ bool load_batcher::run_batch(statement& st, std::vector<load_row>& rows, size_t 
         return run_arrays(sent, msg, state);
     }
     std::vector<parm_value> values(1);
-    values.reserve((to - from) * static_cast<size_t>(x_.col_count_) + 1);
+    values.reserve((to - from) * static_cast<size_t>(t_.col_count) + 1);
     for (size_t k = from; k < to; ++k)
         for (size_t i = 1; i < rows[k].values.size(); ++i)
             values.push_back(std::move(rows[k].values[i]));
     bool ok = false, file_failed = false;
     {
-        phase_timer t(x_.timed(x_.load_secs_));
+        phase_timer t(x_.timed(load_secs_));
         x_.run_reex(st, ok, msg, file_failed, values);
     }
     state = st.diag.sqlstate;
@@ -540,13 +539,13 @@ bool load_batcher::send_around_repeats(std::vector<load_row>& rows, std::vector<
         sure.push_back(set_aside);
     }
     const auto n = static_cast<std::int32_t>(alone.size());
-    if (x_.stopping_ || x_.target_lost_) return false;
+    if (x_.stopping() || out_.target_lost()) return false;
     const bool may_stop = (!o_.dupcont && out_.dup_count() + n >= o_.dupstopafter) ||
                           (o_.errcont != -1 && out_.other_count() + n >= o_.errstopafter);
     static const std::string held = "vyx_load_batch";
     if (may_stop) {
         if (!batch_undoable()) return false;
-        if (!execute_direct(x_.target_, "savepoint " + held, false, false, false).empty()) {
+        if (!execute_direct(t_.dbnum, "savepoint " + held, false, false, false).empty()) {
             batch_undo_off_ = true;
             return false;
         }
@@ -554,17 +553,17 @@ bool load_batcher::send_around_repeats(std::vector<load_row>& rows, std::vector<
     // What the batch did is undone with the savepoint as the rows go the
     // general way.
     auto undo = [&] {
-        return execute_direct(x_.target_, "rollback to savepoint " + held, false, false, false)
+        return execute_direct(t_.dbnum, "rollback to savepoint " + held, false, false, false)
             .empty();
     };
     std::string msg, state;
     if (count > 0 && (count < 2 || send_batch(rows, 0, count, msg, state) != rows_sent::sent)) {
-        if (may_stop && !x_.stopping_ && !connection_lost(state, msg)) undo();
+        if (may_stop && !x_.stopping() && !connection_lost(state, msg)) undo();
         return false;
     }
     std::vector<row_exec> done;
     if (!debug_on) done = run_alone_rows(alone, sure);
-    if (may_stop && !x_.target_lost_ && would_stop(alone, done)) {
+    if (may_stop && !out_.target_lost() && would_stop(alone, done)) {
         // The run ends within these rows: they and the rest of the run go
         // without the savepoint, which would hold them once more for each
         // row before the one that ends it.
@@ -590,7 +589,7 @@ bool load_batcher::send_around_repeats(std::vector<load_row>& rows, std::vector<
                 res.error = done[a].error;
                 judge_insert_failure(res, done[a].sqlstate, done[a].native);
             }
-        } else if (x_.stopping_) {
+        } else if (x_.stopping()) {
             out_.leave_unsent(r);
             ++a;
             continue;
@@ -601,7 +600,7 @@ bool load_batcher::send_around_repeats(std::vector<load_row>& rows, std::vector<
         if (res.lost_connection) {
             // The rows of the batch after it went in with the transaction
             // now lost.
-            x_.target_lost_ = true;
+            out_.note_target_lost();
             conf_.settle(r, res);
             for (; k < count; ++k) conf_.settle(rows[k], res);
             for (; a < alone.size(); ++a) conf_.settle(*alone[a], res);
@@ -614,7 +613,7 @@ bool load_batcher::send_around_repeats(std::vector<load_row>& rows, std::vector<
 }
 
 bool load_batcher::batch_undoable() const {
-    return row_arrays_ && !batch_undo_off_ && !debug_on && !o_.imode && conns[x_.target_].txn_mode;
+    return row_arrays_ && !batch_undo_off_ && !debug_on && !o_.imode && conns[t_.dbnum].txn_mode;
 }
 
 // Rows [from, to) of a failed batch that are sent again together: whole
@@ -632,8 +631,8 @@ void load_batcher::send_span(std::vector<load_row>& rows, size_t from, size_t to
 // Plain inserts (no value from a file, no trace to write from the worker).
 bool load_batcher::may_run_together(const std::vector<load_row>& rows, size_t from,
                                     size_t to) const {
-    if (to - from < 2 || !x_.insert_phase_ || x_.update_phase_ || o_.imode || !ins_ || debug_on ||
-        x_.target_lost_)
+    if (to - from < 2 || !t_.insert_phase || t_.update_phase || o_.imode || !ins_ || debug_on ||
+        out_.target_lost())
         return false;
     for (size_t k = from; k < to; ++k)
         for (size_t i = 1; i < rows[k].values.size(); ++i)
@@ -653,7 +652,7 @@ void load_batcher::send_singly(std::vector<load_row>& rows, size_t from, size_t 
         for (size_t j = k; j < to; ++j) values.push_back(&rows[j].values);
         std::vector<row_exec> done;
         {
-            phase_timer t(x_.timed(x_.load_secs_));
+            phase_timer t(x_.timed(load_secs_));
             done = x_.run_reex_rows(*ins_, values);
         }
         const size_t start = k;
@@ -683,9 +682,9 @@ void load_batcher::send_singly(std::vector<load_row>& rows, size_t from, size_t 
 
 row_result load_batcher::execute_row(load_row& r) {
     row_result res;
-    if (x_.insert_phase_) res = insert_row(r);
-    if (x_.update_phase_ && (!x_.insert_phase_ || res.dup) && !res.lost_connection)
-        res = update_row(r, x_.insert_phase_);
+    if (t_.insert_phase) res = insert_row(r);
+    if (t_.update_phase && (!t_.insert_phase || res.dup) && !res.lost_connection)
+        res = update_row(r, t_.insert_phase);
     return res;
 }
 
@@ -712,15 +711,15 @@ struct literal_statement {
 };
 
 row_result load_batcher::insert_row(load_row& r) {
-    phase_timer t(x_.timed(x_.load_secs_));
+    phase_timer t(x_.timed(load_secs_));
     row_result res;
     if (o_.imode) {
         literal_statement st;
         st.sql = insert_sql_;
-        for (int i = 1; i <= x_.col_count_; ++i)
+        for (int i = 1; i <= t_.col_count; ++i)
             st.sql +=
-                (i > 1 ? ", " : "") + st.value(x_.target_, r.values[static_cast<size_t>(i)],
-                                               x_.type_codes_[static_cast<size_t>(i)], o_.todate);
+                (i > 1 ? ", " : "") + st.value(t_.dbnum, r.values[static_cast<size_t>(i)],
+                                               t_.type_codes[static_cast<size_t>(i)], o_.todate);
         st.sql += ")";
         res = x_.run_literal(st.sql, st.files);
         if (o_.script && res.ok) out_.add_script(st.script_text());
@@ -733,7 +732,7 @@ row_result load_batcher::insert_row(load_row& r) {
     // MariaDB answers some values its column cannot take with a warning
     // and no row stored: the row is refused. (SQLite's driver gives no
     // count for the load's statement.)
-    if (res.ok && res.rows == 0 && !driver_is_sqlite(x_.target_)) {
+    if (res.ok && res.rows == 0 && !driver_is_sqlite(t_.dbnum)) {
         res.ok = false;
         res.error = "The database did not store the row, though it reported no error" +
                     (res.diag.warnings.empty() ? std::string() : ": " + res.diag.warnings);
@@ -747,44 +746,44 @@ void load_batcher::judge_insert_failure(row_result& res, const std::string& stat
                                         const std::string& native) const {
     res.lost_connection = connection_lost(state, res.error);
     res.dup = (state == "23000" || state == "23505") &&
-              !(conns[x_.target_].dbms_type == "M" &&
+              !(conns[t_.dbnum].dbms_type == "M" &&
                 to_lower(res.error).find("identity") != std::string::npos);
     // MariaDB's (and MySQL's) driver gives SQLSTATE 23000 for every broken
     // rule of the table: a NULL in a NOT NULL column (1048), a foreign key
     // (1452), a CHECK (4025) as well as a key that is there already (1062,
     // 1586 with the key's name, 1022, 1859): only the last are duplicates.
-    if (dbms_of(x_.target_) == "Y" && state == "23000")
+    if (dbms_of(t_.dbnum) == "Y" && state == "23000")
         res.dup = native == "1062" || native == "1586" || native == "1022" || native == "1859";
     // SQLite's driver reports every constraint failure as HY000 with
     // native code 19: only a UNIQUE or PRIMARY KEY one is a duplicate.
-    if (driver_is_sqlite(x_.target_))
+    if (driver_is_sqlite(t_.dbnum))
         res.dup = native == "19" && (res.error.find("UNIQUE constraint") != std::string::npos ||
                                      res.error.find("PRIMARY KEY") != std::string::npos);
 }
 
 row_result load_batcher::update_row(load_row& r, bool after_dup) {
-    phase_timer t(x_.timed(x_.update_secs_));
+    phase_timer t(x_.timed(update_secs_));
     row_result res;
     res.word = "Update ";
     std::int32_t affected = -1;
     if (o_.umode) {
         literal_statement st;
         std::string set_list, where_list;
-        for (int i = 1; i <= x_.col_count_; ++i) {
+        for (int i = 1; i <= t_.col_count; ++i) {
             const parm_value& v = r.values[static_cast<size_t>(i)];
-            const std::string& name = x_.names_[static_cast<size_t>(i)];
-            const bool key = std::find(x_.keys_.begin(), x_.keys_.end(), i) != x_.keys_.end();
+            const std::string& name = t_.names[static_cast<size_t>(i)];
+            const bool key = std::find(t_.keys.begin(), t_.keys.end(), i) != t_.keys.end();
             // A NULL key is "=Null", which matches no row, as the bound
             // statement's "=?" with a NULL does.
             const std::string item =
                 name + "=" +
-                st.value(x_.target_, v, x_.type_codes_[static_cast<size_t>(i)], o_.todate);
+                st.value(t_.dbnum, v, t_.type_codes[static_cast<size_t>(i)], o_.todate);
             if (key)
                 where_list += (where_list.empty() ? "" : " and ") + item;
             else
                 set_list += (set_list.empty() ? "" : ", ") + item;
         }
-        st.sql = "update " + x_.qual_ + " set " + set_list + " where " + where_list;
+        st.sql = "update " + t_.qual + " set " + set_list + " where " + where_list;
         res = x_.run_literal(st.sql, st.files);
         res.word = "Update ";
         affected = res.rows;
@@ -806,8 +805,8 @@ row_result load_batcher::update_row(load_row& r, bool after_dup) {
         return res;
     }
     std::string key_text;
-    for (int k : x_.keys_)
-        key_text += x_.names_[static_cast<size_t>(k)] + "=\"" +
+    for (int k : t_.keys)
+        key_text += t_.names[static_cast<size_t>(k)] + "=\"" +
                     r.values[static_cast<size_t>(k)].text + "\" ";
     if (affected > 1) {
         res.ok = false;

@@ -70,7 +70,7 @@ std::string load_conflicts::conflict_sql(const std::vector<std::string>& array_t
         cols += (i > 1 ? ", " : "") + ("vyx_c" + std::to_string(i));
     }
     for (size_t k = 0; k < dup_key_.size(); ++k) {
-        const std::string& name = x_.names_[dup_key_[k]];
+        const std::string& name = t_.names[dup_key_[k]];
         const std::string col = "vyx_c" + std::to_string(dup_key_[k]);
         const std::string sep = k ? " and " : "";
         keys += (k ? ", " : "") + name;
@@ -82,7 +82,7 @@ std::string load_conflicts::conflict_sql(const std::vector<std::string>& array_t
     }
     return "/* load: rows whose key is there already */ with vyx_v as (select * from unnest(" +
            arrays + ") with ordinality as vyx_u(" + cols + ", vyx_n)), vyx_i as (insert into " +
-           x_.qual_ + " (" + o_.tabcols + ") select " + cols +
+           t_.qual + " (" + t_.columns + ") select " + cols +
            " from vyx_v order by vyx_n on conflict (" + keys + ") do nothing returning " + keys +
            "), vyx_f as (select " + key_cols + ", min(vyx_n) as vyx_n from vyx_v group by " +
            key_cols + "), vyx_in as (select vyx_f.vyx_n from vyx_f join vyx_i on " + went_in +
@@ -101,13 +101,13 @@ bool load_conflicts::name_conflicts(const std::vector<const load_row*>& rows,
     const size_t n = rows.size();
     is_dup.assign(n, false);
     dup_keys.assign(n, std::string());
-    std::vector<parm_value> arrays = column_arrays(rows, x_.col_count_);
+    std::vector<parm_value> arrays = column_arrays(rows, t_.col_count);
     long went_in = -1;
     {
-        phase_timer t(x_.timed(x_.load_secs_));
+        phase_timer t(x_.timed(load_secs_));
         const int cols = x_.open_query(*conflict_batch_, arrays);
         std::string err;
-        fetch_options opts = x_.fetch_;
+        fetch_options opts = t_.fetch;
         opts.whole_values = true;
         // The statement has run: its answer is read whole even when a stop
         // arrives meanwhile (the fetch would give up at it, and which rows
@@ -122,7 +122,7 @@ bool load_conflicts::name_conflicts(const std::vector<const load_row*>& rows,
         auto next_row = [&] {
             if (abort_flag) stop_seen = true;
             abort_flag = false;
-            return fetch_next_row(x_.target_, *conflict_batch_, cols, err, nullptr, opts) ==
+            return fetch_next_row(t_.dbnum, *conflict_batch_, cols, err, nullptr, opts) ==
                    fetch_row;
         };
         while (cols == static_cast<int>(dup_key_.size()) + 1 && next_row()) {
@@ -142,7 +142,7 @@ bool load_conflicts::name_conflicts(const std::vector<const load_row*>& rows,
         SQLFreeStmt(conflict_batch_->handle(), SQL_CLOSE);
         if (stop_seen || abort_flag) {
             abort_flag = true;
-            x_.stopping_ = true;
+            x_.stop_sending();
         }
         if (cols < 0) {
             // A row that breaks another rule fails the whole statement; a
@@ -175,8 +175,8 @@ bool load_conflicts::name_conflicts(const std::vector<const load_row*>& rows,
 // stop rules could end the run at) or the statement fails (the rows then go
 // the general way, which finds each one's outcome).
 bool load_batcher::send_naming_conflicts() {
-    if (x_.stopping_ || !conf_.may_name_conflicts() || x_.target_lost_ || !x_.insert_phase_ ||
-        x_.update_phase_ || o_.imode || dbms_of(x_.target_) != "P")
+    if (x_.stopping() || !conf_.may_name_conflicts() || out_.target_lost() || !t_.insert_phase ||
+        t_.update_phase || o_.imode || dbms_of(t_.dbnum) != "P")
         return false;
     const size_t n = batch_rows_.size() + repeats_.size();
     if (n < 2 ||
@@ -229,7 +229,7 @@ bool load_batcher::send_naming_conflicts() {
         // when the statement cannot name them.
         std::vector<bool> dup_part;
         std::vector<std::string> key_part;
-        named = !x_.stopping_ && conf_.name_conflicts(doubtful, rows, dup_part, key_part);
+        named = !x_.stopping() && conf_.name_conflicts(doubtful, rows, dup_part, key_part);
         for (size_t k = 0, d = 0; named && k < n; ++k)
             if (in_doubt[k]) {
                 is_dup[k] = dup_part[d];
@@ -244,14 +244,14 @@ bool load_batcher::send_naming_conflicts() {
         load_row& r = *rows[k];
         row_result res;
         if (split && in_doubt[k] && !named) {
-            if (x_.stopping_) {
+            if (x_.stopping()) {
                 out_.leave_unsent(r);
                 continue;
             }
             res = execute_row(r);
             if (res.lost_connection) {
                 // The rows after it went in with the transaction now lost.
-                x_.target_lost_ = true;
+                out_.note_target_lost();
                 for (; k < n; ++k) conf_.settle(*rows[k], res);
                 out_.connection_gone(res.error);
             }
@@ -294,8 +294,8 @@ bool load_conflicts::start_probing() {
 
 void load_conflicts::finish_statements() {
     for (auto& [keys, st] : probes_)
-        if (st) finish_statement(x_.target_, st, "load_data", false);
-    if (conflict_batch_) finish_statement(x_.target_, conflict_batch_, "load_data", false);
+        if (st) finish_statement(t_.dbnum, st, "load_data", false);
+    if (conflict_batch_) finish_statement(t_.dbnum, conflict_batch_, "load_data", false);
 }
 
 // A batch met a key that nobody foresaw: from now on each batch first asks
@@ -317,7 +317,7 @@ void load_conflicts::ask_for_keys() {
 // has its own outcome.
 size_t load_conflicts::named_failed_row(const std::vector<load_row>& rows, size_t from, size_t to,
                                         const std::string& error) {
-    if (dbms_of(x_.target_) == "Y") return mariadb_failed_row(rows, from, to, error);
+    if (dbms_of(t_.dbnum) == "Y") return mariadb_failed_row(rows, from, to, error);
     const size_t key = error.find("Key (");
     if (key == std::string::npos) return to;
     const size_t eq = error.find(")=(", key);
@@ -338,10 +338,10 @@ size_t load_conflicts::named_failed_row(const std::vector<load_row>& rows, size_
     if (vals.size() != cols.size()) return to;
     std::vector<size_t> at;
     for (const std::string& c : cols) {
-        const std::string name = unquote_ident(x_.target_, c);
+        const std::string name = unquote_ident(t_.dbnum, c);
         size_t found = 0;
-        for (size_t i = 1; i < x_.names_.size() && found == 0; ++i)
-            if (unquote_ident(x_.target_, x_.names_[i]) == name) found = i;
+        for (size_t i = 1; i < t_.names.size() && found == 0; ++i)
+            if (unquote_ident(t_.dbnum, t_.names[i]) == name) found = i;
         if (found == 0) return to;
         at.push_back(found);
     }

@@ -1,4 +1,4 @@
-// What every phase of a load run shares: the statements on the target.
+// What every phase of a load run is handed: the statements on the target.
 #include <exception>
 #include <memory>
 #include <stdexcept>
@@ -26,8 +26,8 @@ namespace vyx::load_engine {
 // A statement of the run on the target: the program's own (no parameter
 // dialog, no marker substitution), allowed while the source's read is open.
 sql_call load_context::target_call(const std::string& sql, const std::string& mode) {
-    sql_call call = new_sql_call(target_, sql, mode);
-    call.fetch = fetch_;
+    sql_call call = new_sql_call(t_.dbnum, sql, mode);
+    call.fetch = t_.fetch;
     call.internal = true;
     call.allow_nested = true;
     call.no_marker_subst = true;
@@ -46,7 +46,7 @@ stmt_ptr load_context::prepare(const std::string& sql) {
     // A stop on SQLite waits for the statement under way (a batch takes a
     // fraction of a second): its driver's cancel would roll back every row
     // sent since the last commit.
-    call.stmt->finish_on_abort = driver_is_sqlite(target_);
+    call.stmt->finish_on_abort = driver_is_sqlite(t_.dbnum);
     call.stmt->while_running = [this] {
         return while_sending_ ? while_sending_() : caller_work::none;
     };
@@ -61,7 +61,7 @@ stmt_ptr load_context::prepare(const std::string& sql) {
 // the loader does not read for inserts). A driver that refuses the form
 // gets the plain INSERT.
 stmt_ptr load_context::prepare_insert(const std::string& sql) {
-    if (driver_is_sqlite(target_)) {
+    if (driver_is_sqlite(t_.dbnum)) {
         try {
             return prepare("with vyx_load_once(x) as (select 1) " + sql);
         } catch (const std::exception&) {
@@ -103,7 +103,7 @@ bool load_context::stopped_while_sending(const std::string& msg) {
 std::int32_t load_context::run_reex(statement& st, bool& ok, std::string& msg, bool& file_failed,
                                     const std::vector<parm_value>& values) {
     const std::int32_t rows =
-        do_sql_reex(target_, st, ok, msg, c_.status, c_.abort, file_failed, values);
+        do_sql_reex(t_.dbnum, st, ok, msg, c_.status, c_.abort, file_failed, values);
     if (abort_flag || stmt_cancelled) stopping_ = true;
     return rows;
 }
@@ -111,7 +111,7 @@ std::int32_t load_context::run_reex(statement& st, bool& ok, std::string& msg, b
 std::vector<row_exec> load_context::run_reex_rows(
     statement& st, const std::vector<const std::vector<parm_value>*>& rows, bool past_failures) {
     std::vector<row_exec> done =
-        do_sql_reex_rows(target_, st, c_.status, c_.abort, rows, past_failures);
+        do_sql_reex_rows(t_.dbnum, st, c_.status, c_.abort, rows, past_failures);
     if (abort_flag || stmt_cancelled) stopping_ = true;
     return done;
 }
@@ -130,11 +130,11 @@ int load_context::open_query(statement& st, const std::vector<parm_value>& marke
         abort_flag = false;
     }
     int cols = 0;
-    if (ok) err = describe_result(target_, st, cols);
+    if (ok) err = describe_result(t_.dbnum, st, cols);
     if (ok && err.empty() && cols > 0) {
         bool file_cols = false;
-        err = bind_columns(target_, conns[target_].profile_group, st, cols, "load_data", 1000000,
-                           false, file_cols, false, false, fetch_);
+        err = bind_columns(t_.dbnum, conns[t_.dbnum].profile_group, st, cols, "load_data", 1000000,
+                           false, file_cols, false, false, t_.fetch);
     }
     return ok && err.empty() ? cols : -1;
 }
@@ -148,11 +148,11 @@ std::vector<std::string> load_context::query_row(const std::string& sql, size_t 
         const int got = open_query(*st, std::vector<parm_value>(1));
         std::string err;
         if (got == static_cast<int>(columns) &&
-            fetch_next_row(target_, *st, got, err, nullptr, fetch_) == fetch_row &&
+            fetch_next_row(t_.dbnum, *st, got, err, nullptr, t_.fetch) == fetch_row &&
             st->result.row.size() > columns)
             row.assign(st->result.row.begin() + 1,
                        st->result.row.begin() + 1 + static_cast<long>(columns));
-        finish_statement(target_, st, "load_data", false);
+        finish_statement(t_.dbnum, st, "load_data", false);
     } catch (const std::exception&) {
         row.clear();
     }
@@ -170,7 +170,7 @@ std::vector<std::string> load_context::pg_types_of(const std::vector<size_t>& co
                "(select cast(t.typcategory as text) || quote_ident(n.nspname) || '.' || "
                "quote_ident(t.typname) from pg_type t join pg_namespace n on n.oid = "
                "t.typnamespace where t.oid = pg_typeof((select " +
-               names_[cols[k]] + " from " + qual_ + " limit 0)))";
+               t_.names[cols[k]] + " from " + t_.qual + " limit 0)))";
     std::vector<std::string> types = query_row(sql, cols.size());
     for (const std::string& t : types)
         if (t.size() < 2) return {};

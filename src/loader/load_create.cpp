@@ -128,7 +128,7 @@ std::vector<std::string> get_file_datatypes(const load_options& o, int target_db
     err.clear();
     bool fatal = false;
     std::unique_ptr<load_source> src =
-        open_load_source(o, 0, 0, 0, status, {}, user_source_options(), err, fatal);
+        open_load_source(o, 0, o.target_dbnum, 0, 0, status, {}, user_source_options(), err, fatal);
     if (!src) return types;
     const int limit = o.source == "X" ? 100 : 1000;
     std::vector<scan_col> cols;

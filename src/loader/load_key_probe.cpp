@@ -221,18 +221,18 @@ bool load_conflicts::stored_keys_between(const std::vector<load_row>& batch,
     if (!any) return false;
     const auto limit = static_cast<size_t>(std::max(batch_size_, 1));
     if (!stretch_) {
-        const std::string& name = x_.names_[col];
+        const std::string& name = t_.names[col];
         // PostgreSQL: the markers are cast (psqlODBC may send them as text,
         // which the server does not compare with an integer). psqlODBC runs
         // a query that begins with SELECT through a cursor when
         // UseDeclareFetch is on (the sign-on's default), round trips more
         // for a few rows: the comment in front makes it send the query as
         // it stands.
-        const bool pg = dbms_of(x_.target_) == "P";
+        const bool pg = dbms_of(t_.dbnum) == "P";
         const std::string marker = pg ? "cast(? as bigint)" : "?";
         try {
             stretch_ = x_.prepare(std::string(pg ? "/* load: keys in a stretch */ " : "") +
-                                  "select " + name + " from " + x_.qual_ + " where " + name +
+                                  "select " + name + " from " + t_.qual + " where " + name +
                                   " >= " + marker + " and " + name + " <= " + marker + " limit " +
                                   std::to_string(limit + 1));
         } catch (const std::exception&) {
@@ -260,22 +260,21 @@ void load_conflicts::read_table_keys() {
     // A table too large is told by a count on the server, not by fetching
     // half a million keys first; where the count cannot be had the keys
     // are read as far as the limit.
-    const std::vector<std::string> count =
-        x_.query_row("select count(*) from (select 1 as vyx_one from " + x_.qual_ + " limit " +
-                         limit + ") vyx_n",
-                     1);
+    const std::vector<std::string> count = x_.query_row(
+        "select count(*) from (select 1 as vyx_one from " + t_.qual + " limit " + limit + ") vyx_n",
+        1);
     if (!count.empty() && std::atoll(count[0].c_str()) > static_cast<long long>(table_keys_most_))
         return;
     std::string cols;
-    for (size_t col : dup_key_) cols += (cols.empty() ? "" : ", ") + x_.names_[col];
+    for (size_t col : dup_key_) cols += (cols.empty() ? "" : ", ") + t_.names[col];
     stmt_ptr st;
     try {
-        st = x_.prepare("select " + cols + " from " + x_.qual_ + " limit " + limit);
+        st = x_.prepare("select " + cols + " from " + t_.qual + " limit " + limit);
     } catch (const std::exception&) {
         return;
     }
     const long rows = fetch_keys(*st, std::vector<parm_value>(1), table_keys_, table_keys_most_);
-    finish_statement(x_.target_, st, "load_data", false);
+    finish_statement(t_.dbnum, st, "load_data", false);
     table_keys_known_ = rows >= 0 && rows <= static_cast<long>(table_keys_most_);
     if (!table_keys_known_) table_keys_.clear();
 }
@@ -288,11 +287,11 @@ long load_conflicts::fetch_keys(statement& st, const std::vector<parm_value>& ma
     const int cols = x_.open_query(st, markers);
     if (cols < static_cast<int>(dup_key_.size())) return -1;
     std::string err;
-    fetch_options opts = x_.fetch_;
+    fetch_options opts = t_.fetch;
     opts.whole_values = true;
     long rows = 0;
     while ((most == 0 || static_cast<size_t>(rows) <= most) &&
-           fetch_next_row(x_.target_, st, cols, err, nullptr, opts) == fetch_row) {
+           fetch_next_row(t_.dbnum, st, cols, err, nullptr, opts) == fetch_row) {
         std::uint64_t h = hash_start;
         const std::vector<std::string>& row = st.result.row;
         for (size_t c = 1; c <= dup_key_.size() && c < row.size(); ++c) h = hash_on(h, row[c]);
@@ -316,10 +315,10 @@ long load_conflicts::fetch_keys(statement& st, const std::vector<parm_value>& ma
 std::string load_conflicts::stored_keys_sql(size_t keys) const {
     std::string cols, group;
     for (size_t col : dup_key_) {
-        cols += (cols.empty() ? "" : ", ") + x_.names_[col];
+        cols += (cols.empty() ? "" : ", ") + t_.names[col];
         group += group.empty() ? "?" : ",?";
     }
-    const bool pg = dbms_of(x_.target_) == "P";
+    const bool pg = dbms_of(t_.dbnum) == "P";
     // The keys as rows of a VALUES list, or as a plain list for an IN of one
     // column.
     const bool as_rows = pg || dup_key_.size() > 1;
@@ -330,21 +329,20 @@ std::string load_conflicts::stored_keys_sql(size_t keys) const {
     if (pg) {
         std::string typed, names, found, same;
         for (size_t k = 0; k < dup_key_.size(); ++k) {
-            const std::string& col = x_.names_[dup_key_[k]];
+            const std::string& col = t_.names[dup_key_[k]];
             const std::string key = "vyx_k" + std::to_string(k + 1);
-            typed += (k ? ", " : "") + ("(select " + col + " from " + x_.qual_ + " limit 0)");
+            typed += (k ? ", " : "") + ("(select " + col + " from " + t_.qual + " limit 0)");
             names += (k ? ", " : "") + key;
             found += (k ? ", " : "") + ("vyx_f." + col);
             same += (k ? " and " : "") + ("vyx_s." + col + " = vyx_v." + key);
         }
         return "select " + found + " from (values (" + typed + ")," + list + ") vyx_v(" + names +
-               ") cross join lateral (select " + cols + " from " + x_.qual_ + " vyx_s where " +
+               ") cross join lateral (select " + cols + " from " + t_.qual + " vyx_s where " +
                same + " limit 1) vyx_f";
     }
     if (!as_rows)
-        return "select " + cols + " from " + x_.qual_ + " where " + cols + " in (" + list + ")";
-    return "select " + cols + " from " + x_.qual_ + " where (" + cols + ") in (values " + list +
-           ")";
+        return "select " + cols + " from " + t_.qual + " where " + cols + " in (" + list + ")";
+    return "select " + cols + " from " + t_.qual + " where (" + cols + ") in (values " + list + ")";
 }
 
 // PostgreSQL: the query that takes a batch's keys as one array per key
@@ -356,7 +354,7 @@ std::string load_conflicts::stored_keys_sql(size_t keys) const {
 std::string load_conflicts::stored_keys_array_sql() const {
     std::string cols, arrays, names, found, same;
     for (size_t k = 0; k < dup_key_.size(); ++k) {
-        const std::string& col = x_.names_[dup_key_[k]];
+        const std::string& col = t_.names[dup_key_[k]];
         const std::string key = "vyx_k" + std::to_string(k + 1);
         cols += (k ? ", " : "") + col;
         arrays += (k ? ", " : "") + ("cast(? as " + key_types_[k] + "[])");
@@ -365,7 +363,7 @@ std::string load_conflicts::stored_keys_array_sql() const {
         same += (k ? " and " : "") + ("vyx_s." + col + " = vyx_v." + key);
     }
     return "select " + found + " from unnest(" + arrays + ") vyx_v(" + names +
-           ") cross join lateral (select " + cols + " from " + x_.qual_ + " vyx_s where " + same +
+           ") cross join lateral (select " + cols + " from " + t_.qual + " vyx_s where " + same +
            " limit 1) vyx_f";
 }
 
@@ -381,7 +379,7 @@ void load_conflicts::read_key_types() {
 // PostgreSQL's probe by arrays, once the key columns' types are known;
 // nullptr elsewhere (the probe then lists the keys as markers).
 stmt_ptr* load_conflicts::array_probe() {
-    if (dbms_of(x_.target_) != "P") return nullptr;
+    if (dbms_of(t_.dbnum) != "P") return nullptr;
     if (!key_types_read_) read_key_types();
     if (key_types_.empty()) return nullptr;
     stmt_ptr& probe = probes_[0];
@@ -400,13 +398,13 @@ stmt_ptr* load_conflicts::array_probe() {
 bool load_conflicts::whole_number_key() const {
     static constexpr int whole_types[] = {SQL_INTEGER, SQL_SMALLINT, SQL_BIGINT, SQL_TINYINT};
     return dup_key_.size() == 1 && std::find(std::begin(whole_types), std::end(whole_types),
-                                             x_.type_codes_[dup_key_[0]]) != std::end(whole_types);
+                                             t_.type_codes[dup_key_[0]]) != std::end(whole_types);
 }
 
 // The row's key repeats that of a row loaded before or of a row of the
 // batch being filled.
 bool load_conflicts::is_repeat(const load_row& r) {
-    if (dup_key_.empty() || x_.target_lost_ || key_rises(r)) return false;
+    if (dup_key_.empty() || out_.target_lost() || key_rises(r)) return false;
     std::uint64_t h = 0;
     if (!key_hash(r, h)) return false;
     const bool repeat = loaded_keys_.contains(h) || batch_keys_.contains(h);
@@ -493,23 +491,23 @@ std::vector<size_t> load_conflicts::index_columns(const std::string& index) {
     std::vector<size_t>& cols = index_cols_[index];
     const std::string bare = index.substr(index.rfind('.') + 1);
     try {
-        stmt_ptr st = x_.prepare("show index from " + x_.qual_);
+        stmt_ptr st = x_.prepare("show index from " + t_.qual);
         // Table, Non_unique, Key_name, Seq_in_index, Column_name, ...
         const int n = x_.open_query(*st, std::vector<parm_value>(1));
         std::string err;
-        fetch_options opts = x_.fetch_;
+        fetch_options opts = t_.fetch;
         opts.whole_values = true;
         bool whole = n >= 5;
-        while (whole && fetch_next_row(x_.target_, *st, n, err, nullptr, opts) == fetch_row) {
+        while (whole && fetch_next_row(t_.dbnum, *st, n, err, nullptr, opts) == fetch_row) {
             const result_buffers& listed = st->result;
             if (listed.value(3) != index && listed.value(3) != bare) continue;
             size_t at = 0;
-            for (size_t i = 1; i < x_.names_.size() && at == 0; ++i)
-                if (iequals(unquote_ident(x_.target_, x_.names_[i]), listed.value(5))) at = i;
+            for (size_t i = 1; i < t_.names.size() && at == 0; ++i)
+                if (iequals(unquote_ident(t_.dbnum, t_.names[i]), listed.value(5))) at = i;
             whole = at != 0;
             cols.push_back(at);
         }
-        finish_statement(x_.target_, st, "load_data", false);
+        finish_statement(t_.dbnum, st, "load_data", false);
         if (!whole) cols.clear();
     } catch (const std::exception&) {
         cols.clear();
@@ -524,7 +522,7 @@ std::vector<size_t> load_conflicts::index_columns(const std::string& index) {
 void load_conflicts::learn_dup_key(const std::string& error) {
     if (!dup_key_.empty() || batch_size_ <= 1) return;
     if (std::string values, index;
-        dbms_of(x_.target_) == "Y" && mariadb_dup_entry(error, values, index)) {
+        dbms_of(t_.dbnum) == "Y" && mariadb_dup_entry(error, values, index)) {
         dup_key_ = index_columns(index);
         return;
     }
@@ -549,8 +547,8 @@ void load_conflicts::learn_dup_key(const std::string& error) {
         if (unique != std::string::npos && name.find('.') != std::string::npos)
             name = name.substr(name.rfind('.') + 1);
         size_t found = 0;
-        for (size_t i = 1; i < x_.names_.size() && found == 0; ++i)
-            if (iequals(unquote_ident(x_.target_, x_.names_[i]), name)) found = i;
+        for (size_t i = 1; i < t_.names.size() && found == 0; ++i)
+            if (iequals(unquote_ident(t_.dbnum, t_.names[i]), name)) found = i;
         if (found == 0) return;
         cols.push_back(found);
         if (comma == std::string::npos) break;

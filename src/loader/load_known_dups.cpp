@@ -43,7 +43,7 @@ bool load_batcher::would_stop(const std::vector<load_row*>& alone,
                               const std::vector<row_exec>& done) const {
     std::int32_t dups = out_.dup_count(), others = out_.other_count();
     for (std::size_t a = 0; a < alone.size(); ++a) {
-        if (a >= done.size() || !done[a].ran) return !x_.stopping_;
+        if (a >= done.size() || !done[a].ran) return !x_.stopping();
         if (done[a].error.empty()) continue;
         row_result res;
         res.error = done[a].error;
@@ -65,7 +65,7 @@ bool load_batcher::run_singly_into(const std::vector<load_row*>& alone, std::siz
     for (std::size_t j = from; j < to; ++j) values.push_back(&alone[j]->values);
     std::vector<row_exec> ran;
     {
-        phase_timer t(x_.timed(x_.load_secs_));
+        phase_timer t(x_.timed(load_secs_));
         ran = x_.run_reex_rows(*ins_, values, true);
     }
     for (std::size_t j = from; j < to; ++j) {
@@ -103,7 +103,7 @@ std::vector<row_exec> load_batcher::run_alone_rows(const std::vector<load_row*>&
         }
         if (from > k && !run_singly_into(alone, k, from, done)) return done;
         if (!run_known_dups(alone, from, to, done)) {
-            if (x_.stopping_ || !run_singly_into(alone, from, to, done)) return done;
+            if (x_.stopping() || !run_singly_into(alone, from, to, done)) return done;
         }
         k = to;
     }
@@ -140,16 +140,16 @@ std::string load_batcher::first_value(const std::string& sql,
     stmt_ptr st = x_.prepare(sql);
     const int cols = x_.open_query(*st, markers);
     std::string err, value;
-    if (cols >= 1 && fetch_next_row(x_.target_, *st, cols, err, nullptr, x_.fetch_) == fetch_row)
+    if (cols >= 1 && fetch_next_row(t_.dbnum, *st, cols, err, nullptr, t_.fetch) == fetch_row)
         value = st->result.value(1);
-    finish_statement(x_.target_, st, "load_data", false);
+    finish_statement(t_.dbnum, st, "load_data", false);
     return value;
 }
 
 // The first value of sql about the target table, whose markers are its
 // database ("" for the session's) and its name; throws as first_value.
 std::string load_batcher::target_value(const std::string& sql) {
-    const table_name_parts t = resolve_typed_table(x_.target_, o_.tab);
+    const table_name_parts t = resolve_typed_table(t_.dbnum, o_.tab);
     std::vector<parm_value> markers(3);
     markers[1].text = t.catalog;
     markers[2].text = t.name;
@@ -178,7 +178,7 @@ bool load_batcher::without_triggers() {
 // rows go one a statement, each refused whole or stored whole. True on the
 // other DBMSs, and where the server cannot tell (a view, a temporary table).
 bool load_batcher::target_undoes_failed_rows() {
-    if (dbms_of(x_.target_) != "Y") return true;
+    if (dbms_of(t_.dbnum) != "Y") return true;
     try {
         return target_value(
                    "select e.transactions from information_schema.tables t join "
@@ -215,7 +215,7 @@ std::size_t load_batcher::prepare_known_dups() {
         } else if (listed >= known_dup_group_most) {
             dup_group_most_ = known_dup_group_most;
         } else if (execute_direct(
-                       x_.target_,
+                       t_.dbnum,
                        "set session max_error_count = " + std::to_string(known_dup_group_most),
                        false, false, false)
                        .empty()) {
@@ -245,22 +245,22 @@ std::size_t load_batcher::prepare_known_dups() {
 // savepoint undoes the statement and false says so: the rows go one by one.
 bool load_batcher::run_known_dups(const std::vector<load_row*>& alone, std::size_t from,
                                   std::size_t to, std::vector<row_exec>& done) {
-    if (ignore_failed_ || dup_frame_head_.empty() || to - from < 2 || x_.stopping_ ||
+    if (ignore_failed_ || dup_frame_head_.empty() || to - from < 2 || x_.stopping() ||
         to - from > prepare_known_dups())
         return false;
     std::vector<const std::vector<parm_value>*> values;
     values.reserve(to - from);
     for (std::size_t k = from; k < to; ++k) values.push_back(&alone[k]->values);
-    if (!bind_parameter_rows(x_.target_, *ignore_array_, x_.col_count_, values,
-                             batch_bytes_most * 2, x_.fetch_.unicode))
+    if (!bind_parameter_rows(t_.dbnum, *ignore_array_, t_.col_count, values, batch_bytes_most * 2,
+                             t_.fetch.unicode))
         return false;
-    if (!execute_direct(x_.target_, "savepoint " + group_savepoint, false, false, false).empty())
+    if (!execute_direct(t_.dbnum, "savepoint " + group_savepoint, false, false, false).empty())
         return false;
     bool ok = false, file_failed = false;
     std::string msg;
     std::int32_t rows = 0;
     {
-        phase_timer t(x_.timed(x_.load_secs_));
+        phase_timer t(x_.timed(load_secs_));
         rows = x_.run_reex(*ignore_array_, ok, msg, file_failed, {});
     }
     bool whole = ok && rows == 0;
@@ -268,12 +268,12 @@ bool load_batcher::run_known_dups(const std::vector<load_row*>& alone, std::size
     if (whole) {
         const int cols = x_.open_query(*warnings_, std::vector<parm_value>(1));
         std::string err;
-        fetch_options opts = x_.fetch_;
+        fetch_options opts = t_.fetch;
         opts.whole_values = true;
         // Level, Code, Message.
         whole = cols == 3;
         while (whole &&
-               fetch_next_row(x_.target_, *warnings_, cols, err, nullptr, opts) == fetch_row) {
+               fetch_next_row(t_.dbnum, *warnings_, cols, err, nullptr, opts) == fetch_row) {
             const std::size_t k = from + messages.size();
             const result_buffers& warning = warnings_->result;
             whole = k < to && warning.value(2) == "1062" &&
@@ -284,13 +284,13 @@ bool load_batcher::run_known_dups(const std::vector<load_row*>& alone, std::size
         whole = whole && messages.size() == to - from;
     }
     if (!whole) {
-        const bool undone = execute_direct(x_.target_, "rollback to savepoint " + group_savepoint,
+        const bool undone = execute_direct(t_.dbnum, "rollback to savepoint " + group_savepoint,
                                            false, false, false)
                                 .empty();
         // Without the savepoint what the statement did is not known: the
         // connection's failure ends the run where the next statement meets
         // it.
-        if (!undone || x_.stopping_) ignore_failed_ = true;
+        if (!undone || x_.stopping()) ignore_failed_ = true;
         return false;
     }
     for (std::size_t k = from; k < to; ++k) {

@@ -86,14 +86,14 @@ void load_outcome::outcome(const load_row& r, const row_result& res) {
     }
     // A key that matched no row in update mode is counted as not found and
     // still written, so that no row is lost.
-    const bool not_found_only = !x_.insert_phase_ && res.error.rfind("Row not found", 0) == 0;
+    const bool not_found_only = !t_.insert_phase && res.error.rfind("Row not found", 0) == 0;
     if (!not_found_only) ++other_;
     if (std::string e = write_row(errors_, r); !e.empty()) fatal(e);
     report_row_error(res.word + "error. " + row_no + " error. " + flatten_text(res.error, 200));
     if (!not_found_only && other_ <= 9 && !o_.imode) trace_error_row(r);
     if (res.lost_connection) {
-        if (x_.target_lost_) return;  // the rest of the statement's rows
-        x_.target_lost_ = true;
+        if (target_lost_) return;  // the rest of the statement's rows
+        target_lost_ = true;
         connection_gone(res.error);
     }
     if (res.severe) {
@@ -123,8 +123,8 @@ void load_outcome::commit_at_end() {
 
 void load_outcome::end_transaction() {
     if (!tran_) return;
-    (void)do_rollback(x_.target_, false, false);
-    (void)set_tran_mode(x_.target_, script_txn_mode_ ? "ON" : "OFF", false);
+    (void)do_rollback(t_.dbnum, false, false);
+    (void)set_tran_mode(t_.dbnum, script_txn_mode_ ? "ON" : "OFF", false);
     if (user_tran_) report("Transaction terminated");
 }
 
@@ -132,7 +132,7 @@ void load_outcome::write_script(const std::string& file) {
     if (script_text_.empty() || !o_.script || !(o_.imode || o_.umode) || file.empty()) return;
     write_options w;
     w.append = true;
-    w.unicode = x_.fetch_.unicode;
+    w.unicode = t_.fetch.unicode;
     if (std::string e = write_file(file, script_text_, new_file_for::user, w); !e.empty())
         report(e);
 }
@@ -157,7 +157,7 @@ void load_outcome::commit_rule(std::int32_t row) {
         if (pending_loaded_ + pending_updated_ > 0 || delete_pending_) {
             commit_pending("Error during commit, load terminated: ", row);
         } else {
-            (void)do_rollback(x_.target_, false, false);
+            (void)do_rollback(t_.dbnum, false, false);
         }
         since_commit_ = 0;
         return;
@@ -172,7 +172,7 @@ void load_outcome::commit_rule(std::int32_t row) {
 void load_outcome::commit_pending(const std::string& fatal_prefix, std::int32_t row) {
     note_commit_point(true);
     diag_answer said;
-    std::string err = do_commit(x_.target_, false, false, &said);
+    std::string err = do_commit(t_.dbnum, false, false, &said);
     if (!err.empty() && connection_lost(said.sqlstate, err)) connection_gone(err);
     if (!err.empty()) {
         lose_pending("The commit failed: " + flatten_text(err, 200));
@@ -181,7 +181,7 @@ void load_outcome::commit_pending(const std::string& fatal_prefix, std::int32_t 
     loaded_ += pending_loaded_;
     updated_ += pending_updated_;
     pending_loaded_ = pending_updated_ = 0;
-    last_committed_row_ = row < 0 ? x_.rows_read_ : row;
+    last_committed_row_ = row < 0 ? rows_read_ : row;
     delete_pending_ = false;
     spool_.clear();
     committed_counts_ = counts();
@@ -198,7 +198,7 @@ void load_outcome::note_commit_point(bool committing) {
         line += "no row was committed";
     const std::string sent =
         last_committed_row_ > 0 ? "the rows sent after Row=" + done : std::string("the rows sent");
-    const std::string upto = std::to_string(x_.rows_read_);
+    const std::string upto = std::to_string(rows_read_);
     if (committing)
         line += "; the commit of " + sent + " up to Row=" + upto +
                 " was under way, and whether it took effect is not known";
@@ -233,7 +233,7 @@ std::vector<std::string> load_outcome::keep_files_on_stop() {
 }
 
 void load_outcome::lose_pending(const std::string& reason) {
-    (void)do_rollback(x_.target_, false, false);
+    (void)do_rollback(t_.dbnum, false, false);
     delete_pending_ = false;
     std::string err = spool_.drain([&](std::int32_t row, bool updated, const std::string& text) {
         ++other_;
@@ -257,7 +257,7 @@ void load_outcome::stop(const std::string& kind, bool commit, std::int32_t row) 
             note = "Rollback issued.";
         }
     }
-    x_.rows_read_ = row;
+    rows_read_ = row;
     const std::string msg = "Load terminated at row " + std::to_string(row) + " due to " + kind +
                             "error. " + note + " " + counts();
     report(msg);
@@ -270,7 +270,7 @@ void load_outcome::stop(const std::string& kind, bool commit, std::int32_t row) 
 // were lost with it and go to the error file; the run ends at once, saying
 // how far rows were committed.
 void load_outcome::connection_gone(const std::string& error) {
-    x_.target_lost_ = true;
+    target_lost_ = true;
     if (tran_) lose_pending("Transaction lost with the connection");
     since_commit_ = 0;
     const std::string message = "Connection lost: rows up to " +
@@ -293,13 +293,13 @@ void load_outcome::fatal(const std::string& message, bool with_counts) {
     if (tran_ && (rows_pending || delete_pending_)) {
         std::string note = "Rollback issued.";
         bool committed = false;
-        if (o_.errcommit && rows_pending && !x_.target_lost_ &&
-            do_commit(x_.target_, false, false).empty()) {
+        if (o_.errcommit && rows_pending && !target_lost_ &&
+            do_commit(t_.dbnum, false, false).empty()) {
             delete_pending_ = false;
             loaded_ += pending_loaded_;
             updated_ += pending_updated_;
             pending_loaded_ = pending_updated_ = 0;
-            last_committed_row_ = x_.rows_read_;
+            last_committed_row_ = rows_read_;
             spool_.clear();
             note = "Commit issued.";
             committed = true;
@@ -332,7 +332,7 @@ void load_outcome::report_row_error(const std::string& line) {
 void load_outcome::leave_unsent(const load_row& r) {
     ++other_;
     if (std::string e = write_row(errors_, r); !e.empty()) fatal(e);
-    report_row_error(std::string(x_.insert_phase_ ? "Insert " : "Update ") +
+    report_row_error(std::string(t_.insert_phase ? "Insert " : "Update ") +
                      "error. Row=" + std::to_string(r.row) +
                      "  error. Not loaded: the load was stopped before the row went in");
 }
@@ -347,11 +347,11 @@ void load_outcome::report_and_trace(const std::string& line) {
 void load_outcome::trace_error_row(const load_row& r) {
     if (!debug_on) return;
     std::string text = "Error inserting data. Data is: ";
-    for (int i = 1; i <= x_.col_count_; ++i) {
+    for (int i = 1; i <= t_.col_count; ++i) {
         const auto k = static_cast<size_t>(i);
         const std::string value = k < r.values.size() ? r.values[k].text : std::string();
-        text += std::to_string(i) + ",val=" + flatten_text(value, 50) + ",type=" + x_.types_[k] +
-                ",len=" + std::to_string(x_.lens_[k]) + ";";
+        text += std::to_string(i) + ",val=" + flatten_text(value, 50) + ",type=" + t_.types[k] +
+                ",len=" + std::to_string(t_.lens[k]) + ";";
     }
     write_debug("load_data", text);
 }
@@ -361,7 +361,7 @@ void load_outcome::add_script(const std::string& stmt) {
     if (script_text_.size() <= 1000 || c_.script_file.empty()) return;
     write_options w;
     w.append = true;
-    w.unicode = x_.fetch_.unicode;
+    w.unicode = t_.fetch.unicode;
     if (std::string e = write_file(c_.script_file, script_text_, new_file_for::user, w); !e.empty())
         fatal(e);
     script_text_.clear();
@@ -369,14 +369,13 @@ void load_outcome::add_script(const std::string& stmt) {
 }
 
 std::int32_t load_outcome::data_rows_read() const {
-    const bool heading =
-        (o_.source == "F" || o_.source == "X") && o_.fileheader && x_.rows_read_ > 0;
-    return heading ? x_.rows_read_ - 1 : x_.rows_read_;
+    const bool heading = (o_.source == "F" || o_.source == "X") && o_.fileheader && rows_read_ > 0;
+    return heading ? rows_read_ - 1 : rows_read_;
 }
 
 std::string load_outcome::counts() const {
-    return load_counts_text(x_.insert_phase_, x_.update_phase_, loaded_, updated_, dup_count_,
-                            other_, not_found_, blanks_);
+    return load_counts_text(t_.insert_phase, t_.update_phase, loaded_, updated_, dup_count_, other_,
+                            not_found_, blanks_);
 }
 
 }  // namespace vyx::load_engine

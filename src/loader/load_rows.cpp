@@ -59,26 +59,26 @@ void load_runner::row_loop() {
     abort_flag = false;
     out_.mark_counts_committed();
     out_.note_commit_point(false);
-    if (c_.status) c_.status->set_text(x_.verb_ + " data");
+    if (c_.status) c_.status->set_text(t_.verb + " data");
     start_reading_ahead();
     // However the loop ends, nothing more is read ahead.
     struct ahead_off {
         load_context& x;
-        ~ahead_off() { x.while_sending_ = nullptr; }
+        ~ahead_off() { x.set_while_sending(nullptr); }
     } const off{x_};
     const bool file_like = o_.source == "F" || o_.source == "X";
     for (;;) {
         if (o_.numrows > 0 && map_.processed() - ahead_mapped_ >= o_.numrows) break;
-        if (abort_flag || x_.stopping_) {
+        if (abort_flag || x_.stopping()) {
             out_.set_end_word("aborted");
-            x_.stopping_ = true;
+            x_.stop_sending();
             break;
         }
         // The row before has gone: reading on may remove its files.
         files_in_flight_ = false;
         read_row e;
         if (ahead_.empty()) {
-            read_next(e, x_.rows_read_ + 1);
+            read_next(e, out_.rows_read() + 1);
         } else {
             e = std::move(ahead_.front());
             ahead_.pop_front();
@@ -99,14 +99,14 @@ void load_runner::row_loop() {
                 o_.source == "Q" ? std::string("query") : "table " + o_.fromtab;
             out_.fatal("Error reading " + what + " " + flatten_text(e.err, 200), true);
         }
-        ++x_.rows_read_;
+        out_.count_row_read();
         const bool skip =
-            (file_like && o_.fileheader && x_.rows_read_ == 1) || x_.rows_read_ < o_.startrow;
+            (file_like && o_.fileheader && out_.rows_read() == 1) || out_.rows_read() < o_.startrow;
         if (skip && !e.bad.empty())
-            out_.report("Row=" + std::to_string(x_.rows_read_) + " skipped. " + e.bad);
+            out_.report("Row=" + std::to_string(out_.rows_read()) + " skipped. " + e.bad);
         if (e.taken) {
             if (!e.mapped) {
-                phase_timer t(x_.timed(x_.format_secs_));
+                phase_timer t(x_.timed(format_secs_));
                 refuse_row(e.row, e.refused);
             } else if (c_.preview) {
                 preview_row(e.row);
@@ -116,11 +116,11 @@ void load_runner::row_loop() {
         } else if (!skip) {
             out_.count_blank();
         }
-        if (x_.rows_read_ % 30 == 0) progress();
+        if (out_.rows_read() % 30 == 0) progress();
     }
     // The rows read ahead of a stop are not loaded, nor counted; the last
     // batch goes without reading on.
-    x_.while_sending_ = nullptr;
+    x_.set_while_sending(nullptr);
     ahead_.clear();
     ahead_mapped_ = 0;
     ahead_bytes_ = 0;
@@ -131,7 +131,7 @@ void load_runner::read_next(read_row& e, std::int32_t number) {
     reading_ = true;
     load_source& s = read_.source();
     {
-        phase_timer t(x_.timed(x_.read_secs_));
+        phase_timer t(x_.timed(read_secs_));
         e.status = s.next(e.err);
     }
     if (!s.note.empty()) {
@@ -149,7 +149,7 @@ void load_runner::read_next(read_row& e, std::int32_t number) {
         if (e.taken) {
             e.row = batch_.take_row();
             e.row.row = number;
-            phase_timer t(x_.timed(x_.format_secs_));
+            phase_timer t(x_.timed(format_secs_));
             e.mapped = map_.map_row(e.row, e.refused);
         }
     }
@@ -165,7 +165,7 @@ void load_runner::start_reading_ahead() {
     ahead_on_ =
         !c_.preview && (o_.source == "T" || o_.source == "Q") && map_.maps_apart_from_target();
     if (!ahead_on_) return;
-    x_.while_sending_ = [this] { return read_while_sending(); };
+    x_.set_while_sending([this] { return read_while_sending(); });
 }
 
 caller_work load_runner::read_while_sending() {
@@ -173,7 +173,7 @@ caller_work load_runner::read_while_sending() {
     // it is sent, past the end or a failure, or once the run stops.
     constexpr std::size_t ahead_most = load_array_batch_rows;
     constexpr std::size_t ahead_bytes_most = std::size_t{32} << 20;
-    if (!ahead_on_ || reading_ || files_in_flight_ || abort_flag || x_.stopping_ ||
+    if (!ahead_on_ || reading_ || files_in_flight_ || abort_flag || x_.stopping() ||
         ahead_.size() >= ahead_most || ahead_bytes_ >= ahead_bytes_most)
         return caller_work::none;
     if (!ahead_.empty() &&
@@ -190,7 +190,7 @@ caller_work load_runner::read_while_sending() {
     }
     read_row& e = ahead_.emplace_back();
     try {
-        read_next(e, x_.rows_read_ + static_cast<std::int32_t>(ahead_.size()));
+        read_next(e, out_.rows_read() + static_cast<std::int32_t>(ahead_.size()));
     } catch (...) {
         // Not here, inside the batch's wait: when the row's turn comes.
         reading_ = false;
@@ -287,7 +287,7 @@ bool load_mapper::map_row(load_row& r, std::string& refused) {
     }
     // Every value as a default one, each text keeping its buffer (the row's
     // values came back from a batch sent before).
-    r.values.resize(static_cast<size_t>(x_.col_count_) + 1);
+    r.values.resize(static_cast<size_t>(t_.col_count) + 1);
     for (parm_value& v : r.values) {
         v.text.clear();
         v.is_null = v.from_file = v.binary = v.nul_checked = false;
@@ -302,14 +302,14 @@ bool load_mapper::map_row(load_row& r, std::string& refused) {
     if (file_like && fields_taken_ > 0 && s.count() > fields_taken_) ++rows_with_more_fields_;
     if (o_.source == "F") add_value_after_last_field(s, o_.nullifblank);
     if (!s.bad.empty() && !c_.preview) return refuse(refused, s.bad);
-    for (int i = 1; i <= x_.col_count_; ++i) {
+    for (int i = 1; i <= t_.col_count; ++i) {
         parm_value& v = r.values[static_cast<size_t>(i)];
         const int d = direct_[static_cast<size_t>(i)];
         const auto k = static_cast<size_t>(d);
         const bool bytes = d > 0 && k < s.binary.size() && s.binary[k];
         // SQLite keeps bytes as bytes in a column of any type.
         if (d > 0 && d <= s.count() &&
-            (!bytes || bytes_[static_cast<size_t>(i)] || dbms_of(x_.target_) == "?")) {
+            (!bytes || bytes_[static_cast<size_t>(i)] || dbms_of(t_.dbnum) == "?")) {
             // A long value goes with the row rather than being copied.
             std::string& from = s.values[k];
             if (moves_[static_cast<size_t>(i)] && !s.files[k])
@@ -354,11 +354,11 @@ bool load_mapper::map_row(load_row& r, std::string& refused) {
     }
     if (!c_.preview) {
         value_target t;
-        t.dbms = &dbms_of(x_.target_);
+        t.dbms = &dbms_of(t_.dbnum);
         t.from_data_file = file_like;
         t.zones_to_utc = zones_to_utc_;
         t.session_clock = &session_clock_;
-        for (int i = 1; i <= x_.col_count_; ++i) {
+        for (int i = 1; i <= t_.col_count; ++i) {
             parm_value& v = r.values[static_cast<size_t>(i)];
             t.form = forms_[static_cast<size_t>(i)];
             const exact_room& room = rooms_[static_cast<size_t>(i)];
@@ -382,7 +382,7 @@ bool load_mapper::map_row(load_row& r, std::string& refused) {
             }
             const std::string why = fit_value(v, t);
             if (!why.empty())
-                return refuse(refused, "The value for column " + x_.names_[static_cast<size_t>(i)] +
+                return refuse(refused, "The value for column " + t_.names[static_cast<size_t>(i)] +
                                            " " + why);
         }
     }
@@ -391,24 +391,24 @@ bool load_mapper::map_row(load_row& r, std::string& refused) {
     // the rest of the value (nul_refusal). The values of a row go in one
     // statement, which the target takes up to its limit too.
     std::size_t row_bytes = 0;
-    const std::int16_t ctype = c_.preview ? 0 : text_ctype(x_.target_, x_.fetch_.unicode);
-    for (int i = 1; i <= x_.col_count_ && !c_.preview; ++i) {
+    const std::int16_t ctype = c_.preview ? 0 : text_ctype(t_.dbnum, t_.fetch.unicode);
+    for (int i = 1; i <= t_.col_count && !c_.preview; ++i) {
         parm_value& v = r.values[static_cast<size_t>(i)];
         if (!v.from_file) row_bytes += v.text.size();
-        if (x_.value_limit_ > 0 && row_bytes > x_.value_limit_ && v.text.size() <= x_.value_limit_)
+        if (t_.value_limit > 0 && row_bytes > t_.value_limit && v.text.size() <= t_.value_limit)
             return refuse(refused, "The values of the row are more than " +
-                                       std::to_string(x_.value_limit_) +
+                                       std::to_string(t_.value_limit) +
                                        " bytes long together: the database takes at most " +
-                                       std::to_string(x_.value_limit_));
-        if (x_.value_limit_ > 0 && !v.from_file && v.text.size() > x_.value_limit_)
-            return refuse(refused, "The value for column " + x_.names_[static_cast<size_t>(i)] +
+                                       std::to_string(t_.value_limit));
+        if (t_.value_limit > 0 && !v.from_file && v.text.size() > t_.value_limit)
+            return refuse(refused, "The value for column " + t_.names[static_cast<size_t>(i)] +
                                        " is " + std::to_string(v.text.size()) +
                                        " bytes long: the database takes at most " +
-                                       std::to_string(x_.value_limit_));
+                                       std::to_string(t_.value_limit));
         if (v.from_file || v.binary) continue;
         if (v.text.find('\0') != std::string::npos)
             if (std::string why =
-                    nul_refusal(x_.target_, ctype, v.text, x_.names_[static_cast<size_t>(i)]);
+                    nul_refusal(t_.dbnum, ctype, v.text, t_.names[static_cast<size_t>(i)]);
                 !why.empty())
                 return refuse(refused, why);
         // Checked here, with the column's name for the error file: the
@@ -445,10 +445,10 @@ void load_runner::start_preview() {
     g->set_row_count(0);
     platform::grid_style& bad = g->edit_style("badval");
     bad.back = platform::colour_yellow;
-    for (int i = 1; i <= x_.col_count_; ++i) {
+    for (int i = 1; i <= t_.col_count; ++i) {
         const std::int32_t c = g->add_column(
-            "c" + std::to_string(i), unquote_ident(x_.target_, x_.names_[static_cast<size_t>(i)]));
-        g->edit_column(c).tag = x_.types_[static_cast<size_t>(i)];
+            "c" + std::to_string(i), unquote_ident(t_.dbnum, t_.names[static_cast<size_t>(i)]));
+        g->edit_column(c).tag = t_.types[static_cast<size_t>(i)];
     }
 }
 
@@ -456,7 +456,7 @@ void load_runner::preview_row(const load_row& r) {
     platform::grid_model* g = c_.preview_grid;
     if (!g) return;
     const std::int32_t row = g->add_row();
-    for (int i = 1; i <= x_.col_count_; ++i) {
+    for (int i = 1; i <= t_.col_count; ++i) {
         const auto k = static_cast<size_t>(i);
         const parm_value& v = r.values[k];
         std::string text = v.from_file ? kept_value(v.text, v.binary) : v.text;

@@ -75,33 +75,34 @@ std::string load_runner::run() {
     c_.setup_done = false;
     try {
         if (c_.status) c_.status->set_text("Initialising load");
-        x_.insert_phase_ = o_.mode == 0 || o_.mode == 1;
-        x_.update_phase_ = o_.mode == 1 || o_.mode == 2;
-        x_.verb_ = x_.update_phase_ && !x_.insert_phase_ ? "Updating" : "Loading";
+        target_.insert_phase = o_.mode == 0 || o_.mode == 1;
+        target_.update_phase = o_.mode == 1 || o_.mode == 2;
+        target_.verb = target_.update_phase && !target_.insert_phase ? "Updating" : "Loading";
         // The spec names connections, never their connection strings.
         if (debug_on) write_debug("load_data", "---------->", build_load_spec(o_));
         if (read_only_mode) throw run_end{"Data Loader can not be run in read-only mode"};
         check_connections();
         if (std::string why = check_load_options(c_.catalog.names, o_); !why.empty())
             throw run_end{why};
-        x_.qual_ = quote_typed_table(c_.catalog.names, x_.target_, o_.tab);
-        if (x_.insert_phase_ && o_.tabcreate && !c_.preview) create_table();
-        if (x_.update_phase_) map_.read_keys();
-        map_.read_columns();
-        if (x_.update_phase_) map_.find_key_positions();
+        target_.qual = quote_typed_table(c_.catalog.names, t_.dbnum, o_.tab);
+        const bool created = t_.insert_phase && o_.tabcreate && !c_.preview;
+        if (created) create_table();
+        if (t_.update_phase) map_.read_keys();
+        map_.read_columns(target_, created);
+        if (t_.update_phase) map_.find_key_positions(target_);
         c_.setup_done = true;
         if (c_.preview) {
             start_preview();
         } else {
             out_.open_files();
             map_.start_utc_session();
-            strict_ = std::make_unique<strict_session>(x_.target_);
+            strict_ = std::make_unique<strict_session>(t_.dbnum);
             // A batch job that ends before the load (an overdue stop) keeps
             // the rows' lines written so far.
             if (batch_mode) set_stop_keeper([this] { return out_.keep_files_on_stop(); });
             read_.open_source_reader();
             out_.note_open_transaction();
-            if (std::string e = set_tran_mode(x_.target_, "ON", false); !e.empty()) {
+            if (std::string e = set_tran_mode(t_.dbnum, "ON", false); !e.empty()) {
                 out_.report("Unable to start a transaction: " + e);
                 throw run_end{"Unable to start a transaction: " + e};
             }
@@ -113,7 +114,7 @@ std::string load_runner::run() {
             o_.numrows > 0 ? std::max<std::int32_t>(o_.startrow, 1) - 1 + o_.numrows : 0;
         std::string err;
         bool fatal_open = false;
-        read_.open(o_.loadcols.empty() ? x_.col_count_ : 0, limit, err, fatal_open);
+        read_.open(o_.loadcols.empty() ? t_.col_count : 0, limit, err, fatal_open);
         if (!read_.opened()) {
             if (fatal_open) out_.fatal(err);
             // Stopped before any row: LOAD fails.
@@ -145,36 +146,34 @@ std::string load_runner::run() {
 // opened, a first batch that is rolled back) leaves the rows where they
 // were.
 void load_runner::empty_target() {
-    if (!x_.insert_phase_ || !o_.del || o_.tabcreate) return;
-    std::string err = empty_table(x_.target_, x_.qual_, c_.status);
-    if (!err.empty())
-        throw run_end{"Unable to delete contents of table " + x_.qual_ + "\r\n" + err};
+    if (!t_.insert_phase || !o_.del || o_.tabcreate) return;
+    std::string err = empty_table(t_.dbnum, t_.qual, c_.status);
+    if (!err.empty()) throw run_end{"Unable to delete contents of table " + t_.qual + "\r\n" + err};
     out_.note_delete_pending();
 }
 
 void load_runner::check_connections() {
-    x_.target_ = find_dbs(o_.dbs);
-    o_.target_dbnum = static_cast<std::int16_t>(x_.target_);
-    if (x_.target_ == 0)
+    target_.dbnum = find_dbs(o_.dbs);
+    if (t_.dbnum == 0)
         throw run_end{o_.dbs.empty() ? "You must specify a database"
                                      : "You are not signed onto database " + o_.dbs};
     if (o_.source == "T" || o_.source == "Q") {
-        x_.source_db_ = find_dbs(o_.fromdbs);
-        if (x_.source_db_ == 0)
+        target_.source_db = find_dbs(o_.fromdbs);
+        if (t_.source_db == 0)
             throw run_end{o_.fromdbs.empty() ? "You must specify a source database"
                                              : "You are not signed onto database " + o_.fromdbs};
     }
     // A connection an earlier statement lost finds no table any more: said
     // as it is, not as a table that is missing.
-    for (const int dbnum : {x_.target_, x_.source_db_})
+    for (const int dbnum : {t_.dbnum, t_.source_db})
         if (dbnum != 0 && connection_dead(dbnum))
             throw run_end{"The connection to " + conns[dbnum].conn_name +
                           " is lost: sign on to it again"};
     // PostgreSQL's timestamps with a zone and MariaDB's TIMESTAMPs (read at
     // UTC and given that zone) are instants: they arrive as the same instant
     // wherever the target's session is.
-    map_.set_zones_to_utc(x_.source_db_ != 0 &&
-                          (dbms_of(x_.source_db_) == "P" || dbms_of(x_.source_db_) == "Y"));
+    map_.set_zones_to_utc(t_.source_db != 0 &&
+                          (dbms_of(t_.source_db) == "P" || dbms_of(t_.source_db) == "Y"));
     // PostgreSQL ends a whole transaction at a failed statement; psqlODBC's
     // default statement-level rollback runs every statement in a savepoint
     // of its own, so a failed row (or batch) leaves the rows before it in
@@ -233,11 +232,11 @@ std::vector<std::string> custom_settings_named(const std::string& sql, int dbnum
 // holds writes not yet committed, a setting cannot be given): then the
 // source is read on the target's connection.
 void load_reader::open_source_reader() {
-    if (x_.source_db_ != x_.target_ || dbms_of(x_.target_) != "P") return;
+    if (t_.source_db != t_.dbnum || dbms_of(t_.dbnum) != "P") return;
     const std::vector<std::string> named = o_.source == "Q"
-                                               ? custom_settings_named(o_.querytext, x_.target_)
+                                               ? custom_settings_named(o_.querytext, t_.dbnum)
                                                : std::vector<std::string>{};
-    if (std::string why = reader_.open(x_.target_, named); !why.empty())
+    if (std::string why = reader_.open(t_.dbnum, named); !why.empty())
         write_debug("load_data", "reading the source on the target's connection: " + why);
 }
 
@@ -249,37 +248,34 @@ void load_reader::close() {
 
 void load_reader::open(int values, std::int32_t limit, std::string& err, bool& fatal_open) {
     if (reader_.dbnum() != 0) {
-        src_ = open_load_source(o_, reader_.dbnum(), values, limit, c_.status, c_.abort, c_.user,
-                                err, fatal_open);
+        src_ = open_load_source(o_, reader_.dbnum(), t_.dbnum, values, limit, c_.status, c_.abort,
+                                c_.user, err, fatal_open);
         // What the reader cannot see (a temporary table of the
         // session) is read on the target's connection after all.
         if (!src_) reader_.close();
     }
     if (!src_)
-        src_ = open_load_source(o_, x_.source_db_, values, limit, c_.status, c_.abort, c_.user, err,
-                                fatal_open);
+        src_ = open_load_source(o_, t_.source_db, t_.dbnum, values, limit, c_.status, c_.abort,
+                                c_.user, err, fatal_open);
 }
 
 void load_runner::create_table() {
-    std::string sql = gen_create(o_, x_.qual_, x_.source_db_, x_.target_, c_.status, c_.catalog);
+    std::string sql = gen_create(o_, t_.qual, t_.source_db, t_.dbnum, c_.status, c_.catalog);
     if (sql.rfind("Error:", 0) == 0) throw run_end{sql};
     if (o_.tabprompt && !batch_mode && loader_hooks().review_create_table) {
         // The time the question waits for the user is not the load's.
         const auto asked = clock_type::now();
         const bool go = loader_hooks().review_create_table(sql);
-        x_.start_ += clock_type::now() - asked;
+        start_ += clock_type::now() - asked;
         if (!go) throw run_end{"Load cancelled"};
     }
     if (o_.tabdrop) {
         if (c_.status) c_.status->set_text("Dropping table");
-        (void)execute_direct(x_.target_, "drop table " + x_.qual_, false, false, false);
+        (void)execute_direct(t_.dbnum, "drop table " + t_.qual, false, false, false);
     }
     if (c_.status) c_.status->set_text("Creating table");
-    std::string err = execute_direct(x_.target_, sql, false, false, false);
+    std::string err = execute_direct(t_.dbnum, sql, false, false, false);
     if (!err.empty()) throw run_end{"Unable to create table " + o_.tab + "\r\n" + err};
-    o_.tabcols.clear();
-    c_.col_types.clear();
-    c_.col_lens.clear();
 }
 
 void load_mapper::read_keys() {
@@ -287,13 +283,13 @@ void load_mapper::read_keys() {
     if (!o_.pk.empty()) {
         words = split_load_list(o_.pk);
     } else {
-        std::string owner, name, dbname, full = x_.qual_;
+        std::string owner, name, dbname, full = t_.qual;
         write_debug("pk_load_data");
-        words = get_primary_key(x_.target_, owner, name, dbname,
+        words = get_primary_key(t_.dbnum, owner, name, dbname,
                                 sysq_ui{c_.status, nullptr, c_.catalog}, false, full)
                     .cols;
         if (words.empty())
-            throw run_end{"For Update mode, you need to specify a Key for your table (" + x_.qual_ +
+            throw run_end{"For Update mode, you need to specify a Key for your table (" + t_.qual +
                           ")"};
     }
     if (words.size() > static_cast<size_t>(max_key_cols))
@@ -302,7 +298,7 @@ void load_mapper::read_keys() {
 }
 
 void load_outcome::note_open_transaction() {
-    const conn_info& t = conns[x_.target_];
+    const conn_info& t = conns[t_.dbnum];
     script_txn_mode_ = t.txn_mode;
     if (!t.txn_mode || (t.txn_stmts <= 0 && t.txn_rows <= 0)) return;
     const std::string line =
@@ -314,32 +310,34 @@ void load_outcome::note_open_transaction() {
     // Committed before the first row: a load that ends without a row to
     // commit, or rolls back a failed row or its own rows, leaves the
     // session's changes made.
-    if (std::string e = do_commit(x_.target_, false, false); !e.empty())
+    if (std::string e = do_commit(t_.dbnum, false, false); !e.empty())
         throw run_end{"Unable to commit the transaction open on connection " + t.conn_name + ": " +
                       e};
 }
 
-void load_mapper::read_columns() {
-    if (!o_.tabcols.empty()) {
+void load_mapper::read_columns(load_target& t, bool table_created) {
+    // A table the run created has the columns the catalog says.
+    const std::string given = table_created ? std::string() : o_.tabcols;
+    if (!given.empty()) {
         // Names as the user wrote them; a reserved word or an odd name is
         // quoted, the letter case left to the DBMS.
         // The statements name the columns by these quoted names only.
         std::string list;
-        for (const std::string& n : split_load_list(o_.tabcols)) {
-            x_.names_.push_back(quote_name(c_.catalog.names, x_.target_, n, true));
-            list += (list.empty() ? "" : ",") + x_.names_.back();
+        for (const std::string& n : split_load_list(given)) {
+            t.names.push_back(quote_name(c_.catalog.names, t.dbnum, n, true));
+            list += (list.empty() ? "" : ",") + t.names.back();
         }
-        o_.tabcols = list;
-        x_.col_count_ = static_cast<int>(x_.names_.size()) - 1;
-        for (int i = 1; i <= x_.col_count_; ++i) {
+        t.columns = list;
+        t.col_count = static_cast<int>(t.names.size()) - 1;
+        for (int i = 1; i <= t.col_count; ++i) {
             const auto k = static_cast<size_t>(i);
-            x_.types_.push_back(k < c_.col_types.size() ? c_.col_types[k] : "");
-            x_.lens_.push_back(k < c_.col_lens.size() ? c_.col_lens[k] : 0);
+            t.types.push_back(k < c_.col_types.size() ? c_.col_types[k] : "");
+            t.lens.push_back(k < c_.col_lens.size() ? c_.col_lens[k] : 0);
         }
     } else {
         if (c_.status) c_.status->set_text("Getting columns for " + o_.tab);
         std::string cat;
-        const table_columns columns = get_colinfo(x_.target_, x_.qual_, "", "", cat, "", "",
+        const table_columns columns = get_colinfo(t.dbnum, t.qual, "", "", cat, "", "",
                                                   sysq_ui{c_.status, nullptr, c_.catalog},
                                                   o_.tabcreate, false, false, "load_data", true);
         // A table the database could not be asked about (locked, busy) is
@@ -352,42 +350,42 @@ void load_mapper::read_columns() {
         std::string list;
         for (int i = 1; i <= columns.count(); ++i) {
             const col_info& ci = columns.cols[static_cast<size_t>(i)];
-            x_.names_.push_back(quote_name(c_.catalog.names, x_.target_, ci.col_name));
-            x_.types_.push_back(get_type_text(ci.col_type, ci.col_len, ci.col_scale));
+            t.names.push_back(quote_name(c_.catalog.names, t.dbnum, ci.col_name));
+            t.types.push_back(get_type_text(ci.col_type, ci.col_len, ci.col_scale));
             declared_.emplace_back(ci.col_type);
-            x_.lens_.push_back(ci.col_len);
-            list += (list.empty() ? "" : ",") + x_.names_.back();
+            t.lens.push_back(ci.col_len);
+            list += (list.empty() ? "" : ",") + t.names.back();
         }
-        x_.col_count_ = static_cast<int>(x_.names_.size()) - 1;
-        o_.tabcols = list;
+        t.col_count = static_cast<int>(t.names.size()) - 1;
+        t.columns = list;
     }
-    if (x_.col_count_ == 0) throw run_end{"No columns specified"};
-    const int group = conns[x_.target_].profile_group;
-    for (int i = 1; i <= x_.col_count_; ++i) {
-        std::string t = x_.types_[static_cast<size_t>(i)];
-        t = trim_blanks(t.substr(0, t.find('(')));
-        const int code = t.empty() ? 12 : col_type_rev(group, t, false);
-        x_.type_codes_.push_back(code == 0 ? 12 : code);
+    if (t.col_count == 0) throw run_end{"No columns specified"};
+    const int group = conns[t.dbnum].profile_group;
+    for (int i = 1; i <= t.col_count; ++i) {
+        std::string type = t.types[static_cast<size_t>(i)];
+        type = trim_blanks(type.substr(0, type.find('(')));
+        const int code = type.empty() ? 12 : col_type_rev(group, type, false);
+        t.type_codes.push_back(code == 0 ? 12 : code);
     }
     read_declared_types();
     read_byte_columns();
     read_exact_rooms();
-    read_value_limit();
+    read_value_limit(t);
 }
 
 // The declared types of the columns the user named, from the catalog
 // (SQLite only: its columns keep the kind of value they are given by what
 // their declared type says, see takes_numbers).
 void load_mapper::read_declared_types() {
-    declared_.resize(static_cast<size_t>(x_.col_count_) + 1);
-    if (o_.tabcols.empty() || dbms_of(x_.target_) != "?") return;
+    declared_.resize(static_cast<size_t>(t_.col_count) + 1);
+    if (t_.columns.empty() || dbms_of(t_.dbnum) != "?") return;
     std::string cat;
-    const table_columns columns = get_colinfo(x_.target_, x_.qual_, "", "", cat, "", "",
-                                              sysq_ui{c_.status, nullptr, c_.catalog}, false, false,
-                                              false, "load_data", true);
-    for (int i = 1; i <= x_.col_count_; ++i) {
+    const table_columns columns =
+        get_colinfo(t_.dbnum, t_.qual, "", "", cat, "", "", sysq_ui{c_.status, nullptr, c_.catalog},
+                    false, false, false, "load_data", true);
+    for (int i = 1; i <= t_.col_count; ++i) {
         const std::string name =
-            to_lower(unquote_ident(x_.target_, x_.names_[static_cast<size_t>(i)]));
+            to_lower(unquote_ident(t_.dbnum, t_.names[static_cast<size_t>(i)]));
         for (int j = 1; j <= columns.count(); ++j) {
             const col_info& ci = columns.cols[static_cast<size_t>(j)];
             if (to_lower(ci.col_name) == name) declared_[static_cast<size_t>(i)] = ci.col_type;
@@ -399,24 +397,24 @@ void load_mapper::read_declared_types() {
 // target's catalog declares it (the driver describes PostgreSQL's numeric
 // without a precision as numeric(28,6), and SQLite's columns as doubles).
 void load_mapper::read_exact_rooms() {
-    rooms_.assign(static_cast<size_t>(x_.col_count_) + 1, exact_room{});
-    const std::string& dbms = dbms_of(x_.target_);
+    rooms_.assign(static_cast<size_t>(t_.col_count) + 1, exact_room{});
+    const std::string& dbms = dbms_of(t_.dbnum);
     load_options table;
     table.source = "T";
     table.fromtab = o_.tab;
     std::vector<declared_col> cols;
     if (dbms == "?") {
-        for (int i = 1; i <= x_.col_count_; ++i)
+        for (int i = 1; i <= t_.col_count; ++i)
             if (const std::optional<std::string>& d = declared_[static_cast<size_t>(i)])
                 rooms_[static_cast<size_t>(i)] = exact_room_of(dbms, *d);
         return;
     }
     if ((dbms != "P" && dbms != "Y") ||
-        !vyx::read_declared_types(table, x_.target_, c_.catalog.names, cols))
+        !vyx::read_declared_types(table, t_.dbnum, c_.catalog.names, cols))
         return;
     // PostgreSQL's names are exact; MariaDB's are not told apart by case.
-    for (int i = 1; i <= x_.col_count_; ++i) {
-        const std::string name = unquote_ident(x_.target_, x_.names_[static_cast<size_t>(i)]);
+    for (int i = 1; i <= t_.col_count; ++i) {
+        const std::string name = unquote_ident(t_.dbnum, t_.names[static_cast<size_t>(i)]);
         for (const declared_col& c : cols)
             if (dbms == "P" ? c.name == name : iequals(c.name, name))
                 rooms_[static_cast<size_t>(i)] = exact_room_of(dbms, c.type);
@@ -428,36 +426,36 @@ void load_mapper::read_exact_rooms() {
 // larger than max_allowed_packet (so the rows after it were lost with it);
 // PostgreSQL takes at most 1 GB in a field; SQLite at most SQLITE_MAX_LENGTH
 // (1,000,000,000 bytes unless built otherwise).
-void load_mapper::read_value_limit() {
-    const std::string& dbms = dbms_of(x_.target_);
+void load_mapper::read_value_limit(load_target& t) {
+    const std::string& dbms = dbms_of(t_.dbnum);
     // PostgreSQL's server ends the connection at a message over 1 GB - 2
     // bytes, and the message that binds a row holds all its values, their
     // lengths and the statement's name: 64 kB are left for those.
-    if (dbms == "P") x_.value_limit_ = (std::size_t{1} << 30) - 2 - (std::size_t{1} << 16);
-    if (dbms == "?") x_.value_limit_ = 1000000000;
+    if (dbms == "P") t.value_limit = (std::size_t{1} << 30) - 2 - (std::size_t{1} << 16);
+    if (dbms == "?") t.value_limit = 1000000000;
     if (dbms != "Y") return;
     const std::vector<std::string> packet = x_.query_row("select @@max_allowed_packet", 1);
     const long long bytes = packet.empty() ? 0 : std::atoll(packet[0].c_str());
     // Room for the statement and the other values of the row.
-    if (bytes > 4096) x_.value_limit_ = static_cast<std::size_t>(bytes) - 4096;
+    if (bytes > 4096) t.value_limit = static_cast<std::size_t>(bytes) - 4096;
 }
 // Which target columns take bytes, as the driver describes the table's
 // columns: type names do not say it for every driver (MariaDB's varbinary,
 // SQLite's blob).
 void load_mapper::read_byte_columns() {
-    bytes_.assign(static_cast<size_t>(x_.col_count_) + 1, false);
-    forms_.assign(static_cast<size_t>(x_.col_count_) + 1, target_form::plain);
-    numbers_.assign(static_cast<size_t>(x_.col_count_) + 1, number_uptake::none);
+    bytes_.assign(static_cast<size_t>(t_.col_count) + 1, false);
+    forms_.assign(static_cast<size_t>(t_.col_count) + 1, target_form::plain);
+    numbers_.assign(static_cast<size_t>(t_.col_count) + 1, number_uptake::none);
     std::string cols;
-    for (int i = 1; i <= x_.col_count_; ++i)
-        cols += (i > 1 ? ", " : "") + x_.names_[static_cast<size_t>(i)];
+    for (int i = 1; i <= t_.col_count; ++i)
+        cols += (i > 1 ? ", " : "") + t_.names[static_cast<size_t>(i)];
     std::vector<result_col> described;
-    if (!sysq_describe(x_.target_, "select " + cols + " from " + x_.qual_ + " where 1 = 0",
-                       described, true)
+    if (!sysq_describe(t_.dbnum, "select " + cols + " from " + t_.qual + " where 1 = 0", described,
+                       true)
              .empty() ||
-        static_cast<int>(described.size()) - 1 != x_.col_count_)
+        static_cast<int>(described.size()) - 1 != t_.col_count)
         return;
-    for (int i = 1; i <= x_.col_count_; ++i) {
+    for (int i = 1; i <= t_.col_count; ++i) {
         const result_col& rc = described[static_cast<size_t>(i)];
         const int type = rc.sql_type;
         bytes_[static_cast<size_t>(i)] = is_binary_type(type);
@@ -468,7 +466,7 @@ void load_mapper::read_byte_columns() {
         // which refuses one with a zone, or into PostgreSQL, whose
         // timestamp without time zone drops one (its driver describes both
         // kinds alike).
-        const std::string& dbms = dbms_of(x_.target_);
+        const std::string& dbms = dbms_of(t_.dbnum);
         if (form == target_form::timestamp && !zones_to_utc_ && dbms != "?" && dbms != "Y" &&
             dbms != "P")
             form = target_form::plain;
@@ -478,22 +476,22 @@ void load_mapper::read_byte_columns() {
         if (form == target_form::plain || form == target_form::bytes ||
             form == target_form::floating)
             numbers_[static_cast<size_t>(i)] =
-                number_uptake_of(dbms, x_.types_[static_cast<size_t>(i)], type, rc.is_unsigned,
+                number_uptake_of(dbms, t_.types[static_cast<size_t>(i)], type, rc.is_unsigned,
                                  rc.read == exact_read::as_type, declared ? &*declared : nullptr);
         // SQLite's REAL column keeps what its floating form makes of a
         // number's text.
         if (form == target_form::floating && dbms == "?")
             numbers_[static_cast<size_t>(i)] = number_uptake::none;
     }
-    if (dbms_of(x_.target_) == "Y" && !zones_to_utc_) session_clock_ = mariadb_session_clock();
+    if (dbms_of(t_.dbnum) == "Y" && !zones_to_utc_) session_clock_ = mariadb_session_clock();
 }
 
 // The target session keeps its own zone: a timestamp that comes with its
 // zone goes as the wall-clock time of its instant there. A zone that is an
 // offset ("+05:30") is applied here; a named zone's rules are the server's.
 void load_mapper::start_utc_session() {
-    if (zones_to_utc_ && dbms_of(x_.target_) == "Y")
-        target_utc_ = std::make_unique<utc_session>(x_.target_, true);
+    if (zones_to_utc_ && dbms_of(t_.dbnum) == "Y")
+        target_utc_ = std::make_unique<utc_session>(t_.dbnum, true);
 }
 
 bool load_mapper::maps_apart_from_target() const {
@@ -520,21 +518,20 @@ std::function<bool(const std::string&, std::string&)> load_mapper::mariadb_sessi
     };
 }
 
-void load_mapper::find_key_positions() {
+void load_mapper::find_key_positions(load_target& t) {
     for (const std::string& word : key_words_) {
-        const std::string key = unquote_ident(x_.target_, word);
+        const std::string key = unquote_ident(t_.dbnum, word);
         int at = 0;
-        for (int i = 1; i <= x_.col_count_ && at == 0; ++i)
-            if (iequals(unquote_ident(x_.target_, x_.names_[static_cast<size_t>(i)]), key)) at = i;
+        for (int i = 1; i <= t_.col_count && at == 0; ++i)
+            if (iequals(unquote_ident(t_.dbnum, t_.names[static_cast<size_t>(i)]), key)) at = i;
         if (at == 0)
-            throw run_end{"Cannot find PK column " + word + " in column list for table " +
-                          x_.qual_};
-        x_.keys_.push_back(at);
+            throw run_end{"Cannot find PK column " + word + " in column list for table " + t_.qual};
+        t.keys.push_back(at);
     }
 }
 
 void load_outcome::open_files() {
-    const bool uni = x_.fetch_.unicode;
+    const bool uni = t_.fetch.unicode;
     std::string err = dups_.start(o_.dupfile, "duplicate file", uni);
     if (err.empty()) err = errors_.start(o_.errorfile, "error file", uni);
     if (err.empty()) err = report_.start(o_.reportfile, "report file", false);
@@ -545,19 +542,19 @@ void load_outcome::open_files() {
 }
 
 void load_batcher::prepare_statements() {
-    insert_sql_ = load_gen_insert_sql(x_.target_, x_.qual_, o_.tabcols, x_.col_count_, x_.types_,
+    insert_sql_ = load_gen_insert_sql(t_.dbnum, t_.qual, t_.columns, t_.col_count, t_.types,
                                       o_.imode ? 0 : 1, o_.todate);
-    if (x_.update_phase_) {
-        std::string sql = load_gen_upd_sql(x_.target_, x_.qual_, x_.names_, x_.keys_, x_.types_,
-                                           upd_order_, o_.todate);
+    if (t_.update_phase) {
+        std::string sql =
+            load_gen_upd_sql(t_.dbnum, t_.qual, t_.names, t_.keys, t_.types, upd_order_, o_.todate);
         if (sql.empty())
             throw run_end{
                 "Every column of the load is a key column: there is nothing to update "
                 "in table " +
-                x_.qual_};
+                t_.qual};
         if (!o_.umode) {
             if (c_.status) c_.status->set_text("Preparing update statement");
-            write_debug("Load_Update", "---------->", "dbnum=" + std::to_string(x_.target_),
+            write_debug("Load_Update", "---------->", "dbnum=" + std::to_string(t_.dbnum),
                         "sql=" + sql);
             try {
                 upd_ = x_.prepare(sql);
@@ -569,9 +566,9 @@ void load_batcher::prepare_statements() {
             }
         }
     }
-    if (!x_.insert_phase_ || o_.imode) return;
+    if (!t_.insert_phase || o_.imode) return;
     if (c_.status) c_.status->set_text("Preparing load statement");
-    write_debug("Load_Insert", "---------->", "dbnum=" + std::to_string(x_.target_),
+    write_debug("Load_Insert", "---------->", "dbnum=" + std::to_string(t_.dbnum),
                 "sql=" + insert_sql_);
     try {
         ins_ = x_.prepare_insert(insert_sql_);
@@ -581,19 +578,19 @@ void load_batcher::prepare_statements() {
         // the driver takes in one statement (pg_most_row_markers). SQLite's
         // batches stay smaller: its driver keeps buffers for every marker
         // (and a SQLite built before 3.32 takes 999 at most: send_rows).
-        const bool pg = dbms_of(x_.target_) == "P";
+        const bool pg = dbms_of(t_.dbnum) == "P";
         if (pg && !column_types_read_) read_column_types();
-        const int most_markers = driver_is_sqlite(x_.target_) ? 4000
+        const int most_markers = driver_is_sqlite(t_.dbnum)   ? 4000
                                  : pg && array_types_.empty() ? pg_most_row_markers
                                                               : 30000;
-        multi_row_most_ = static_cast<size_t>(most_markers / std::max(x_.col_count_, 1));
+        multi_row_most_ = static_cast<size_t>(most_markers / std::max(t_.col_count, 1));
         // MariaDB takes a batch as arrays of the single-row INSERT's
         // markers (run_row_arrays), PostgreSQL as one array per column: a
         // batch of any number of rows is one statement, and larger ones save
         // the server a statement, a savepoint and a wait each (on a busy
         // machine each wait for the driver and the server is a wait for a
         // core as well).
-        const bool arrays = driver_of(x_.target_) == driver_kind::mariadb;
+        const bool arrays = driver_of(t_.dbnum) == driver_kind::mariadb;
         const bool any_rows = arrays || (pg && !array_types_.empty());
         int rows = load_batch_rows > 0 ? load_batch_rows : any_rows ? load_array_batch_rows : 1000;
         if (!any_rows) rows = std::min(rows, static_cast<int>(multi_row_most_));
@@ -623,7 +620,7 @@ void load_mapper::read_specs() {
         }
         given.push_back(trim_blanks(cur));
     }
-    for (int i = 1; i <= x_.col_count_; ++i) {
+    for (int i = 1; i <= t_.col_count; ++i) {
         std::string spec = o_.loadcols.empty()                      ? "<" + std::to_string(i) + ">"
                            : static_cast<size_t>(i) <= given.size() ? given[i - 1]
                                                                     : std::string();
@@ -640,7 +637,7 @@ void load_mapper::read_specs() {
     const bool all_direct = std::count(direct_.begin() + 1, direct_.end(), 0) == 0;
     // Fields after the last one a column takes are not loaded: counted.
     fields_taken_ = all_direct ? *std::max_element(direct_.begin(), direct_.end()) : 0;
-    for (int i = 1; i <= x_.col_count_; ++i) {
+    for (int i = 1; i <= t_.col_count; ++i) {
         const int d = direct_[static_cast<size_t>(i)];
         moves_.push_back(all_direct && std::count(direct_.begin() + 1, direct_.end(), d) == 1);
         if (!moves_.back()) continue;
@@ -652,10 +649,10 @@ void load_mapper::read_specs() {
 
 void load_runner::progress() {
     const double secs =
-        std::max(1.0, std::chrono::duration<double>(clock_type::now() - x_.start_).count());
+        std::max(1.0, std::chrono::duration<double>(clock_type::now() - start_).count());
     if (c_.status) {
         std::string text =
-            x_.verb_ + " data - " + std::to_string(out_.data_rows_read()) + " rows read so far. ";
+            t_.verb + " data - " + std::to_string(out_.data_rows_read()) + " rows read so far. ";
         // A preview counts nothing yet: it says how to stop it instead.
         if (c_.preview)
             text += "Hit in Esc to abort";
@@ -683,7 +680,7 @@ void load_runner::finish_loop() {
         return;
     }
     out_.commit_at_end();
-    double secs = std::chrono::duration<double>(clock_type::now() - x_.start_).count();
+    double secs = std::chrono::duration<double>(clock_type::now() - start_).count();
     if (secs <= 0) secs = 1;
     const double per = secs < 1 ? 1 : secs;
     const std::int32_t read = out_.data_rows_read();
@@ -707,13 +704,13 @@ void load_runner::cleanup() {
     set_stop_keeper(nullptr);
     if (c_.preview_grid) c_.preview_grid->set_redraw(true);
     try {
-        if (!c_.preview && x_.timing_)
+        if (!c_.preview && x_.timing())
             write_debug(
                 "Loading timing=Total=" +
-                single_text(std::chrono::duration<double>(clock_type::now() - x_.start_).count()) +
-                " Read=" + single_text(x_.read_secs_) + " Format=" + single_text(x_.format_secs_) +
-                " Load=" + seconds_text(x_.load_secs_) +
-                " Update=" + seconds_text(x_.update_secs_));
+                single_text(std::chrono::duration<double>(clock_type::now() - start_).count()) +
+                " Read=" + single_text(read_secs_) + " Format=" + single_text(format_secs_) +
+                " Load=" + seconds_text(batch_.load_secs() + conf_.load_secs()) +
+                " Update=" + seconds_text(batch_.update_secs()));
         read_.close();
         out_.end_transaction();
         batch_.finish_statements();
@@ -741,15 +738,15 @@ void load_runner::cleanup() {
 // "on" before the first row ends the run when refused, "off" at the end
 // only reports a failure. Both go into the script.
 void load_runner::identity_insert(const std::string& word) {
-    const std::string& dbms = conns[x_.target_].dbms_type;
+    const std::string& dbms = conns[t_.dbnum].dbms_type;
     if (!o_.ident || (dbms != "E" && dbms != "M")) return;
-    const std::string sql = load_identity_sql(x_.qual_, word);
+    const std::string sql = load_identity_sql(t_.qual, word);
     identity_sent_ = true;
     const row_result res = x_.run_literal(sql);
     if (o_.script) out_.add_script(sql);
     if (res.ok) return;
     const std::string why =
-        "Unable to set identity insert " + word + " for table " + x_.qual_ + "\r\n" + res.error;
+        "Unable to set identity insert " + word + " for table " + t_.qual + "\r\n" + res.error;
     out_.report(why);
     if (word == "on") {
         c_.setup_done = false;

@@ -1,10 +1,12 @@
 #pragma once
 // The load run's engine: one object per phase, each with its own state, and
 // the runner that sets them up and drives the rows through them.
-//   load_context    what every phase shares: the call and its options, the
-//                   connections, the target's columns, the rows read, the
-//                   stop, and the statements on the target
-//                   (load_context.cpp)
+//   load_target     the target as the set-up found it: its connection,
+//                   the table, its columns, types, lengths and keys, the
+//                   longest value it takes; const for every phase
+//   load_context    what every phase is handed: the call, the options (a
+//                   copy, const), the target, and the statements on the
+//                   target, which see the stop (load_context.cpp)
 //   load_reader     reading the source: a file, a table or a query
 //                   (load_run.cpp; the sources, load_source.cpp; a table
 //                   or query of another connection read ahead on a
@@ -21,15 +23,19 @@
 //   load_conflicts  duplicates: the key a duplicate named, the rows set
 //                   aside, which keys the table holds (load_conflicts.cpp,
 //                   load_key_probe.cpp)
-//   load_outcome    each row's outcome, counts, commits, stop rules, the
-//                   report, duplicate and error files (load_outcome.cpp)
+//   load_outcome    each row's outcome, counts (the rows read among
+//                   them), commits, stop rules, whether the target's
+//                   connection is lost, the report, duplicate and error
+//                   files (load_outcome.cpp)
 //   load_runner     set-up, the row loop, the preview and the end
 //                   (load_run.cpp, load_rows.cpp)
 // Each phase keeps its state private and is handed what it needs: the
-// shared context, the phases it calls (one way: the runner calls every
-// phase, the batcher the conflicts and the outcome, the conflicts the
-// outcome, the outcome the mapper, the mapper the reader), and the rows
-// it works on as arguments.
+// context, the phases it calls (one way: the runner calls every phase,
+// the batcher the conflicts and the outcome, the conflicts the outcome,
+// the outcome the mapper, the mapper the reader), and the rows it works
+// on as arguments. What changes while the rows go is the state of the
+// phase that changes it, read by the others through its methods; each
+// phase times its own work for the trace.
 // Internal to the loader: callers use load_run.h.
 #include <atomic>
 #include <chrono>
@@ -42,6 +48,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "connect/reader_connection.h"
@@ -155,10 +162,46 @@ bool mariadb_dup_entry(const std::string& error, std::string& values, std::strin
 // "#.##" seconds.
 std::string seconds_text(double secs);
 
-// What every phase of a run shares.
+// The target of a run as its set-up found it: the table, its columns and
+// what it takes. The runner's set-up fills it in before the first row is
+// read (load_runner::run, the mapper's read_columns); every phase is
+// handed it as const and reads it only.
+struct load_target {
+    explicit load_target(const fetch_options& user_fetch) : fetch(user_fetch) {}
+    int dbnum = 0, source_db = 0;
+    // The table's name, quoted and qualified as the statements name it.
+    std::string qual;
+    bool insert_phase = false, update_phase = false;
+    // "Loading" or "Updating", for the progress text.
+    std::string verb;
+    // The target's columns (1-based), as the mapping reads them at set-up,
+    // and their quoted names joined by commas, as the statements list them.
+    std::vector<std::string> names{std::string()};
+    std::vector<std::string> types{std::string()};
+    std::vector<int> type_codes{0};
+    std::vector<std::int32_t> lens{0};
+    int col_count = 0;
+    std::string columns;
+    // The key columns of an update (1-based).
+    std::vector<int> keys;
+    // The longest value in bytes the target takes (0: not known).
+    std::size_t value_limit = 0;
+    // The user's options as the run started: its statements on the target
+    // are bound and read with them, and its files written by them (the
+    // source is read by the same).
+    const fetch_options fetch;
+};
+
+// What every phase of a run is handed: the call, the options, the target,
+// and the statements on the target, which see the stop.
 class load_context {
   public:
-    load_context(const load_options& options, load_call& call) : c_(call), o_(options) {}
+    load_context(load_call& call, const load_options& options, const load_target& target)
+        : c_(call), o_(options), t_(target) {}
+
+    load_call& call() const { return c_; }
+    const load_options& options() const { return o_; }
+    const load_target& target() const { return t_; }
 
     // The statements on the target (load_context.cpp).
     sql_call target_call(const std::string& sql, const std::string& mode);
@@ -186,52 +229,35 @@ class load_context {
     // a cancel may meet the cancel and fail, or go in and be refused as a
     // duplicate of itself).
     bool stopped_while_sending(const std::string& msg);
-    double* timed(double& phase) { return timing_ ? &phase : nullptr; }
+    // Abort or an exit signal stopped the run: no more rows are sent.
+    bool stopping() const { return stopping_; }
+    void stop_sending() { stopping_ = true; }
+    // Seconds spent in a phase, for the trace's timing line (measured only
+    // with the trace on): the phase's own count, or none.
+    bool timing() const { return timing_; }
+    double* timed(double& phase) const { return timing_ ? &phase : nullptr; }
     // The runner's work while a statement of the run runs on the worker
     // (statement::while_running of those prepare() makes); unset for none.
-    std::function<caller_work()> while_sending_;
+    void set_while_sending(std::function<caller_work()> work) { while_sending_ = std::move(work); }
 
+  private:
     load_call& c_;
-    // The run's own copy: it fills in the target's columns as it finds them.
-    load_options o_;
-    int target_ = 0, source_db_ = 0;
-    std::string qual_;
-    bool insert_phase_ = false, update_phase_ = false;
-    std::string verb_;
-    // The target's columns (1-based), as the mapping reads them at set-up.
-    std::vector<std::string> names_{std::string()};
-    std::vector<std::string> types_{std::string()};
-    std::vector<int> type_codes_{0};
-    std::vector<std::int32_t> lens_{0};
-    int col_count_ = 0;
-    // The key columns of an update (1-based).
-    std::vector<int> keys_;
-    // The longest value in bytes the target takes (0: not known).
-    std::size_t value_limit_ = 0;
-    std::int32_t rows_read_ = 0;
-    // Abort or an exit signal stopped the run: no more rows are sent.
+    const load_options& o_;
+    const load_target& t_;
+    std::function<caller_work()> while_sending_;
     bool stopping_ = false;
-    // The target's connection is gone: nothing more is sent to it.
-    bool target_lost_ = false;
-    clock_type::time_point start_ = clock_type::now();
-    // Seconds spent reading, mapping, inserting and updating, for the
-    // trace's timing line (measured only with the trace on).
-    bool timing_ = debug_on;
-    double read_secs_ = 0, format_secs_ = 0, load_secs_ = 0, update_secs_ = 0;
-    // The user's options as the run started: its statements on the target
-    // are bound and read with them, and its files written by them (the
-    // source is read by the same).
-    const fetch_options fetch_ = c_.user.fetch;
+    const bool timing_ = debug_on;
 };
 
-// A phase of the run: the shared state, and the call and its options
-// through it.
+// A phase of the run: the context, and through it the call, the options
+// and the target.
 class load_phase {
   protected:
-    explicit load_phase(load_context& x) : x_(x), c_(x.c_), o_(x.o_) {}
+    explicit load_phase(load_context& x) : x_(x), c_(x.call()), o_(x.options()), t_(x.target()) {}
     load_context& x_;
     load_call& c_;
-    load_options& o_;
+    const load_options& o_;
+    const load_target& t_;
 };
 
 class load_mapper;
@@ -264,13 +290,16 @@ class load_reader : load_phase {
 class load_mapper : load_phase {
   public:
     load_mapper(load_context& x, load_reader& read) : load_phase(x), read_(read) {}
+    // Set-up: the key the user gave or the table's.
     void read_keys();
-    void read_columns();
+    // Set-up: the target's columns into t, as the user gave them or, for a
+    // table the run created or one given without them, as the catalog says.
+    void read_columns(load_target& t, bool table_created);
     void read_byte_columns();
     void read_exact_rooms();
     void read_declared_types();
-    void read_value_limit();
-    void find_key_positions();
+    void read_value_limit(load_target& t);
+    void find_key_positions(load_target& t);
     void read_specs();
     // The source's current row into r; false, with refused saying why, when
     // the row is refused.
@@ -402,10 +431,14 @@ class load_batcher : load_phase {
     row_result update_row(load_row& r, bool after_dup);
     void judge_insert_failure(row_result& res, const std::string& state,
                               const std::string& native) const;
+    // Seconds spent inserting and updating (the context's timing).
+    double load_secs() const { return load_secs_; }
+    double update_secs() const { return update_secs_; }
 
   private:
     load_conflicts& conf_;
     load_outcome& out_;
+    double load_secs_ = 0, update_secs_ = 0;
     std::string insert_sql_;
     stmt_ptr ins_, upd_;
     std::vector<int> upd_order_;
@@ -515,9 +548,12 @@ class load_conflicts : load_phase {
     bool start_probing();
     // The statements of the run freed.
     void finish_statements();
+    // Seconds spent naming the rows whose key is there already.
+    double load_secs() const { return load_secs_; }
 
   private:
     load_outcome& out_;
+    double load_secs_ = 0;
     int batch_size_ = 0;
     // The columns (1-based) of the unique key a duplicate-key error named
     // (empty until one did), the keys of the rows loaded since and those of
@@ -615,10 +651,17 @@ class load_outcome : load_phase {
     void trace_error_row(const load_row& r);
     void add_script(const std::string& stmt);
     std::string counts() const;
+    // The rows read from the source, counted as each is read; a stop sets
+    // it back to the row the run stopped at.
+    std::int32_t rows_read() const { return rows_read_; }
+    void count_row_read() { ++rows_read_; }
     // The rows read that the messages count: a file's or a sheet's heading
-    // line (fileheader) names the columns and is no data row. rows_read_
+    // line (fileheader) names the columns and is no data row. rows_read()
     // keeps counting it, as startrow and the "Row=" lines do.
     std::int32_t data_rows_read() const;
+    // The target's connection is gone: nothing more is sent to it.
+    bool target_lost() const { return target_lost_; }
+    void note_target_lost() { target_lost_ = true; }
     // A row of a statement that went in, whose key is not known to stand.
     void spool_loaded(const load_row& r);
     std::int32_t since_commit() const { return since_commit_; }
@@ -648,6 +691,8 @@ class load_outcome : load_phase {
 
   private:
     const load_mapper& map_;
+    std::int32_t rows_read_ = 0;
+    bool target_lost_ = false;
     load_out_file report_, dups_, errors_;
     // The highest row whose outcome is known (its line written, or sent
     // and spooled): read by keep_files_on_stop on another thread.
@@ -692,7 +737,10 @@ struct read_row {
 class load_runner {
   public:
     load_runner(const load_options& options, load_call& call)
-        : x_(options, call),
+        : c_(call),
+          o_(options),
+          target_(call.user.fetch),
+          x_(call, o_, target_),
           read_(x_),
           map_(x_, read_),
           out_(x_, map_),
@@ -703,6 +751,7 @@ class load_runner {
   private:
     // Set-up.
     void check_connections();
+    // The table created: its columns are read from the catalog.
     void create_table();
     void empty_target();
     // Rows.
@@ -724,9 +773,13 @@ class load_runner {
     void cleanup();
     void identity_insert(const std::string& word);
 
+    load_call& c_;
+    // The run's own copy of the options, as the call gave them.
+    const load_options o_;
+    // The target, filled in by the set-up (target_) and read only (t_).
+    load_target target_;
+    const load_target& t_ = target_;
     load_context x_;
-    load_call& c_ = x_.c_;
-    load_options& o_ = x_.o_;
     load_reader read_;
     load_mapper map_;
     load_outcome out_;
@@ -736,7 +789,10 @@ class load_runner {
     bool identity_sent_ = false;
     // The target session strict while the rows go (MariaDB).
     std::unique_ptr<strict_session> strict_;
-    clock_type::time_point last_pump_ = x_.start_;
+    clock_type::time_point start_ = clock_type::now();
+    clock_type::time_point last_pump_ = start_;
+    // Seconds spent reading and mapping (the context's timing).
+    double read_secs_ = 0, format_secs_ = 0;
     // The rows read ahead, in their order, and of them those mapped (which
     // map_.processed() counts already) and their bytes; reading ahead is on,
     // and a row is being read.

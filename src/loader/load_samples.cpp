@@ -38,7 +38,8 @@ bool is_xls(const std::string& fname) {
 // The file or sheet the options name, read from its start.
 std::unique_ptr<load_source> open_file_source(const load_options& o, std::string& err) {
     bool fatal = false;
-    return open_load_source(o, 0, 0, 0, nullptr, {}, user_source_options(), err, fatal);
+    return open_load_source(o, 0, o.target_dbnum, 0, 0, nullptr, {}, user_source_options(), err,
+                            fatal);
 }
 
 // The workbook of an .xlsx file; "" or why not.
@@ -178,8 +179,8 @@ load_sample read_sql_sample(int dbnum, const std::string& source, bool is_table)
     o.querytext = is_table ? std::string() : source;
     std::string err;
     bool fatal = false;
-    std::unique_ptr<load_source> src =
-        open_load_source(o, dbnum, 0, 1, nullptr, {}, user_source_options(), err, fatal);
+    std::unique_ptr<load_source> src = open_load_source(o, dbnum, o.target_dbnum, 0, 1, nullptr, {},
+                                                        user_source_options(), err, fatal);
     if (!src) {
         // The reader names the table it could not read; the user sees why.
         const std::string lead = "Error reading table " + o.fromtab + " ";
@@ -228,7 +229,7 @@ std::string load_view_source(const load_options& o, platform::grid_model& grid, 
     std::string err;
     bool fatal = false;
     std::unique_ptr<load_source> src =
-        open_load_source(o, 0, 0, 0, status, {}, user_source_options(), err, fatal);
+        open_load_source(o, 0, o.target_dbnum, 0, 0, status, {}, user_source_options(), err, fatal);
     if (!src) return err;
     constexpr int most_view_cols = 500;
     std::int64_t bytes = 0;

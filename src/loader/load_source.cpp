@@ -977,7 +977,8 @@ source_read_options user_source_options() {
     return {user_fetch_options(), fetch_rows, user_naming_rules()};
 }
 
-std::unique_ptr<load_source> open_load_source(const load_options& o, int src_dbnum, int value_count,
+std::unique_ptr<load_source> open_load_source(const load_options& o, int src_dbnum,
+                                              int target_dbnum, int value_count,
                                               std::int32_t row_limit, status_text* status,
                                               const abort_button& abort,
                                               const source_read_options& user, std::string& err,
@@ -994,7 +995,7 @@ std::unique_ptr<load_source> open_load_source(const load_options& o, int src_dbn
         // Only a source on the target's own connection: a table read on a
         // connection of its own streams already.
         const bool paged =
-            o.source == "T" && src_dbnum == o.target_dbnum && driver_is_sqlite(src_dbnum) &&
+            o.source == "T" && src_dbnum == target_dbnum && driver_is_sqlite(src_dbnum) &&
             sqlite_pieces(src_dbnum, quote_typed_table(user.names, src_dbnum, o.fromtab), pieces);
         // Asked before the source's query runs: the question describes a
         // query of its own.
@@ -1013,8 +1014,7 @@ std::unique_ptr<load_source> open_load_source(const load_options& o, int src_dbn
         q->refuse_blob_texts(std::move(blob_texts));
         // A source on a connection of its own is read while the rows read
         // before it are sent.
-        if (!paged && src_dbnum != o.target_dbnum)
-            return read_ahead(std::move(q), status != nullptr);
+        if (!paged && src_dbnum != target_dbnum) return read_ahead(std::move(q), status != nullptr);
         return q;
     }
     std::FILE* f = std::fopen(o.filename.c_str(), "rb");

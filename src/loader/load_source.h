@@ -126,15 +126,17 @@ struct source_read_options {
 source_read_options user_source_options();
 
 // Opens the source the options describe. src_dbnum: the source connection
-// of a table or query (a table of an SQLite database on the target's own
-// connection is read in pieces, so that the load's inserts do not make the
-// driver hold the rest of it); value_count: the number of sheet columns to read
+// of a table or query, target_dbnum the target's (a table of an SQLite
+// database on the target's own connection is read in pieces, so that the
+// load's inserts do not make the driver hold the rest of it; one on a
+// connection of its own is read ahead); value_count: the number of sheet columns to read
 // when the area has no end column (0: the area's); user: the options a
 // table or query is read by. On failure: nullptr and err (fatal: read
 // errors of tables and queries).
 std::unique_ptr<load_source> open_load_source(const load_options& options, int src_dbnum,
-                                              int value_count, std::int32_t row_limit,
-                                              status_text* status, const abort_button& abort,
+                                              int target_dbnum, int value_count,
+                                              std::int32_t row_limit, status_text* status,
+                                              const abort_button& abort,
                                               const source_read_options& user, std::string& err,
                                               bool& fatal);
 

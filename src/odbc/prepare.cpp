@@ -202,10 +202,20 @@ std::string prepare_allocated(int dbnum, int group, statement& st, std::string& 
     } else {
         // Let go before the driver call starts.
         if (released) *released = release_to_driver_form(st, sql);
-        const bool in_driver_form = released && !released->empty();
-        r = run_blocking(st, ui, "prepare", direct ? abort_mode::cancel : abort_mode::note, [&] {
-            return in_driver_form ? send_sql(st, *released, direct) : send_sql(st, sql, direct);
-        });
+        // The call reaches what it sends through one reference: a lambda that
+        // holds more than two pointers is copied to the heap by the function
+        // that carries it, once for every statement a script runs.
+        const struct {
+            statement& st;
+            std::u16string* driver_form;
+            const std::string& sql;
+            bool direct;
+        } send{st, released && !released->empty() ? released : nullptr, sql, direct};
+        r = run_blocking(
+            st, ui, "prepare", direct ? abort_mode::cancel : abort_mode::note, [&send] {
+                return send.driver_form ? send_sql(send.st, *send.driver_form, send.direct)
+                                        : send_sql(send.st, send.sql, send.direct);
+            });
     }
     if (stmt_cancelled) {
         // As in execute_prepared: a direct execution that answered success

@@ -653,6 +653,10 @@ bool datetime_record_usual(const SQL_TIMESTAMP_STRUCT& ts) {
 
 void driver_datetime_text(std::string& value, bool timestamp, bool sql_form, int frac_digits,
                           int cut_chars, int dbnum, bool style, bool keep_zone) {
+    // A date in the usual format is already its text, whether or not it
+    // reads as a date: it is not read first (an export makes this text for
+    // every date it writes).
+    if (!timestamp && (sql_form ? conn_date_fmt(dbnum) : display_date_fmt()) == iso_date) return;
     SQL_TIMESTAMP_STRUCT ts{};
     if (!read_datetime(value, timestamp, ts)) {
         // psqlODBC gives -infinity as the year 9999 BC, which PostgreSQL
@@ -669,8 +673,6 @@ void driver_datetime_text(std::string& value, bool timestamp, bool sql_form, int
     // wall-clock time; so does a value that goes to another session.
     if (timestamp && (sql_form || keep_zone) && has_zone(value)) return;
     if (!timestamp) {
-        // A date in the usual format is already its text.
-        if ((sql_form ? conn_date_fmt(dbnum) : display_date_fmt()) == iso_date) return;
         const SQL_DATE_STRUCT d{ts.year, ts.month, ts.day};
         value = format_date_rec(d, sql_form, dbnum);
         return;
@@ -980,18 +982,71 @@ std::string format_general(double value, int digits) {
     return out;
 }
 
+namespace {
+
+// The powers of ten a double holds exactly.
+constexpr double exact_powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The general form with digits significant digits (printf's %.*G) of a
+// value from 0.001 up to its digits' limit that is the double nearest to a
+// decimal of at most that many digits (0.25, 12345.5, 0.1), made from the
+// decimal's digits as integers: most values of a column of amounts are
+// such decimals, and the general conversion costs several times more.
+// The double nearest to such a decimal rounds to it at up to 15 digits,
+// so the text is the one the general conversion gives. False for any
+// other value; buf then holds nothing of use.
+bool short_decimal_text(char* buf, double value, int digits, char*& end) {
+    if (digits < 1 || digits > 15) return false;
+    const double size = value < 0 ? -value : value;
+    if (!(size >= 1e-3 && size < exact_powers[digits])) return false;
+    // The exponent of the first digit: the doubles nearest to 0.1 and 0.01
+    // lie above those decimals, so no value is taken for a smaller one.
+    int first = size >= 1 ? 0 : size >= 0.1 ? -1 : size >= 0.01 ? -2 : -3;
+    if (first == 0)
+        while (first + 1 < digits && size >= exact_powers[first + 1]) ++first;
+    int decimals = digits - 1 - first;
+    const double scaled = std::nearbyint(size * exact_powers[decimals]);
+    if (!(scaled < exact_powers[digits]) || scaled / exact_powers[decimals] != size) return false;
+    auto n = static_cast<std::uint64_t>(scaled);
+    while (decimals > 0 && n % 10 == 0) {
+        n /= 10;
+        --decimals;
+    }
+    const auto unit = static_cast<std::uint64_t>(exact_powers[decimals]);
+    char* p = buf;
+    if (value < 0) *p++ = '-';
+    p = std::to_chars(p, p + 24, n / unit).ptr;
+    if (decimals > 0) {
+        *p++ = decimal_comma ? ',' : '.';
+        char fraction[24];
+        const char* fraction_end =
+            std::to_chars(fraction, fraction + sizeof fraction, n % unit).ptr;
+        const auto shown = static_cast<int>(fraction_end - fraction);
+        p = std::fill_n(p, decimals - shown, '0');
+        p = std::copy(static_cast<const char*>(fraction), fraction_end, p);
+    }
+    end = p;
+    return true;
+}
+
+}  // namespace
+
 void format_general_to(std::string& out, double value, int digits) {
     char buf[64];
     std::to_chars_result res;
     // Whole numbers (most amounts and counts) print directly.
-    static const double limits[] = {1,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    double limit = limits[std::clamp(digits, 0, 15)];
+    double limit = exact_powers[std::clamp(digits, 0, 15)];
     if (value > -limit && value < limit &&
-        value == static_cast<double>(static_cast<long long>(value)))
+        value == static_cast<double>(static_cast<long long>(value))) {
         res = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(value));
-    else
+    } else if (char* end = nullptr; short_decimal_text(buf, value, digits, end)) {
+        out.assign(buf, end);
+        return;
+    } else {
         res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, digits);
+    }
     for (char* p = buf; p != res.ptr; ++p) {
         if (*p == 'e') *p = 'E';
         if (*p == '.' && decimal_comma) *p = ',';

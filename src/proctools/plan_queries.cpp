@@ -20,6 +20,7 @@
 #include "connect/placeholders.h"
 #include "connect/profile_tables.h"
 #include "core/conn_table.h"
+#include "core/files.h"
 #include "core/general.h"
 #include "core/options.h"
 #include "core/startup.h"
@@ -274,13 +275,6 @@ class private_folder {
     std::string path_;
 };
 
-bool write_private(const std::string& path, const std::string& text) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    const bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    return ::close(fd) == 0 && ok;
-}
-
 std::string read_all(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream s;
@@ -314,9 +308,12 @@ db2_tool_result run_db2_tool(int dbnum, db2_tool tool, const std::string& sql,
         r.output = cmd.args[0] + " was not found. Searched: " + (env ? env : "");
         return r;
     }
-    if (tool == db2_tool::advisor && !write_private(in_file, sql + ";\r\n")) {
-        r.output = "Error during processing" + std::string(std::strerror(errno));
-        return r;
+    if (tool == db2_tool::advisor) {
+        if (std::string err = write_file(in_file, sql + ";\r\n", new_file_for::program);
+            !err.empty()) {
+            r.output = "Error during processing" + err;
+            return r;
+        }
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

@@ -1,46 +1,18 @@
 #include "sqlwin/sqlplus_run.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 
 #include "core/conn_table.h"
+#include "core/files.h"
 #include "core/state.h"
 #include "core/text_basics.h"
 #include "core/utf8.h"
 #include "platform/system.h"
 
 namespace vyx {
-namespace {
-
-// Writes text to a new file readable by the user alone; "" or the error.
-std::string write_private(const std::string& path, const std::string& text) {
-    ::unlink(path.c_str());
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          S_IRUSR | S_IWUSR);
-    if (fd < 0) return platform::errno_text(errno);
-    std::size_t done = 0;
-    std::string err;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            err = platform::errno_text(errno);
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (::close(fd) != 0 && err.empty()) err = platform::errno_text(errno);
-    if (!err.empty()) ::unlink(path.c_str());
-    return err;
-}
-
-}  // namespace
 
 std::string find_program(const std::string& name) {
     namespace fs = std::filesystem;
@@ -98,7 +70,7 @@ sqlplus_launch prepare_sqlplus(int dbnum, const std::string& text) {
         sqlplus_script(c.uid, c.pwd, sqlplus_database(c.conn_str_out), text, l.error);
     if (!l.error.empty()) return l;
     l.script_path = temp_dir + "/sqlplus.sql";
-    const std::string err = write_private(l.script_path, script);
+    const std::string err = write_file(l.script_path, script, new_file_for::program);
     if (!err.empty()) {
         l.error = "Unable to save text " + err;
         l.script_path.clear();

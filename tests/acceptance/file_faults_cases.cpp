@@ -4,11 +4,8 @@
 // error row with its reason, and a file that meets the file size limit or
 // a full disk is an error of the run, not its end.
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -18,6 +15,7 @@
 #include "acceptance/acceptance_fixture.h"
 #include "support/file_size_limit.h"
 #include "support/native_client.h"
+#include "support/small_disk.h"
 #include "support/workbook_parts.h"
 
 namespace vyx::test {
@@ -179,29 +177,6 @@ TEST_F(file_faults, a_connection_the_server_dropped_is_named_at_the_end_of_the_s
     EXPECT_EQ(rows("select count(*) from loaded"), "0\n");
 }
 
-// A folder on a disk of one megabyte (a tmpfs mounted for the scope).
-class small_disk {
-  public:
-    explicit small_disk(const std::string& path) : path_(path) {
-        std::filesystem::create_directories(path);
-        if (::mount("tmpfs", path.c_str(), "tmpfs", 0, "size=1m") == 0)
-            mounted_ = true;
-        else
-            why_ = std::strerror(errno);
-    }
-    ~small_disk() {
-        if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
-    }
-    small_disk(const small_disk&) = delete;
-    small_disk& operator=(const small_disk&) = delete;
-    bool mounted() const { return mounted_; }
-    const std::string& why_not() const { return why_; }
-
-  private:
-    std::string path_, why_;
-    bool mounted_ = false;
-};
-
 std::vector<std::string> part_files_in(const std::string& dir) {
     std::vector<std::string> parts;
     for (const auto& e : std::filesystem::directory_iterator(dir))
@@ -316,7 +291,7 @@ TEST_F(file_faults, a_file_past_the_size_limit_or_a_full_disk_is_an_error_of_the
         if (c.script == loading && db != dbms::sqlite) continue;
         const std::string out = file(c.disk_full ? "small" : "limited");
         std::optional<small_disk> disk;
-        if (c.disk_full && !disk.emplace(out).mounted())
+        if (c.disk_full && !disk.emplace(out, "1m").mounted())
             GTEST_SKIP() << "no tmpfs: " << disk->why_not();
         const std::string target = out + "/" + c.target;
         std::filesystem::create_directories(std::filesystem::path(target).parent_path());

@@ -9,12 +9,14 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "program_fixture.h"
 #include "support/file_size_limit.h"
 #include "support/odbc_raw.h"
+#include "support/small_disk.h"
 
 namespace vyx::test {
 namespace {
@@ -181,57 +184,87 @@ TEST_F(files_guard, lost_batch_log_ends_the_run_with_code_8) {
 }
 
 // Under the file size limit the log ended on a whole line, but the script
-// went on unlogged to its end and exited 8. The statement whose line the
-// log cannot take is not run, the script stops there, and standard error
-// says why.
-TEST_F(files_guard, a_log_past_the_file_size_limit_stops_the_script_at_once) {
+// went on unlogged to its end and exited 8. On a full disk the log's held
+// lines met the disk's refusal a tenth of a second late, after the
+// statements they named had run. The statement whose line the log cannot
+// take is not run, the script stops there, and standard error says why.
+TEST_F(files_guard, a_log_that_cannot_grow_stops_the_script_at_once) {
     std::string lines;
-    for (int k = 1; k <= 300; ++k)
+    for (int k = 1; k <= 3000; ++k)
         lines += "insert into t values (" + std::to_string(100 + k) + ", 'n');\n";
     job_ = script("job.sql", "--vyx connect,conn=" + conn_str() + "\n" + lines);
-    // 60 KB of an earlier run's lines under a limit of 64 KB: room for
-    // a few dozen statements.
-    const std::string log = dir_.file("run.log"), err = dir_.file("stderr.txt");
+    // 60 KB of an earlier run's lines.
     std::string old;
     while (old.size() < 60 * 1024) old += "2026-01-01 00:00:00 an earlier run's line\r\n";
-    write_file_bytes(log, old);
-    int status = -1;
-    {
-        // The program's standard error goes to a file.
-        const int saved = ::dup(2);
-        const int to = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        ASSERT_GE(to, 0);
-        ::dup2(to, 2);
-        ::close(to);
-        {
-            const file_size_limit limit(64 * 1024, false);
-            status = exit_code(wait_for(start_vyx({"job.sql", log}, "config", {}, dir_.path())));
+    struct log_case {
+        const char* what;
+        bool disk_full;  // else the file size limit
+        std::string said;
+    };
+    const log_case cases[] = {
+        // Under a limit of 64 KB: room for a few dozen statements.
+        {"file size limit", false,
+         "the file size limit (ulimit -f) does not let the file grow larger"},
+        // With 96 KB left on the disk: room for several hundred.
+        {"full disk", true, "No space left on device"},
+    };
+    for (const log_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        raw_connection(conn_str()).exec("delete from t where id > 100");
+        const std::string folder = dir_.file(c.disk_full ? "small" : "limited");
+        std::optional<small_disk> disk;
+        if (c.disk_full && !disk.emplace(folder, "256k").mounted())
+            GTEST_SKIP() << "no tmpfs: " << disk->why_not();
+        fs::create_directories(folder);
+        const std::string log = folder + "/run.log", err = dir_.file("stderr.txt");
+        write_file_bytes(log, old);
+        if (c.disk_full) {
+            struct statvfs room {};
+            ASSERT_EQ(::statvfs(folder.c_str(), &room), 0);
+            write_file_bytes(folder + "/filler",
+                             std::string((room.f_bavail - 24) * room.f_frsize, 'f'));
         }
-        ::dup2(saved, 2);
-        ::close(saved);
+        int status = -1;
+        {
+            // The program's standard error goes to a file.
+            const int saved = ::dup(2);
+            const int to = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            ASSERT_GE(to, 0);
+            ::dup2(to, 2);
+            ::close(to);
+            {
+                std::optional<file_size_limit> limit;
+                if (!c.disk_full) limit.emplace(64 * 1024, false);
+                status =
+                    exit_code(wait_for(start_vyx({"job.sql", log}, "config", {}, dir_.path())));
+            }
+            ::dup2(saved, 2);
+            ::close(saved);
+        }
+        EXPECT_EQ(status, 8);
+        const std::string text = read_file_bytes(log);
+        EXPECT_EQ(text.rfind(old, 0), 0u);
+        ASSERT_GE(text.size(), 2u);
+        EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+        std::size_t logged = 0;
+        for (std::size_t at = 0; (at = text.find("Running : insert", at)) != std::string::npos;
+             ++at)
+            ++logged;
+        const int inserted =
+            std::stoi(raw_connection(conn_str()).scalar("select count(*) from t where id > 100"));
+        EXPECT_LT(inserted, 3000) << "the script went on unlogged";
+        EXPECT_GT(inserted, 0);
+        EXPECT_EQ(static_cast<std::size_t>(inserted), logged) << "a statement ran unlogged";
+        const std::string said = read_file_bytes(err);
+        EXPECT_NE(said.find("Error writing to batch log " + log + "\r\n" + c.said),
+                  std::string::npos)
+            << said;
+        EXPECT_NE(said.find("-----Run stopped: the batch log " + log +
+                            " cannot be written; no further statement was run"),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(hidden_files(), std::vector<std::string>{});
     }
-    EXPECT_EQ(status, 8);
-    const std::string text = read_file_bytes(log);
-    EXPECT_EQ(text.rfind(old, 0), 0u);
-    ASSERT_GE(text.size(), 2u);
-    EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
-    std::size_t logged = 0;
-    for (std::size_t at = 0; (at = text.find("Running : insert", at)) != std::string::npos; ++at)
-        ++logged;
-    const int inserted =
-        std::stoi(raw_connection(conn_str()).scalar("select count(*) from t where id > 100"));
-    EXPECT_LT(inserted, 300) << "the script went on unlogged";
-    EXPECT_EQ(static_cast<std::size_t>(inserted), logged) << "a statement ran unlogged";
-    const std::string said = read_file_bytes(err);
-    EXPECT_NE(said.find("Error writing to batch log " + log +
-                        "\r\nthe file size limit (ulimit -f) does not let the file grow larger"),
-              std::string::npos)
-        << said;
-    EXPECT_NE(said.find("-----Run stopped: the batch log " + log +
-                        " cannot be written; no further statement was run"),
-              std::string::npos)
-        << said;
-    EXPECT_EQ(hidden_files(), std::vector<std::string>{});
 }
 
 // TERM or INT during an EXPORT or a LOAD left a hidden .NAME.<pid>.<n>.part

@@ -31,6 +31,7 @@
 #include "core/components.h"
 #include "core/host.h"
 #include "platform/ini_store.h"
+#include "support/file_size_limit.h"
 #include "support/test_env.h"
 
 // Readable QString values in failure messages.
@@ -204,6 +205,27 @@ TEST_F(cancel_component, debug_lines_carry_their_names_and_five_items) {
     expect_debug_line(lines[2], "Cancel:DisplayForm:Pos; top=1500 left=3000;;;;");
     expect_debug_line(lines[3], "Cancel:DisplayForm:Pos;select ünïcödé top=1500 left=3000;;;;");
     EXPECT_FALSE(std::filesystem::exists(dir_.file("missing/trace.txt")));
+}
+
+// Under the file size limit the trace kept the part of the line that fitted,
+// and the program's next line went on from that half.
+TEST_F(cancel_component, a_debug_line_the_trace_cannot_take_leaves_it_as_it_was) {
+    dbcancel_ref obj = create();
+    ASSERT_TRUE(obj);
+    const std::string trace = dir_.file("trace.txt");
+    std::string old;
+    for (int k = 0; k < 3; ++k) old += "2026-01-01 00:00:00;an earlier line;;;;;\r\n";
+    test::write_file_bytes(trace, old);
+    {
+        // Room for a part of the next line only.
+        const test::file_size_limit limit(old.size() + 10, true);
+        ASSERT_TRUE(limit.set());
+        EXPECT_EQ(obj.SetDebug(true, trace), 0);
+        std::int16_t delay = 5;
+        obj.DisplayForm("main", nullptr, "select 1", delay);
+        obj.HideForm();
+    }
+    EXPECT_EQ(test::read_file_bytes(trace), old);
 }
 
 TEST_F(cancel_component, abort_cancels_through_the_target_once_and_never_after_hideform) {

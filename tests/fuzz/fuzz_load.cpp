@@ -21,8 +21,8 @@ void read_rows(const vyx::load_options& o, int rows) {
     using namespace vyx;
     std::string err;
     bool fatal = false;
-    std::unique_ptr<load_source> src =
-        open_load_source(o, 0, 0, 0, nullptr, {}, user_source_options(), err, fatal);
+    std::unique_ptr<load_source> src = open_load_source(o, 0, o.target_dbnum, 0, 0, nullptr, {},
+                                                        user_source_options(), err, fatal);
     for (int i = 0; src && i < rows && src->next(err) == read_status::row; ++i) {
     }
 }

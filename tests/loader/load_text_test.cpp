@@ -200,8 +200,8 @@ TEST(load_text, file_records_alike_across_pieces_and_line_ends) {
         o.nullifblank = false;
         std::string err;
         bool fatal = false;
-        const std::unique_ptr<load_source> src =
-            open_load_source(o, 0, 0, 0, nullptr, {}, user_source_options(), err, fatal);
+        const std::unique_ptr<load_source> src = open_load_source(
+            o, 0, o.target_dbnum, 0, 0, nullptr, {}, user_source_options(), err, fatal);
         ASSERT_TRUE(src) << err;
         std::size_t n = 0;
         for (; src->next(err) == read_status::row; ++n) {

@@ -2,6 +2,7 @@
 
 #include <sqlext.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "core/conn_table.h"
@@ -244,6 +245,47 @@ TEST_F(value_text, numbers_in_sql_form_read_back_as_the_same_number) {
     }
     decimal_comma = false;
     for (const row& r : rows) EXPECT_EQ(odbc_detail::float_text(r.value, r.digits, false), r.shown);
+}
+
+// A grid or a display file shows a number with 15 significant digits, a
+// single with 7, as C's %G writes them: amounts with a few decimals, their
+// neighbours that round to more digits than are shown, and values beside
+// the bounds of the fixed form.
+TEST_F(value_text, numbers_shown_take_the_general_form_of_their_digits) {
+    struct row {
+        double value;
+        int digits;
+        const char* shown;
+    };
+    const row rows[] = {
+        {12345.5, 7, "12345.5"},
+        {static_cast<double>(12.3f), 7, "12.3"},
+        {0.25, 15, "0.25"},
+        {-0.0025, 7, "-0.0025"},
+        {0.001, 15, "0.001"},
+        {0.0001234, 7, "0.0001234"},
+        {1234567.5, 7, "1234568"},
+        {9999999.5, 7, "1E+07"},
+        {0.1 + 0.2, 15, "0.3"},
+        {123456789012.345, 15, "123456789012.345"},
+        {1.0000000000000002, 15, "1"},
+    };
+    for (const row& r : rows) EXPECT_EQ(format_general(r.value, r.digits), r.shown) << r.shown;
+    // Every amount of up to three decimals, against C's own text of it.
+    char expected[64];
+    for (int digits : {7, 15})
+        for (int n = -200000; n <= 200000; n += 7)
+            for (double scale : {10.0, 100.0, 1000.0}) {
+                const double v = n / scale;
+                std::snprintf(expected, sizeof expected, "%.*G", digits, v);
+                ASSERT_EQ(format_general(v, digits), expected) << v;
+                const double single = static_cast<float>(v);
+                std::snprintf(expected, sizeof expected, "%.*G", 7, single);
+                ASSERT_EQ(format_general(single, 7), expected) << single;
+            }
+    decimal_comma = true;
+    EXPECT_EQ(format_general(-1234.25, 15), "-1234,25");
+    decimal_comma = false;
 }
 
 // MariaDB's driver hands a BIT(1) value to SQL_C_CHAR as its raw byte.

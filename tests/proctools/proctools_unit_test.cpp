@@ -2,6 +2,8 @@
 // commands and the server output steps, without a database.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,8 @@
 #include "proctools/plan_queries.h"
 #include "proctools/proc_run.h"
 #include "proctools/server_output.h"
+#include "support/file_size_limit.h"
+#include "support/test_env.h"
 
 namespace vyx {
 namespace {
@@ -179,6 +183,30 @@ TEST(server_output, values_split_into_lines) {
     const std::vector<std::string> lines = split_output_value(many);
     ASSERT_EQ(lines.size(), 100u);
     EXPECT_EQ(lines.back(), "100");
+}
+
+// The advisor's input file cut short by the file size limit (or a full
+// disk) was reported as "Error during processingSuccess", the reason lost.
+TEST_F(db2_tools, an_advisor_input_the_file_cannot_take_is_told_and_not_run) {
+    test::temp_dir dir;
+    // A stand-in advisor on the PATH that says it ran.
+    const std::string fake = dir.file("db2advis");
+    test::write_file_bytes(fake, "#!/bin/sh\necho ran\n");
+    std::filesystem::permissions(fake, std::filesystem::perms::owner_all);
+    const char* old_path = std::getenv("PATH");
+    const std::string path = old_path ? old_path : "";
+    ::setenv("PATH", (dir.path() + ":" + path).c_str(), 1);
+    db2_tool_result r;
+    {
+        const test::file_size_limit limit(10, true);
+        ASSERT_TRUE(limit.set());
+        r = run_db2_tool(1, db2_tool::advisor, "select name from staff where id = 10", "", "", "");
+    }
+    ::setenv("PATH", path.c_str(), 1);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.output,
+              "Error during processingthe file size limit (ulimit -f) does not let the file grow "
+              "larger");
 }
 
 }  // namespace
