@@ -117,6 +117,8 @@ load_row load_batcher::take_row() {
     if (spare_rows_.empty()) return load_row{};
     load_row r = std::move(spare_rows_.back());
     spare_rows_.pop_back();
+    if (spare_rows_.size() >= prefetch_rows_ahead)
+        prefetch_row(spare_rows_[spare_rows_.size() - prefetch_rows_ahead]);
     r.row = 0;
     r.text.clear();
     r.text_cols.clear();
@@ -347,6 +349,7 @@ void load_batcher::send_rows(std::vector<load_row>& rows, size_t from, size_t to
     }
     if (sent == rows_sent::sent) {
         for (size_t k = from; k < to; ++k) {
+            if (k + prefetch_rows_ahead < to) prefetch_row(rows[k + prefetch_rows_ahead]);
             conf_.settle(rows[k], row_result{});
             out_.commit_rule(rows[k].row);
         }
@@ -572,6 +575,7 @@ bool load_batcher::send_around_repeats(std::vector<load_row>& rows, std::vector<
     size_t k = 0, a = 0;
     while (k < count || a < alone.size()) {
         if (a == alone.size() || (k < count && rows[k].row < alone[a]->row)) {
+            if (k + prefetch_rows_ahead < count) prefetch_row(rows[k + prefetch_rows_ahead]);
             conf_.settle(rows[k], row_result{});
             out_.commit_rule(rows[k].row);
             ++k;

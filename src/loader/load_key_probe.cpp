@@ -4,7 +4,6 @@
 #include <sqlext.h>
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -95,8 +94,12 @@ void load_conflicts::set_aside_stored_keys(std::vector<load_row>& rows,
     if (room <= 0 ||
         (!asked && (static_cast<std::int32_t>(repeats.size()) >= room || !mark_stored_keys(rows))))
         return;
-    // Rows in the file's order up to the first that cannot wait.
+    // Rows in the file's order up to the first that cannot wait (room for
+    // all of them at once: each row moved again as a vector grows costs as
+    // much as its move).
     std::vector<load_row> keep, aside;
+    keep.reserve(rows.size());
+    aside.reserve(std::min(rows.size() + repeats.size(), static_cast<size_t>(room)));
     size_t k = 0, a = 0;
     std::int32_t waiting = 0;
     while (k < rows.size() || a < repeats.size()) {
@@ -125,7 +128,10 @@ void load_conflicts::set_aside_stored_keys(std::vector<load_row>& rows,
 bool load_conflicts::mark_stored_keys(std::vector<load_row>& rows) {
     std::vector<std::uint64_t> hashes(rows.size(), 0);
     std::vector<bool> keyed(rows.size(), false);
-    for (size_t k = 0; k < rows.size(); ++k) keyed[k] = key_hash(rows[k], hashes[k]);
+    for (size_t k = 0; k < rows.size(); ++k) {
+        if (k + prefetch_rows_ahead < rows.size()) prefetch_row(rows[k + prefetch_rows_ahead]);
+        keyed[k] = key_hash(rows[k], hashes[k]);
+    }
     if (!table_keys_read_) read_table_keys();
     hash_set asked{size_t{1} << 16};
     if (!table_keys_known_ && !stored_keys_between(rows, keyed, asked)) {
@@ -168,12 +174,19 @@ namespace {
 // Whether text is a whole number as a file writes one (a sign, at most 18
 // digits), and its value.
 bool whole_number(const std::string& text, long long& value) {
-    const size_t digits = text.size() - (!text.empty() && (text[0] == '-' || text[0] == '+'));
+    const bool sign = !text.empty() && (text[0] == '-' || text[0] == '+');
+    const size_t digits = text.size() - sign;
     if (digits == 0 || digits > 18) return false;
-    for (size_t k = text.size() - digits; k < text.size(); ++k)
-        if (text[k] < '0' || text[k] > '9') return false;
-    const char* from = text.data() + (text[0] == '+');
-    return std::from_chars(from, text.data() + text.size(), value).ec == std::errc{};
+    // Read in the one pass that checks the digits (asked of every row's key
+    // twice): 18 digits never overflow.
+    long long n = 0;
+    for (size_t k = sign; k < text.size(); ++k) {
+        const char c = text[k];
+        if (c < '0' || c > '9') return false;
+        n = n * 10 + (c - '0');
+    }
+    value = text[0] == '-' ? -n : n;
+    return true;
 }
 
 }  // namespace

@@ -285,7 +285,14 @@ bool load_mapper::map_row(load_row& r, std::string& refused) {
             csv_row_text_into(r.text, shown, s.nulls);
         }
     }
-    r.values.assign(static_cast<size_t>(t_.col_count) + 1, parm_value{});
+    // Every value as a default one, each text keeping its buffer (the row's
+    // values came back from a batch sent before).
+    r.values.resize(static_cast<size_t>(t_.col_count) + 1);
+    for (parm_value& v : r.values) {
+        v.text.clear();
+        v.is_null = v.from_file = v.binary = v.nul_checked = false;
+        v.number = native_value{};
+    }
     // The source values as the column specs read them, made only when a
     // column has a spec of its own.
     std::vector<std::string> vals;

@@ -88,6 +88,18 @@ struct load_row {
     bool stored = false;
 };
 
+// Asks for the memory of row r's values and text ahead of a pass over a
+// batch that reads them: a batch of ten thousand rows is larger than the
+// processor's caches, and each row's values would otherwise come from
+// memory while the pass waits.
+inline void prefetch_row(const load_row& r) {
+    __builtin_prefetch(r.values.data());
+    __builtin_prefetch(r.text.data());
+}
+
+// How many rows ahead a pass over a batch asks for (prefetch_row).
+constexpr std::size_t prefetch_rows_ahead = 8;
+
 // How a row went.
 struct row_result {
     bool ok = true;

@@ -1037,28 +1037,38 @@ std::unique_ptr<load_source> open_load_source(const load_options& o, int src_dbn
 
 void csv_row_text_into(std::string& line, const std::vector<std::string>& values,
                        const value_flags& nulls) {
-    // Made for every row of a table: appended in place, without a copy of
-    // each value, into a buffer the caller keeps from row to row.
-    std::size_t size = values.size() * 3;
-    for (std::size_t i = 1; i < values.size(); ++i) size += values[i].size();
-    line.clear();
-    line.reserve(size);
+    // Made for every row of a table: sized first, then written in place,
+    // without a copy of each value, into a buffer the caller keeps from row
+    // to row.
+    const auto is_null = [&nulls](std::size_t i) { return i < nulls.size() && nulls[i]; };
+    const auto next_quote = [](const char* from, const char* end) {
+        return static_cast<const char*>(
+            std::memchr(from, '"', static_cast<std::size_t>(end - from)));
+    };
+    std::size_t size = values.size() > 1 ? values.size() - 2 : 0;
     for (std::size_t i = 1; i < values.size(); ++i) {
-        if (i > 1) line += ',';
-        if (i < nulls.size() && nulls[i]) continue;
-        line += '"';
+        if (is_null(i)) continue;
         const std::string& v = values[i];
-        for (std::size_t from = 0;;) {
-            const std::size_t quote = v.find('"', from);
-            if (quote == std::string::npos) {
-                line.append(v, from, std::string::npos);
-                break;
-            }
-            line.append(v, from, quote - from + 1);
-            line += '"';
-            from = quote + 1;
+        size += v.size() + 2;
+        const char* const end = v.data() + v.size();
+        for (const char* q = next_quote(v.data(), end); q; q = next_quote(q + 1, end)) ++size;
+    }
+    line.resize(size);
+    char* out = line.data();
+    for (std::size_t i = 1; i < values.size(); ++i) {
+        if (i > 1) *out++ = ',';
+        if (is_null(i)) continue;
+        *out++ = '"';
+        const std::string& v = values[i];
+        const char* from = v.data();
+        const char* const end = from + v.size();
+        for (const char* q = next_quote(from, end); q; q = next_quote(from, end)) {
+            out = std::copy(from, q + 1, out);
+            *out++ = '"';
+            from = q + 1;
         }
-        line += '"';
+        out = std::copy(from, end, out);
+        *out++ = '"';
     }
 }
 

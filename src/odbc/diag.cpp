@@ -21,6 +21,12 @@ namespace vyx {
 bool connection_lost(const std::string& state, const std::string& text) {
     if (state.rfind("08", 0) == 0 || state == "57P01" || state == "57P02" || state == "57P03")
         return true;
+    // A statement the server took and refused for a value, a constraint or
+    // its text (SQLSTATE classes 22, 23 and 42) left the session as it was:
+    // the words below may then stand in a value or a name that the server's
+    // message quotes (a duplicate key "lost connection to server").
+    for (const char* refused : {"22", "23", "42"})
+        if (state.size() == 5 && state.compare(0, 2, refused) == 0) return false;
     static const char* const words[] = {
         "terminating connection",        "server closed the connection",
         "could not send data to server", "no connection to the server",

@@ -44,7 +44,8 @@ inline const std::string& failure_text(const diag_answer& answer, const std::str
 
 // The call failed because the connection is gone (a server that stopped or
 // dropped the session): a SQLSTATE of class 08 or an ended server session,
-// or the drivers' own words for it in text. Thread-safe.
+// or the drivers' own words for it in text, unless the SQLSTATE says the
+// server refused the statement itself (classes 22, 23, 42). Thread-safe.
 bool connection_lost(const std::string& state, const std::string& text);
 
 // All diagnostic records of a handle (SQL_HANDLE_ENV/DBC/STMT), at most

@@ -37,8 +37,10 @@ constexpr std::int32_t largest_size = std::numeric_limits<std::int32_t>::max();
 constexpr SQLLEN value_sized_from = 256;
 
 // Bytes from which a value may be bound where it stands (see
-// statement::values_stay).
-constexpr std::size_t in_place_from = std::size_t{1} << 20;
+// statement::values_stay): a load's batch of PostgreSQL arrays holds one
+// text of some hundred kilobytes per column, which psqlODBC takes as it
+// stands rather than made UTF-16 here and UTF-8 again in the driver.
+constexpr std::size_t in_place_from = std::size_t{64} << 10;
 
 SQLSMALLINT direction_code(parm_dir io) {
     return io == parm_dir::out      ? SQL_PARAM_OUTPUT
@@ -527,33 +529,58 @@ std::string bind_parameters(int dbnum, statement& st, int count, const parm_list
 
 namespace {
 
-// The C type column i of rows goes in as an array (0: it cannot), with the
-// width of its longest text or bytes.
-std::int16_t array_ctype(int dbnum, const std::vector<const std::vector<parm_value>*>& rows,
-                         size_t i, SQLLEN& width) {
-    std::int16_t ctype = 0;
-    width = 0;
-    for (const std::vector<parm_value>* r : rows) {
-        if (i >= r->size()) return 0;
-        const parm_value& v = (*r)[i];
-        if (v.is_null) continue;
-        if (v.from_file) return 0;
-        std::int16_t c = SQL_C_CHAR;
-        if (v.binary)
-            c = SQL_C_BINARY;
-        else if (v.number.what == native_value::kind::integer)
-            c = SQL_C_SBIGINT;
-        else if (v.number.what != native_value::kind::none)
-            c = SQL_C_DOUBLE;
-        if (ctype != 0 && c != ctype) return 0;
-        ctype = c;
-        if (c == SQL_C_CHAR &&
-            (!is_valid_utf8(v.text) || !nul_refusal(dbnum, SQL_C_CHAR, v.text, "").empty()))
-            return 0;
-        if (c == SQL_C_CHAR || c == SQL_C_BINARY)
-            width = std::max(width, static_cast<SQLLEN>(v.text.size()));
+// The C type value v of a column goes in as (0: none, a value of a file),
+// checked as the column's values are (array_kinds).
+std::int16_t array_value_ctype(int dbnum, const parm_value& v) {
+    if (v.from_file) return 0;
+    if (v.binary) return SQL_C_BINARY;
+    if (v.number.what == native_value::kind::integer) return SQL_C_SBIGINT;
+    if (v.number.what != native_value::kind::none) return SQL_C_DOUBLE;
+    // A value its caller searched for NUL characters already
+    // (parm_value::nul_checked) is not searched again.
+    if (!is_valid_utf8(v.text) ||
+        (!v.nul_checked && !nul_refusal(dbnum, SQL_C_CHAR, v.text, "").empty()))
+        return 0;
+    return SQL_C_CHAR;
+}
+
+// How many rows ahead a pass over the rows of an array asks for their
+// values.
+constexpr size_t rows_ahead = 8;
+
+// The C type each column 1..count of rows goes in as, with the width of
+// its longest text or bytes, into cols; false when a column cannot go as
+// an array (a row without it, a value of a file, values of two types, a
+// text the driver would not take whole). The rows are read one after the
+// other, each row's values together: a batch of ten thousand rows is larger
+// than the processor's caches, and read column by column each row's values
+// came from memory once per column.
+bool array_kinds(int dbnum, const std::vector<const std::vector<parm_value>*>& rows, int count,
+                 std::vector<param_column>& cols) {
+    const auto n = static_cast<size_t>(count);
+    for (size_t i = 1; i <= n; ++i) {
+        cols[i].ctype = 0;
+        cols[i].width = 0;
     }
-    return ctype == 0 ? SQL_C_CHAR : ctype;
+    for (size_t k = 0; k < rows.size(); ++k) {
+        // The values of the rows ahead are asked for while these are read.
+        if (k + rows_ahead < rows.size()) __builtin_prefetch(rows[k + rows_ahead]->data());
+        const std::vector<parm_value>* r = rows[k];
+        if (r->size() <= n) return false;
+        for (size_t i = 1; i <= n; ++i) {
+            const parm_value& v = (*r)[i];
+            if (v.is_null) continue;
+            param_column& c = cols[i];
+            const std::int16_t ctype = array_value_ctype(dbnum, v);
+            if (ctype == 0 || (c.ctype != 0 && ctype != c.ctype)) return false;
+            c.ctype = ctype;
+            if (ctype == SQL_C_CHAR || ctype == SQL_C_BINARY)
+                c.width = std::max(c.width, static_cast<SQLLEN>(v.text.size()));
+        }
+    }
+    for (size_t i = 1; i <= n; ++i)
+        if (cols[i].ctype == 0) cols[i].ctype = SQL_C_CHAR;
+    return true;
 }
 
 }  // namespace
@@ -564,12 +591,11 @@ bool bind_parameter_rows(int dbnum, statement& st, int count,
     if (count <= 0 || rows.empty() || text_ctype(dbnum, unicode) != SQL_C_CHAR) return false;
     std::vector<param_column>& cols = st.param_columns;
     cols.resize(static_cast<size_t>(count) + 1);
+    if (!array_kinds(dbnum, rows, count, cols)) return false;
     const size_t n = rows.size();
     std::size_t bytes = 0;
     for (int i = 1; i <= count; ++i) {
         param_column& c = cols[static_cast<size_t>(i)];
-        c.ctype = array_ctype(dbnum, rows, static_cast<size_t>(i), c.width);
-        if (c.ctype == 0) return false;
         c.width = std::max<SQLLEN>(c.width, 1);
         bytes += n * (static_cast<size_t>(c.width) + sizeof(SQLLEN));
         if (bytes > most_bytes) return false;
@@ -581,13 +607,19 @@ bool bind_parameter_rows(int dbnum, statement& st, int count,
     for (int i = 1; i <= count; ++i) {
         param_column& c = cols[static_cast<size_t>(i)];
         c.ind.assign(n, SQL_NULL_DATA);
-        const bool chars = c.ctype == SQL_C_CHAR || c.ctype == SQL_C_BINARY;
-        if (chars) c.buf.resize(n * static_cast<size_t>(c.width));
+        if (c.ctype == SQL_C_CHAR || c.ctype == SQL_C_BINARY)
+            c.buf.resize(n * static_cast<size_t>(c.width));
         if (c.ctype == SQL_C_SBIGINT) c.integers.assign(n, 0);
         if (c.ctype == SQL_C_DOUBLE) c.reals.assign(n, 0);
-        for (size_t k = 0; k < n; ++k) {
-            const parm_value& v = (*rows[k])[static_cast<size_t>(i)];
+    }
+    // Row by row, as the kinds were read.
+    for (size_t k = 0; k < n; ++k) {
+        if (k + rows_ahead < n) __builtin_prefetch(rows[k + rows_ahead]->data());
+        const std::vector<parm_value>& r = *rows[k];
+        for (size_t i = 1; i <= static_cast<size_t>(count); ++i) {
+            const parm_value& v = r[i];
             if (v.is_null) continue;
+            param_column& c = cols[i];
             if (c.ctype == SQL_C_SBIGINT) {
                 c.integers[k] = v.number.integer;
                 c.ind[k] = sizeof(std::int64_t);
@@ -601,6 +633,10 @@ bool bind_parameter_rows(int dbnum, statement& st, int count,
                 c.ind[k] = static_cast<SQLLEN>(v.text.size());
             }
         }
+    }
+    for (int i = 1; i <= count; ++i) {
+        param_column& c = cols[static_cast<size_t>(i)];
+        const bool chars = c.ctype == SQL_C_CHAR || c.ctype == SQL_C_BINARY;
         const SQLSMALLINT sql_type = c.ctype == SQL_C_SBIGINT  ? SQL_BIGINT
                                      : c.ctype == SQL_C_DOUBLE ? SQL_DOUBLE
                                      : c.ctype == SQL_C_BINARY ? SQL_LONGVARBINARY

@@ -1495,5 +1495,38 @@ TEST_F(load_test, a_stopped_literal_load_counts_only_keys_already_there_as_dupli
     }
 }
 
+// A key that repeats one loaded before is a duplicate, whatever its text:
+// keys that read as the drivers' words for a lost connection, quoted by the
+// server's duplicate-key message, leave the batch around them to go in and
+// each repeat to the duplicate file. (They were taken for a lost
+// connection: the run ended there, nothing loaded, every row of the batch
+// in the error file.)
+TEST_F(batch_db, keys_that_read_as_a_lost_connection_are_duplicates) {
+    const std::vector<std::string> words = {"lost connection to server", "server has gone away"};
+    std::string csv, dups;
+    for (int k = 1; k <= 20; ++k) {
+        const bool repeat = k == 10 || k == 15;
+        const std::string key = repeat || k == 5 || k == 12 ? words[k == 5 || k == 10 ? 0 : 1]
+                                                            : "k" + std::to_string(k);
+        csv += key + "," + std::to_string(k) + "\n";
+        if (repeat) dups += key + "," + std::to_string(k) + "\r\n";
+    }
+    write_file_bytes(dir_.file("in.csv"), csv);
+    native_query(conn_str, "drop table if exists lt_words");
+    native_query(conn_str, "create table lt_words (k varchar(40) primary key, n integer)");
+    const std::string script = write_script(
+        "words.sql", "--vyx connect,conn=" + conn_str + "\n--vyx load,dbs=" + name +
+                         ",tab=lt_words,commitrows=100,dupfile=" + dir_.file("dups.csv") +
+                         ",errorfile=" + dir_.file("errors.csv") + ",reportfile=" +
+                         dir_.file("report.csv") + ",filename=" + dir_.file("in.csv") + "\n");
+    const batch_outcome r = run_script(script);
+    EXPECT_EQ(r.exit_status, 0) << log_text();
+    EXPECT_NE(log_text().find("Loaded OK=18. Dups rejected=2. Other error=0."), std::string::npos)
+        << log_text();
+    EXPECT_EQ(read_file_bytes(dir_.file("dups.csv")), dups);
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("errors.csv")));
+    EXPECT_EQ(native_query(conn_str, "select count(*), sum(n) from lt_words"), "18|185\n");
+}
+
 }  // namespace
 }  // namespace vyx::test

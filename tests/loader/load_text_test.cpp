@@ -120,6 +120,33 @@ TEST(load_text, records_split_into_values_and_back_into_csv) {
     EXPECT_EQ(v, (std::vector<std::string>{"", "a", "b,c"}));
 }
 
+// A table's rows as the lines of the duplicate and error files, one buffer
+// kept from row to row: a shorter row after a longer one leaves nothing of
+// it, a quote is doubled wherever it stands, a NULL is an empty field and an
+// empty text two quotes.
+TEST(load_text, rows_written_into_one_buffer_as_csv_lines) {
+    struct row_case {
+        std::vector<std::string> values;
+        value_flags nulls;
+        const char* line;
+    };
+    const std::vector<row_case> cases = {
+        {{"", "a long first value", "\"quoted\"", "x"},
+         {0, 0, 0, 0},
+         "\"a long first value\",\"\"\"quoted\"\"\",\"x\""},
+        {{"", "", "1"}, {0, 1, 0}, ",\"1\""},
+        {{"", ""}, {0, 0}, "\"\""},
+        {{"", "\"\"", "a\"b", ""}, {0, 0, 0, 1}, "\"\"\"\"\"\",\"a\"\"b\","},
+        {{""}, {0}, ""},
+    };
+    std::string line;
+    for (const row_case& c : cases) {
+        csv_row_text_into(line, c.values, c.nulls);
+        EXPECT_EQ(line, c.line);
+        EXPECT_EQ(csv_row_text(c.values, c.nulls), c.line);
+    }
+}
+
 struct file_case {
     const char* delim;
     const char* sdelim;
