@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "core/date_time.h"
+#include "core/exact_numbers.h"
 #include "core/text_basics.h"
 #include "odbc/type_codes.h"
 #include "sqltext/sqlite_reals.h"
@@ -67,8 +68,17 @@ target_form form_of_column(int sql_type, exact_read read) {
 }
 
 std::string fit_value(parm_value& v, const value_target& t) {
-    if (t.room && !v.binary)
-        if (std::string why = exact_change(v.text, *t.room); !why.empty()) return why;
+    if (t.room && !v.binary) {
+        // A number SQLite reads from no decimal text goes bound as its
+        // double (the floating form below): it is judged by that double.
+        double d = 0;
+        const bool as_double = t.room->what == exact_room::kind::sqlite_number &&
+                               t.form == target_form::floating &&
+                               sqlite_reads_no_decimal_of(trim_blanks(v.text), d) &&
+                               double_keeps_text(d, trim_blanks(v.text));
+        if (!as_double)
+            if (std::string why = exact_change(v.text, *t.room); !why.empty()) return why;
+    }
     switch (t.form) {
         case target_form::plain:
             return {};
