@@ -39,6 +39,7 @@
 #include "support/native_client.h"
 #include "support/test_env.h"
 #include "window_fixture.h"
+#include "window_kit/forms.h"
 #include "window_kit/window_utils.h"
 
 namespace vyx::test {
