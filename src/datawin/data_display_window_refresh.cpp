@@ -271,11 +271,7 @@ void data_display_window::grid_copy(const grid_model& source,
         g.set_row_count(rows);
         for (std::int32_t r = 1; r <= rows; ++r) {
             const std::int32_t id = ids[static_cast<std::size_t>(r - 1)];
-            const std::int32_t from = source.row_of_data_id(id);
-            for (std::int32_t c = 1; c <= cols; ++c) {
-                g.set_cell(r, c, source.cell_by_id(id, c));
-                if (from != 0 && source.cell_null(from, c)) g.set_cell_null(r, c, true);
-            }
+            for (std::int32_t c = 1; c <= cols; ++c) g.copy_cell(r, c, source, id, c);
         }
         // The copy gets its own long-value files: the source keeps its own.
         lobs_.reset();

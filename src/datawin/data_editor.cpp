@@ -930,14 +930,9 @@ void data_editor::copy_from_row() {
         if (columns().getautoval(col)) {
             g.set_cell(target, col, auto_value_text);
         } else {
-            // A cell that shows only the start of its value copies the
-            // whole value, which the insert writes, and the type of its
-            // value.
-            const std::string whole(g.cell_whole_value(source, col));
-            g.set_cell(target, col, g.cell(source, col));
-            g.set_cell_null(target, col, g.cell_null(source, col));
-            g.set_cell_whole_value(target, col, whole);
-            g.set_cell_value_type(target, col, g.cell_value_type(source, col));
+            // The whole value, which the insert writes, with the type of
+            // its value.
+            g.copy_cell(target, col, g, g.data_id(source), col);
             g.set_cell_read_only(target, col, g.cell_read_only(source, col));
         }
     }

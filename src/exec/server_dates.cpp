@@ -123,10 +123,11 @@ std::string sqlite_value_marks_of(const std::string& c, value_marks marks) {
            ") = 1 then char(1) || " + c + " else " + c + " end else " + c;
 }
 
-// Column c read so that its REALs come whole (whole: printf('%!.20e')),
-// any other value as SQLite's literal of it (literal, sqlite_literal_of) or
-// with its marks (sqlite_value_marks_of; a REAL then comes marked as
-// well).
+// Column c read so that its REALs come whole (whole: printf('%!.20e'),
+// a -0.0 with its sign, which SQLite's printf drops: only atan2() tells it
+// from 0.0, and it is asked of zeros alone), any other value as SQLite's
+// literal of it (literal, sqlite_literal_of) or with its marks
+// (sqlite_value_marks_of; a REAL then comes marked as well).
 std::string whole_value_of(const std::string& c, bool whole, bool literal, value_marks marks) {
     const bool blobs = marks != value_marks::none;
     if (!whole && !literal && !blobs) return c;
@@ -135,10 +136,11 @@ std::string whole_value_of(const std::string& c, bool whole, bool literal, value
                                        : "else " + c;
     // Among marked values a REAL is marked too: a text spelled as its exact
     // text is a text.
-    const std::string real = whole ? "when 'real' then " +
-                                         std::string(blobs ? "char(1) || 'r' || " : "") +
-                                         "printf('%!.20e', " + c + ") "
-                                   : std::string();
+    const std::string real =
+        whole ? "when 'real' then " + std::string(blobs ? "char(1) || 'r' || " : "") +
+                    "case when " + c + " = 0 and atan2(0, " + c +
+                    ") > 0 then '-' else '' end || printf('%!.20e', " + c + ") "
+              : std::string();
     return "case typeof(" + c + ") " + real + others + " end";
 }
 

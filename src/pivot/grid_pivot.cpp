@@ -296,8 +296,8 @@ void pivot_run::start_row(std::int32_t row) {
     std::fill(touched_.begin(), touched_.end(), false);
     current_ = target_.add_row();
     for (std::size_t i = 0; i < cols_.groups.size(); ++i)
-        target_.set_cell(current_, static_cast<std::int32_t>(i) + 1,
-                         source_.cell(row, cols_.groups[i]));
+        target_.copy_cell(current_, static_cast<std::int32_t>(i) + 1, source_, source_.data_id(row),
+                          cols_.groups[i]);
 }
 
 void pivot_run::add_value(std::int32_t row, std::int32_t p) {

@@ -850,6 +850,31 @@ void grid_model::set_cell_value_type(std::int32_t row, std::int32_t col, std::in
     set_lazy(value_types_[static_cast<std::size_t>(col - 1)], id, type);
 }
 
+void grid_model::copy_cell(std::int32_t row, std::int32_t col, const grid_model& source,
+                           std::int32_t source_id, std::int32_t source_col) {
+    check_cell(row, col);
+    if (id_of(row) < 0) return;
+    if (source_id < 0 || source_id >= source.stored_rows_ || source_col < 1 ||
+        source_col > source.col_count()) {
+        set_cell(row, col, {});
+        return;
+    }
+    // Taken first: the source may be this grid, whose storage the text
+    // set next may move.
+    const std::uint64_t from = cell_key(static_cast<std::uint32_t>(source_id), source_col);
+    const std::string text(source.cell_by_id(source_id, source_col));
+    const bool null = source.null_cells_.count(from) != 0;
+    const auto whole = source.whole_values_.find(from);
+    std::string whole_value = whole == source.whole_values_.end() ? std::string() : whole->second;
+    const auto& types = source.value_types_[static_cast<std::size_t>(source_col - 1)];
+    const std::int16_t type =
+        types.empty() ? std::int16_t{0} : types[static_cast<std::size_t>(source_id)];
+    set_cell(row, col, text);
+    if (null) set_cell_null(row, col, true);
+    if (!whole_value.empty()) set_cell_whole_value(row, col, whole_value);
+    if (type != 0) set_cell_value_type(row, col, type);
+}
+
 bool grid_model::cell_read_only(std::int32_t row, std::int32_t col) const {
     check_cell(row, col);
     std::int32_t id = id_of(row);

@@ -265,6 +265,12 @@ class grid_model {
     // is the value's. set_cell drops it.
     std::int16_t cell_value_type(std::int32_t row, std::int32_t col) const;
     void set_cell_value_type(std::int32_t row, std::int32_t col, std::int16_t type);
+    // Sets the cell to the value of source's cell of data row source_id
+    // (data_id; shown or not) in column source_col, whole: its text, NULL
+    // mark, whole value and value type. Every copy of a value from one
+    // cell to another goes through here, so that none keeps the text alone.
+    void copy_cell(std::int32_t row, std::int32_t col, const grid_model& source,
+                   std::int32_t source_id, std::int32_t source_col);
     bool cell_read_only(std::int32_t row, std::int32_t col) const;
     void set_cell_read_only(std::int32_t row, std::int32_t col, bool read_only);
     // The cell's style merged from "Normal", column, row, filter and cell.

@@ -23,6 +23,7 @@
 #include "core/option_groups.h"
 #include "core/options.h"
 #include "core/state.h"
+#include "core/text_basics.h"
 #include "datawin/apply_changes.h"
 #include "datawin/data_editor.h"
 #include "explorer/explorer_session.h"
@@ -182,6 +183,63 @@ TEST_F(edit_window, a_value_typed_into_a_sqlite_column_without_affinity_keeps_it
             native_query(native_connection(), "select id, typeof(c), quote(c) from tv order by id"),
             typed_value_rows_held(declared));
     }
+}
+
+// A result copied into a Data Display window of its own (as the SQL window
+// and Related Rows copy theirs) holds each cell whole, with the storage
+// class of its value (make_sqlite_class_rows): each row changed in the
+// copy is found by its REAL key, two of which share the 15 digits the grid
+// shows, and a row copied onto the new-row line keeps every value's class.
+// sqlite3 reads back every value: only the names changed; a -0.0 of the
+// untyped column kept its sign. The copy had held the texts alone, so a
+// key that shares its 15 digits with another changed the other row, and
+// the copied rows' integers, REALs and blobs were written as texts; the
+// -0.0 was read as 0.0.
+TEST_F(edit_window, a_copied_window_writes_each_value_whole_and_of_its_own_class) {
+    if (pg || maria) GTEST_SKIP() << "SQLite's own typing";
+    make_sqlite_class_rows("sq");
+    run("insert into sq values (5.5, 12, -0.0, 'h')");
+    data_display_window* source = query("select k, i, u, name from sq order by k");
+    ASSERT_TRUE(source);
+    auto* w = qobject_cast<data_display_window*>(mdi_->getform(true, "sq", "sq copy", "sq"));
+    ASSERT_TRUE(w && w != source);
+    w->grid_copy(source->grid(), source->col_info);
+    data_display_window::copied_result copy;
+    copy.dbnum = 1;
+    copy.group = source->data_display_window_dbgroup;
+    copy.caption = "sq copy";
+    copy.qinfo = source->query.qi;
+    copy.cols = source->col_info;
+    w->take_copy(copy);
+    w->run_command("edit");
+    ASSERT_TRUE(w->upd_mode()) << testing::PrintToString(host_.messages());
+    const grid_model& g = w->grid();
+    const std::int32_t rows = data_editor::of(*w).newrow_line() - 1;
+    ASSERT_EQ(rows, 8);
+    for (std::int32_t r = 1; r <= rows; ++r) {
+        move_to(w, r);
+        type(w, r, 4, std::string(g.cell(r, 4)) + "x");
+        move_to(w, r == rows ? 1 : r + 1);
+        EXPECT_EQ(w->status_bar().text(), "Row updated OK") << g.cell(r, 4);
+    }
+    for (std::int32_t r = 1; r <= rows; ++r) {
+        const std::int32_t line = data_editor::of(*w).newrow_line();
+        move_to(w, line);
+        host_.inputs.push_back(std::to_string(r));
+        ASSERT_TRUE(w->run_command("menecopy"));  // Copy from another row
+        type(w, line, 1, std::to_string(10 + r));
+        move_to(w, 1);
+    }
+    const std::string cs = native_connection();
+    EXPECT_EQ(native_query(cs, sqlite_class_rows_shown("sq", "k < 10 and name <> 'hx'")),
+              sqlite_class_rows_held("x"));
+    // An empty cell of a new row is left to the database.
+    EXPECT_EQ(native_query(cs, sqlite_class_rows_shown("sq", "k > 10 and name <> 'hx'", false)),
+              replace_all(sqlite_class_rows_held("x", false), "'12x'|''|text", "'12x'|NULL|null"));
+    EXPECT_EQ(native_query(cs,
+                           "select k, typeof(u), hex(ieee754_to_blob(u)) from sq where "
+                           "name = 'hx' order by k"),
+              "5.5|real|8000000000000000\n18.0|real|8000000000000000\n");
 }
 
 // A key another window looks up for another table does not become this

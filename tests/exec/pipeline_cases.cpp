@@ -988,7 +988,8 @@ TEST_F(exec_db, export_modes_hand_the_rows_to_the_writer) {
 // texts of a double as its neighbour (701.80727306, 1.5534e-07), and some
 // doubles (about one in twelve between 4e-308 and 8e-292) from no decimal
 // text at all: the copy held another number than the source. In a column
-// of no declared type as in a REAL one.
+// of no declared type as in a REAL one, where a -0.0 keeps its sign (it
+// had been read as 0.0: SQLite's printf drops the sign).
 TEST_F(exec_db, an_insert_export_gives_sqlite_every_real_as_it_was) {
     if (pg || maria) GTEST_SKIP() << "SQLite's reading of REAL literals";
     const std::string conn = "Driver=SQLite3;Database=" + dir_.file("test1.db");
@@ -996,11 +997,9 @@ TEST_F(exec_db, an_insert_export_gives_sqlite_every_real_as_it_was) {
         conn,
         "create table re (id integer, x real, y); create table re_copy (id integer, x real, y)");
     const std::vector<std::string>& reals = sqlite_edge_reals();
-    // A -0.0 of a column of no declared type is read as 0.0 (SQLite's
-    // printf drops its sign), which this case leaves aside: y holds NULL.
     for (std::size_t k = 0; k < reals.size(); ++k)
         native_query(conn, "insert into re values (" + std::to_string(k + 1) + ", " + reals[k] +
-                               ", " + (reals[k] == "-0.0" ? "NULL" : reals[k]) + ")");
+                               ", " + reals[k] + ")");
     export_defaults();
     export_opts.file = dir_.file("re.sql");
     export_opts.delim = "I";
