@@ -105,6 +105,10 @@ struct conn_info {
     bool objects_changed_uncommitted = false;
     // The strict_session guards alive on the session.
     std::int32_t strict_guards = 0;
+
+    // The explorer offers a list of databases and switches the connection
+    // between them (the profile's database prefix, the DBMS's own catalog).
+    bool switches_database() const { return !use_odbc_catalog && !owner_prefix.empty(); }
 };
 
 // Index 0 is never used: conns[dbnum] for dbnum 1 to 20.

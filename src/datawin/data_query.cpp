@@ -12,9 +12,8 @@ namespace {
 // table the rows were read from. Any other table comes back as given.
 object_name in_current_database(int dbnum, const object_name& table) {
     const conn_info* c = conn_of(dbnum);
-    const bool switches = c && !c->use_odbc_catalog && !c->owner_prefix.empty();
-    if (!switches || c->database.empty() || table.name.empty() || !table.catalog.empty() ||
-        !table.schema.empty())
+    if (!c || !c->switches_database() || c->database.empty() || table.name.empty() ||
+        !table.catalog.empty() || !table.schema.empty())
         return table;
     object_name in_database = table;
     in_database.catalog = c->database;

@@ -526,8 +526,7 @@ explorer_session::detail_outcome explorer_session::fill_detail_window(
 }
 
 bool explorer_session::has_database_list() const {
-    return valid_dbnum(dbnum) && !conns[dbnum].use_odbc_catalog &&
-           !conns[dbnum].owner_prefix.empty();
+    return valid_dbnum(dbnum) && conns[dbnum].switches_database();
 }
 
 std::vector<std::string> explorer_session::database_list(std::string& current, const sysq_ui& ui) {
