@@ -444,12 +444,12 @@ class every_window_kind : public every_window {
             // The DBMS Output window ("dbaoraout") is offered on Oracle
             // connections only, which the tests cannot reach.
             {"dbadatacomp", explorer_item("Compare &Data"), true, true},
-            {"admconfig", explorer_item("Configure &Admin Component")},
-            {"admtab", popup("Alter Table")},
-            {"admsing", popup("Rename Table")},
-            {"admmult", [](every_window& t) { t.database_tool("Tables"); }},
-            {"admcompare", popup("Compare")},
-            {"admddl", popup("Generate DDL")},
+            {"admconfig", explorer_item("Configure &Admin Component"), true, true},
+            {"admtab", popup("Alter Table"), true, true},
+            {"admsing", popup("Rename Table"), true, true},
+            {"admmult", [](every_window& t) { t.database_tool("Tables"); }, true, true},
+            {"admcompare", popup("Compare"), true, true},
+            {"admddl", popup("Generate DDL"), true, true},
         };
 #else
         std::vector<window_kind> all;
@@ -466,14 +466,14 @@ class every_window_kind : public every_window {
                            ASSERT_NE(a, nullptr);
                            a->trigger();
                        },
-                       true, false, "pgserver"});
+                       true, true, "pgserver"});
         all.push_back({"admauth",
                        [](every_window& t) {
                            explorer_window* x = t.pg_explorer();
                            ASSERT_NE(x, nullptr);
                            t.admin_action("ew_parts", "Grant/Revoke", x);
                        },
-                       true, false, "pgserver"});
+                       true, true, "pgserver"});
         return all;
 #endif
     }
