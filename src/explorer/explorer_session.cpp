@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "catalog/catalog_hooks.h"
+#include "catalog/conn_database.h"
 #include "catalog/grid_fill.h"
 #include "catalog/sysq_displays.h"
 #include "catalog/system_query.h"
@@ -549,13 +550,6 @@ std::vector<std::string> explorer_session::database_list(std::string& current, c
     return names;
 }
 
-std::string database_switch_statement(const std::string& dbms_type, const std::string& quoted) {
-    if (dbms_type == "I") return "database " + quoted;
-    if (dbms_type == "H") return "set catalog " + quoted;
-    if (dbms_type == "N") return "";
-    return "use " + quoted;
-}
-
 std::string catalog_from_conn_str(const std::string& conn_str) {
     const std::size_t at = conn_str.rfind("CATALOG=");
     if (at == std::string::npos) return "";
@@ -566,18 +560,11 @@ std::string catalog_from_conn_str(const std::string& conn_str) {
 
 std::string explorer_session::switch_database(const std::string& name) {
     if (name.empty() || name[0] == '(') return "";
-    conn_info& c = conns[dbnum];
-    const std::string statement =
-        database_switch_statement(c.dbms_type, quote_name(user_naming_rules(), dbnum, name));
-    const std::string err = statement.empty() ? change_netezza_database(dbnum, name)
-                                              : execute_direct(dbnum, statement, false, true, true);
+    const std::string err = use_database(dbnum, name);
     note_use();
     // Only a switch that succeeded changes what the connection is on.
     if (!err.empty()) return err;
     switchdb = name;
-    c.database = name;
-    if (c.dbms_type == "I" || c.dbms_type == "H") c.proc_catalog = name;
-    c.conn_name = c.conn_uname + " (" + name + ")";
     menu1_sel = -1;
     history.init(history.size());
     return "";

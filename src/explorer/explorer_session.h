@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "catalog/catalog_targets.h"
+#include "catalog/conn_database.h"
 #include "catalog/sysq_run.h"
 #include "catalog/system_query.h"
 #include "explorer/display_history.h"
@@ -184,11 +185,6 @@ class explorer_session {
 // Loadopts, Exportopts, AlwaysPrompt and, when changed, the copy options).
 // Writes at most once a second however many explorers close.
 void save_shared_lists(int dbnum);
-
-// The statement that switches a connection of a DBMS type to a database
-// (its name quoted): "use", Informix's "database", HP's "set catalog";
-// "" for Netezza, which switches through change_netezza_database.
-std::string database_switch_statement(const std::string& dbms_type, const std::string& quoted);
 
 // The catalog an HP NonStop connection is on: the text after the last
 // "CATALOG=" of its completed connection string, up to the next ";".
