@@ -195,6 +195,34 @@ int explorer_session::query_of_item(int set, int item) const {
     return prof_menu2[dbgroup][set].queries[item];
 }
 
+std::string explorer_session::listed_object(const platform::grid_model& grid, std::int32_t row) {
+    if (row < 1 || row > grid.row_count()) return "";
+    std::string shown(grid.row_key(row));
+    for (std::int32_t col = 1; col <= grid.col_count(); ++col) {
+        shown += '\x1f';
+        shown += grid.cell(row, col);
+    }
+    return shown;
+}
+
+std::int32_t explorer_session::row_of_object_after_refill(const std::vector<std::string>& before,
+                                                          const std::string& chosen,
+                                                          const platform::grid_model& after) {
+    if (chosen.empty()) return 0;
+    const std::string kind = chosen.substr(0, chosen.find('\x1f'));
+    std::int32_t gained = 0, gained_count = 0;
+    for (std::int32_t row = 1; row <= after.row_count(); ++row) {
+        const std::string shown = listed_object(after, row);
+        if (shown == chosen) return row;
+        if (shown.compare(0, kind.size() + 1, kind + '\x1f') == 0 &&
+            std::find(before.begin(), before.end(), shown) == before.end()) {
+            gained = row;
+            ++gained_count;
+        }
+    }
+    return gained_count == 1 ? gained : 0;
+}
+
 std::string explorer_session::apply_filter(platform::grid_model& grid, const std::string& filter) {
     struct capture : status_text {
         std::string value;

@@ -92,6 +92,17 @@ class explorer_session {
     // Re-applies the filter; returns the status text.
     static std::string apply_filter(platform::grid_model& grid, const std::string& filter);
 
+    // What a middle-grid row shows: its kind and every cell ("" for no row).
+    static std::string listed_object(const platform::grid_model& grid, std::int32_t row);
+    // The row of the refilled list that shows the object chosen was (one of
+    // before, the objects the list showed): the row that shows it still;
+    // when it is gone and the list gained exactly one object of its kind
+    // (it was renamed, or altered so its row reads otherwise), that one's;
+    // else 0, nothing chosen.
+    static std::int32_t row_of_object_after_refill(const std::vector<std::string>& before,
+                                                   const std::string& chosen,
+                                                   const platform::grid_model& after);
+
     // The object of a middle-grid row (0: none) becomes the selection.
     // display_type is what the middle grid lists: 0 database objects, 1
     // favourites (Name, Type, Description, schemaid, tabid, tabid2), 2 query
