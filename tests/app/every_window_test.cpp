@@ -257,6 +257,9 @@ class every_window : public connect_test {
     // with new_name typed into its box; the window, left open.
     admin_object_window* rename_table(explorer_window* x, const std::string& table,
                                       const std::string& new_name);
+    // The explorer of a second SQLite database, made by script and signed on
+    // to as the user does; null when it did not open.
+    explorer_window* explorer_on_new_database(const std::string& script);
     // An entry of the Tools list of the explorer's own toolbar (the
     // database's actions), chosen with the mouse.
     void database_tool(const std::string& caption) {
@@ -944,6 +947,13 @@ QPushButton* button_with(QWidget* w, const QString& text) {
     return nullptr;
 }
 
+explorer_window* every_window::explorer_on_new_database(const std::string& script) {
+    EXPECT_EQ(native_query(sqlite_conn_str(dir_.file("second.db")), script), "");
+    explorer_window* x = connect_second();
+    EXPECT_NE(x, nullptr);
+    return x;
+}
+
 admin_object_window* every_window::rename_table(explorer_window* x, const std::string& table,
                                                 const std::string& new_name) {
     admin_action(table, "Rename Table", x);
@@ -1058,12 +1068,9 @@ TEST_F(every_window, the_sql_window_given_new_text_comes_to_the_front) {
 // or renamed table stayed until F5, and the Drop window offered Run again).
 TEST_F(every_window, the_explorer_follows_its_drop_and_rename_windows) {
     const std::string db = dir_.file("second.db");
-    ASSERT_EQ(native_query(sqlite_conn_str(db),
-                           "create table parts (id integer primary key, name text, a, b, c, d, "
-                           "e, f); create table ew_gone (id integer); create table ew_old (id "
-                           "integer, name text)"),
-              "");
-    explorer_window* x = connect_second();
+    explorer_window* x = explorer_on_new_database(
+        "create table parts (id integer primary key, name text, a, b, c, d, e, f); create table "
+        "ew_gone (id integer); create table ew_old (id integer, name text)");
     ASSERT_NE(x, nullptr);
     const platform::grid_model& list = x->sgtab->model();
     ASSERT_EQ(list.row_count(), 3) << testing::PrintToString(column_of(list));
@@ -1116,13 +1123,10 @@ TEST_F(every_window, the_explorer_follows_its_drop_and_rename_windows) {
 // Table showed that one. After a Drop the table shown chosen in its place
 // is the one the commands act on.
 TEST_F(every_window, the_explorer_selection_follows_a_renamed_table) {
-    const std::string db = dir_.file("second.db");
-    ASSERT_EQ(native_query(sqlite_conn_str(db),
-                           "create table aa_first (a integer); create table ew_old (id integer, "
-                           "name text); insert into ew_old values (7, 'kept'); create table "
-                           "mm_mid (m1 integer, m2 integer, m3 integer)"),
-              "");
-    explorer_window* x = connect_second();
+    explorer_window* x = explorer_on_new_database(
+        "create table aa_first (a integer); create table ew_old (id integer, name text); insert "
+        "into ew_old values (7, 'kept'); create table mm_mid (m1 integer, m2 integer, m3 "
+        "integer)");
     ASSERT_NE(x, nullptr);
     const platform::grid_model& list = x->sgtab->model();
     admin_object_window* rename = rename_table(x, "ew_old", "zz_last");
