@@ -293,6 +293,7 @@ void explorer_window::build_controls() {
         sorting_row_ = 0;
         if (row < 1) return;
         g.set_current(row, std::max<std::int32_t>(1, g.current_col()));
+        sgtab->ensure_visible(row, g.current_col());
         middle_row_ = row;  // the object the selection names, at its new row
     });
     connect(sgtab, &platform::grid_widget::double_click, this, [this] { do_double_click(); });
@@ -737,6 +738,8 @@ void explorer_window::fill_middle(
     const std::int32_t rows = sgtab->model().row_count();
     const std::int32_t row = choose ? choose(sgtab->model()) : 1;
     sgtab->model().set_current(rows > 0 && row > 0 ? std::clamp(row, 1, rows) : 0, 1);
+    // The chosen object is in sight, wherever the list puts it.
+    if (choose && rows > 0 && row > 0) sgtab->ensure_visible(std::clamp(row, 1, rows), 1);
     row_changed();
 }
 
