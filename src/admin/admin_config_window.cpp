@@ -144,6 +144,7 @@ admin_config_window::admin_config_window(int dbgroup, int dbnum, QWidget* parent
     d->dbnum = dbnum;
     setObjectName("admconfig");
     form_init(this, "admconfig");
+    close_on_escape(this);
     setWindowTitle("Administration Configuration");
     d->build();
     d->filling = true;

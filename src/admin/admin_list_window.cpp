@@ -157,6 +157,7 @@ bool admin_list_window::setvars(int dbgroup, int dbnum, int entry, const adm_pas
     setWindowTitle(to_q((valid_dbnum(dbnum) ? conns[dbnum].conn_name + " - " : std::string()) +
                         adm_entry(dbgroup, entry).action_name));
     form_init(this, "admmult");
+    close_on_escape(this);
     window_setpos(this, 3, admin_list_window_slot, "admmult", false, false);
     d->choices = admin_list_choices(dbnum, dbgroup, d->objtype);
     for (const admin_list_choice& c : d->choices) d->cmbaction->addItem(to_q(c.caption));
@@ -344,6 +345,7 @@ bool authorities_window::setvars(int dbgroup, int dbnum, int entry, const adm_pa
     for (size_t i = 0; i < 2 && i < d->auth->sql.size(); ++i) d->skeleton[i] = d->auth->sql[i]->sql;
     setWindowTitle(to_q(adm_window_caption(dbnum, d->auth.get(), "oth")));
     form_init(this, "admauth");
+    close_on_escape(this);
     window_setpos(this, 3, authorities_window_slot, "admauth", false, false);
     adm_set_gr_auth(dbgroup, d->sg->model(), d->auth.get());
     d->sg->model().edit_appearance().heading_sort = false;

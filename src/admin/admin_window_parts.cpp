@@ -139,6 +139,7 @@ void adm_window_core::build_frame(QWidget* central, QVBoxLayout* top,
     QObject::connect(comexit, &QPushButton::clicked, w, [w] { w->close(); });
     QObject::connect(comref, &QPushButton::clicked, w, actions_.refresh);
     QObject::connect(comabort, &QPushButton::clicked, w, [] { abort_flag = true; });
+    close_on_escape(w, comabort);
     QObject::connect(comdelcol, &QPushButton::clicked, w, actions_.remove);
     top->addWidget(frame1);
     w->setCentralWidget(central);

@@ -178,6 +178,7 @@ generate_ddl_window::generate_ddl_window(QWidget* parent)
     setWindowTitle("Generate DDL");
     d->build();
     form_init(this, "admddl");
+    close_on_escape(this, d->comabort);
     window_setpos(this, 3, generate_ddl_window_slot, "admddl", false, false);
 }
 

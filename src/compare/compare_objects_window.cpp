@@ -210,6 +210,7 @@ compare_objects_window::compare_objects_window(QWidget* parent)
         compare_stop_flag = true;
     });
     connect(comclose, &QPushButton::clicked, this, &QWidget::close);
+    close_on_escape(this, comabort);
     connect(optcomp[0], &QRadioButton::clicked, this, [this] { set_mode(false); });
     connect(optcomp[1], &QRadioButton::clicked, this, [this] { set_mode(true); });
     connect(cmbdbs, &QComboBox::activated, this, [this] { second_connection_changed(); });

@@ -103,9 +103,18 @@ void read_recent_list() {
     double v = is_numeric_text(n) ? numeric_value(n) : 0;
     recent_count = static_cast<std::int16_t>(std::clamp(std::lround(v), 1L, 100L));
     recent_conns.assign(static_cast<size_t>(recent_count) + 1, recent_conn{});
-    for (int i = 1; i <= recent_count; ++i)
-        recent_conns[static_cast<size_t>(i)] =
-            parse_recent_line(Get_Setting(app_name, "Signon", dbs_key(i), ""));
+    // A line that repeats an entry above it (settings written by hand) is
+    // left out, and the lines after it move up: each connection once.
+    const auto first = recent_conns.begin() + 1;
+    auto end = first;
+    for (int i = 1; i <= recent_count; ++i) {
+        recent_conn e = parse_recent_line(Get_Setting(app_name, "Signon", dbs_key(i), ""));
+        const bool repeated =
+            !e.name.empty() && std::any_of(first, end, [&e](const recent_conn& above) {
+                return !above.name.empty() && same_recent_conn(above, e);
+            });
+        if (!repeated) *end++ = std::move(e);
+    }
 }
 
 void save_dbs_list(bool delete_rest) {

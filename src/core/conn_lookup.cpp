@@ -10,6 +10,12 @@ void size_recent_conns() {
     recent_conns.resize(static_cast<std::size_t>(recent_count < 0 ? 0 : recent_count) + 1);
 }
 
+bool same_recent_conn(const recent_conn& a, const recent_conn& b) {
+    if (!a.conn_str.empty() || !b.conn_str.empty()) return a.conn_str == b.conn_str;
+    return a.uid == b.uid && a.name == b.name && a.database == b.database &&
+           a.connect_as == b.connect_as;
+}
+
 int find_dbs(const std::string& name) {
     if (name.empty()) return 0;
     for (int i = 1; i <= max_connections; ++i) {
@@ -31,15 +37,9 @@ void database_history(const recent_conn& entry) {
         if (entry.name.empty() || recent_count < 1) return;
         if (recent_conns.size() < static_cast<std::size_t>(recent_count) + 1) size_recent_conns();
         const std::size_t last = static_cast<std::size_t>(recent_count);
-        auto matches = [&entry](const recent_conn& r) {
-            if (entry.conn_str.empty())
-                return r.uid == entry.uid && r.name == entry.name && r.database == entry.database &&
-                       r.connect_as == entry.connect_as;
-            return r.conn_str == entry.conn_str;
-        };
         std::size_t at = 0;
         for (std::size_t i = last; i >= 1 && at == 0; --i)
-            if (!recent_conns[i].name.empty() && matches(recent_conns[i])) at = i;
+            if (!recent_conns[i].name.empty() && same_recent_conn(recent_conns[i], entry)) at = i;
         recent_conn top = entry;
         if (at != 0) {
             top.description = recent_conns[at].description;

@@ -16,11 +16,9 @@ int find_dbs(const std::string& name);
 void count_connections();
 
 // Puts entry at the top of recent_conns. An entry matches an existing one
-// when, without a connection string, name, uid, database and connect_as are
-// equal, or when its connection string equals the other's (the match
-// nearest the end wins); the match's description and auto_connect carry
-// over and it leaves its place. Without a match the last entry drops out.
-// An entry with an empty name does nothing.
+// by same_recent_conn (the match nearest the end wins); the match's
+// description and auto_connect carry over and it leaves its place. Without a match the last entry
+// drops out. An entry with an empty name does nothing.
 void database_history(const recent_conn& entry);
 
 }  // namespace vyx

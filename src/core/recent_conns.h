@@ -31,4 +31,9 @@ inline std::int16_t recent_count = 0;
 // Makes room for recent_count entries (keeping the first ones).
 void size_recent_conns();
 
+// Whether two entries are one connection: entries made with a connection
+// string when the strings are equal; others when name, uid, database and
+// connect_as are. A connection appears once in the list.
+bool same_recent_conn(const recent_conn& a, const recent_conn& b);
+
 }  // namespace vyx

@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "catalog/conn_database.h"
 #include "catalog/select_columns.h"
 #include "core/conn_table.h"
 #include "core/dirs.h"
@@ -455,8 +456,10 @@ void data_display_window::setvars(int dbnum, int dbgroup, const std::string& ela
     try {
         data_display_window_dbnum = dbnum;
         data_display_window_dbgroup = dbgroup;
+        // The connection as it was when the rows were read: on the database
+        // they came from.
         if (dbnum > 0 && valid_dbnum(dbnum))
-            data_display_window_dbname = conns[static_cast<std::size_t>(dbnum)].conn_name;
+            data_display_window_dbname = conn_name_on(dbnum, query.database);
         data_display_window_dbsactive = dbnum > 0;
         query_caption = caption;
         elap_text = elap;

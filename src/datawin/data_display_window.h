@@ -159,6 +159,8 @@ class data_display_window : public QWidget,
         QWidget* owner_sql_window = nullptr;
         QWidget* gui_window = nullptr;
         query_info qinfo;
+        // The database the rows were read on (data_query::database).
+        std::string database;
         // The columns as their result described them, 1 to cols.size() - 1
         // (element 0 unused).
         std::vector<result_col> cols;
@@ -176,6 +178,10 @@ class data_display_window : public QWidget,
     // every row left), added after the grid's rows or in their place.
     void fetch_more_rows(std::int32_t row_limit, bool append);
     bool check_dbs_active();
+    // Runs work with the connection on the database the window's rows were
+    // read from (the explorer may have moved it since), and puts it back;
+    // the reason it could not be put there, "" when work ran.
+    std::string on_read_database(const std::function<void()>& work);
     // True (after saying so) while the window's own fetch runs.
     bool refuse_while_fetching();
 
@@ -223,6 +229,9 @@ class data_display_window : public QWidget,
     void set_rel_buttons();
     void show_udr(const std::string& tname);
     void show_related_table(int index);
+    void show_related_rows(int index);
+    // The table's relationships (get_all_joins) into rel_count, rel_joins.
+    void read_joins(bool again);
     std::int32_t get_col_number_in_query(const std::string& name) const;
     std::string get_actual_colname(std::int32_t gridcolnum);
 

@@ -193,6 +193,7 @@ void data_display_window::Form_Activate() {
                 data_display_window_dbsactive = true;
                 const data_query kept = query;
                 query = analyse_data_query(found, kept.sql_text);
+                if (!kept.database.empty()) query = make_data_query(query.qi, kept.database);
                 if (query.layout_table.empty()) {
                     query.layout_table = kept.layout_table;
                     query.edit_table = kept.edit_table;

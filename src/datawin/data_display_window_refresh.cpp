@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 
+#include "catalog/conn_database.h"
 #include "core/conn_table.h"
 #include "core/errors.h"
 #include "core/grid_columns.h"
@@ -39,6 +40,13 @@ bool data_display_window::check_dbs_active() {
     msgbox("Function not available as you are not connected to database " +
            data_display_window_dbname);
     return false;
+}
+
+std::string data_display_window::on_read_database(const std::function<void()>& work) {
+    const on_database on(data_display_window_dbnum, query.database);
+    if (!on.error().empty()) return on.error();
+    work();
+    return "";
 }
 
 bool data_display_window::refuse_while_fetching() {
@@ -195,7 +203,10 @@ void data_display_window::refresh_data(int kind, bool save_in_history) {
             c.show_progress = true;
             c.parms_given = num_parms > 0;
             c.parm_values = &values;
-            do_sql(c);
+            if (std::string moved = on_read_database([&c] { do_sql(c); }); !moved.empty()) {
+                c.ok = false;
+                c.msg = std::move(moved);
+            }
         }
         if (!c.ok) status_bar().set_text(failure_text(c.diag, c.msg));
         if (!button_caption.empty()) set_button_caption(button_caption);
@@ -296,7 +307,9 @@ void data_display_window::take_copy(const copied_result& copy) {
     set_owner_windows(copy.owner_sql_window, copy.gui_window);
     if (inthstmt_) close_query();
     more_rows = false;
-    set_qinfo(copy.qinfo);
+    // A copy of rows read on a database the connection has left stays on it.
+    query = copy.database.empty() ? make_data_query(copy.qinfo)
+                                  : make_data_query(copy.qinfo, copy.database);
     take_columns(copy.cols);
     startrow = 1;
     sqlsave_entry.clear();

@@ -57,6 +57,17 @@ std::string data_display_window::get_actual_colname(std::int32_t gridcolnum) {
     return actual_colname(data_display_window_dbnum, expr.empty() ? name : expr, name);
 }
 
+void data_display_window::read_joins(bool again) {
+    // The relationships of the table the rows came from.
+    const std::string moved = on_read_database([this, again] {
+        get_all_joins(data_display_window_dbnum, query.layout_table, again, rel_count, rel_joins,
+                      &status_bar());
+    });
+    if (moved.empty()) return;
+    rel_count = 0;
+    status_bar().set_text(moved);
+}
+
 void data_display_window::menu_linkb() {
     if (fetching_data) {
         msgbox("Function not available while data is being fetched");
@@ -67,16 +78,14 @@ void data_display_window::menu_linkb() {
         return;
     }
     if (!rel_shown) {
-        get_all_joins(data_display_window_dbnum, query.layout_table, false, rel_count, rel_joins,
-                      &status_bar());
+        read_joins(false);
         if (rel_count == 0) {
             cmbrel_->clear();
             if (has_external("udr") &&
                 ask("There are no relationships for this table. Do you wish to add one?",
                     msg_buttons::yes_no, msg_answer::no) == msg_answer::yes) {
                 show_udr(query.layout_table);
-                get_all_joins(data_display_window_dbnum, query.layout_table, false, rel_count,
-                              rel_joins, &status_bar());
+                read_joins(false);
             }
         }
         if (rel_count > 0) load_cmbrel("");
@@ -107,8 +116,7 @@ void data_display_window::load_cmbrel(const std::string& tname) {
 
 void data_display_window::redo_udrs() {
     const std::string shown = from_q(cmbrel_->currentText());
-    get_all_joins(data_display_window_dbnum, query.layout_table, true, rel_count, rel_joins,
-                  &status_bar());
+    read_joins(true);
     load_cmbrel(shown);
 }
 
@@ -130,6 +138,12 @@ void data_display_window::show_udr(const std::string& tname) {
 
 void data_display_window::show_related_table(int index) {
     const run_scope running(this);
+    // The related rows are those of the database the window's rows came from.
+    const std::string moved = on_read_database([this, index] { show_related_rows(index); });
+    if (!moved.empty()) status_bar().set_text(moved);
+}
+
+void data_display_window::show_related_rows(int index) {
     try {
         if (index < 1 || static_cast<std::size_t>(index) >= rel_joins.size()) return;
         const join_entry e = rel_joins[static_cast<std::size_t>(index)];
@@ -250,6 +264,7 @@ void data_display_window::menu_comrel() {
         copy.caption = caption;
         copy.locked = new_data_window;
         copy.qinfo = rel_qinfo_;
+        copy.database = query.database;
         copy.cols = rel_cols_;
         target.take_copy(copy);
         try {

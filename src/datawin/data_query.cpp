@@ -1,30 +1,33 @@
 #include "datawin/data_query.h"
 
-#include "core/conn_table.h"
+#include "catalog/conn_database.h"
 
 namespace vyx {
 namespace {
 
-// The table named in the database the connection is on now, where the
-// explorer's database list switches the connection from one database to
-// another: a table given without its database or schema gets the current
-// one as its database, so that an edit made after a switch still names the
-// table the rows were read from. Any other table comes back as given.
-object_name in_current_database(int dbnum, const object_name& table) {
-    const conn_info* c = conn_of(dbnum);
-    if (!c || !c->switches_database() || c->database.empty() || table.name.empty() ||
-        !table.catalog.empty() || !table.schema.empty())
+// The table named in the database the rows were read on, where the
+// explorer's database list moves the connection from one database to
+// another: a table given without its database or schema gets that one as
+// its database, so that an edit made after a move still names the table
+// the rows were read from. Any other table comes back as given.
+object_name in_database(const std::string& database, const object_name& table) {
+    if (database.empty() || table.name.empty() || !table.catalog.empty() || !table.schema.empty())
         return table;
-    object_name in_database = table;
-    in_database.catalog = c->database;
-    return in_database;
+    object_name named = table;
+    named.catalog = database;
+    return named;
 }
 
 }  // namespace
 
 data_query make_data_query(const query_info& qi) {
+    return make_data_query(qi, database_in_use(qi.dbnum));
+}
+
+data_query make_data_query(const query_info& qi, const std::string& database) {
     data_query q;
     q.qi = qi;
+    q.database = database;
     q.sql_text = qi.sql;
     q.has_group_by = qi.has_group_by;
     // A SELECT the parser could cut into clauses (without a connection the
@@ -37,7 +40,7 @@ data_query make_data_query(const query_info& qi) {
         q.layout_table = q.edit_table = qi.first_table;
         // Edits go to the table the rows were read from, even after the
         // connection has switched to another database.
-        q.edit_object = in_current_database(qi.dbnum, qi.first_table_parts);
+        q.edit_object = in_database(database, qi.first_table_parts);
     }
     return q;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "catalog/catalog_hooks.h"
+#include "catalog/conn_database.h"
 #include "catalog/grid_fill.h"
 #include "catalog/sysq_displays.h"
 #include "catalog/system_query.h"
@@ -192,6 +193,34 @@ int explorer_session::query_of_item(int set, int item) const {
         item > max_menu2_items)
         return 0;
     return prof_menu2[dbgroup][set].queries[item];
+}
+
+std::string explorer_session::listed_object(const platform::grid_model& grid, std::int32_t row) {
+    if (row < 1 || row > grid.row_count()) return "";
+    std::string shown(grid.row_key(row));
+    for (std::int32_t col = 1; col <= grid.col_count(); ++col) {
+        shown += '\x1f';
+        shown += grid.cell(row, col);
+    }
+    return shown;
+}
+
+std::int32_t explorer_session::row_of_object_after_refill(const std::vector<std::string>& before,
+                                                          const std::string& chosen,
+                                                          const platform::grid_model& after) {
+    if (chosen.empty()) return 0;
+    const std::string kind = chosen.substr(0, chosen.find('\x1f'));
+    std::int32_t gained = 0, gained_count = 0;
+    for (std::int32_t row = 1; row <= after.row_count(); ++row) {
+        const std::string shown = listed_object(after, row);
+        if (shown == chosen) return row;
+        if (shown.compare(0, kind.size() + 1, kind + '\x1f') == 0 &&
+            std::find(before.begin(), before.end(), shown) == before.end()) {
+            gained = row;
+            ++gained_count;
+        }
+    }
+    return gained_count == 1 ? gained : 0;
 }
 
 std::string explorer_session::apply_filter(platform::grid_model& grid, const std::string& filter) {
@@ -549,13 +578,6 @@ std::vector<std::string> explorer_session::database_list(std::string& current, c
     return names;
 }
 
-std::string database_switch_statement(const std::string& dbms_type, const std::string& quoted) {
-    if (dbms_type == "I") return "database " + quoted;
-    if (dbms_type == "H") return "set catalog " + quoted;
-    if (dbms_type == "N") return "";
-    return "use " + quoted;
-}
-
 std::string catalog_from_conn_str(const std::string& conn_str) {
     const std::size_t at = conn_str.rfind("CATALOG=");
     if (at == std::string::npos) return "";
@@ -566,18 +588,11 @@ std::string catalog_from_conn_str(const std::string& conn_str) {
 
 std::string explorer_session::switch_database(const std::string& name) {
     if (name.empty() || name[0] == '(') return "";
-    conn_info& c = conns[dbnum];
-    const std::string statement =
-        database_switch_statement(c.dbms_type, quote_name(user_naming_rules(), dbnum, name));
-    const std::string err = statement.empty() ? change_netezza_database(dbnum, name)
-                                              : execute_direct(dbnum, statement, false, true, true);
+    const std::string err = use_database(dbnum, name);
     note_use();
     // Only a switch that succeeded changes what the connection is on.
     if (!err.empty()) return err;
     switchdb = name;
-    c.database = name;
-    if (c.dbms_type == "I" || c.dbms_type == "H") c.proc_catalog = name;
-    c.conn_name = c.conn_uname + " (" + name + ")";
     menu1_sel = -1;
     history.init(history.size());
     return "";

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "catalog/catalog_targets.h"
+#include "catalog/conn_database.h"
 #include "catalog/sysq_run.h"
 #include "catalog/system_query.h"
 #include "explorer/display_history.h"
@@ -90,6 +91,17 @@ class explorer_session {
                            bool refresh, const std::string& node_key, const sysq_ui& ui);
     // Re-applies the filter; returns the status text.
     static std::string apply_filter(platform::grid_model& grid, const std::string& filter);
+
+    // What a middle-grid row shows: its kind and every cell ("" for no row).
+    static std::string listed_object(const platform::grid_model& grid, std::int32_t row);
+    // The row of the refilled list that shows the object chosen was (one of
+    // before, the objects the list showed): the row that shows it still;
+    // when it is gone and the list gained exactly one object of its kind
+    // (it was renamed, or altered so its row reads otherwise), that one's;
+    // else 0, nothing chosen.
+    static std::int32_t row_of_object_after_refill(const std::vector<std::string>& before,
+                                                   const std::string& chosen,
+                                                   const platform::grid_model& after);
 
     // The object of a middle-grid row (0: none) becomes the selection.
     // display_type is what the middle grid lists: 0 database objects, 1
@@ -184,11 +196,6 @@ class explorer_session {
 // Loadopts, Exportopts, AlwaysPrompt and, when changed, the copy options).
 // Writes at most once a second however many explorers close.
 void save_shared_lists(int dbnum);
-
-// The statement that switches a connection of a DBMS type to a database
-// (its name quoted): "use", Informix's "database", HP's "set catalog";
-// "" for Netezza, which switches through change_netezza_database.
-std::string database_switch_statement(const std::string& dbms_type, const std::string& quoted);
 
 // The catalog an HP NonStop connection is on: the text after the last
 // "CATALOG=" of its completed connection string, up to the next ";".

@@ -31,6 +31,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "catalog/obj_types.h"
 #include "compare/compare_columns_window.h"
@@ -280,6 +281,21 @@ void explorer_window::build_controls() {
     });
     connect(sgtab, &platform::grid_widget::row_col_change, this,
             [this](std::int32_t, std::int32_t) { row_changed(); });
+    // A sort of the list leaves the chosen object chosen, at its new row.
+    connect(sgtab, &platform::grid_widget::before_sort, this, [this](std::int32_t) {
+        const platform::grid_model& g = sgtab->model();
+        const std::int32_t row = middle_row_ >= 1 && middle_row_ <= g.row_count() ? middle_row_ : 0;
+        sorting_row_ = row > 0 ? g.row_uid(row) : 0;
+    });
+    connect(sgtab, &platform::grid_widget::after_sort, this, [this](std::int32_t) {
+        platform::grid_model& g = sgtab->model();
+        const std::int32_t row = sorting_row_ ? g.row_of_uid(sorting_row_) : 0;
+        sorting_row_ = 0;
+        if (row < 1) return;
+        g.set_current(row, std::max<std::int32_t>(1, g.current_col()));
+        sgtab->ensure_visible(row, g.current_col());
+        middle_row_ = row;  // the object the selection names, at its new row
+    });
     connect(sgtab, &platform::grid_widget::double_click, this, [this] { do_double_click(); });
     connect(sgdata, &platform::grid_widget::double_click, this, [this] { mendispr(); });
     connect(sgdata, &platform::grid_widget::mouse_up, this, [this](int button, int, int, int) {
@@ -696,7 +712,8 @@ bool explorer_window::start_fill() {
     return true;
 }
 
-void explorer_window::fill_middle(bool refresh, std::int32_t row) {
+void explorer_window::fill_middle(
+    bool refresh, const std::function<std::int32_t(const platform::grid_model&)>& choose) {
     if (session_.menu2_sel < 1) return;
     if (!start_fill()) return;
     run_scope running(this);
@@ -719,7 +736,10 @@ void explorer_window::fill_middle(bool refresh, std::int32_t row) {
     middle_row_ = -1;
     shown_objtype_ = "\x01";  // the details are set up again
     const std::int32_t rows = sgtab->model().row_count();
-    sgtab->model().set_current(rows > 0 ? std::clamp(row, 1, rows) : 0, 1);
+    const std::int32_t row = choose ? choose(sgtab->model()) : 1;
+    sgtab->model().set_current(rows > 0 && row > 0 ? std::clamp(row, 1, rows) : 0, 1);
+    // The chosen object is in sight, wherever the list puts it.
+    if (choose && rows > 0 && row > 0) sgtab->ensure_visible(std::clamp(row, 1, rows), 1);
     row_changed();
 }
 
@@ -894,7 +914,20 @@ void explorer_window::refresh_middle() {
 
 void explorer_window::objects_changed() {
     if (middle_grid_display_type != 0) return;
-    fill_middle(true, sgtab->model().current_row());
+    // The selection stays on the object, wherever the refilled list puts
+    // it (a renamed table sorts elsewhere), not on the row that held it; an
+    // object that went leaves the one that took its row chosen.
+    const platform::grid_model& list = sgtab->model();
+    std::vector<std::string> before;
+    for (std::int32_t row = 1; row <= list.row_count(); ++row)
+        before.push_back(explorer_session::listed_object(list, row));
+    const std::int32_t was = list.current_row();
+    const std::string chosen = explorer_session::listed_object(list, was);
+    fill_middle(true, [&before, &chosen, was](const platform::grid_model& after) {
+        const std::int32_t row =
+            explorer_session::row_of_object_after_refill(before, chosen, after);
+        return row > 0 ? row : was;
+    });
 }
 
 void explorer_window::refresh_tree() {

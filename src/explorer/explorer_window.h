@@ -12,6 +12,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -239,7 +240,10 @@ class explorer_window : public QWidget, public explorer_form_state {
     bool start_fill();
     // The title names the list the middle grid shows, then the connection.
     void title_for_list(const std::string& caption);
-    void fill_middle(bool refresh, std::int32_t row = 1);
+    // Fills the middle grid; choose names the row chosen afterwards in the
+    // filled grid (0: none), the first row without it.
+    void fill_middle(bool refresh,
+                     const std::function<std::int32_t(const platform::grid_model&)>& choose = {});
     void row_changed();
     // The lists of the chosen node in the list box and the second menu.
     void show_lists();
@@ -288,6 +292,8 @@ class explorer_window : public QWidget, public explorer_form_state {
     std::string node_key_;
     std::string shown_objtype_;
     std::int32_t middle_row_ = 0;
+    // The chosen row's identity while the middle grid sorts (0: none).
+    std::uint64_t sorting_row_ = 0;
     // The middle list's count ("7 objects displayed"), which the status
     // keeps while the details of its objects are shown.
     std::string list_status_;

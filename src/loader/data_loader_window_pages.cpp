@@ -92,14 +92,9 @@ data_loader_window::data_loader_window(QWidget* parent) : QDialog(parent) {
     comload[1] = new QPushButton(tr("Preview"), this);
     comexit = new QPushButton(tr("Close"), this);
     comabort = new QPushButton(tr("Abort"), this);
-    // Esc stops a running load or preview, as the Abort button does.
-    auto* esc = new QAction(this);
-    esc->setShortcut(QKeySequence(Qt::Key_Escape));
-    esc->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(esc, &QAction::triggered, this, [this] {
-        if (comabort->isEnabled()) comabort->click();
-    });
-    addAction(esc);
+    // Esc stops a running load or preview, as the Abort button does, and
+    // otherwise closes the window as the Close button does.
+    close_on_escape(this, comabort);
     comscript = new QPushButton(tr("Show Script"), this);
     top->addLayout(
         button_row(this, {comload[0], comload[1], comexit, comabort, comscript, row_stretch}));

@@ -114,6 +114,7 @@ monitor_window::monitor_window(QWidget* parent) : QMainWindow(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     build_ui();
     build_menus();
+    close_on_escape(this);
     Timer1 = new QTimer(this);
     connect(Timer1, &QTimer::timeout, this, &monitor_window::timer_tick);
     open_windows().push_back(this);

@@ -257,6 +257,39 @@ bool stop_run_before_close(bool running, QCloseEvent* event) {
 
 namespace {
 
+class escape_closer : public QObject {
+  public:
+    escape_closer(QWidget* form, QAbstractButton* abort)
+        : QObject(form), form_(form), abort_(abort) {}
+
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == form_ && e->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(e);
+            if (key->key() == Qt::Key_Escape &&
+                (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+                if (abort_ && abort_->isEnabled())
+                    abort_->click();
+                else
+                    form_->close();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, e);
+    }
+
+  private:
+    QWidget* form_;
+    QPointer<QAbstractButton> abort_;
+};
+
+}  // namespace
+
+void close_on_escape(QWidget* form, QAbstractButton* abort) {
+    form->installEventFilter(new escape_closer(form, abort));
+}
+
+namespace {
+
 class click_viewer : public QObject {
   public:
     click_viewer(QWidget* widget, QWidget* owner, std::function<std::string()> text,

@@ -131,6 +131,12 @@ bool window_may_unload(QWidget* form, QCloseEvent* event, const std::function<bo
 // once the work has returned). True when the window may close.
 bool stop_run_before_close(bool running, QCloseEvent* event);
 
+// Esc in the window, once the control with the focus has left the key to
+// it, does what the window's Close button does (the close asks what it
+// asks). While abort is enabled a run is under way: Esc clicks abort
+// instead, and the window stays.
+void close_on_escape(QWidget* form, QAbstractButton* abort = nullptr);
+
 // Runs action each time the widget takes the focus.
 void on_focus_in(QWidget* widget, std::function<void()> action);
 

@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -252,6 +253,13 @@ class every_window : public connect_test {
         item->trigger();
         x->object_menu()->close();
     }
+    // The Rename Table window of table, opened from x's pop-up menu, run
+    // with new_name typed into its box; the window, left open.
+    admin_object_window* rename_table(explorer_window* x, const std::string& table,
+                                      const std::string& new_name);
+    // The explorer of a second SQLite database, made by script and signed on
+    // to as the user does; null when it did not open.
+    explorer_window* explorer_on_new_database(const std::string& script);
     // An entry of the Tools list of the explorer's own toolbar (the
     // database's actions), chosen with the mouse.
     void database_tool(const std::string& caption) {
@@ -444,12 +452,12 @@ class every_window_kind : public every_window {
             // The DBMS Output window ("dbaoraout") is offered on Oracle
             // connections only, which the tests cannot reach.
             {"dbadatacomp", explorer_item("Compare &Data"), true, true},
-            {"admconfig", explorer_item("Configure &Admin Component")},
-            {"admtab", popup("Alter Table")},
-            {"admsing", popup("Rename Table")},
-            {"admmult", [](every_window& t) { t.database_tool("Tables"); }},
-            {"admcompare", popup("Compare")},
-            {"admddl", popup("Generate DDL")},
+            {"admconfig", explorer_item("Configure &Admin Component"), true, true},
+            {"admtab", popup("Alter Table"), true, true},
+            {"admsing", popup("Rename Table"), true, true},
+            {"admmult", [](every_window& t) { t.database_tool("Tables"); }, true, true},
+            {"admcompare", popup("Compare"), true, true},
+            {"admddl", popup("Generate DDL"), true, true},
         };
 #else
         std::vector<window_kind> all;
@@ -466,14 +474,14 @@ class every_window_kind : public every_window {
                            ASSERT_NE(a, nullptr);
                            a->trigger();
                        },
-                       true, false, "pgserver"});
+                       true, true, "pgserver"});
         all.push_back({"admauth",
                        [](every_window& t) {
                            explorer_window* x = t.pg_explorer();
                            ASSERT_NE(x, nullptr);
                            t.admin_action("ew_parts", "Grant/Revoke", x);
                        },
-                       true, false, "pgserver"});
+                       true, true, "pgserver"});
         return all;
 #endif
     }
@@ -939,6 +947,43 @@ QPushButton* button_with(QWidget* w, const QString& text) {
     return nullptr;
 }
 
+explorer_window* every_window::explorer_on_new_database(const std::string& script) {
+    EXPECT_EQ(native_query(sqlite_conn_str(dir_.file("second.db")), script), "");
+    explorer_window* x = connect_second();
+    EXPECT_NE(x, nullptr);
+    return x;
+}
+
+admin_object_window* every_window::rename_table(explorer_window* x, const std::string& table,
+                                                const std::string& new_name) {
+    admin_action(table, "Rename Table", x);
+    settle_events();
+    auto* rename = dynamic_cast<admin_object_window*>(find_form("admsing"));
+    EXPECT_NE(rename, nullptr);
+    if (!rename) return nullptr;
+    int parm = 0;
+    for (size_t i = 0; i < rename->object()->Parameters.size(); ++i)
+        if (rename->object()->Parameters[i]->id == "newname") parm = static_cast<int>(i) + 1;
+    EXPECT_GT(parm, 0);
+    auto* box = qobject_cast<QLineEdit*>(rename->control(parm));
+    EXPECT_NE(box, nullptr);
+    if (!box) return rename;
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTest::keyClicks(box, to_q(new_name));
+    // Run shows the statement first (closed as the user's OK closes it),
+    // then asks.
+    QTimer ok;
+    QObject::connect(&ok, &QTimer::timeout, [] {
+        if (QWidget* shown = QApplication::activeModalWidget()) shown->close();
+    });
+    ok.start(50);
+    host_.answers.push_back(msg_answer::yes);
+    QTest::mouseClick(button_with(rename, "Run"), Qt::LeftButton);
+    ok.stop();
+    settle_events();
+    return rename;
+}
+
 #ifndef VYX_EVERY_WINDOW_PG
 // The explorer's Run SQL and Build Query reuse an open SQL window or Query
 // Builder, of any connection; the work typed or built there and not saved
@@ -1023,12 +1068,9 @@ TEST_F(every_window, the_sql_window_given_new_text_comes_to_the_front) {
 // or renamed table stayed until F5, and the Drop window offered Run again).
 TEST_F(every_window, the_explorer_follows_its_drop_and_rename_windows) {
     const std::string db = dir_.file("second.db");
-    ASSERT_EQ(native_query(sqlite_conn_str(db),
-                           "create table parts (id integer primary key, name text, a, b, c, d, "
-                           "e, f); create table ew_gone (id integer); create table ew_old (id "
-                           "integer, name text)"),
-              "");
-    explorer_window* x = connect_second();
+    explorer_window* x = explorer_on_new_database(
+        "create table parts (id integer primary key, name text, a, b, c, d, e, f); create table "
+        "ew_gone (id integer); create table ew_old (id integer, name text)");
     ASSERT_NE(x, nullptr);
     const platform::grid_model& list = x->sgtab->model();
     ASSERT_EQ(list.row_count(), 3) << testing::PrintToString(column_of(list));
@@ -1063,29 +1105,8 @@ TEST_F(every_window, the_explorer_follows_its_drop_and_rename_windows) {
 
     // Rename: the new name is typed into its box; the list shows it, and
     // the details are those of a table that exists.
-    admin_action("ew_old", "Rename Table", x);
-    settle_events();
-    auto* rename = dynamic_cast<admin_object_window*>(find_form("admsing"));
+    admin_object_window* rename = rename_table(x, "ew_old", "ew_new");
     ASSERT_NE(rename, nullptr);
-    int parm = 0;
-    for (size_t i = 0; i < rename->object()->Parameters.size(); ++i)
-        if (rename->object()->Parameters[i]->id == "newname") parm = static_cast<int>(i) + 1;
-    ASSERT_GT(parm, 0);
-    auto* box = qobject_cast<QLineEdit*>(rename->control(parm));
-    ASSERT_NE(box, nullptr);
-    QTest::mouseClick(box, Qt::LeftButton);
-    QTest::keyClicks(box, "ew_new");
-    // Run shows the statement first (closed as the user's OK closes it),
-    // then asks.
-    QTimer ok;
-    QObject::connect(&ok, &QTimer::timeout, [] {
-        if (QWidget* shown = QApplication::activeModalWidget()) shown->close();
-    });
-    ok.start(50);
-    host_.answers.push_back(msg_answer::yes);
-    QTest::mouseClick(button_with(rename, "Run"), Qt::LeftButton);
-    ok.stop();
-    settle_events();
     EXPECT_TRUE(lists(list, "ew_new")) << testing::PrintToString(column_of(list));
     EXPECT_FALSE(lists(list, "ew_old"));
     EXPECT_EQ(x->status_text(), "2 objects displayed");
@@ -1094,6 +1115,76 @@ TEST_F(every_window, the_explorer_follows_its_drop_and_rename_windows) {
               "ew_new\n");
     rename->close();
     settle_events();
+}
+
+// After Rename Table the explorer's selection is the renamed table, where
+// the list now sorts it, and the next command acts on it; before, the
+// selection stayed on the row, which then held another table, and Display
+// Table showed that one. After a Drop the table shown chosen in its place
+// is the one the commands act on.
+TEST_F(every_window, the_explorer_selection_follows_a_renamed_table) {
+    explorer_window* x = explorer_on_new_database(
+        "create table aa_first (a integer); create table ew_old (id integer, name text); insert "
+        "into ew_old values (7, 'kept'); create table mm_mid (m1 integer, m2 integer, m3 "
+        "integer)");
+    ASSERT_NE(x, nullptr);
+    const platform::grid_model& list = x->sgtab->model();
+    admin_object_window* rename = rename_table(x, "ew_old", "zz_last");
+    ASSERT_NE(rename, nullptr);
+    rename->close();
+    settle_events();
+    EXPECT_EQ(column_of(list), (std::vector<std::string>{"aa_first", "mm_mid", "zz_last"}));
+    const std::int32_t row = list.current_row();
+    ASSERT_GE(row, 1);
+    EXPECT_EQ(trim_blanks(std::string(list.cell(row, 1))), "zz_last");
+    EXPECT_EQ(x->session().Tname, "zz_last");
+    EXPECT_EQ(column_of(x->sgdata->model()), (std::vector<std::string>{"id", "name"}));
+    // Display Table shows the renamed table's rows.
+    QAction* display = menu_item(x, "&Display Table");
+    ASSERT_NE(display, nullptr);
+    const auto displayed = [display] {
+        display->trigger();
+        settle_events();
+        QWidget* data = find_form("dbadata");
+        const std::string title = data ? data->windowTitle().toStdString() : "";
+        if (data) unload_form(data);
+        settle_events();
+        return title;
+    };
+    EXPECT_EQ(displayed(), "Results - zz_last - second");
+
+    // Clicks on the names' heading sort the list, the second the other way
+    // (the click chooses the heading's first row): the commands act on the
+    // table shown chosen, wherever the sort puts it.
+    platform::grid_table_view* v = x->sgtab->table();
+    const int across = v->visualRect(v->index_of(1, 1)).center().x();
+    for (int click = 1; click <= 2; ++click) {
+        QTest::mouseClick(v->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                          QPoint(across, v->horizontalHeader()->height() / 2));
+        settle_events();
+    }
+    ASSERT_EQ(column_of(list), (std::vector<std::string>{"zz_last", "mm_mid", "aa_first"}));
+    ASSERT_GE(list.current_row(), 1);
+    const std::string shown = trim_blanks(std::string(list.cell(list.current_row(), 1)));
+    EXPECT_EQ(x->session().Tname, shown);
+    EXPECT_EQ(displayed(), "Results - " + shown + " - second");
+
+    // Dropped: the table shown chosen is the one the details show.
+    admin_action("zz_last", "Drop Table", x);
+    settle_events();
+    auto* drop = dynamic_cast<admin_object_window*>(find_form("admsing"));
+    ASSERT_NE(drop, nullptr);
+    host_.answers.push_back(msg_answer::yes);
+    QTest::mouseClick(button_with(drop, "Run"), Qt::LeftButton);
+    settle_events();
+    drop->close();
+    settle_events();
+    std::vector<std::string> left = column_of(list);
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"aa_first", "mm_mid"}));
+    ASSERT_GE(list.current_row(), 1);
+    EXPECT_EQ(x->session().Tname, trim_blanks(std::string(list.cell(list.current_row(), 1))));
+    EXPECT_EQ(column_of(x->sgdata->model()).size(), x->session().Tname == "mm_mid" ? 3u : 1u);
 }
 
 // A note the program said in the main window's status bar for one window

@@ -3,6 +3,7 @@
 // transaction menu, on SQLite and PostgreSQL alike.
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QListWidget>
 #include <QPushButton>
@@ -10,6 +11,8 @@
 #include <QTimer>
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "admin/admin_object_rules.h"
 #include "catalog/catalog_hooks.h"
@@ -618,6 +621,95 @@ TEST_F(edit_window, edits_stay_on_the_table_read_after_the_explorer_switches_dat
         native_query(native_connection(), "select id, name from " + other + ".emp order by id"),
         "1|other1\n2|other2\n");
     ASSERT_EQ(explorer.switch_database(home), "");
+    run("drop table " + other + ".emp");
+}
+
+// A Data Display window on a table, after the explorer's database list
+// moved the connection to another database that holds tables of the same
+// names: its Refresh, Related Rows and a copy of the related rows read the
+// database the window's rows came from, its title names that one, edits
+// made after the Refresh go to it, and the connection is back where the
+// explorer put it. Before, the Refresh ran its statement on the other
+// database and showed that one's rows under the old title, and the edits
+// then followed those rows.
+TEST_F(edit_window, reruns_read_the_table_shown_after_the_explorer_switches_database) {
+    if (!maria) GTEST_SKIP() << "a server of several databases";
+    explorer_session explorer(1);
+    std::string home;
+    explorer.database_list(home, {});
+    ASSERT_FALSE(home.empty());
+    const std::string other = "vyxtest2";
+    ASSERT_NE(home, other);
+    for (const std::string& db : {home, other}) run("drop table if exists " + db + ".emp_kids");
+    run("drop table if exists " + other + ".emp");
+    run("create table " + other +
+        ".emp(id integer primary key, code varchar(10), name "
+        "varchar(20))");
+    for (const std::string& db : {home, other})
+        run("create table " + db +
+            ".emp_kids(kid integer primary key, emp_id integer, foreign "
+            "key (emp_id) references " +
+            db + ".emp(id))");
+    run("insert into " + other + ".emp values (1, 'o1', 'other1'), (2, 'o2', 'other2')");
+    run("insert into " + home + ".emp_kids values (10, 1), (11, 1)");
+    run("insert into " + other + ".emp_kids values (20, 1)");
+    const auto names = [](const grid_model& g, std::int32_t col) {
+        std::vector<std::string> out;
+        for (std::int32_t r = 1; r <= g.row_count(); ++r) out.emplace_back(g.cell(r, col));
+        return out;
+    };
+    using v = std::vector<std::string>;
+
+    data_display_window* w = query("select id, code, name from emp order by id");
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(explorer.switch_database(other), "");
+    const std::string explorer_name = conns[1].conn_name;
+    w->run_command("menref0");
+    EXPECT_EQ(names(w->grid(), 3), (v{"n1", "n2", "n3"}));
+    const std::string title = w->windowTitle().toStdString();
+    EXPECT_NE(title.find("(" + home + ")"), std::string::npos) << title;
+    EXPECT_EQ(title.find(other), std::string::npos) << title;
+    EXPECT_EQ(conns[1].database, other);
+    EXPECT_EQ(conns[1].conn_name, explorer_name);
+    EXPECT_EQ(select_rows("select database()")[0][0], other);
+
+    w->run_command("edit");
+    ASSERT_TRUE(w->upd_mode());
+    type(w, 1, 3, "changed");
+    move_to(w, 2);
+    EXPECT_EQ(
+        native_query(native_connection(), "select id, name from " + home + ".emp order by id"),
+        "1|changed\n2|n2\n3|n3\n");
+    EXPECT_EQ(
+        native_query(native_connection(), "select id, name from " + other + ".emp order by id"),
+        "1|other1\n2|other2\n");
+    w->run_command("edit");
+
+    w->grid().set_current(1, 1);
+    w->run_command("menlinkb");
+    ASSERT_TRUE(w->rel_shown);
+    QComboBox* combo = w->related_combo();
+    const int kids = combo->findText("emp_kids", Qt::MatchContains);
+    ASSERT_GE(kids, 0);
+    combo->setCurrentIndex(kids);
+    w->show_related_table(combo->itemData(kids).toInt());
+    EXPECT_EQ(names(w->related_grid()->model(), 1), (v{"10", "11"}));
+    EXPECT_EQ(select_rows("select database()")[0][0], other);
+
+    // The related rows copied to a window of their own, refreshed there.
+    const std::size_t before = loaded_forms().size();
+    w->copy_related_button()->click();
+    ASSERT_EQ(loaded_forms().size(), before + 1);
+    auto* copy = dynamic_cast<data_display_window*>(loaded_forms().back());
+    ASSERT_NE(copy, nullptr);
+    copy->run_command("menref0");
+    EXPECT_EQ(names(copy->grid(), 1), (v{"10", "11"}));
+    EXPECT_NE(copy->windowTitle().toStdString().find("(" + home + ")"), std::string::npos)
+        << copy->windowTitle().toStdString();
+    EXPECT_EQ(select_rows("select database()")[0][0], other);
+
+    ASSERT_EQ(explorer.switch_database(home), "");
+    for (const std::string& db : {home, other}) run("drop table " + db + ".emp_kids");
     run("drop table " + other + ".emp");
 }
 

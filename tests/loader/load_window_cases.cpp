@@ -23,8 +23,10 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "../exec/exec_db.h"
 #include "catalog/catalog_hooks.h"
@@ -401,6 +403,36 @@ TEST_F(load_window, a_preview_says_esc_stops_it_and_esc_does) {
     EXPECT_LT(rows, 20000);
     EXPECT_FALSE(w->comabort->isEnabled());
     EXPECT_EQ(rows_in_lw_t(), "0");
+    EXPECT_TRUE(w->isVisible());  // Esc stopped the run, the window stays
+}
+
+// Esc closes the window as its Close button does, wherever the focus is,
+// and it opens again where it was left; while a run is under way Esc stops
+// the run instead (above).
+TEST_F(load_window, esc_closes_the_window_as_its_close_button_does) {
+    data_loader_window* w = window_on_csv(csv("small.csv", "id,name,price\r\n1,a,1\r\n"));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    std::vector<std::string> kinds;
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+        const std::string kind = c->metaObject()->className();
+        if (!c->isVisible() || !c->isEnabled() || !(c->focusPolicy() & Qt::ClickFocus) ||
+            std::find(kinds.begin(), kinds.end(), kind) != kinds.end())
+            continue;
+        kinds.push_back(kind);
+        SCOPED_TRACE("the focus on a " + kind);
+        w = open_data_loader(1, "", "lw_t");
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        w->setGeometry(70, 50, 600, 420);
+        const QRect left = w->geometry();
+        c->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w,
+                        Qt::Key_Escape);
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_EQ(current_data_loader_window(), w);
+        w = open_data_loader(1, "", "lw_t");
+        EXPECT_NEAR(w->geometry().y(), left.y(), 2);
+    }
+    EXPECT_GE(kinds.size(), 3u);
 }
 
 TEST_F(load_window, the_window_opens_again_where_it_was_closed) {

@@ -19,6 +19,7 @@
 #include <QTreeWidget>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "connect/dsn_lists.h"
@@ -305,6 +306,39 @@ TEST_F(signon_ui, the_recent_list_is_edited_in_the_window) {
     EXPECT_EQ(messages().back(), "Remove salesdb from the Recent list?");
     EXPECT_EQ(w.lvrecent->topLevelItemCount(), 0);
     EXPECT_EQ(Get_Setting(app_name, "Signon", "dbs1", ""), "");
+}
+
+// Settings written by hand that repeat entries (a data source with its
+// user, blanks around the items, a connection string): the recent list
+// shows each connection once, in the order of the lines, and again once
+// the window has written the list back at its close.
+TEST_F(signon_ui, the_recent_list_shows_each_connection_once_from_hand_written_settings) {
+    const std::vector<std::pair<std::string, std::string>> lines = {
+        {"dbs1", "salesdb;ann;;;0;;;;N;"},
+        {"dbs2", "testdb;;;;0;;;;N;"},
+        {"dbs3", " salesdb ; ann ;;;0;;;;N;"},
+        {"dbs4", "Direct;;;;;;;\"Driver={SQLite3};Database=/tmp/x.db;\";N;"},
+        {"dbs5", "salesdb;bob;;;0;;;;N;"},
+        {"dbs6", "Direct;;;;;;;\"Driver={SQLite3};Database=/tmp/x.db;\";N;"},
+        {"dbs7", "testdb;;;;0;;;;N;"},
+    };
+    for (const auto& [key, line] : lines) Save_Setting(app_name, "Signon", key, line);
+    const std::vector<std::string> once = {"salesdb/ann", "testdb/", "Direct/", "salesdb/bob"};
+    for (int opening = 1; opening <= 2; ++opening) {
+        SCOPED_TRACE("opening " + std::to_string(opening));
+        read_recent_list();
+        sign_on_window w;
+        w.load();
+        std::vector<std::string> shown;
+        for (int i = 0; i < w.lvrecent->topLevelItemCount(); ++i)
+            shown.push_back(w.lvrecent->topLevelItem(i)->text(0).toStdString() + "/" +
+                            w.lvrecent->topLevelItem(i)->text(1).toStdString());
+        EXPECT_EQ(shown, once);
+        w.reject();
+    }
+    EXPECT_EQ(Get_Setting(app_name, "Signon", "dbs3", ""),
+              "Direct;;;;;;;\"Driver={SQLite3};Database=/tmp/x.db;\";N;");
+    EXPECT_EQ(Get_Setting(app_name, "Signon", "dbs4", ""), "salesdb;bob;;;0;;;;N;");
 }
 
 // The arrow keys choose in the window's lists as a click does: the data
