@@ -22,10 +22,10 @@ void write_batch_log(std::string_view prefix, const std::string& text, const std
 
 // True once a line of the batch run's own log (the one named on the command
 // line) could not be written: the run must not go on unlogged. Called
-// where the next statement would start: a write of held lines under way is
-// waited for, held lines whose file is gone (removed, its folder removed,
-// another file in its place) are written first, and failed writes of held
-// lines are taken into account. Script thread.
+// where the next statement would start, without a system call: a removal
+// of the log's file that the buffering scope's thread is dealing with is
+// waited for, and failed writes of held lines are taken into account.
+// Script thread.
 bool batch_log_lost();
 
 // Closes the log file kept open by write_batch_log, its held lines written
@@ -44,8 +44,12 @@ void close_batch_log();
 // it (a full disk cannot refuse it later) and the file size limit (ulimit
 // -f) lets the file grow by it; any other line (a device's, a pipe's) is
 // written at once, with the held lines before it, so that a refusal is
-// known before the script's next statement runs. A file gone meanwhile is
-// seen by batch_log_lost.
+// known before the script's next statement runs. The scope's thread
+// watches the file: removed or replaced (its folder removed, a folder or a
+// device put in its place), its held lines are written at once, or with
+// none held the next line opens the name again, so that their failure too
+// is known before the next statement. Only a write the device itself
+// refuses (an I/O error) is known when the held lines are written.
 // Only in batch mode (a scope begun outside it holds nothing). Scopes
 // nest; created and ended on one thread (the script's).
 class batch_log_buffering {
