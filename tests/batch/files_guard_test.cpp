@@ -62,6 +62,30 @@ class files_guard : public program_test {
         return raw_connection(conn_str())
             .scalar("select group_concat(id) from (select id from t order by id)");
     }
+    // Starts job.sql with the log, its standard error going to the file err.
+    pid_t start_job_to(const std::string& log, const std::string& err) {
+        const int saved = ::dup(2);
+        const int to = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        EXPECT_GE(to, 0);
+        ::dup2(to, 2);
+        ::close(to);
+        const pid_t pid = start_vyx({"job.sql", log}, "config", {}, dir_.path());
+        ::dup2(saved, 2);
+        ::close(saved);
+        return pid;
+    }
+    // Standard error said why the log was lost and that the run stopped.
+    void expect_lost_log_said(const std::string& err, const std::string& log,
+                              const std::string& reason) {
+        const std::string said = read_file_bytes(err);
+        EXPECT_NE(said.find("Error writing to batch log " + log + "\r\n" + reason),
+                  std::string::npos)
+            << said;
+        EXPECT_NE(said.find("-----Run stopped: the batch log " + log +
+                            " cannot be written; no further statement was run"),
+                  std::string::npos)
+            << said;
+    }
     // Hidden files the program left in the test's folder.
     std::vector<std::string> hidden_files() {
         std::vector<std::string> out;
@@ -225,24 +249,13 @@ TEST_F(files_guard, a_log_that_cannot_grow_stops_the_script_at_once) {
             write_file_bytes(folder + "/filler",
                              std::string((room.f_bavail - 24) * room.f_frsize, 'f'));
         }
-        int status = -1;
+        pid_t pid = -1;
         {
-            // The program's standard error goes to a file.
-            const int saved = ::dup(2);
-            const int to = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-            ASSERT_GE(to, 0);
-            ::dup2(to, 2);
-            ::close(to);
-            {
-                std::optional<file_size_limit> limit;
-                if (!c.disk_full) limit.emplace(64 * 1024, false);
-                status =
-                    exit_code(wait_for(start_vyx({"job.sql", log}, "config", {}, dir_.path())));
-            }
-            ::dup2(saved, 2);
-            ::close(saved);
+            std::optional<file_size_limit> limit;
+            if (!c.disk_full) limit.emplace(64 * 1024, false);
+            pid = start_job_to(log, err);
         }
-        EXPECT_EQ(status, 8);
+        EXPECT_EQ(exit_code(wait_for(pid)), 8);
         const std::string text = read_file_bytes(log);
         EXPECT_EQ(text.rfind(old, 0), 0u);
         ASSERT_GE(text.size(), 2u);
@@ -256,14 +269,7 @@ TEST_F(files_guard, a_log_that_cannot_grow_stops_the_script_at_once) {
         EXPECT_LT(inserted, 3000) << "the script went on unlogged";
         EXPECT_GT(inserted, 0);
         EXPECT_EQ(static_cast<std::size_t>(inserted), logged) << "a statement ran unlogged";
-        const std::string said = read_file_bytes(err);
-        EXPECT_NE(said.find("Error writing to batch log " + log + "\r\n" + c.said),
-                  std::string::npos)
-            << said;
-        EXPECT_NE(said.find("-----Run stopped: the batch log " + log +
-                            " cannot be written; no further statement was run"),
-                  std::string::npos)
-            << said;
+        expect_lost_log_said(err, log, c.said);
         EXPECT_EQ(hidden_files(), std::vector<std::string>{});
     }
 }
@@ -311,14 +317,7 @@ TEST_F(files_guard, a_log_lost_while_a_statement_runs_stops_the_next_one) {
             // The first INSERT waits for the lock this connection holds.
             raw_connection holder(conn_str());
             holder.exec("begin immediate");
-            const int saved = ::dup(2);
-            const int to = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-            ASSERT_GE(to, 0);
-            ::dup2(to, 2);
-            ::close(to);
-            const pid_t pid = start_vyx({"job.sql", log}, "config", {}, dir_.path());
-            ::dup2(saved, 2);
-            ::close(saved);
+            const pid_t pid = start_job_to(log, err);
             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
             while (read_file_bytes(log).find("Running : insert into t values (101") ==
                        std::string::npos &&
@@ -331,14 +330,7 @@ TEST_F(files_guard, a_log_lost_while_a_statement_runs_stops_the_next_one) {
         EXPECT_EQ(status, 8);
         EXPECT_EQ(raw_connection(conn_str()).scalar("select count(*) from t where id > 100"), "1")
             << "statements ran after the log was lost";
-        const std::string said = read_file_bytes(err);
-        EXPECT_NE(said.find("Error writing to batch log " + log + "\r\n" + c.said),
-                  std::string::npos)
-            << said;
-        EXPECT_NE(said.find("-----Run stopped: the batch log " + log +
-                            " cannot be written; no further statement was run"),
-                  std::string::npos)
-            << said;
+        expect_lost_log_said(err, log, c.said);
     }
 }
 
