@@ -26,6 +26,7 @@
 #include "sqlwin/sql_reformat.h"
 #include "sqlwin/stmt_collect.h"
 #include "window_kit/edit_helpers.h"
+#include "window_kit/editor_print.h"
 #include "window_kit/find_form.h"
 #include "window_kit/form_kinds.h"
 #include "window_kit/forms.h"
@@ -342,8 +343,9 @@ void admin_object_window::impl::print_text() {
     const QString when = QLocale::c().toString(QDateTime::currentDateTime(), "dd-MMM-yyyy hh:mm");
     printer.setDocName(w->windowTitle() + " (" + when + ")");
     editor_show_linenums(*sv, false);
-    printer.printRange(sv);
+    const std::string err = print_editor(printer, *sv);
     editor_show_linenums(*sv, line_numbers);
+    if (!err.empty()) msgbox(err, msg_icon::warning);
 }
 
 void admin_object_window::impl::edit_external() {

@@ -372,15 +372,24 @@ class compare_engine {
     std::string rate_text(std::int32_t n) const {
         return std::to_string(static_cast<long long>(n / elapsed()));
     }
+    // A line of the report; a failure ends the run.
     void write_report(const std::string& text) {
-        if (!report_.is_open() || report_failed_) return;
+        if (keep_report(text)) return;
+        const std::string err = std::move(report_lost_);
+        report_lost_.clear();
+        fail("The compare report could not be written: " + err);
+    }
+    // The same where the run ends anyway (its last lines): a failure is
+    // kept in report_lost_ and said with the outcome. False on failure.
+    bool keep_report(const std::string& text) {
+        if (!report_.is_open() || report_failed_) return true;
         phase_timer t(timed(timing_.report));
         const std::string err = report_.write(text);
-        if (!err.empty()) {
-            report_failed_ = true;
-            report_error("write_report", err);
-            fail("The compare report could not be written: " + err);
-        }
+        if (err.empty()) return true;
+        report_failed_ = true;
+        report_lost_ = err;
+        report_error("write_report", err);
+        return false;
     }
     void refuse_options();
     std::string file_clash() const;
@@ -456,6 +465,7 @@ class compare_engine {
     dc_script script_;
     dc_output report_, diff_;
     bool report_failed_ = false;
+    std::string report_lost_;  // why the report's last lines were not written
     bool merge_started_ = false, aborted_ = false, limit_reached_ = false;
     std::int32_t compared_ = 0, diffs_ = 0;
     // Pairs of the first pass of a two-pass compare that only the script
@@ -1214,8 +1224,7 @@ void compare_engine::second_pass(const std::string& input, std::int32_t expected
     } catch (const stop_run& s) {
         message = s.message;
     }
-    if (!message.empty() && o_.rpt && report_.is_open() && !report_failed_)
-        (void)report_.write(message + ". Compare aborted");
+    if (!message.empty() && o_.rpt) keep_report(message + ". Compare aborted");
     if (o_.rpt && report_.is_open() && !report_failed_) {
         float s = static_cast<float>(pass_secs());
         std::string text = rule + crlf + "Compare 2nd pass " +
@@ -1228,7 +1237,7 @@ void compare_engine::second_pass(const std::string& input, std::int32_t expected
                     " rows were not present in either table. This is an unusual situation and "
                     "could indicate that some data has been deleted between the two passes, "
                     "or that there is a technical problem within VYX";
-        (void)report_.write(text);
+        keep_report(text);
     }
     if (!message.empty()) fail(message);
     diffs_ = still;
@@ -1378,8 +1387,7 @@ dc_outcome compare_engine::go() {
             out.text += crlf + "Not written, as the compare did not complete: " + kept +
                         " (a file of that name from an earlier run is as it was)";
     }
-    if (report_.is_open() && !report_failed_)
-        (void)report_.write(rule + crlf + out.text + crlf + rule);
+    keep_report(rule + crlf + out.text + crlf + rule);
     // Scripts and the difference file only when the run completed; the
     // report in any case, since it says where the run stopped.
     std::string commit_err;
@@ -1397,6 +1405,9 @@ dc_outcome compare_engine::go() {
     for (dc_output& f : script_.files) f.discard();
     diff_.discard();
     if (report_.is_open()) commit_err = append_sep(commit_err, report_.commit(), crlf);
+    if (!report_lost_.empty())
+        commit_err = append_sep(commit_err,
+                                "The compare report could not be written: " + report_lost_, crlf);
     if (!commit_err.empty()) {
         out.text += crlf + commit_err;
         out.rc = 12;

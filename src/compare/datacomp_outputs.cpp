@@ -115,8 +115,13 @@ std::string dc_output::read_back(std::string& text) {
         return "Difference file " + path_ +
                " is a device or fifo: the second pass cannot read it back";
     }
-    // The new file is read back by its name, then dropped.
-    std::fflush(out_.stream());
+    // The new file is read back by its name, then dropped: what its
+    // stream still holds must reach it first.
+    if (std::fflush(out_.stream()) != 0) {
+        const int err = errno;
+        discard();
+        return write_failure({role_, path_}, err);
+    }
     const read_outcome in = read_file(out_.part());
     text = in.text;
     discard();
@@ -171,7 +176,11 @@ std::string dc_held_statements::add(const std::string& text) {
 std::string dc_held_statements::write_to(dc_output& out) {
     if (!file_) return "";
     std::string err;
-    if (std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_SET) != 0)
+    // The statements the stream still holds go to the file first: a
+    // failure there is the write's.
+    if (std::fflush(file_) != 0)
+        err = "Unable to write a work file\r\n" + platform::errno_text(errno);
+    else if (std::fseek(file_, 0, SEEK_SET) != 0)
         err = "Unable to read a work file\r\n" + platform::errno_text(errno);
     std::uint64_t size = 0;
     std::string text;

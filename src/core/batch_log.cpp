@@ -1,6 +1,9 @@
 #include "core/batch_log.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -10,13 +13,11 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <csignal>
 #include <cstring>
 #include <ctime>
 #include <initializer_list>
 #include <iostream>
-#include <limits>
 #include <mutex>
 #include <string_view>
 #include <thread>
@@ -83,7 +84,7 @@ class open_log {
         if (fd_ < 0) {
             const int fd = open_user_fd(path, true);
             if (fd < 0) return errno;
-            fd_ = fd;
+            adopt_fd_locked(fd);
             path_ = path;
         }
         // A line the file size limit or a full disk may refuse is written
@@ -108,7 +109,7 @@ class open_log {
         if (fd_ < 0) {
             const int fd = open_user_fd(path, true);
             if (fd < 0) return errno;
-            fd_ = fd;
+            adopt_fd_locked(fd);
         }
         // One write for the whole line, so that a line is never split by
         // another thread's.
@@ -131,6 +132,13 @@ class open_log {
         std::lock_guard<std::mutex> lock(m_);
         write_held_locked();
     }
+    // Where the next statement would start: the scope's thread may be
+    // dealing with the file's removal (see file_gone_locked); that is
+    // waited for, so that a failure it met is known before the statement
+    // runs. No system call: this runs twice for every statement.
+    void confirm_held() {
+        if (gone_.load(std::memory_order_acquire)) std::lock_guard<std::mutex> lock(m_);
+    }
     // A failed write of held lines not yet shown: its errno (0: none) and
     // the log's path.
     int take_late_failure(std::string& path) {
@@ -149,6 +157,9 @@ class open_log {
                           ? static_cast<off_t>(limit.rlim_cur)
                           : -1;
         written_size_ = -1;
+        wake_fd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        notify_fd_ = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+        watch_locked();
         writer_ = std::thread([this] { write_held_in_turn(); });
         faulted_log = this;
         struct sigaction sa {};
@@ -164,8 +175,16 @@ class open_log {
             if (depth_ == 0 || --depth_ > 0) return;
             stop_ = true;
         }
-        wake_.notify_all();
+        const std::uint64_t one = 1;
+        if (wake_fd_ < 0 || ::write(wake_fd_, &one, sizeof one) < 0) {
+            // The writer then stops at its next turn.
+        }
         writer_.join();
+        for (int* fd : {&wake_fd_, &notify_fd_}) {
+            if (*fd >= 0) ::close(*fd);
+            *fd = -1;
+        }
+        watch_ = -1;
         for (std::size_t k = 0; k < fault_count; ++k)
             ::sigaction(fault_signals[k], &before_[k], nullptr);
         write_held();
@@ -216,11 +235,9 @@ class open_log {
         }
         struct stat st {};
         if (::fstat(fd_, &st) != 0) return false;
-        if (!S_ISREG(st.st_mode)) {
-            // A device or a pipe (/dev/null) takes no room on a disk.
-            reserved_left_ = std::numeric_limits<off_t>::max();
-            return true;
-        }
+        // A device or a pipe may refuse any line (/dev/full, a pipe whose
+        // reader is gone): its lines are written at once.
+        if (!S_ISREG(st.st_mode)) return false;
         const off_t from = st.st_size + static_cast<off_t>(held_used_);
         const off_t length = std::max(reserved_capacity, needed);
         if (::fallocate(fd_, FALLOC_FL_KEEP_SIZE, from, length) != 0) {
@@ -260,7 +277,10 @@ class open_log {
         const std::size_t used = held_used_;
         if (used == 0) return;
         if (fd_ >= 0 && removed()) close_fd_locked();
-        if (fd_ < 0) fd_ = open_user_fd(path_, true);
+        if (fd_ < 0) {
+            const int fd = open_user_fd(path_, true);
+            if (fd >= 0) adopt_fd_locked(fd);
+        }
         int err = fd_ < 0 ? errno : 0;
         if (err == 0) {
             writing_ = true;
@@ -275,13 +295,59 @@ class open_log {
         late_err_ = err;
         late_path_ = path_;
     }
-    // The writer thread of a buffering scope.
+    // The writer thread of a buffering scope: the held lines every tenth of
+    // a second, and a removal of the log's file (its folder removed, another
+    // file put in its place) at once.
     void write_held_in_turn() {
-        std::unique_lock<std::mutex> lock(m_);
-        while (!stop_) {
-            wake_.wait_for(lock, held_delay, [this] { return stop_; });
-            write_held_locked();
+        using clock = std::chrono::steady_clock;
+        auto next = clock::now() + held_delay;
+        for (;;) {
+            pollfd waits[2] = {{wake_fd_, POLLIN, 0}, {notify_fd_, POLLIN, 0}};
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(next - clock::now()).count();
+            const int ready = ::poll(waits, notify_fd_ >= 0 ? 2 : 1,
+                                     static_cast<int>(std::max<decltype(left)>(left, 0)) + 1);
+            if (ready > 0 && (waits[1].revents & POLLIN)) {
+                char events[4096];
+                while (::read(notify_fd_, events, sizeof events) > 0) {
+                }
+                gone_.store(true, std::memory_order_release);
+                std::lock_guard<std::mutex> lock(m_);
+                file_gone_locked();
+                gone_.store(false, std::memory_order_release);
+            }
+            std::lock_guard<std::mutex> lock(m_);
+            if (stop_) return;
+            if (clock::now() >= next) {
+                write_held_locked();
+                next = clock::now() + held_delay;
+            }
         }
+    }
+    // The watched file may be gone from its name: its held lines are
+    // written now (to a new file of the name, or failing), and with none
+    // held the file is closed, so that the next line opens the name again
+    // and meets what stands there now. Either way a failure is known before
+    // the next statement runs.
+    void file_gone_locked() {
+        if (fd_ < 0 || !removed()) return;
+        if (held_used_ > 0)
+            write_held_locked();
+        else
+            close_fd_locked();
+    }
+    // The log's descriptor from now on, watched while lines are held.
+    void adopt_fd_locked(int fd) {
+        fd_ = fd;
+        watch_locked();
+    }
+    void watch_locked() {
+        if (notify_fd_ < 0 || fd_ < 0) return;
+        if (watch_ >= 0) ::inotify_rm_watch(notify_fd_, watch_);
+        // The open file itself, whatever its name names by now. Its link
+        // count changes (IN_ATTRIB) when it is removed or replaced.
+        const std::string self = "/proc/self/fd/" + std::to_string(fd_.load());
+        watch_ = ::inotify_add_watch(notify_fd_, self.c_str(), IN_ATTRIB | IN_DELETE_SELF);
     }
 
     static inline std::atomic<open_log*> faulted_log{nullptr};
@@ -292,7 +358,10 @@ class open_log {
     int depth_ = 0;
     bool stop_ = false;
     std::thread writer_;
-    std::condition_variable wake_;
+    // The writer's wake-up (its stop) and the watch on the log's file.
+    int wake_fd_ = -1, notify_fd_ = -1, watch_ = -1;
+    // The writer is dealing with a removal of the file.
+    std::atomic<bool> gone_{false};
     struct sigaction before_[fault_count] {};
     char held_[held_capacity];
     std::atomic<std::size_t> held_used_{0};
@@ -410,6 +479,7 @@ void write_batch_log(std::string_view prefix, const std::string& text,
 }
 
 bool batch_log_lost() {
+    the_log().confirm_held();
     report_late_failure();
     return the_log().own_lost();
 }

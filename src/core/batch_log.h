@@ -21,8 +21,11 @@ void write_batch_log(const std::string& text, const std::string& log_path);
 void write_batch_log(std::string_view prefix, const std::string& text, const std::string& log_path);
 
 // True once a line of the batch run's own log (the one named on the command
-// line) could not be written: the run must not go on unlogged. Failed
-// writes of held lines are taken into account first. Script thread.
+// line) could not be written: the run must not go on unlogged. Called
+// where the next statement would start, without a system call: a removal
+// of the log's file that the buffering scope's thread is dealing with is
+// waited for, and failed writes of held lines are taken into account.
+// Script thread.
 bool batch_log_lost();
 
 // Closes the log file kept open by write_batch_log, its held lines written
@@ -37,11 +40,16 @@ void close_batch_log();
 // at flush_batch_log and close_batch_log, when the last scope ends, and
 // when the program dies of a fault or an abort; only a run killed
 // outright (SIGKILL) may lose the lines of its last tenth of a second. A
-// line is held only where the disk has room taken for it (a full disk
-// cannot refuse it later) and the file size limit (ulimit -f) lets the file
-// grow by it; any other line is written at once, with the held lines
-// before it, so that a refusal is known before the script's next statement
-// runs.
+// line is held only in a regular file, where the disk has room taken for
+// it (a full disk cannot refuse it later) and the file size limit (ulimit
+// -f) lets the file grow by it; any other line (a device's, a pipe's) is
+// written at once, with the held lines before it, so that a refusal is
+// known before the script's next statement runs. The scope's thread
+// watches the file: removed or replaced (its folder removed, a folder or a
+// device put in its place), its held lines are written at once, or with
+// none held the next line opens the name again, so that their failure too
+// is known before the next statement. Only a write the device itself
+// refuses (an I/O error) is known when the held lines are written.
 // Only in batch mode (a scope begun outside it holds nothing). Scopes
 // nest; created and ended on one thread (the script's).
 class batch_log_buffering {

@@ -373,32 +373,6 @@ std::string write_file(const std::string& path, const std::string& text, new_fil
     }
 }
 
-std::string file_open_write(outfile_rec& rec, const std::string& path, bool append, bool unicode,
-                            bool show_message) {
-    rec.handle = nullptr;
-    rec.unicode = unicode;
-    rec.file_name = path;
-    if (!append && ::unlink(path.c_str()) != 0 && errno != ENOENT) {
-        const std::string reason = platform::errno_text(errno);
-        if (show_message) msgbox("Unable to write to " + path + crlf + reason, msg_icon::warning);
-        return "Unable to create file " + path + crlf + reason;
-    }
-    clear_readonly(path);
-    std::FILE* f = nullptr;
-    bool has_text = false, open_line = false;
-    if (append) {
-        unique_fd fd(open_locked_append(path, has_text, open_line));
-        if (fd.get() >= 0 && (f = ::fdopen(fd.get(), "ab")) != nullptr) fd.release();
-    } else {
-        f = open_private_file(path, false);
-    }
-    if (!f) return open_failed(path, append, errno, show_message);
-    rec.handle = f;
-    rec.is_empty = !has_text;
-    rec.open_line = open_line;
-    return "";
-}
-
 std::string file_write_text(outfile_rec& rec, const std::string& text, bool show_message) {
     const std::string bytes = appended(text, !rec.is_empty, rec.open_line);
     std::string reason;
@@ -417,13 +391,6 @@ std::string file_write_text(outfile_rec& rec, const std::string& text, bool show
     rec.is_empty = false;
     rec.open_line = false;
     return "";
-}
-
-std::string file_close(outfile_rec& rec) {
-    if (!rec.handle) return "";
-    const int rc = std::fclose(rec.handle);
-    rec.handle = nullptr;
-    return rc == 0 ? "" : platform::errno_text(errno);
 }
 
 std::string file_append_line(const std::string& path, const std::string& text) {
@@ -467,20 +434,6 @@ int open_private_fd(const std::string& path, bool append) {
 int open_user_fd(const std::string& path, bool append) {
     const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
     return ::open(path.c_str(), flags, user_file_mode);
-}
-
-std::FILE* open_private_file(const std::string& path, bool append) {
-    unique_fd fd(open_private_fd(path, append));
-    if (fd.get() < 0) return nullptr;
-    std::FILE* f = ::fdopen(fd.get(), append ? "ab" : "wb");
-    if (!f) {
-        const int err = errno;
-        fd.reset();
-        errno = err;
-        return nullptr;
-    }
-    fd.release();
-    return f;
 }
 
 bool check_create_dir(const std::string& folder) {

@@ -29,7 +29,9 @@
 
 namespace vyx {
 
-// An output file written record by record (compare reports, scripts).
+// An output file written record by record (compare reports, scripts): the
+// stream of an output_file (core/output_guard.h), which opens the file by
+// the outputs' rule and puts it in place, written through file_write_text.
 struct outfile_rec {
     std::string file_name;
     std::FILE* handle = nullptr;
@@ -96,18 +98,10 @@ struct write_options {
 std::string write_file(const std::string& path, const std::string& text, new_file_for made_for,
                        const write_options& options = {});
 
-// Opens rec for writing: appending (the lock is held until file_close), or
-// replacing (the old file is deleted first: "Unable to create file " + path
-// + CR LF + the system's text when that fails). unicode is kept in the
-// record; the file is UTF-8 either way.
-std::string file_open_write(outfile_rec& rec, const std::string& path, bool append, bool unicode,
-                            bool show_message);
-// Writes one line (or lines), ended by CR LF unless the text ends with a
-// line end. Every line is flushed, so a failure shows at once ("Unable to
-// write to file " with show_message).
+// Writes one line (or lines) to rec's stream, ended by CR LF unless the
+// text ends with a line end. With flush_each_text every line is flushed, so
+// a failure shows at once ("Unable to write to file " with show_message).
 std::string file_write_text(outfile_rec& rec, const std::string& text, bool show_message);
-// Closes the file; the result is the error of the close, "" when fine.
-std::string file_close(outfile_rec& rec);
 
 // Appends one line (the history files), written as file_write_text
 // writes it. Shows nothing.
@@ -122,11 +116,9 @@ int lock_existing_file(const std::string& path);
 // call: "." + the name + "." + process id + "." + a count + suffix.
 std::string unique_beside(const std::string& path, const std::string& suffix);
 
-// Opens the file for writing (appending, or emptied first), binary. A new
-// file is made readable by its owner only (0600); an existing one keeps its
-// mode. nullptr with errno set on failure.
-std::FILE* open_private_file(const std::string& path, bool append);
-// The same as a file descriptor (close-on-exec); -1 with errno set on failure.
+// Opens the file for writing (appending, or emptied first) as a file
+// descriptor (close-on-exec). A new file is made readable by its owner only
+// (0600); an existing one keeps its mode. -1 with errno set on failure.
 int open_private_fd(const std::string& path, bool append);
 // The same for a file the user names (the batch log): a new file gets the
 // permissions the user's umask gives.

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 
 #include "core/conn_table.h"
@@ -310,6 +311,18 @@ void output_file::discard() {
         platform::part_file_done(part_);
     }
     part_.clear();
+}
+
+std::string write_output_named(const run_file& output,
+                               const std::function<std::string(const std::string& name)>& write) {
+    output_file out;
+    if (std::string why = out.open(output); !why.empty()) return why;
+    if (std::string why = write(out.in_place() ? out.file() : out.part()); !why.empty()) {
+        out.discard();
+        return write_failure(output, why);
+    }
+    if (const int err = out.commit(); err != 0) return write_failure(output, err);
+    return "";
 }
 
 }  // namespace vyx

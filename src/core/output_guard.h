@@ -9,6 +9,7 @@
 #include <sys/types.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -147,5 +148,13 @@ class output_file {
     std::string file_, part_;
     bool in_place_ = false;
 };
+
+// An output that another library writes by its file name (a printout to a
+// PDF file), by the rule above: write is handed the name to write (the new
+// file beside the target, or the target itself when written in place) and
+// answers "" or why it did not write it; the new file is then put in
+// place, or removed. "" or why not, naming the output.
+std::string write_output_named(const run_file& output,
+                               const std::function<std::string(const std::string& name)>& write);
 
 }  // namespace vyx

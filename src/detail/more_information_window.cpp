@@ -22,6 +22,7 @@
 #include "platform/qt_text.h"
 #include "sqlwin/editor_stmt.h"
 #include "window_kit/edit_helpers.h"
+#include "window_kit/editor_print.h"
 #include "window_kit/form_setup.h"
 #include "window_kit/forms.h"
 #include "window_kit/shared_menus.h"
@@ -260,7 +261,8 @@ void print_editor_text(QWidget* owner, QsciScintilla* editor, const std::string&
     QPrintDialog dialog(&printer, owner);
     if (dialog.exec() != QDialog::Accepted) return;
     printer.setDocName(to_q(title));
-    printer.printRange(editor);
+    if (const std::string err = print_editor(printer, *editor); !err.empty())
+        msgbox(err, msg_icon::warning);
 }
 
 }  // namespace vyx

@@ -9,18 +9,17 @@
 #include <cstring>
 #include <string_view>
 #include <thread>
+#include <vector>
 
+#include "core/files.h"
 #include "core/plural_text.h"
 #include "core/text_helpers.h"
+#include "platform/file_replace.h"
 #include "platform/system.h"
 
 namespace vyx {
 
 namespace {
-
-std::string system_error(const std::string& what, const std::string& path) {
-    return what + path + "\r\n" + platform::errno_text(errno);
-}
 
 // Holds a stream's lock (flockfile) for its scope.
 class stream_lock {
@@ -128,13 +127,30 @@ load_out_file::kept_file load_out_file::keep_as_it_stands() {
 }
 
 load_spool::~load_spool() {
-    if (f_) std::fclose(f_);
+    if (fd_ >= 0) ::close(fd_);
     if (!path_.empty()) std::remove(path_.c_str());
 }
 
 namespace {
 
 constexpr std::size_t spool_held_bytes = std::size_t{1} << 20;
+
+// Reads n bytes of the file from at; false when the file ends before.
+bool read_at(int fd, void* to, std::size_t n, off_t at) {
+    auto* p = static_cast<char*>(to);
+    while (n > 0) {
+        const ssize_t got = ::pread(fd, p, n, at);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            if (got == 0) errno = 0;
+            return false;
+        }
+        p += got;
+        n -= static_cast<std::size_t>(got);
+        at += got;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -149,49 +165,88 @@ std::string load_spool::add(std::int32_t row, bool updated, const std::string_vi
     std::memcpy(head, &row, sizeof row);
     head[sizeof row] = kind;
     std::memcpy(head + sizeof row + 1, &size, sizeof size);
-    held_.append(head, sizeof head);
-    ++count_;
     if (size <= spool_held_bytes) {
+        held_.append(head, sizeof head);
         for (const std::string_view* p = pieces; p != end; ++p) held_ += *p;
+        ++held_count_;
         return held_.size() > spool_held_bytes ? spill() : "";
     }
-    // A long row goes straight to the file, never copied in memory.
-    if (std::string e = spill(); !e.empty()) return e;
-    for (const std::string_view* p = pieces; p != end; ++p)
-        if (std::fwrite(p->data(), 1, p->size(), f_) != p->size())
-            return system_error("Unable to write to file ", path_);
+    // A long row goes straight to the file after the rows before it, never
+    // copied in memory, unless the file cannot take it.
+    std::string e = spill();
+    if (e.empty()) {
+        std::vector<std::string_view> parts{std::string_view(head, sizeof head)};
+        parts.insert(parts.end(), pieces, end);
+        e = append_record(parts.data(), parts.size());
+        if (e.empty()) {
+            ++in_file_;
+            return "";
+        }
+    }
+    // Kept in memory after the rows held: the row is not lost to the file's
+    // failure.
+    held_.append(head, sizeof head);
+    for (const std::string_view* p = pieces; p != end; ++p) held_ += *p;
+    ++held_count_;
+    return e;
+}
+
+std::string load_spool::failure(int err) const {
+    return write_failure({"temporary file", path_}, err);
+}
+
+std::string load_spool::append_record(const std::string_view* parts, std::size_t count) {
+    if (fd_ < 0) {
+        static std::atomic<int> serial{0};
+        path_ = platform::private_temp_dir() + "load_spool_" + std::to_string(++serial);
+        // Written and read back: the folder is the process's private one.
+        fd_ = open_private_fd(path_, true);
+        if (fd_ < 0) return failure(errno);
+        file_size_ = 0;
+    }
+    // A file whose end could not be cut back to its last whole record
+    // takes no more.
+    if (stuck_ != 0) return failure(stuck_);
+    off_t size = file_size_;
+    for (std::size_t k = 0; k < count; ++k) {
+        if (const int err = platform::append_whole(fd_, parts[k].data(), parts[k].size());
+            err != 0) {
+            // The parts before it are cut off too: the file ends on its
+            // last whole record.
+            if (size > file_size_ && ::ftruncate(fd_, file_size_) != 0) stuck_ = err;
+            return failure(err);
+        }
+        size += static_cast<off_t>(parts[k].size());
+    }
+    file_size_ = size;
     return "";
 }
 
-// Moves the records held in memory to the end of the file.
+// Moves the records held in memory to the end of the file; when the file
+// cannot take them they stay held.
 std::string load_spool::spill() {
-    if (!f_) {
-        static std::atomic<int> serial{0};
-        path_ = platform::private_temp_dir() + "/load_spool_" + std::to_string(++serial);
-        // Written and read back: the folder is the process's private one.
-        f_ = std::fopen(path_.c_str(), "w+b");
-        if (!f_) return system_error("Unable to create file ", path_);
-    }
-    if (std::fwrite(held_.data(), 1, held_.size(), f_) != held_.size())
-        return system_error("Unable to write to file ", path_);
-    in_file_ = count_;
+    if (held_count_ == 0) return "";
+    const std::string_view all = held_;
+    if (std::string e = append_record(&all, 1); !e.empty()) return e;
+    in_file_ += held_count_;
+    held_count_ = 0;
     held_.clear();
     if (held_.capacity() > 2 * spool_held_bytes) held_.shrink_to_fit();
     return "";
 }
 
 void load_spool::clear() {
-    count_ = 0;
+    held_count_ = 0;
     held_.clear();
     if (held_.capacity() > 2 * spool_held_bytes) held_.shrink_to_fit();
-    if (!f_ || in_file_ == 0) return;
+    if (fd_ < 0 || (in_file_ == 0 && stuck_ == 0)) return;
     in_file_ = 0;
-    std::fflush(f_);
-    std::rewind(f_);
-    if (ftruncate(fileno(f_), 0) != 0) {
-        std::fclose(f_);
+    file_size_ = 0;
+    stuck_ = 0;
+    if (::ftruncate(fd_, 0) != 0) {
+        ::close(fd_);
+        fd_ = -1;
         std::remove(path_.c_str());
-        f_ = nullptr;
     }
 }
 
@@ -199,31 +254,39 @@ std::string load_spool::drain(const std::function<std::string(std::int32_t row, 
                                                               const std::string& text)>& each) {
     std::string err;
     // The records of the file, then those held.
+    off_t file_at = 0;
     std::size_t at = 0;
     auto take = [&](void* to, std::size_t n, bool from_file) {
-        if (from_file) return std::fread(to, 1, n, f_) == n;
-        if (held_.size() - at < n) return false;
+        if (from_file) {
+            if (!read_at(fd_, to, n, file_at)) return false;
+            file_at += static_cast<off_t>(n);
+            return true;
+        }
+        if (held_.size() - at < n) {
+            errno = 0;
+            return false;
+        }
         std::memcpy(to, held_.data() + at, n);
         at += n;
         return true;
     };
-    if (f_ && in_file_ > 0) {
-        std::fflush(f_);
-        std::rewind(f_);
-    }
-    for (std::int32_t i = 0; i < count_ && err.empty(); ++i) {
+    const std::int32_t total = count();
+    for (std::int32_t i = 0; i < total && err.empty(); ++i) {
         const bool from_file = i < in_file_;
         std::int32_t row = 0;
         char kind = 0;
         std::uint64_t size = 0;
-        if (!take(&row, sizeof row, from_file) || !take(&kind, 1, from_file) ||
-            !take(&size, sizeof size, from_file)) {
-            err = system_error("Unable to read file ", path_);
-            break;
+        std::string text;
+        bool read = take(&row, sizeof row, from_file) && take(&kind, 1, from_file) &&
+                    take(&size, sizeof size, from_file);
+        if (read) {
+            text.assign(size, '\0');
+            read = take(text.data(), size, from_file);
         }
-        std::string text(size, '\0');
-        if (!take(text.data(), size, from_file)) {
-            err = system_error("Unable to read file ", path_);
+        if (!read) {
+            err = "Unable to read file " + path_ + "\r\n" +
+                  (errno != 0 ? platform::errno_text(errno)
+                              : std::string("it ends before the rows written to it"));
             break;
         }
         err = each(row, kind == 'U', text);

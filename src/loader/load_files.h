@@ -6,6 +6,8 @@
 // sent since the last commit, kept in the private temporary folder until the commit succeeds.
 //
 // UI thread only, but for load_out_file::keep_as_it_stands.
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -68,7 +70,10 @@ class load_out_file {
 
 // Rows sent since the last commit: the row number, what the row was, and
 // its text for the error file. Held in memory up to a megabyte, the
-// rest in a file of the process's private folder.
+// rest in a file of the process's private folder. Every write of that file
+// is checked: add's failure names the file and what stopped it (a full
+// disk, the file size limit), and the rows it could not take stay in
+// memory, so that drain still gives every row.
 class load_spool {
   public:
     load_spool() = default;
@@ -89,15 +94,21 @@ class load_spool {
     // The transaction was lost: every row, in order, then forget them.
     std::string drain(const std::function<std::string(std::int32_t row, bool updated,
                                                       const std::string& text)>& each);
-    std::int32_t count() const { return count_; }
+    std::int32_t count() const { return in_file_ + held_count_; }
 
   private:
     std::string spill();
-    std::FILE* f_ = nullptr;
+    // Appends the parts to the file as one record, whole or not at all: ""
+    // or the failure, naming the file.
+    std::string append_record(const std::string_view* parts, std::size_t count);
+    std::string failure(int err) const;
+    int fd_ = -1;  // opened for appending
     std::string path_;
+    off_t file_size_ = 0;  // the bytes of the whole records in the file
+    int stuck_ = 0;        // the failure after which the file takes no more
     // The records after those in the file, as they are written there.
     std::string held_;
-    std::int32_t count_ = 0, in_file_ = 0;
+    std::int32_t in_file_ = 0, held_count_ = 0;
 };
 
 }  // namespace vyx

@@ -348,10 +348,12 @@ class sql_window : public QMainWindow,
     void reformat_command(bool format);
     // The print title: the caption and the minute of printing.
     std::string print_title() const;
-    // Prints the editor (line numbers as shown) on printer; print_to_pdf
-    // writes a PDF file and tells whether one was written.
-    void print_sql(QPrinter& printer);
-    bool print_to_pdf(const std::string& path);
+    // Prints the editor (line numbers as shown) on printer, as the print
+    // dialog set it up (window_kit/editor_print.h: a PDF file is written
+    // beside its path and put in place when whole); print_to_pdf prints to
+    // the PDF file path. "" or why nothing was printed.
+    std::string print_sql(QPrinter& printer);
+    std::string print_to_pdf(const std::string& path);
     void build_table_hist();
     void recent_query(int n);
     void recent_table(int n);

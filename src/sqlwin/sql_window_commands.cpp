@@ -41,6 +41,7 @@
 #include "sqlwin/sqlplus_run.h"
 #include "sqlwin/table_export.h"
 #include "window_kit/edit_helpers.h"
+#include "window_kit/editor_print.h"
 #include "window_kit/form_kinds.h"
 #include "window_kit/sm_toolbar.h"
 #include "window_kit/toolbar_lists.h"
@@ -185,28 +186,27 @@ std::string sql_window::print_title() const {
     return from_q(windowTitle()) + " (" + from_q(when) + ")";
 }
 
-void sql_window::print_sql(QPrinter& printer) {
+std::string sql_window::print_sql(QPrinter& printer) {
     editor_show_linenums(*sv, line_numbers_on);
     auto* p = dynamic_cast<titled_printer*>(&printer);
     const std::string title = print_title();
     if (p) p->title = title;
     printer.setDocName(to_q(title));
-    if (p) p->printRange(sv);
+    return p ? print_editor(*p, *sv) : "Unable to print";
 }
 
 void sql_window::print_command() {
     titled_printer printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, this);
-    if (dialog.exec() == QDialog::Accepted) print_sql(printer);
+    if (dialog.exec() != QDialog::Accepted) return;
+    if (const std::string err = print_sql(printer); !err.empty()) msgbox(err, msg_icon::warning);
 }
 
-bool sql_window::print_to_pdf(const std::string& path) {
+std::string sql_window::print_to_pdf(const std::string& path) {
     titled_printer printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(to_q(path));
-    print_sql(printer);
-    std::error_code ec;
-    return std::filesystem::file_size(path, ec) > 0 && !ec;
+    return print_sql(printer);
 }
 
 // ---- Recent queries and tables ----

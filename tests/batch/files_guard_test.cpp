@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -60,6 +61,30 @@ class files_guard : public program_test {
     std::string rows() {
         return raw_connection(conn_str())
             .scalar("select group_concat(id) from (select id from t order by id)");
+    }
+    // Starts job.sql with the log, its standard error going to the file err.
+    pid_t start_job_to(const std::string& log, const std::string& err) {
+        const int saved = ::dup(2);
+        const int to = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        EXPECT_GE(to, 0);
+        ::dup2(to, 2);
+        ::close(to);
+        const pid_t pid = start_vyx({"job.sql", log}, "config", {}, dir_.path());
+        ::dup2(saved, 2);
+        ::close(saved);
+        return pid;
+    }
+    // Standard error said why the log was lost and that the run stopped.
+    void expect_lost_log_said(const std::string& err, const std::string& log,
+                              const std::string& reason) {
+        const std::string said = read_file_bytes(err);
+        EXPECT_NE(said.find("Error writing to batch log " + log + "\r\n" + reason),
+                  std::string::npos)
+            << said;
+        EXPECT_NE(said.find("-----Run stopped: the batch log " + log +
+                            " cannot be written; no further statement was run"),
+                  std::string::npos)
+            << said;
     }
     // Hidden files the program left in the test's folder.
     std::vector<std::string> hidden_files() {
@@ -224,24 +249,13 @@ TEST_F(files_guard, a_log_that_cannot_grow_stops_the_script_at_once) {
             write_file_bytes(folder + "/filler",
                              std::string((room.f_bavail - 24) * room.f_frsize, 'f'));
         }
-        int status = -1;
+        pid_t pid = -1;
         {
-            // The program's standard error goes to a file.
-            const int saved = ::dup(2);
-            const int to = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-            ASSERT_GE(to, 0);
-            ::dup2(to, 2);
-            ::close(to);
-            {
-                std::optional<file_size_limit> limit;
-                if (!c.disk_full) limit.emplace(64 * 1024, false);
-                status =
-                    exit_code(wait_for(start_vyx({"job.sql", log}, "config", {}, dir_.path())));
-            }
-            ::dup2(saved, 2);
-            ::close(saved);
+            std::optional<file_size_limit> limit;
+            if (!c.disk_full) limit.emplace(64 * 1024, false);
+            pid = start_job_to(log, err);
         }
-        EXPECT_EQ(status, 8);
+        EXPECT_EQ(exit_code(wait_for(pid)), 8);
         const std::string text = read_file_bytes(log);
         EXPECT_EQ(text.rfind(old, 0), 0u);
         ASSERT_GE(text.size(), 2u);
@@ -255,15 +269,144 @@ TEST_F(files_guard, a_log_that_cannot_grow_stops_the_script_at_once) {
         EXPECT_LT(inserted, 3000) << "the script went on unlogged";
         EXPECT_GT(inserted, 0);
         EXPECT_EQ(static_cast<std::size_t>(inserted), logged) << "a statement ran unlogged";
-        const std::string said = read_file_bytes(err);
-        EXPECT_NE(said.find("Error writing to batch log " + log + "\r\n" + c.said),
-                  std::string::npos)
-            << said;
-        EXPECT_NE(said.find("-----Run stopped: the batch log " + log +
-                            " cannot be written; no further statement was run"),
-                  std::string::npos)
-            << said;
+        expect_lost_log_said(err, log, c.said);
         EXPECT_EQ(hidden_files(), std::vector<std::string>{});
+    }
+}
+
+// The log's folder removed, or the log replaced by a folder or by a device
+// that takes nothing, while a statement ran: the lines held for the log
+// met the failure up to a tenth of a second later, after further
+// statements had run unlogged. The statement after the loss is not run.
+TEST_F(files_guard, a_log_lost_while_a_statement_runs_stops_the_next_one) {
+    std::string lines;
+    for (int k = 1; k <= 400; ++k)
+        lines += "insert into t values (" + std::to_string(100 + k) + ", 'n');\n";
+    job_ = script("job.sql", "--vyx connect,conn=" + conn_str() + "\n" + lines);
+    struct loss_case {
+        const char* what;
+        void (*lose)(const std::string& folder, const std::string& log);
+        std::string said;
+    };
+    const loss_case cases[] = {
+        {"folder removed",
+         [](const std::string& folder, const std::string&) { fs::remove_all(folder); },
+         "No such file or directory"},
+        {"replaced by a folder",
+         [](const std::string&, const std::string& log) {
+             fs::remove(log);
+             fs::create_directory(log);
+         },
+         "Is a directory"},
+        {"replaced by a device that takes nothing",
+         [](const std::string&, const std::string& log) {
+             fs::remove(log);
+             fs::create_symlink("/dev/full", log);
+         },
+         "No space left on device"},
+    };
+    int n = 0;
+    for (const loss_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        raw_connection(conn_str()).exec("delete from t where id > 100");
+        const std::string folder = dir_.file("logs" + std::to_string(++n)),
+                          log = folder + "/run.log", err = dir_.file("stderr.txt");
+        fs::create_directories(folder);
+        int status = -1;
+        {
+            // The first INSERT waits for the lock this connection holds.
+            raw_connection holder(conn_str());
+            holder.exec("begin immediate");
+            const pid_t pid = start_job_to(log, err);
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (read_file_bytes(log).find("Running : insert into t values (101") ==
+                       std::string::npos &&
+                   std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            c.lose(folder, log);
+            holder.exec("commit");
+            status = exit_code(wait_for(pid, 120));
+        }
+        EXPECT_EQ(status, 8);
+        EXPECT_EQ(raw_connection(conn_str()).scalar("select count(*) from t where id > 100"), "1")
+            << "statements ran after the log was lost";
+        expect_lost_log_said(err, log, c.said);
+    }
+}
+
+// The rows a load sent since its last commit wait in a file of the
+// temporary folder, for the error file should the transaction be lost. On
+// a full disk there the end of that file stayed in memory, its write's
+// failure unseen: the load ended "Unable to read file" and the error file
+// lacked the rows. The load names the file and what stopped it, and every
+// row it sent is in the error file.
+TEST_F(files_guard, a_load_whose_temporary_file_cannot_grow_says_so_and_loses_no_row) {
+    raw_connection(conn_str())
+        .exec("create table big (id integer primary key, body varchar(1100))");
+    // 1,500 rows of 1,000 bytes, more than the megabyte held in memory; the
+    // row the load stops at, which rolls the rows before it back, after it.
+    std::string csv = "id,body\r\n";
+    std::vector<std::string> lines;
+    for (int k = 1; k <= 1500; ++k) {
+        std::string line =
+            (k == 1300 ? "x" : std::to_string(k)) + "," + std::string(990, 'b') + std::to_string(k);
+        csv += line + "\r\n";
+        lines.push_back(line);
+    }
+    write_file_bytes(dir_.file("big.csv"), csv);
+    struct spool_case {
+        const char* what;
+        bool disk_full;  // else the file size limit
+        std::string said;
+    };
+    const spool_case cases[] = {
+        // A megabyte of room: the first megabyte of rows fits, the rest not.
+        {"full disk", true, "No space left on device"},
+        {"file size limit", false,
+         "the file size limit (ulimit -f) does not let the file grow larger"},
+    };
+    for (const spool_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string tmp = dir_.file(c.disk_full ? "small" : "tmp");
+        std::optional<small_disk> disk;
+        if (c.disk_full && !disk.emplace(tmp, "1m").mounted())
+            GTEST_SKIP() << "no tmpfs: " << disk->why_not();
+        fs::create_directories(tmp);
+        fs::remove(dir_.file("errors.csv"));
+        fs::remove(dir_.file("run.log"));
+        int status = -1;
+        {
+            // ulimit -f 1020: room for the rows in the error file, not for
+            // their records in the temporary file.
+            std::optional<file_size_limit> limit;
+            if (!c.disk_full) limit.emplace(1020 * 1024, false);
+            status = run_job(
+                "--vyx load,dbs=SQLite3,tab=big,filename=big.csv,fileheader=y,commitrows=0,"
+                "errstopafter=1,errcommit=false,errorfile=errors.csv\n",
+                {{"TMPDIR", tmp}});
+        }
+        EXPECT_EQ(status, 8);
+        // The LOAD's outcome, after the lines of its rows.
+        const std::vector<std::string> log = log_texts(dir_.file("run.log"));
+        auto at = std::find_if(log.begin(), log.end(), [](const std::string& l) {
+            return l.rfind("Running : --vyx load", 0) == 0;
+        });
+        at = std::find_if(at, log.end(),
+                          [](const std::string& l) { return l.rfind("Finished: ", 0) == 0; });
+        const std::string line = at == log.end() ? "" : *at;
+        EXPECT_EQ(line.rfind("Finished: ***ERROR: Temporary file " + tmp + "/", 0), 0u) << line;
+        EXPECT_NE(line.find(" cannot be written: " + c.said), std::string::npos) << line;
+        EXPECT_EQ(raw_connection(conn_str()).scalar("select count(*) from big"), "0");
+        // The rows sent, in their order, each whole: the first rows of the
+        // file, up to the one the temporary file could not take.
+        const std::string text = read_file_bytes(dir_.file("errors.csv"));
+        std::vector<std::string> kept;
+        for (std::size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos;
+             at = end + 2)
+            kept.push_back(text.substr(at, end - at));
+        ASSERT_GT(kept.size(), 1000u);
+        ASSERT_LT(kept.size(), 1300u);
+        EXPECT_TRUE(std::equal(kept.begin(), kept.end(), lines.begin()));
     }
 }
 

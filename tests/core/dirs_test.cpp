@@ -11,6 +11,7 @@
 #include "core/dirs.h"
 #include "core/errors.h"
 #include "core/files.h"
+#include "core/output_guard.h"
 #include "core/settings.h"
 #include "core/state.h"
 #include "platform/system.h"
@@ -97,7 +98,6 @@ TEST_F(dirs, the_programs_folders_and_files_are_private) {
 
     debug_on = true;
     debug_file = dir_.file("made/vyxdebug.txt");
-    outfile_rec rec;
     struct maker {
         const char* name;
         std::function<void(const std::string&)> make;
@@ -117,11 +117,16 @@ TEST_F(dirs, the_programs_folders_and_files_are_private) {
          0644},
         {"history", [](const std::string& p) { EXPECT_EQ(file_append_line(p, "x"), ""); }, 0644},
         {"record",
-         [&rec](const std::string& p) {
-             EXPECT_EQ(file_open_write(rec, p, false, false, false), "");
-             EXPECT_EQ(file_close(rec), "");
+         [](const std::string& p) {
+             output_file out;
+             int err = 0;
+             EXPECT_EQ(out.open({"file", p}, err, new_file_for::program), "");
+             outfile_rec rec;
+             rec.handle = out.stream();
+             EXPECT_EQ(file_write_text(rec, "x", false), "");
+             EXPECT_EQ(out.commit(), 0);
          },
-         0600},  // replacing deletes the old file first
+         0644},
         {"trace",
          [](const std::string& p) {
              debug_file = p;

@@ -18,6 +18,7 @@
 #include "core/external_editor.h"
 #include "core/files.h"
 #include "core/options.h"
+#include "core/output_guard.h"
 #include "core/script_stream.h"
 #include "helpers_fixture.h"
 #include "platform/system.h"
@@ -286,28 +287,17 @@ TEST_F(files, a_file_under_dev_shm_is_an_ordinary_file) {
 }
 
 TEST_F(files, output_records_and_history_lines) {
+    // Records go to an output's stream, a line each, and the file is put in
+    // its place when whole.
+    output_file out;
+    ASSERT_EQ(out.open({"file", path("out.txt")}), "");
     outfile_rec rec;
-    reset_outfile_rec(rec);
-    EXPECT_EQ(file_open_write(rec, path("out.txt"), false, true, false), "");
+    rec.handle = out.stream();
     for (const char* line : {"x", "y", "z"}) EXPECT_EQ(file_write_text(rec, line, false), "");
-    EXPECT_EQ(file_close(rec), "");
-    EXPECT_EQ(rec.handle, nullptr);
+    EXPECT_EQ(out.commit(), 0);
     EXPECT_EQ(read_file_bytes(path("out.txt")), "x\r\ny\r\nz\r\n");
-
-    EXPECT_EQ(file_open_write(rec, path("out.txt"), true, false, false), "");
-    EXPECT_FALSE(rec.is_empty);
-    file_write_text(rec, "w", false);
-    file_close(rec);
-    EXPECT_EQ(read_file_bytes(path("out.txt")), "x\r\ny\r\nz\r\nw\r\n");
-
-    EXPECT_EQ(file_open_write(rec, path("ansi.txt"), false, false, false), "");
-    file_write_text(rec, "a", false);
-    file_write_text(rec, "b", false);
-    file_close(rec);
-    EXPECT_EQ(read_file_bytes(path("ansi.txt")), "a\r\nb\r\n");
-
-    EXPECT_NE(file_open_write(rec, path("no/such/dir/x.txt"), false, true, false), "");
-    EXPECT_EQ(rec.handle, nullptr);
+    rec.handle = nullptr;
+    EXPECT_NE(file_write_text(rec, "w", false), "");
 
     EXPECT_EQ(file_append_line(path("hist.txt"), "one"), "");
     EXPECT_EQ(file_append_line(path("hist.txt"), "two"), "");

@@ -279,8 +279,16 @@ TEST_F(sql_commands, printing_gives_a_pdf_with_the_title) {
     const std::string title = w->print_title();
     EXPECT_EQ(title.rfind("Run SQL - printed (", 0), 0u);
     EXPECT_EQ(title.size(), std::string("Run SQL - printed (dd-mmm-yyyy hh:nn)").size()) << title;
-    const std::string pdf = dir_.file("sql.pdf");
-    ASSERT_TRUE(w->print_to_pdf(pdf));
+    // An old file is replaced by the whole printout; a folder in the file's
+    // place is refused and named.
+    const std::string pdf = dir_.file("sql.pdf"), folder = dir_.file("folder.pdf");
+    std::ofstream(pdf) << "old";
+    std::filesystem::create_directory(folder);
+    EXPECT_EQ(w->print_to_pdf(folder).rfind("PDF file " + folder + " cannot be written: ", 0), 0u);
+    ASSERT_EQ(w->print_to_pdf(pdf), "");
+    for (const auto& e : std::filesystem::directory_iterator(dir_.file("")))
+        EXPECT_NE(e.path().filename().string()[0], '.')
+            << "a part file was left beside the printout";
     const std::string bytes = read_file(pdf, 0, false).text;
     EXPECT_EQ(bytes.rfind("%PDF", 0), 0u);
     // The document title (UTF-16 in the PDF's information) names the window.
