@@ -225,7 +225,9 @@ void generate_ddl_window::generate() {
     r.dbnum = dbnum;
     r.dbgroup = dbgroup;
     r.target_dbnum = d->cmbtarget->currentData().toInt();
-    r.objtype = objtype.empty() ? d->obj->obj : objtype;
+    // The explorer's type is its own list code ("T"): the definition's word
+    // is what finds the object's kind among another DBMS's definitions.
+    r.objtype = d->obj->type_word(objtype);
     r.action_no = d->obj->ActionNo;
     r.obj = d->obj.get();
     r.terminator = adm_ddl_terminator(from_q(d->cmbterm->currentText()));
@@ -261,9 +263,10 @@ void generate_ddl_window::generate() {
     d->set_running(false);
     d->script = s.text;
     d->txtout->setPlainText(to_q(s.text));
-    d->statmsg->set_text(s.stopped ? "Aborted after " + std::to_string(s.done) + " of " +
-                                         std::to_string(r.objects.size()) + " objects"
-                                   : "DDL generated for " + std::to_string(s.done) + " objects");
+    d->statmsg->set_text(s.stopped
+                             ? "Aborted after " + std::to_string(s.done) + " of " +
+                                   std::to_string(r.objects.size()) + " objects"
+                             : "DDL generated for " + std::to_string(s.generated) + " objects");
 }
 
 bool generate_ddl_window::save(const std::string& path) {
