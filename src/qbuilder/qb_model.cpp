@@ -99,7 +99,7 @@ bool query_model::sql_addtable(const std::string& name) {
         t.table_name = text;
         t.bare_name = obj;
         t.name_quoted = true;
-        t.table_sql = qualify_name(user_naming_rules(), dbnum, owner, obj, true, database);
+        t.table_sql = table_list_sql(user_naming_rules(), dbnum, text);
         const conn_info& c = conns[dbnum];
         if (!iequals(owner, c.db_user))
             t.from_name = t.table_sql;
