@@ -14,6 +14,7 @@
 #include "qbuilder/qb_lists.h"
 #include "qbuilder/qb_tabpos.h"
 #include "sqltext/ident_quote.h"
+#include "sqltext/view_as.h"
 
 namespace vyx {
 

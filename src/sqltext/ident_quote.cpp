@@ -8,7 +8,6 @@
 
 #include "core/conn_table.h"
 #include "core/conn_words.h"
-#include "core/names.h"
 #include "core/text_basics.h"
 #include "core/utf8.h"
 
@@ -287,14 +286,6 @@ std::string quote_typed_table(const naming_rules& names, int dbnum, const std::s
     std::string beyond;
     for (const typed_name_part& part : parts) beyond += quote_part(names, dbnum, part) + ".";
     return beyond + qualify_name(names, dbnum, schema, name, false, catalog);
-}
-
-std::string table_list_sql(const naming_rules& names, int dbnum, const std::string& entry) {
-    const std::string text = trim(entry);
-    if (text.empty() || text[0] == '(') return text;
-    std::string schema, name, catalog;
-    split_qualified_name(names, dbnum, text, schema, name, true, catalog);
-    return qualify_name(names, dbnum, schema, name, true, catalog);
 }
 
 }  // namespace vyx

@@ -86,13 +86,6 @@ std::vector<typed_name_part> split_typed_name(int dbnum, const std::string& type
 // and is nothing but identifiers and the separators between them.
 std::string quote_typed_table(const naming_rules& names, int dbnum, const std::string& typed);
 
-// A table as a table list of the query builder or of a statement holds it
-// ([catalog.][schema.]name as a list gave it or a FROM entry wrote it, its
-// parts read as split_qualified_name reads them as typed; or "(" a query
-// ")") as SQL text: each part quoted where it needs it, a query as it
-// stands. It names the table the builder's FROM names.
-std::string table_list_sql(const naming_rules& names, int dbnum, const std::string& entry);
-
 // False when a part of the typed name is longer than the connection's DBMS
 // takes whole: such a name names no table the DBMS can hold.
 bool typed_name_fits(int dbnum, const std::string& typed);
