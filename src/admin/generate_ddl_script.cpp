@@ -88,7 +88,6 @@ adm_ddl_script_result adm_ddl_script(const adm_ddl_script_request& in) {
             res.stopped = true;
             break;
         }
-        if (!d.text.empty()) ++res.generated;
         append_block(res.text, d.text);
         append_block(fk, d.fk_ddl);
         append_block(views, d.view_ddl);

@@ -56,8 +56,7 @@ struct adm_ddl_script_request {
 };
 struct adm_ddl_script_result {
     std::string text;
-    int done = 0;       // objects gone through before the end or the abort
-    int generated = 0;  // of them, those whose DDL came back (none where it failed)
+    int done = 0;  // objects generated before the end or the abort
     bool stopped = false;
 };
 adm_ddl_script_result adm_ddl_script(const adm_ddl_script_request& request);

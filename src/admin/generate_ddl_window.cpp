@@ -263,10 +263,9 @@ void generate_ddl_window::generate() {
     d->set_running(false);
     d->script = s.text;
     d->txtout->setPlainText(to_q(s.text));
-    d->statmsg->set_text(s.stopped
-                             ? "Aborted after " + std::to_string(s.done) + " of " +
-                                   std::to_string(r.objects.size()) + " objects"
-                             : "DDL generated for " + std::to_string(s.generated) + " objects");
+    d->statmsg->set_text(s.stopped ? "Aborted after " + std::to_string(s.done) + " of " +
+                                         std::to_string(r.objects.size()) + " objects"
+                                   : "DDL generated for " + std::to_string(s.done) + " objects");
 }
 
 bool generate_ddl_window::save(const std::string& path) {
