@@ -213,6 +213,12 @@ struct admobj {
     std::string title;
     std::string Desc;
 
+    // The object type word its definition goes by (the "obj=" of its
+    // action), which finds the definition of the same kind in another DBMS
+    // group's admin file; fallback for an action that names none.
+    const std::string& type_word(const std::string& fallback) const {
+        return obj.empty() ? fallback : obj;
+    }
     // The subobj of sub-object n (1-based); none out of range.
     admobj* GetSubObject(int subobj_number) const;
     bool ParmOK(int parmno) const;

@@ -226,7 +226,9 @@ void generate_ddl_window::generate() {
     r.dbnum = dbnum;
     r.dbgroup = dbgroup;
     r.target_dbnum = d->cmbtarget->currentData().toInt();
-    r.objtype = objtype.empty() ? d->obj->obj : objtype;
+    // The explorer's type is its own list code ("T"): the definition's word
+    // is what finds the object's kind among another DBMS's definitions.
+    r.objtype = d->obj->type_word(objtype);
     r.action_no = d->obj->ActionNo;
     r.obj = d->obj.get();
     r.terminator = adm_ddl_terminator(from_q(d->cmbterm->currentText()));

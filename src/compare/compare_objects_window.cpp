@@ -403,8 +403,7 @@ void compare_objects_window::second_connection_changed() {
     }
     adm_ensure_loaded(d->dbnum[1]);
     d->group[1] = conns[d->dbnum[1]].profile_group;
-    // The object's type word ("obj=" of the action) names its definition.
-    const std::string type = d->obj[0] && !d->obj[0]->obj.empty() ? d->obj[0]->obj : d->obj_kind;
+    const std::string type = d->obj[0] ? d->obj[0]->type_word(d->obj_kind) : d->obj_kind;
     d->actno[1] = adm_get_act_for_obj(d->dbnum[1], d->group[1], type);
     if (d->actno[1] == 0) {
         msgbox("VYX admin component cannot find definition of object " + d->obj_kind +

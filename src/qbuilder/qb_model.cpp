@@ -14,6 +14,7 @@
 #include "qbuilder/qb_lists.h"
 #include "qbuilder/qb_tabpos.h"
 #include "sqltext/ident_quote.h"
+#include "sqltext/view_as.h"
 
 namespace vyx {
 
@@ -99,7 +100,7 @@ bool query_model::sql_addtable(const std::string& name) {
         t.table_name = text;
         t.bare_name = obj;
         t.name_quoted = true;
-        t.table_sql = qualify_name(user_naming_rules(), dbnum, owner, obj, true, database);
+        t.table_sql = table_list_sql(user_naming_rules(), dbnum, text);
         const conn_info& c = conns[dbnum];
         if (!iequals(owner, c.db_user))
             t.from_name = t.table_sql;

@@ -2,9 +2,11 @@
 
 #include <cmath>
 
+#include "core/names.h"
 #include "core/splitters.h"
 #include "core/text_basics.h"
 #include "core/text_scan.h"
+#include "sqltext/ident_quote.h"
 
 namespace vyx {
 
@@ -79,6 +81,14 @@ std::string apply_func_template(const std::string& tmpl, const std::string& colu
         from = p + column.size();
     }
     return out;
+}
+
+std::string table_list_sql(const naming_rules& names, int dbnum, const std::string& table_name) {
+    const std::string text = trim(table_name);
+    if (text.empty() || text[0] == '(') return text;
+    std::string schema, name, catalog;
+    split_qualified_name(names, dbnum, text, schema, name, true, catalog);
+    return qualify_name(names, dbnum, schema, name, true, catalog);
 }
 
 }  // namespace vyx

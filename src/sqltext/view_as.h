@@ -1,8 +1,9 @@
 #pragma once
-// Three small text helpers other windows rely on: the "View As" list of
-// viewer programs for long values (from setting Options/FileTypes), the
-// reader of the flattened table list the query builder hands to its clause
-// dialogs, and the column template expander ("sum(:)" with a column).
+// Small text helpers other windows rely on: the "View As" list of viewer
+// programs for long values (from setting Options/FileTypes), the reader of
+// the flattened table list the query builder hands to its clause dialogs
+// and the SQL text of a table of it, and the column template expander
+// ("sum(:)" with a column).
 //
 // UI thread only (view_as_list is shared state).
 #include <array>
@@ -11,6 +12,8 @@
 #include <vector>
 
 namespace vyx {
+
+struct naming_rules;
 
 struct view_as_entry {
     std::string desc;   // the caption in the "View as...." menu
@@ -41,6 +44,13 @@ struct dialog_table {
 // triple with an empty name is passed over; a number of 0 becomes the
 // element's own position. Returns the count.
 int unflatten_tablist(const std::string& list, std::vector<dialog_table>& tables, int capacity);
+
+// A table's name as such a list holds it ([catalog.][schema.]name as the
+// object picker gave it or a statement's FROM entry wrote it, its parts
+// read as split_qualified_name reads them as typed; or "(" a query ")") as
+// SQL text for the connection: each part quoted where it needs it, a query
+// as it stands. It names the table the query builder's FROM names.
+std::string table_list_sql(const naming_rules& names, int dbnum, const std::string& table_name);
 
 // The template with the column text put in place of its colons outside
 // quoted text, at most five of them; an empty template gives the column

@@ -31,8 +31,10 @@
 #include "exec/get_vals.h"
 #include "platform/qt_text.h"
 #include "qbuilder/qb_lists.h"
+#include "sqltext/naming_rules.h"
 #include "sqltext/sql_types.h"
 #include "sqltext/type_list.h"
+#include "sqltext/view_as.h"
 #include "sqlwin/col_insert.h"
 #include "viewers/viewers_ui.h"
 #include "where/search_sql.h"
@@ -693,12 +695,15 @@ void where_clause_dialog::fill_values(int which) {
                      [this](const std::string& v) { cmbvalue_->addItem(to_q(v)); }};
     const abort_button abort = [this](bool on) { comabort_->setEnabled(on); };
     const QSignalBlocker block(cmbvalue_);
+    // The list holds the table's name as the builder or the statement has
+    // it; the query needs it as SQL.
+    const std::string table = table_list_sql(user_naming_rules(), dbnum, t->table_name);
     if (which == 0) {
         value_class_ = "V";
-        get_vals(dbnum, column_name(), list, &status, abort, t->table_name, "", 500, col_type_);
+        get_vals(dbnum, column_name(), list, &status, abort, table, "", 500, col_type_);
     } else if (which == 1) {
         value_class_ = "V";
-        get_vals_ext(dbnum, column_name(), list, &status, abort, t->table_name, nullptr, col_type_);
+        get_vals_ext(dbnum, column_name(), list, &status, abort, table, nullptr, col_type_);
     } else {
         value_class_ = "C";
         list_widget_sink sink(cmbvalue_);

@@ -194,11 +194,13 @@ class admin_explorer_kinds : public admin_user_windows {
     }
     // What the database's own client makes of the script: "" when every
     // statement ran, else what it said.
-    std::string apply_script(const std::string& script) {
+    std::string apply_script(const std::string& script) { return apply_script_to(db, script); }
+    // The same on the database of another connection string.
+    std::string apply_script_to(const std::string& conn_str, const std::string& script) {
         const std::string path = dir_.file("ddl.sql");
         write_file_bytes(path, script);
         try {
-            native_apply(db, path);
+            native_apply(conn_str, path);
         } catch (const std::exception& e) {
             return e.what();
         }

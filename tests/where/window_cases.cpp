@@ -366,6 +366,38 @@ TEST_F(where_dialog_test, the_dialog_and_its_buttons_fit_the_screen) {
         << frame.center().y() << " against " << over.center().y();
 }
 
+// A table whose name needs quotes (a blank, capitals), added to the query
+// builder as the object picker hands it over: Get Values lists the values
+// of its column. Before, the name went into the query bare ("FROM Odd
+// Srch") and the DBMS refused it with a syntax error.
+TEST_F(where_dialog_test, get_values_reads_a_table_whose_name_needs_quotes) {
+    run("drop table if exists \"Odd Srch\"");
+    run("create table \"Odd Srch\" (id integer, \"Part Name\" varchar(20))");
+    run("insert into \"Odd Srch\" values (1, 'one'), (2, 'it''s'), (3, 'one')");
+    query_model model(1);
+    ASSERT_TRUE(model.sql_addtable("Odd Srch"));
+    where_dialog_request req;
+    req.dbnum = 1;
+    req.model = &model;
+    QStringList values;
+    std::string message;
+    when_modal([&](QWidget* w) {
+        auto* d = qobject_cast<where_clause_dialog*>(w);
+        ASSERT_NE(d, nullptr);
+        QListWidget* cols = d->columns_list();
+        ASSERT_EQ(cols->count(), 2);
+        cols->setCurrentRow(1);
+        emit cols->itemClicked(cols->currentItem());
+        d->fill_values(0);
+        for (int i = 0; i < d->value_list()->count(); ++i)
+            values << d->value_list()->item(i)->text();
+        message = d->message();
+    });
+    qb_hooks().where_dialog(req);
+    EXPECT_EQ(from_q(values.join("|")), "it's|one") << message;
+    run("drop table \"Odd Srch\"");
+}
+
 TEST_F(where_dialog_test, from_a_sql_window_the_condition_goes_in_at_the_caret) {
     ASSERT_TRUE(static_cast<bool>(sqlwin_hooks().where_dialog));
     memory_editor ed;
