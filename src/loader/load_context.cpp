@@ -31,8 +31,8 @@ sql_call load_context::target_call(const std::string& sql, const std::string& mo
     call.internal = true;
     call.allow_nested = true;
     call.no_marker_subst = true;
-    call.status = c_.status;
-    call.abort = c_.abort;
+    call.status = s_.status();
+    call.abort = s_.abort();
     return call;
 }
 
@@ -103,7 +103,7 @@ bool load_context::stopped_while_sending(const std::string& msg) {
 std::int32_t load_context::run_reex(statement& st, bool& ok, std::string& msg, bool& file_failed,
                                     const std::vector<parm_value>& values) {
     const std::int32_t rows =
-        do_sql_reex(t_.dbnum, st, ok, msg, c_.status, c_.abort, file_failed, values);
+        do_sql_reex(t_.dbnum, st, ok, msg, s_.status(), s_.abort(), file_failed, values);
     if (abort_flag || stmt_cancelled) stopping_ = true;
     return rows;
 }
@@ -111,7 +111,7 @@ std::int32_t load_context::run_reex(statement& st, bool& ok, std::string& msg, b
 std::vector<row_exec> load_context::run_reex_rows(
     statement& st, const std::vector<const std::vector<parm_value>*>& rows, bool past_failures) {
     std::vector<row_exec> done =
-        do_sql_reex_rows(t_.dbnum, st, c_.status, c_.abort, rows, past_failures);
+        do_sql_reex_rows(t_.dbnum, st, s_.status(), s_.abort(), rows, past_failures);
     if (abort_flag || stmt_cancelled) stopping_ = true;
     return done;
 }
