@@ -16,7 +16,6 @@
 #include "loader/load_runner.h"
 #include "odbc/columns.h"
 #include "odbc/fetch.h"
-#include "odbc/odbc_state.h"
 #include "odbc/parameters.h"
 #include "odbc/prepare.h"
 #include "odbc/statement.h"
@@ -83,7 +82,7 @@ row_result load_context::run_literal(const std::string& sql,
     // As with the bound statements (run_reex): an abort or an exit signal
     // stops the run, and a statement that ran to its end before the cancel
     // reached it stands and counts (rows holds its count).
-    if (abort_flag || stmt_cancelled) stopping_ = true;
+    if (abort_flag || call.cancelled) stopping_ = true;
     if (!call.ok && !call.ran_despite_cancel) {
         res.ok = false;
         res.error = call.msg;
@@ -104,7 +103,7 @@ std::int32_t load_context::run_reex(statement& st, bool& ok, std::string& msg, b
                                     const std::vector<parm_value>& values) {
     const std::int32_t rows =
         do_sql_reex(t_.dbnum, st, ok, msg, s_.status(), s_.abort(), file_failed, values);
-    if (abort_flag || stmt_cancelled) stopping_ = true;
+    if (abort_flag || st.cancelled) stopping_ = true;
     return rows;
 }
 
@@ -112,7 +111,7 @@ std::vector<row_exec> load_context::run_reex_rows(
     statement& st, const std::vector<const std::vector<parm_value>*>& rows, bool past_failures) {
     std::vector<row_exec> done =
         do_sql_reex_rows(t_.dbnum, st, s_.status(), s_.abort(), rows, past_failures);
-    if (abort_flag || stmt_cancelled) stopping_ = true;
+    if (abort_flag || st.cancelled) stopping_ = true;
     return done;
 }
 
@@ -126,7 +125,7 @@ int load_context::open_query(statement& st, const std::vector<parm_value>& marke
     // cancel has its answer read still (the rows it inserted are counted
     // from it); the run stops after it.
     if (ok && st.ran_despite_cancel) {
-        stmt_cancelled = false;
+        st.cancelled = false;
         abort_flag = false;
     }
     int cols = 0;
