@@ -39,12 +39,12 @@
 // gave, the outcome the script file), the phases it calls (one way: the
 // runner calls every phase, the batcher the conflicts and the outcome,
 // the conflicts the outcome, the outcome the mapper, the mapper the
-// reader), and the rows it works on as arguments. What changes while the rows go is the state of the
-// phase that changes it, read by the others through its methods; each
-// phase times its own work for the trace. No phase writes the call: how
-// the run ended (its message, and whether it is an error) travels back to
-// the runner in what the phases throw (run_end), and the runner alone
-// fills in the call's results.
+// reader), and the rows it works on as arguments. What changes while the
+// rows go is the state of the phase that changes it, read by the others
+// through its methods; each phase times its own work for the trace. No
+// phase writes the call: how the run ended (its message, and whether it is
+// an error) travels back to the runner in what the phases throw (run_end),
+// and the runner alone fills in the call's results.
 // Internal to the loader: callers use load_run.h.
 #include <atomic>
 #include <chrono>
