@@ -435,7 +435,9 @@ TEST_F(driver_layer, abort_cancels_a_long_statement_with_the_cancel_text) {
     EXPECT_LT(since(start), 3.0);
     // A statement freed by its cancelled prepare left its cancel in the
     // answer; one still open holds it.
-    if (st) EXPECT_TRUE(st->cancelled);
+    if (st) {
+        EXPECT_TRUE(st->cancelled);
+    }
     finish_statement(1, st, "test", false);
     EXPECT_EQ(statement::open_handles(), before);
 }
