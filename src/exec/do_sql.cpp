@@ -57,6 +57,8 @@ namespace vyx {
 namespace {
 
 void fail(sql_run& r, const std::string& text) {
+    // A statement whose prepare was cancelled is gone: its answer says so.
+    if (text == execution_cancelled) r.c.cancelled = true;
     r.c.ok = false;
     r.c.msg = text;
 }
@@ -503,6 +505,7 @@ void end_call(sql_run& r, bool keep_for_caller) {
     // The statement's own diagnostics are the call's answer, whatever ends
     // the statement now.
     if (c.stmt) c.diag = c.stmt->diag;
+    if (c.stmt && c.stmt->cancelled) c.cancelled = true;
     // So are its seconds (a statement the window keeps gave them when it
     // handed its rows over).
     if (c.stmt) c.secs = c.stmt->timing.elapsed_secs();
@@ -571,7 +574,6 @@ bool new_statement(sql_run& r, bool& keep_for_caller) {
     r.group = conn.profile_group;
     c.msg.clear();
     c.columns.clear();
-    stmt_cancelled = false;
     abort_flag = false;
     start_history(r);
     parse_statement(r);
@@ -652,6 +654,7 @@ void do_sql(sql_call& c) {
     r.export_mode = !c.mode.empty() && c.mode[0] == 'F';
     c.ok = true;
     c.msg.clear();
+    c.cancelled = false;
     c.kept_open = false;
     c.secs = 0;
     c.export_secs = 0;

@@ -155,6 +155,9 @@ struct sql_call {
     // statement again: the caller's own, which no later statement changes.
     int num_parms = 0;
     std::vector<std::string> parm_texts;
+    // out: the call's statement was cancelled (an abort reached it); a
+    // statement run while this one waited keeps its cancel to itself.
+    bool cancelled = false;
     // out: the call failed as cancelled (execution_cancelled), but the
     // statement had run to its end before the cancel reached it: what it
     // changed stands (rows_affected counts it).

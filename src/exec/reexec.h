@@ -21,7 +21,7 @@ namespace vyx {
 // for the next row either way. file_failed: a long value failed to be sent
 // from its file. Returns the row count (0 when it did not run). A statement that ran to
 // its end although an abort asked for its cancel is ok (what it changed
-// stands); stmt_cancelled then still tells the caller that an abort came.
+// stands); st.cancelled then still tells the caller that an abort came.
 // st.diag holds this execution's diagnostics (its warnings, the codes of
 // its failure) afterwards.
 std::int32_t do_sql_reex(int dbnum, statement& st, bool& ok, std::string& msg, status_text* status,

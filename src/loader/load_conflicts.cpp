@@ -14,7 +14,6 @@
 #include "loader/load_runner.h"
 #include "odbc/cancel_target.h"
 #include "odbc/fetch.h"
-#include "odbc/odbc_state.h"
 #include "odbc/wait.h"
 
 namespace vyx::load_engine {
@@ -114,9 +113,9 @@ bool load_conflicts::name_conflicts(const std::vector<const load_row*>& rows,
         // went in would not be known); the load stops after this batch. A
         // stop that came as the statement ended finds it run all the same.
         bool stop_seen = false;
-        if (cols >= 0 && (stmt_cancelled || conflict_batch_->target()->requested())) {
+        if (cols >= 0 && (conflict_batch_->cancelled || conflict_batch_->target()->requested())) {
             conflict_batch_->target()->clear_request();
-            stmt_cancelled = false;
+            conflict_batch_->cancelled = false;
             stop_seen = true;
         }
         auto next_row = [&] {

@@ -16,7 +16,6 @@
 #include "loader/load_runner.h"
 #include "odbc/columns.h"
 #include "odbc/fetch.h"
-#include "odbc/odbc_state.h"
 #include "odbc/parameters.h"
 #include "odbc/prepare.h"
 #include "odbc/statement.h"
@@ -31,8 +30,8 @@ sql_call load_context::target_call(const std::string& sql, const std::string& mo
     call.internal = true;
     call.allow_nested = true;
     call.no_marker_subst = true;
-    call.status = c_.status;
-    call.abort = c_.abort;
+    call.status = s_.status();
+    call.abort = s_.abort();
     return call;
 }
 
@@ -83,7 +82,7 @@ row_result load_context::run_literal(const std::string& sql,
     // As with the bound statements (run_reex): an abort or an exit signal
     // stops the run, and a statement that ran to its end before the cancel
     // reached it stands and counts (rows holds its count).
-    if (abort_flag || stmt_cancelled) stopping_ = true;
+    if (abort_flag || call.cancelled) stopping_ = true;
     if (!call.ok && !call.ran_despite_cancel) {
         res.ok = false;
         res.error = call.msg;
@@ -103,16 +102,16 @@ bool load_context::stopped_while_sending(const std::string& msg) {
 std::int32_t load_context::run_reex(statement& st, bool& ok, std::string& msg, bool& file_failed,
                                     const std::vector<parm_value>& values) {
     const std::int32_t rows =
-        do_sql_reex(t_.dbnum, st, ok, msg, c_.status, c_.abort, file_failed, values);
-    if (abort_flag || stmt_cancelled) stopping_ = true;
+        do_sql_reex(t_.dbnum, st, ok, msg, s_.status(), s_.abort(), file_failed, values);
+    if (abort_flag || st.cancelled) stopping_ = true;
     return rows;
 }
 
 std::vector<row_exec> load_context::run_reex_rows(
     statement& st, const std::vector<const std::vector<parm_value>*>& rows, bool past_failures) {
     std::vector<row_exec> done =
-        do_sql_reex_rows(t_.dbnum, st, c_.status, c_.abort, rows, past_failures);
-    if (abort_flag || stmt_cancelled) stopping_ = true;
+        do_sql_reex_rows(t_.dbnum, st, s_.status(), s_.abort(), rows, past_failures);
+    if (abort_flag || st.cancelled) stopping_ = true;
     return done;
 }
 
@@ -126,7 +125,7 @@ int load_context::open_query(statement& st, const std::vector<parm_value>& marke
     // cancel has its answer read still (the rows it inserted are counted
     // from it); the run stops after it.
     if (ok && st.ran_despite_cancel) {
-        stmt_cancelled = false;
+        st.cancelled = false;
         abort_flag = false;
     }
     int cols = 0;

@@ -128,12 +128,13 @@ void load_outcome::end_transaction() {
     if (user_tran_) report("Transaction terminated");
 }
 
-void load_outcome::write_script(const std::string& file) {
-    if (script_text_.empty() || !o_.script || !(o_.imode || o_.umode) || file.empty()) return;
+void load_outcome::write_script() {
+    if (script_text_.empty() || !o_.script || !(o_.imode || o_.umode) || script_file_.empty())
+        return;
     write_options w;
     w.append = true;
     w.unicode = t_.fetch.unicode;
-    if (std::string e = write_file(file, script_text_, new_file_for::user, w); !e.empty())
+    if (std::string e = write_file(script_file_, script_text_, new_file_for::user, w); !e.empty())
         report(e);
 }
 
@@ -189,7 +190,7 @@ void load_outcome::commit_pending(const std::string& fatal_prefix, std::int32_t 
 }
 
 void load_outcome::note_commit_point(bool committing) {
-    if (!batch_mode || c_.preview) return;
+    if (!batch_mode || x_.preview()) return;
     const std::string done = std::to_string(last_committed_row_);
     std::string line = "Load into " + o_.tab + ": ";
     if (last_committed_row_ > 0)
@@ -262,8 +263,7 @@ void load_outcome::stop(const std::string& kind, bool commit, std::int32_t row) 
                             "error. " + note + " " + counts();
     report(msg);
     if (batch_mode) write_batch_log(msg, "");
-    c_.msg_style = msg_icon::error;
-    throw run_end{msg};
+    throw run_end{msg, msg_icon::error};
 }
 
 // The target's connection is gone: the rows sent since the last commit
@@ -279,8 +279,7 @@ void load_outcome::connection_gone(const std::string& error) {
     report("Last committed row: Row=" + std::to_string(last_committed_row_));
     report(message);
     if (batch_mode) write_batch_log(message, "");
-    c_.msg_style = msg_icon::error;
-    throw run_end{message};
+    throw run_end{message, msg_icon::error};
 }
 
 void load_outcome::fatal(const std::string& message, bool with_counts) {
@@ -313,8 +312,7 @@ void load_outcome::fatal(const std::string& message, bool with_counts) {
                     : message;
     report(text);
     if (batch_mode) write_batch_log(text, "");
-    c_.msg_style = msg_icon::error;
-    throw run_end{text};
+    throw run_end{text, msg_icon::error};
 }
 
 void load_outcome::report(const std::string& line) {
@@ -358,11 +356,11 @@ void load_outcome::trace_error_row(const load_row& r) {
 
 void load_outcome::add_script(const std::string& stmt) {
     script_text_ += (script_text_.empty() ? "" : "\r\n") + stmt + ";";
-    if (script_text_.size() <= 1000 || c_.script_file.empty()) return;
+    if (script_text_.size() <= 1000 || script_file_.empty()) return;
     write_options w;
     w.append = true;
     w.unicode = t_.fetch.unicode;
-    if (std::string e = write_file(c_.script_file, script_text_, new_file_for::user, w); !e.empty())
+    if (std::string e = write_file(script_file_, script_text_, new_file_for::user, w); !e.empty())
         fatal(e);
     script_text_.clear();
     script_started_ = true;

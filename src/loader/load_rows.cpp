@@ -301,7 +301,7 @@ bool load_mapper::map_row(load_row& r, std::string& refused) {
     const bool file_like = o_.source == "F" || o_.source == "X";
     if (file_like && fields_taken_ > 0 && s.count() > fields_taken_) ++rows_with_more_fields_;
     if (o_.source == "F") add_value_after_last_field(s, o_.nullifblank);
-    if (!s.bad.empty() && !c_.preview) return refuse(refused, s.bad);
+    if (!s.bad.empty() && !x_.preview()) return refuse(refused, s.bad);
     for (int i = 1; i <= t_.col_count; ++i) {
         parm_value& v = r.values[static_cast<size_t>(i)];
         const int d = direct_[static_cast<size_t>(i)];
@@ -343,7 +343,7 @@ bool load_mapper::map_row(load_row& r, std::string& refused) {
             }
         }
         column_value cv = expand_load_spec(specs_[static_cast<size_t>(i - 1)], vals);
-        if (!cv.ok() && c_.preview) {
+        if (!cv.ok() && x_.preview()) {
             // The preview shows why the row would fail.
             v.text = cv.error;
             continue;
@@ -352,7 +352,7 @@ bool load_mapper::map_row(load_row& r, std::string& refused) {
         v.is_null = is_null_value(cv.value);
         v.text = std::move(cv.value);
     }
-    if (!c_.preview) {
+    if (!x_.preview()) {
         value_target t;
         t.dbms = &dbms_of(t_.dbnum);
         t.from_data_file = file_like;
@@ -391,8 +391,8 @@ bool load_mapper::map_row(load_row& r, std::string& refused) {
     // the rest of the value (nul_refusal). The values of a row go in one
     // statement, which the target takes up to its limit too.
     std::size_t row_bytes = 0;
-    const std::int16_t ctype = c_.preview ? 0 : text_ctype(t_.dbnum, t_.fetch.unicode);
-    for (int i = 1; i <= t_.col_count && !c_.preview; ++i) {
+    const std::int16_t ctype = x_.preview() ? 0 : text_ctype(t_.dbnum, t_.fetch.unicode);
+    for (int i = 1; i <= t_.col_count && !x_.preview(); ++i) {
         parm_value& v = r.values[static_cast<size_t>(i)];
         if (!v.from_file) row_bytes += v.text.size();
         if (t_.value_limit > 0 && row_bytes > t_.value_limit && v.text.size() <= t_.value_limit)

@@ -88,7 +88,7 @@ std::string load_runner::run() {
         const bool created = t_.insert_phase && o_.tabcreate && !c_.preview;
         if (created) create_table();
         if (t_.update_phase) map_.read_keys();
-        map_.read_columns(target_, created);
+        map_.read_columns(target_, created, c_.col_types, c_.col_lens);
         if (t_.update_phase) map_.find_key_positions(target_);
         c_.setup_done = true;
         if (c_.preview) {
@@ -127,9 +127,10 @@ std::string load_runner::run() {
         finish_loop();
     } catch (const run_end& e) {
         result_ = e.message;
+        c_.msg_style = e.icon;
         // Refused before the first row (the row loop's own ends are
         // errors): the load did nothing, so it did not succeed.
-        if (c_.msg_style != msg_icon::error) c_.setup_done = false;
+        if (e.icon != msg_icon::error) c_.setup_done = false;
     } catch (const std::exception& e) {
         report_error("load_data", e);
         result_ = "Error during load: " + std::string(e.what());
@@ -248,15 +249,15 @@ void load_reader::close() {
 
 void load_reader::open(int values, std::int32_t limit, std::string& err, bool& fatal_open) {
     if (reader_.dbnum() != 0) {
-        src_ = open_load_source(o_, reader_.dbnum(), t_.dbnum, values, limit, c_.status, c_.abort,
-                                c_.user, err, fatal_open);
+        src_ = open_load_source(o_, reader_.dbnum(), t_.dbnum, values, limit, s_.status(),
+                                s_.abort(), user_, err, fatal_open);
         // What the reader cannot see (a temporary table of the
         // session) is read on the target's connection after all.
         if (!src_) reader_.close();
     }
     if (!src_)
-        src_ = open_load_source(o_, t_.source_db, t_.dbnum, values, limit, c_.status, c_.abort,
-                                c_.user, err, fatal_open);
+        src_ = open_load_source(o_, t_.source_db, t_.dbnum, values, limit, s_.status(), s_.abort(),
+                                user_, err, fatal_open);
 }
 
 void load_runner::create_table() {
@@ -286,7 +287,7 @@ void load_mapper::read_keys() {
         std::string owner, name, dbname, full = t_.qual;
         write_debug("pk_load_data");
         words = get_primary_key(t_.dbnum, owner, name, dbname,
-                                sysq_ui{c_.status, nullptr, c_.catalog}, false, full)
+                                sysq_ui{s_.status(), nullptr, catalog_}, false, full)
                     .cols;
         if (words.empty())
             throw run_end{"For Update mode, you need to specify a Key for your table (" + t_.qual +
@@ -315,7 +316,9 @@ void load_outcome::note_open_transaction() {
                       e};
 }
 
-void load_mapper::read_columns(load_target& t, bool table_created) {
+void load_mapper::read_columns(load_target& t, bool table_created,
+                               const std::vector<std::string>& given_types,
+                               const std::vector<std::int32_t>& given_lens) {
     // A table the run created has the columns the catalog says.
     const std::string given = table_created ? std::string() : o_.tabcols;
     if (!given.empty()) {
@@ -324,22 +327,22 @@ void load_mapper::read_columns(load_target& t, bool table_created) {
         // The statements name the columns by these quoted names only.
         std::string list;
         for (const std::string& n : split_load_list(given)) {
-            t.names.push_back(quote_name(c_.catalog.names, t.dbnum, n, true));
+            t.names.push_back(quote_name(catalog_.names, t.dbnum, n, true));
             list += (list.empty() ? "" : ",") + t.names.back();
         }
         t.columns = list;
         t.col_count = static_cast<int>(t.names.size()) - 1;
         for (int i = 1; i <= t.col_count; ++i) {
             const auto k = static_cast<size_t>(i);
-            t.types.push_back(k < c_.col_types.size() ? c_.col_types[k] : "");
-            t.lens.push_back(k < c_.col_lens.size() ? c_.col_lens[k] : 0);
+            t.types.push_back(k < given_types.size() ? given_types[k] : "");
+            t.lens.push_back(k < given_lens.size() ? given_lens[k] : 0);
         }
+        // SQLite's columns keep the kind of value they are given by what
+        // their declared type says (see takes_numbers): the catalog says it.
+        if (dbms_of(t.dbnum) == "?" && t.col_count > 0) read_declared_types(read_table_columns(t));
     } else {
-        if (c_.status) c_.status->set_text("Getting columns for " + o_.tab);
-        std::string cat;
-        const table_columns columns = get_colinfo(t.dbnum, t.qual, "", "", cat, "", "",
-                                                  sysq_ui{c_.status, nullptr, c_.catalog},
-                                                  o_.tabcreate, false, false, "load_data", true);
+        s_.show("Getting columns for " + o_.tab);
+        const table_columns columns = read_table_columns(t);
         // A table the database could not be asked about (locked, busy) is
         // not a missing one: the driver's words say why.
         if (columns.empty() && !columns.error.empty() && !colinfo_table_missing(columns.error))
@@ -350,7 +353,7 @@ void load_mapper::read_columns(load_target& t, bool table_created) {
         std::string list;
         for (int i = 1; i <= columns.count(); ++i) {
             const col_info& ci = columns.cols[static_cast<size_t>(i)];
-            t.names.push_back(quote_name(c_.catalog.names, t.dbnum, ci.col_name));
+            t.names.push_back(quote_name(catalog_.names, t.dbnum, ci.col_name));
             t.types.push_back(get_type_text(ci.col_type, ci.col_len, ci.col_scale));
             declared_.emplace_back(ci.col_type);
             t.lens.push_back(ci.col_len);
@@ -359,6 +362,7 @@ void load_mapper::read_columns(load_target& t, bool table_created) {
         t.col_count = static_cast<int>(t.names.size()) - 1;
         t.columns = list;
     }
+    declared_.resize(static_cast<size_t>(t.col_count) + 1);
     if (t.col_count == 0) throw run_end{"No columns specified"};
     const int group = conns[t.dbnum].profile_group;
     for (int i = 1; i <= t.col_count; ++i) {
@@ -367,22 +371,23 @@ void load_mapper::read_columns(load_target& t, bool table_created) {
         const int code = type.empty() ? 12 : col_type_rev(group, type, false);
         t.type_codes.push_back(code == 0 ? 12 : code);
     }
-    read_declared_types();
     read_byte_columns();
     read_exact_rooms();
     read_value_limit(t);
 }
 
-// The declared types of the columns the user named, from the catalog
-// (SQLite only: its columns keep the kind of value they are given by what
-// their declared type says, see takes_numbers).
-void load_mapper::read_declared_types() {
-    declared_.resize(static_cast<size_t>(t_.col_count) + 1);
-    if (t_.columns.empty() || dbms_of(t_.dbnum) != "?") return;
+// The target table's columns as the catalog gives them (read once a run).
+table_columns load_mapper::read_table_columns(const load_target& t) const {
     std::string cat;
-    const table_columns columns =
-        get_colinfo(t_.dbnum, t_.qual, "", "", cat, "", "", sysq_ui{c_.status, nullptr, c_.catalog},
-                    false, false, false, "load_data", true);
+    return get_colinfo(t.dbnum, t.qual, "", "", cat, "", "",
+                       sysq_ui{s_.status(), nullptr, catalog_}, o_.tabcreate, false, false,
+                       "load_data", true);
+}
+
+// The declared types of the columns the user named, by their names among
+// the table's columns.
+void load_mapper::read_declared_types(const table_columns& columns) {
+    declared_.assign(static_cast<size_t>(t_.col_count) + 1, std::nullopt);
     for (int i = 1; i <= t_.col_count; ++i) {
         const std::string name =
             to_lower(unquote_ident(t_.dbnum, t_.names[static_cast<size_t>(i)]));
@@ -410,7 +415,7 @@ void load_mapper::read_exact_rooms() {
         return;
     }
     if ((dbms != "P" && dbms != "Y") ||
-        !vyx::read_declared_types(table, t_.dbnum, c_.catalog.names, cols))
+        !vyx::read_declared_types(table, t_.dbnum, catalog_.names, cols))
         return;
     // PostgreSQL's names are exact; MariaDB's are not told apart by case.
     for (int i = 1; i <= t_.col_count; ++i) {
@@ -535,9 +540,9 @@ void load_outcome::open_files() {
     std::string err = dups_.start(o_.dupfile, "duplicate file", uni);
     if (err.empty()) err = errors_.start(o_.errorfile, "error file", uni);
     if (err.empty()) err = report_.start(o_.reportfile, "report file", false);
-    if (err.empty() && o_.script && (o_.imode || o_.umode) && !c_.script_file.empty() &&
-        std::remove(c_.script_file.c_str()) != 0 && errno != ENOENT)
-        err = "Unable to delete file " + c_.script_file;
+    if (err.empty() && o_.script && (o_.imode || o_.umode) && !script_file_.empty() &&
+        std::remove(script_file_.c_str()) != 0 && errno != ENOENT)
+        err = "Unable to delete file " + script_file_;
     if (!err.empty()) throw run_end{err};
 }
 
@@ -553,7 +558,7 @@ void load_batcher::prepare_statements() {
                 "in table " +
                 t_.qual};
         if (!o_.umode) {
-            if (c_.status) c_.status->set_text("Preparing update statement");
+            s_.show("Preparing update statement");
             write_debug("Load_Update", "---------->", "dbnum=" + std::to_string(t_.dbnum),
                         "sql=" + sql);
             try {
@@ -567,7 +572,7 @@ void load_batcher::prepare_statements() {
         }
     }
     if (!t_.insert_phase || o_.imode) return;
-    if (c_.status) c_.status->set_text("Preparing load statement");
+    s_.show("Preparing load statement");
     write_debug("Load_Insert", "---------->", "dbnum=" + std::to_string(t_.dbnum),
                 "sql=" + insert_sql_);
     try {
@@ -720,7 +725,7 @@ void load_runner::cleanup() {
         if (identity_sent_) identity_insert("off");
         map_.end_utc_session();
         strict_.reset();
-        out_.write_script(c_.script_file);
+        out_.write_script();
         // A row's line or the report lost makes the whole load fail.
         for (const std::string& e : out_.finish_files()) {
             if (result_.find(e) == std::string::npos)

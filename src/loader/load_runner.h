@@ -4,9 +4,13 @@
 //   load_target     the target as the set-up found it: its connection,
 //                   the table, its columns, types, lengths and keys, the
 //                   longest value it takes; const for every phase
-//   load_context    what every phase is handed: the call, the options (a
-//                   copy, const), the target, and the statements on the
-//                   target, which see the stop (load_context.cpp)
+//   load_signals    what the user sees of the run and how they stop it:
+//                   the status line and the Abort button, which the
+//                   phases write to and hand to their statements
+//   load_context    what every phase is handed: the signals, whether the
+//                   run is a preview, the options (a copy, const), the
+//                   target, and the statements on the target, which see
+//                   the stop (load_context.cpp)
 //   load_reader     reading the source: a file, a table or a query
 //                   (load_run.cpp; the sources, load_source.cpp; a table
 //                   or query of another connection read ahead on a
@@ -30,12 +34,17 @@
 //   load_runner     set-up, the row loop, the preview and the end
 //                   (load_run.cpp, load_rows.cpp)
 // Each phase keeps its state private and is handed what it needs: the
-// context, the phases it calls (one way: the runner calls every phase,
-// the batcher the conflicts and the outcome, the conflicts the outcome,
-// the outcome the mapper, the mapper the reader), and the rows it works
-// on as arguments. What changes while the rows go is the state of the
-// phase that changes it, read by the others through its methods; each
-// phase times its own work for the trace.
+// context, what of the call it reads (the reader the options the source
+// is read by, the mapper the catalog's rules and the columns the caller
+// gave, the outcome the script file), the phases it calls (one way: the
+// runner calls every phase, the batcher the conflicts and the outcome,
+// the conflicts the outcome, the outcome the mapper, the mapper the
+// reader), and the rows it works on as arguments. What changes while the
+// rows go is the state of the phase that changes it, read by the others
+// through its methods; each phase times its own work for the trace. No
+// phase writes the call: how the run ended (its message, and whether it is
+// an error) travels back to the runner in what the phases throw (run_end),
+// and the runner alone fills in the call's results.
 // Internal to the loader: callers use load_run.h.
 #include <atomic>
 #include <chrono>
@@ -51,10 +60,15 @@
 #include <utility>
 #include <vector>
 
+#include "catalog/catalog_state.h"
+#include "catalog/sysq_run.h"
 #include "connect/reader_connection.h"
 #include "core/exact_numbers.h"
+#include "core/host.h"
 #include "core/state.h"
+#include "core/status_text.h"
 #include "core/text_basics.h"
+#include "exec/data_window.h"
 #include "exec/do_sql.h"
 #include "loader/key_hash_set.h"
 #include "loader/load_files.h"
@@ -116,9 +130,11 @@ struct row_result {
     diag_answer diag;
 };
 
-// The run ended early; the message is the run's result.
+// The run ended early; the message is the run's result, shown with the
+// icon (an error once rows went: the run stopped on them).
 struct run_end {
     std::string message;
+    msg_icon icon = msg_icon::warning;
 };
 
 // "(null)" or "null" in any case; checked for every value, so without
@@ -192,14 +208,34 @@ struct load_target {
     const fetch_options fetch;
 };
 
-// What every phase of a run is handed: the call, the options, the target,
-// and the statements on the target, which see the stop.
+// What the user sees of a run and how they stop it: the caller's status
+// line and Abort button (either may be absent). The phases show their
+// steps through it and hand both to the statements they run.
+class load_signals {
+  public:
+    load_signals(status_text* status, abort_button abort)
+        : status_(status), abort_(std::move(abort)) {}
+    void show(const std::string& text) const { show_status(status_, text); }
+    status_text* status() const { return status_; }
+    const abort_button& abort() const { return abort_; }
+
+  private:
+    status_text* const status_;
+    const abort_button abort_;
+};
+
+// What every phase of a run is handed: the signals, whether the run is a
+// preview, the options, the target, and the statements on the target,
+// which see the stop.
 class load_context {
   public:
-    load_context(load_call& call, const load_options& options, const load_target& target)
-        : c_(call), o_(options), t_(target) {}
+    load_context(const load_signals& signals, bool preview, const load_options& options,
+                 const load_target& target)
+        : s_(signals), preview_(preview), o_(options), t_(target) {}
 
-    load_call& call() const { return c_; }
+    const load_signals& signals() const { return s_; }
+    // The rows are read and mapped into the preview only: nothing is sent.
+    bool preview() const { return preview_; }
     const load_options& options() const { return o_; }
     const load_target& target() const { return t_; }
 
@@ -241,7 +277,8 @@ class load_context {
     void set_while_sending(std::function<caller_work()> work) { while_sending_ = std::move(work); }
 
   private:
-    load_call& c_;
+    const load_signals& s_;
+    const bool preview_;
     const load_options& o_;
     const load_target& t_;
     std::function<caller_work()> while_sending_;
@@ -249,13 +286,14 @@ class load_context {
     const bool timing_ = debug_on;
 };
 
-// A phase of the run: the context, and through it the call, the options
-// and the target.
+// A phase of the run: the context, and through it the signals, the
+// options and the target.
 class load_phase {
   protected:
-    explicit load_phase(load_context& x) : x_(x), c_(x.call()), o_(x.options()), t_(x.target()) {}
+    explicit load_phase(load_context& x)
+        : x_(x), s_(x.signals()), o_(x.options()), t_(x.target()) {}
     load_context& x_;
-    load_call& c_;
+    const load_signals& s_;
     const load_options& o_;
     const load_target& t_;
 };
@@ -268,7 +306,7 @@ class load_outcome;
 // Reading the source.
 class load_reader : load_phase {
   public:
-    explicit load_reader(load_context& x) : load_phase(x) {}
+    load_reader(load_context& x, const source_read_options& user) : load_phase(x), user_(user) {}
     void open_source_reader();
     // The source opened (src_), on the reader's connection when there is
     // one; fatal_open: the failure ends the run as an error.
@@ -280,6 +318,8 @@ class load_reader : load_phase {
     void close();
 
   private:
+    // The user's options the source is read by, as the run started.
+    const source_read_options& user_;
     // The source's own connection, when it is read apart from the target's
     // (closed after src_).
     reader_connection reader_;
@@ -289,15 +329,22 @@ class load_reader : load_phase {
 // Mapping: the target's columns, the source values into them.
 class load_mapper : load_phase {
   public:
-    load_mapper(load_context& x, load_reader& read) : load_phase(x), read_(read) {}
+    load_mapper(load_context& x, load_reader& read, const catalog_rules& catalog)
+        : load_phase(x), read_(read), catalog_(catalog) {}
     // Set-up: the key the user gave or the table's.
     void read_keys();
-    // Set-up: the target's columns into t, as the user gave them or, for a
+    // Set-up: the target's columns into t, as the user gave them (with the
+    // caller's types and lengths, 1-based, where it gave them) or, for a
     // table the run created or one given without them, as the catalog says.
-    void read_columns(load_target& t, bool table_created);
+    void read_columns(load_target& t, bool table_created,
+                      const std::vector<std::string>& given_types,
+                      const std::vector<std::int32_t>& given_lens);
     void read_byte_columns();
     void read_exact_rooms();
-    void read_declared_types();
+    // The declared types of the target's columns among the catalog's
+    // columns of the table.
+    table_columns read_table_columns(const load_target& t) const;
+    void read_declared_types(const table_columns& columns);
     void read_value_limit(load_target& t);
     void find_key_positions(load_target& t);
     void read_specs();
@@ -322,6 +369,8 @@ class load_mapper : load_phase {
 
   private:
     load_reader& read_;
+    // The rules the questions to the catalog follow, as the run started.
+    const catalog_rules& catalog_;
     // The key columns of an update load, as given or as the table's key.
     std::vector<std::string> key_words_;
     // The target column takes bytes (1-based).
@@ -605,7 +654,10 @@ class load_conflicts : load_phase {
 // Each row's outcome and the run's: counts, files, commits, stop rules.
 class load_outcome : load_phase {
   public:
-    load_outcome(load_context& x, const load_mapper& map) : load_phase(x), map_(map) {}
+    // script_file: where the statements of the run go (script=y; "" for
+    // none).
+    load_outcome(load_context& x, const load_mapper& map, const std::string& script_file)
+        : load_phase(x), map_(map), script_file_(script_file) {}
     void open_files();
     // The script's own transaction open on the target's connection, which
     // the load's commits end: said in the report and the log.
@@ -685,12 +737,13 @@ class load_outcome : load_phase {
     // and the connection's transaction mode put back.
     void end_transaction();
     // The statements of the run appended to the script file (script=y).
-    void write_script(const std::string& file);
+    void write_script();
     // The report, duplicate and error files put in place: the errors.
     std::vector<std::string> finish_files();
 
   private:
     const load_mapper& map_;
+    const std::string script_file_;
     std::int32_t rows_read_ = 0;
     bool target_lost_ = false;
     load_out_file report_, dups_, errors_;
@@ -740,10 +793,11 @@ class load_runner {
         : c_(call),
           o_(options),
           target_(call.user.fetch),
-          x_(call, o_, target_),
-          read_(x_),
-          map_(x_, read_),
-          out_(x_, map_),
+          signals_(call.status, call.abort),
+          x_(signals_, call.preview, o_, target_),
+          read_(x_, call.user),
+          map_(x_, read_, call.catalog),
+          out_(x_, map_, call.script_file),
           conf_(x_, out_),
           batch_(x_, conf_, out_) {}
     std::string run();
@@ -779,6 +833,7 @@ class load_runner {
     // The target, filled in by the set-up (target_) and read only (t_).
     load_target target_;
     const load_target& t_ = target_;
+    const load_signals signals_;
     load_context x_;
     load_reader read_;
     load_mapper map_;

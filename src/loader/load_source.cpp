@@ -27,6 +27,7 @@
 #include "loader/load_options.h"
 #include "loader/load_read_ahead.h"
 #include "odbc/fetch.h"
+#include "odbc/odbc_state.h"
 #include "odbc/parameters.h"
 #include "odbc/result_buffers.h"
 #include "odbc/session_zone.h"
@@ -91,8 +92,8 @@ constexpr std::size_t max_record_bytes = std::size_t{64} << 20;
 // closed later.
 class file_source : public load_source {
   public:
-    file_source(std::FILE* f, const std::string& name, const delimited_format& fmt)
-        : f_(f), name_(name), fmt_(fmt) {
+    file_source(std::FILE* f, const std::string& name, const delimited_format& fmt, int most_fields)
+        : f_(f), name_(name), fmt_(fmt), most_fields_(most_fields) {
         // The bytes at which a scan stops to look: the first byte of each
         // delimiter and the line ends; inside a quoted value the field
         // delimiter is a plain byte.
@@ -228,7 +229,7 @@ class file_source : public load_source {
             split_delimited(raw, fmt_, values, nulls, &texts);
         }
         files.assign(values.size(), false);
-        const int limit = cache_size > 0 ? cache_size : 500;
+        const int limit = most_fields_;
         if (count() >= limit) {
             err = "Line " + std::to_string(first_line) + " of file " + name_ + " has " +
                   std::to_string(count()) + " fields: a line may have fewer than " +
@@ -386,6 +387,8 @@ class file_source : public load_source {
     std::FILE* f_;
     std::string name_;
     delimited_format fmt_;
+    // A line holds fewer fields than this.
+    const int most_fields_;
     std::array<bool, 256> stops_quoted_{}, stops_plain_{};
     std::string buf_, carry_;
     std::size_t pos_ = 0;
@@ -974,7 +977,7 @@ void remove_value_files(const std::vector<std::string>& values, value_flags& fil
 }
 
 source_read_options user_source_options() {
-    return {user_fetch_options(), fetch_rows, user_naming_rules()};
+    return {user_fetch_options(), fetch_rows, user_naming_rules(), most_result_columns()};
 }
 
 std::unique_ptr<load_source> open_load_source(const load_options& o, int src_dbnum,
@@ -1032,7 +1035,7 @@ std::unique_ptr<load_source> open_load_source(const load_options& o, int src_dbn
     fmt.delim = load_delim_char(o.delim);
     fmt.sdelim = o.sdelim;
     fmt.nullifblank = o.nullifblank;
-    return std::make_unique<file_source>(f, o.filename, fmt);
+    return std::make_unique<file_source>(f, o.filename, fmt, user.most_fields);
 }
 
 void csv_row_text_into(std::string& line, const std::vector<std::string>& values,

@@ -114,13 +114,16 @@ class load_source {
 // file is the file's path) that files marks, and clears the marks.
 void remove_value_files(const std::vector<std::string>& values, value_flags& files);
 
-// The user's options a read of a table or query works by, as they stood
-// when the load began: a change made in Options while it runs (the load
-// lets the windows run) holds from the next load on.
+// The user's options a read of the source works by, as they stood when
+// the load began: a change made in Options while it runs (the load lets
+// the windows run) holds from the next load on.
 struct source_read_options {
     fetch_options fetch;
     std::int32_t bound_bytes = 0;  // most bytes bound for one column value (fetch_rows)
     naming_rules names;            // how the source's table and columns are quoted
+    // A line of a file holds fewer fields than this (Maximum Query Columns,
+    // most_result_columns).
+    int most_fields = 500;
 };
 // The user's options as they stand now.
 source_read_options user_source_options();

@@ -601,7 +601,7 @@ std::string bind_columns(int dbnum, int group, statement& st, int& column_count,
                 std::chrono::milliseconds(50), "BindCols still_exec");
             label = "SQLBindCols:" + std::to_string(i) + ":" + rc.name + ":" + std::to_string(c) +
                     ":" + std::to_string(len);
-            if (stmt_cancelled) {
+            if (st.cancelled) {
                 for (int c = 1; c <= i; ++c) set_kind(st.cols[static_cast<size_t>(c)]);
                 SqlErrMsg(dbnum, h, label, true, nullptr, &st.diag);
                 return execution_cancelled;

@@ -51,7 +51,7 @@ call_result execute_with_data(int dbnum, statement& st, const wait_ui* ui, bool&
     const abort_mode on_abort = abort_mode_of(st);
     call_result r = run_blocking(st, ui, "running query", on_abort, [h] { return SQLExecute(h); });
     note_statement_ran(dbnum, st.effect);
-    while (r.rc == SQL_NEED_DATA && !stmt_cancelled) {
+    while (r.rc == SQL_NEED_DATA && !st.cancelled) {
         SQLPOINTER token = nullptr;
         r = run_blocking(st, ui, "running query", on_abort,
                          [h, &token] { return SQLParamData(h, &token); });
@@ -127,7 +127,7 @@ std::string execute_prepared(int dbnum, statement& st, std::int32_t& rows_affect
                              const wait_ui* ui, const safe_update_rule* safe, bool trace,
                              bool no_prompt, bool& file_failed) {
     abort_flag = false;
-    stmt_cancelled = false;
+    st.cancelled = false;
     st.target()->clear_request();
     st.timing.step_start = std::chrono::steady_clock::now();
     rows_affected = 0;
@@ -144,7 +144,7 @@ std::string execute_prepared(int dbnum, statement& st, std::int32_t& rows_affect
         st.ran_despite_cancel = false;
         call_result r = execute_with_data(dbnum, st, ui, file_failed, result);
         bool ok = result.empty();
-        if (ok && stmt_cancelled) {
+        if (ok && st.cancelled) {
             // Every driver here answers a statement its cancel stopped with
             // an error (SQLite HY000 native 9, PostgreSQL 57014, MariaDB
             // 1317); a success is a statement the cancel came too late for
@@ -202,7 +202,7 @@ std::vector<row_exec> execute_rows(int dbnum, statement& st, std::size_t rows,
                                    const std::function<std::string(std::size_t)>& bind,
                                    const wait_ui* ui, bool past_failures) {
     abort_flag = false;
-    stmt_cancelled = false;
+    st.cancelled = false;
     st.target()->clear_request();
     st.timing.step_start = std::chrono::steady_clock::now();
     // What the worker saw of each row; the texts are made here afterwards.

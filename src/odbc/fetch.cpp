@@ -591,7 +591,7 @@ int fetch_next_row(int dbnum, statement& st, int column_count, std::string& err_
         } else {
             r.rc = SQLFetch(h);
         }
-        if (stmt_cancelled && !opts.read_ahead) {
+        if (st.cancelled && !opts.read_ahead) {
             abort_flag = false;
             err_text = "Query cancelled while fetching data";
             return fetch_aborted;
@@ -689,7 +689,7 @@ void peek_first_row(int dbnum, statement& st, const wait_ui* ui) {
     st.row_pending = true;
     st.pending_rc = r.rc;
     st.pending_diags = std::move(r.diags);
-    if (!SQL_SUCCEEDED(r.rc) || stmt_cancelled) return;
+    if (!SQL_SUCCEEDED(r.rc) || st.cancelled) return;
     for (std::size_t i = 1; i < st.cols.size() && i < st.result.cols.size(); ++i) {
         column_binding& col = st.cols[i];
         if (!col.typed_by_value || col.kind != col_kind::text || col.wide || col.ind < 0 ||

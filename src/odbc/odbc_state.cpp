@@ -49,7 +49,6 @@ int most_result_columns() {
 
 void reset_odbc_state() {
     query_running = false;
-    stmt_cancelled = false;
     lob_file_seq = 1;
 }
 

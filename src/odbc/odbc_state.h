@@ -1,11 +1,11 @@
 #pragma once
 // Shared state of the ODBC statement layer: the environment handle and the
 // run-time values of the one statement run at a time. The result buffers,
-// the counts of a result and the timings belong to each statement
-// (statement::result, statement::counts, statement::timing).
+// the counts of a result, the timings and whether it was cancelled belong
+// to each statement (statement::result, statement::counts,
+// statement::timing, statement::cancelled).
 //
-// UI thread only, except stmt_cancelled (also read by worker bookkeeping).
-#include <atomic>
+// UI thread only.
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -43,9 +43,6 @@ running_marks mark_running(int dbnum);
 // Clears the marks a statement set (mark_running's answer), once: marks
 // holds none afterwards.
 void clear_running(int dbnum, running_marks& marks);
-// Set by the wait step once it has asked for the statement to be cancelled.
-inline std::atomic<bool> stmt_cancelled{false};
-
 // Number of the statement that owns long-value files (1 to 100), kept by
 // the pipeline; names the subfolder and the files.
 inline int lob_file_seq = 1;

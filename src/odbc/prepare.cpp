@@ -131,7 +131,7 @@ std::string describe_parms(int dbnum, int group, statement& st) {
                                         &digits, &nullable);
             },
             std::chrono::milliseconds(10));
-        if (stmt_cancelled) return execution_cancelled;
+        if (st.cancelled) return execution_cancelled;
         if (SQL_SUCCEEDED(rc)) {
             parm_desc_rec& d = st.markers[static_cast<size_t>(i)];
             d.sql_type = normalize_sql_type(type);
@@ -200,7 +200,7 @@ std::string prepare_allocated(int dbnum, int group, statement& st, std::string& 
         // while they ran: this one had run to its end before. On the last it
         // counts as run_blocking counts one.
         if (abort_flag && ahead && ahead->cancel_last()) abort_flag = false;
-        stmt_cancelled = made->cancelled || abort_flag;
+        st.cancelled = made->cancelled || abort_flag;
     } else {
         // Let go before the driver call starts.
         if (released) *released = release_to_driver_form(st, sql);
@@ -220,7 +220,7 @@ std::string prepare_allocated(int dbnum, int group, statement& st, std::string& 
             });
     }
     if (direct) note_statement_ran(dbnum, st.effect);
-    if (stmt_cancelled) {
+    if (st.cancelled) {
         // As in execute_prepared: a direct execution that answered success
         // ran to its end before the cancel reached it.
         st.ran_despite_cancel = direct && SQL_SUCCEEDED(r.rc);
@@ -262,7 +262,7 @@ std::string prepare_allocated(int dbnum, int group, statement& st, std::string& 
         SQLSMALLINT n = 0;
         SQLRETURN rc =
             retry_busy([&] { return SQLNumParams(h, &n); }, std::chrono::milliseconds(10));
-        if (stmt_cancelled) {
+        if (st.cancelled) {
             failed = true;
             return execution_cancelled;
         }
@@ -290,7 +290,6 @@ std::string prepare_sql(int dbnum, int group, stmt_ptr& stmt, std::string& sql,
     // A statement starts uncancelled: an abort left over from an earlier one
     // must not cancel it (direct execution runs here, not in execute_prepared).
     abort_flag = false;
-    stmt_cancelled = false;
     const auto started = std::chrono::steady_clock::now();
     // An earlier statement in stmt ends first, taking its own running marks.
     stmt.reset();
@@ -387,7 +386,6 @@ void executions_ahead::run(int dbnum, const std::vector<std::string>& sqls, std:
     }
     running_marks marks = mark_running(dbnum);
     abort_flag = false;
-    stmt_cancelled = false;
     std::atomic<bool> stop{false};
     std::atomic<std::size_t> running{0};
     std::size_t ran = 0;
@@ -421,9 +419,10 @@ void executions_ahead::run(int dbnum, const std::vector<std::string>& sqls, std:
         // Quick statements end before the windows need to run.
         if (!worker.wait_for(std::chrono::milliseconds(5))) {
             while (!worker.done()) {
-                wait_step(ui, *calls[running].stmt->target(), started, "running changes", true,
+                cancel_target& target = *calls[running].stmt->target();
+                wait_step(ui, target, started, "running changes", true,
                           [&](std::chrono::milliseconds d) { return worker.wait_for(d); });
-                if (stmt_cancelled) stop = true;
+                if (target.requested()) stop = true;
             }
             if (ui && ui->status && secs_since(started) > 2) current_host().set_status("");
         }
@@ -431,7 +430,7 @@ void executions_ahead::run(int dbnum, const std::vector<std::string>& sqls, std:
     calls.resize(ran);
     // The statement a cancel stopped is the last one run; those before it
     // ran to their end before it was asked for.
-    const bool abort_seen = stmt_cancelled || abort_flag;
+    const bool abort_seen = stop || abort_flag;
     for (std::size_t k = 0; k < calls.size(); ++k) {
         made_call& c = calls[k];
         const bool last = k + 1 == calls.size();
@@ -443,7 +442,6 @@ void executions_ahead::run(int dbnum, const std::vector<std::string>& sqls, std:
     hide_cancel_window();
     clear_running(dbnum, marks);
     abort_flag = false;
-    stmt_cancelled = false;
 }
 
 }  // namespace vyx

@@ -337,6 +337,13 @@ class statement {
     // statement has run: a long character or binary value is bound where it
     // stands instead of being copied into the parameter's buffer.
     bool values_stay = false;
+    // The statement was cancelled: an abort came while a call of it ran
+    // (or the driver reported a cancel), so its caller stops as cancelled.
+    // It is this statement's own: a statement run while this one waits (a
+    // window's command, a directive's SQL) is cancelled or not by itself,
+    // and never passes its cancel to this one. Cleared as it starts to run
+    // again (execute_prepared, execute_rows); UI thread only.
+    bool cancelled = false;
     // The last execute ran to its end (the driver answered SQL_SUCCESS or
     // SQL_SUCCESS_WITH_INFO) although an abort asked for its cancel while
     // it ran: the request came too late, and what the statement changed

@@ -94,16 +94,14 @@ void wait_step(const wait_ui* ui, cancel_target& target,
     if (elapsed > 2 && ui) {
         if (ui->status)
             current_host().set_status("Processing SQL. Secs=" + format_secs(elapsed) +
-                                      (stmt_cancelled
+                                      (target.requested()
                                            ? " (being cancelled)."
                                            : ". Click on Abort (or hit Esc) to Cancel."));
         if (ui->enable_abort) ui->enable_abort();
     }
     wait_done(std::chrono::milliseconds(elapsed > 5 ? 500 : 100));
-    if (watch_abort && abort_flag && !stmt_cancelled) {
-        (void)target.cancel();
-        stmt_cancelled = true;
-    }
+    // One cancel request a statement: the target keeps that it was asked.
+    if (watch_abort && abort_flag && !target.requested()) (void)target.cancel();
 }
 
 namespace {
@@ -174,12 +172,12 @@ call_result run_blocking(statement& st, const wait_ui* ui, const std::string& ac
         }
     }
     if (on_abort == abort_mode::ignore) return result;
-    bool abort_seen = abort_flag || target.requested() || stmt_cancelled;
+    bool abort_seen = abort_flag || target.requested() || st.cancelled;
     // An abort asked for while the call ran counts whether or not a wait
     // step saw it (a quick call ends before the first): the caller stops as
     // cancelled, keeping what a call that ran to its end did, and never goes
     // on as if nothing had been asked.
-    if (abort_seen || is_cancel_diag(result.diags, abort_seen)) stmt_cancelled = true;
+    if (abort_seen || is_cancel_diag(result.diags, abort_seen)) st.cancelled = true;
     return result;
 }
 

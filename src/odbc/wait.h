@@ -43,7 +43,7 @@ enum class abort_mode {
 
 // Runs call on a worker thread; the calling thread runs wait_step until it
 // has returned (see calls_on_caller for the exception). Afterwards (unless on_abort is ignore)
-// stmt_cancelled is set when an abort was asked for or the driver reports a cancel.
+// st.cancelled is set when an abort was asked for or the driver reports a cancel.
 call_result run_blocking(statement& st, const wait_ui* ui, const std::string& activity,
                          abort_mode on_abort, const std::function<SQLRETURN()>& call);
 

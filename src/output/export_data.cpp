@@ -160,6 +160,11 @@ void export_driver::setup() {
     job_.max_len = run ? run->max_column_size : col_len_limit;
     job_.rtrim = run ? run->display_rtrim : rtrim_strings;
     job_.null_text = run ? run->null_text : null_text;
+    job_.decimal_comma = decimal_comma;
+    job_.date_format = date_format;
+    job_.time_format = time_format;
+    job_.font_name = data_font_name;
+    job_.font_size = data_font_size;
     job_.type = export_type_of(o.delim);
     job_.to_text = call_.run_mode == "W";
     job_.from_query = src_.is_query();
@@ -356,7 +361,7 @@ void export_driver::export_row(std::vector<export_cell>& cells) {
                     throw export_write_error(write_failure({"LOB file", to}, err));
                 c.text = "<vyxfile>" + to;
             }
-        } else if (decimal_comma && cls == 'N' && !c.null) {
+        } else if (job_.decimal_comma && cls == 'N' && !c.null) {
             std::replace(c.text.begin(), c.text.end(), '.', ',');
         }
         if (c.null) {

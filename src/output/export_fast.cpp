@@ -15,7 +15,6 @@
 #include "core/plural_text.h"
 #include "core/state.h"
 #include "odbc/diag.h"
-#include "odbc/odbc_state.h"
 #include "odbc/value_text.h"
 #include "odbc/wait.h"
 #include "output/export_file.h"
@@ -186,7 +185,7 @@ class fast_export {
         const std::int64_t limit = call_.options.maxrows;
         for (;;) {
             SQLRETURN rc = fetch();
-            if (stmt_cancelled || rc == SQL_NO_DATA) break;
+            if (src_.stmt().cancelled || rc == SQL_NO_DATA) break;
             diag_answer& diag = src_.stmt().diag;
             if (rc == SQL_SUCCESS_WITH_INFO)
                 collect_statement_warnings(dbnum_, h_, "SQLFetch3", diag);

@@ -57,6 +57,12 @@ struct export_job {
     std::int32_t max_len = 0;  // Max Column Size (col_len_limit); 0 or less: none
     bool rtrim = false;        // trailing blanks removed (rtrim_strings)
     std::string null_text;     // the text a grid shows for NULL (null_text)
+    // Numbers are written with a decimal comma (decimal_comma).
+    bool decimal_comma = false;
+    // A workbook's date and time formats (date_format, time_format) and the
+    // font of its cells (data_font_name, data_font_size).
+    std::string date_format, time_format, font_name;
+    int font_size = 0;
 };
 
 // The class a cell's value is written by: its column's, or bytes ('B')

@@ -93,7 +93,7 @@ std::size_t significant_digits(const std::string& s) {
 // The workbook writer keeps 16 significant digits of a number: a double
 // that needs 17 to read back the same (1.7976931348623157E+308) stays
 // text too.
-bool parse_number(std::string s, double& v) {
+bool parse_number(std::string s, bool decimal_comma, double& v) {
     if (decimal_comma) s = replace_all(s, ",", ".");
     if (!is_numeric_text(s) || significant_digits(trim_blanks(s)) > 15) return false;
     v = std::strtod(trim_blanks(s).c_str(), nullptr);
@@ -104,8 +104,9 @@ bool parse_number(std::string s, double& v) {
 }
 
 // The workbook's number format of an export column's class.
-std::string column_format(char cls) {
-    std::string time = replace_all(time_format, "nn", "mm");
+std::string column_format(const export_job& job, char cls) {
+    const std::string& date_format = job.date_format;
+    std::string time = replace_all(job.time_format, "nn", "mm");
     switch (cls) {
         case 'C':
             return "@";
@@ -192,7 +193,7 @@ class excel_form : public export_form {
                 c.type = xlsx_type::text;
                 c.text = get_file_name(path);
                 c.link = file_url(path);
-            } else if ((cls == 'N' && parse_number(v, number)) ||
+            } else if ((cls == 'N' && parse_number(v, job.decimal_comma, number)) ||
                        ((cls == 'D' || cls == 'T' || cls == 'S') &&
                         parse_date_time(v, cls, number))) {
                 c.type = xlsx_type::number;
@@ -305,15 +306,15 @@ class excel_form : public export_form {
             for (std::int32_t j = 0; j < n; ++j) {
                 xlsx_cell& c = ws.at(r, col_ + j);
                 xlsx_style s = ws.styles[c.style];
-                s.num_format = column_format(job.classes[static_cast<size_t>(j)]);
+                s.num_format = column_format(job, job.classes[static_cast<size_t>(j)]);
                 if (r == heading_row_) {
                     s.has_fill = true;
                     s.fill = heading_fill;
                     s.border = true;
                     s.bold = true;
                 }
-                s.font_name = data_font_name;
-                s.font_size = data_font_size;
+                s.font_name = job.font_name;
+                s.font_size = job.font_size;
                 s.valign_top = true;
                 c.style = ws.style_id(s);
             }

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../batch/batch_fixture.h"
@@ -1011,6 +1012,35 @@ TEST_F(load_test, debug_trace_follows_the_run_and_holds_no_secret) {
              ",fromtab=lt_t,del=y" + files_spec()});
     EXPECT_EQ(r.exit_status, 0) << log_text();
     EXPECT_FALSE(std::filesystem::exists(debug_file));
+}
+
+// A load asks the catalog for the target's columns at most once (the
+// trace shows each question): for the table's columns, and for columns
+// named by tabcols only on SQLite, where their declared types decide what
+// they keep. The rows still go where their columns say.
+TEST_F(load_test, target_columns_are_read_from_the_catalog_once) {
+    write_file_bytes(file("cols.csv"), "1,one\r\n2,two\r\n");
+    const std::vector<std::pair<std::string, long>> cases = {
+        {"", 1}, {",tabcols=(id,name)", kind == 'S' ? 1 : 0}};
+    for (const auto& [cols, questions] : cases) {
+        SCOPED_TRACE(cols);
+        std::remove(debug_file.c_str());
+        const batch_outcome r =
+            run({"--vyx options,debug=yes", "drop table if exists lt_c",
+                 "create table lt_c (id integer primary key, name varchar(10))",
+                 "--vyx load,dbs=" + name + ",tab=lt_c,filename=" + file("cols.csv") + cols +
+                     files_spec(),
+                 "--vyx options,debug=no"});
+        debug_on = false;
+        EXPECT_EQ(r.exit_status, 0) << log_text();
+        EXPECT_EQ(scalar("select name from lt_c where id = 2"), "two");
+        const std::string trace = read_file_bytes(debug_file);
+        const std::regex question(";get_colinfo;---------->;[^\\n]*;load_data");
+        EXPECT_EQ(std::distance(std::sregex_iterator(trace.begin(), trace.end(), question),
+                                std::sregex_iterator()),
+                  questions)
+            << trace;
+    }
 }
 
 // Every line of a delimited file ends up as a row read: loaded or in the

@@ -11,7 +11,9 @@
 #include "catalog/services.h"
 #include "core/conn_table.h"
 #include "core/options.h"
+#include "core/startup.h"
 #include "core/state.h"
+#include "core/status_text.h"
 #include "loader/load_mapping.h"
 #include "loader/load_options.h"
 #include "loader/load_run.h"
@@ -20,6 +22,7 @@
 #include "platform/xlsx_book.h"
 #include "platform/xlsx_write.h"
 #include "sqltext/services.h"
+#include "support/scoped_change.h"
 
 namespace vyx::test {
 namespace {
@@ -243,6 +246,33 @@ TEST_F(loader_engine, a_preview_maps_rows_marks_bad_values_and_changes_nothing) 
     opts_.tabcreate = true;
     EXPECT_EQ(load_data(opts_, call), "");
     EXPECT_EQ(preview.cell_style(2, 2), "");
+}
+
+// The options a load reads its source by are those of its start: the
+// most fields a line may have (Maximum Query Columns) changed in Options
+// while the rows go (here as the progress first shows) holds from the next
+// load, and the line after the change is read as the others were.
+TEST_F(loader_engine, a_change_in_options_while_a_load_runs_holds_from_the_next_load) {
+    std::string text;
+    for (int k = 1; k < 40; ++k) text += std::to_string(k) + ",n,1\r\n";
+    text += "40,n,1,x,y\r\n";
+    file_load(text, false);
+    class changing_options : public status_text {
+      public:
+        void set_text(const std::string& t) override {
+            last_ = t;
+            if (t.find("rows read so far") != std::string::npos) cache_size = 4;
+        }
+        std::string text() const override { return last_; }
+
+      private:
+        std::string last_;
+    } status;
+    const test::scoped_change<int> columns(cache_size, 0);
+    const load_result r = run_load(opts_, &status, {}, {}, {});
+    EXPECT_EQ(r.message.rfind("Load completed. Rows read=40. ", 0), 0U) << r.message;
+    EXPECT_EQ(cache_size, 4);
+    EXPECT_EQ(select_rows("select count(*) from tgt")[0][0], "40");
 }
 
 TEST_F(loader_engine, identity_insert_is_sent_only_where_the_dbms_has_it_and_stops_when_refused) {

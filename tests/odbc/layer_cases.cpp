@@ -7,7 +7,10 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <functional>
+#include <string>
 #include <thread>
+#include <utility>
 
 #include "core/conn_table.h"
 #include "core/dirs.h"
@@ -430,9 +433,76 @@ TEST_F(driver_layer, abort_cancels_a_long_statement_with_the_cancel_text) {
         EXPECT_EQ(err, execution_cancelled);
     }
     EXPECT_LT(since(start), 3.0);
-    EXPECT_TRUE(stmt_cancelled);
+    // A statement freed by its cancelled prepare left its cancel in the
+    // answer; one still open holds it.
+    if (st) {
+        EXPECT_TRUE(st->cancelled);
+    }
     finish_statement(1, st, "test", false);
     EXPECT_EQ(statement::open_handles(), before);
+}
+
+// While a statement waits, the windows run, and a command there may run a
+// statement of its own on another connection (as the explorer does while
+// a query runs). An abort that cancels that inner statement is its own:
+// the outer statement runs on to its end and gives its row.
+class nested_command_host : public test_host {
+  public:
+    explicit nested_command_host(std::function<void()> command) : command_(std::move(command)) {}
+    void pump_events() override {
+        test_host::pump_events();
+        if (in_command_) {
+            // Esc, pressed while the inner statement runs.
+            if (since(command_start_) > 0.2) abort_flag = true;
+            return;
+        }
+        if (ran_) return;
+        ran_ = in_command_ = true;
+        command_start_ = std::chrono::steady_clock::now();
+        command_();
+        in_command_ = false;
+    }
+
+  private:
+    std::function<void()> command_;
+    bool ran_ = false, in_command_ = false;
+    std::chrono::steady_clock::time_point command_start_;
+};
+
+TEST_F(driver_layer, an_abort_of_a_nested_statement_reaches_only_that_statement) {
+    open(connection, 2);
+    std::string inner_err;
+    int inner_status = fetch_row;
+    bool inner_ran = false;
+    nested_command_host nested([&] {
+        open_result inner = open_query(slow_query, 2);
+        inner_err = inner.err;
+        if (inner.err.empty())
+            inner_status =
+                fetch_next_row(2, *inner.st, inner.cols, inner_err, nullptr, user_fetch_options());
+        inner_ran = true;
+        finish_statement(2, inner.st, "test", false);
+        // The command has taken the abort the user gave it.
+        abort_flag = false;
+    });
+    scoped_host use(nested);
+    // About a second of work: at execute on PostgreSQL, at the first fetch
+    // on SQLite.
+    const std::string outer_sql =
+        pg ? "select 7 from (select pg_sleep(1.5)) s"
+           : "with recursive c(x) as (select 1 union all select x + 1 from c where x < 3000000) "
+             "select 7 + 0 * count(*) from c";
+    open_result outer = open_query(outer_sql);
+    ASSERT_EQ(outer.err, "");
+    std::string err;
+    EXPECT_EQ(fetch_next_row(1, *outer.st, outer.cols, err, nullptr, user_fetch_options()),
+              fetch_row)
+        << err;
+    EXPECT_EQ(outer.st->result.value(1), "7");
+    finish_statement(1, outer.st, "test", false);
+    // The inner statement was cancelled, as the user asked.
+    EXPECT_TRUE(inner_ran);
+    EXPECT_TRUE(inner_status == fetch_aborted || inner_err == execution_cancelled) << inner_err;
 }
 
 TEST_F(driver_layer, transactions_commit_roll_back_and_count) {

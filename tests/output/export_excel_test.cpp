@@ -7,12 +7,14 @@
 #include <regex>
 #include <utility>
 
+#include "core/startup.h"
 #include "core/state.h"
 #include "export_fixture.h"
 #include "output/export_done.h"
 #include "output/export_options.h"
 #include "platform/xlsx_read.h"
 #include "platform/xlsx_write.h"
+#include "support/scoped_change.h"
 #include "support/workbook_parts.h"
 
 namespace vyx {
@@ -173,6 +175,51 @@ TEST_F(xlsx, export_to_a_new_workbook) {
     EXPECT_EQ(s.find(1, 4)->text, "a.jpg");
     EXPECT_EQ(s.find(2, 3)->link, "");
     EXPECT_TRUE(s.find(2, 1) == nullptr || s.find(2, 1)->type == xlsx_type::blank);
+}
+
+// The options an export reads are those of its start: a change made in
+// Options while its rows are read (here after the first row) holds from
+// the next export. The workbook's formats and font, and the numbers of a
+// text file, are alike for every row.
+TEST_F(xlsx, options_changed_during_an_export_hold_from_the_next_one) {
+    const std::string date_before = date_format, font_before = data_font_name;
+    const int size_before = data_font_size;
+    auto change_options = [](size_t row) {
+        if (row != 1) return;
+        date_format = "dd/mm/yyyy";
+        time_format = "hh:nn";
+        data_font_name = "Courier New";
+        data_font_size = 14;
+        decimal_comma = true;
+    };
+    const test::scoped_change<bool> comma(decimal_comma, false);
+    {
+        spec("type=excel,sheet=Data", "book.xlsx");
+        list_source src(sample_cols(),
+                        {{"1", "a", "2024-01-02", "x", "y"}, {"2.5", "b", "2024-01-03", "x", "y"}});
+        src.before_row = change_options;
+        run(src);
+        xlsx_book b = read_book(path("book.xlsx"));
+        ASSERT_EQ(b.sheets.size(), 1u);
+        const xlsx_sheet& s = b.sheets[0];
+        for (std::int32_t row : {1, 2}) {
+            SCOPED_TRACE(row);
+            ASSERT_TRUE(s.find(row, 2));
+            const platform::xlsx_style& day = s.styles[s.find(row, 2)->style];
+            EXPECT_EQ(day.num_format, date_before);
+            EXPECT_EQ(day.font_name, font_before);
+            EXPECT_EQ(day.font_size, size_before);
+        }
+        EXPECT_DOUBLE_EQ(s.find(2, 0)->number, 2.5);
+    }
+    date_format = date_before;
+    decimal_comma = false;
+    spec("type=csv,header=no", "out.csv");
+    list_source src(test::sample_columns(),
+                    {{"1.5", "a", std::nullopt}, {"2.5", "b", std::nullopt}});
+    src.before_row = change_options;
+    run(src);
+    EXPECT_EQ(out("out.csv"), "1.5,\"a\",(null)\r\n2.5,\"b\",(null)\r\n");
 }
 
 TEST_F(xlsx, sheets_of_an_existing_workbook) {
