@@ -656,14 +656,17 @@ class query_source : public load_source {
         const int shown = values_cols();
         // Each value is swapped with the fetch's: the row before's strings go
         // back to the fetch, which reads the next row into them.
+        // Every flag of every value is set below: the vectors keep their
+        // size from row to row.
         values.resize(static_cast<size_t>(shown) + 1);
-        nulls.assign(values.size(), false);
-        files.assign(values.size(), false);
-        numbers.assign(values.size(), native_value{});
+        nulls.resize(values.size(), false);
+        files.resize(values.size(), false);
+        numbers.resize(values.size(), native_value{});
         for (int i = 1; i <= shown; ++i) {
             const auto k = static_cast<size_t>(i);
             const value_kind kind = fetched.kind(i);
-            if (k < numbers_.size() && kind == value_kind::text) numbers[k] = numbers_[k];
+            numbers[k] =
+                k < numbers_.size() && kind == value_kind::text ? numbers_[k] : native_value{};
             nulls[k] = kind == value_kind::null;
             files[k] = kind == value_kind::file;
             // A blob of a column read as text is bytes too.

@@ -49,14 +49,77 @@ std::string sqlite_nearby_decimal(const std::string& text, double number) {
     return "";
 }
 
+// The powers of ten a double holds exactly, up to the most decimals of
+// short_decimal_text.
+constexpr double tens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+
+// The shortest text of number (in either form of sqlite_decimal_text) made
+// from its digits as integers, where number is 1 or more in magnitude and
+// below 2^53 with its decimals, and the double nearest to a decimal of at
+// most six decimals (most numbers a table holds: 12.5 and 3.14, not 1/3):
+// to_chars cost most of the text of a double. The decimal of the
+// fewest decimals whose nearest double is number, where neither neighbour
+// of as many decimals rounds to it too, is the one text of the fewest
+// digits that reads back as number (one of fewer digits would have fewer
+// decimals), and to_chars writes it in fixed notation: at such a magnitude
+// the exponent form is longer, and the general form has an exponent from
+// 1e6 on (and for an integer ending in 0, which goes to to_chars). With
+// general the number is below 1e6. A quotient of two
+// integers a double holds exactly is the double nearest to it, as a reader
+// that rounds to the nearest double reads its decimal. False, buf holding
+// nothing of use, for any other number.
+bool short_decimal_text(char* buf, std::size_t size, double number, bool general,
+                        std::to_chars_result& res) {
+    constexpr double most = 9007199254740992.0;  // 2^53
+    const double magnitude = std::fabs(number);
+    if (!(magnitude >= 1 && magnitude < (general ? 1e6 : most)) || size < 32) return false;
+    for (std::size_t decimals = 0; decimals < std::size(tens); ++decimals) {
+        const double unit = tens[decimals];
+        const double scaled = std::round(magnitude * unit);
+        if (scaled + 1 >= most) return false;
+        const auto reads = [&](double digits) { return same_double(digits / unit, magnitude); };
+        if (!reads(scaled)) continue;
+        if (reads(scaled - 1) || reads(scaled + 1)) return false;
+        // A last digit 0: a text of fewer decimals reads back too, or an
+        // integer's general form has an exponent.
+        const auto digits = static_cast<std::uint64_t>(scaled);
+        if (digits % 10 == 0) return false;
+        const auto whole_unit = static_cast<std::uint64_t>(unit);
+        char* p = buf;
+        if (number < 0) *p++ = '-';
+        p = std::to_chars(p, buf + size, digits / whole_unit).ptr;
+        if (decimals > 0) {
+            *p++ = '.';
+            char fraction[8];
+            const char* end =
+                std::to_chars(fraction, fraction + sizeof fraction, digits % whole_unit).ptr;
+            p = std::fill_n(p, static_cast<std::ptrdiff_t>(decimals) - (end - fraction), '0');
+            p = std::copy(static_cast<const char*>(fraction), end, p);
+        }
+        res.ptr = p;
+        res.ec = std::errc{};
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool sqlite_decimal_text(char* buf, std::size_t size, double number, bool general,
                          std::to_chars_result& res) {
+    if (short_decimal_text(buf, size, number, general, res) &&
+        same_double(sqlite_reads_as(std::string_view(buf, static_cast<std::size_t>(res.ptr - buf))),
+                    number))
+        return true;
     res = general ? std::to_chars(buf, buf + size, number, std::chars_format::general)
                   : std::to_chars(buf, buf + size, number);
     std::string text(buf, res.ptr);
-    if (!std::isfinite(number) || sqlite_reads_back(text, number)) return true;
+    // The shortest text reads back as the number by a reader that rounds
+    // to the nearest double (to_chars promises it): only SQLite is asked.
+    if (!std::isfinite(number) ||
+        same_double(sqlite_reads_as(std::string_view(buf, static_cast<std::size_t>(res.ptr - buf))),
+                    number))
+        return true;
     // More digits, up to the 19 SQLite keeps.
     for (int digits = 17; digits <= 19; ++digits) {
         res = std::to_chars(buf, buf + size, number, std::chars_format::scientific, digits - 1);

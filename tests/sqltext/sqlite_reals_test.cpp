@@ -17,6 +17,7 @@
 
 #include "odbc/value_text.h"
 #include "sqltext/sql_literals.h"
+#include "sqltext/sqlite_reals.h"
 #include "sqltext_fixture.h"
 #include "support/native_client.h"
 
@@ -113,6 +114,36 @@ TEST_F(sqlite_real_literals, sqlite3_reads_each_real_literal_as_the_same_8_bytes
         EXPECT_EQ(got, hex_of(doubles[k])) << literals[k];
         if (line == std::string::npos) break;
     }
+}
+
+// The shortest text of a double that SQLite reads back is to_chars' own,
+// in both forms, for amounts of up to seven decimals on both sides of the
+// limits of the short decimals (whole numbers, those ending in 0, 2^53),
+// and for the random doubles of the sweep.
+TEST(sqlite_decimal_text, the_shortest_text_is_to_chars_own_where_sqlite_reads_it_back) {
+    std::mt19937_64 random(20261221);
+    std::vector<double> doubles = swept_doubles();
+    for (const double d : {1.0, -1.0, 10.0, 100.5, 0.5, 1e15, 123456789012345.6, 9007199254740991.0,
+                           9007199254740992.0, 4503599627370495.5, 0.1 * 3, 1.0 / 3, 2.675, 1e-5})
+        doubles.push_back(d);
+    for (int i = 0; i < 200000; ++i) {
+        const auto digits = static_cast<double>(random() % 100000000000000000ULL);
+        doubles.push_back((i % 2 ? -1 : 1) * digits / std::pow(10.0, static_cast<int>(i % 8)));
+        doubles.push_back(static_cast<double>(random() % 100000) / 8 + static_cast<double>(i % 3));
+    }
+    for (const double d : doubles)
+        for (const bool general : {false, true}) {
+            char expected[64], got[64];
+            const auto want = general ? std::to_chars(expected, expected + sizeof expected, d,
+                                                      std::chars_format::general)
+                                      : std::to_chars(expected, expected + sizeof expected, d);
+            const std::string wanted(expected, want.ptr);
+            if (!sqlite_reads_back(wanted, d)) continue;
+            std::to_chars_result res;
+            ASSERT_TRUE(sqlite_decimal_text(got, sizeof got, d, general, res)) << wanted;
+            ASSERT_EQ(std::string(got, res.ptr), wanted)
+                << hex_of(d) << (general ? " general" : "");
+        }
 }
 
 }  // namespace
