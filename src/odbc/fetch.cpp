@@ -7,6 +7,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -266,6 +267,12 @@ bool marked_blob(const statement& st, int i, const fetch_options& o, const hex_f
     const sqlite_marked what = sqlite_marked_value(v, &n);
     whole_real = what == sqlite_marked::real;
     if (what == sqlite_marked::integer && number) *number = {native_value::kind::integer, n, 0};
+    // An infinity has no exact digits (SQLite writes "Inf"): it is a REAL
+    // all the same.
+    if (whole_real && number && (v == "Inf" || v == "-Inf"))
+        *number = {native_value::kind::real, 0,
+                   v[0] == '-' ? -std::numeric_limits<double>::infinity()
+                               : std::numeric_limits<double>::infinity()};
     if (what != sqlite_marked::blob) return false;
     bool cut = false;
     if (!(o.raw_bits || o.raw_bytes)) {

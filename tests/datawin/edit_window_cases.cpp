@@ -38,6 +38,7 @@
 #include "support/event_loop.h"
 #include "support/native_client.h"
 #include "support/test_env.h"
+#include "support/type_tables.h"
 #include "window_fixture.h"
 #include "window_kit/forms.h"
 #include "window_kit/window_utils.h"
@@ -240,6 +241,66 @@ TEST_F(edit_window, a_copied_window_writes_each_value_whole_and_of_its_own_class
                            "select k, typeof(u), hex(ieee754_to_blob(u)) from sq where "
                            "name = 'hx' order by k"),
               "5.5|real|8000000000000000\n18.0|real|8000000000000000\n");
+}
+
+// SQLite keeps a value of any class in a column declared BLOB, BOOLEAN,
+// DATE, DATETIME, NUMERIC, DECIMAL or INTEGER (make_sqlite_affinity_rows).
+// In edit mode each row's values are pasted back over it as the grid shows
+// them (with a new name), a "1" is typed before every value that is no blob, and each row is
+// copied onto the new-row line ("Copy from another row") under a new id:
+// sqlite3 reads back each value of its class. A BLOB column's texts and
+// numbers had become blobs, a text of the others a number or an
+// expression that failed.
+TEST_F(edit_window, sqlite_values_of_another_class_than_their_column_are_kept) {
+    if (pg || maria) GTEST_SKIP() << "SQLite's own typing";
+    make_sqlite_affinity_rows();
+    const std::string cs = native_connection();
+    const std::string before = native_query(cs, sqlite_affinity_rows_shown("id < 100"));
+    // The values once a "1" is typed before each one that is no blob.
+    std::string typed_sql;
+    for (const std::string& c : sqlite_affinity_columns())
+        typed_sql += (typed_sql.empty() ? "select " : ", ") +
+                     ("case typeof(" + c + ") when 'blob' then quote(" + c +
+                      ") when 'text' then quote('1' || " + c + ") else '1' || quote(" + c +
+                      ") end, typeof(" + c + ")");
+    const std::string typed = native_query(cs, typed_sql + " from af order by id");
+    data_display_window* w = open_edit("select * from af order by id");
+    ASSERT_TRUE(w && w->upd_mode());
+    grid_model& g = w->grid();
+    const std::int32_t rows = data_editor::of(*w).newrow_line() - 1;
+    const auto columns = static_cast<std::int32_t>(sqlite_affinity_columns().size());
+    ASSERT_EQ(rows, static_cast<std::int32_t>(sqlite_affinity_values().size()));
+    for (std::int32_t r = 1; r <= rows; ++r) {
+        std::string line;
+        for (std::int32_t c = 2; c <= columns + 1; ++c) line += std::string(g.cell(r, c)) + "\t";
+        clipboard_copy(line + "p" + std::to_string(r) + "\r\n");
+        g.set_current(r, 2);
+        host_.answers.push_back(msg_answer::yes);
+        w->run_command("menpaste");
+        EXPECT_EQ(last_message(),
+                  "You are about to update 1 row (8 columns).  Do you want this to proceed?");
+    }
+    EXPECT_EQ(native_query(cs, "select group_concat(name) from af"), "p1,p2,p3,p4,p5,p6,p7,p8\n");
+    EXPECT_EQ(native_query(cs, sqlite_affinity_rows_shown("id < 100")), before);
+    for (std::int32_t r = 1; r <= rows; ++r) {
+        move_to(w, r);
+        const bool blob = sqlite_affinity_values()[static_cast<std::size_t>(r - 1)][0] == 'x';
+        for (std::int32_t c = 2; c <= columns + 1 && !blob; ++c)
+            type(w, r, c, "1" + std::string(g.cell(r, c)));
+        move_to(w, r == rows ? 1 : r + 1);
+        if (!blob) EXPECT_EQ(w->status_bar().text(), "Row updated OK") << r;
+    }
+    for (std::int32_t r = 1; r <= rows; ++r) {
+        const std::int32_t line = data_editor::of(*w).newrow_line();
+        move_to(w, line);
+        host_.inputs.push_back(std::to_string(r));
+        ASSERT_TRUE(w->run_command("menecopy"));  // Copy from another row
+        type(w, line, 1, std::to_string(100 + r));
+        move_to(w, 1);
+        EXPECT_EQ(w->status_bar().text(), "Row inserted OK") << r;
+    }
+    EXPECT_EQ(native_query(cs, sqlite_affinity_rows_shown("id < 100")), typed);
+    EXPECT_EQ(native_query(cs, sqlite_affinity_rows_shown("id > 100")), typed);
 }
 
 // A key another window looks up for another table does not become this

@@ -1016,6 +1016,31 @@ TEST_F(exec_db, an_insert_export_gives_sqlite_every_real_as_it_was) {
         << read_file_bytes(export_opts.file);
 }
 
+// SQLite keeps a value of any class in a column declared BLOB, BOOLEAN,
+// DATE, DATETIME, NUMERIC, DECIMAL or INTEGER (sqlite_affinity_table): an
+// EXPORT of its rows as INSERT statements, run by sqlite3 into a copy,
+// gives each value of its class, a blob byte for byte. A BLOB column's
+// texts and numbers had arrived as blobs, a text of another a word.
+TEST_F(exec_db, an_insert_export_gives_sqlite_every_value_of_its_own_class) {
+    if (pg || maria) GTEST_SKIP() << "SQLite's own typing";
+    const std::string conn = "Driver=SQLite3;Database=" + dir_.file("test1.db");
+    const type_table t = sqlite_affinity_table();
+    for (const auto& [name, filled] : {std::pair{"af", true}, std::pair{"af_copy", false}})
+        for (const std::string& sql : type_table_statements(t, dbms::sqlite, name, filled))
+            native_query(conn, sql);
+    export_defaults();
+    export_opts.file = dir_.file("af.sql");
+    export_opts.delim = "I";
+    export_opts.insert_tab = "af_copy";
+    export_opts.isrtcols = true;
+    const sql_call c = user_call("select * from af order by id", "F");
+    ASSERT_TRUE(c.ok) << c.msg;
+    native_apply(conn, export_opts.file);
+    EXPECT_EQ(native_query(conn, shown_values_query(t, dbms::sqlite, "af_copy", {})),
+              native_query(conn, shown_values_query(t, dbms::sqlite, "af", {})))
+        << read_file_bytes(export_opts.file);
+}
+
 // An export after an interactive query used to run under the query's
 // "set rowcount N", cut to N rows; a count that failed was remembered too.
 TEST_F(exec_db, export_resets_the_row_count_setting) {
