@@ -38,6 +38,7 @@
 #include "odbc/result_buffers.h"
 #include "odbc/session_zone.h"
 #include "odbc/statement.h"
+#include "odbc/type_codes.h"
 #include "odbc/wait.h"
 #include "output/export_done.h"
 #include "output/spec_text.h"
@@ -154,6 +155,11 @@ class side_reader {
         for (int i = 1; i <= cols_; ++i) {
             const auto k = static_cast<std::size_t>(i);
             types_[k] = described.cols[k].sql_type;
+            // A binary column whose values come with their storage class
+            // (SQLite's declared BLOB holding texts and numbers too) is
+            // read as one of no declared type: a blob is bytes, a text a
+            // text.
+            if (is_binary_type(types_[k]) && call_.stmt->values_marked(k)) types_[k] = SQL_VARCHAR;
             padded_[k] = text_rule_of(dbnum, types_[k]).padded ? 1 : 0;
             forms_[k] = later_text_of(*call_.stmt, i);
         }

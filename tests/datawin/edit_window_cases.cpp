@@ -270,6 +270,8 @@ TEST_F(edit_window, sqlite_values_of_another_class_than_their_column_are_kept) {
     const std::int32_t rows = data_editor::of(*w).newrow_line() - 1;
     const auto columns = static_cast<std::int32_t>(sqlite_affinity_columns().size());
     ASSERT_EQ(rows, static_cast<std::int32_t>(sqlite_affinity_values().size()));
+    // A value shows alike in the BLOB column and the NUMERIC one.
+    for (std::int32_t r = 1; r <= rows; ++r) EXPECT_EQ(g.cell(r, 2), g.cell(r, 6)) << r;
     for (std::int32_t r = 1; r <= rows; ++r) {
         std::string line;
         for (std::int32_t c = 2; c <= columns + 1; ++c) line += std::string(g.cell(r, c)) + "\t";

@@ -1019,8 +1019,9 @@ TEST_F(exec_db, an_insert_export_gives_sqlite_every_real_as_it_was) {
 // SQLite keeps a value of any class in a column declared BLOB, BOOLEAN,
 // DATE, DATETIME, NUMERIC, DECIMAL or INTEGER (sqlite_affinity_table): an
 // EXPORT of its rows as INSERT statements, run by sqlite3 into a copy,
-// gives each value of its class, a blob byte for byte. A BLOB column's
-// texts and numbers had arrived as blobs, a text of another a word.
+// gives each value of its class, a blob byte for byte; a results file
+// shows each. A BLOB column's texts and numbers had arrived as blobs, and
+// been shown as their bytes' digits.
 TEST_F(exec_db, an_insert_export_gives_sqlite_every_value_of_its_own_class) {
     if (pg || maria) GTEST_SKIP() << "SQLite's own typing";
     const std::string conn = "Driver=SQLite3;Database=" + dir_.file("test1.db");
@@ -1039,6 +1040,15 @@ TEST_F(exec_db, an_insert_export_gives_sqlite_every_value_of_its_own_class) {
     EXPECT_EQ(native_query(conn, shown_values_query(t, dbms::sqlite, "af_copy", {})),
               native_query(conn, shown_values_query(t, dbms::sqlite, "af", {})))
         << read_file_bytes(export_opts.file);
+    // A results file shows each value as it is stored, a blob as its
+    // bytes' digits in a BLOB column as in another.
+    export_defaults();
+    export_opts.file = dir_.file("af.csv");
+    export_opts.delim = ",";
+    ASSERT_TRUE(user_call("select id, b, n from af order by id", "F").ok);
+    EXPECT_EQ(read_file_bytes(export_opts.file),
+              "id,b,n\r\n1,42,42\r\n2,1.5,1.5\r\n3,abc,abc\r\n4,00FF41,00FF41\r\n5,42,42\r\n"
+              "6,2024-01-02,2024-01-02\r\n7,0,0\r\n8,41,41\r\n");
 }
 
 // An export after an interactive query used to run under the query's
