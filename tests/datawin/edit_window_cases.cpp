@@ -89,6 +89,20 @@ class edit_window : public data_window_db {
         w->grid().set_current(row, 1);
         emit w->grid_view()->row_col_change(last, 1);
     }
+    // Each of the first rows copied onto the new-row line ("Copy from
+    // another row") and inserted as the user leaves it, its first column
+    // typed as from plus the row's number.
+    void copy_rows_as_new(data_display_window* w, std::int32_t rows, int from) {
+        for (std::int32_t r = 1; r <= rows; ++r) {
+            const std::int32_t line = data_editor::of(*w).newrow_line();
+            move_to(w, line);
+            host_.inputs.push_back(std::to_string(r));
+            ASSERT_TRUE(w->run_command("menecopy"));
+            type(w, line, 1, std::to_string(from + r));
+            move_to(w, 1);
+            EXPECT_EQ(w->status_bar().text(), "Row inserted OK") << r;
+        }
+    }
     // Keys as the user presses them: into the open cell editor, else into
     // the grid; what the keys post runs before the next key.
     static QWidget* key_target(data_display_window* w) {
@@ -223,14 +237,7 @@ TEST_F(edit_window, a_copied_window_writes_each_value_whole_and_of_its_own_class
         move_to(w, r == rows ? 1 : r + 1);
         EXPECT_EQ(w->status_bar().text(), "Row updated OK") << g.cell(r, 4);
     }
-    for (std::int32_t r = 1; r <= rows; ++r) {
-        const std::int32_t line = data_editor::of(*w).newrow_line();
-        move_to(w, line);
-        host_.inputs.push_back(std::to_string(r));
-        ASSERT_TRUE(w->run_command("menecopy"));  // Copy from another row
-        type(w, line, 1, std::to_string(10 + r));
-        move_to(w, 1);
-    }
+    copy_rows_as_new(w, rows, 10);
     const std::string cs = native_connection();
     EXPECT_EQ(native_query(cs, sqlite_class_rows_shown("sq", "k < 10 and name <> 'hx'")),
               sqlite_class_rows_held("x"));
@@ -292,15 +299,7 @@ TEST_F(edit_window, sqlite_values_of_another_class_than_their_column_are_kept) {
         move_to(w, r == rows ? 1 : r + 1);
         if (!blob) EXPECT_EQ(w->status_bar().text(), "Row updated OK") << r;
     }
-    for (std::int32_t r = 1; r <= rows; ++r) {
-        const std::int32_t line = data_editor::of(*w).newrow_line();
-        move_to(w, line);
-        host_.inputs.push_back(std::to_string(r));
-        ASSERT_TRUE(w->run_command("menecopy"));  // Copy from another row
-        type(w, line, 1, std::to_string(100 + r));
-        move_to(w, 1);
-        EXPECT_EQ(w->status_bar().text(), "Row inserted OK") << r;
-    }
+    copy_rows_as_new(w, rows, 100);
     EXPECT_EQ(native_query(cs, sqlite_affinity_rows_shown("id < 100")), typed);
     EXPECT_EQ(native_query(cs, sqlite_affinity_rows_shown("id > 100")), typed);
 }

@@ -45,6 +45,19 @@
 #include "support/type_tables.h"
 
 namespace vyx::test {
+
+void exec_db::export_inserts_into(const std::string& conn, const std::string& sql,
+                                  const std::string& table) {
+    export_defaults();
+    export_opts.file = dir_.file(table + ".sql");
+    export_opts.delim = "I";
+    export_opts.insert_tab = table;
+    export_opts.isrtcols = true;
+    const sql_call c = user_call(sql, "F");
+    ASSERT_TRUE(c.ok) << c.msg;
+    native_apply(conn, export_opts.file);
+}
+
 namespace {
 
 using rows_t = std::vector<std::vector<std::string>>;
@@ -1000,14 +1013,7 @@ TEST_F(exec_db, an_insert_export_gives_sqlite_every_real_as_it_was) {
     for (std::size_t k = 0; k < reals.size(); ++k)
         native_query(conn, "insert into re values (" + std::to_string(k + 1) + ", " + reals[k] +
                                ", " + reals[k] + ")");
-    export_defaults();
-    export_opts.file = dir_.file("re.sql");
-    export_opts.delim = "I";
-    export_opts.insert_tab = "re_copy";
-    export_opts.isrtcols = true;
-    const sql_call c = user_call("select id, x, y from re order by id", "F");
-    ASSERT_TRUE(c.ok) << c.msg;
-    native_apply(conn, export_opts.file);
+    export_inserts_into(conn, "select id, x, y from re order by id", "re_copy");
     const std::string bytes =
         "select id || ' ' || typeof(x) || ' ' || hex(ieee754_to_blob(x)) || ' ' || "
         "typeof(y) || ' ' || hex(ieee754_to_blob(y)) from ";
@@ -1029,14 +1035,7 @@ TEST_F(exec_db, an_insert_export_gives_sqlite_every_value_of_its_own_class) {
     for (const auto& [name, filled] : {std::pair{"af", true}, std::pair{"af_copy", false}})
         for (const std::string& sql : type_table_statements(t, dbms::sqlite, name, filled))
             native_query(conn, sql);
-    export_defaults();
-    export_opts.file = dir_.file("af.sql");
-    export_opts.delim = "I";
-    export_opts.insert_tab = "af_copy";
-    export_opts.isrtcols = true;
-    const sql_call c = user_call("select * from af order by id", "F");
-    ASSERT_TRUE(c.ok) << c.msg;
-    native_apply(conn, export_opts.file);
+    export_inserts_into(conn, "select * from af order by id", "af_copy");
     EXPECT_EQ(native_query(conn, shown_values_query(t, dbms::sqlite, "af_copy", {})),
               native_query(conn, shown_values_query(t, dbms::sqlite, "af", {})))
         << read_file_bytes(export_opts.file);
