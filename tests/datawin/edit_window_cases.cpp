@@ -89,6 +89,27 @@ class edit_window : public data_window_db {
         w->grid().set_current(row, 1);
         emit w->grid_view()->row_col_change(last, 1);
     }
+    // The result of sql on table copied into a Data Display window of its
+    // own (as the SQL window and Related Rows copy theirs), in edit mode;
+    // nullptr (with a failure) when it is not.
+    data_display_window* open_copy(const std::string& sql, const std::string& table) {
+        data_display_window* source = query(sql);
+        if (!source) return nullptr;
+        const std::string caption = table + " copy";
+        auto* w = qobject_cast<data_display_window*>(mdi_->getform(true, table, caption, table));
+        if (!w || w == source) return nullptr;
+        w->grid_copy(source->grid(), source->col_info);
+        data_display_window::copied_result copy;
+        copy.dbnum = 1;
+        copy.group = source->data_display_window_dbgroup;
+        copy.caption = caption;
+        copy.qinfo = source->query.qi;
+        copy.cols = source->col_info;
+        w->take_copy(copy);
+        w->run_command("edit");
+        EXPECT_TRUE(w->upd_mode()) << testing::PrintToString(host_.messages());
+        return w->upd_mode() ? w : nullptr;
+    }
     // Each of the first rows copied onto the new-row line ("Copy from
     // another row") and inserted as the user leaves it, its first column
     // typed as from plus the row's number.
@@ -214,20 +235,8 @@ TEST_F(edit_window, a_copied_window_writes_each_value_whole_and_of_its_own_class
     if (pg || maria) GTEST_SKIP() << "SQLite's own typing";
     make_sqlite_class_rows("sq");
     run("insert into sq values (5.5, 12, -0.0, 'h')");
-    data_display_window* source = query("select k, i, u, name from sq order by k");
-    ASSERT_TRUE(source);
-    auto* w = qobject_cast<data_display_window*>(mdi_->getform(true, "sq", "sq copy", "sq"));
-    ASSERT_TRUE(w && w != source);
-    w->grid_copy(source->grid(), source->col_info);
-    data_display_window::copied_result copy;
-    copy.dbnum = 1;
-    copy.group = source->data_display_window_dbgroup;
-    copy.caption = "sq copy";
-    copy.qinfo = source->query.qi;
-    copy.cols = source->col_info;
-    w->take_copy(copy);
-    w->run_command("edit");
-    ASSERT_TRUE(w->upd_mode()) << testing::PrintToString(host_.messages());
+    data_display_window* w = open_copy("select k, i, u, name from sq order by k", "sq");
+    ASSERT_TRUE(w);
     const grid_model& g = w->grid();
     const std::int32_t rows = data_editor::of(*w).newrow_line() - 1;
     ASSERT_EQ(rows, 8);
@@ -252,12 +261,15 @@ TEST_F(edit_window, a_copied_window_writes_each_value_whole_and_of_its_own_class
 
 // SQLite keeps a value of any class in a column declared BLOB, BOOLEAN,
 // DATE, DATETIME, NUMERIC, DECIMAL or INTEGER (make_sqlite_affinity_rows).
+// The grid shows each value alike in the BLOB column and the NUMERIC one.
 // In edit mode each row's values are pasted back over it as the grid shows
-// them (with a new name), a "1" is typed before every value that is no blob, and each row is
-// copied onto the new-row line ("Copy from another row") under a new id:
-// sqlite3 reads back each value of its class. A BLOB column's texts and
-// numbers had become blobs, a text of the others a number or an
-// expression that failed.
+// them (with a new name), a "1" is typed before every value that is no
+// blob, and each row is copied onto the new-row line ("Copy from another
+// row") under a new id, in the window and in a window the result is copied
+// into: sqlite3 reads back each value of its class. A BLOB column's texts
+// and numbers had been shown as bytes and become blobs, a blob of the
+// others the text X'..', and a text of a DATE column an expression that
+// failed.
 TEST_F(edit_window, sqlite_values_of_another_class_than_their_column_are_kept) {
     if (pg || maria) GTEST_SKIP() << "SQLite's own typing";
     make_sqlite_affinity_rows();
@@ -297,11 +309,18 @@ TEST_F(edit_window, sqlite_values_of_another_class_than_their_column_are_kept) {
         for (std::int32_t c = 2; c <= columns + 1 && !blob; ++c)
             type(w, r, c, "1" + std::string(g.cell(r, c)));
         move_to(w, r == rows ? 1 : r + 1);
-        if (!blob) EXPECT_EQ(w->status_bar().text(), "Row updated OK") << r;
+        if (!blob) {
+            EXPECT_EQ(w->status_bar().text(), "Row updated OK") << r;
+        }
     }
     copy_rows_as_new(w, rows, 100);
+    // And from a window the result is copied into.
+    data_display_window* copied = open_copy("select * from af where id < 100 order by id", "af");
+    ASSERT_TRUE(copied);
+    copy_rows_as_new(copied, rows, 200);
     EXPECT_EQ(native_query(cs, sqlite_affinity_rows_shown("id < 100")), typed);
-    EXPECT_EQ(native_query(cs, sqlite_affinity_rows_shown("id > 100")), typed);
+    EXPECT_EQ(native_query(cs, sqlite_affinity_rows_shown("id > 100 and id < 200")), typed);
+    EXPECT_EQ(native_query(cs, sqlite_affinity_rows_shown("id > 200")), typed);
 }
 
 // A key another window looks up for another table does not become this
