@@ -239,7 +239,9 @@ std::string compare_literal(int dbnum, const dc_value& v, const dc_column& colum
     if (takes_numbers(dbms_of(dbnum), column.type))
         if (std::string number = load_number_literal(dbnum, v.number, v.text()); !number.empty())
             return number;
-    return fetched_literal(dbnum, v.text(), column.sql_type, column.type, true);
+    // A text of a column whose values keep their class is a text.
+    return fetched_literal(dbnum, v.text(), column.values_classed ? SQL_VARCHAR : column.sql_type,
+                           column.type, true);
 }
 
 std::string key_match_condition(const std::vector<key_term>& terms, const std::string& eq,
@@ -296,7 +298,8 @@ std::string compare_data_sql(dc_script& script, const dc_row_result& r, const dc
         if (get_type_class(c.sql_type) == 'B' &&
             literal_syntax_of(t.dbnum) != literal_syntax::other) {
             const read_outcome in = read_file(v.text(), 0, false);
-            const dc_value bytes(str_to_hex(in.text));
+            dc_value bytes(str_to_hex(in.text));
+            bytes.bytes = true;
             if (in.ok()) return compare_literal(t.dbnum, bytes, c);
             if (err.empty()) err = "Error writing change data " + in.error;
             return std::string();

@@ -4,6 +4,7 @@
 #include <sqlucode.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <chrono>
 #include <cstring>
@@ -293,6 +294,14 @@ std::string unmark_file_text(const statement& st, int i, const std::string& path
     if (!st.values_marked(static_cast<size_t>(i))) return "";
     read_outcome f = read_file(path);
     if (!f.ok()) return f.error;
+    // A blob of a binary column read with its values' classes (SQLite's
+    // declared BLOB) leaves its file as its bytes, as the column's values
+    // are read: its mark and digits give the file the blob itself.
+    const bool blob = f.text.size() >= 2 && f.text[0] == '\x01' &&
+                      std::isxdigit(static_cast<unsigned char>(f.text[1]));
+    if (blob && is_binary_type(st.result.cols[static_cast<size_t>(i)].sql_type) &&
+        sqlite_marked_value(f.text) == sqlite_marked::blob)
+        return write_file(path, f.text, new_file_for::program);
     if (f.text.size() < 2 || f.text[0] != '\x01' || (f.text[1] != 't' && f.text[1] != '\x01'))
         return "";
     if (sqlite_marked_value(f.text) != sqlite_marked::text) return "";
