@@ -407,7 +407,11 @@ int convert_row(int dbnum, statement& st, int column_count, std::string& err_tex
                                 out.whole[static_cast<size_t>(i)]))
                     break;
                 real_number(v, whole_real, number, numbers_only, shown);
-                if (col.text_of == col_kind::f64) sqlite_real_text(v, o.sql_form || o.exact_floats);
+                // A value that comes as SQLite's literal of it is that literal.
+                if (col.text_of == col_kind::f64 &&
+                    !(static_cast<size_t>(i) < st.sqlite_literals.size() &&
+                      st.sqlite_literals[static_cast<size_t>(i)]))
+                    sqlite_real_text(v, o.sql_form || o.exact_floats);
                 if (st.sqlite_driver && col.text_of == col_kind::date)
                     sqlite_date_text(v, o.sql_form, dbnum);
                 else if (!st.sqlite_driver &&
