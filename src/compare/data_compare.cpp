@@ -38,6 +38,7 @@
 #include "odbc/result_buffers.h"
 #include "odbc/session_zone.h"
 #include "odbc/statement.h"
+#include "odbc/type_codes.h"
 #include "odbc/wait.h"
 #include "output/export_done.h"
 #include "output/spec_text.h"
@@ -150,10 +151,14 @@ class side_reader {
         cols_ = described.col_count;
         types_.assign(static_cast<std::size_t>(cols_) + 1, 0);
         padded_.assign(static_cast<std::size_t>(cols_) + 1, 0);
+        classed_.assign(static_cast<std::size_t>(cols_) + 1, 0);
         forms_.assign(static_cast<std::size_t>(cols_) + 1, later_text::bound);
         for (int i = 1; i <= cols_; ++i) {
             const auto k = static_cast<std::size_t>(i);
             types_[k] = described.cols[k].sql_type;
+            // A binary column whose values come with their storage class:
+            // SQLite's declared BLOB, which holds texts and numbers too.
+            classed_[k] = is_binary_type(types_[k]) && call_.stmt->values_marked(k) ? 1 : 0;
             padded_[k] = text_rule_of(dbnum, types_[k]).padded ? 1 : 0;
             forms_[k] = later_text_of(*call_.stmt, i);
         }
@@ -220,6 +225,7 @@ class side_reader {
     double* copy_time = nullptr;
     // The ODBC type of result column i.
     int sql_type(int i) const { return types_[static_cast<std::size_t>(i)]; }
+    bool values_classed(int i) const { return classed_[static_cast<std::size_t>(i)] != 0; }
 
   private:
     void drop_files() {
@@ -236,6 +242,7 @@ class side_reader {
     int cols_ = 0;
     std::vector<int> types_;
     std::vector<char> padded_;       // per column: a CHAR, its pad dropped
+    std::vector<char> classed_;      // per column: dc_column::values_classed
     std::vector<later_text> forms_;  // per column: how a number's text left for later is made
     bool keep_files_ = false;
     bool hold_files_ = false;
@@ -820,6 +827,7 @@ void compare_engine::note_types(side_state& s) {
     for (std::size_t c = 1; c < s.info.cols.size() && static_cast<int>(c) <= s.reader.cols(); ++c) {
         dc_column& col = s.info.cols[c];
         col.sql_type = s.reader.sql_type(static_cast<int>(c));
+        col.values_classed = s.reader.values_classed(static_cast<int>(c));
         col.blanks_ignored = text_rule_of(s.info.dbnum, col.sql_type).blanks_ignored;
     }
 }

@@ -241,6 +241,10 @@ dc_value value_for_target(const dc_value& v, int from_dbnum, const dc_column& fr
 }
 
 std::string compare_literal(int dbnum, const dc_value& v, const dc_column& column) {
+    return compare_literal(dbnum, v, column, column.values_classed);
+}
+
+std::string compare_literal(int dbnum, const dc_value& v, const dc_column& column, bool text_kept) {
     if (v.null) return "NULL";
     // A blob goes as the target's literal of bytes, whatever column holds it.
     if (v.bytes) return fetched_literal(dbnum, v.text(), SQL_VARBINARY, "", true);
@@ -248,7 +252,8 @@ std::string compare_literal(int dbnum, const dc_value& v, const dc_column& colum
     if (takes_numbers(dbms_of(dbnum), column.type))
         if (std::string number = load_number_literal(dbnum, v.number, v.text()); !number.empty())
             return number;
-    return fetched_literal(dbnum, v.text(), column.sql_type, column.type, true);
+    return fetched_literal(dbnum, v.text(), text_kept ? SQL_VARCHAR : column.sql_type, column.type,
+                           true);
 }
 
 std::string key_match_condition(const std::vector<key_term>& terms, const std::string& eq,
@@ -298,14 +303,15 @@ std::string compare_data_sql(dc_script& script, const dc_row_result& r, const dc
             return compare_literal(
                 t.dbnum,
                 value_for_target(v, s.dbnum, s.cols[static_cast<std::size_t>(scol(p))], t.dbnum, c),
-                c);
+                c, c.values_classed && s.cols[static_cast<std::size_t>(scol(p))].values_classed);
         // Bytes kept in a file go as the target's literal of bytes where it
         // has one: a value bound from a file as a parameter reached a SQLite
         // column as text, and the target's own client runs the script.
         if (get_type_class(c.sql_type) == 'B' &&
             literal_syntax_of(t.dbnum) != literal_syntax::other) {
             const read_outcome in = read_file(v.text(), 0, false);
-            const dc_value bytes(str_to_hex(in.text));
+            dc_value bytes(str_to_hex(in.text));
+            bytes.bytes = true;
             if (in.ok()) return compare_literal(t.dbnum, bytes, c);
             if (err.empty()) err = "Error writing change data " + in.error;
             return std::string();

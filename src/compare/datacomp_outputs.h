@@ -157,6 +157,10 @@ dc_value value_for_target(const dc_value& v, int from_dbnum, const dc_column& fr
 // result's type code), in the target connection's own syntax. A floating
 // -0 stays -0 in a floating column (PostgreSQL and MariaDB read a bare -0
 // as the integer 0).
+// A value of a column whose values keep their class (text_kept: read from
+// such a column and written into one, dc_column::values_classed) that is
+// no blob goes as a text.
+std::string compare_literal(int dbnum, const dc_value& v, const dc_column& column, bool text_kept);
 std::string compare_literal(int dbnum, const dc_value& v, const dc_column& column);
 
 // "STATUS=" status " KEY=" key detail, the key values joined by "+".

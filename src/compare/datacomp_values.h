@@ -89,6 +89,10 @@ struct dc_column {
     // Trailing blanks count for nothing when the column's own DBMS compares
     // its texts (text_rule_of); set with sql_type.
     bool blanks_ignored = false;
+    // A binary column whose values come with their storage class (SQLite's
+    // declared BLOB): a value that is no bytes is a text or a number; set
+    // with sql_type.
+    bool values_classed = false;
     // The name as SQL text, quoted for its connection once as the run
     // began: every statement of a script names the column alike.
     std::string sql_name{};

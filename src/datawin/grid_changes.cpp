@@ -61,7 +61,7 @@ std::string fetched_word_literal(int dbnum, const std::string& text, int sql_typ
 }
 
 bool keeps_given_class(int dbnum, const std::string& declared) {
-    return dbms_of(dbnum) == "?" && sqlite_affinity_of(declared) == sqlite_affinity::blob;
+    return dbms_of(dbnum) == "?" && sqlite_affinity_of(declared) != sqlite_affinity::text;
 }
 
 namespace {
@@ -102,7 +102,8 @@ typed_class real_class(double d) {
 typed_class sqlite_typed_class(const std::string& text, bool held, std::int16_t held_type) {
     double d = 0;
     if (held) {
-        if (held_type == 0 || held_type == SQL_LONGVARBINARY) return {held_type, {}};
+        if (held_type == 0 || held_type == SQL_LONGVARBINARY || held_type == SQL_VARCHAR)
+            return {held_type, {}};
         if (held_type == SQL_BIGINT && sqlite_integer_text(text)) return {SQL_BIGINT, {}};
         if (held_type == SQL_DOUBLE && decimal_double(text, d) && plain_number_text(text) &&
             double_keeps_text(d, text))

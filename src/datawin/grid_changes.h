@@ -58,17 +58,20 @@ bool typed_null(const std::string& text);
 // sql_type (a binary value's bytes); "" for any other text.
 std::string fetched_word_literal(int dbnum, const std::string& text, int sql_type);
 // Whether a column of connection dbnum declared so (its type in the
-// table's catalog) keeps the storage class of each value it is given:
-// SQLite's column of no declared type or of one with BLOB affinity, where
-// the literal 42 is an integer and '42' a text.
+// table's catalog) keeps the storage class of a value it is given: SQLite's
+// column of no declared type or of one with BLOB affinity, where the
+// literal 42 is an integer and '42' a text, and of NUMERIC, INTEGER or REAL
+// affinity (a declared BOOLEAN, DATE, DECIMAL ...), which keeps a text that
+// is no number and a blob as they are.
 bool keeps_given_class(int dbnum, const std::string& declared);
 // The class a text typed into such a column is written as: the SQL type of
 // its literal (grid_model::cell_value_type: SQL_BIGINT, SQL_DOUBLE,
-// SQL_LONGVARBINARY; 0 for the column's own, a text in a column of no
-// declared type) and, for a REAL, the text of its literal (real_literal_text
-// of the double it writes). A cell that held a value (held, of the class
-// held_type as the fetch typed it) keeps that class where the text is a
-// value of it: any text is a text or the bytes of a blob, an integer's text
+// SQL_LONGVARBINARY, SQL_VARCHAR; 0 for the column's own, a text in a column
+// of no declared type) and, for a REAL, the text of its literal
+// (real_literal_text of the double it writes). A cell that held a value
+// (held, of the class held_type as the fetch typed it) keeps that class
+// where the text is a value of it: any text is a text or the bytes of a
+// blob, an integer's text
 // as SQLite writes it ("42", not "042") an integer, a number the double
 // keeps to its digits (without a plus sign or a leading zero) a REAL. Otherwise (a new row, a NULL
 // cell, a text that is no value of the class) the text is read as SQLite reads it as a literal: an

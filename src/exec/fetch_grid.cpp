@@ -3,7 +3,9 @@
 #include <sqlext.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <cmath>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -179,19 +181,34 @@ void keep_whole_float(grid_model& grid, std::int32_t row, int col, std::string_v
 // REAL or a blob, so that the statements that write or find the row write
 // it as a value of that class, not as a text of its digits.
 // A REAL's whole value is the text SQLite reads back as a REAL ("3.0", not
-// "3", which it would keep as an integer).
+// "3", which it would keep as an integer). A text of a column described as
+// a number, a truth value or bytes (col_type: a declared NUMERIC, BOOLEAN
+// or BLOB) is a text; in a date or time column one that begins with a
+// digit is the column's own (a date in the display's format goes back in
+// the connection's), any other ("abc") a text, not a date expression.
+bool text_of_other_kind(std::string_view cell, int col_type) {
+    const char kind = get_type_class(col_type);
+    if (kind == 'D' || kind == 'T' || kind == 'S')
+        return cell.empty() || !std::isdigit(static_cast<unsigned char>(cell[0]));
+    return kind == 'B' || kind == 'Y' || kind == 'N';
+}
+
 void keep_storage_class(grid_model& grid, std::int32_t row, int col, std::string_view cell,
-                        value_kind kind, const native_value& number) {
+                        value_kind kind, const native_value& number, int col_type) {
     const bool real = kind == value_kind::text && number.what == native_value::kind::real;
+    const bool text = kind == value_kind::text && number.what == native_value::kind::none &&
+                      text_of_other_kind(cell, col_type);
     const std::int16_t type =
         kind == value_kind::bytes || kind == value_kind::cut ? std::int16_t{SQL_LONGVARBINARY}
         : real                                               ? std::int16_t{SQL_DOUBLE}
         : kind == value_kind::text && number.what == native_value::kind::integer
             ? std::int16_t{SQL_BIGINT}
-            : std::int16_t{0};
+        : text ? std::int16_t{SQL_VARCHAR}
+               : std::int16_t{0};
     if (type == 0) return;
     grid.set_cell_value_type(row, col, type);
-    if (!real) return;
+    // An infinity has no digits: its literal is made from the text shown.
+    if (!real || std::isinf(number.real)) return;
     thread_local std::string whole;
     real_literal_text(whole, number.real);
     grid.set_cell_whole_value(row, col, whole == cell ? std::string_view() : whole);
@@ -246,7 +263,8 @@ void store_row(grid_fetch& f, fill_state& s, int n, const std::vector<native_val
             keep_whole_float(grid, s.i, k, cell, numbers[static_cast<size_t>(k)]);
         if (static_cast<size_t>(k) < marked.size() && marked[static_cast<size_t>(k)] &&
             static_cast<size_t>(k) < numbers.size())
-            keep_storage_class(grid, s.i, k, cell, kind, numbers[static_cast<size_t>(k)]);
+            keep_storage_class(grid, s.i, k, cell, kind, numbers[static_cast<size_t>(k)],
+                               res.cols[static_cast<size_t>(k)].sql_type);
         if (next_bytes < kept_bytes.size() && kept_bytes[next_bytes].first == k) {
             const std::string& bytes = kept_bytes[next_bytes++].second;
             if (!bytes.empty() && (kind == value_kind::text || kind == value_kind::bytes) &&

@@ -135,12 +135,16 @@ std::string whole_value_of(const std::string& c, bool whole, bool literal, value
                                : blobs ? sqlite_value_marks_of(c, marks)
                                        : "else " + c;
     // Among marked values a REAL is marked too: a text spelled as its exact
-    // text is a text.
+    // text is a text. As a literal an infinity is a number SQLite reads as
+    // one (its printf gives the word "Inf").
+    const std::string exact = "case when " + c + " = 0 and atan2(0, " + c +
+                              ") > 0 then '-' else '' end || printf('%!.20e', " + c + ")";
     const std::string real =
-        whole ? "when 'real' then " + std::string(blobs ? "char(1) || 'r' || " : "") +
-                    "case when " + c + " = 0 and atan2(0, " + c +
-                    ") > 0 then '-' else '' end || printf('%!.20e', " + c + ") "
-              : std::string();
+        !whole ? std::string()
+        : !literal
+            ? "when 'real' then " + std::string(blobs ? "char(1) || 'r' || " : "") + exact + " "
+            : "when 'real' then case when abs(" + c + ") = 9e999 then case when " + c +
+                  " > 0 then '9e999' else '-9e999' end else " + exact + " end ";
     return "case typeof(" + c + ") " + real + others + " end";
 }
 
@@ -183,6 +187,12 @@ std::string whole_table_query(int dbnum, const sqlite_table_read& table,
         select += (i > 1 ? ", " : "") + item;
     }
     return "select " + select + " from " + table.table_sql + table.rest;
+}
+
+// Whether the classes are one alone (NULL aside).
+bool single_class(std::uint8_t classes) {
+    const unsigned others = classes & ~unsigned{sqlite_class_null};
+    return (others & (others - 1)) == 0;
 }
 
 // What the result column named name may hold, by the table's catalog.
@@ -270,19 +280,28 @@ std::vector<described_column> read_sqlite_reals_whole(int dbnum, int group, stmt
         const bool text_column =
             rc.sql_type == SQL_VARCHAR || rc.sql_type == SQL_LONGVARCHAR || rc.sql_type == SQL_CHAR;
         const bool reals = may_hold_reals(rc.sql_type);
-        if (!reals && !text_column) continue;
         const std::uint8_t classes = table ? catalog_classes(*table, rc.name) : sqlite_class_any;
-        const bool is_whole =
-            (reals && (classes & sqlite_class_real) != 0) || (literals && text_column);
+        // A column the driver reads as a number, a truth value, a date or
+        // bytes reads a value of another class in that kind's form (a text
+        // as a number or no date, an integer's digits as bytes): where it
+        // may hold more than one class (SQLite keeps a value of any class
+        // in a column of BLOB, NUMERIC or INTEGER affinity), every value
+        // comes marked with its class, or as its literal.
+        const bool mixed = !text_column && !single_class(classes);
+        if (!reals && !text_column && !mixed) continue;
+        const bool is_whole = ((reals || mixed) && (classes & sqlite_class_real) != 0) ||
+                              (literals && (text_column || mixed));
         // Blobs and integers come marked where the driver describes the
         // column as VARCHAR; as a longer text it reads them as it did.
-        const bool kinds_marked = rc.sql_type == SQL_VARCHAR &&
-                                  (classes & (sqlite_class_blob | sqlite_class_integer)) != 0;
+        const bool kinds_marked =
+            mixed || (rc.sql_type == SQL_VARCHAR &&
+                      (classes & (sqlite_class_blob | sqlite_class_integer)) != 0);
         const bool is_marked =
-            !literals && text_column && (kinds_marked || (classes & sqlite_class_text) != 0);
+            !literals &&
+            (mixed || (text_column && (kinds_marked || (classes & sqlite_class_text) != 0)));
         if (!is_whole && !is_marked) continue;
         whole[static_cast<std::size_t>(i)] = is_whole;
-        literal[static_cast<std::size_t>(i)] = literals && text_column;
+        literal[static_cast<std::size_t>(i)] = literals && (text_column || mixed);
         blobs[static_cast<std::size_t>(i)] = !is_marked     ? value_marks::none
                                              : kinds_marked ? value_marks::every_kind
                                                             : value_marks::texts;

@@ -84,6 +84,11 @@ struct sqlite_table_read {
 // driver reads a text only up to its first NUL: the fetch gives it whole.
 // A column described as a long text marks its texts only; its blobs and
 // integers come as the driver reads them.
+// A column the driver describes as a number, a truth value, a date or
+// bytes (a declared BLOB, BOOLEAN, DATE, NUMERIC, INTEGER ...) that may
+// hold values of more than one class is read as one of no declared type:
+// each value as its literal, or marked; the column keeps the type the
+// query described.
 //
 // With table (a query its caller built from one table's parts, and no
 // literals): each column is read through only the tests for what the

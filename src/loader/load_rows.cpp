@@ -356,6 +356,7 @@ bool load_mapper::map_row(load_row& r, std::string& refused) {
         value_target t;
         t.dbms = &dbms_of(t_.dbnum);
         t.from_data_file = file_like;
+        t.sqlite_text = !file_like && t_.source_db != 0 && dbms_of(t_.source_db) == "?";
         t.zones_to_utc = zones_to_utc_;
         t.session_clock = &session_clock_;
         for (int i = 1; i <= t_.col_count; ++i) {

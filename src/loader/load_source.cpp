@@ -669,17 +669,18 @@ class query_source : public load_source {
                 k < numbers_.size() && kind == value_kind::text ? numbers_[k] : native_value{};
             nulls[k] = kind == value_kind::null;
             files[k] = kind == value_kind::file;
-            // A blob of a column read as text is bytes too.
-            binary[k] = binary_cols_[k] || kind == value_kind::bytes;
+            // A column whose values come marked gives its blobs as bytes,
+            // and its texts, integers and REALs as they are (a text of a
+            // BLOB column is a text); a blob of a column read as text is
+            // bytes too.
+            const bool marked = k < blobs_marked_.size() && blobs_marked_[k];
+            binary[k] = (binary_cols_[k] && !marked) || kind == value_kind::bytes;
             std::string& v = fetched.row[k];
             if (files[k] && v.rfind(file_value_marker, 0) == 0)
                 v.erase(0, file_value_marker.size());
             values[k].swap(v);
             if (k < instants_.size() && instants_[k] && !nulls[k] && !files[k])
                 give_utc_zone(values[k], call_.dbnum);
-            // A column whose blobs come marked gives them as bytes, and its
-            // texts are texts.
-            const bool marked = k < blobs_marked_.size() && blobs_marked_[k];
             if (k < blob_texts_.size() && blob_texts_[k] && !marked && !nulls[k] && bad.empty()) {
                 // A long text is in a file (of UTF-16 with its mark).
                 const std::string text = files[k] ? read_file(values[k]).text : values[k];

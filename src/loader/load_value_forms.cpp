@@ -170,7 +170,8 @@ std::string fit_value(parm_value& v, const value_target& t) {
             // SQLite keeps a timestamp as the text it is given: a midnight
             // that another DBMS's driver or a data file gives as its date
             // alone keeps its time there.
-            if (t.dbms && *t.dbms == "?" && is_date_alone(v.text)) v.text += " 00:00:00";
+            if (t.dbms && *t.dbms == "?" && !t.sqlite_text && is_date_alone(v.text))
+                v.text += " 00:00:00";
             return {};
         }
     }

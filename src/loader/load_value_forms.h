@@ -24,6 +24,9 @@ struct value_target {
     target_form form = target_form::plain;
     const std::string* dbms = nullptr;
     bool from_data_file = false;
+    // The value is a SQLite source's own text of it, which a SQLite target
+    // keeps as it is (a date alone in a DATETIME column stays a date).
+    bool sqlite_text = false;
     // A timestamp that comes with its zone (PostgreSQL's timestamp with time
     // zone, a MariaDB TIMESTAMP read at UTC) goes as the same instant in
     // UTC: with "+00" to PostgreSQL, as the UTC wall-clock time elsewhere (a

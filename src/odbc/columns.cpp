@@ -516,6 +516,14 @@ std::string bind_columns(int dbnum, int group, statement& st, int& column_count,
                         rc.digits = rc.display_scale = static_cast<std::int16_t>(col.shown_scale);
                 }
             }
+            // A binary column whose values come marked with their class or
+            // as their literals (SQLite's declared BLOB holding texts and
+            // numbers too) reads the text of the marks, which the fetch
+            // makes a blob's bytes, or of the literals.
+            if (is_binary_type(t) && (st.values_marked(static_cast<size_t>(i)) ||
+                                      (static_cast<size_t>(i) < st.sqlite_literals.size() &&
+                                       st.sqlite_literals[static_cast<size_t>(i)])))
+                t = SQL_VARCHAR;
             if (rc.col_size == 0 && (conn.dbms_type == "M" || is_sized_by_value(t)))
                 rc.col_size = 1000000;
             std::int32_t s = rc.col_size;

@@ -4,9 +4,11 @@
 #include <sqlucode.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <chrono>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -266,6 +268,12 @@ bool marked_blob(const statement& st, int i, const fetch_options& o, const hex_f
     const sqlite_marked what = sqlite_marked_value(v, &n);
     whole_real = what == sqlite_marked::real;
     if (what == sqlite_marked::integer && number) *number = {native_value::kind::integer, n, 0};
+    // An infinity has no exact digits (SQLite writes "Inf"): it is a REAL
+    // all the same.
+    if (whole_real && number && (v == "Inf" || v == "-Inf"))
+        *number = {native_value::kind::real, 0,
+                   v[0] == '-' ? -std::numeric_limits<double>::infinity()
+                               : std::numeric_limits<double>::infinity()};
     if (what != sqlite_marked::blob) return false;
     bool cut = false;
     if (!(o.raw_bits || o.raw_bytes)) {
@@ -286,6 +294,14 @@ std::string unmark_file_text(const statement& st, int i, const std::string& path
     if (!st.values_marked(static_cast<size_t>(i))) return "";
     read_outcome f = read_file(path);
     if (!f.ok()) return f.error;
+    // A blob of a binary column read with its values' classes (SQLite's
+    // declared BLOB) leaves its file as its bytes, as the column's values
+    // are read: its mark and digits give the file the blob itself.
+    const bool blob = f.text.size() >= 2 && f.text[0] == '\x01' &&
+                      std::isxdigit(static_cast<unsigned char>(f.text[1]));
+    if (blob && is_binary_type(st.result.cols[static_cast<size_t>(i)].sql_type) &&
+        sqlite_marked_value(f.text) == sqlite_marked::blob)
+        return write_file(path, f.text, new_file_for::program);
     if (f.text.size() < 2 || f.text[0] != '\x01' || (f.text[1] != 't' && f.text[1] != '\x01'))
         return "";
     if (sqlite_marked_value(f.text) != sqlite_marked::text) return "";
@@ -391,7 +407,11 @@ int convert_row(int dbnum, statement& st, int column_count, std::string& err_tex
                                 out.whole[static_cast<size_t>(i)]))
                     break;
                 real_number(v, whole_real, number, numbers_only, shown);
-                if (col.text_of == col_kind::f64) sqlite_real_text(v, o.sql_form || o.exact_floats);
+                // A value that comes as SQLite's literal of it is that literal.
+                if (col.text_of == col_kind::f64 &&
+                    !(static_cast<size_t>(i) < st.sqlite_literals.size() &&
+                      st.sqlite_literals[static_cast<size_t>(i)]))
+                    sqlite_real_text(v, o.sql_form || o.exact_floats);
                 if (st.sqlite_driver && col.text_of == col_kind::date)
                     sqlite_date_text(v, o.sql_form, dbnum);
                 else if (!st.sqlite_driver &&

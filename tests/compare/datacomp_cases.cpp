@@ -22,6 +22,7 @@
 #include "support/native_client.h"
 #include "support/run_program.h"
 #include "support/test_env.h"
+#include "support/type_tables.h"
 
 namespace vyx::test {
 
@@ -578,6 +579,48 @@ TEST_P(datacomp_test, sqlite_reals_no_decimal_text_reaches_are_found_and_scripte
         "select hex(ieee754_to_blob(k)) || ' ' || hex(ieee754_to_blob(v)) from {T}reals order by k";
     EXPECT_EQ(native_query(db.conn_strs.back(), side_text(2, bytes)),
               native_query(db.conn_strs.front(), side_text(1, bytes)));
+}
+
+// SQLite keeps a value of any class in a column declared BLOB, BOOLEAN,
+// DATE, DATETIME, NUMERIC, DECIMAL or INTEGER (sqlite_affinity_table). Side
+// 2 holds each row's values moved one row on (42 where side 1 has '42', a
+// blob where it has the blob's text), lacks the last row and has one more:
+// every row differs; the resync script, run by sqlite3, makes side 2 hold
+// every value of side 1 of its class, and a second compare finds none.
+TEST_P(datacomp_test, sqlite_values_of_another_class_than_their_column_are_scripted_as_such) {
+    if (db.pg) GTEST_SKIP() << "SQLite's storage classes";
+    const type_table t = sqlite_affinity_table();
+    std::string ddl = "create table {T}af (id integer primary key";
+    for (const typed_column& c : t.columns) ddl += ", " + c.name + " " + c.type;
+    ddl += ")";
+    const std::vector<std::string>& values = sqlite_affinity_values();
+    std::vector<std::string> side1 = {ddl}, side2 = {ddl};
+    for (std::size_t r = 0; r <= values.size(); ++r) {
+        std::string row = std::to_string(r + 1);
+        for (std::size_t c = 0; c + 1 < t.columns.size(); ++c)
+            row += ", " + values[(r + 1) % values.size()];
+        if (r + 1 < values.size() || r == values.size())
+            side2.push_back("insert into {T}af values (" + row + ", 'r" + std::to_string(r + 1) +
+                            "')");
+    }
+    for (const std::string& r : t.rows) side1.push_back("insert into {T}af values (" + r + ")");
+    make_sides(side1, side2);
+    const std::string sides =
+        "tab1=" + tab(1, "af") + ",pk1=(id),tab2=" + tab(2, "af") + ",pk2=(id)";
+    ASSERT_EQ(compare(sides + ",genscript=2"), 0) << result;
+    EXPECT_EQ(count_line(result),
+              "Compare completed. 9 rows compared. 9 differences found. Rows read=(8,8).")
+        << join_lines(file_lines(report));
+    native_apply(db.conn_strs.back(), script);
+    ASSERT_EQ(compare(sides), 0) << result;
+    EXPECT_EQ(count_line(result),
+              "Compare completed. 8 rows compared. 0 differences found. Rows read=(8,8).")
+        << join_lines(file_lines(report)) << join_lines(file_lines(script));
+    const std::string shown = shown_values_query(t, dbms::sqlite, "af", {});
+    EXPECT_EQ(
+        native_query(db.conn_strs.back(), side_text(2, replace_all(shown, "\"af\"", "{T}af"))),
+        native_query(db.conn_strs.front(), side_text(1, replace_all(shown, "\"af\"", "{T}af"))))
+        << join_lines(file_lines(script));
 }
 
 // A key column that holds a NULL: the script's statement for that row said

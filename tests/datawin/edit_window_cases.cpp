@@ -41,6 +41,7 @@
 #include "support/event_loop.h"
 #include "support/native_client.h"
 #include "support/test_env.h"
+#include "support/type_tables.h"
 #include "window_fixture.h"
 #include "window_kit/forms.h"
 #include "window_kit/window_utils.h"
@@ -90,6 +91,41 @@ class edit_window : public data_window_db {
         const std::int32_t last = w->grid().current_row();
         w->grid().set_current(row, 1);
         emit w->grid_view()->row_col_change(last, 1);
+    }
+    // The result of sql on table copied into a Data Display window of its
+    // own (as the SQL window and Related Rows copy theirs), in edit mode;
+    // nullptr (with a failure) when it is not.
+    data_display_window* open_copy(const std::string& sql, const std::string& table) {
+        data_display_window* source = query(sql);
+        if (!source) return nullptr;
+        const std::string caption = table + " copy";
+        auto* w = qobject_cast<data_display_window*>(mdi_->getform(true, table, caption, table));
+        if (!w || w == source) return nullptr;
+        w->grid_copy(source->grid(), source->col_info);
+        data_display_window::copied_result copy;
+        copy.dbnum = 1;
+        copy.group = source->data_display_window_dbgroup;
+        copy.caption = caption;
+        copy.qinfo = source->query.qi;
+        copy.cols = source->col_info;
+        w->take_copy(copy);
+        w->run_command("edit");
+        EXPECT_TRUE(w->upd_mode()) << testing::PrintToString(host_.messages());
+        return w->upd_mode() ? w : nullptr;
+    }
+    // Each of the first rows copied onto the new-row line ("Copy from
+    // another row") and inserted as the user leaves it, its first column
+    // typed as from plus the row's number.
+    void copy_rows_as_new(data_display_window* w, std::int32_t rows, int from) {
+        for (std::int32_t r = 1; r <= rows; ++r) {
+            const std::int32_t line = data_editor::of(*w).newrow_line();
+            move_to(w, line);
+            host_.inputs.push_back(std::to_string(r));
+            ASSERT_TRUE(w->run_command("menecopy"));
+            type(w, line, 1, std::to_string(from + r));
+            move_to(w, 1);
+            EXPECT_EQ(w->status_bar().text(), "Row inserted OK") << r;
+        }
     }
     // Keys as the user presses them: into the open cell editor, else into
     // the grid; what the keys post runs before the next key.
@@ -202,20 +238,8 @@ TEST_F(edit_window, a_copied_window_writes_each_value_whole_and_of_its_own_class
     if (pg || maria) GTEST_SKIP() << "SQLite's own typing";
     make_sqlite_class_rows("sq");
     run("insert into sq values (5.5, 12, -0.0, 'h')");
-    data_display_window* source = query("select k, i, u, name from sq order by k");
-    ASSERT_TRUE(source);
-    auto* w = qobject_cast<data_display_window*>(mdi_->getform(true, "sq", "sq copy", "sq"));
-    ASSERT_TRUE(w && w != source);
-    w->grid_copy(source->grid(), source->col_info);
-    data_display_window::copied_result copy;
-    copy.dbnum = 1;
-    copy.group = source->data_display_window_dbgroup;
-    copy.caption = "sq copy";
-    copy.qinfo = source->query.qi;
-    copy.cols = source->col_info;
-    w->take_copy(copy);
-    w->run_command("edit");
-    ASSERT_TRUE(w->upd_mode()) << testing::PrintToString(host_.messages());
+    data_display_window* w = open_copy("select k, i, u, name from sq order by k", "sq");
+    ASSERT_TRUE(w);
     const grid_model& g = w->grid();
     const std::int32_t rows = data_editor::of(*w).newrow_line() - 1;
     ASSERT_EQ(rows, 8);
@@ -225,14 +249,7 @@ TEST_F(edit_window, a_copied_window_writes_each_value_whole_and_of_its_own_class
         move_to(w, r == rows ? 1 : r + 1);
         EXPECT_EQ(w->status_bar().text(), "Row updated OK") << g.cell(r, 4);
     }
-    for (std::int32_t r = 1; r <= rows; ++r) {
-        const std::int32_t line = data_editor::of(*w).newrow_line();
-        move_to(w, line);
-        host_.inputs.push_back(std::to_string(r));
-        ASSERT_TRUE(w->run_command("menecopy"));  // Copy from another row
-        type(w, line, 1, std::to_string(10 + r));
-        move_to(w, 1);
-    }
+    copy_rows_as_new(w, rows, 10);
     const std::string cs = native_connection();
     EXPECT_EQ(native_query(cs, sqlite_class_rows_shown("sq", "k < 10 and name <> 'hx'")),
               sqlite_class_rows_held("x"));
@@ -243,6 +260,70 @@ TEST_F(edit_window, a_copied_window_writes_each_value_whole_and_of_its_own_class
                            "select k, typeof(u), hex(ieee754_to_blob(u)) from sq where "
                            "name = 'hx' order by k"),
               "5.5|real|8000000000000000\n18.0|real|8000000000000000\n");
+}
+
+// SQLite keeps a value of any class in a column declared BLOB, BOOLEAN,
+// DATE, DATETIME, NUMERIC, DECIMAL or INTEGER (make_sqlite_affinity_rows).
+// The grid shows each value alike in the BLOB column and the NUMERIC one.
+// In edit mode each row's values are pasted back over it as the grid shows
+// them (with a new name), a "1" is typed before every value that is no
+// blob, and each row is copied onto the new-row line ("Copy from another
+// row") under a new id, in the window and in a window the result is copied
+// into: sqlite3 reads back each value of its class. A BLOB column's texts
+// and numbers had been shown as bytes and become blobs, a blob of the
+// others the text X'..', and a text of a DATE column an expression that
+// failed.
+TEST_F(edit_window, sqlite_values_of_another_class_than_their_column_are_kept) {
+    if (pg || maria) GTEST_SKIP() << "SQLite's own typing";
+    make_sqlite_affinity_rows();
+    const std::string cs = native_connection();
+    const std::string before = native_query(cs, sqlite_affinity_rows_shown("id < 100"));
+    // The values once a "1" is typed before each one that is no blob.
+    std::string typed_sql;
+    for (const std::string& c : sqlite_affinity_columns())
+        typed_sql += (typed_sql.empty() ? "select " : ", ") +
+                     ("case typeof(" + c + ") when 'blob' then quote(" + c +
+                      ") when 'text' then quote('1' || " + c + ") else '1' || quote(" + c +
+                      ") end, typeof(" + c + ")");
+    const std::string typed = native_query(cs, typed_sql + " from af order by id");
+    data_display_window* w = open_edit("select * from af order by id");
+    ASSERT_TRUE(w && w->upd_mode());
+    grid_model& g = w->grid();
+    const std::int32_t rows = data_editor::of(*w).newrow_line() - 1;
+    const auto columns = static_cast<std::int32_t>(sqlite_affinity_columns().size());
+    ASSERT_EQ(rows, static_cast<std::int32_t>(sqlite_affinity_values().size()));
+    // A value shows alike in the BLOB column and the NUMERIC one.
+    for (std::int32_t r = 1; r <= rows; ++r) EXPECT_EQ(g.cell(r, 2), g.cell(r, 6)) << r;
+    for (std::int32_t r = 1; r <= rows; ++r) {
+        std::string line;
+        for (std::int32_t c = 2; c <= columns + 1; ++c) line += std::string(g.cell(r, c)) + "\t";
+        clipboard_copy(line + "p" + std::to_string(r) + "\r\n");
+        g.set_current(r, 2);
+        host_.answers.push_back(msg_answer::yes);
+        w->run_command("menpaste");
+        EXPECT_EQ(last_message(),
+                  "You are about to update 1 row (8 columns).  Do you want this to proceed?");
+    }
+    EXPECT_EQ(native_query(cs, "select group_concat(name) from af"), "p1,p2,p3,p4,p5,p6,p7,p8\n");
+    EXPECT_EQ(native_query(cs, sqlite_affinity_rows_shown("id < 100")), before);
+    for (std::int32_t r = 1; r <= rows; ++r) {
+        move_to(w, r);
+        const bool blob = sqlite_affinity_values()[static_cast<std::size_t>(r - 1)][0] == 'x';
+        for (std::int32_t c = 2; c <= columns + 1 && !blob; ++c)
+            type(w, r, c, "1" + std::string(g.cell(r, c)));
+        move_to(w, r == rows ? 1 : r + 1);
+        if (!blob) {
+            EXPECT_EQ(w->status_bar().text(), "Row updated OK") << r;
+        }
+    }
+    copy_rows_as_new(w, rows, 100);
+    // And from a window the result is copied into.
+    data_display_window* copied = open_copy("select * from af where id < 100 order by id", "af");
+    ASSERT_TRUE(copied);
+    copy_rows_as_new(copied, rows, 200);
+    EXPECT_EQ(native_query(cs, sqlite_affinity_rows_shown("id < 100")), typed);
+    EXPECT_EQ(native_query(cs, sqlite_affinity_rows_shown("id > 100 and id < 200")), typed);
+    EXPECT_EQ(native_query(cs, sqlite_affinity_rows_shown("id > 200")), typed);
 }
 
 // A key another window looks up for another table does not become this

@@ -278,6 +278,42 @@ TEST_F(row_statements, a_value_typed_into_a_sqlite_column_without_affinity_keeps
     }
 }
 
+// SQLite keeps a value of any class in a column declared BLOB, BOOLEAN,
+// DATE, DATETIME, NUMERIC, DECIMAL or INTEGER (make_sqlite_affinity_rows).
+// Each row is written back in Row Details with every such value as loaded,
+// found by all of them as its key, and copied as a new row: sqlite3 reads
+// back every value of its class, only the names changed.
+TEST_F(row_statements, sqlite_values_of_another_class_than_their_column_are_kept) {
+    if (pg || maria) GTEST_SKIP() << "SQLite's own typing";
+    make_sqlite_affinity_rows();
+    const std::string cs = native_connection();
+    const std::string before = native_query(cs, sqlite_affinity_rows_shown("id < 100"));
+    fetch("select * from af order by id", "af");
+    row_statement st;
+    std::string err;
+    std::string names;
+    for (std::int32_t row = 1; row <= grid_->row_count(); ++row) {
+        row_snapshot s = load(row, row_mode::update);
+        for (const std::string& c : sqlite_affinity_columns()) {
+            item(s, c).tick = true;
+            item(s, c).upd = true;
+        }
+        item(s, "name").value += "x";
+        item(s, "name").upd = true;
+        names += item(s, "name").value + "\n";
+        ASSERT_TRUE(build_row_update(ctx_, s.items, st, err)) << err;
+        const row_run_result r = run_row_statement(1, st, row_mode::update, &status_, {});
+        EXPECT_TRUE(r.ok) << st.sql << ": " << r.msg;
+        row_snapshot copy = load(row, row_mode::insert_dup);
+        item(copy, "id").value = std::to_string(100 + row);
+        ASSERT_TRUE(build_row_insert(ctx_, copy.items, st, err)) << err;
+        EXPECT_TRUE(run_row_statement(1, st, row_mode::insert_dup, &status_, {}).ok) << st.sql;
+    }
+    EXPECT_EQ(native_query(cs, "select name from af where id < 100 order by id"), names);
+    EXPECT_EQ(native_query(cs, sqlite_affinity_rows_shown("id < 100")), before);
+    EXPECT_EQ(native_query(cs, sqlite_affinity_rows_shown("id > 100")), before);
+}
+
 TEST_F(row_statements, bad_requests_say_what_is_missing_and_build_nothing) {
     fetch("select id, name, amount from rw order by id", "rw");
     row_snapshot s = load(1, row_mode::update);

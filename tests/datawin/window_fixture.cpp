@@ -12,6 +12,7 @@
 #include "odbc/statement.h"
 #include "sqltext/udr_lines.h"
 #include "support/test_env.h"
+#include "support/type_tables.h"
 #include "window_kit/forms.h"
 #include "window_kit/sm_toolbar.h"
 
@@ -125,6 +126,29 @@ std::string data_window_db::sqlite_class_rows_held(const std::string& suffix, bo
     for (const auto& r : rows) out += (with_key ? r[0] : "") + std::string(r[1]) + suffix + "\n";
     return out + (with_key ? "4.5|" : "") + "11|X'" + counting_bytes_hex(60) + "'|blob|g" + suffix +
            "\n";
+}
+
+const std::vector<std::string>& data_window_db::sqlite_affinity_columns() {
+    static const std::vector<std::string> cols = [] {
+        std::vector<std::string> out;
+        for (const typed_column& c : sqlite_affinity_table().columns)
+            if (c.name != "name") out.push_back(c.name);
+        return out;
+    }();
+    return cols;
+}
+
+void data_window_db::make_sqlite_affinity_rows() {
+    for (const std::string& sql :
+         type_table_statements(sqlite_affinity_table(), dbms::sqlite, "af", true))
+        run(sql);
+}
+
+std::string data_window_db::sqlite_affinity_rows_shown(const std::string& cond) {
+    std::string select;
+    for (const std::string& c : sqlite_affinity_columns())
+        select += (select.empty() ? "select quote(" : ", quote(") + c + "), typeof(" + c + ")";
+    return select + " from af where " + cond + " order by id";
 }
 
 const std::vector<typed_value_case>& typed_value_cases() {

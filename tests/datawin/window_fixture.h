@@ -71,6 +71,12 @@ class data_window_db : public data_window_test {
     static std::string sqlite_class_rows_shown(const std::string& table, const std::string& cond,
                                                bool with_key = true);
     static std::string sqlite_class_rows_held(const std::string& suffix, bool with_key = true);
+    // SQLite: the table af of sqlite_affinity_table(), its columns but the
+    // name, and the query sqlite3 reads the values of its rows with where
+    // cond holds (each value by quote() and typeof()).
+    void make_sqlite_affinity_rows();
+    static std::string sqlite_affinity_rows_shown(const std::string& cond);
+    static const std::vector<std::string>& sqlite_affinity_columns();
     // SQLite: a table tv (id integer primary key, c of the declared type)
     // whose row i holds the old value of typed_value_cases()[i - 1] where
     // that case has the declared type and an old value (its new rows are

@@ -45,6 +45,19 @@
 #include "support/type_tables.h"
 
 namespace vyx::test {
+
+void exec_db::export_inserts_into(const std::string& conn, const std::string& sql,
+                                  const std::string& table) {
+    export_defaults();
+    export_opts.file = dir_.file(table + ".sql");
+    export_opts.delim = "I";
+    export_opts.insert_tab = table;
+    export_opts.isrtcols = true;
+    const sql_call c = user_call(sql, "F");
+    ASSERT_TRUE(c.ok) << c.msg;
+    native_apply(conn, export_opts.file);
+}
+
 namespace {
 
 using rows_t = std::vector<std::vector<std::string>>;
@@ -1000,20 +1013,41 @@ TEST_F(exec_db, an_insert_export_gives_sqlite_every_real_as_it_was) {
     for (std::size_t k = 0; k < reals.size(); ++k)
         native_query(conn, "insert into re values (" + std::to_string(k + 1) + ", " + reals[k] +
                                ", " + reals[k] + ")");
-    export_defaults();
-    export_opts.file = dir_.file("re.sql");
-    export_opts.delim = "I";
-    export_opts.insert_tab = "re_copy";
-    export_opts.isrtcols = true;
-    const sql_call c = user_call("select id, x, y from re order by id", "F");
-    ASSERT_TRUE(c.ok) << c.msg;
-    native_apply(conn, export_opts.file);
+    export_inserts_into(conn, "select id, x, y from re order by id", "re_copy");
     const std::string bytes =
         "select id || ' ' || typeof(x) || ' ' || hex(ieee754_to_blob(x)) || ' ' || "
         "typeof(y) || ' ' || hex(ieee754_to_blob(y)) from ";
     EXPECT_EQ(native_query(conn, bytes + "re_copy order by id"),
               native_query(conn, bytes + "re order by id"))
         << read_file_bytes(export_opts.file);
+}
+
+// SQLite keeps a value of any class in a column declared BLOB, BOOLEAN,
+// DATE, DATETIME, NUMERIC, DECIMAL or INTEGER (sqlite_affinity_table): an
+// EXPORT of its rows as INSERT statements, run by sqlite3 into a copy,
+// gives each value of its class, a blob byte for byte; a results file
+// shows each. A BLOB column's texts and numbers had arrived as blobs, and
+// been shown as their bytes' digits.
+TEST_F(exec_db, an_insert_export_gives_sqlite_every_value_of_its_own_class) {
+    if (pg || maria) GTEST_SKIP() << "SQLite's own typing";
+    const std::string conn = "Driver=SQLite3;Database=" + dir_.file("test1.db");
+    const type_table t = sqlite_affinity_table();
+    for (const auto& [name, filled] : {std::pair{"af", true}, std::pair{"af_copy", false}})
+        for (const std::string& sql : type_table_statements(t, dbms::sqlite, name, filled))
+            native_query(conn, sql);
+    export_inserts_into(conn, "select * from af order by id", "af_copy");
+    EXPECT_EQ(native_query(conn, shown_values_query(t, dbms::sqlite, "af_copy", {})),
+              native_query(conn, shown_values_query(t, dbms::sqlite, "af", {})))
+        << read_file_bytes(export_opts.file);
+    // A results file shows each value as it is stored, a blob as its
+    // bytes' digits in a BLOB column as in another.
+    export_defaults();
+    export_opts.file = dir_.file("af.csv");
+    export_opts.delim = ",";
+    ASSERT_TRUE(user_call("select id, b, n from af order by id", "F").ok);
+    EXPECT_EQ(read_file_bytes(export_opts.file),
+              "id,b,n\r\n1,42,42\r\n2,1.5,1.5\r\n3,abc,abc\r\n4,00FF41,00FF41\r\n5,42,42\r\n"
+              "6,2024-01-02,2024-01-02\r\n7,0,0\r\n8,41,41\r\n");
 }
 
 // An export after an interactive query used to run under the query's

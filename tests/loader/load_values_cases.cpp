@@ -27,6 +27,7 @@
 #include "support/native_client.h"
 #include "support/scoped_change.h"
 #include "support/test_env.h"
+#include "support/type_tables.h"
 
 namespace vyx::test {
 namespace {
@@ -134,6 +135,26 @@ TEST_F(load_values_test, copying_new_rows_from_a_table_of_the_same_database_skip
         EXPECT_EQ(lines_of("errors.csv"), 0);
         EXPECT_NE(read_or_empty(dir_.file("dups.csv")).find("\"150\",\"n150\""), std::string::npos);
     }
+}
+
+// SQLite keeps a value of any class in a column declared BLOB, BOOLEAN,
+// DATE, DATETIME, NUMERIC, DECIMAL or INTEGER (sqlite_affinity_table): a
+// load from such a table into a copy of it gives each value of its class,
+// a blob byte for byte, as sqlite3 reads them back. A BLOB column's texts
+// and numbers had arrived as blobs.
+TEST_F(load_values_test, a_sqlite_table_loads_each_value_of_its_own_class) {
+    if (kind != 'S') GTEST_SKIP() << "SQLite's own typing";
+    const type_table t = sqlite_affinity_table();
+    for (const auto& [table, filled] : {std::pair{"lv_af", true}, std::pair{"lv_af_copy", false}})
+        for (const std::string& sql : type_table_statements(t, dbms::sqlite, table, filled))
+            native(sql);
+    batch_outcome r =
+        run({"--vyx load,dbs=" + name +
+             ",tab=lv_af_copy,source=table,fromtab=lv_af,fromdbs=" + name + files_spec()});
+    EXPECT_EQ(r.exit_status, 0) << log_text();
+    EXPECT_EQ(native(shown_values_query(t, dbms::sqlite, "lv_af_copy", {})),
+              native(shown_values_query(t, dbms::sqlite, "lv_af", {})))
+        << log_text() << read_or_empty(dir_.file("errors.csv"));
 }
 
 // A table of the target's own database is read as the target's session

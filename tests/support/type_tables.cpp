@@ -161,6 +161,29 @@ type_table with_own_types(type_table t, const own_type (&own)[n]) {
 
 }  // namespace
 
+const std::vector<std::string>& sqlite_affinity_values() {
+    static const std::vector<std::string> values = {"42",   "1.5",          "'abc'", "x'00ff41'",
+                                                    "'42'", "'2024-01-02'", "0",     "x'41'"};
+    return values;
+}
+
+type_table sqlite_affinity_table() {
+    type_table t;
+    const char* const columns[][2] = {
+        {"b", "BLOB"},    {"bo", "BOOLEAN"},       {"d", "DATE"},   {"dt", "DATETIME"},
+        {"n", "NUMERIC"}, {"de", "DECIMAL(10,2)"}, {"i", "INTEGER"}};
+    for (const auto& c : columns) t.columns.push_back({c[0], c[1]});
+    const std::vector<std::string>& values = sqlite_affinity_values();
+    for (std::size_t r = 0; r < values.size(); ++r) {
+        std::string row = std::to_string(r + 1);
+        for (std::size_t c = 0; c < t.columns.size(); ++c) row += ", " + values[r];
+        t.rows.push_back(row + ", 'r" + std::to_string(r + 1) + "'");
+    }
+    t.columns.push_back({"name", "text", "%"});
+    t.shown = "quote(%) || '|' || typeof(%)";
+    return t;
+}
+
 const std::vector<std::string>& sqlite_edge_reals() {
     // Each text is one SQLite reads as the double it stands for. SQLite
     // reads the doubles of the products from no decimal text (a sweep of

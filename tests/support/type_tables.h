@@ -37,6 +37,17 @@ type_table type_table_for(dbms d);
 // products that make doubles SQLite reads from no decimal text.
 const std::vector<std::string>& sqlite_edge_reals();
 
+// SQLite: a table whose columns are declared as types whose affinity keeps
+// a value of another class as it is given (BLOB, BOOLEAN, DATE, DATETIME,
+// NUMERIC, DECIMAL(10,2), INTEGER), then a text column name; row i holds
+// sqlite_affinity_values()[i - 1] in every such column and the name "r" i.
+// Shown: each value by quote() and typeof().
+type_table sqlite_affinity_table();
+// An integer, a REAL, texts (one of digits, one a date), a blob holding a
+// NUL and bytes that are no UTF-8, an integer that a BOOLEAN column shows
+// as a truth value, and a blob of one printable byte: SQL literals.
+const std::vector<std::string>& sqlite_affinity_values();
+
 // A table of values that keep every byte or none: the largest, the
 // smallest and a denormal double, blobs of 0 bytes, 1 byte and a large one
 // (large_bytes) in columns declared as each binary type of the DBMS (on
