@@ -135,12 +135,15 @@ std::string whole_value_of(const std::string& c, bool whole, bool literal, value
                                : blobs ? sqlite_value_marks_of(c, marks)
                                        : "else " + c;
     // Among marked values a REAL is marked too: a text spelled as its exact
-    // text is a text.
-    const std::string real =
-        whole ? "when 'real' then " + std::string(blobs ? "char(1) || 'r' || " : "") +
-                    "case when " + c + " = 0 and atan2(0, " + c +
-                    ") > 0 then '-' else '' end || printf('%!.20e', " + c + ") "
-              : std::string();
+    // text is a text. The sign of a zero is joined to the zero alone: a text
+    // joined to every REAL costs SQLite a copy of each (about a third more
+    // for a column of them).
+    const std::string mark = blobs ? "char(1) || 'r' || " : "";
+    const std::string digits = "printf('%!.20e', " + c + ")";
+    const std::string real = whole ? "when 'real' then case when " + c + " = 0 and atan2(0, " + c +
+                                         ") > 0 then " + mark + "'-' || " + digits + " else " +
+                                         mark + digits + " end "
+                                   : std::string();
     return "case typeof(" + c + ") " + real + others + " end";
 }
 
