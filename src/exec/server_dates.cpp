@@ -135,16 +135,20 @@ std::string whole_value_of(const std::string& c, bool whole, bool literal, value
                                : blobs ? sqlite_value_marks_of(c, marks)
                                        : "else " + c;
     // Among marked values a REAL is marked too: a text spelled as its exact
-    // text is a text. As a literal an infinity is a number SQLite reads as
-    // one (its printf gives the word "Inf").
-    const std::string exact = "case when " + c + " = 0 and atan2(0, " + c +
-                              ") > 0 then '-' else '' end || printf('%!.20e', " + c + ")";
+    // text is a text. The sign of a zero is joined to the zero alone: a text
+    // joined to every REAL costs SQLite a copy of each (about a third more
+    // for a column of them). As a literal an infinity is a number SQLite
+    // reads as one (its printf gives the word "Inf").
+    const std::string digits = "printf('%!.20e', " + c + ")";
+    const auto exact = [&](const std::string& mark) {
+        return "case when " + c + " = 0 and atan2(0, " + c + ") > 0 then " + mark + "'-' || " +
+               digits + " else " + mark + digits + " end";
+    };
     const std::string real =
-        !whole ? std::string()
-        : !literal
-            ? "when 'real' then " + std::string(blobs ? "char(1) || 'r' || " : "") + exact + " "
-            : "when 'real' then case when abs(" + c + ") = 9e999 then case when " + c +
-                  " > 0 then '9e999' else '-9e999' end else " + exact + " end ";
+        !whole     ? std::string()
+        : !literal ? "when 'real' then " + exact(blobs ? "char(1) || 'r' || " : "") + " "
+                   : "when 'real' then case when abs(" + c + ") = 9e999 then case when " + c +
+                         " > 0 then '9e999' else '-9e999' end else " + exact("") + " end ";
     return "case typeof(" + c + ") " + real + others + " end";
 }
 
