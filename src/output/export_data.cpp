@@ -215,10 +215,10 @@ void export_driver::name_files() {
         owner = call_.table_name.substr(0, dot);
         table = call_.table_name.substr(dot + 1);
     }
-    job_.file = expand_file_placeholders(o.file, owner, table);
+    job_.file = expand_path_placeholders(o.file, owner, table);
     job_.insert_tab = expand_file_placeholders(o.insert_tab, owner, table);
     job_.sheet = expand_file_placeholders(o.sheet, owner, table);
-    job_.lob_prefix = expand_file_placeholders(o.lobpref, owner, table);
+    job_.lob_prefix = expand_path_placeholders(o.lobpref, owner, table);
     if (o.showlobs) job_.lob_dir = get_file_dir(o.file) + o.lobdir;
     if (++seq_.series == 1) seq_.files.clear();
     if (job_.to_text) return;

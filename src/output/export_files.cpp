@@ -51,6 +51,19 @@ std::string expand_file_placeholders(const std::string& name, const std::string&
     return replace_all(n, "<table>", table);
 }
 
+std::string expand_path_placeholders(const std::string& path, const std::string& schema,
+                                     const std::string& table) {
+    // A name is one file name here: a "/" in it would lead into another
+    // folder (a table named "../../x" written two folders up), a NUL would
+    // end the path.
+    const auto one_file_name = [](std::string name) {
+        for (char& ch : name)
+            if (ch == '/' || ch == '\0') ch = '_';
+        return name;
+    };
+    return expand_file_placeholders(path, one_file_name(schema), one_file_name(table));
+}
+
 std::string expand_text_placeholders(const std::string& line, std::int32_t numrows,
                                      const std::string& sql) {
     std::string s = replace_all(line, "<blank>", "");

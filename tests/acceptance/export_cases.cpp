@@ -4,8 +4,10 @@
 // commas, a line break, a NULL and non-ASCII text.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "acceptance/acceptance_fixture.h"
 #include "platform/xlsx_book.h"
@@ -139,6 +141,28 @@ const export_case export_cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(formats, export_test, ::testing::ValuesIn(export_cases),
                          case_name<export_case>);
+
+// A table's name put into a file name by <table> is one file of the folder
+// the user named, whatever it holds: a "/" would lead into another folder
+// (a table named "../../esc" written two folders up).
+TEST_F(acceptance, a_table_name_in_a_file_name_stays_in_its_folder) {
+    std::filesystem::create_directories(file("out/sub"));
+    const std::pair<std::string, std::string> tables[] = {
+        {"../../esc", ".._.._esc.csv"}, {"a/b", "a_b.csv"}, {"..", "...csv"}};
+    std::string script =
+        connect_line() + "--vyx export,file={DIR}out/sub/<table>.csv,filemode=replace\n";
+    for (const auto& [table, written] : tables) {
+        exec({drop(table), "create table " + q(table) + " (id integer)",
+              "insert into " + q(table) + " values (7)"});
+        script += "select * from " + q(table) + ";\n";
+    }
+    EXPECT_EQ(run(script), 0) << log_text();
+    for (const auto& [table, written] : tables)
+        EXPECT_EQ(bytes("out/sub/" + written), "id\r\n7\r\n") << table << "\n" << log_text();
+    EXPECT_FALSE(std::filesystem::exists(file("esc.csv"))) << log_text();
+    EXPECT_FALSE(std::filesystem::exists(file("out/b.csv"))) << log_text();
+    for (const auto& [table, written] : tables) exec({drop(table)});
+}
 
 }  // namespace
 }  // namespace vyx::test
