@@ -53,15 +53,9 @@ std::string expand_file_placeholders(const std::string& name, const std::string&
 
 std::string expand_path_placeholders(const std::string& path, const std::string& schema,
                                      const std::string& table) {
-    // A name is one file name here: a "/" in it would lead into another
-    // folder (a table named "../../x" written two folders up), a NUL would
-    // end the path.
-    const auto one_file_name = [](std::string name) {
-        for (char& ch : name)
-            if (ch == '/' || ch == '\0') ch = '_';
-        return name;
-    };
-    return expand_file_placeholders(path, one_file_name(schema), one_file_name(table));
+    // A "/" in a name would lead into another folder: a table named
+    // "../../x" would be written two folders up.
+    return expand_file_placeholders(path, safe_file_name(schema), safe_file_name(table));
 }
 
 std::string expand_text_placeholders(const std::string& line, std::int32_t numrows,

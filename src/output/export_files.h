@@ -24,7 +24,7 @@ std::string expand_file_placeholders(const std::string& name, const std::string&
                                      const std::string& table);
 // The same for a path the export writes to (its file, its long-value files'
 // prefix): the schema and the table, names the database gave, each stay one
-// file name of the path's folder ("/" and NUL become "_").
+// file name of the path's folder (safe_file_name).
 std::string expand_path_placeholders(const std::string& path, const std::string& schema,
                                      const std::string& table);
 
