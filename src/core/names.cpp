@@ -259,8 +259,13 @@ void split_qualified_name(const naming_rules& names, int dbnum, const std::strin
             owner = trim_blanks(without_double_quotes(lower_text(owner)));
         }
     }
-    owner = strip_ident_quotes(dbnum, owner);
-    object = strip_ident_quotes(dbnum, object);
+    // A part in quotes is the name inside them, each doubled quote one
+    // ("My ""Q"" T" is the table My "Q" T); a stray quote at either end of
+    // a part is taken off on its own.
+    for (std::string* part : {&owner, &object}) {
+        const std::string inside = unquote_ident(dbnum, *part);
+        *part = inside != *part ? inside : strip_ident_quotes(dbnum, *part);
+    }
 }
 
 std::string qualify_system_query(int dbnum, const std::string& query, const std::string& db_name) {

@@ -129,6 +129,12 @@ TEST_F(names, qualified_names_per_dbms) {
     EXPECT_EQ(p.owner, "");
     EXPECT_EQ(p.catalog, "main");
     EXPECT_EQ(p.object, "t 1");
+    // A doubled quote inside a quoted part is one quote of the name.
+    slot("P");
+    p = split("\"Odd S\".\"My \"\"Q\"\" T\"");
+    EXPECT_EQ(p.owner, "Odd S");
+    EXPECT_EQ(p.object, "My \"Q\" T");
+    slot("?", "\"", "\"", false);
     // Without schemas a quoted name's own dot stays in it (MariaDB's
     // quotes or double quotes, a doubled quote inside).
     slot("Y", "`", "`", false);
