@@ -256,8 +256,7 @@ const name_option_case name_option_cases[] = {
     // No keys given: each table's own key is read.
     {"datacomp_tabs_with_their_keys",
      datacomp_head + ",tab1={H},tab2={H}" + datacomp_files,
-     {"Price List", quoted_table_option, backslash_table, dotted_table_option,
-      odd_columns_table}},
+     {"Price List", quoted_table_option, backslash_table, dotted_table_option, odd_columns_table}},
     {"datacomp_pk1",
      datacomp_head + ",tab1=ok_t,tab2=ok_t,pk1={H},pk2=id" + datacomp_files,
      {"id"}},
