@@ -13,6 +13,7 @@
 #include "connect/profile_tables.h"
 #include "core/dirs.h"
 #include "core/errors.h"
+#include "core/file_names.h"
 #include "core/options.h"
 #include "core/settings.h"
 #include "core/state.h"
@@ -128,13 +129,6 @@ int take_free_group(int dbnum) {
 
 std::string profile_dir() {
     return ini_dir.empty() ? platform::program_dir() : ini_dir;
-}
-
-std::string safe_file_name(const std::string& name) {
-    std::string out = name;
-    for (char& ch : out)
-        if (ch == '/' || ch == '\\' || static_cast<unsigned char>(ch) < 0x20) ch = '_';
-    return out;
 }
 
 void choose_profile_files(int dbnum, signon_work& work) {

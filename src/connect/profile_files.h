@@ -22,10 +22,6 @@ using status_fn = std::function<void(const std::string&)>;
 // The folder profiles are read from: ini_dir, or the program's folder.
 std::string profile_dir();
 
-// A connection or data source name made fit to stand in a file name: "/",
-// "\" and control characters become "_".
-std::string safe_file_name(const std::string& name);
-
 // cfg_file, adm_cfg_file and usr_cfg_file from the profile and admin base
 // names (a version file such as oracle_v10.cfg when it exists; the default
 // admin file "default_adm" when the admin file is missing).

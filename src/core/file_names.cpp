@@ -34,6 +34,13 @@ std::string insert_before_ext(const std::string& file_name, const std::string& t
     return file_name.substr(0, p) + text + file_name.substr(p);
 }
 
+std::string safe_file_name(const std::string& name) {
+    std::string out = name;
+    for (char& ch : out)
+        if (ch == '/' || ch == '\\' || static_cast<unsigned char>(ch) < 0x20) ch = '_';
+    return out;
+}
+
 std::string query_name_from_file(const std::string& path) {
     if (path.empty()) return "";
     const std::string name = get_file_name(path);

@@ -19,6 +19,10 @@ void split_path(const std::string& path, std::string& file, std::string& dir);
 // text put before the last "." of the name ("data.txt", "_2": "data_2.txt");
 // appended when there is none.
 std::string insert_before_ext(const std::string& file_name, const std::string& text);
+// A name (a connection's, a table's) made fit to stand as one file name in a
+// path: "/", "\" and control characters become "_", so it never leads into
+// another folder.
+std::string safe_file_name(const std::string& name);
 // The file name of a query path without a final ".sql"; empty for "".
 std::string query_name_from_file(const std::string& path);
 // True when the file name matches the wildcard pattern: "*" stands for any

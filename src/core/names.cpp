@@ -178,17 +178,27 @@ std::string unquote_ident(int dbnum, const std::string& name) {
 std::size_t find_name_dot(int dbnum, const std::string& name) {
     const conn_info* c = slot(dbnum);
     const std::string open = c ? c->quote_open : "";
-    const std::string close = c ? c->quote_close : "";
-    bool inside = false;
+    const std::string close = c && !c->quote_close.empty() ? c->quote_close : open;
+    // The quote that ends the quoted part being read; empty outside one.
+    // MariaDB's and PostgreSQL's quotes open and close alike, so a quote is
+    // read as a closing one whenever a quoted part is open.
+    std::string closing;
     for (std::size_t i = 0; i < name.size(); ++i) {
-        if (!open.empty() && name.compare(i, open.size(), open) == 0) {
-            inside = true;
-        } else if (!close.empty() && name.compare(i, close.size(), close) == 0) {
-            inside = false;
+        if (!closing.empty()) {
+            if (name.compare(i, closing.size(), closing) != 0) continue;
+            i += closing.size() - 1;
+            // A doubled closing quote is one character of the name.
+            if (name.compare(i + 1, closing.size(), closing) == 0)
+                i += closing.size();
+            else
+                closing.clear();
+        } else if (!open.empty() && name.compare(i, open.size(), open) == 0) {
+            closing = close;
+            i += open.size() - 1;
         } else if (name[i] == '"') {
-            inside = !inside;
+            closing = "\"";
         } else if (name[i] == '.') {
-            return inside ? 0 : i + 1;
+            return i + 1;
         }
     }
     return 0;
@@ -202,15 +212,14 @@ void split_qualified_name(const naming_rules& names, int dbnum, const std::strin
     if (c->schema_term.empty()) {
         owner.clear();
         object = name;
-        const std::size_t dot = name.find('.');
-        if (c->dbms_type != "T" && dot != std::string::npos) {
-            catalog = name.substr(0, dot);
-            object = name.substr(dot + 1);
+        // The database and the table part at the dot outside quotes: a dot
+        // in a quoted name (MariaDB's `v1.2` or "v1.2") is the name's own.
+        const std::size_t dot = c->dbms_type == "T" ? 0 : find_name_dot(dbnum, name);
+        if (dot > 0) {
+            catalog = name.substr(0, dot - 1);
+            object = name.substr(dot);
         }
-        if (object.size() >= 2 &&
-            ((starts_with(object, c->quote_open) && ends_with(object, c->quote_close)) ||
-             (object.front() == '"' && object.back() == '"')))
-            object = object.substr(1, object.size() - 2);
+        object = unquote_ident(dbnum, object);
         return;
     }
     const std::string sep = (c->dbms_type == "4" && names.iseries_sys_naming) ? "/" : ".";
@@ -250,8 +259,13 @@ void split_qualified_name(const naming_rules& names, int dbnum, const std::strin
             owner = trim_blanks(without_double_quotes(lower_text(owner)));
         }
     }
-    owner = strip_ident_quotes(dbnum, owner);
-    object = strip_ident_quotes(dbnum, object);
+    // A part in quotes is the name inside them, each doubled quote one
+    // ("My ""Q"" T" is the table My "Q" T); a stray quote at either end of
+    // a part is taken off on its own.
+    for (std::string* part : {&owner, &object}) {
+        const std::string inside = unquote_ident(dbnum, *part);
+        *part = inside != *part ? inside : strip_ident_quotes(dbnum, *part);
+    }
 }
 
 std::string qualify_system_query(int dbnum, const std::string& query, const std::string& db_name) {

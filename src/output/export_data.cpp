@@ -29,6 +29,7 @@
 #include "output/spec_text.h"
 #include "output/stmt_source.h"
 #include "platform/system.h"
+#include "sqltext/ident_quote.h"
 #include "sqltext/naming_rules.h"
 #include "sqltext/sql_types.h"
 #include "sqltext/type_list.h"
@@ -220,10 +221,16 @@ void export_driver::name_files() {
         owner = call_.table_name.substr(0, dot);
         table = call_.table_name.substr(dot + 1);
     }
-    job_.file = expand_file_placeholders(o.file, owner, table);
-    job_.insert_tab = expand_file_placeholders(o.insert_tab, owner, table);
+    job_.file = expand_path_placeholders(o.file, owner, table);
+    // The INSERT table is a name typed as in a statement: the schema and
+    // the table go into it quoted where a dot, a quote or a blank in them
+    // would read as something else, the letter case left as typed.
+    const naming_rules rules = user_naming_rules();
+    job_.insert_tab =
+        expand_file_placeholders(o.insert_tab, quote_raw_name(rules, call_.dbnum, owner, true),
+                                 quote_raw_name(rules, call_.dbnum, table, true));
     job_.sheet = expand_file_placeholders(o.sheet, owner, table);
-    job_.lob_prefix = expand_file_placeholders(o.lobpref, owner, table);
+    job_.lob_prefix = expand_path_placeholders(o.lobpref, owner, table);
     if (o.showlobs) job_.lob_dir = get_file_dir(o.file) + o.lobdir;
     if (++seq_.series == 1) seq_.files.clear();
     if (job_.to_text) return;

@@ -51,6 +51,13 @@ std::string expand_file_placeholders(const std::string& name, const std::string&
     return replace_all(n, "<table>", table);
 }
 
+std::string expand_path_placeholders(const std::string& path, const std::string& schema,
+                                     const std::string& table) {
+    // A "/" in a name would lead into another folder: a table named
+    // "../../x" would be written two folders up.
+    return expand_file_placeholders(path, safe_file_name(schema), safe_file_name(table));
+}
+
 std::string expand_text_placeholders(const std::string& line, std::int32_t numrows,
                                      const std::string& sql) {
     std::string s = replace_all(line, "<blank>", "");

@@ -22,6 +22,11 @@ std::string check_export_file(bool prompt);
 // that order, every occurrence, exact case.
 std::string expand_file_placeholders(const std::string& name, const std::string& schema,
                                      const std::string& table);
+// The same for a path the export writes to (its file, its long-value files'
+// prefix): the schema and the table, names the database gave, each stay one
+// file name of the path's folder (safe_file_name).
+std::string expand_path_placeholders(const std::string& path, const std::string& schema,
+                                     const std::string& table);
 
 // One line of a before or after text: "<blank>" removed, "<numrows>",
 // "<sql>" and "<sqlc>" (the SQL on one line) replaced. Without sql: the

@@ -200,11 +200,12 @@ std::string qualify_name(const naming_rules& names, int dbnum, const std::string
     return quote_name(names, dbnum, catalog) + (keep_schema_place ? ".." : ".") + result;
 }
 
-std::string quote_raw_name(const naming_rules& names, int dbnum, const std::string& name) {
+std::string quote_raw_name(const naming_rules& names, int dbnum, const std::string& name,
+                           bool ignore_case) {
     const conn_info* c = conn_of(dbnum);
     if (c && c->dbms_type == "L" && !name.empty() && name.back() == '$')
         return enclose(name, '[', ']');
-    return quote_bare(names, dbnum, c, quotes_of(c, false), name, false);
+    return quote_bare(names, dbnum, c, quotes_of(c, false), name, ignore_case);
 }
 
 std::string sql_object_name(const naming_rules& names, int dbnum, const object_name& object) {

@@ -56,8 +56,10 @@ struct object_name {
 
 // One part as the database holds it, quoted for the connection where it
 // needs it. Quotes in it are never read as quoting: a table named "a"
-// with its quotes comes back as """a""", not as the table a.
-std::string quote_raw_name(const naming_rules& names, int dbnum, const std::string& name);
+// with its quotes comes back as """a""", not as the table a. ignore_case:
+// the letter case never causes quoting.
+std::string quote_raw_name(const naming_rules& names, int dbnum, const std::string& name,
+                           bool ignore_case = false);
 
 // The object as SQL text for the connection: each part through
 // quote_raw_name, the parts joined as qualify_name joins them. This is how

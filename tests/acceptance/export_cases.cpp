@@ -4,8 +4,11 @@
 // commas, a line break, a NULL and non-ASCII text.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "acceptance/acceptance_fixture.h"
 #include "platform/xlsx_book.h"
@@ -139,6 +142,51 @@ const export_case export_cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(formats, export_test, ::testing::ValuesIn(export_cases),
                          case_name<export_case>);
+
+// A table's name put into a file name by <table> is one file of the folder
+// the user named, whatever it holds: a "/" would lead into another folder
+// (a table named "../../esc" written two folders up).
+TEST_F(acceptance, a_table_name_in_a_file_name_stays_in_its_folder) {
+    std::filesystem::create_directories(file("out/sub"));
+    const std::pair<std::string, std::string> tables[] = {
+        {"../../esc", ".._.._esc.csv"}, {"a/b", "a_b.csv"}, {"..", "...csv"}};
+    std::string script =
+        connect_line() + "--vyx export,file={DIR}out/sub/<table>.csv,filemode=replace\n";
+    for (const auto& [table, written] : tables) {
+        exec({drop(table), "create table " + q(table) + " (id integer)",
+              "insert into " + q(table) + " values (7)"});
+        script += "select * from " + q(table) + ";\n";
+    }
+    EXPECT_EQ(run(script), 0) << log_text();
+    for (const auto& [table, written] : tables)
+        EXPECT_EQ(bytes("out/sub/" + written), "id\r\n7\r\n") << table << "\n" << log_text();
+    EXPECT_FALSE(std::filesystem::exists(file("esc.csv"))) << log_text();
+    EXPECT_FALSE(std::filesystem::exists(file("out/b.csv"))) << log_text();
+    for (const auto& [table, written] : tables) exec({drop(table)});
+}
+
+// An INSERT table named by <table> is the table's own name with what
+// surrounds it: a quote, a dot or a blank in the name stays in that one
+// name. The script the export writes runs by INCLUDE, and the database's
+// own client counts the rows of each copy.
+TEST_F(acceptance, an_insert_table_made_from_the_tables_name_is_that_name) {
+    const std::vector<std::string> tables = {"My \"Q\" T", "v1.2 Sales", "order"};
+    std::string script = connect_line();
+    std::string counts = "select ";
+    for (std::size_t n = 0; n < tables.size(); ++n) {
+        const std::string& t = tables[n];
+        exec({drop(t), drop(t + "_copy"), "create table " + q(t) + " (id integer)",
+              "insert into " + q(t) + " values (" + std::to_string(n + 1) + ")",
+              "create table " + q(t + "_copy") + " (id integer)"});
+        const std::string out = "{DIR}ins" + std::to_string(n) + ".sql";
+        script += "--vyx export,file=" + out + ",type=insert,insert_tab=<table>_copy\n" +
+                  "select * from " + q(t) + ";\n--vyx include,file=" + out + "\n";
+        counts += std::string(n ? ", " : "") + "(select sum(id) from " + q(t + "_copy") + ")";
+    }
+    EXPECT_EQ(run(script), 0) << log_text();
+    EXPECT_EQ(rows(counts), "1|2|3\n") << log_text();
+    for (const std::string& t : tables) exec({drop(t), drop(t + "_copy")});
+}
 
 }  // namespace
 }  // namespace vyx::test

@@ -51,12 +51,15 @@ const std::vector<std::string> hostile_names = {
 
 // Real tables with odd names, on both databases: a table whose name holds
 // quotes and blanks, one whose name holds a backslash (a search pattern's
-// escape character), both with a key and the sample's columns, and one
-// whose key and columns are named with quotes of each kind.
+// escape character), one whose name holds a dot (the separator of a
+// qualified name), each with a key and the sample's columns, and one whose
+// key and columns are named with quotes of each kind.
 const std::string quoted_table = "My \"Q\" T";
 const std::string backslash_table = "a\\b";
-// The two as the directives name them.
+const std::string dotted_table = "v1.2 Sales";
+// The quoted and the dotted one as the directives name them.
 const std::string quoted_table_option = "\"My \"\"Q\"\" T\"";
+const std::string dotted_table_option = "\"v1.2 Sales\"";
 const std::string odd_columns_table = "odd_cols";
 
 struct name_option_case {
@@ -114,7 +117,7 @@ class hostile_name_test : public acceptance,
             side.exec("delete from " + q("order"));
             make_sample(long_table, side);
             side.exec("delete from " + q(long_table));
-            for (const std::string& t : {quoted_table, backslash_table}) {
+            for (const std::string& t : {quoted_table, backslash_table, dotted_table}) {
                 make_sample(t, side);
                 side.exec("delete from " + q(t));
             }
@@ -190,16 +193,17 @@ const std::string odd_files =
     "reportfile={DIR}rep{N}.csv";
 // The rows of the sample loaded into the odd tables, counted.
 const std::string sample_counts =
-    "select (select count(*) from {Q:My \"Q\" T}), (select count(*) from {Q:a\\b})";
+    "select (select count(*) from {Q:My \"Q\" T}), (select count(*) from {Q:a\\b}), "
+    "(select count(*) from {Q:v1.2 Sales})";
 
 const name_option_case name_option_cases[] = {
     {"load_tab",
      "--vyx load,dbs={NAME},tab={H}" + load_files,
-     {"order", quoted_table_option, backslash_table},
+     {"order", quoted_table_option, backslash_table, dotted_table_option},
      not_found,
      true,
      sample_counts,
-     "3|3\n"},
+     "3|3|3\n"},
     {"load_fromtab",
      "--vyx load,dbs={NAME},tab=order,source=table,fromtab={H},fromdbs={NAME},"
      "errorfile={DIR}err{N}.csv,reportfile={DIR}rep{N}.csv",
@@ -207,11 +211,19 @@ const name_option_case name_option_cases[] = {
     {"load_fromtab_of_odd_tables",
      "--vyx load,dbs={NAME},tab={H},source=table,fromtab=Price List,fromdbs={NAME},"
      "errorfile={DIR}err{N}.csv,reportfile={DIR}rep{N}.csv",
-     {quoted_table_option, backslash_table},
+     {quoted_table_option, backslash_table, dotted_table_option},
      "",
      true,
      sample_counts,
-     "3|3\n"},
+     "3|3|3\n"},
+    // No key given: the update finds each table's own key.
+    {"load_update_by_the_tables_key",
+     "--vyx load,dbs={NAME},tab={H},mode=load-update" + load_files,
+     {quoted_table_option, backslash_table, dotted_table_option},
+     "",
+     true,
+     sample_counts,
+     "3|3|3\n"},
     {"load_pk", "--vyx load,dbs={NAME},tab=ok_t,mode=update,pk=({H})" + load_files, {"id"}},
     {"load_pk_of_odd_columns",
      "--vyx load,dbs={NAME},tab=odd_cols,mode=load-update,pk=({H})" + odd_files,
@@ -244,7 +256,7 @@ const name_option_case name_option_cases[] = {
     // No keys given: each table's own key is read.
     {"datacomp_tabs_with_their_keys",
      datacomp_head + ",tab1={H},tab2={H}" + datacomp_files,
-     {"Price List", quoted_table_option, backslash_table, odd_columns_table}},
+     {"Price List", quoted_table_option, backslash_table, dotted_table_option, odd_columns_table}},
     {"datacomp_pk1",
      datacomp_head + ",tab1=ok_t,tab2=ok_t,pk1={H},pk2=id" + datacomp_files,
      {"id"}},
@@ -272,11 +284,11 @@ const name_option_case name_option_cases[] = {
      "--vyx export,file={DIR}ins{N}.sql,type=insert,insert_tab={H}\n"
      "select * from ok_t;\n"
      "--vyx include,file={DIR}ins{N}.sql",
-     {"order", quoted_table_option, backslash_table},
+     {"order", quoted_table_option, backslash_table, dotted_table_option},
      "",
      false,
      sample_counts,
-     "3|3\n",
+     "3|3|3\n",
      true},
     {"export_insert_colnames",
      "--vyx export,file={DIR}ins{N}.sql,type=insert,insert_tab=order,isrtcols=y,"

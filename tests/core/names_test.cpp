@@ -78,9 +78,15 @@ TEST_F(names, identifier_quotes) {
     EXPECT_EQ(unquote_ident(0, "\"x\"\"y\""), "x\"y");
     EXPECT_EQ(unquote_ident(1, "[a]]b]"), "a]b");
     EXPECT_EQ(find_name_dot(1, "[ab].c"), 5u);
-    EXPECT_EQ(find_name_dot(1, "[a.b].c"), 0u);  // the first "." decides
+    // A "." inside quotes is a character of the name.
+    EXPECT_EQ(find_name_dot(1, "[a.b].c"), 6u);
     EXPECT_EQ(find_name_dot(1, "\"a.b\""), 0u);
     EXPECT_EQ(find_name_dot(1, "abc"), 0u);
+    // Quotes that open and close alike, a doubled one inside.
+    slot("Y", "`", "`", false);
+    EXPECT_EQ(find_name_dot(1, "`a.b`.`c`"), 6u);
+    EXPECT_EQ(find_name_dot(1, "`a``.b`"), 0u);
+    EXPECT_EQ(find_name_dot(1, "\"a\"\".b\".c"), 8u);
 }
 
 TEST_F(names, qualified_names_per_dbms) {
@@ -123,6 +129,23 @@ TEST_F(names, qualified_names_per_dbms) {
     EXPECT_EQ(p.owner, "");
     EXPECT_EQ(p.catalog, "main");
     EXPECT_EQ(p.object, "t 1");
+    // A doubled quote inside a quoted part is one quote of the name.
+    slot("P");
+    p = split("\"Odd S\".\"My \"\"Q\"\" T\"");
+    EXPECT_EQ(p.owner, "Odd S");
+    EXPECT_EQ(p.object, "My \"Q\" T");
+    slot("?", "\"", "\"", false);
+    // Without schemas a quoted name's own dot stays in it (MariaDB's
+    // quotes or double quotes, a doubled quote inside).
+    slot("Y", "`", "`", false);
+    for (const char* name : {"`v1.2 Sales`", "\"v1.2 Sales\""}) {
+        p = split(name);
+        EXPECT_EQ(p.catalog, "kept") << name;
+        EXPECT_EQ(p.object, "v1.2 Sales") << name;
+    }
+    p = split("shop.`a``.b`");
+    EXPECT_EQ(p.catalog, "shop");
+    EXPECT_EQ(p.object, "a`.b");
     slot("T", "\"", "\"", false);
     p = split("data.csv");
     EXPECT_EQ(p.object, "data.csv");
