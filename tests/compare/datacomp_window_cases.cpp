@@ -194,12 +194,13 @@ TEST_P(datacomp_window, a_spec_fills_the_controls_and_compare_fills_both_grids) 
     w->show_detail(0, 2, 3);
     EXPECT_TRUE(shown);
 
-    // The script belongs to the connection of side 2, whatever the boxes
-    // say afterwards.
+    // The script belongs to the connection of side 2; once the boxes say
+    // otherwise it is no longer offered against either side.
     EXPECT_EQ(w->script_file, script);
     EXPECT_EQ(w->script_dbnum, GetParam() ? 2 : 1);
     w->optgen[1]->setChecked(true);
-    EXPECT_EQ(w->script_dbnum, GetParam() ? 2 : 1);
+    EXPECT_EQ(w->script_dbnum, 0);
+    EXPECT_FALSE(w->comrun->isEnabled());
 }
 
 TEST_P(datacomp_window, controls_that_cannot_be_used_stop_before_anything_is_copied) {
