@@ -157,6 +157,15 @@ class every_window : public connect_test {
         return qobject_cast<QMdiSubWindow*>(form->parentWidget());
     }
 
+    // The System Monitor opened from x's Tools menu; null when none opened.
+    monitor_window* open_monitor(explorer_window* x) {
+        QAction* item = menu_item(x, "System &Monitor");
+        EXPECT_NE(item, nullptr);
+        if (!item) return nullptr;
+        item->trigger();
+        settle_events();
+        return dynamic_cast<monitor_window*>(find_form("admmon"));
+    }
     // Signs conn_str on as the user does from entry n of the recent list.
     void sign_on_from_recent(int n, const std::string& name, const std::string& conn_str) {
         recent_conn e;
@@ -590,11 +599,7 @@ TEST_F(every_window, the_system_monitor_names_the_server_it_was_switched_to) {
     sign_on_from_recent(4, "mariaserver", maria);
     mdi_->set_form_focus(form_handle(x));
     settle_events();
-    QAction* item = menu_item(x, "System &Monitor");
-    ASSERT_NE(item, nullptr);
-    item->trigger();
-    settle_events();
-    auto* mon = dynamic_cast<monitor_window*>(find_form("admmon"));
+    monitor_window* mon = open_monitor(x);
     ASSERT_NE(mon, nullptr);
     EXPECT_TRUE(mon->windowTitle().endsWith(" for pgserver")) << from_q(mon->windowTitle());
     const int at = mon->dbslist->findText("mariaserver");
@@ -1282,11 +1287,7 @@ TEST_F(every_window, the_monitor_and_authorities_follow_their_commands) {
         if (backend.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     ASSERT_FALSE(backend.empty());
-    QAction* item = menu_item(x, "System &Monitor");
-    ASSERT_NE(item, nullptr);
-    item->trigger();
-    settle_events();
-    auto* mon = dynamic_cast<monitor_window*>(find_form("admmon"));
+    monitor_window* mon = open_monitor(x);
     ASSERT_NE(mon, nullptr);
     // The Connections entry, chosen from the window's entries.
     for (QAction* a : mon->findChildren<QAction*>())
