@@ -1,5 +1,6 @@
 #include "compare/data_compare_window.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -190,6 +191,7 @@ data_compare_window::data_compare_window(QWidget* parent) : QDialog(parent) {
     }
     tgrid->setRowStretch(1, 1);
     ss->addTab(tables, tr("Tables"));
+    forget_script_on_change(tables);
 
     auto* options = new QWidget(ss);
     auto* oform = new QFormLayout(options);
@@ -247,12 +249,15 @@ data_compare_window::data_compare_window(QWidget* parent) : QDialog(parent) {
     txtdifffile = line_edit(options);
     oform->addRow(chkgendiff, file_row(options, txtdifffile, comfsel[5], cpmdiffview));
     connect_option_events();
+    forget_script_on_change(options);
     auto* scroll = new QScrollArea(ss);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(options);
     ss->addTab(scroll, tr("Options"));
-    ss->addTab(build_columns_tab(), tr("Columns"));
+    QWidget* columns = build_columns_tab();
+    ss->addTab(columns, tr("Columns"));
+    forget_script_on_change(columns);
 
     auto* results = new QWidget(ss);
     auto* rl = new QHBoxLayout(results);
@@ -604,6 +609,37 @@ void data_compare_window::store_controls() {
     o.diff_file = from_q(txtdifffile->text());
     // The window never compares from an earlier difference file.
     o.diff_file_in.clear();
+}
+
+void data_compare_window::forget_script_on_change(QWidget* page) {
+    const auto forget = [this] { forget_script(); };
+    for (QLineEdit* c : page->findChildren<QLineEdit*>())
+        connect(c, &QLineEdit::textChanged, this, forget);
+    for (QPlainTextEdit* c : page->findChildren<QPlainTextEdit*>())
+        connect(c, &QPlainTextEdit::textChanged, this, forget);
+    for (QComboBox* c : page->findChildren<QComboBox*>())
+        connect(c, &QComboBox::currentTextChanged, this, forget);
+    for (QAbstractButton* c : page->findChildren<QAbstractButton*>())
+        if (c->isCheckable()) connect(c, &QAbstractButton::toggled, this, forget);
+    // The column grids: a tick, a pairing moved, a row put in or taken out,
+    // the columns read again.
+    for (platform::grid_widget* g : page->findChildren<platform::grid_widget*>()) {
+        connect(g, &platform::grid_widget::after_edit, this, forget);
+        connect(g, &platform::grid_widget::rows_moved, this, forget);
+    }
+    if (page->isAncestorOf(comref[0]))
+        for (QPushButton* b : {comref[0], comref[1], cominsert[0], cominsert[1]})
+            connect(b, &QPushButton::clicked, this, forget);
+}
+
+void data_compare_window::forget_script() {
+    // The compare's own run changes nothing the user chose; the window
+    // being built has no script yet.
+    if (busy || !comview) return;
+    script_file.clear();
+    script_dbnum = 0;
+    comview->setEnabled(false);
+    comrun->setEnabled(false);
 }
 
 void data_compare_window::drop_lob_files() {

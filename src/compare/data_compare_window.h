@@ -194,6 +194,13 @@ class data_compare_window : public QDialog, public connection_form {
     void build_menus();
     QWidget* build_columns_tab();
     void connect_option_events();
+    // Any change of what the controls of page say is to be compared (a
+    // connection, table, query, key, column pairing or option) forgets the
+    // last compare's script.
+    void forget_script_on_change(QWidget* page);
+    // The script of the last compare no longer matches the controls: View
+    // Script and Run Script are off until the next compare writes one.
+    void forget_script();
     void drop_lob_files();
     void tab_switch();
     std::unique_ptr<label_status> status_;

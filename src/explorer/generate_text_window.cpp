@@ -119,6 +119,8 @@ generate_text_window::generate_text_window(QWidget* parent) : QWidget(parent) {
     connect(comgen, &QPushButton::clicked, this, [this] { generate(""); });
     connect(comabort, &QPushButton::clicked, this, [] { abort_flag = true; });
     connect(menclose, &QPushButton::clicked, this, &QWidget::close);
+    // Esc does what Close does; while text is generated it clicks Abort.
+    close_on_escape(this, comabort);
     connect(cmbname, QOverload<int>::of(&QComboBox::activated), this,
             [this](int i) { choose_example(i); });
     resize(640, 480);

@@ -511,11 +511,16 @@ void monitor_window::set_database(const std::string& dbname, int pass_dbnum) {
         dbs_closed = false;
         if (dbnum > 0 && conns[n].profile_group == conns[dbnum].profile_group) {
             dbnum = n;
+            connection_shown();
             get_data(true);
             if (cur_adm) do_caption(cur_adm->title);
             return;
         }
         dbnum = n;
+        connection_shown();
+        // The entries are the new group's: the first is shown afresh, with
+        // its caption, even where its number is the one shown before.
+        cur_entry = 0;
     }
     dbgroup = conns[dbnum].profile_group;
     monflags->setVisible(conns[dbnum].dbms_type == "D");
@@ -524,6 +529,10 @@ void monitor_window::set_database(const std::string& dbname, int pass_dbnum) {
         show_status(
             "Note: to see full information you will need to switch on a number of DB2 "
             "Monitor Switches");
+}
+
+void monitor_window::connection_shown() {
+    if (main_window* m = main_mdi()) m->window_connection_changed(this, dbnum);
 }
 
 void monitor_window::setup_action_mon() {

@@ -10,6 +10,7 @@
 //
 // UI thread only.
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 #include <memory>
 #include <string>
@@ -55,6 +56,8 @@ class monitor_window : public QMainWindow, public bar_window, public dbs_list_fo
     void setvars();
     void set_database(const std::string& dbname, int pass_dbnum);
     void setup_action_mon();
+    // The main window learns the connection the window now shows.
+    void connection_shown();
     void show_entry(int actno, QAction* tool, bool do_refresh);
     bool is_connected();
     void get_data(bool doresize);
@@ -163,7 +166,8 @@ class monitor_window : public QMainWindow, public bar_window, public dbs_list_fo
     admobj* det_adm = nullptr;
     admobj* bot_adm = nullptr;
     int cur_entry = 0;
-    QAction* cur_button = nullptr;
+    // Null once its menu is rebuilt for another connection's entries.
+    QPointer<QAction> cur_button;
     bool setting_up = false;
     bool refreshing = false;
     bool error_shown_ = false;  // the main grid's error message is open

@@ -74,6 +74,10 @@ class main_window : public QMainWindow {
     void closefindform();
     std::string get_admin_windows();
     void set_caption(int dbnum);
+    // A window that now works on connection dbnum: its window-bar button
+    // carries the connection (the bar's labels tell windows apart by it)
+    // and, while it is the active window, the main window's title names it.
+    void window_connection_changed(QWidget* form, int dbnum);
     // A message of the program in the status bar, said for the active
     // window: it stays while that window, or one opened from it (its
     // result), is in front, and goes when another window comes forward.

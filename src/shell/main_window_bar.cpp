@@ -430,6 +430,15 @@ void main_window::set_button_checked(const std::string& butkey) {
     bar_updating_ = was;
 }
 
+void main_window::window_connection_changed(QWidget* form, int dbnum) {
+    sm_tool* b = button_of(form);
+    if (!b) return;
+    b->tag = std::to_string(dbnum);
+    fit_window_bar_later();
+    const QMdiSubWindow* sub = mdi_area()->activeSubWindow();
+    if (sub && sub->widget() == form) set_caption(dbnum);
+}
+
 bool main_window::is_form_active(int hwnd) const {
     for (int i = 1; i <= tb_->count(); ++i)
         if (key_is_handle(tb_->tool(i)->key(), hwnd)) return true;

@@ -564,8 +564,7 @@ void sql_window::set_database(const std::string& dbname) {
         } else {
             load_actions();
         }
-        if (main_window* mdi = main_mdi())
-            if (sm_tool* b = mdi->button_of(this)) b->tag = std::to_string(n);
+        if (main_window* mdi = main_mdi()) mdi->window_connection_changed(this, n);
         if (QAction* a = menu_item("menora")) a->setVisible(conns[n].dbms_type == "O");
     } catch (const std::exception& e) {
         report_error("cmbdbs_click", e);

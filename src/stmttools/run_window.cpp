@@ -192,6 +192,8 @@ void run_window::build_controls() {
     menroll->setVisible(false);
     comrun->setDefault(true);
     setCentralWidget(central);
+    // Esc does what Exit does; during a run it clicks Abort.
+    close_on_escape(this, comhalt);
 
     connect(sglog, &platform::grid_widget::row_col_change, this, [this] { row_changed(); });
     connect(sglog, &platform::grid_widget::click, this, [this] { grid_clicked(); });

@@ -21,6 +21,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
@@ -156,6 +157,26 @@ class every_window : public connect_test {
         return qobject_cast<QMdiSubWindow*>(form->parentWidget());
     }
 
+    // The System Monitor opened from x's Tools menu; null when none opened.
+    monitor_window* open_monitor(explorer_window* x) {
+        QAction* item = menu_item(x, "System &Monitor");
+        EXPECT_NE(item, nullptr);
+        if (!item) return nullptr;
+        item->trigger();
+        settle_events();
+        return dynamic_cast<monitor_window*>(find_form("admmon"));
+    }
+    // Signs conn_str on as the user does from entry n of the recent list.
+    void sign_on_from_recent(int n, const std::string& name, const std::string& conn_str) {
+        recent_conn e;
+        e.name = name;
+        e.conn_str = conn_str;
+        const auto at = static_cast<std::size_t>(n);
+        if (recent_conns.size() <= at) recent_conns.resize(at + 1);
+        recent_conns[at] = e;
+        mdi_->database_connect(n);
+        settle_events();
+    }
     // Signs a second SQLite database on as the user does from the recent
     // list, which opens its explorer.
     explorer_window* connect_second() {
@@ -167,13 +188,7 @@ class every_window : public connect_test {
                                    "region_name text)"),
                       "");
         }
-        recent_conn e;
-        e.name = "second";
-        e.conn_str = sqlite_conn_str(db);
-        if (recent_conns.size() < 3) recent_conns.resize(3);
-        recent_conns[2] = e;
-        mdi_->database_connect(2);
-        settle_events();
+        sign_on_from_recent(2, "second", sqlite_conn_str(db));
         return dynamic_cast<explorer_window*>(find_form("dbatab"));
     }
 
@@ -186,13 +201,7 @@ class every_window : public connect_test {
         native_query(pg_,
                      "drop schema if exists ew_win cascade; create schema ew_win; "
                      "create table ew_win.ew_parts (id integer primary key, name varchar(20))");
-        recent_conn e;
-        e.name = "pgserver";
-        e.conn_str = pg_;
-        if (recent_conns.size() < 4) recent_conns.resize(4);
-        recent_conns[3] = e;
-        mdi_->database_connect(3);
-        settle_events();
+        sign_on_from_recent(3, "pgserver", pg_);
         pg_x_ = dynamic_cast<explorer_window*>(find_form("dbatab"));
         if (!pg_x_) return nullptr;
         QTreeWidgetItem* schema = nullptr;
@@ -447,7 +456,8 @@ class every_window_kind : public every_window {
                  QWidget* editor = t.sql_window_with("select 1;\nselect 2;");
                  ASSERT_NE(editor, nullptr);
                  QTest::keyClick(editor, Qt::Key_F5);
-             }},
+             },
+             true, true},
             {"dbagui", explorer_item("&Build Query")},
             // The DBMS Output window ("dbaoraout") is offered on Oracle
             // connections only, which the tests cannot reach.
@@ -571,6 +581,36 @@ TEST_F(every_window_kind, every_window_closes_every_way_it_offers) {
         }
     }
 }
+
+#ifdef VYX_EVERY_WINDOW_PG
+// The System Monitor switched to another server by its list of databases
+// names the server it shows, in its own title and in the main window's.
+// Switched from PostgreSQL to MariaDB, the title kept the PostgreSQL
+// connection's name.
+TEST_F(every_window, the_system_monitor_names_the_server_it_was_switched_to) {
+    const std::string maria = mariadb_connection_string();
+    if (maria.empty()) {
+        if (std::getenv("VYX_MARIADB_REQUIRED") && *std::getenv("VYX_MARIADB_REQUIRED"))
+            FAIL() << "VYX_TEST_MARIADB is not set but the test command requires a server";
+        GTEST_SKIP() << "no MariaDB server: VYX_TEST_MARIADB is not set";
+    }
+    explorer_window* x = pg_explorer();
+    ASSERT_NE(x, nullptr);
+    sign_on_from_recent(4, "mariaserver", maria);
+    mdi_->set_form_focus(form_handle(x));
+    settle_events();
+    monitor_window* mon = open_monitor(x);
+    ASSERT_NE(mon, nullptr);
+    EXPECT_TRUE(mon->windowTitle().endsWith(" for pgserver")) << from_q(mon->windowTitle());
+    const int at = mon->dbslist->findText("mariaserver");
+    ASSERT_GE(at, 0) << "the monitor does not list the MariaDB server";
+    mon->dbslist->setCurrentIndex(at);
+    emit mon->dbslist->activated(at);
+    settle_events();
+    EXPECT_TRUE(mon->windowTitle().endsWith(" for mariaserver")) << from_q(mon->windowTitle());
+    EXPECT_TRUE(mdi_->windowTitle().startsWith("mariaserver")) << from_q(mdi_->windowTitle());
+}
+#endif
 
 TEST_F(every_window_kind, with_every_window_open_the_program_ends) {
     for (const window_kind& k : kinds()) {
@@ -1247,11 +1287,7 @@ TEST_F(every_window, the_monitor_and_authorities_follow_their_commands) {
         if (backend.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     ASSERT_FALSE(backend.empty());
-    QAction* item = menu_item(x, "System &Monitor");
-    ASSERT_NE(item, nullptr);
-    item->trigger();
-    settle_events();
-    auto* mon = dynamic_cast<monitor_window*>(find_form("admmon"));
+    monitor_window* mon = open_monitor(x);
     ASSERT_NE(mon, nullptr);
     // The Connections entry, chosen from the window's entries.
     for (QAction* a : mon->findChildren<QAction*>())

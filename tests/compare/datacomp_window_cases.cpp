@@ -194,12 +194,13 @@ TEST_P(datacomp_window, a_spec_fills_the_controls_and_compare_fills_both_grids) 
     w->show_detail(0, 2, 3);
     EXPECT_TRUE(shown);
 
-    // The script belongs to the connection of side 2, whatever the boxes
-    // say afterwards.
+    // The script belongs to the connection of side 2; once the boxes say
+    // otherwise it is no longer offered against either side.
     EXPECT_EQ(w->script_file, script);
     EXPECT_EQ(w->script_dbnum, GetParam() ? 2 : 1);
     w->optgen[1]->setChecked(true);
-    EXPECT_EQ(w->script_dbnum, GetParam() ? 2 : 1);
+    EXPECT_EQ(w->script_dbnum, 0);
+    EXPECT_FALSE(w->comrun->isEnabled());
 }
 
 TEST_P(datacomp_window, controls_that_cannot_be_used_stop_before_anything_is_copied) {
@@ -407,6 +408,61 @@ TEST_P(datacomp_window, run_script_shows_the_run_window_and_its_run_changes_the_
         << from_q(w->statmsg->text());
     form_unloaded(run);
     delete run;
+}
+
+// A compare's script is made for the tables, keys, columns and options it
+// compared. Changed afterwards, View Script and Run Script stayed on and
+// ran that script: against tables the window no longer showed. Each
+// change of what is compared turns both off, until the next compare
+// writes a script for what the window shows.
+TEST_P(datacomp_window, a_change_of_what_is_compared_forgets_the_last_script) {
+    on_side(1, "create table {T}w2 (id integer not null primary key, name varchar(20))");
+    on_side(2, "create table {T}w2 (id integer not null primary key, name varchar(20))");
+    const auto type_into = [](QLineEdit* box, const std::string& text) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, to_q(text));
+        QTest::keyClick(box, Qt::Key_Return);
+    };
+    const struct {
+        const char* change;
+        std::function<void(data_compare_window&)> make;
+    } changes[] = {
+        {"another table typed in",
+         [&](data_compare_window& w) { type_into(w.txttab[1], tab(2, "w2")); }},
+        {"another key typed in", [&](data_compare_window& w) { type_into(w.txtpk[1], "name"); }},
+        {"a query ticked",
+         [](data_compare_window& w) { QTest::mouseClick(w.chkquery[0], Qt::LeftButton); }},
+        {"an option ticked",
+         [](data_compare_window& w) { QTest::mouseClick(w.chkcase, Qt::LeftButton); }},
+        {"another script kind",
+         [](data_compare_window& w) { QTest::mouseClick(w.optgen[1], Qt::LeftButton); }},
+        {"the columns read again",
+         [](data_compare_window& w) { QTest::mouseClick(w.comref[1], Qt::LeftButton); }},
+        {"another connection chosen",
+         [](data_compare_window& w) {
+             w.cmbdbs[1]->setCurrentIndex(w.cmbdbs[1]->currentIndex() == 0 ? 1 : 0);
+         }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.change);
+        data_compare_window* w = open_table_spec("w", "");
+        QTest::mouseClick(w->comcompare, Qt::LeftButton);
+        ASSERT_TRUE(w->comrun->isEnabled()) << from_q(w->statmsg->text());
+        ASSERT_TRUE(w->comview->isEnabled());
+        c.make(*w);
+        EXPECT_FALSE(w->comview->isEnabled());
+        EXPECT_FALSE(w->comrun->isEnabled());
+        w->run_script();
+        EXPECT_EQ(run_window::instance(false), nullptr) << "the old script went to the Run window";
+        delete w;
+    }
+    // Nothing of the old script ran; a new compare gives a script again.
+    EXPECT_EQ(on_side(2, "select id, name from {T}w order by id"), "1|a\n2|B2\n4|d\n");
+    data_compare_window* w = open_table_spec("w", "");
+    QTest::mouseClick(w->comcompare, Qt::LeftButton);
+    EXPECT_TRUE(w->comrun->isEnabled());
+    EXPECT_TRUE(w->comview->isEnabled());
 }
 
 // What the user sets in Options while a compare runs (the Options window's

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -575,6 +576,27 @@ TEST_F(explorer_commands_window, generate_text_row_counts_and_gen_files) {
     EXPECT_EQ(from_q(g->txtsource->toPlainText()), "Select '$2', count(*) from $2;");
     g->close();
     QApplication::processEvents();
+}
+
+// Esc in Generate Text does what its Close does, wherever the focus is:
+// before, it did nothing.
+TEST_F(explorer_commands_window, esc_closes_generate_text_wherever_the_focus_is) {
+    for (const char* focus : {"template", "example list", "Generate button"}) {
+        SCOPED_TRACE(focus);
+        QPointer<generate_text_window> g = show_generate_text(w_, 1);
+        ASSERT_FALSE(g.isNull());
+        QApplication::processEvents();
+        QWidget* target = g->comgen;
+        if (std::string(focus) == "template") target = g->txtsource;
+        if (std::string(focus) == "example list") target = g->cmbname;
+        target->setFocus();
+        g->txtsource->setPlainText("$2 kept");
+        QTest::keyClick(target, Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_TRUE(g.isNull()) << "the window is still there";
+        if (g) delete g.data();
+        EXPECT_EQ(gen_template, "$2 kept");  // closed as Close closes it
+    }
 }
 
 // Generate Text and the Simple DDL Generator keep no empty status strip along
