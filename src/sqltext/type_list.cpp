@@ -82,6 +82,12 @@ int substitute_of(int code) {
     return 1;
 }
 
+// The codes of the character types (CHAR, VARCHAR, LONGVARCHAR and their
+// wide forms).
+bool is_character_code(int code) {
+    return code == 1 || code == 12 || code == -1 || code == -8 || code == -9 || code == -10;
+}
+
 bool has_substitute(int code) {
     for (const substitute_row& r : substitute_table) {
         if (r.code == code) return true;
@@ -149,9 +155,12 @@ std::string with_params(const prof_type& t, const std::vector<std::string>& para
     if (params.empty() || params[0].empty() || !t.has_length) return t.ddl_name;
     std::string args = params[0];
     if (t.has_scale && params.size() > 1 && !params[1].empty()) args += "," + params[1];
-    const std::string tmpl = empty_parens(t.type_name);
+    std::string tmpl = empty_parens(t.type_name);
     const std::size_t open = tmpl.find('(');
     if (open == std::string::npos) return t.ddl_name + "(" + args + ")";
+    // The name is written as the list writes the type's name.
+    if (iequals(tmpl.substr(0, t.ddl_name.size()), t.ddl_name))
+        tmpl.replace(0, t.ddl_name.size(), t.ddl_name);
     return tmpl.substr(0, open + 1) + args + tmpl.substr(open + 1);
 }
 
@@ -204,9 +213,10 @@ std::string convert_datatype(int source_group, int target_group, const std::stri
     if (const prof_type* t = entry_of_code(target_group, code))
         return with_params(*t, parts.params);
     for (int attempt = 1; attempt <= 6; ++attempt) {
-        // A code without a related one is no character type: made CHAR its
-        // values would change, so the name stays as the source gave it.
-        if (!has_substitute(code) && code != 1) return type_name;
+        // Only a character type may end as CHAR: another type without a
+        // related one would change its values there, so it keeps the name
+        // the source gave it.
+        if (!has_substitute(code) && !is_character_code(code)) return type_name;
         code = substitute_of(code);
         if (const prof_type* t = entry_of_code(target_group, code))
             return with_params(*t, parts.params);

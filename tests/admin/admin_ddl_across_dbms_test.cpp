@@ -109,15 +109,9 @@ TEST_P(admin_ddl_across_dbms, generated_for_another_dbms_keeps_each_columns_type
                                               : "lite");
     ASSERT_EQ(test::sign_on_with_profile(2, target, "target"), "");
     open_explorer();
-    test::explorer_kind_case kc;
-    kc.node = k.source == 'P' ? "Tables and Views/adm_x" : "Tables and Views";
-    kc.row = "typed|TABLE";
-    auto* w = dynamic_cast<generate_ddl_window*>(open_from_menu(kc, "Generate DDL"));
+    generate_ddl_window* w = generate_ddl_for(
+        k.source == 'P' ? "Tables and Views/adm_x" : "Tables and Views", "typed|TABLE", 2);
     ASSERT_NE(w, nullptr);
-    const int at = w->target()->findData(2);
-    ASSERT_GE(at, 0);
-    w->target()->setCurrentIndex(at);
-    w->generate();
     const std::string script = from_q(w->output()->toPlainText());
     EXPECT_EQ(w->status(), "DDL generated for 1 objects") << script;
     if (k.source == 'M' && k.target == 'P')

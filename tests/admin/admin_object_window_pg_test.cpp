@@ -232,15 +232,8 @@ TEST_F(admin_pg_kinds, generated_ddl_for_a_sqlite_connection_makes_the_table_the
     const std::string target = "Driver=SQLite3;Database=" + dir_.file("target.db");
     ASSERT_EQ(test::sign_on_with_profile(2, target, "sqlitetarget"), "");
     open_explorer();
-    test::explorer_kind_case k;
-    k.node = "Tables and Views/adm_k";
-    k.row = "Odd Parts|TABLE";
-    auto* w = dynamic_cast<generate_ddl_window*>(open_from_menu(k, "Generate DDL"));
+    generate_ddl_window* w = generate_ddl_for("Tables and Views/adm_k", "Odd Parts|TABLE", 2);
     ASSERT_NE(w, nullptr);
-    const int at = w->target()->findData(2);
-    ASSERT_GE(at, 0);
-    w->target()->setCurrentIndex(at);
-    w->generate();
     const std::string script = from_q(w->output()->toPlainText());
     // SQLite's definitions hold no primary key object of their own: that
     // part alone is left out, and said.
