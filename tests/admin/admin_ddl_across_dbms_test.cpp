@@ -1,9 +1,9 @@
 // Generate DDL of a table for a connection of another DBMS ("Generate for"),
 // each of SQLite, PostgreSQL and MariaDB for each other one, as a user does
 // it from the Database Explorer: the target database's own client runs the
-// script, and its catalog tells the types the columns got. A type keeps its
-// length, precision and scale where the target's type takes them, and a
-// target without schemas gets the table's name alone.
+// script, and its catalog tells the types the columns got and the index
+// made. A type keeps its length, precision and scale where the target's
+// type takes them, and a target without schemas gets the names alone.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -28,6 +28,7 @@ struct across_case {
     char source;
     char target;
     std::string columns;
+    bool indexes = true;  // the table's index is looked for in the target
 };
 
 void PrintTo(const across_case& c, std::ostream* os) {
@@ -43,13 +44,14 @@ std::string source_table(char kind) {
     switch (kind) {
         case 'P':
             return "create schema adm_x;\ncreate table adm_x.typed (id integer primary key, "
-                   "v varchar(20) not null, n numeric(8,2), t text, c char(3));\n";
+                   "v varchar(20) not null, n numeric(8,2), t text, c char(3));\n"
+                   "create index typed_v on adm_x.typed (v);\n";
         case 'M':
             return "create table typed (id int primary key, v varchar(20) not null, "
-                   "n decimal(8,2), t text, c char(3));\n";
+                   "n decimal(8,2), t text, c char(3));\ncreate index typed_v on typed (v);\n";
         default:
             return "create table typed (id INTEGER primary key, v VARCHAR(20) not null, "
-                   "n NUMERIC(8,2), t TEXT, c CHAR(3));\n";
+                   "n NUMERIC(8,2), t TEXT, c CHAR(3));\ncreate index typed_v on typed (v);\n";
     }
 }
 
@@ -73,6 +75,22 @@ std::string column_types_sql(char kind) {
                    "database() and table_name = 'typed'";
         default:
             return "select group_concat(name || ' ' || type, ', ') from pragma_table_info('typed')";
+    }
+}
+
+// The table's indexes other than its primary key's, as the target's
+// catalog lists them.
+std::string indexes_sql(char kind) {
+    switch (kind) {
+        case 'P':
+            return "select string_agg(indexname, ',' order by indexname) from pg_indexes where "
+                   "tablename = 'typed' and indexname <> 'typed_pkey'";
+        case 'M':
+            return "select group_concat(distinct index_name) from information_schema.statistics "
+                   "where table_schema = database() and table_name = 'typed' and index_name <> "
+                   "'PRIMARY'";
+        default:
+            return "select group_concat(name) from pragma_index_list('typed') where origin = 'c'";
     }
 }
 
@@ -120,6 +138,8 @@ TEST_P(admin_ddl_across_dbms, generated_for_another_dbms_keeps_each_columns_type
     ASSERT_EQ(apply_script_to(target, script), "") << script;
     EXPECT_EQ(to_lower(test::native_query(target, column_types_sql(k.target))), k.columns + "\n")
         << script;
+    if (k.indexes)
+        EXPECT_EQ(test::native_query(target, indexes_sql(k.target)), "typed_v\n") << script;
 }
 
 // The types each target's catalog shows: SQLite's NUMERIC takes no
@@ -128,9 +148,11 @@ TEST_P(admin_ddl_across_dbms, generated_for_another_dbms_keeps_each_columns_type
 const across_case across_cases[] = {
     {'P', 'S', "id integer, v varchar(20), n numeric, t text, c char(3)"},
     {'P', 'M', "id int(11), v varchar(20), n decimal(8,2), t mediumtext, c char(3)"},
-    {'S', 'P', "id integer, v character varying(20), n numeric(8,2), t text, c character(3)"},
+    {'S', 'P', "id integer, v character varying(20), n numeric(8,2), t text, c character(3)",
+     false},
     {'S', 'M', "id int(11), v varchar(20), n decimal(8,2), t mediumtext, c char(3)"},
-    {'M', 'P', "id integer, v character varying(20), n numeric(8,2), t text, c character(3)"},
+    {'M', 'P', "id integer, v character varying(20), n numeric(8,2), t text, c character(3)",
+     false},
     {'M', 'S', "id integer, v varchar(20), n numeric, t text, c char(3)"},
 };
 
