@@ -132,14 +132,16 @@ TEST_P(admin_ddl_across_dbms, generated_for_another_dbms_keeps_each_columns_type
     ASSERT_NE(w, nullptr);
     const std::string script = from_q(w->output()->toPlainText());
     EXPECT_EQ(w->status(), "DDL generated for 1 objects") << script;
-    if (k.source == 'M' && k.target == 'P')
+    if (k.source == 'M' && k.target == 'P') {
         ASSERT_EQ(apply_script_to(target, std::string("create schema ") + mariadb_database + ";"),
                   "");
+    }
     ASSERT_EQ(apply_script_to(target, script), "") << script;
     EXPECT_EQ(to_lower(test::native_query(target, column_types_sql(k.target))), k.columns + "\n")
         << script;
-    if (k.indexes)
+    if (k.indexes) {
         EXPECT_EQ(test::native_query(target, indexes_sql(k.target)), "typed_v\n") << script;
+    }
 }
 
 // The types each target's catalog shows: SQLite's NUMERIC takes no
