@@ -683,11 +683,16 @@ void adm_copy_entry(const naming_rules& names, int from_dbnum, int to_dbnum, adm
                     admobj* to) {
     if (!from || !to) return;
     try {
+        // A DBMS without schemas names the object alone: the source's schema
+        // would name a database there, or nothing.
+        const bool target_has_schemas =
+            valid_dbnum(to_dbnum) && !conns[to_dbnum].schema_term.empty();
         int k = 0;
         for (auto& p : to->Parameters) {
             ++k;
             const int s = adm_find_parm(from, p->id, k);
             p->value = s ? from->parm(s).value : "";
+            if (p->Special_Type == "s" && !target_has_schemas) p->value.clear();
             if (p->Special_Type == "s") to->Schema = p->value;
             if (p->Special_Type == "n") to->Tname = p->value;
         }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 #include "core/conn_table.h"
 #include "core/errors.h"
@@ -81,6 +82,88 @@ int substitute_of(int code) {
     return 1;
 }
 
+// The codes of the character types (CHAR, VARCHAR, LONGVARCHAR and their
+// wide forms).
+bool is_character_code(int code) {
+    return code == 1 || code == 12 || code == -1 || code == -8 || code == -9 || code == -10;
+}
+
+bool has_substitute(int code) {
+    for (const substitute_row& r : substitute_table) {
+        if (r.code == code) return true;
+    }
+    return false;
+}
+
+// A type name split at its parenthesis: the base is the words around it
+// ("numeric" of "numeric(8,2)", "timestamp without time zone" of
+// "timestamp(3) without time zone"), the parameters what is between.
+struct type_parts {
+    std::string base;
+    std::vector<std::string> params;
+};
+
+type_parts parts_of(const std::string& type_name) {
+    type_parts out;
+    const std::size_t open = type_name.find('(');
+    const std::size_t close = type_name.find(')', open == std::string::npos ? 0 : open);
+    if (open == std::string::npos || close == std::string::npos) {
+        out.base = trim_blanks(type_name);
+        return out;
+    }
+    out.base = trim_blanks(trim_blanks(type_name.substr(0, open)) + " " +
+                           trim_blanks(type_name.substr(close + 1)));
+    std::string inner = type_name.substr(open + 1, close - open - 1);
+    for (std::size_t from = 0;;) {
+        const std::size_t comma = inner.find(',', from);
+        out.params.push_back(trim_blanks(inner.substr(from, comma - from)));
+        if (comma == std::string::npos) break;
+        from = comma + 1;
+    }
+    return out;
+}
+
+// The base name in the short spelling type lists use: the standard's
+// "character varying" is "varchar", and a time type's zone words say no
+// more than its type code does.
+std::string short_spelling(const std::string& base) {
+    std::string out = to_lower(base);
+    for (const char* zone : {" without time zone", " with time zone"}) {
+        if (const std::size_t at = out.find(zone); at != std::string::npos) out.erase(at);
+    }
+    if (out == "character varying") return "varchar";
+    if (out == "character") return "char";
+    return out;
+}
+
+// The entry of the group whose name without its parameter template, or
+// whose plain name, is the base (any case); null when none is.
+const prof_type* entry_of_base(int group, const std::string& base) {
+    for (const std::string& wanted : {base, short_spelling(base)}) {
+        for (int i = 1; i <= type_count(group); ++i) {
+            const prof_type& t = prof_types[group][i];
+            if (iequals(parts_of(t.type_name).base, wanted) || iequals(t.ddl_name, wanted))
+                return &t;
+        }
+    }
+    return nullptr;
+}
+
+// The target entry's name with the source's length and, where the type
+// takes one, scale put where its template has them.
+std::string with_params(const prof_type& t, const std::vector<std::string>& params) {
+    if (params.empty() || params[0].empty() || !t.has_length) return t.ddl_name;
+    std::string args = params[0];
+    if (t.has_scale && params.size() > 1 && !params[1].empty()) args += "," + params[1];
+    std::string tmpl = empty_parens(t.type_name);
+    const std::size_t open = tmpl.find('(');
+    if (open == std::string::npos) return t.ddl_name + "(" + args + ")";
+    // The name is written as the list writes the type's name.
+    if (iequals(tmpl.substr(0, t.ddl_name.size()), t.ddl_name))
+        tmpl.replace(0, t.ddl_name.size(), t.ddl_name);
+    return tmpl.substr(0, open + 1) + args + tmpl.substr(open + 1);
+}
+
 }  // namespace
 
 int find_type_index(int group, const std::string& type_name) {
@@ -121,12 +204,22 @@ bool type_needs_no_quotes(int group, const std::string& type_name) {
 
 std::string convert_datatype(int source_group, int target_group, const std::string& type_name) {
     if (source_group == 0 || target_group == 0 || source_group == target_group) return type_name;
-    int code = col_type_rev(source_group, type_name, true);
-    if (code == 0) return type_name;
-    if (const prof_type* t = entry_of_code(target_group, code)) return t->ddl_name;
+    const type_parts parts = parts_of(type_name);
+    // A type the source's list does not know keeps its name: its code would
+    // only be a guess.
+    const prof_type* source = entry_of_base(source_group, parts.base);
+    if (!source || source->sql_type == 0) return type_name;
+    int code = source->sql_type;
+    if (const prof_type* t = entry_of_code(target_group, code))
+        return with_params(*t, parts.params);
     for (int attempt = 1; attempt <= 6; ++attempt) {
+        // Only a character type may end as CHAR: another type without a
+        // related one would change its values there, so it keeps the name
+        // the source gave it.
+        if (!has_substitute(code) && !is_character_code(code)) return type_name;
         code = substitute_of(code);
-        if (const prof_type* t = entry_of_code(target_group, code)) return t->ddl_name;
+        if (const prof_type* t = entry_of_code(target_group, code))
+            return with_params(*t, parts.params);
         if (code == 1) return "CHARACTER";
     }
     return "/*Unknown datatype*/" + type_name;

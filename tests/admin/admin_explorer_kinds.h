@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -191,6 +192,23 @@ class admin_explorer_kinds : public admin_user_windows {
         if (option >= 0) w->option(option)->setChecked(true);
         w->generate();
         return from_q(w->output()->toPlainText());
+    }
+    // The Generate DDL window opened from the menu of the table on that row,
+    // its "Generate for" set to connection target_dbnum, after Generate;
+    // nullptr when it did not open or does not offer the connection.
+    generate_ddl_window* generate_ddl_for(const std::string& node, const std::string& row,
+                                          int target_dbnum) {
+        explorer_kind_case k;
+        k.node = node;
+        k.row = row;
+        auto* w = dynamic_cast<generate_ddl_window*>(open_from_menu(k, "Generate DDL"));
+        if (!w) return nullptr;
+        const int at = w->target()->findData(target_dbnum);
+        EXPECT_GE(at, 0) << target_dbnum;
+        if (at < 0) return nullptr;
+        w->target()->setCurrentIndex(at);
+        w->generate();
+        return w;
     }
     // What the database's own client makes of the script: "" when every
     // statement ran, else what it said.

@@ -214,12 +214,14 @@ TEST_F(admin_pg_kinds, generated_ddl_makes_the_tables_again) {
 
 // Generate DDL of a PostgreSQL table for a SQLite connection signed on
 // beside it ("Generate for"): the table comes in SQLite's definitions, and
-// sqlite3 makes it of the script (the schema's name attached there as a
-// database), odd names and all; only its primary key, which SQLite's
-// definitions keep no object for, is left out. Before, each object was looked for among
-// SQLite's definitions by the explorer's own type code ("VYX admin component
-// cannot find definition of object T in database ..."), the script stayed
-// empty, and the status line said the DDL was generated.
+// sqlite3 makes it of the script, odd names and all, under its own name
+// (SQLite has no schemas) and with the types its columns had; only its
+// primary key, which SQLite's definitions keep no object for, is left out.
+// Before, each object was looked for among SQLite's definitions by the
+// explorer's own type code ("VYX admin component cannot find definition of
+// object T in database ..."), the script stayed empty, and the status line
+// said the DDL was generated; then the table kept its schema's name, and
+// varchar(20) and text came as CHAR.
 TEST_F(admin_pg_kinds, generated_ddl_for_a_sqlite_connection_makes_the_table_there) {
     VYX_REQUIRE_PG(pg);
     sign_on_as_user(pg, "pgadmin");
@@ -230,15 +232,8 @@ TEST_F(admin_pg_kinds, generated_ddl_for_a_sqlite_connection_makes_the_table_the
     const std::string target = "Driver=SQLite3;Database=" + dir_.file("target.db");
     ASSERT_EQ(test::sign_on_with_profile(2, target, "sqlitetarget"), "");
     open_explorer();
-    test::explorer_kind_case k;
-    k.node = "Tables and Views/adm_k";
-    k.row = "Odd Parts|TABLE";
-    auto* w = dynamic_cast<generate_ddl_window*>(open_from_menu(k, "Generate DDL"));
+    generate_ddl_window* w = generate_ddl_for("Tables and Views/adm_k", "Odd Parts|TABLE", 2);
     ASSERT_NE(w, nullptr);
-    const int at = w->target()->findData(2);
-    ASSERT_GE(at, 0);
-    w->target()->setCurrentIndex(at);
-    w->generate();
     const std::string script = from_q(w->output()->toPlainText());
     // SQLite's definitions hold no primary key object of their own: that
     // part alone is left out, and said.
@@ -247,14 +242,11 @@ TEST_F(admin_pg_kinds, generated_ddl_for_a_sqlite_connection_makes_the_table_the
                                        "in database sqlitetarget"})
         << script;
     EXPECT_EQ(w->status(), "DDL generated for 1 objects");
-    const std::string schema_file = dir_.file("adm_k.db");
-    ASSERT_EQ(apply_script_to(target, "attach database '" + schema_file + "' as adm_k;\n" + script),
-              "")
-        << script;
-    EXPECT_EQ(test::native_query("Driver=SQLite3;Database=" + schema_file,
-                                 "select group_concat(name || ' ' || \"notnull\", ', ') from "
-                                 "pragma_table_info('Odd Parts')"),
-              "id 1, Part Name 1, order 0\n")
+    ASSERT_EQ(apply_script_to(target, script), "") << script;
+    EXPECT_EQ(test::native_query(target,
+                                 "select group_concat(name || ' ' || \"notnull\" || ' ' || type, "
+                                 "', ') from pragma_table_info('Odd Parts')"),
+              "id 1 INTEGER, Part Name 1 VARCHAR(20), order 0 TEXT\n")
         << script;
 }
 

@@ -385,6 +385,36 @@ TEST_F(literals_test, converting_types_between_groups) {
     EXPECT_EQ(convert_datatype(3, 5, "BIGINT"), "numeric");
 }
 
+// A type as an admin definition reads it, with its length, is found by its
+// base name and keeps the length and scale the target's type takes; a type
+// the source's list or the target's lacks keeps its name rather than
+// becoming CHAR.
+TEST_F(literals_test, converting_types_keeps_their_parameters) {
+    add_type(3, "varchar(n)", "varchar", 12, true, false);
+    add_type(3, "numeric(p,s)", "numeric", 2, true, true);
+    add_type(3, "bytea", "bytea", -4, false, false);
+    add_type(5, "VARCHAR", "varchar", 12, true, false);
+    add_type(5, "DECIMAL(p,s)", "decimal", 3, true, true);
+    add_type(5, "CHAR", "char", 1, false, false);
+    add_type(6, "NUMERIC", "numeric", 2, false, false);
+    const struct {
+        int target;
+        const char* type;
+        const char* converted;
+    } cases[] = {
+        {5, "varchar(20)", "varchar(20)"},
+        {5, "character varying(20)", "varchar(20)"},
+        {5, "VARCHAR", "varchar"},
+        {5, "numeric(8,2)", "decimal(8,2)"},
+        {5, "numeric(8, 2)", "decimal(8,2)"},
+        {6, "numeric(8,2)", "numeric"},
+        {5, "bytea", "bytea"},
+        {5, "geometry(point)", "geometry(point)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(convert_datatype(3, c.target, c.type), c.converted) << c.type;
+}
+
 TEST_F(literals_test, ddl_type_texts) {
     const int group = conns[pg].profile_group;
     add_type(group, "VARCHAR", "varchar", 12, true, false);
