@@ -332,6 +332,17 @@ bool load_mapper::map_row(load_row& r, std::string& refused) {
                 v.number = number_for(numbers_[static_cast<size_t>(i)], s.numbers[k]);
             continue;
         }
+        // Bytes a column takes as they are (a spec of the source column
+        // alone) go to a column of numbers or dates as nothing: their
+        // hexadecimal digits would read as another value there (the blob
+        // x'41' as the number 41).
+        if (d > 0 && d <= s.count() && bytes && !s.nulls[k] && !x_.preview() &&
+            numbers_or_dates_[static_cast<size_t>(i)])
+            return refuse(refused, "The value for column " + t_.names[static_cast<size_t>(i)] +
+                                       " is a blob (bytes), which a column of type " +
+                                       t_.types[static_cast<size_t>(i)] +
+                                       " does not take: it is not loaded as its hexadecimal "
+                                       "digits");
         if (!vals_made) {
             vals_made = true;
             vals = s.values;

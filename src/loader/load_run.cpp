@@ -449,6 +449,7 @@ void load_mapper::read_value_limit(load_target& t) {
 // SQLite's blob).
 void load_mapper::read_byte_columns() {
     bytes_.assign(static_cast<size_t>(t_.col_count) + 1, false);
+    numbers_or_dates_.assign(static_cast<size_t>(t_.col_count) + 1, false);
     forms_.assign(static_cast<size_t>(t_.col_count) + 1, target_form::plain);
     numbers_.assign(static_cast<size_t>(t_.col_count) + 1, number_uptake::none);
     std::string cols;
@@ -464,6 +465,7 @@ void load_mapper::read_byte_columns() {
         const result_col& rc = described[static_cast<size_t>(i)];
         const int type = rc.sql_type;
         bytes_[static_cast<size_t>(i)] = is_binary_type(type);
+        numbers_or_dates_[static_cast<size_t>(i)] = is_number_or_date_type(type);
         target_form& form = forms_[static_cast<size_t>(i)];
         form = form_of_column(type, rc.read);
         // A timestamp is reworked only on its way from a zone-keeping source,

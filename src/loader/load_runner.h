@@ -375,6 +375,9 @@ class load_mapper : load_phase {
     std::vector<std::string> key_words_;
     // The target column takes bytes (1-based).
     value_flags bytes_{0};
+    // The target column holds numbers or dates (1-based): bytes' digits
+    // would read as another value there.
+    value_flags numbers_or_dates_{0};
     // The form each target column takes its values in (1-based).
     std::vector<target_form> forms_{target_form::plain};
     // The target column's declared type, as the catalog gives it (1-based;

@@ -14,5 +14,12 @@ std::int16_t odbc3_sql_type(int sql_type);
 inline bool is_binary_type(int t) {
     return t == -2 || t == -3 || t == -4 || t == -98;
 }
+// The types whose values are numbers, truth values, dates, times or
+// intervals: NUMERIC to DOUBLE, BIGINT, TINYINT, BIT, the ODBC 2 and 3 date
+// codes and the intervals.
+inline bool is_number_or_date_type(int t) {
+    return (t >= 2 && t <= 11) || t == -5 || t == -6 || t == -7 || (t >= 91 && t <= 93) ||
+           (t >= 101 && t <= 113);
+}
 
 }  // namespace vyx

@@ -9,6 +9,7 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "acceptance/acceptance_fixture.h"
@@ -88,6 +89,37 @@ const blob_case blob_cases[] = {
     {"csv_into_postgresql", "csv", true},  {"resync_sqlite", "resync", false},
     {"resync_postgresql", "resync", true},
 };
+
+// A column declared ANY holds what it is given: a LOAD with TABCREATE
+// makes a server's column of numbers of it, which never takes a blob as
+// the number its hexadecimal digits spell (x'41' as 41). The row is
+// refused with its reason and counted, as a text the column cannot take
+// is; every other row arrives as it is.
+TEST_F(cross_dbms_acceptance, a_load_with_tabcreate_never_turns_a_blob_into_a_number) {
+    native_query(conn,
+                 "drop table if exists ta; create table ta (id integer primary key, a any); "
+                 "insert into ta values (1, x'41'), (2, 41), (3, 'abc'), (4, NULL), (5, 2.5)");
+    for (const auto& [target, dbs] : {std::pair{pg, std::string("PostgreSQL Unicode")},
+                                      std::pair{my, std::string("MariaDB Unicode")}}) {
+        native_query(target, "drop table if exists ta");
+        ASSERT_EQ(run("--vyx connect,conn=" + target + "\n" + connect_line() +
+                      "--vyx load,dbs=" + dbs + ",tab=ta,errorfile={DIR}err.csv,fromdbs=" + name +
+                      ",source=table,fromtab=ta,tabcreate=y\n"),
+                  0)
+            << log_text();
+        EXPECT_EQ(native_query(target, "select id, a from ta order by id"),
+                  target == pg ? "2|41\n4|\n5|2.5\n"
+                               : "2|41.000000000000000000000000000000\n4|NULL\n"
+                                 "5|2.500000000000000000000000000000\n")
+            << dbs << log_text();
+        EXPECT_NE(log_text().find("Loaded OK=3. Dups rejected=0. Other error=2."),
+                  std::string::npos)
+            << log_text();
+        EXPECT_NE(log_text().find("The value for column a is a blob (bytes)"), std::string::npos)
+            << log_text();
+        EXPECT_EQ(lines_of(bytes("err.csv")).size(), 2u) << bytes("err.csv");
+    }
+}
 
 INSTANTIATE_TEST_SUITE_P(paths, sqlite_blob_test, ::testing::ValuesIn(blob_cases),
                          case_name<blob_case>);
