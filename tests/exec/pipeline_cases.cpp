@@ -1034,7 +1034,7 @@ TEST_F(exec_db, an_insert_export_gives_sqlite_every_real_as_it_was) {
 
 // SQLite keeps a value of any class in a column declared BLOB, BOOLEAN,
 // DATE, DATETIME, NUMERIC, DECIMAL or INTEGER, a text or a blob in one
-// declared REAL and a blob in one declared TEXT (sqlite_affinity_table): an
+// declared REAL and a blob in one declared TEXT or CHAR (sqlite_affinity_table): an
 // EXPORT of its rows as INSERT statements, run by sqlite3 into a copy,
 // gives each value of its class, a blob byte for byte; a results file
 // shows each. A BLOB column's texts and numbers had arrived as blobs, and
