@@ -138,7 +138,8 @@ TEST_F(load_values_test, copying_new_rows_from_a_table_of_the_same_database_skip
 }
 
 // SQLite keeps a value of any class in a column declared BLOB, BOOLEAN,
-// DATE, DATETIME, NUMERIC, DECIMAL or INTEGER (sqlite_affinity_table): a
+// DATE, DATETIME, NUMERIC, DECIMAL or INTEGER, a text or a blob in one
+// declared REAL and a blob in one declared TEXT or CHAR (sqlite_affinity_table): a
 // load from such a table into a copy of it gives each value of its class,
 // a blob byte for byte, as sqlite3 reads them back. A BLOB column's texts
 // and numbers had arrived as blobs.
