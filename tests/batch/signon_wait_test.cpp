@@ -4,10 +4,13 @@
 // with a failing exit code. A good server sees nothing more of a sign-on
 // than it did before.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "connect/conn_string.h"
@@ -63,6 +66,25 @@ TEST_F(signon_wait, a_server_that_never_greets_ends_the_connect_within_the_login
                   "");
         EXPECT_EQ(server.accepted(), 1);
     }
+}
+
+// A scheduler that stops the job while its CONNECT waits (default login
+// timeout) sees it end at once, not when the wait or the program's own
+// 10 seconds of grace have passed.
+TEST_F(signon_wait, an_exit_signal_ends_a_connect_that_waits) {
+    const mute_server server("", std::chrono::seconds(30));
+    const pid_t pid = start_vyx({script(
+        "job.sql", "--vyx connect,conn=Driver={MariaDB Unicode};Server=127.0.0.1;Port=" +
+                       std::to_string(server.port()) + ";Uid=clerk;Pwd=secret\nselect 1;\n")});
+    ASSERT_GT(pid, 0);
+    for (int i = 0; i < 100 && server.accepted() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(server.accepted(), 1);
+    ::kill(pid, SIGTERM);
+    const int status = wait_for(pid, 5);
+    ASSERT_NE(status, -2) << "still waiting 5 s after SIGTERM";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_NE(log_line_with("-----Run stopped by SIGTERM: no further statement was run"), "");
 }
 
 // A sign-on to a server that answers leaves it as a sign-on always did: no
