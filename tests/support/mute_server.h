@@ -8,6 +8,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace vyx::test {
 
@@ -31,6 +32,33 @@ class mute_server {
     int listener_ = -1;
     int port_ = 0;
     std::atomic<int> accepted_{0};
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// A server on loopback that answers late: each connection it takes is
+// joined to the real server on target_port only after the delay, and then
+// carries the bytes both ways until either side closes.
+class late_proxy {
+  public:
+    late_proxy(int target_port, std::chrono::milliseconds delay);
+    ~late_proxy();
+    late_proxy(const late_proxy&) = delete;
+    late_proxy& operator=(const late_proxy&) = delete;
+
+    int port() const { return port_; }
+    // The connections whose relay has ended (either side closed).
+    int finished() const { return finished_; }
+
+  private:
+    void serve();
+    void relay(int client);
+
+    int target_port_;
+    std::chrono::milliseconds delay_;
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<int> finished_{0};
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };
