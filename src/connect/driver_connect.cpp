@@ -170,8 +170,12 @@ connect_outcome connect_within(dbc_guard& dbc, const std::string& conn_str,
     } else if (p->rc == SQL_NO_DATA) {
         result.end = connect_end::no_data;
     } else {
-        // psqlODBC ends by itself when the login timeout has passed.
-        result.end = std::chrono::steady_clock::now() - start >= std::chrono::seconds(timeout_s)
+        // psqlODBC ends by itself when the login timeout has passed, as
+        // libpq counts it: never under 2 seconds, and in whole seconds of
+        // the clock (so up to a second early). An error sooner is the
+        // server's or the driver's answer.
+        const auto earliest_give_up = std::chrono::seconds(std::max(timeout_s, 2) - 1);
+        result.end = std::chrono::steady_clock::now() - start > earliest_give_up
                          ? connect_end::timed_out
                          : connect_end::refused;
     }

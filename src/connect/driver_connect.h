@@ -65,9 +65,10 @@ struct connect_outcome {
 // Sets the handle's login timeout and connects it with conn_str (which the
 // call does not keep) in the completion mode (SQL_DRIVER_NOPROMPT and so
 // on), hwnd the parent of a driver dialog. A driver that gives up by itself
-// once the whole timeout has passed counts as timed out too, its handle
-// kept (with the driver's diagnostics). While a call waits, a second one on
-// the same thread (from a window event the wait let run) answers busy.
+// in the last second of the timeout or later counts as timed out too, its
+// handle kept (with the driver's diagnostics). While a call waits, a second
+// one on the same thread (from a window event the wait let run) answers
+// busy.
 connect_outcome connect_within(dbc_guard& dbc, const std::string& conn_str,
                                std::uint16_t completion, void* hwnd, const connect_wait& wait);
 

@@ -88,6 +88,24 @@ TEST_F(sign_on_wait, every_other_sign_on_path_ends_within_the_login_timeout) {
     }
 }
 
+// A server that refuses at once is not one that did not answer, however
+// short the login timeout: the driver's own reason is shown.
+TEST_F(sign_on_wait, a_refusal_within_the_login_timeout_shows_the_drivers_reason) {
+    const int port = test::closed_loopback_port();
+    for (const char* driver : {"PostgreSQL Unicode", "MariaDB Unicode"}) {
+        SCOPED_TRACE(driver);
+        do_conn_args a;
+        a.dbnum = 1;
+        a.conn_str = "Driver={" + std::string(driver) + "};Server=127.0.0.1;Port=" +
+                     std::to_string(port) + ";Database=orders;Uid=clerk;Pwd=secret;";
+        a.dsn = "refusing";
+        const std::string error = do_conn(a).error;
+        EXPECT_NE(error, "");
+        EXPECT_EQ(error.find("did not answer"), std::string::npos) << error;
+        EXPECT_FALSE(conn_in_use(1));
+    }
+}
+
 // A server that answers after the sign-on gave up keeps no session of it.
 TEST_F(sign_on_wait, a_late_answer_leaves_no_session_on_the_server) {
     VYX_REQUIRE_MARIADB(server);

@@ -37,6 +37,12 @@ int accept_for_a_while(int listener) {
 
 }  // namespace
 
+int closed_loopback_port() {
+    int port = 0;
+    ::close(loopback_listener(port));
+    return port;
+}
+
 mute_server::mute_server(std::string first_bytes, std::chrono::seconds hold)
     : first_bytes_(std::move(first_bytes)), hold_(hold) {
     listener_ = loopback_listener(port_);

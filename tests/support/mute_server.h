@@ -63,6 +63,9 @@ class late_proxy {
     std::thread thread_;
 };
 
+// A loopback port on which nothing listens (a connection to it is refused).
+int closed_loopback_port();
+
 // The first bytes of a MariaDB server's greeting (the packet header and the
 // start of the protocol version and server version).
 inline const std::string mariadb_half_greeting = std::string(
