@@ -162,7 +162,16 @@ connect_outcome connect_within(dbc_guard& dbc, const std::string& conn_str,
         current_host().pump_events();
         lock.lock();
     }
+    lock.unlock();
     result.rc = p->rc;
+    // A cancel asked while the driver was returning (the windows ran in
+    // between) still ends the sign-on: a connection made regardless is
+    // closed at once, never used.
+    if (wait.cancelled && wait.cancelled()) {
+        if (SQL_SUCCEEDED(p->rc)) SQLDisconnect(dbc.get());
+        result.end = connect_end::cancelled;
+        return result;
+    }
     if (SQL_SUCCEEDED(p->rc)) {
         dbc.set_connected();
         result.end = connect_end::connected;

@@ -48,7 +48,7 @@ enum class connect_end {
     no_data,    // the driver answered SQL_NO_DATA (its dialog cancelled, too little given)
     refused,    // the driver answered an error: its diagnostics are on the handle
     timed_out,  // no answer within the timeout (see connect_outcome::handle_kept)
-    cancelled,  // cancelled while waiting: the handle was left behind
+    cancelled,  // cancelled while waiting (see connect_outcome::handle_kept)
     busy,       // another sign-on of this thread is waiting: nothing was done
 };
 
@@ -66,9 +66,10 @@ struct connect_outcome {
 // call does not keep) in the completion mode (SQL_DRIVER_NOPROMPT and so
 // on), hwnd the parent of a driver dialog. A driver that gives up by itself
 // in the last second of the timeout or later counts as timed out too, its
-// handle kept (with the driver's diagnostics). While a call waits, a second
-// one on the same thread (from a window event the wait let run) answers
-// busy.
+// handle kept (with the driver's diagnostics). A cancel seen when the driver
+// has returned ends the call as cancelled too, the handle kept and a
+// connection it made closed. While a call waits, a second one on the same
+// thread (from a window event the wait let run) answers busy.
 connect_outcome connect_within(dbc_guard& dbc, const std::string& conn_str,
                                std::uint16_t completion, void* hwnd, const connect_wait& wait);
 

@@ -206,14 +206,15 @@ void add_application_attributes(do_conn_args& a) {
         a.conn_str = append_attr(a.conn_str, conn_attr("app", app));
 }
 
-// Connects the driver; "" when connected (the handle is then in the slot),
-// else the result of the sign-on.
+// A sign-on that ended before it was done, its status shown.
 sign_on_result not_completed_result() {
     sign_on_result r;
     r.not_completed = true;
     return r;
 }
 
+// Connects the driver; "" when connected (the handle is then in the slot),
+// else the result of the sign-on.
 sign_on_result connect_phase(do_conn_args& a, signon_state& st) {
     conn_info& c = conns[a.dbnum];
     if (a.driver.empty()) a.driver = get_dsn_driver(a.dsn);
@@ -380,6 +381,15 @@ sign_on_result info_phase(do_conn_args& a, const signon_state& st) {
         return sign_on_result::failed(group_error);
     }
     info_step("profile", [&] { load_group_profile(d, work, a.status); });
+    // The windows ran while the status was shown: a cancel asked since the
+    // driver connected ends the sign-on here, before any window uses the
+    // connection, and closes it.
+    if (a.cancelled && a.cancelled()) {
+        wipe_conn_secrets(c);
+        close_connection(d);
+        status_text(a, "Signon cancelled");
+        return not_completed_result();
+    }
     info_step("explorer", [&] {
         if (!a.reconnect && !batch_mode && conn_hooks().create_explorer)
             conn_hooks().create_explorer(d, c.profile_group);
