@@ -53,14 +53,19 @@ TEST_F(signon_wait, a_server_that_never_greets_ends_the_connect_within_the_login
     };
     for (const mute_case& c : cases) {
         SCOPED_TRACE(c.name);
-        // The server lets go after 20 s: a sign-on that waits for it fails
+        // The server lets go after 30 s: a sign-on that waits for it fails
         // the test rather than hanging it.
-        const mute_server server(c.first_bytes, std::chrono::seconds(20));
+        const mute_server server(c.first_bytes, std::chrono::seconds(30));
         const std::string where = "127.0.0.1:" + std::to_string(server.port());
+        const auto start = std::chrono::steady_clock::now();
         const int code = run_job("--vyx connect,conn=Driver={" + std::string(c.driver) +
                                      "};Server=127.0.0.1;Port=" + std::to_string(server.port()) +
                                      ";Database=orders;Uid=clerk;Pwd=secret\nselect 1;\n",
                                  2);
+        // The program ends once the script has: the driver's call it left
+        // waiting for the server holds up neither its exit nor its checks
+        // at exit (a leak report would change the exit code).
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
         EXPECT_EQ(code, 8);
         EXPECT_NE(log_line_with("The database server at " + where + " did not answer within 2 s."),
                   "");
