@@ -45,6 +45,20 @@ class sign_on_wait : public test::connect_test {
         return "Driver={MariaDB Unicode};Server=127.0.0.1;Port=" + std::to_string(port) +
                ";Uid=clerk;Pwd=secret;";
     }
+    // The test's MariaDB server reached through the proxy.
+    std::string conn_str_through(const test::late_proxy& late) const {
+        return "Driver={MariaDB Unicode};Server=127.0.0.1;Port=" + std::to_string(late.port()) +
+               ";Database=" + conn_attr_value(server_, "Database") +
+               ";Uid=" + conn_attr_value(server_, "Uid") +
+               ";Pwd=" + conn_attr_value(server_, "Pwd") + ";";
+    }
+    // The sessions of the test's user on that server, this one aside.
+    std::string sessions() const {
+        return test::native_query(
+            server_, "select count(*) from information_schema.processlist where user = '" +
+                         conn_attr_value(server_, "Uid") + "' and id <> connection_id()");
+    }
+    std::string server_ = test::mariadb_connection_string();
     // Signs slot 1 on to an SQLite file, then makes it look as if it had
     // signed on to conn_str.
     void signed_on_as(const std::string& conn_str) {
@@ -102,8 +116,9 @@ TEST_F(sign_on_wait, a_refusal_within_the_login_timeout_shows_the_drivers_reason
         SCOPED_TRACE(driver);
         do_conn_args a;
         a.dbnum = 1;
-        a.conn_str = "Driver={" + std::string(driver) + "};Server=127.0.0.1;Port=" +
-                     std::to_string(port) + ";Database=orders;Uid=clerk;Pwd=secret;";
+        a.conn_str = "Driver={" + std::string(driver) +
+                     "};Server=127.0.0.1;Port=" + std::to_string(port) +
+                     ";Database=orders;Uid=clerk;Pwd=secret;";
         a.dsn = "refusing";
         const std::string error = do_conn(a).error;
         EXPECT_NE(error, "");
@@ -115,20 +130,12 @@ TEST_F(sign_on_wait, a_refusal_within_the_login_timeout_shows_the_drivers_reason
 // A server that answers after the sign-on gave up keeps no session of it.
 TEST_F(sign_on_wait, a_late_answer_leaves_no_session_on_the_server) {
     VYX_REQUIRE_MARIADB(server);
-    const std::string uid = conn_attr_value(server, "Uid");
-    const auto sessions = [&] {
-        return test::native_query(
-            server, "select count(*) from information_schema.processlist where user = '" + uid +
-                        "' and id <> connection_id()");
-    };
     ASSERT_EQ(sessions(), "0\n");
     const test::late_proxy late(std::stoi(conn_attr_value(server, "Port")),
                                 std::chrono::milliseconds(1500));
     do_conn_args a;
     a.dbnum = 1;
-    a.conn_str = "Driver={MariaDB Unicode};Server=127.0.0.1;Port=" + std::to_string(late.port()) +
-                 ";Database=" + conn_attr_value(server, "Database") + ";Uid=" + uid +
-                 ";Pwd=" + conn_attr_value(server, "Pwd") + ";";
+    a.conn_str = conn_str_through(late);
     a.dsn = "late";
     EXPECT_NE(do_conn(a).error.find("did not answer within 1 s"), std::string::npos);
     EXPECT_FALSE(conn_in_use(1));
@@ -159,18 +166,6 @@ class cancel_while_the_driver_returns : public sign_on_wait {
         sign_on_wait::SetUp();
         Save_Setting(app_name, "Settings", "LoginTimeout", "30");
     }
-    std::string conn_str_through(const test::late_proxy& late) const {
-        return "Driver={MariaDB Unicode};Server=127.0.0.1;Port=" + std::to_string(late.port()) +
-               ";Database=" + conn_attr_value(server_, "Database") +
-               ";Uid=" + conn_attr_value(server_, "Uid") +
-               ";Pwd=" + conn_attr_value(server_, "Pwd") + ";";
-    }
-    // The sessions of the test's user on the server, this one aside.
-    std::string sessions() const {
-        return test::native_query(
-            server_, "select count(*) from information_schema.processlist where user = '" +
-                         conn_attr_value(server_, "Uid") + "' and id <> connection_id()");
-    }
     // The user's Cancel while the events run, the server's answer still
     // to come: the proxy joins it 300 ms after the connect.
     void cancel_as_the_server_answers() {
@@ -180,7 +175,6 @@ class cancel_while_the_driver_returns : public sign_on_wait {
             asked_ = true;
         };
     }
-    std::string server_ = test::mariadb_connection_string();
     bool asked_ = false;
     events_host events_;
 };
