@@ -1132,24 +1132,18 @@ TEST_F(every_window, a_ddl_run_stops_on_esc_or_its_close_box_and_the_window_stay
         SCOPED_TRACE(way);
         // Pressed while the run lets the window's events in, once Abort is
         // offered.
-        bool pressed = false;
-        QTimer running;
-        running.setInterval(1);
-        QObject::connect(&running, &QTimer::timeout, [&, way] {
-            if (pressed || ddl.isNull() || !abort->isEnabled()) return;
-            pressed = true;
-            if (std::string(way) == "Esc") {
-                QTest::keyClick(key_target(ddl), Qt::Key_Escape);
-            } else {
-                ddl->windowHandle()->close();
-            }
-        });
-        running.start();
+        act_once_when pressed([&] { return !ddl.isNull() && abort->isEnabled(); },
+                              [&, way] {
+                                  if (std::string(way) == "Esc") {
+                                      QTest::keyClick(key_target(ddl), Qt::Key_Escape);
+                                  } else {
+                                      ddl->windowHandle()->close();
+                                  }
+                              });
         shown.clear();
         QTest::mouseClick(button_with(ddl, "Generate"), Qt::LeftButton);
-        running.stop();
         settle_events();
-        EXPECT_TRUE(pressed) << "Abort was not offered during the run";
+        EXPECT_TRUE(pressed.done()) << "Abort was not offered during the run";
         ASSERT_FALSE(ddl.isNull()) << "the window went during its run";
         EXPECT_TRUE(ddl->isVisible());
         EXPECT_FALSE(abort->isEnabled());

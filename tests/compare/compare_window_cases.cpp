@@ -143,24 +143,19 @@ TEST_F(compare_windows, a_compare_stops_on_esc_or_the_close_box_and_the_window_s
     w->show();
     for (const char* way : {"Esc", "the close box"}) {
         SCOPED_TRACE(way);
-        bool pressed = false, stop_asked = false;
-        QTimer running;
-        running.setInterval(1);
-        QObject::connect(&running, &QTimer::timeout, [&, way] {
-            if (pressed || w.isNull() || !w->comabort->isEnabled()) return;
-            pressed = true;
-            abort_flag = false;
-            if (std::string(way) == "Esc") {
-                QTest::keyClick(w->sgcomp, Qt::Key_Escape);
-            } else {
-                w->close();
-            }
-            stop_asked = abort_flag;
-        });
-        running.start();
+        bool stop_asked = false;
+        act_once_when pressed([&w] { return !w.isNull() && w->comabort->isEnabled(); },
+                              [&, way] {
+                                  abort_flag = false;
+                                  if (std::string(way) == "Esc") {
+                                      QTest::keyClick(w->sgcomp, Qt::Key_Escape);
+                                  } else {
+                                      w->close();
+                                  }
+                                  stop_asked = abort_flag;
+                              });
         w->comdoit->click();
-        running.stop();
-        ASSERT_TRUE(pressed) << "Abort was not offered during the compare";
+        ASSERT_TRUE(pressed.done()) << "Abort was not offered during the compare";
         EXPECT_TRUE(stop_asked) << "the compare was not asked to stop";
         ASSERT_FALSE(w.isNull()) << "the window went during its compare";
         EXPECT_TRUE(w->isVisible());

@@ -579,24 +579,19 @@ TEST_F(sql_commands, export_to_table_stops_its_load_on_esc_or_the_close_box_and_
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&x));
         // Pressed once the rows go, while the load lets the dialog's events
         // in.
-        bool pressed = false, stop_asked = false;
-        QTimer rows_going;
-        rows_going.setInterval(1);
-        QObject::connect(&rows_going, &QTimer::timeout, &x, [&, way] {
-            if (pressed || !x.comabort->isEnabled()) return;
-            pressed = true;
-            abort_flag = false;
-            if (std::string(way) == "Esc") {
-                QTest::keyClick(x.txttable, Qt::Key_Escape);
-            } else {
-                x.close();
-            }
-            stop_asked = abort_flag;
-        });
-        rows_going.start();
+        bool stop_asked = false;
+        act_once_when pressed([&x] { return x.comabort->isEnabled(); },
+                              [&, way] {
+                                  abort_flag = false;
+                                  if (std::string(way) == "Esc") {
+                                      QTest::keyClick(x.txttable, Qt::Key_Escape);
+                                  } else {
+                                      x.close();
+                                  }
+                                  stop_asked = abort_flag;
+                              });
         x.run();
-        rows_going.stop();
-        ASSERT_TRUE(pressed) << "Abort was not offered during the load";
+        ASSERT_TRUE(pressed.done()) << "Abort was not offered during the load";
         EXPECT_TRUE(stop_asked) << "the load was not asked to stop";
         EXPECT_TRUE(x.isVisible()) << "the dialog went during its load";
         EXPECT_FALSE(x.comabort->isEnabled());
