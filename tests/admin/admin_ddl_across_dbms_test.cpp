@@ -108,8 +108,8 @@ std::string keys_sql(char kind) {
         case 'M':
             return "select concat(table_name, ': ', group_concat(column_name order by "
                    "seq_in_index separator ',')) from information_schema.statistics where "
-                   "table_schema = database() and index_name = 'PRIMARY' group by table_name "
-                   "order by 1";
+                   "table_schema = database() and table_name in ('typed', 'Order Lines') and "
+                   "index_name = 'PRIMARY' group by table_name order by 1";
         default:
             return "select m.name || ': ' || (select group_concat(name, ',') from (select name "
                    "from pragma_table_info(m.name) where pk > 0 order by pk)) from sqlite_schema "
@@ -131,8 +131,8 @@ std::string indexes_sql(char kind) {
         case 'M':
             return "select concat(table_name, ' ', index_name, ': ', group_concat(column_name "
                    "order by seq_in_index separator ',')) from information_schema.statistics "
-                   "where table_schema = database() and index_name <> 'PRIMARY' group by "
-                   "table_name, index_name order by 1";
+                   "where table_schema = database() and table_name in ('typed', 'Order Lines') "
+                   "and index_name <> 'PRIMARY' group by table_name, index_name order by 1";
         default:
             return "select m.name || ' ' || x.name || ': ' || (select group_concat(name, ',') "
                    "from (select name from pragma_index_info(x.name) order by seqno)) from "
