@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 
 #include "admin/admin_authorities.h"
 #include "admin/admin_ddl.h"
@@ -68,6 +70,20 @@ class adm_multi_pg : public test::admin_db_test {
         r.dbgroup = g;
         r.objtype = "table";
         r.obj = obj;
+        return r;
+    }
+    // The Generate DDL script of tables of adm_m, ";" ending its statements,
+    // with the parts of a table keep takes; obj receives the object the
+    // request refers to.
+    adm_ddl_script_request table_ddl(std::unique_ptr<admobj>& obj,
+                                     const std::function<bool(const adm_ddl_part&)>& keep) {
+        const int a = action(1, "table", "Generate DDL");
+        EXPECT_NE(a, 0);
+        obj = open(1, a, {"adm_m"});
+        adm_ddl_script_request r = table_script(obj.get());
+        r.terminator = ";";
+        for (const adm_ddl_part& p : adm_ddl_parts(obj.get()))
+            if (keep(p)) r.selected.push_back(p);
         return r;
     }
     int g = 0;
@@ -293,6 +309,28 @@ TEST_F(adm_multi_pg, a_script_of_two_tables_recreates_them) {
         }
     }
     EXPECT_EQ(column(1, fingerprint), before);
+}
+
+// A unique index that another table's foreign key refers to is an index
+// of its table like any other: before, the index list left out every index
+// some constraint of the database used, and the script lost it.
+TEST_F(adm_multi_pg, an_index_a_foreign_key_refers_to_is_generated_with_its_table) {
+    if (!start()) GTEST_SKIP() << "no PostgreSQL server";
+    run(1, "create table adm_m.parts (id integer primary key, code varchar(10) not null)");
+    run(1, "create unique index parts_code on adm_m.parts (code)");
+    run(1,
+        "create table adm_m.orders (id integer primary key, part varchar(10) references "
+        "adm_m.parts (code))");
+    std::unique_ptr<admobj> obj;
+    adm_ddl_script_request r = table_ddl(obj, [](const adm_ddl_part& p) {
+        return p.relobj == 0 || p.caption == "Primary Key" || p.caption == "Index";
+    });
+    r.objects = {{"adm_m", "parts", "adm_m.parts"}};
+    const std::string text = adm_ddl_script(r).text;
+    EXPECT_NE(text.find("CREATE UNIQUE INDEX parts_code ON adm_m.parts USING btree (code);"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("parts_pkey ON"), std::string::npos) << text;
 }
 
 TEST_F(adm_multi_pg, abort_stops_before_the_next_object) {
