@@ -23,6 +23,7 @@
 #include "exec/query_runners.h"
 #include "odbc/prepare.h"
 #include "platform/grid_model.h"
+#include "support/driver_trace.h"
 
 namespace vyx {
 namespace {
@@ -309,6 +310,54 @@ TEST_F(adm_multi_pg, a_script_of_two_tables_recreates_them) {
         }
     }
     EXPECT_EQ(column(1, fingerprint), before);
+}
+
+// The DDL of many tables of a schema reads each query of the definitions
+// once for the schema: the script of six tables sends as many statements
+// as that of three, and says what the script of each table read on its
+// own says. Before, every table cost a dozen catalog queries, each planned
+// anew by the server (most of the script's time at a thousand tables).
+TEST_F(adm_multi_pg, the_ddl_of_many_tables_reads_each_query_once_for_the_schema) {
+    if (!start()) GTEST_SKIP() << "no PostgreSQL server";
+    for (int i = 1; i <= 6; ++i) {
+        const std::string t = "adm_m.\"T " + std::to_string(i) + "\"";
+        run(1, "create table " + t + " (id integer primary key, up integer references " + t +
+                   ", note varchar(20) default 'x', \"order\" numeric(8,2))");
+        run(1, "create index \"T " + std::to_string(i) + " note\" on " + t + " (note)");
+    }
+    std::unique_ptr<admobj> obj;
+    adm_ddl_script_request r = table_ddl(obj, [](const adm_ddl_part& p) { return !p.authorities; });
+    r.fk_at_end = true;
+    auto tables = [](int n) {
+        std::vector<std::vector<std::string>> out;
+        for (int i = 1; i <= n; ++i) {
+            const std::string t = "T " + std::to_string(i);
+            out.push_back({"adm_m", t, "adm_m.\"" + t + "\""});
+        }
+        return out;
+    };
+    const std::string trace = dir_.file("ddl_trace.log");
+    std::string whole;
+    int sent[2] = {};
+    for (int k = 0; k < 2; ++k) {
+        r.objects = tables(3 * (k + 1));
+        sent[k] = test::traced_driver_calls(trace, {"SQLExecute.c", "SQLExecDirect"},
+                                            [&] { whole = adm_ddl_script(r).text; });
+    }
+    EXPECT_GT(sent[0], 0);
+    EXPECT_EQ(sent[1], sent[0]);
+    // The same tables chosen from a long list are read one by one.
+    r.listed = 1000;
+    const std::string one_by_one = adm_ddl_script(r).text;
+    EXPECT_EQ(whole, one_by_one);
+    for (int i = 1; i <= 6; ++i) {
+        const std::string t = "adm_m.\"T " + std::to_string(i) + "\"";
+        EXPECT_NE(whole.find("create table " + t), std::string::npos) << whole;
+        EXPECT_NE(whole.find("CREATE INDEX \"T " + std::to_string(i) + " note\" ON " + t),
+                  std::string::npos)
+            << whole;
+    }
+    EXPECT_NE(whole.find("foreign key"), std::string::npos) << whole;
 }
 
 // A unique index that another table's foreign key refers to is an index
