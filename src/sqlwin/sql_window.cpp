@@ -516,7 +516,7 @@ void sql_window::setvars(const std::string& s, int dbnum, const std::string& tnq
         statsql().set_text("");
         if (sql_window_dbnum > 0) {
             if (sm_tool* t = sm->tool("dbslist"); t && t->combo())
-                t->combo()->setCurrentText(to_q(conns[sql_window_dbnum].conn_name));
+                show_connection(t->combo(), sql_window_dbnum);
             build_table_list(true, false, false, false);
         }
         if (clear_undo_buffer) sv->clear_undo();
