@@ -1004,6 +1004,11 @@ bool explorer_window::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+bool explorer_window::settle_transaction() {
+    // An empty transaction is ended by the close itself, without a question.
+    return closing_ || !session_.transaction_pending() || session_.query_close();
+}
+
 void explorer_window::closeEvent(QCloseEvent* event) {
     const auto agree = [this] {
         if (!closing_ && !session_.query_close()) return false;

@@ -99,6 +99,10 @@ class explorer_form_state : public bar_window {
   public:
     // Applies the explorer font options to its trees and grids.
     virtual void setfont() = 0;
+    // Asks what becomes of the connection's open transaction (committed or
+    // rolled back) before the program closes any window; false when the
+    // user keeps it open (Cancel, or a commit or rollback that failed).
+    virtual bool settle_transaction() = 0;
 };
 
 // Grid print window ("dbasgprint"), shown modally. The opener sets the

@@ -60,6 +60,7 @@
 #include "app/wiring.h"
 #include "connect/connect_fixture.h"
 #include "core/conn_table.h"
+#include "core/dirs.h"
 #include "core/options.h"
 #include "core/plural_text.h"
 #include "core/recent_conns.h"
@@ -1100,6 +1101,53 @@ TEST_F(every_window, the_sql_window_given_new_text_comes_to_the_front) {
         EXPECT_FALSE(frame->isMinimized());
         EXPECT_EQ(mdi_->mdi_area()->activeSubWindow(), frame);
     }
+}
+
+// Cancel at the exit's question about a connection's open transaction
+// keeps the program as it was: before, the windows closed ahead of the
+// question were gone (another connection's explorer, and that connection
+// with it). No then rolls the work back, as the database's own client sees.
+TEST_F(every_window, cancel_at_an_open_transaction_keeps_every_window_and_connection) {
+    auto* editor = qobject_cast<sql_editor*>(sql_window_with(""));
+    ASSERT_NE(editor, nullptr);
+    QWidget* sql = find_form("dbasql");
+    QAction* begin = menu_item(sql, "&Begin Trans");
+    ASSERT_NE(begin, nullptr);
+    begin->trigger();
+    settle_events();
+    editor->setText("insert into regions (region_name) values ('kept open')");
+    menu_item(sql, "&Run SQL")->trigger();
+    settle_events();
+    ASSERT_EQ(conns[1].txn_rows, 1) << (messages().empty() ? "" : messages().back());
+    // The SQL window closed, the work left to its connection.
+    host_.answers = {msg_answer::no, msg_answer::yes};
+    ASSERT_TRUE(unload_form(sql));
+    explorer_window* second = connect_second();
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(conn_in_use(2));
+
+    prompt_on_exit = true;
+    host_.answers = {msg_answer::yes, msg_answer::cancel};
+    EXPECT_FALSE(mdi_->close());
+    settle_events();
+    ASSERT_FALSE(messages().empty());
+    EXPECT_EQ(messages().back().rfind("You have 1 database update", 0), 0u) << messages().back();
+    EXPECT_TRUE(is_loaded(second));
+    EXPECT_TRUE(is_loaded(demo_));
+    EXPECT_TRUE(conn_in_use(2));
+    EXPECT_EQ(conns[1].txn_rows, 1);
+
+    host_.answers = {msg_answer::yes, msg_answer::no};
+    // The demo database's file, as its own client reads it after the end.
+    const std::string demo = get_appdata_dir() + "/vyxdemo.db";
+    bool timed_out = false;
+    QTimer::singleShot(0, mdi_, [this] { mdi_->close(); });
+    EXPECT_EQ(run_until_the_program_ends(timed_out), 0);
+    EXPECT_FALSE(timed_out) << "the program did not end";
+    prompt_on_exit = false;
+    EXPECT_EQ(native_query(sqlite_conn_str(demo),
+                           "select count(*) from regions where region_name = 'kept open'"),
+              "0\n");
 }
 
 // The explorer's status counts the objects its list shows, not the rows of
