@@ -1048,8 +1048,10 @@ void explorer_window::closeEvent(QCloseEvent* event) {
     }
     run_step("dbatab_unload", "", [this] { (void)close_connection(session_.dbnum); });
     run_step("dbatab_unload", "", [this] { monitor_window_connection_closed(session_.dbnum); });
-    if (main_window* m = main_mdi())
+    if (main_window* m = main_mdi()) {
+        run_step("dbatab_unload", "", [this, m] { m->connection_closed(session_.dbnum); });
         run_step("dbatab_unload", "", [this, m] { m->do_unload(this); });
+    }
     form_unloaded(this);
     event->accept();
 }

@@ -139,6 +139,14 @@ void sql_window::dbs_list_changed() {
     sql_window_cmbdbs_changed = true;
 }
 
+void sql_window::connection_closed(int dbnum) {
+    sql_window_cmbdbs_changed = true;
+    if (dbnum != sql_window_dbnum) return;
+    // The window runs on no connection until the user picks one.
+    sql_window_dbnum = 0;
+    load_dbs_list();
+}
+
 void sql_window::build_controls() {
     sv = new sql_editor(this);
     sv->setObjectName("sv");

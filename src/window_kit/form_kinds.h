@@ -28,6 +28,10 @@ class bar_window {
     virtual ~bar_window() = default;
     // The key of its window-bar button (set by add_button).
     std::string sbutt;
+    // Connection dbnum has closed. A window of that connection lets its
+    // number go: the next sign-on, which may be given the same number,
+    // never runs the window's statements or edits on another database.
+    virtual void connection_closed(int /*dbnum*/) {}
 };
 
 // A window of one connection that puts no button of its own on the window

@@ -67,6 +67,7 @@
 #include "core/settings.h"
 #include "core/state.h"
 #include "core/text_basics.h"
+#include "datawin/data_display_window.h"
 #include "explorer/explorer_window.h"
 #include "monitor/monitor_window.h"
 #include "odbc/odbc_state.h"
@@ -80,6 +81,7 @@
 #include "shell/main_window.h"
 #include "shell/qt_host.h"
 #include "sqlwin/sql_editor.h"
+#include "sqlwin/sql_window.h"
 #include "support/event_loop.h"
 #include "support/native_client.h"
 #include "support/test_env.h"
@@ -1148,6 +1150,64 @@ TEST_F(every_window, cancel_at_an_open_transaction_keeps_every_window_and_connec
     EXPECT_EQ(native_query(sqlite_conn_str(demo),
                            "select count(*) from regions where region_name = 'kept open'"),
               "0\n");
+}
+
+// The windows of a connection whose explorer closed keep off the database
+// signed on next under the same connection number: its SQL window runs
+// nothing there, its result window neither shows nor edits that
+// database's rows, and the status bar no longer names the closed
+// connection. Before, the next sign-on inherited them all: the SQL
+// window's delete emptied the new database's table.
+TEST_F(every_window, the_windows_of_a_closed_connection_keep_off_the_next_one) {
+    explorer_window* second = connect_second();
+    ASSERT_NE(second, nullptr);
+    const int slot = second->dbnum();
+    QAction* run_sql = menu_item(pick_table("parts", second), "&Run SQL");
+    ASSERT_NE(run_sql, nullptr);
+    run_sql->trigger();
+    settle_events();
+    auto* sql = dynamic_cast<sql_window*>(find_form("dbasql"));
+    ASSERT_NE(sql, nullptr);
+    ASSERT_EQ(sql->sql_window_dbnum, slot);
+    menu_item(pick_table("parts", second), "&Display Table")->trigger();
+    settle_events();
+    auto* data = dynamic_cast<data_display_window*>(find_form("dbadata"));
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(data->data_display_window_dbnum, slot);
+    ASSERT_TRUE(unload_form(second));
+    settle_events();
+    ASSERT_FALSE(mdi_->statusBar()->findChildren<QLabel*>().empty());
+    for (QLabel* l : mdi_->statusBar()->findChildren<QLabel*>())
+        EXPECT_FALSE(l->text().contains("second")) << from_q(l->text());
+
+    // Another database, signed on under the number the closed one had.
+    const std::string third = dir_.file("third.db");
+    ASSERT_EQ(native_query(sqlite_conn_str(third),
+                           "create table parts (id integer primary key, name text);"
+                           "insert into parts values (1, 'kept')"),
+              "");
+    sign_on_from_recent(4, "third", sqlite_conn_str(third));
+    ASSERT_TRUE(conn_in_use(slot));
+    ASSERT_EQ(conns[static_cast<std::size_t>(slot)].conn_name, "third");
+
+    mdi_->set_form_focus(form_handle(data));
+    settle_events();
+    QAction* refresh = menu_item(data, "&Refresh data");
+    ASSERT_NE(refresh, nullptr);
+    refresh->trigger();
+    settle_events();
+    EXPECT_EQ(messages().empty() ? "" : messages().back(),
+              "Function not available as you are not connected to database second");
+    for (std::int32_t r = 1; r <= data->grid_view()->model().row_count(); ++r)
+        EXPECT_NE(std::string(data->grid_view()->model().cell(r, 2)), "kept");
+
+    mdi_->set_form_focus(form_handle(sql));
+    settle_events();
+    sql->sv->setText("delete from parts");
+    menu_item(sql, "&Run SQL")->trigger();
+    settle_events();
+    EXPECT_EQ(native_query(sqlite_conn_str(third), "select name from parts"), "kept\n");
+    EXPECT_EQ(messages().empty() ? "" : messages().back(), "No database connection");
 }
 
 // The explorer's status counts the objects its list shows, not the rows of
