@@ -44,6 +44,8 @@ class connection_form {
     virtual ~connection_form() = default;
     // The connection it works on; 0 when none (yet).
     virtual int form_dbnum() const = 0;
+    // Connection dbnum has closed; as bar_window::connection_closed.
+    virtual void connection_closed(int /*dbnum*/) {}
 };
 
 // Data Display window ("dbadata").

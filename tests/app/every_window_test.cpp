@@ -269,6 +269,8 @@ class every_window : public connect_test {
     // with new_name typed into its box; the window, left open.
     admin_object_window* rename_table(explorer_window* x, const std::string& table,
                                       const std::string& new_name);
+    // An open Rename Table window run with new_name typed into its box.
+    void run_rename(admin_object_window* rename, const std::string& new_name);
     // The explorer of a second SQLite database, made by script and signed on
     // to as the user does; null when it did not open.
     explorer_window* explorer_on_new_database(const std::string& script);
@@ -1003,14 +1005,18 @@ admin_object_window* every_window::rename_table(explorer_window* x, const std::s
     settle_events();
     auto* rename = dynamic_cast<admin_object_window*>(find_form("admsing"));
     EXPECT_NE(rename, nullptr);
-    if (!rename) return nullptr;
+    if (rename) run_rename(rename, new_name);
+    return rename;
+}
+
+void every_window::run_rename(admin_object_window* rename, const std::string& new_name) {
     int parm = 0;
     for (size_t i = 0; i < rename->object()->Parameters.size(); ++i)
         if (rename->object()->Parameters[i]->id == "newname") parm = static_cast<int>(i) + 1;
     EXPECT_GT(parm, 0);
     auto* box = qobject_cast<QLineEdit*>(rename->control(parm));
     EXPECT_NE(box, nullptr);
-    if (!box) return rename;
+    if (!box) return;
     QTest::mouseClick(box, Qt::LeftButton);
     QTest::keyClicks(box, to_q(new_name));
     // Run shows the statement first (closed as the user's OK closes it),
@@ -1024,7 +1030,6 @@ admin_object_window* every_window::rename_table(explorer_window* x, const std::s
     QTest::mouseClick(button_with(rename, "Run"), Qt::LeftButton);
     ok.stop();
     settle_events();
-    return rename;
 }
 
 #ifndef VYX_EVERY_WINDOW_PG
@@ -1156,8 +1161,9 @@ TEST_F(every_window, cancel_at_an_open_transaction_keeps_every_window_and_connec
 // signed on next under the same connection number: its SQL window runs
 // nothing there, its result window neither shows nor edits that
 // database's rows, and the status bar no longer names the closed
-// connection. Before, the next sign-on inherited them all: the SQL
-// window's delete emptied the new database's table.
+// connection; its Rename window renames nothing there. Before, the next
+// sign-on inherited them all: the SQL window's delete emptied the new
+// database's table and the Rename window renamed it.
 TEST_F(every_window, the_windows_of_a_closed_connection_keep_off_the_next_one) {
     explorer_window* second = connect_second();
     ASSERT_NE(second, nullptr);
@@ -1174,6 +1180,10 @@ TEST_F(every_window, the_windows_of_a_closed_connection_keep_off_the_next_one) {
     auto* data = dynamic_cast<data_display_window*>(find_form("dbadata"));
     ASSERT_NE(data, nullptr);
     ASSERT_EQ(data->data_display_window_dbnum, slot);
+    admin_action("parts", "Rename Table", second);
+    settle_events();
+    auto* rename = dynamic_cast<admin_object_window*>(find_form("admsing"));
+    ASSERT_NE(rename, nullptr);
     ASSERT_TRUE(unload_form(second));
     settle_events();
     ASSERT_FALSE(mdi_->statusBar()->findChildren<QLabel*>().empty());
@@ -1207,6 +1217,14 @@ TEST_F(every_window, the_windows_of_a_closed_connection_keep_off_the_next_one) {
     menu_item(sql, "&Run SQL")->trigger();
     settle_events();
     EXPECT_EQ(native_query(sqlite_conn_str(third), "select name from parts"), "kept\n");
+    EXPECT_EQ(messages().empty() ? "" : messages().back(), "No database connection");
+
+    ASSERT_TRUE(is_loaded(rename));
+    mdi_->set_form_focus(form_handle(rename));
+    run_rename(rename, "renamed");
+    EXPECT_EQ(
+        native_query(sqlite_conn_str(third), "select name from sqlite_master where type = 'table'"),
+        "parts\n");
     EXPECT_EQ(messages().empty() ? "" : messages().back(), "No database connection");
 }
 
