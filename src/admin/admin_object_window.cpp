@@ -1088,6 +1088,10 @@ bool admin_object_window::dialog_use() const {
 int admin_object_window::form_dbnum() const {
     return d->dbnum;
 }
+void admin_object_window::connection_closed(int dbnum) {
+    // Its statements name objects of that database alone.
+    if (dbnum == d->dbnum) d->dbnum = 0;
+}
 QWidget* admin_object_window::control(int parmno) const {
     auto it = d->controls.find(parmno);
     return it == d->controls.end() ? nullptr : it->second;

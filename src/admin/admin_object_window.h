@@ -80,6 +80,7 @@ class admin_object_window : public QMainWindow, public connection_form {
     const std::string& mode() const;
     bool dialog_use() const;
     int form_dbnum() const override;
+    void connection_closed(int dbnum) override;
     QWidget* control(int parmno) const;
     platform::grid_widget* grid(int i) const;  // 0..2, the sections' grids
     platform::grid_widget* key_grid() const;

@@ -994,7 +994,7 @@ void data_compare_window::choose_table(int side) {
     // The key is looked up once, for the picked table on its connection.
     if (conn_in_use(picked->dbnum)) {
         const QScopedValueRollback<bool> quiet(loading_options, true);
-        cmbdbs[i]->setCurrentText(to_q(conns[picked->dbnum].conn_name));
+        show_connection(cmbdbs[i], picked->dbnum);
     }
     txttab[i]->setText(to_q(picked->name2.empty() ? picked->name : picked->name2));
     txttab[i]->setModified(false);

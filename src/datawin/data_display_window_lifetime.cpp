@@ -171,6 +171,16 @@ bool data_display_window::eventFilter(QObject* watched, QEvent* e) {
     return QWidget::eventFilter(watched, e);
 }
 
+void data_display_window::connection_closed(int dbnum) {
+    if (dbnum != data_display_window_dbnum) return;
+    // The rows stay to be read; the commands that need the database say
+    // that it is not connected. On activation the window finds its
+    // connection again by name, as a saved result does.
+    data_display_window_dbsactive = false;
+    data_display_window_dbnum = 0;
+    set_buttons();
+}
+
 void data_display_window::Form_Activate() {
     try {
         check_font();

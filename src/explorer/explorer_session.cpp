@@ -598,11 +598,17 @@ std::string explorer_session::switch_database(const std::string& name) {
     return "";
 }
 
+bool explorer_session::transaction_pending() const {
+    if (!valid_dbnum(dbnum)) return false;
+    const conn_info& c = conns[dbnum];
+    return c.txn_mode && !c.idle_closed && (c.txn_rows != 0 || c.txn_stmts != 0);
+}
+
 bool explorer_session::query_close() {
     if (!valid_dbnum(dbnum)) return true;
     conn_info& c = conns[dbnum];
     if (!c.txn_mode || c.idle_closed) return true;
-    if (c.txn_rows == 0 && c.txn_stmts == 0) {
+    if (!transaction_pending()) {
         do_commit(dbnum, true, false);
         set_tran_mode(dbnum, "OFF", true);
         return true;

@@ -172,6 +172,9 @@ class explorer_session {
     // (a failed commit keeps the window, in manual-commit mode), No rolls
     // back, Cancel keeps the window.
     bool query_close();
+    // Work of a manual-commit transaction waits on the connection: the
+    // close would ask the commit question.
+    bool transaction_pending() const;
 
     // The idle clock (injectable for tests); the minute timer calls
     // idle_tick. Returns the status text to show ("" for none).

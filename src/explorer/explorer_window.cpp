@@ -1004,6 +1004,11 @@ bool explorer_window::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+bool explorer_window::settle_transaction() {
+    // An empty transaction is ended by the close itself, without a question.
+    return closing_ || !session_.transaction_pending() || session_.query_close();
+}
+
 void explorer_window::closeEvent(QCloseEvent* event) {
     const auto agree = [this] {
         if (!closing_ && !session_.query_close()) return false;
@@ -1043,8 +1048,10 @@ void explorer_window::closeEvent(QCloseEvent* event) {
     }
     run_step("dbatab_unload", "", [this] { (void)close_connection(session_.dbnum); });
     run_step("dbatab_unload", "", [this] { monitor_window_connection_closed(session_.dbnum); });
-    if (main_window* m = main_mdi())
+    if (main_window* m = main_mdi()) {
+        run_step("dbatab_unload", "", [this, m] { m->connection_closed(session_.dbnum); });
         run_step("dbatab_unload", "", [this, m] { m->do_unload(this); });
+    }
     form_unloaded(this);
     event->accept();
 }

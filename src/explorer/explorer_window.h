@@ -63,6 +63,7 @@ class explorer_window : public QWidget, public explorer_form_state {
     // The load: controls, menus, database list, tree and first list.
     void Form_Load();
     void setfont() override;
+    bool settle_transaction() override;
 
     explorer_session& session() { return session_; }
     int dbnum() const { return session_.dbnum; }

@@ -490,7 +490,7 @@ void monitor_window::load_dbs_list() {
         for (int n = 1; n <= max_connections; ++n)
             if (conn_in_use(n) && conns[n].profile_group > 0 && adm_group_has_mon(n))
                 dbslist->addItem(to_q(conns[n].conn_name), n);
-        if (dbnum > 0) dbslist->setCurrentText(to_q(conns[dbnum].conn_name));
+        if (dbnum > 0) show_connection(dbslist, dbnum);
         monitor_window_dbs_changed = false;
         if (cur_adm) do_caption(cur_adm->title);
     } catch (const std::exception& e) {

@@ -455,6 +455,12 @@ void query_builder_window::set_caption() {
 
 // ---- Loading ----
 
+void query_builder_window::connection_closed(int closed) {
+    if (closed != dbnum) return;
+    dbsactive = false;
+    dbnum = 0;
+}
+
 void query_builder_window::setgui(bool /*flag*/) {
     try {
         busy_cursor busy;

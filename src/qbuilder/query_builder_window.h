@@ -68,6 +68,7 @@ class query_builder_window : public QWidget,
     bool holds_unsaved_query() const override;
     // Loads sql into the model and fills the window; shows the diagram.
     void setgui(bool flag) override;
+    void connection_closed(int dbnum) override;
     void link_data_window(data_window* window) override;
     void more_rows_fetched(const std::string& message) override;
     std::uintptr_t handle() const override;

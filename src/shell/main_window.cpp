@@ -42,6 +42,7 @@
 #include "shell/main_load.h"
 #include "shell/shell_state.h"
 #include "shell/version_check.h"
+#include "window_kit/form_kinds.h"
 #include "window_kit/form_setup.h"
 #include "window_kit/forms.h"
 #include "window_kit/image_store.h"
@@ -327,6 +328,11 @@ bool main_window::close_children() {
     std::vector<QPointer<QWidget>> forms;
     for (QWidget* f : loaded_forms())
         if (f != this) forms.emplace_back(f);
+    // Every connection's open transaction is settled before any window
+    // closes, so that Cancel leaves every window and connection as it was.
+    for (auto it = forms.rbegin(); it != forms.rend(); ++it)
+        if (auto* x = dynamic_cast<explorer_form_state*>(it->data()); x && !x->settle_transaction())
+            return false;
     for (auto it = forms.rbegin(); it != forms.rend(); ++it) {
         QWidget* f = *it;
         if (!f || !is_loaded(f)) continue;

@@ -474,6 +474,14 @@ void main_window::do_unload(QWidget* f) {
     set_caption(0);
 }
 
+void main_window::connection_closed(int dbnum) {
+    for (QWidget* f : loaded_forms()) {
+        if (auto* w = dynamic_cast<bar_window*>(f)) w->connection_closed(dbnum);
+        if (auto* w = dynamic_cast<connection_form*>(f)) w->connection_closed(dbnum);
+    }
+    refresh_connection_status();
+}
+
 int main_window::get_window_state(const std::string& buttonkey) const {
     QWidget* f = form_by_handle(handle_of_key(buttonkey));
     if (!f) return 0;

@@ -115,8 +115,7 @@ void export_to_table_dialog::pick_table() {
         const std::optional<pick_answer> picked = run_object_picker(r);
         if (!picked || picked->list.empty()) return;
         txttable->setText(to_q(picked->list.front().name2));
-        if (conn_in_use(picked->dbnum))
-            cmbdbs->setCurrentText(to_q(conns[picked->dbnum].conn_name));
+        show_connection(cmbdbs, picked->dbnum);
     } catch (const std::exception& e) {
         report_error("comsel", e);
     }

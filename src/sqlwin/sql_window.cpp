@@ -139,6 +139,14 @@ void sql_window::dbs_list_changed() {
     sql_window_cmbdbs_changed = true;
 }
 
+void sql_window::connection_closed(int dbnum) {
+    sql_window_cmbdbs_changed = true;
+    if (dbnum != sql_window_dbnum) return;
+    // The window runs on no connection until the user picks one.
+    sql_window_dbnum = 0;
+    load_dbs_list();
+}
+
 void sql_window::build_controls() {
     sv = new sql_editor(this);
     sv->setObjectName("sv");
@@ -516,7 +524,7 @@ void sql_window::setvars(const std::string& s, int dbnum, const std::string& tnq
         statsql().set_text("");
         if (sql_window_dbnum > 0) {
             if (sm_tool* t = sm->tool("dbslist"); t && t->combo())
-                t->combo()->setCurrentText(to_q(conns[sql_window_dbnum].conn_name));
+                show_connection(t->combo(), sql_window_dbnum);
             build_table_list(true, false, false, false);
         }
         if (clear_undo_buffer) sv->clear_undo();

@@ -129,6 +129,7 @@ class sql_window : public QMainWindow,
     // ---- sql_form_state, dbs_list_form, linked_window ----
     QWidget* sql_window_data_display_window() const override { return data_display_window_; }
     void dbs_list_changed() override;
+    void connection_closed(int dbnum) override;
     // Changed editor options: the editor takes the stored styles, font and
     // tab settings again.
     void options_changed(const options_change& what) override;

@@ -39,6 +39,7 @@
 #include "sqlwin/sqlwin_state.h"
 #include "sqlwin/stmt_tables.h"
 #include "window_kit/sm_toolbar.h"
+#include "window_kit/window_helpers.h"
 
 namespace vyx {
 namespace {
@@ -348,8 +349,7 @@ void sql_window::load_dbs_list() {
         box->clear();
         for (int i = 1; i <= max_connections; ++i)
             if (conn_in_use(i)) box->addItem(to_q(conns[i].conn_name), i);
-        if (conn_in_use(sql_window_dbnum))
-            box->setCurrentText(to_q(conns[sql_window_dbnum].conn_name));
+        show_connection(box, sql_window_dbnum);
     } catch (const std::exception& e) {
         report_error("ld_dbs", e);
     }

@@ -28,6 +28,10 @@ class bar_window {
     virtual ~bar_window() = default;
     // The key of its window-bar button (set by add_button).
     std::string sbutt;
+    // Connection dbnum has closed. A window of that connection lets its
+    // number go: the next sign-on, which may be given the same number,
+    // never runs the window's statements or edits on another database.
+    virtual void connection_closed(int /*dbnum*/) {}
 };
 
 // A window of one connection that puts no button of its own on the window
@@ -40,6 +44,8 @@ class connection_form {
     virtual ~connection_form() = default;
     // The connection it works on; 0 when none (yet).
     virtual int form_dbnum() const = 0;
+    // Connection dbnum has closed; as bar_window::connection_closed.
+    virtual void connection_closed(int /*dbnum*/) {}
 };
 
 // Data Display window ("dbadata").
@@ -99,6 +105,10 @@ class explorer_form_state : public bar_window {
   public:
     // Applies the explorer font options to its trees and grids.
     virtual void setfont() = 0;
+    // Asks what becomes of the connection's open transaction (committed or
+    // rolled back) before the program closes any window; false when the
+    // user keeps it open (Cancel, or a commit or rollback that failed).
+    virtual bool settle_transaction() = 0;
 };
 
 // Grid print window ("dbasgprint"), shown modally. The opener sets the

@@ -153,16 +153,25 @@ void load_dbs_combo(QComboBox* combo, int dbnum) {
     combo->clear();
     for (int slot = 1; slot <= max_connections; ++slot)
         if (conn_in_use(slot))
-            combo->addItem(to_q(conns[static_cast<std::size_t>(slot)].conn_name));
-    if (conn_in_use(dbnum)) {
-        QString name = to_q(conns[static_cast<std::size_t>(dbnum)].conn_name);
-        if (combo->isEditable())
-            combo->setEditText(name);
-        else
-            combo->setCurrentIndex(combo->findText(name));
-    } else {
+            combo->addItem(to_q(conns[static_cast<std::size_t>(slot)].conn_name), slot);
+    if (conn_in_use(dbnum))
+        show_connection(combo, dbnum);
+    else
         combo->setCurrentIndex(-1);
+}
+
+void show_connection(QComboBox* combo, int dbnum) {
+    for (int i = 0; i < combo->count(); ++i) {
+        const int slot = combo->itemData(i).toInt();
+        if (conn_in_use(slot))
+            combo->setItemText(i, to_q(conns[static_cast<std::size_t>(slot)].conn_name));
     }
+    if (!conn_in_use(dbnum)) return;
+    const QString name = to_q(conns[static_cast<std::size_t>(dbnum)].conn_name);
+    if (combo->isEditable())
+        combo->setEditText(name);
+    else
+        combo->setCurrentIndex(combo->findData(dbnum));
 }
 
 std::string browse_folder(const std::string& title, QWidget* owner,

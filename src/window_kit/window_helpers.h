@@ -59,9 +59,15 @@ void folder_pictures(QTreeWidget* tree);
 void select_all_on_focus(QLineEdit* box);
 void select_all_text(QLineEdit* box);
 
-// Fills the combo box with the names of the open connections in slot order;
-// with dbnum 1 to 20 its text becomes that connection's name.
+// Fills the combo box with the names of the open connections in slot order,
+// each entry holding its connection's number as its data; with dbnum 1 to
+// 20 its text becomes that connection's name.
 void load_dbs_combo(QComboBox* combo, int dbnum);
+
+// Shows connection dbnum in a list of connections whose entries hold their
+// connection numbers: the entries are named afresh, since a connection's
+// name follows the database it is on, and the entry is found by its number.
+void show_connection(QComboBox* combo, int dbnum);
 
 // The folder the user picks, starting at start_folder; "" when cancelled.
 std::string browse_folder(const std::string& title, QWidget* owner,

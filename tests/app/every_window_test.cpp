@@ -61,12 +61,14 @@
 #include "app/wiring.h"
 #include "connect/connect_fixture.h"
 #include "core/conn_table.h"
+#include "core/dirs.h"
 #include "core/options.h"
 #include "core/plural_text.h"
 #include "core/recent_conns.h"
 #include "core/settings.h"
 #include "core/state.h"
 #include "core/text_basics.h"
+#include "datawin/data_display_window.h"
 #include "explorer/explorer_window.h"
 #include "monitor/monitor_window.h"
 #include "odbc/odbc_state.h"
@@ -80,6 +82,7 @@
 #include "shell/main_window.h"
 #include "shell/qt_host.h"
 #include "sqlwin/sql_editor.h"
+#include "sqlwin/sql_window.h"
 #include "support/event_loop.h"
 #include "support/native_client.h"
 #include "support/test_env.h"
@@ -267,6 +270,8 @@ class every_window : public connect_test {
     // with new_name typed into its box; the window, left open.
     admin_object_window* rename_table(explorer_window* x, const std::string& table,
                                       const std::string& new_name);
+    // An open Rename Table window run with new_name typed into its box.
+    void run_rename(admin_object_window* rename, const std::string& new_name);
     // The explorer of a second SQLite database, made by script and signed on
     // to as the user does; null when it did not open.
     explorer_window* explorer_on_new_database(const std::string& script);
@@ -1060,14 +1065,18 @@ admin_object_window* every_window::rename_table(explorer_window* x, const std::s
     settle_events();
     auto* rename = dynamic_cast<admin_object_window*>(find_form("admsing"));
     EXPECT_NE(rename, nullptr);
-    if (!rename) return nullptr;
+    if (rename) run_rename(rename, new_name);
+    return rename;
+}
+
+void every_window::run_rename(admin_object_window* rename, const std::string& new_name) {
     int parm = 0;
     for (size_t i = 0; i < rename->object()->Parameters.size(); ++i)
         if (rename->object()->Parameters[i]->id == "newname") parm = static_cast<int>(i) + 1;
     EXPECT_GT(parm, 0);
     auto* box = qobject_cast<QLineEdit*>(rename->control(parm));
     EXPECT_NE(box, nullptr);
-    if (!box) return rename;
+    if (!box) return;
     QTest::mouseClick(box, Qt::LeftButton);
     QTest::keyClicks(box, to_q(new_name));
     // Run shows the statement first (closed as the user's OK closes it),
@@ -1081,7 +1090,6 @@ admin_object_window* every_window::rename_table(explorer_window* x, const std::s
     QTest::mouseClick(button_with(rename, "Run"), Qt::LeftButton);
     ok.stop();
     settle_events();
-    return rename;
 }
 
 #ifndef VYX_EVERY_WINDOW_PG
@@ -1233,6 +1241,124 @@ TEST_F(every_window, the_sql_window_given_new_text_comes_to_the_front) {
         EXPECT_FALSE(frame->isMinimized());
         EXPECT_EQ(mdi_->mdi_area()->activeSubWindow(), frame);
     }
+}
+
+// Cancel at the exit's question about a connection's open transaction
+// keeps the program as it was: before, the windows closed ahead of the
+// question were gone (another connection's explorer, and that connection
+// with it). No then rolls the work back, as the database's own client sees.
+TEST_F(every_window, cancel_at_an_open_transaction_keeps_every_window_and_connection) {
+    auto* editor = qobject_cast<sql_editor*>(sql_window_with(""));
+    ASSERT_NE(editor, nullptr);
+    QWidget* sql = find_form("dbasql");
+    QAction* begin = menu_item(sql, "&Begin Trans");
+    ASSERT_NE(begin, nullptr);
+    begin->trigger();
+    settle_events();
+    editor->setText("insert into regions (region_name) values ('kept open')");
+    menu_item(sql, "&Run SQL")->trigger();
+    settle_events();
+    ASSERT_EQ(conns[1].txn_rows, 1) << (messages().empty() ? "" : messages().back());
+    // The SQL window closed, the work left to its connection.
+    host_.answers = {msg_answer::no, msg_answer::yes};
+    ASSERT_TRUE(unload_form(sql));
+    explorer_window* second = connect_second();
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(conn_in_use(2));
+
+    prompt_on_exit = true;
+    host_.answers = {msg_answer::yes, msg_answer::cancel};
+    EXPECT_FALSE(mdi_->close());
+    settle_events();
+    ASSERT_FALSE(messages().empty());
+    EXPECT_EQ(messages().back().rfind("You have 1 database update", 0), 0u) << messages().back();
+    EXPECT_TRUE(is_loaded(second));
+    EXPECT_TRUE(is_loaded(demo_));
+    EXPECT_TRUE(conn_in_use(2));
+    EXPECT_EQ(conns[1].txn_rows, 1);
+
+    host_.answers = {msg_answer::yes, msg_answer::no};
+    // The demo database's file, as its own client reads it after the end.
+    const std::string demo = get_appdata_dir() + "/vyxdemo.db";
+    bool timed_out = false;
+    QTimer::singleShot(0, mdi_, [this] { mdi_->close(); });
+    EXPECT_EQ(run_until_the_program_ends(timed_out), 0);
+    EXPECT_FALSE(timed_out) << "the program did not end";
+    prompt_on_exit = false;
+    EXPECT_EQ(native_query(sqlite_conn_str(demo),
+                           "select count(*) from regions where region_name = 'kept open'"),
+              "0\n");
+}
+
+// The windows of a connection whose explorer closed keep off the database
+// signed on next under the same connection number: its SQL window runs
+// nothing there, its result window neither shows nor edits that
+// database's rows, and the status bar no longer names the closed
+// connection; its Rename window renames nothing there. Before, the next
+// sign-on inherited them all: the SQL window's delete emptied the new
+// database's table and the Rename window renamed it.
+TEST_F(every_window, the_windows_of_a_closed_connection_keep_off_the_next_one) {
+    explorer_window* second = connect_second();
+    ASSERT_NE(second, nullptr);
+    const int slot = second->dbnum();
+    QAction* run_sql = menu_item(pick_table("parts", second), "&Run SQL");
+    ASSERT_NE(run_sql, nullptr);
+    run_sql->trigger();
+    settle_events();
+    auto* sql = dynamic_cast<sql_window*>(find_form("dbasql"));
+    ASSERT_NE(sql, nullptr);
+    ASSERT_EQ(sql->sql_window_dbnum, slot);
+    menu_item(pick_table("parts", second), "&Display Table")->trigger();
+    settle_events();
+    auto* data = dynamic_cast<data_display_window*>(find_form("dbadata"));
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(data->data_display_window_dbnum, slot);
+    admin_action("parts", "Rename Table", second);
+    settle_events();
+    auto* rename = dynamic_cast<admin_object_window*>(find_form("admsing"));
+    ASSERT_NE(rename, nullptr);
+    ASSERT_TRUE(unload_form(second));
+    settle_events();
+    ASSERT_FALSE(mdi_->statusBar()->findChildren<QLabel*>().empty());
+    for (QLabel* l : mdi_->statusBar()->findChildren<QLabel*>())
+        EXPECT_FALSE(l->text().contains("second")) << from_q(l->text());
+
+    // Another database, signed on under the number the closed one had.
+    const std::string third = dir_.file("third.db");
+    ASSERT_EQ(native_query(sqlite_conn_str(third),
+                           "create table parts (id integer primary key, name text);"
+                           "insert into parts values (1, 'kept')"),
+              "");
+    sign_on_from_recent(4, "third", sqlite_conn_str(third));
+    ASSERT_TRUE(conn_in_use(slot));
+    ASSERT_EQ(conns[static_cast<std::size_t>(slot)].conn_name, "third");
+
+    mdi_->set_form_focus(form_handle(data));
+    settle_events();
+    QAction* refresh = menu_item(data, "&Refresh data");
+    ASSERT_NE(refresh, nullptr);
+    refresh->trigger();
+    settle_events();
+    EXPECT_EQ(messages().empty() ? "" : messages().back(),
+              "Function not available as you are not connected to database second");
+    for (std::int32_t r = 1; r <= data->grid_view()->model().row_count(); ++r)
+        EXPECT_NE(std::string(data->grid_view()->model().cell(r, 2)), "kept");
+
+    mdi_->set_form_focus(form_handle(sql));
+    settle_events();
+    sql->sv->setText("delete from parts");
+    menu_item(sql, "&Run SQL")->trigger();
+    settle_events();
+    EXPECT_EQ(native_query(sqlite_conn_str(third), "select name from parts"), "kept\n");
+    EXPECT_EQ(messages().empty() ? "" : messages().back(), "No database connection");
+
+    ASSERT_TRUE(is_loaded(rename));
+    mdi_->set_form_focus(form_handle(rename));
+    run_rename(rename, "renamed");
+    EXPECT_EQ(
+        native_query(sqlite_conn_str(third), "select name from sqlite_master where type = 'table'"),
+        "parts\n");
+    EXPECT_EQ(messages().empty() ? "" : messages().back(), "No database connection");
 }
 
 // The explorer's status counts the objects its list shows, not the rows of

@@ -39,6 +39,7 @@
 #include "where/search_table_window.h"
 #include "where/where_ui.h"
 #include "window_kit/forms.h"
+#include "window_kit/sm_toolbar.h"
 
 namespace vyx::test {
 namespace {
@@ -236,6 +237,42 @@ TEST_F(object_names_window, the_sql_command_writes_a_table_select_by_the_options
         EXPECT_NE(text.find("doc"), std::string::npos) << text;
         EXPECT_EQ(text.find("(LOB value, not displayed)") != std::string::npos, exclude) << text;
     }
+}
+
+// A SQL window the explorer's SQL command takes over from another
+// connection lists the connection it now runs on as chosen, though that
+// connection was renamed for the database the explorer switched it to
+// (MariaDB) after the window listed it.
+TEST_F(object_names_window, a_reused_sql_window_shows_the_connection_it_runs_on) {
+    sign_on_sqlite(2);
+    if (HasFatalFailure()) return;
+    open_explorer();
+    if (HasFatalFailure()) return;
+    register_sql_windows();
+    w_->mensql();
+    QApplication::processEvents();
+    sql_window* sql = nullptr;
+    for (QWidget* f : loaded_forms())
+        if (auto* s = qobject_cast<sql_window*>(f)) sql = s;
+    ASSERT_NE(sql, nullptr);
+    QComboBox* box = sql->sm->tool("dbslist")->combo();
+    box->setCurrentIndex(box->findText(to_q(conns[2].conn_name)));
+    emit box->textActivated(box->currentText());
+    ASSERT_EQ(from_q(box->currentText()), conns[2].conn_name);
+    if (db_ == dbms_kind::mariadb) {
+        const int other = w_->cmbdbs->findText("vyxtest2");
+        ASSERT_GE(other, 0);
+        w_->cmbdbs->setCurrentIndex(other);
+        emit w_->cmbdbs->activated(other);
+        QApplication::processEvents();
+        ASSERT_EQ(conns[1].database, "vyxtest2");
+    }
+    w_->mensql();
+    QApplication::processEvents();
+    EXPECT_EQ(from_q(box->currentText()), conns[1].conn_name);
+    EXPECT_EQ(box->currentData().toInt(), 1);
+    sql->close();
+    QApplication::processEvents();
 }
 
 // The filter box decides what is selected: a selected table the filter
