@@ -74,6 +74,11 @@ struct run_timing {
            grid = 0, events = 0;
 };
 
+// What a side reads ahead: a few chunks are enough to keep the worker ahead
+// of the compare, and the memory the rows waiting hold stays small whatever
+// the rows.
+constexpr read_ahead_limits ahead_limits{256, std::size_t{1} << 20, 4, std::size_t{4} << 20};
+
 // One side's open SELECT: its own statement and buffers; the current row is
 // copied out of the shared row buffer right after each fetch.
 //
@@ -275,20 +280,22 @@ class side_reader {
             }
             handed_ = 1;
             opts_.read_ahead = true;
-            queue_.start([this](ahead_row& r, std::size_t& bytes) {
-                r.err.clear();
-                try {
-                    r.status = read_row(r.row, r.err, r.files, nullptr,
-                                        fetch_time ? &ahead_fetch_secs_ : nullptr,
-                                        copy_time ? &ahead_copy_secs_ : nullptr);
-                } catch (const std::exception& e) {
-                    r.status = fetch_failed;
-                    r.err = e.what();
-                }
-                if (r.status != fetch_row) return false;
-                for (std::size_t k = 1; k < r.row.size(); ++k) bytes += r.row[k].held_bytes();
-                return true;
-            });
+            queue_.start(
+                [this](ahead_row& r, std::size_t& bytes) {
+                    r.err.clear();
+                    try {
+                        r.status = read_row(r.row, r.err, r.files, nullptr,
+                                            fetch_time ? &ahead_fetch_secs_ : nullptr,
+                                            copy_time ? &ahead_copy_secs_ : nullptr);
+                    } catch (const std::exception& e) {
+                        r.status = fetch_failed;
+                        r.err = e.what();
+                    }
+                    if (r.status != fetch_row) return false;
+                    for (std::size_t k = 1; k < r.row.size(); ++k) bytes += r.row[k].held_bytes();
+                    return true;
+                },
+                ahead_limits);
             return st;
         }
         ahead_row* r = last_status_ == fetch_row ? queue_.next() : nullptr;
