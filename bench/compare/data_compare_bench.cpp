@@ -264,12 +264,12 @@ void run(const std::string& what, const std::string& cs1, const std::string& cs2
         directive[i] = run_directive(cs1, cs2, dbs1, dbs2, folder);
         drivers[static_cast<std::size_t>(i)] = raw_held_kb(streaming(cs1), streaming(cs2));
     }
-    // Times at all the rows: three rounds of the raw fetch and the engine
-    // call taking turns (the first round's engine call is the one above),
-    // the medians compared, so that a machine growing busier or quieter
-    // weighs on both alike.
+    // Times at all the rows: three rounds of the raw fetch, the engine call
+    // and the directive taking turns (the first round's engine call and
+    // directive are the ones above), the medians compared, so that a
+    // machine growing busier or quieter weighs on all alike.
     std::vector<double> raw_runs, raw_cpu_runs, our_runs{engine[1].seconds},
-        our_cpu_runs{engine[1].cpu};
+        our_cpu_runs{engine[1].cpu}, directive_runs{directive[1].seconds};
     long rows = 0;
     auto raw_round = [&] {
         SQLHDBC d1 = connect(streaming(cs1)), d2 = connect(streaming(cs2));
@@ -287,13 +287,19 @@ void run(const std::string& what, const std::string& cs1, const std::string& cs2
         our_runs.push_back(e.seconds);
         our_cpu_runs.push_back(e.cpu);
     };
-    raw_round();
+    auto directive_round = [&] {
+        directive_runs.push_back(run_directive(cs1, cs2, dbs1, dbs2, folder).seconds);
+    };
     raw_round();
     engine_round();
+    directive_round();
+    raw_round();
+    directive_round();
     engine_round();
     raw_round();
     const double raw = median(raw_runs), raw_cpu = median(raw_cpu_runs);
     const double ours = median(our_runs), our_cpu = median(our_cpu_runs);
+    const double by_script = median(directive_runs);
     const engine_run& r = engine[1];
     // The sides differ by design (make_side): a changed name for every
     // 100th id, a row only in side 1 for every id % 200 == 7, one only in
@@ -311,8 +317,10 @@ void run(const std::string& what, const std::string& cs1, const std::string& cs2
     std::printf("  raw ODBC fetch of both sides (%ld rows): %.2f s (median of 3)\n", rows, raw);
     std::printf("  time ratio %.2f (goal <= 2); processor time %.2f s against %.2f s, ratio %.2f\n",
                 ours / raw, our_cpu, raw_cpu, our_cpu / raw_cpu);
-    std::printf("  DATACOMP directive (connects included): %.2f s, time ratio %.2f\n",
-                directive[1].seconds, directive[1].seconds / raw);
+    std::printf(
+        "  DATACOMP directive (connects included): %.2f s (median of 3), time ratio %.2f (goal <= "
+        "2)\n",
+        by_script, by_script / raw);
     print_memory("engine call", engine[0].memory, engine[1].memory, drivers);
     print_memory("DATACOMP directive", directive[0], directive[1], drivers);
 }

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <ctime>
+#include <deque>
+#include <exception>
+#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -24,6 +28,7 @@
 #include "core/options.h"
 #include "core/output_guard.h"
 #include "core/phase_timer.h"
+#include "core/read_ahead_queue.h"
 #include "core/sql_lines.h"
 #include "core/state.h"
 #include "core/text_basics.h"
@@ -69,14 +74,30 @@ struct run_timing {
            grid = 0, events = 0;
 };
 
+// What a side reads ahead: a few chunks are enough to keep the worker ahead
+// of the compare, and the memory the rows waiting hold stays small whatever
+// the rows.
+constexpr read_ahead_limits ahead_limits{256, std::size_t{1} << 20, 4, std::size_t{4} << 20};
+
 // One side's open SELECT: its own statement and buffers; the current row is
 // copied out of the shared row buffer right after each fetch.
+//
+// Read ahead (a side whose connection is not the other side's): the first
+// row is read on the caller's thread, as without it (the first fetch may do
+// the query's work, and it waits with the windows alive); the rows after it
+// are read on a worker thread of the reader's own, in chunks, while the
+// compare pairs the rows read before, so that the two sides' fetches and
+// the compare overlap. The rows are handed out in their order, each as the
+// fetch would have given it, and so are the end and a failure. An abort is
+// the compare's to see: it stops asking, and closing the reader waits for
+// the worker's current fetch to end. The long-value files of rows never
+// handed out go when the reader closes.
 class side_reader {
   public:
     side_reader() = default;
     ~side_reader() {
-        drop_files();
         close("do_tablist_comp");
+        drop_files();
     }
     side_reader(const side_reader&) = delete;
     side_reader& operator=(const side_reader&) = delete;
@@ -86,8 +107,9 @@ class side_reader {
     // any other query).
     std::string open(int dbnum, const std::string& sql, std::int32_t row_limit, bool blobs,
                      const dc_run& run, const std::vector<dc_value>& parms,
-                     const sqlite_table_read* table = nullptr) {
+                     const sqlite_table_read* table = nullptr, bool ahead = false) {
         close("do_tablist_comp");
+        ahead_ = ahead;
         keep_files_ = run.keep_files;
         call_ = new_sql_call(dbnum, sql, "P", row_limit, 10000);
         // Every statement of the run binds and fetches by the options it
@@ -168,11 +190,45 @@ class side_reader {
     // fetch_row (row filled), fetch_end, or a failure with err set.
     int next(dc_row& row, std::string& err) {
         if (!hold_files_) drop_files();
+        if (!ahead_) return read_row(row, err, files_, &ui_, fetch_time, copy_time);
+        return next_ahead(row, err);
+    }
+
+    void close(const std::string& label) {
+        stop_reading_ahead();
+        if (call_.stmt) finish_statement(call_.dbnum, call_.stmt, label, true);
+    }
+    // Long values fetched to files stay until the reader goes, also those
+    // of earlier rows: for rows the compare holds in memory.
+    void hold_files() { hold_files_ = true; }
+    int cols() const { return cols_; }
+    // Where the fetch calls' and the row copies' seconds are added; none
+    // while the debug trace is off.
+    double* fetch_time = nullptr;
+    double* copy_time = nullptr;
+    // The ODBC type of result column i.
+    int sql_type(int i) const { return types_[static_cast<std::size_t>(i)]; }
+    bool values_classed(int i) const { return classed_[static_cast<std::size_t>(i)] != 0; }
+
+  private:
+    // One row read ahead, with the long-value files its values are kept in
+    // (those the reader removes), or the end or a failure.
+    struct ahead_row {
+        int status = fetch_end;
+        std::string err;
+        dc_row row;
+        std::vector<std::string> files;
+    };
+
+    // Fetches the next row into row; the files of its long values are added
+    // to files. ui: the status line's, none on the worker.
+    int read_row(dc_row& row, std::string& err, std::vector<std::string>& files, const wait_ui* ui,
+                 double* fetch_secs, double* copy_secs) {
         if (!call_.stmt) return fetch_end;
         int st = fetch_end;
         {
-            phase_timer t(fetch_time);
-            st = fetch_next_row(call_.dbnum, *call_.stmt, cols_, err, &ui_, opts_);
+            phase_timer t(fetch_secs);
+            st = fetch_next_row(call_.dbnum, *call_.stmt, cols_, err, ui, opts_);
         }
         if (st == fetch_end) return fetch_end;
         if (st != fetch_row) {
@@ -181,7 +237,7 @@ class side_reader {
             if (err.empty()) err = "the fetch failed";
             return st == fetch_error_row ? fetch_failed : st;
         }
-        phase_timer t(copy_time);
+        phase_timer t(copy_secs);
         result_buffers& fetched = call_.stmt->result;
         row.resize(static_cast<std::size_t>(cols_) + 1);
         for (int i = 1; i <= cols_; ++i) {
@@ -206,32 +262,82 @@ class side_reader {
             if (v.file) {
                 std::string& path = v.text_to_change();
                 if (path.rfind(file_value_marker, 0) == 0) path.erase(0, file_value_marker.size());
-                if (!keep_files_) files_.push_back(path);
+                if (!keep_files_) files.push_back(path);
             }
         }
         return fetch_row;
     }
 
-    void close(const std::string& label) {
-        if (call_.stmt) finish_statement(call_.dbnum, call_.stmt, label, true);
+    // The next row read ahead: the first read here, the rest by the worker.
+    int next_ahead(dc_row& row, std::string& err) {
+        if (!started_) {
+            started_ = true;
+            const int st = read_row(row, err, files_, &ui_, fetch_time, copy_time);
+            if (st != fetch_row) {
+                last_status_ = st;
+                last_err_ = err;
+                return st;
+            }
+            handed_ = 1;
+            opts_.read_ahead = true;
+            queue_.start(
+                [this](ahead_row& r, std::size_t& bytes) {
+                    r.err.clear();
+                    try {
+                        r.status = read_row(r.row, r.err, r.files, nullptr,
+                                            fetch_time ? &ahead_fetch_secs_ : nullptr,
+                                            copy_time ? &ahead_copy_secs_ : nullptr);
+                    } catch (const std::exception& e) {
+                        r.status = fetch_failed;
+                        r.err = e.what();
+                    }
+                    if (r.status != fetch_row) return false;
+                    for (std::size_t k = 1; k < r.row.size(); ++k) bytes += r.row[k].held_bytes();
+                    return true;
+                },
+                ahead_limits);
+            return st;
+        }
+        ahead_row* r = last_status_ == fetch_row ? queue_.next() : nullptr;
+        if (!r) {
+            // Asked again after the end or a failure.
+            err = last_err_;
+            return last_status_;
+        }
+        // The row handed out before goes back into the chunk, to be read
+        // into again with its strings' room.
+        row.swap(r->row);
+        files_.insert(files_.end(), r->files.begin(), r->files.end());
+        r->files.clear();
+        err = r->err;
+        if (r->status == fetch_row) {
+            show_rows_fetched(&ui_, ++handed_);
+        } else {
+            last_status_ = r->status;
+            last_err_ = r->err;
+        }
+        return r->status;
     }
-    // Long values fetched to files stay until the reader goes, also those
-    // of earlier rows: for rows the compare holds in memory.
-    void hold_files() { hold_files_ = true; }
-    int cols() const { return cols_; }
-    // Where the fetch calls' and the row copies' seconds are added; none
-    // while the debug trace is off.
-    double* fetch_time = nullptr;
-    double* copy_time = nullptr;
-    // The ODBC type of result column i.
-    int sql_type(int i) const { return types_[static_cast<std::size_t>(i)]; }
-    bool values_classed(int i) const { return classed_[static_cast<std::size_t>(i)] != 0; }
 
-  private:
-    void drop_files() {
-        for (const std::string& f : files_) std::remove(f.c_str());
-        files_.clear();
+    // Ends the reading ahead: the worker stops after its current fetch, the
+    // rows it read and never handed out go, with their files.
+    void stop_reading_ahead() {
+        queue_.stop([](ahead_row& r) { remove_files(r.files); });
+        if (fetch_time) *fetch_time += ahead_fetch_secs_;
+        if (copy_time) *copy_time += ahead_copy_secs_;
+        ahead_fetch_secs_ = ahead_copy_secs_ = 0;
+        started_ = false;
+        opts_.read_ahead = false;
+        handed_ = 0;
+        last_status_ = fetch_row;
+        last_err_.clear();
     }
+
+    static void remove_files(std::vector<std::string>& files) {
+        for (const std::string& f : files) std::remove(f.c_str());
+        files.clear();
+    }
+    void drop_files() { remove_files(files_); }
 
     // The values of the statement's markers, the reader's own.
     statement_parm_values values_;
@@ -247,6 +353,18 @@ class side_reader {
     bool keep_files_ = false;
     bool hold_files_ = false;
     std::vector<std::string> files_;
+    // Reading ahead: asked for at open; the rows the worker reads; the
+    // caller's thread alone: the first row read, the rows handed out, the
+    // end or failure handed out (fetch_row until then).
+    bool ahead_ = false;
+    read_ahead_queue<ahead_row> queue_;
+    bool started_ = false;
+    std::int64_t handed_ = 0;
+    int last_status_ = fetch_row;
+    std::string last_err_;
+    // The worker's fetch and copy seconds, added to fetch_time and
+    // copy_time when it has stopped.
+    double ahead_fetch_secs_ = 0, ahead_copy_secs_ = 0;
 };
 
 struct side_state {
@@ -725,8 +843,15 @@ void compare_engine::open_side(side_state& s) {
     status("Getting data for " + s.desc);
     s.reader.fetch_time = timed(timing_.fetch[s.index]);
     s.reader.copy_time = timed(timing_.copy[s.index]);
-    const std::string err = s.reader.open(s.info.dbnum, s.select, o_.maxrows, o_.blobs, run_, {},
-                                          s.table_read.table_sql.empty() ? nullptr : &s.table_read);
+    // Each side reads ahead on a worker of its own where the sides are two
+    // connections (one connection runs one statement at a time), and where
+    // long values are not compared: each of those is a file written, and
+    // the files of the rows read ahead of a compare that stops early would
+    // be written for nothing.
+    const bool ahead = side_[0].info.dbnum != side_[1].info.dbnum && !o_.blobs;
+    const std::string err =
+        s.reader.open(s.info.dbnum, s.select, o_.maxrows, o_.blobs, run_, {},
+                      s.table_read.table_sql.empty() ? nullptr : &s.table_read, ahead);
     if (!err.empty()) fail("Error reading table " + s.desc + ": " + err);
     if (s.reader.cols() != static_cast<int>(s.info.cols.size()) - 1)
         fail("Error reading table " + s.desc + ": the SELECT gives " +

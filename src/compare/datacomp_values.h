@@ -8,6 +8,7 @@
 // known by its indicator, never by a display text, so a real value "(null)"
 // stays a value. A number its driver handed over exactly travels as that
 // number too, and is compared as it is, not read back from its text.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -45,6 +46,9 @@ class dc_value {
         if (text_later_) make_text();
         return text_;
     }
+    // The bytes the value holds now (its text so far; none for a number
+    // whose text is left for later).
+    std::size_t held_bytes() const { return text_.size(); }
     // The text, to be changed.
     std::string& text_to_change() {
         if (text_later_) make_text();

@@ -2,17 +2,13 @@
 #include "loader/load_read_ahead.h"
 
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <exception>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
+#include "core/read_ahead_queue.h"
 #include "odbc/fetch.h"
 #include "odbc/wait.h"
 
@@ -31,12 +27,6 @@ struct ahead_row {
     bool blank = false;
 };
 
-struct ahead_chunk {
-    std::vector<ahead_row> rows;  // their buffers kept from chunk to chunk
-    std::size_t used = 0;         // rows filled
-    std::size_t bytes = 0;        // of their values
-};
-
 class read_ahead_source : public load_source {
   public:
     read_ahead_source(std::unique_ptr<load_source> source, bool status_line)
@@ -46,13 +36,9 @@ class read_ahead_source : public load_source {
         texts = source_->texts;
     }
     ~read_ahead_source() override {
-        stop();
+        queue_.stop([](ahead_row& r) { remove_value_files(r.values, r.files); });
+        if (first_) remove_value_files(first_row_.values, first_row_.files);
         remove_value_files(values, files);
-        for (std::size_t i = pos_; i < current_.used; ++i)
-            remove_value_files(current_.rows[i].values, current_.rows[i].files);
-        for (ahead_chunk& c : ready_)
-            for (std::size_t i = 0; i < c.used; ++i)
-                remove_value_files(c.rows[i].values, c.rows[i].files);
     }
     read_ahead_source(const read_ahead_source&) = delete;
     read_ahead_source& operator=(const read_ahead_source&) = delete;
@@ -62,25 +48,14 @@ class read_ahead_source : public load_source {
         // never waits in a batch).
         remove_value_files(values, files);
         if (!started_) start();
-        while (pos_ >= current_.used) {
-            std::unique_lock<std::mutex> lock(m_);
-            if (current_.used > 0) free_.push_back(std::move(current_));
-            current_ = ahead_chunk{};
-            pos_ = 0;
-            cv_.notify_all();
-            cv_.wait(lock, [this] { return !ready_.empty() || worker_done_; });
-            if (ready_.empty()) {
-                // Asked again after the end or a failure.
-                err = last_err_;
-                return last_status_;
-            }
-            current_ = std::move(ready_.front());
-            ready_.pop_front();
-            waiting_bytes_ -= current_.bytes;
-            lock.unlock();
-            cv_.notify_all();
+        ahead_row* next = first_ ? &first_row_ : queue_.started() ? queue_.next() : nullptr;
+        first_ = false;
+        if (!next) {
+            // Asked again after the end or a failure.
+            err = last_err_;
+            return last_status_;
         }
-        ahead_row& r = current_.rows[pos_++];
+        ahead_row& r = *next;
         hand_out(r);
         err = r.err;
         if (r.status != read_status::row) {
@@ -94,9 +69,8 @@ class read_ahead_source : public load_source {
 
     next_row row_ready() override {
         if (!started_) return next_row::unread;
-        if (pos_ < current_.used) return next_row::ready;
-        std::lock_guard<std::mutex> lock(m_);
-        return !ready_.empty() || worker_done_ ? next_row::ready : next_row::coming;
+        if (first_ || !queue_.started()) return next_row::ready;
+        return queue_.ready() ? next_row::ready : next_row::coming;
     }
 
   private:
@@ -104,26 +78,25 @@ class read_ahead_source : public load_source {
     // worker.
     void start() {
         started_ = true;
-        current_.rows.resize(1);
-        ahead_row& first = current_.rows[0];
+        first_ = true;
+        ahead_row& first = first_row_;
         first.status = source_->next(first.err);
         take(first);
-        current_.used = 1;
-        if (first.status != read_status::row) {
-            worker_done_ = true;
-            return;
-        }
+        if (first.status != read_status::row) return;
         source_->read_on_worker();
-        worker_ = std::thread([this] { read_rows(); });
-    }
-
-    void stop() {
-        {
-            std::lock_guard<std::mutex> lock(m_);
-            stop_ = true;
-        }
-        cv_.notify_all();
-        if (worker_.joinable()) worker_.join();
+        queue_.start(
+            [this](ahead_row& r, std::size_t& bytes) {
+                r.err.clear();
+                try {
+                    r.status = source_->next(r.err);
+                } catch (const std::exception& e) {
+                    r.status = read_status::failed;
+                    r.err = e.what();
+                }
+                bytes += take(r);
+                return r.status == read_status::row;
+            },
+            {read_ahead_rows, read_ahead_bytes, read_ahead_chunks, read_ahead_waiting_bytes});
     }
 
     // The source's current row into r; the bytes of its values.
@@ -162,78 +135,14 @@ class read_ahead_source : public load_source {
         blank = r.blank;
     }
 
-    // The worker: chunks of rows until the end, a failure or stop.
-    void read_rows() {
-        for (;;) {
-            ahead_chunk c;
-            {
-                std::unique_lock<std::mutex> lock(m_);
-                cv_.wait(lock, [this] {
-                    return stop_ || (ready_.size() < read_ahead_chunks &&
-                                     waiting_bytes_ < read_ahead_waiting_bytes);
-                });
-                if (stop_) break;
-                if (!free_.empty()) {
-                    c = std::move(free_.back());
-                    free_.pop_back();
-                }
-            }
-            bool last = false;
-            c.used = 0;
-            c.bytes = 0;
-            while (c.used < read_ahead_rows && c.bytes < read_ahead_bytes && !stopping()) {
-                if (c.rows.size() <= c.used) c.rows.emplace_back();
-                ahead_row& r = c.rows[c.used++];
-                r.err.clear();
-                try {
-                    r.status = source_->next(r.err);
-                } catch (const std::exception& e) {
-                    r.status = read_status::failed;
-                    r.err = e.what();
-                }
-                c.bytes += take(r);
-                if (r.status != read_status::row) {
-                    last = true;
-                    break;
-                }
-            }
-            {
-                std::lock_guard<std::mutex> lock(m_);
-                if (c.used > 0) {
-                    waiting_bytes_ += c.bytes;
-                    ready_.push_back(std::move(c));
-                }
-            }
-            cv_.notify_all();
-            if (last) break;
-        }
-        {
-            std::lock_guard<std::mutex> lock(m_);
-            worker_done_ = true;
-        }
-        cv_.notify_all();
-    }
-
-    bool stopping() {
-        std::lock_guard<std::mutex> lock(m_);
-        return stop_;
-    }
-
     std::unique_ptr<load_source> source_;
     wait_ui ui_;
-    std::thread worker_;
-    std::mutex m_;
-    std::condition_variable cv_;
-    // Under m_: chunks read and waiting, chunks handed out to be read into
-    // again, the bytes waiting, the worker told to stop, the worker gone.
-    std::deque<ahead_chunk> ready_;
-    std::vector<ahead_chunk> free_;
-    std::size_t waiting_bytes_ = 0;  // of the chunks in ready_
-    bool stop_ = false;
-    bool worker_done_ = false;
-    // The caller's thread alone: the chunk being handed out and its next row.
-    ahead_chunk current_;
-    std::size_t pos_ = 0;
+    // The rows after the first, read on the worker.
+    read_ahead_queue<ahead_row> queue_;
+    // The caller's thread alone: the first row, read here, and whether it
+    // is still to be handed out.
+    ahead_row first_row_;
+    bool first_ = false;
     bool started_ = false;
     std::int64_t handed_ = 0;
     read_status last_status_ = read_status::end;
