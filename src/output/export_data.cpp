@@ -431,8 +431,9 @@ void export_driver::count_replaced_text(std::string& text) {
     }
 }
 
-// What the options changed in the values written: a file that reads back
-// other than the data says so, and names the option that did it.
+// What the options changed in the values written: a file or a SQL window's
+// text that reads back other than the data says so, and names the option
+// that did it.
 std::string export_driver::changed_values_note() const {
     std::string note;
     if (job_.values_cut > 0)
@@ -477,7 +478,7 @@ void export_driver::normal_ending() {
             if (!job_.sheet_shown.empty()) msg_ += " (Worksheet \"" + job_.sheet_shown + "\")";
         }
         msg_ += rate_text(job_.rows_exported);
-        if (!job_.to_text) msg_ += changed_values_note();
+        msg_ += changed_values_note();
     }
     if (call_.status) call_.status->set_text(msg_);
     seq_.confirmed = true;

@@ -187,6 +187,25 @@ TEST_F(sql_commands, export_to_sql_window_keeps_the_users_delimiter) {
     export_defaults();
 }
 
+// Export to SQL Window cuts a long text to Max Column Size as a delimited
+// file does; the status says how many values were cut and by which option,
+// where it once said only how many rows were written.
+TEST_F(sql_commands, export_to_sql_window_counts_the_values_it_cuts) {
+    install_engine_links();
+    export_defaults();
+    sql_window* w = open("select 1 as id, '" + std::string(300, 'x') + "' as body");
+    std::string shown;
+    exec_hooks().open_sql_window = [&shown](int, const std::string& text) { shown = text; };
+    w->menu_item("menwin")->trigger();
+    exec_hooks().open_sql_window = nullptr;
+    EXPECT_EQ(shown.rfind("1," + std::string(200, 'x') + "\r\n", 0), 0u) << shown.size();
+    EXPECT_NE(status(w).find("Note: 1 value cut to 200 characters by the option Max Column Size "
+                             "(Options, Display Limits)"),
+              std::string::npos)
+        << status(w);
+    export_defaults();
+}
+
 TEST_F(sql_commands, transactions_begin_commit_and_rollback) {
     sql_window* w = open("");
     auto_commit = true;
