@@ -225,18 +225,11 @@ void bench_driver(const char* driver, const char* dbms_type, const std::string& 
 int main(int argc, char** argv) {
     long rows = argc > 1 ? std::atol(argv[1]) : 10000;
     const bool edit_only = argc > 2 && std::string(argv[2]) == "edit";
-    vyx::batch_host host;
-    vyx::set_host(&host);
     const std::string dir = std::filesystem::temp_directory_path().string() + "/vyx-edit-bench-" +
                             std::to_string(getpid());
     std::filesystem::create_directories(dir);
-    // The program's own start-up values (the statement kinds the edit path
-    // judges its statements by), from settings of the run's own.
-    setenv("VYX_CONFIG_HOME", dir.c_str(), 1);
-    vyx::init_globals();
-    vyx::get_options();
-    vyx::init();
-    init_engine();
+    // The edit path judges its statements by the program's statement kinds.
+    start_as_program(dir);
     const std::string n = std::to_string(rows);
     bench_driver("SQLite (StepAPI=1)", "?",
                  "Driver=SQLite3;Database=" + dir + "/bench.db;StepAPI=1", rows,

@@ -3,6 +3,9 @@
 // loop over bound columns in the same run; prints the times and their ratio
 // (goal: at most 1.5), and the peak growth of resident memory while
 // do_sql runs against the size of the same rows as CSV (goal: at most 2).
+// The run starts with the program's own start-up values, so that the query
+// takes the path a user's query into a grid takes (on SQLite its REALs read
+// whole and its values with their storage classes).
 //
 // Usage: exec_pipeline_bench [rows]   (PostgreSQL too when VYX_TEST_PG is set)
 #include <sql.h>
@@ -75,9 +78,10 @@ pipeline_run pipeline_fetch() {
     sampling_host host;
     vyx::scoped_host installed(host);
     pipeline_run out;
+    // Measured once what an earlier run freed has gone back to the system.
+    host.sampling = !reset_peak_rss();
     long before = rss_kb();
     host.peak = before;
-    host.sampling = !reset_peak_rss();
     {
         vyx::platform::grid_model grid;
         vyx::sql_call c = vyx::new_sql_call(1, select_sql, "Y", vyx::no_row_limit, vyx::fetch_rows);
@@ -133,11 +137,11 @@ void bench_driver(const char* driver, const std::string& cs, long rows_wanted, c
 
 int main(int argc, char** argv) {
     long rows = argc > 1 ? std::atol(argv[1]) : 1000000;
-    init_engine();
-
     std::string dir = std::filesystem::temp_directory_path().string() + "/vyx-exec-bench-" +
                       std::to_string(getpid());
     std::filesystem::create_directories(dir);
+    // The query takes the grid's path a user's takes.
+    start_as_program(dir);
     std::string sqlite_cs = "Driver=SQLite3;Database=" + dir + "/bench.db;StepAPI=1";
     vyx::conns[1].conn_name = "setup";
     vyx::conns[1].hdbc = connect(sqlite_cs);

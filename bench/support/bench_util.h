@@ -19,8 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "core/host.h"
 #include "core/options.h"
 #include "core/startup.h"
+#include "core/state.h"
 #include "odbc/odbc_state.h"
 #include "odbc/parameters.h"
 #include "odbc/statement.h"
@@ -109,6 +111,21 @@ inline void init_engine() {
     vyx::col_len_limit = vyx::fetch_rows = 200;
     vyx::date_format = "yyyy-mm-dd";
     vyx::time_format = "hh:nn:ss";
+}
+
+// The program's own start-up values, read from settings of the run's own in
+// dir (the statement kinds by which a statement takes its path: a query a
+// grid's, with PostgreSQL's dates as the server's text and SQLite's REALs
+// whole; a change its Safe Update rules), then the engine state above, as a
+// user's run starts. Messages go to the batch host.
+inline void start_as_program(const std::string& dir) {
+    static vyx::batch_host host;
+    vyx::set_host(&host);
+    setenv("VYX_CONFIG_HOME", dir.c_str(), 1);
+    vyx::init_globals();
+    vyx::get_options();
+    vyx::init();
+    init_engine();
 }
 
 // A row of the benchmark table (id, name, amount, day) bound to native buffers.
