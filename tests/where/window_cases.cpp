@@ -380,8 +380,10 @@ TEST_F(where_dialog_test, the_dialog_and_its_buttons_fit_the_screen) {
 TEST_F(where_dialog_test, a_values_read_stops_on_esc_or_the_close_box_and_the_dialog_stays) {
     run("drop table if exists many");
     run("create table many (id integer, name varchar(20))");
-    run("insert into many with recursive n(i) as (select 1 union all select i + 1 from n "
-        "where i < 2000) select i, 'value ' || i from n");
+    std::string rows = "insert into many values (1, 'value 1')";
+    for (int i = 2; i <= 2000; ++i)
+        rows += ", (" + std::to_string(i) + ", 'value " + std::to_string(i) + "')";
+    run(rows);
     query_model model(1);
     ASSERT_TRUE(model.sql_addtable("many"));
     // The read lets the dialogs' events in, as in the program.
