@@ -122,6 +122,10 @@ compare_columns_window::compare_columns_window(QWidget* parent) : QDialog(parent
         if (!loading_) compare_by(on ? 0 : 1);
     });
     connect(comabort, &QPushButton::clicked, this, [] { abort_flag = true; });
+    // Abort is offered while the columns are read and compared; Esc and the
+    // close box then click it and the window, deleted on close, stays.
+    comabort->setEnabled(false);
+    close_stops_run(this, comabort);
     connect(comsel, &QPushButton::clicked, this, [this] { choose_table2(); });
     connect(txtfile1, &QLineEdit::editingFinished, this, [this] { table2_typed(); });
     connect(cmbdbs, &QComboBox::activated, this, [this] { database_changed(); });
@@ -168,6 +172,7 @@ void compare_columns_window::load(const ccomp_request& request) {
 
 void compare_columns_window::get_cols() {
     busy = true;
+    const abort_offered running(comabort);
     try {
         std::string cat1, cat2 = req.dbname2;
         sysq_ui ui{status_.get(), nullptr};
@@ -193,6 +198,7 @@ void compare_columns_window::set_caption() {
 
 void compare_columns_window::run_compare() {
     busy_cursor busy;
+    const abort_offered running(comabort);
     sgcomp->model().set_row_count(0);
     column_compare_ui out;
     out.grid = &sgcomp->model();

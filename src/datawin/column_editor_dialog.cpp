@@ -28,6 +28,7 @@
 #include "window_kit/sm_toolbar.h"
 #include "window_kit/toolbar_lists.h"
 #include "window_kit/toolbar_setup.h"
+#include "window_kit/window_helpers.h"
 #include "window_kit/window_utils.h"
 
 namespace vyx {
@@ -91,6 +92,9 @@ column_editor_dialog::column_editor_dialog(const rowcol_request& request, QWidge
     connect(comvals_, &QPushButton::clicked, this, &column_editor_dialog::comvals);
     connect(comex_, &QPushButton::clicked, this, &column_editor_dialog::comex);
     connect(comabort_, &QPushButton::clicked, this, [] { abort_flag = true; });
+    // While the values are read Esc and the close box click Abort and the
+    // dialog stays; otherwise they are Close.
+    close_stops_run(this, comabort_);
     connect(comreturn, &QPushButton::clicked, this, &column_editor_dialog::comreturn);
     connect(lstvals_, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* it) { pick(from_q(it->text())); });

@@ -58,6 +58,9 @@ preview_sql_window::preview_sql_window(int dbnum, const std::string& tabname,
                row_button{tr("Abort"), [] { abort_flag = true; }, false, nullptr, &comabort_},
                row_button{tr("Close"), [this] { reject(); }}}));
     comabort_->setEnabled(false);
+    // While the statement runs Esc and the close box click Abort and the
+    // window stays; otherwise they are Close.
+    close_stops_run(this, comabort_);
     statprev_ = new QStatusBar(this);
     statprev_->setSizeGripEnabled(false);
     statprev_->installEventFilter(this);

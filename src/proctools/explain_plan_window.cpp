@@ -197,6 +197,9 @@ explain_plan_window::explain_plan_window(int dbnum, const sql_hist_entry& explai
     connect(comadv, &QPushButton::clicked, this, [this] { run_tool(db2_tool::advisor); });
     connect(comex, &QPushButton::clicked, this, [this] { run_tool(db2_tool::formatter); });
     connect(comabort, &QPushButton::clicked, this, [] { abort_flag = true; });
+    // Esc closes the window; while the plans are read (Abort is offered only
+    // then) Esc and the close box click Abort, and the window stays.
+    close_stops_run(this, comabort);
     connect(comok, &QPushButton::clicked, this, &QDialog::accept);
     resize(900, 600);
     window_setpos(this, 3, 11, "", false, true);

@@ -106,6 +106,9 @@ search_table_window::search_table_window(QWidget* parent) : QDialog(parent) {
     button(tr("Clear Search"), [this] { clear_search(false); })->setObjectName("comclear");
     comabort_ = button(tr("Abort"), [] { abort_flag = true; });
     comabort_->hide();
+    // Esc closes the window; while the values are read (Abort is shown only
+    // then) Esc and the close box click Abort, and the window stays.
+    close_stops_run(this, comabort_);
     button(tr("Close"), [this] { close(); })->setObjectName("comexit");
     button(tr("Help"), [this] { help(); })->setObjectName("comhelp");
 

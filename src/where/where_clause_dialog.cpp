@@ -279,6 +279,10 @@ void where_clause_dialog::build_controls() {
     connect(comcancel, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
     connect(comref_, &QPushButton::clicked, this, [this] { load_where(); });
     connect(comabort_, &QPushButton::clicked, this, [] { abort_flag = true; });
+    // Abort is offered while the values are read; Esc and the close box then
+    // click it and the dialog stays, and otherwise are Cancel.
+    comabort_->setEnabled(false);
+    close_stops_run(this, comabort_);
 }
 
 std::string where_clause_dialog::message() const {

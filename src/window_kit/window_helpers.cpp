@@ -264,6 +264,10 @@ bool stop_run_before_close(bool running, QCloseEvent* event) {
     return false;
 }
 
+bool run_under_way(const QAbstractButton* abort) {
+    return abort && abort->isEnabled() && !abort->isHidden();
+}
+
 abort_offered::abort_offered(QAbstractButton* abort) : abort_(abort) {
     if (abort_) abort_->setEnabled(true);
 }
@@ -284,7 +288,7 @@ class escape_closer : public QObject {
             const auto* key = static_cast<QKeyEvent*>(e);
             if (key->key() == Qt::Key_Escape &&
                 (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-                if (abort_ && abort_->isEnabled())
+                if (run_under_way(abort_))
                     abort_->click();
                 else
                     form_->close();
@@ -303,6 +307,34 @@ class escape_closer : public QObject {
 
 void close_on_escape(QWidget* form, QAbstractButton* abort) {
     form->installEventFilter(new escape_closer(form, abort));
+}
+
+namespace {
+
+class close_stopper : public QObject {
+  public:
+    close_stopper(QWidget* form, QAbstractButton* abort)
+        : QObject(form), form_(form), abort_(abort) {}
+
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == form_ && e->type() == QEvent::Close && run_under_way(abort_)) {
+            abort_->click();
+            e->ignore();
+            return true;
+        }
+        return QObject::eventFilter(watched, e);
+    }
+
+  private:
+    QWidget* form_;
+    QPointer<QAbstractButton> abort_;
+};
+
+}  // namespace
+
+void close_stops_run(QWidget* form, QAbstractButton* abort) {
+    close_on_escape(form, abort);
+    form->installEventFilter(new close_stopper(form, abort));
 }
 
 namespace {

@@ -138,6 +138,10 @@ bool window_may_unload(QWidget* form, QCloseEvent* event, const std::function<bo
 // once the work has returned). True when the window may close.
 bool stop_run_before_close(bool running, QCloseEvent* event);
 
+// A window's run is under way while its Abort button is offered: enabled
+// and not hidden.
+bool run_under_way(const QAbstractButton* abort);
+
 // Enables a window's Abort button for as long as it lives, and disables it
 // again on every way out: the button is offered only while a run is under
 // way (which is how close_on_escape tells a run from none).
@@ -157,6 +161,11 @@ class abort_offered {
 // asks). While abort is enabled a run is under way: Esc clicks abort
 // instead, and the window stays.
 void close_on_escape(QWidget* form, QAbstractButton* abort = nullptr);
+
+// Esc as close_on_escape has it; and the close box, while a run is under
+// way, clicks abort instead of closing: the window, which the run still
+// uses, stays to show how the run ended.
+void close_stops_run(QWidget* form, QAbstractButton* abort);
 
 // Runs action each time the widget takes the focus.
 void on_focus_in(QWidget* widget, std::function<void()> action);

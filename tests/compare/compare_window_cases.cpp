@@ -36,6 +36,7 @@
 #include "support/event_loop.h"
 #include "support/native_client.h"
 #include "window_kit/forms.h"
+#include "window_kit/window_helpers.h"
 #include "window_kit/window_utils.h"
 
 namespace vyx::test {
@@ -230,6 +231,51 @@ TEST_F(compare_windows, compare_columns_by_position_and_a_new_table_2) {
     EXPECT_EQ(g.cell(2, 11), "Not in Tab1");
     EXPECT_EQ(g.cell(3, 1), "v");
     delete c;
+}
+
+// Compare Columns offers Abort only while it reads and compares the
+// columns; Esc then clicks it and the close box asks the compare to stop,
+// and the window stays. Abort had always been enabled, and Esc and the
+// close box deleted the window under the compare that still used it. A
+// compare lets the events in only while a catalog call is awaited, which a
+// quick server seldom makes it do: the run here is the window's Abort
+// offered, as the compare offers it.
+TEST_F(compare_windows, a_column_compare_stops_on_esc_or_the_close_box_and_the_window_stays) {
+    ccomp_request pair;
+    pair.dbnum1 = dbnum1;
+    pair.schema1 = db.schema1;
+    pair.table1 = pair.table2 = "other_type";
+    pair.dbnum2 = dbnum2;
+    pair.schema2 = db.schema2;
+    QPointer<compare_columns_window> c = show_compare_columns_window(pair, nullptr, false);
+    ASSERT_FALSE(c.isNull());
+    c->show();
+    settle_events();
+    EXPECT_FALSE(c->comabort->isEnabled()) << "Abort is offered with no compare under way";
+    for (const char* way : {"Esc", "the close box"}) {
+        SCOPED_TRACE(way);
+        abort_flag = false;
+        {
+            const abort_offered running(c->comabort);
+            if (std::string(way) == "Esc") {
+                QTest::keyClick(c->sgcomp, Qt::Key_Escape);
+            } else {
+                c->close();
+            }
+            settle_events();
+        }
+        EXPECT_TRUE(abort_flag) << "the compare was not asked to stop";
+        ASSERT_FALSE(c.isNull()) << "the window went during its compare";
+        EXPECT_TRUE(c->isVisible());
+        EXPECT_FALSE(c->comabort->isEnabled());
+    }
+    abort_flag = false;
+    // A compare that has run leaves Abort as it found it.
+    c->load(pair);
+    EXPECT_FALSE(c->comabort->isEnabled());
+    QTest::keyClick(c->sgcomp, Qt::Key_Escape);
+    settle_events();
+    EXPECT_TRUE(c.isNull() || !c->isVisible()) << "Esc did not close the window";
 }
 
 TEST_F(compare_windows, the_explorer_opens_the_schema_compare_through_the_picker) {

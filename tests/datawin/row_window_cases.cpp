@@ -23,6 +23,7 @@
 #include "core/conn_table.h"
 #include "core/options.h"
 #include "core/settings.h"
+#include "core/state.h"
 #include "datawin/column_editor_dialog.h"
 #include "datawin/edit_columns.h"
 #include "datawin/preview_sql_window.h"
@@ -32,6 +33,7 @@
 #include "platform/grid_qt_style.h"
 #include "platform/qt_text.h"
 #include "shell/qt_host.h"
+#include "support/event_loop.h"
 #include "support/native_client.h"
 #include "support/toolbar_customize.h"
 #include "viewers/extended_values_dialog.h"
@@ -587,6 +589,55 @@ TEST_F(row_window, column_editor_checks_length_finds_and_hands_back) {
     EXPECT_FALSE(locked.toolbar()->tool("findnext")->enabled());
     locked.comreturn();
     EXPECT_EQ(locked.returned(), std::optional<std::string>("abcdefghij"));
+}
+
+// While the column editor reads the column's values, Esc clicks Abort and
+// the close box asks the read to stop: the dialog stays, with the values
+// read so far. Esc and the close box had closed the dialog while its read
+// went on unseen. With no read under way Esc closes it, as Close does.
+TEST_F(row_window, the_column_editor_stops_its_values_read_on_esc_or_the_close_box_and_stays) {
+    run("drop table if exists many");
+    run("create table many (id integer, name varchar(20))");
+    std::string rows = "insert into many values (1, 'value 1')";
+    for (int i = 2; i <= 2000; ++i)
+        rows += ", (" + std::to_string(i) + ", 'value " + std::to_string(i) + "')";
+    run(rows);
+    rowcol_request q;
+    q.dbnum = 1;
+    q.tabname = "many";
+    q.colname = "name";
+    q.coltypec = 'C';
+    // The read lets the dialog's events in, as in the program.
+    pumping_host pumping;
+    scoped_host installed(pumping);
+    for (const char* way : {"Esc", "the close box"}) {
+        SCOPED_TRACE(way);
+        column_editor_dialog d(q, nullptr);
+        d.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+        QPushButton* abort = nullptr;
+        for (auto* b : d.findChildren<QPushButton*>())
+            if (b->text() == "Abort") abort = b;
+        ASSERT_NE(abort, nullptr);
+        EXPECT_FALSE(abort->isEnabled()) << "Abort is offered with no read under way";
+        const act_once_when press([&] { return abort->isEnabled(); },
+                                  [&, way] {
+                                      if (std::string(way) == "Esc") {
+                                          QTest::keyClick(d.value_list(), Qt::Key_Escape);
+                                      } else {
+                                          d.close();
+                                      }
+                                  });
+        d.comvals();
+        EXPECT_TRUE(press.done()) << "Abort was not offered during the read";
+        EXPECT_TRUE(d.isVisible()) << "the dialog went during its read";
+        EXPECT_LT(d.value_list()->count(), 500) << "the read did not stop";
+        EXPECT_FALSE(abort->isEnabled());
+        QTest::keyClick(d.value_list(), Qt::Key_Escape);
+        EXPECT_FALSE(d.isVisible()) << "Esc did not close the dialog";
+    }
+    abort_flag = false;
+    run("drop table many");
 }
 
 TEST_F(row_window, extended_get_values_builds_the_where_and_cancel_changes_nothing) {

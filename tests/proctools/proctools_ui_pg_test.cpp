@@ -28,6 +28,7 @@
 #include "proctools/server_output_window.h"
 #include "server_output_objects.h"
 #include "sqlwin/procedure_history_window.h"
+#include "support/run_keys_case.h"
 #include "support/test_env.h"
 #include "window_kit/win_positions.h"
 
@@ -282,6 +283,14 @@ TEST_F(windows_pg, explain_plan_with_a_profile_of_plan_queries) {
         w.cmbexpl->setCurrentIndex(1);
         EXPECT_EQ(w.txtcost->text().toStdString(), "");
         EXPECT_EQ(std::string(plan.cell(1, 3)), "p1");
+    }
+    // While the plans are read, Esc and the close box stop the read and the
+    // window stays; with no read Esc closes it.
+    {
+        explain_plan_window w(1);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        expect_esc_and_the_close_box_stop_the_run(&w, w.comabort, w.cmbexpl);
     }
     prof_hdr[group] = kept_hdr;
     prof_queries[group] = kept_queries;

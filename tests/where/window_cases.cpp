@@ -11,10 +11,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <cstdlib>
 #include <functional>
 
+#include "core/state.h"
 #include "core/text_basics.h"
 #include "datawin/datawin_ui.h"
 #include "exec/exec_hooks.h"
@@ -24,6 +26,7 @@
 #include "qbuilder/qb_hooks.h"
 #include "qbuilder/qb_model.h"
 #include "sqlwin/sqlwin_state.h"
+#include "support/event_loop.h"
 #include "where/search_sql.h"
 #include "where/search_table_window.h"
 #include "where/where_clause_dialog.h"
@@ -370,6 +373,100 @@ TEST_F(where_dialog_test, the_dialog_and_its_buttons_fit_the_screen) {
 // builder as the object picker hands it over: Get Values lists the values
 // of its column. Before, the name went into the query bare ("FROM Odd
 // Srch") and the DBMS refused it with a syntax error.
+// While the values of a column are read, Esc clicks Abort and the close box
+// asks the read to stop: the dialog stays, with the values read so far. Esc
+// and the close box had hidden the dialog while its read went on unseen.
+// With no read under way Esc closes the dialog, as Cancel does.
+TEST_F(where_dialog_test, a_values_read_stops_on_esc_or_the_close_box_and_the_dialog_stays) {
+    run("drop table if exists many");
+    run("create table many (id integer, name varchar(20))");
+    std::string rows = "insert into many values (1, 'value 1')";
+    for (int i = 2; i <= 2000; ++i)
+        rows += ", (" + std::to_string(i) + ", 'value " + std::to_string(i) + "')";
+    run(rows);
+    query_model model(1);
+    ASSERT_TRUE(model.sql_addtable("many"));
+    // The read lets the dialogs' events in, as in the program.
+    pumping_host pumping;
+    scoped_host installed(pumping);
+    // Each dialog: how it is opened, how its read of the values of "name"
+    // starts, and the list the values go to.
+    struct dialog_case {
+        const char* name;
+        std::function<void()> open;
+        std::function<void(QWidget*)> read;
+        std::function<QListWidget*(QWidget*)> values;
+        std::function<QPushButton*(QWidget*)> abort;
+    };
+    const auto abort_of = [](QWidget* w) {
+        for (auto* b : w->findChildren<QPushButton*>())
+            if (b->text() == "Abort") return b;
+        return static_cast<QPushButton*>(nullptr);
+    };
+    where_dialog_request req;
+    req.dbnum = 1;
+    req.model = &model;
+    const std::vector<dialog_case> cases = {
+        {"Where Clause", [&] { qb_hooks().where_dialog(req); },
+         [](QWidget* w) {
+             auto* d = qobject_cast<where_clause_dialog*>(w);
+             QListWidget* cols = d->columns_list();
+             for (int i = 0; i < cols->count(); ++i)
+                 if (cols->item(i)->text().contains("name")) cols->setCurrentRow(i);
+             emit cols->itemClicked(cols->currentItem());
+             d->fill_values(0);
+         },
+         [](QWidget* w) { return qobject_cast<where_clause_dialog*>(w)->value_list(); }, abort_of},
+        {"Search Table", [] { (void)search_table_handback(1, "many"); },
+         [](QWidget* w) {
+             auto* q = qobject_cast<search_table_window*>(w);
+             make_current(*q, "name", 1);
+             emit q->grid()->cell_button_click(row_of(q->grid(), "name"), 2);
+         },
+         [](QWidget* w) { return qobject_cast<search_table_window*>(w)->value_list(); }, abort_of},
+    };
+    for (const dialog_case& c : cases) {
+        for (const char* way : {"Esc", "the close box"}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + way);
+            bool pressed = false, stayed = false, closed_after = false;
+            int read = -1;
+            when_modal([&](QWidget* w) {
+                ASSERT_NE(w, nullptr);
+                QPushButton* abort = c.abort(w);
+                ASSERT_NE(abort, nullptr);
+                EXPECT_FALSE(abort->isEnabled() && !abort->isHidden())
+                    << "Abort is offered with no read under way";
+                QPointer<QWidget> dialog(w);
+                const act_once_when press(
+                    [&] { return !dialog.isNull() && abort->isEnabled() && !abort->isHidden(); },
+                    [&] {
+                        pressed = true;
+                        if (std::string(way) == "Esc") {
+                            QTest::keyClick(c.values(w), Qt::Key_Escape);
+                        } else {
+                            w->close();
+                        }
+                    });
+                c.read(w);
+                ASSERT_FALSE(dialog.isNull());
+                stayed = w->isVisible();
+                read = c.values(w)->count();
+                QTest::keyClick(c.values(w), Qt::Key_Escape);
+                closed_after = !w->isVisible();
+            });
+            c.open();
+            QApplication::processEvents();
+            EXPECT_TRUE(pressed) << "Abort was not offered during the read";
+            EXPECT_TRUE(stayed) << "the dialog went during its read";
+            EXPECT_GE(read, 0);
+            EXPECT_LT(read, 500) << "the read did not stop";
+            EXPECT_TRUE(closed_after) << "Esc did not close the dialog";
+        }
+    }
+    abort_flag = false;
+    run("drop table many");
+}
+
 TEST_F(where_dialog_test, get_values_reads_a_table_whose_name_needs_quotes) {
     run("drop table if exists \"Odd Srch\"");
     run("create table \"Odd Srch\" (id integer, \"Part Name\" varchar(20))");
