@@ -28,6 +28,10 @@ inline bool audit_on = false, audit_sepfiles = false, audit_select = false, audi
 // statement is refused instead.
 inline bool audit_on_fixed = false;
 inline std::string audit_dir, audit_filename, audit_file;
+// The audit file whose write failed and switched auditing off: a run that
+// took auditing on as it started writes no more lines to it (and shows the
+// failure once), unless auditing is switched on again.
+inline std::string audit_failed_file;
 inline std::int32_t audit_maxrows = 0;
 inline std::int16_t audit_maxrowlen = 0;
 inline date_time audit_date = zero_date();
