@@ -52,6 +52,7 @@
 #include "window_kit/grid_helpers.h"
 #include "window_kit/image_store.h"
 #include "window_kit/list_filter_dialog.h"
+#include "window_kit/run_scope.h"
 #include "window_kit/shared_menus.h"
 #include "window_kit/window_fit.h"
 #include "window_kit/window_helpers.h"
@@ -205,8 +206,8 @@ compare_objects_window::compare_objects_window(QWidget* parent)
     comclose = new QPushButton(tr("Close"), options);
     ol->addLayout(button_row(options, {row_stretch, comcomp, comabort, comclose}));
     connect(comcomp, &QPushButton::clicked, this, [this] { compare(); });
-    connect(comabort, &QPushButton::clicked, this, [] {
-        abort_flag = true;
+    connect(comabort, &QPushButton::clicked, this, [this] {
+        request_abort(this);
         compare_stop_flag = true;
     });
     connect(comclose, &QPushButton::clicked, this, &QWidget::close);

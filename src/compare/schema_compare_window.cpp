@@ -38,6 +38,7 @@
 #include "window_kit/form_setup.h"
 #include "window_kit/forms.h"
 #include "window_kit/grid_helpers.h"
+#include "window_kit/run_scope.h"
 #include "window_kit/window_fit.h"
 #include "window_kit/window_helpers.h"
 #include "window_kit/window_utils.h"
@@ -220,7 +221,7 @@ QWidget* schema_compare_window::build_results() {
     layout->addWidget(lblwarn);
     layout->addLayout(button_row(
         page,
-        {row_button{tr("Abort"), [] { abort_flag = true; }, false, nullptr, &comabort},
+        {row_button{tr("Abort"), [this] { request_abort(this); }, false, nullptr, &comabort},
          row_button{tr("Compare Columns"), [this] { compare_columns(); }, false, nullptr, &comthis},
          row_stretch, row_button{tr("Exit"), [this] { close(); }}}));
     comabort->setEnabled(false);

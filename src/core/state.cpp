@@ -30,7 +30,7 @@ void reset_core_state() {
     audit_maxrowlen = 0;
     audit_date = zero_date();
     startup_infile_time = zero_date();
-    abort_flag = false;
+    program_abort()->clear();
     batch_mode = false;
     batch_exit_code = 0;
     machine_save_warned = false;

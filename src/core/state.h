@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/abort_signal.h"
 #include "core/date_time.h"
 
 namespace vyx {
@@ -38,9 +39,8 @@ inline date_time audit_date = zero_date();
 
 inline std::string os_user;
 
-// Set by Esc and every Abort button (possibly from the cancel window's
-// thread); tested by every long loop.
-inline std::atomic<bool> abort_flag{false};
+// abort_flag, set by Esc and every Abort button and tested by every long
+// loop, belongs to the run it stops: core/abort_signal.h.
 
 // Batch mode and the command line.
 inline bool batch_mode = false;

@@ -33,6 +33,7 @@
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
 #include "window_kit/forms.h"
+#include "window_kit/run_scope.h"
 #include "window_kit/window_helpers.h"
 #include "window_kit/window_utils.h"
 
@@ -112,7 +113,7 @@ simple_ddl_window::simple_ddl_window(QWidget* parent) : QWidget(parent) {
     outer->addLayout(output);
     outer->addLayout(
         button_row(this, {row_stretch, row_button{tr("Generate"), [this] { generate(); }},
-                          row_button{tr("Abort"), [] { abort_flag = true; }}}));
+                          row_button{tr("Abort"), [this] { request_abort(this); }}}));
     statmsg = new QStatusBar(this);
     outer->addWidget(statmsg);
     hide_status_while_empty(statmsg);

@@ -119,7 +119,7 @@ void run_pivot(data_display_window& w) {
     target->set_pivot();
     target->show_and_focus();
     // Both windows outlive the run: closing one stops it and is put off.
-    const run_scope source_running(&w), target_running(target);
+    const run_scope running(target, &w);
     const esc_watch esc;
     abort_flag = false;
     pivot(w.grid(), target->grid(), &target->status_bar(), false);

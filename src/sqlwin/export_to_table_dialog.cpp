@@ -29,6 +29,7 @@
 #include "sqlwin/table_export.h"
 #include "window_kit/form_kinds.h"
 #include "window_kit/forms.h"
+#include "window_kit/run_scope.h"
 #include "window_kit/window_helpers.h"
 #include "window_kit/window_utils.h"
 
@@ -90,7 +91,7 @@ export_to_table_dialog::export_to_table_dialog(QWidget* parent) : QDialog(parent
     });
     connect(comok, &QPushButton::clicked, this, &export_to_table_dialog::run);
     connect(comcan, &QPushButton::clicked, this, &QDialog::reject);
-    connect(comabort, &QPushButton::clicked, this, [] { abort_flag = true; });
+    connect(comabort, &QPushButton::clicked, this, [this] { request_abort(this); });
 }
 
 void export_to_table_dialog::pick_table() {
