@@ -3,7 +3,8 @@
 // key each) with its indexes and foreign keys, foreign keys at the end.
 // Prints the time per table for both sizes (goal: flat, nothing grows with
 // the schema) against pg_dump --schema-only of the same schema in the same
-// run.
+// run, and the time of the same script read table by table, as a script
+// of a few tables chosen from a long list is.
 //
 // Usage: ddl_script_bench   (needs VYX_TEST_PG)
 #include <spawn.h>
@@ -76,7 +77,10 @@ double pg_dump(const std::string& conn, const std::string& schema) {
     return seconds(start);
 }
 
-double script(const std::string& schema, int tables, int action) {
+// The script of every table of the schema; one_by_one: each query of the
+// definitions read for one table at a time (as for a few tables chosen
+// from a long list), else once for the schema.
+double script(const std::string& schema, int tables, int action, bool one_by_one) {
     vyx::admobj obj;
     if (!obj.get_parms(1, 1, action)) die("no Generate DDL definition");
     vyx::adm_ddl_script_request r;
@@ -92,6 +96,7 @@ double script(const std::string& schema, int tables, int action) {
     for (int i = 1; i <= tables; ++i)
         r.objects.push_back({schema, "t" + std::to_string(i), schema + ".t" + std::to_string(i)});
     r.fk_at_end = true;
+    r.listed = one_by_one ? 100 * tables : tables;
     const auto start = clock_type::now();
     const vyx::adm_ddl_script_result s = vyx::adm_ddl_script(r);
     const double t = seconds(start);
@@ -123,13 +128,16 @@ int main() {
         const std::string schema = "adm_ddl" + std::to_string(sizes[i]);
         std::printf("making a schema of %d tables...\n", sizes[i]);
         make_schema(schema, sizes[i]);
-        const double ours = script(schema, sizes[i], action);
+        const double single = script(schema, sizes[i], action, true);
+        const double ours = script(schema, sizes[i], action, false);
         const double dump = pg_dump(pg, schema);
         per_table[i] = ours / sizes[i];
         std::printf(
             "%d tables: script %.3f s (%.2f ms per table), pg_dump --schema-only %.3f s "
-            "(%.3f ms per table), ratio %.1f\n",
-            sizes[i], ours, 1000 * per_table[i], dump, 1000 * dump / sizes[i], ours / dump);
+            "(%.3f ms per table), ratio %.1f; read table by table %.3f s (%.2f ms per table, "
+            "ratio %.1f)\n",
+            sizes[i], ours, 1000 * per_table[i], dump, 1000 * dump / sizes[i], ours / dump, single,
+            1000 * single / sizes[i], single / dump);
         drop_schema(schema);
     }
     std::printf("time per table, 1,000 against 100 tables: %.2f (goal: flat, about 1)\n",

@@ -30,7 +30,10 @@ std::string replace_chr(const std::string& text, char c, const std::string& with
     return replace_all(text, std::string(1, c), with);
 }
 
+// A related object that makes no statement for the target (a SQLite key,
+// which lives in its table's statement) adds no empty lines either.
 void add_to(std::string& target, const std::string& text) {
+    if (text.empty()) return;
     if (!target.empty()) target += crlf + crlf;
     target += text;
 }
@@ -191,7 +194,10 @@ adm_ddl_result adm_gen_ddl_obj(const adm_ddl_request& in) {
     ro.show_status = true;
     ro.prefix = in.status_prefix;
     adm_get_object_values_obj(in.rules, in.dbgroup, in.dbnum, obj, in.status, ro);
-    if (target != obj) adm_copy_entry(names, in.dbnum, target_dbnum, obj, target);
+    if (target != obj) {
+        adm_copy_entry(names, in.dbnum, target_dbnum, obj, target);
+        if (in.objtype == "index") adm_index_name_for_target(names, in.dbnum, target_dbnum, target);
+    }
     std::string text;
     auto wrap = [&in](const std::string& t) { return in.short_lines ? adm_short_lines(t, 70) : t; };
     if (in.with_own_ddl) {

@@ -29,7 +29,7 @@ struct adm_result {
 };
 
 // A source that may answer adm_run_query in place of the database (the
-// object compare's whole-schema reads). None is installed by default; the
+// whole-schema reads of admin_schema_reads.h). None is installed by default; the
 // one installed answers on the UI thread only.
 class adm_read_source {
   public:

@@ -1,5 +1,9 @@
 #include "admin/admin_template.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "admin/admin_definitions.h"
 #include "admin/admin_object_model.h"
 #include "admin/admin_text.h"
@@ -404,8 +408,14 @@ marked expand(const naming_rules& names, int dbnum, const marked& in, admobj* ob
     marked m = in;
     m.replace_all_tmpl("<del>", std::string(1, c4));
     m.replace_all_tmpl("<c>", std::string(1, c3));
-    for (const char* tag : {"<crt>", "<cr>", "<t>", "<cb>", "<s>", "<b>", "<dquote>"})
-        m.replace_all_tmpl(tag, expand_tags(tag));
+    // The escape tags' texts, worked out once.
+    static const std::vector<std::pair<std::string, std::string>> escapes = [] {
+        std::vector<std::pair<std::string, std::string>> out;
+        for (const char* tag : {"<crt>", "<cr>", "<t>", "<cb>", "<s>", "<b>", "<dquote>"})
+            out.emplace_back(tag, expand_tags(tag));
+        return out;
+    }();
+    for (const auto& [tag, text] : escapes) m.replace_all_tmpl(tag, text);
     if (dbnum > 0) {
         if (!valid_dbnum(dbnum)) throw std::runtime_error("Subscript out of range");
         const bool slash = conns[dbnum].dbms_type == "4" && names.iseries_sys_naming;

@@ -728,6 +728,38 @@ void adm_copy_entry(const naming_rules& names, int from_dbnum, int to_dbnum, adm
     }
 }
 
+namespace {
+
+// The DBMS type codes whose index names are unique within their table
+// only: MySQL and MariaDB, SQL Server, Sybase.
+bool index_names_per_table(int dbnum) {
+    if (!valid_dbnum(dbnum)) return false;
+    const std::string& code = conns[dbnum].dbms_type;
+    for (const char* c : {"Y", "M", "E", "S"})
+        if (code == c) return true;
+    return false;
+}
+
+}  // namespace
+
+void adm_index_name_for_target(const naming_rules& names, int from_dbnum, int to_dbnum,
+                               admobj* index) {
+    if (!index || !index_names_per_table(from_dbnum) || index_names_per_table(to_dbnum)) return;
+    admparm* table = nullptr;
+    admparm* name = nullptr;
+    for (auto& p : index->Parameters) {
+        if (p->Special_Type == "p" && !table) table = p.get();
+        if (p->Special_Type == "n" && !name) name = p.get();
+    }
+    if (!table || !name || table->value.empty() || name->value.empty()) return;
+    const std::string prefix = table->value + "_";
+    if (name->value.rfind(prefix, 0) == 0) return;
+    name->value = prefix + name->value;
+    index->Tname = name->value;
+    index->fullname =
+        qualify_name(names, to_dbnum, index->Schema, index->Tname, true, "", false, true);
+}
+
 // The grid model's column 0 is its row-header column: parameter p is shown
 // in column p.
 std::string adm_grid_cell(const platform::grid_model& grid, int row, int p) {

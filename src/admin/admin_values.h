@@ -89,6 +89,13 @@ std::string adm_expand_public(const std::string& text);
 // type names translated between the connections' profiles.
 void adm_copy_entry(const naming_rules& names, int from_dbnum, int to_dbnum, admobj* from,
                     admobj* to);
+// An index copied from a DBMS that keeps index names per table (MariaDB)
+// to one that keeps them per schema or database (PostgreSQL, SQLite): the
+// name is prefixed by its table's name and "_" unless it begins with them,
+// so that the indexes of two tables that share a name both reach the
+// target.
+void adm_index_name_for_target(const naming_rules& names, int from_dbnum, int to_dbnum,
+                               admobj* index);
 
 // Entry texts and grids.
 std::string grid_export(const platform::grid_model* grid, const admobj* def,

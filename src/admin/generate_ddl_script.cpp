@@ -1,7 +1,11 @@
 #include "admin/generate_ddl_script.h"
 
+#include <cstddef>
+#include <optional>
+
 #include "admin/admin_ddl.h"
 #include "admin/admin_object_model.h"
+#include "admin/admin_schema_reads.h"
 #include "core/files.h"
 #include "core/text_basics.h"
 
@@ -12,6 +16,16 @@ void append_block(std::string& to, const std::string& text) {
     if (text.empty()) return;
     if (!to.empty()) to += crlf + crlf;
     to += text;
+}
+
+// A query read whole for a schema costs, per object of the schema, about a
+// thirtieth of the same query read for one object (PostgreSQL plans each
+// read anew, which is most of its cost): the whole schema is read where the
+// run holds at least one in thirty of the objects listed.
+bool reads_schemas_whole(const adm_ddl_script_request& in) {
+    const std::size_t chosen = in.objects.size();
+    const std::size_t listed = in.listed > 0 ? static_cast<std::size_t>(in.listed) : chosen;
+    return chosen > 1 && chosen * 30 >= listed;
 }
 
 }  // namespace
@@ -57,6 +71,8 @@ adm_ddl_script_result adm_ddl_script(const adm_ddl_script_request& in) {
     }
     std::string fk, views, triggers;
     const int total = static_cast<int>(in.objects.size());
+    std::optional<adm_schema_reads> whole_schemas;
+    if (reads_schemas_whole(in)) whole_schemas.emplace();
     for (const auto& pass : in.objects) {
         if (stopped()) {
             res.stopped = true;

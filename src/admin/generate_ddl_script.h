@@ -46,6 +46,11 @@ struct adm_ddl_script_request {
     std::vector<adm_ddl_part> selected;  // parts selected in the list
     // The pass values (schema, name, fullname, ...) of each chosen object.
     std::vector<std::vector<std::string>> objects;
+    // How many objects the list they were chosen from holds (0: as many as
+    // were chosen). Where the chosen ones are a fair share of it, each query
+    // of the definitions reads their schemas whole once (admin_schema_reads.h)
+    // instead of once per object.
+    int listed = 0;
     bool fk_at_end = false, view_at_end = false, trigger_at_end = false;
     bool with_drop = false, full_related = false, short_lines = false;
     status_text* status = nullptr;

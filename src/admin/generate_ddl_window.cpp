@@ -248,6 +248,7 @@ void generate_ddl_window::generate() {
         if (name > 0) pass[1] = std::string(m.cell(row, name));
         r.objects.push_back(std::move(pass));
     }
+    r.listed = m.row_count();
     if (r.objects.empty()) {
         msgbox("No objects are ticked");
         return;

@@ -6,10 +6,10 @@
 
 #include "admin/admin_object_model.h"
 #include "admin/admin_query.h"
+#include "admin/admin_schema_reads.h"
 #include "admin/admin_values.h"
 #include "catalog/tables_odbc.h"
 #include "compare/objcomp.h"
-#include "compare/objcomp_reads.h"
 #include "compare/objcomp_text.h"
 #include "compare/schema_compare.h"
 #include "core/conn_table.h"
@@ -71,7 +71,7 @@ objcomp_mult_outcome adm_compare_mult(objcomp_request& q, const objcomp_mult_req
     std::string schema[2], label[2];
     std::vector<std::string> names[2];
     // Each query of the definitions reads the whole schema once.
-    objcomp_schema_reads whole_schema;
+    adm_schema_reads whole_schema;
     try {
         for (int i = 0; i < 2; ++i) {
             if (!valid_dbnum(q.dbnum[i])) throw std::runtime_error("Invalid connection number");

@@ -87,6 +87,9 @@ schema_compare_window::schema_compare_window(QWidget* parent) : QDialog(parent) 
     tabs = new QTabWidget(this);
     tabs->addTab(build_options(), tr("Options"));
     tabs->addTab(build_results(), tr("Results"));
+    // Esc does what Exit does; while a compare runs (Abort is offered only
+    // then) it clicks Abort, and the window stays.
+    close_on_escape(this, comabort);
     top->addWidget(tabs, 1);
     statmsg = new QLabel(this);
     statmsg->installEventFilter(this);
@@ -418,6 +421,9 @@ bool schema_compare_window::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void schema_compare_window::closeEvent(QCloseEvent* event) {
+    // A compare lets the window's events in between its tables: the window
+    // (deleted on close) stays until the compare has stopped.
+    if (!stop_run_before_close(this, comabort->isEnabled(), event)) return;
     win_savepos(this, 3, complist_slot, false);
     QDialog::closeEvent(event);
 }

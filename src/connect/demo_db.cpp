@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "connect/conn_trace.h"
+#include "connect/driver_connect.h"
 #include "connect/dsn_lists.h"
 #include "connect/odbc_conn.h"
 #include "core/dirs.h"
@@ -18,7 +19,6 @@
 #include "core/text_basics.h"
 #include "odbc/diag.h"
 #include "odbc/odbc_state.h"
-#include "odbc/wide_text.h"
 #include "platform/system.h"
 
 namespace vyx {
@@ -65,12 +65,13 @@ void run_script(const std::string& path, const std::string& script) {
     // The SQLite driver reads no braced values: the path goes in as it is.
     if (path.find(';') != std::string::npos)
         throw std::runtime_error("The demo database path may not hold \";\": " + path);
-    std::u16string cs = odbc_detail::to_utf16("Driver=" + demo_driver + ";Database=" + path + ";");
-    SQLRETURN rc = SQLDriverConnectW(h, nullptr, reinterpret_cast<SQLWCHAR*>(cs.data()),
-                                     static_cast<SQLSMALLINT>(cs.size()), nullptr, 0, nullptr,
-                                     SQL_DRIVER_NOPROMPT);
-    if (!SQL_SUCCEEDED(rc)) throw std::runtime_error(SqlErrMsgD(h, "SQLDriverConnect"));
-    dbc.set_connected();
+    const std::string cs = "Driver=" + demo_driver + ";Database=" + path + ";";
+    const connect_wait wait{login_timeout_seconds(), nullptr};
+    const connect_end end = connect_within(dbc, cs, SQL_DRIVER_NOPROMPT, nullptr, wait).end;
+    if (end != connect_end::connected)
+        throw std::runtime_error(end == connect_end::refused || end == connect_end::no_data
+                                     ? SqlErrMsgD(h, "SQLDriverConnect")
+                                     : "The demo database " + path + " could not be opened");
     for (const std::string& sql : script_statements(script)) {
         SQLHSTMT st = SQL_NULL_HSTMT;
         if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, h, &st)))
@@ -78,8 +79,9 @@ void run_script(const std::string& path, const std::string& script) {
         // The SQLite driver (0.9998) garbles some non-Latin text that reaches it
         // through SQLExecDirectW (Arabic "حداد" ends the literal early); UTF-8
         // through the narrow call arrives unchanged.
-        rc = SQLExecDirect(st, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())),
-                           static_cast<SQLINTEGER>(sql.size()));
+        const SQLRETURN rc =
+            SQLExecDirect(st, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())),
+                          static_cast<SQLINTEGER>(sql.size()));
         std::string error;
         if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA)
             error = SqlErrMsg(0, st, "SQLExecDirect", false) + "\r\n" + sql.substr(0, 200);

@@ -4,6 +4,9 @@
 #include <sqlext.h>
 #include <sqlucode.h>
 
+#include "connect/conn_string.h"
+#include "connect/driver_connect.h"
+#include "connect/dsn_lists.h"
 #include "connect/odbc_conn.h"
 #include "connect/session_settings.h"
 #include "core/conn_session.h"
@@ -11,7 +14,6 @@
 #include "core/secret_wipe.h"
 #include "odbc/diag.h"
 #include "odbc/odbc_state.h"
-#include "odbc/wide_text.h"
 
 namespace vyx {
 
@@ -33,12 +35,25 @@ std::string reader_connection::open(int dbnum, const std::vector<std::string>& n
     dbc_guard dbc(h);
     // The string the driver completed at the first sign-on holds all it
     // needs, the password included; it never reaches a log here.
-    std::u16string cs = odbc_detail::to_utf16(conns[dbnum].conn_str_out);
-    const SQLRETURN rc = SQLDriverConnectW(h, nullptr, reinterpret_cast<SQLWCHAR*>(cs.data()),
-                                           static_cast<SQLSMALLINT>(cs.size()), nullptr, 0, nullptr,
-                                           SQL_DRIVER_NOPROMPT);
-    if (!SQL_SUCCEEDED(rc)) return SqlErrMsgD(h, "SQLDriverConnect");
-    dbc.set_connected();
+    const std::string& conn_str = conns[dbnum].conn_str_out;
+    const int timeout_s = login_timeout_seconds();
+    switch (connect_within(dbc, conn_str, SQL_DRIVER_NOPROMPT, nullptr, {timeout_s, nullptr}).end) {
+        case connect_end::connected:
+            break;
+        case connect_end::timed_out:
+        case connect_end::cancelled: {
+            const std::string dsn = conn_attr_value(conn_str, "DSN");
+            return no_answer_text(
+                server_of(conn_str,
+                          [&dsn](const std::string& key) { return get_dsn_attribute(dsn, key); }),
+                dsn, timeout_s);
+        }
+        case connect_end::busy:
+            return signon_busy_text;
+        case connect_end::no_data:
+        case connect_end::refused:
+            return SqlErrMsgD(dbc.get(), "SQLDriverConnect");
+    }
     conn_info& c = conns[slot];
     c = conns[dbnum];
     c.hdbc = dbc.release();

@@ -15,6 +15,7 @@
 #include "connect/conn_trace.h"
 #include "connect/connect_hooks.h"
 #include "connect/dbms_info.h"
+#include "connect/driver_connect.h"
 #include "connect/dsn_lists.h"
 #include "connect/odbc_conn.h"
 #include "connect/password_crypt.h"
@@ -40,12 +41,9 @@
 #include "odbc/prepare.h"
 #include "odbc/statement.h"
 #include "odbc/transactions.h"
-#include "odbc/wide_text.h"
 
 namespace vyx {
 namespace {
-
-constexpr int out_conn_len = 500;
 
 bool contains_ci(const std::string& text, const std::string& word) {
     return ifind(text, word) != std::string::npos;
@@ -113,23 +111,6 @@ void status_text(const do_conn_args& a, const std::string& text) {
 std::string host_name_once() {
     static std::string name = get_host_name();
     return name;
-}
-
-SQLRETURN driver_connect(odbc_handle h, const do_conn_args& a, const std::string& conn_str,
-                         std::int32_t mode, std::string& out) {
-    std::u16string in = odbc_detail::to_utf16(conn_str);
-    std::u16string buf(out_conn_len, u'\0');
-    SQLSMALLINT out_len = 0;
-    SQLRETURN rc = SQLDriverConnectW(
-        h, reinterpret_cast<SQLHWND>(a.hwnd), reinterpret_cast<SQLWCHAR*>(in.data()),
-        static_cast<SQLSMALLINT>(in.size()), reinterpret_cast<SQLWCHAR*>(buf.data()), out_conn_len,
-        &out_len, static_cast<SQLUSMALLINT>(mode));
-    size_t n = std::min<size_t>(buf.size(), static_cast<size_t>(std::max<SQLSMALLINT>(out_len, 0)));
-    out = odbc_detail::from_utf16(buf.substr(0, std::min(n, buf.find(u'\0'))));
-    // Both hold the password in wide characters.
-    wipe_secret(in);
-    wipe_secret(buf);
-    return rc;
 }
 
 // The recent-list entry of this sign-on. A connection string is kept
@@ -225,6 +206,13 @@ void add_application_attributes(do_conn_args& a) {
         a.conn_str = append_attr(a.conn_str, conn_attr("app", app));
 }
 
+// A sign-on that ended before it was done, its status shown.
+sign_on_result not_completed_result() {
+    sign_on_result r;
+    r.not_completed = true;
+    return r;
+}
+
 // Connects the driver; "" when connected (the handle is then in the slot),
 // else the result of the sign-on.
 sign_on_result connect_phase(do_conn_args& a, signon_state& st) {
@@ -250,49 +238,57 @@ sign_on_result connect_phase(do_conn_args& a, signon_state& st) {
                                       SqlErrMsgD(nullptr, "SQLAllocHandle"));
     }
     dbc_guard dbc(h);
-    // Every sign-on gives up after 30 seconds: a server that takes the
-    // connection but never answers (stopped, overloaded) would otherwise
-    // hold a batch job for ever. psqlODBC passes it to libpq as
-    // connect_timeout, MariaDB Connector/ODBC as its connect timeout.
-    SQLSetConnectAttrW(h, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(30), 0);
     // A Direct Connect string is kept (in the recent list, for a reconnect)
     // without the user id and password typed in the sign-on window and
     // without the driver's streaming options: they are added for the driver
     // only.
     const std::string dsn = st.given ? conn_attr_value(a.conn_str, "DSN") : a.dsn;
+    const auto dsn_value = [&dsn](const std::string& key) { return get_dsn_attribute(dsn, key); };
     // unixODBC's trace writes the string it is handed and masks a password
     // only after the exact text "PWD=", and only up to the value's first ";"
     // or "]": the key is spelled PWD whatever the user typed, and a password
     // the mask cannot cover is sent with the trace paused.
     std::string conn_str = with_pwd_key(with_streaming_options(
-        st.given ? with_credentials(a.conn_str, a.uid, a.pwd) : a.conn_str, a.driver,
-        [&dsn](const std::string& key) { return get_dsn_attribute(dsn, key); }));
+        st.given ? with_credentials(a.conn_str, a.uid, a.pwd) : a.conn_str, a.driver, dsn_value));
     const struct wipe_on_return {
         std::string& text;
         ~wipe_on_return() { wipe_secret(text); }
     } wipe_conn_str{conn_str};
     write_debug("Connecting to database with " + mask_password(conn_str, ";"), a.driver);
 
+    // Every sign-on gives up after the login timeout: a server that takes
+    // the connection but never answers (stopped, overloaded, not a database
+    // server) would otherwise hold a batch job or the windows for ever.
+    const connect_wait wait{login_timeout_seconds(), a.cancelled};
     const trace_pause untraced(password_unmaskable(conn_str));
-    SQLRETURN rc = driver_connect(h, a, conn_str, a.prompt_mode, st.out_conn);
-    write_debug("Connect completed with rc=" + std::to_string(rc));
-    if (rc == SQL_NO_DATA) {
-        std::string text = "Signon failed - insufficient information supplied";
-        if (a.prompt_mode == 0) text += ". Use Advanced > Prompt for Missing Info";
-        status_text(a, text);
-        sign_on_result r;
-        r.not_completed = true;
-        return r;
+    connect_outcome done =
+        connect_within(dbc, conn_str, static_cast<std::uint16_t>(a.prompt_mode), a.hwnd, wait);
+    write_debug("Connect completed with rc=" + std::to_string(done.rc));
+    // Let file drivers ask for the missing file.
+    if (done.end == connect_end::refused && !batch_mode &&
+        (contains_ci(a.dsn, "access") || contains_ci(a.dsn, "Files") || contains_ci(a.dsn, "Prog")))
+        done = connect_within(dbc, conn_str, SQL_DRIVER_COMPLETE, a.hwnd, wait);
+    switch (done.end) {
+        case connect_end::connected:
+            break;
+        case connect_end::no_data: {
+            std::string text = "Signon failed - insufficient information supplied";
+            if (a.prompt_mode == 0) text += ". Use Advanced > Prompt for Missing Info";
+            status_text(a, text);
+            return not_completed_result();
+        }
+        case connect_end::cancelled:
+            status_text(a, "Signon cancelled");
+            return not_completed_result();
+        case connect_end::timed_out:
+            return sign_on_result::failed(
+                no_answer_text(server_of(conn_str, dsn_value), dsn, wait.timeout_s));
+        case connect_end::busy:
+            return sign_on_result::failed(signon_busy_text);
+        case connect_end::refused:
+            return sign_on_result::failed(SqlErrMsgD(dbc.get(), "SQLDriverConnect"));
     }
-    if (!SQL_SUCCEEDED(rc)) {
-        // Let file drivers ask for the missing file.
-        bool retry = !batch_mode && (contains_ci(a.dsn, "access") || contains_ci(a.dsn, "Files") ||
-                                     contains_ci(a.dsn, "Prog"));
-        if (!retry ||
-            !SQL_SUCCEEDED(driver_connect(h, a, conn_str, SQL_DRIVER_COMPLETE, st.out_conn)))
-            return sign_on_result::failed(SqlErrMsgD(h, "SQLDriverConnect"));
-    }
-    dbc.set_connected();
+    st.out_conn = done.out_conn;
     status_text(a, "Signon successful");
 
     if (!a.reconnect) {
@@ -385,6 +381,15 @@ sign_on_result info_phase(do_conn_args& a, const signon_state& st) {
         return sign_on_result::failed(group_error);
     }
     info_step("profile", [&] { load_group_profile(d, work, a.status); });
+    // The windows ran while the status was shown: a cancel asked since the
+    // driver connected ends the sign-on here, before any window uses the
+    // connection, and closes it.
+    if (a.cancelled && a.cancelled()) {
+        wipe_conn_secrets(c);
+        close_connection(d);
+        status_text(a, "Signon cancelled");
+        return not_completed_result();
+    }
     info_step("explorer", [&] {
         if (!a.reconnect && !batch_mode && conn_hooks().create_explorer)
             conn_hooks().create_explorer(d, c.profile_group);

@@ -9,6 +9,10 @@
 // password, database, application name) are brace-quoted when they hold
 // ";", "{", "}" or "=".
 //
+// A server that does not answer within the login timeout
+// (login_timeout_seconds) ends the sign-on with no_answer_text; while it is
+// awaited the host's windows keep running (driver_connect.h).
+//
 // UI thread only. The driver's own dialogs (prompt modes 1 and 2) run
 // inside the call.
 #include <cstdint>
@@ -35,6 +39,9 @@ struct do_conn_args {
     std::string connect_as;      // Oracle privilege ("sysdba", "sysoper") or ""
     bool prompt_forced = false;  // the recent entry then keeps prompt mode 0
     std::string driver;          // the driver description or ""
+    // Asked while the server is awaited (connect_within): true ends the
+    // sign-on as not completed, "Signon cancelled". May be empty.
+    std::function<bool()> cancelled;
 };
 
 // How a sign-on ended.

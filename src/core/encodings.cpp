@@ -210,8 +210,22 @@ std::string expand_tags(const std::string& text) {
         {"<b>", " "},
         {"<dquote>", "\""},
     }};
-    std::string s = text;
-    for (const auto& [tag, value] : tags) s = replace_all(s, tag, value);
+    // One pass: no value holds a "<", so no tag arises from another's
+    // value, and the text reads as replacing one tag after the other would.
+    std::string s;
+    s.reserve(text.size());
+    std::size_t from = 0;
+    for (std::size_t lt = text.find('<'); lt != std::string::npos; lt = text.find('<', lt + 1)) {
+        for (const auto& [tag, value] : tags) {
+            const std::size_t n = std::char_traits<char>::length(tag);
+            if (text.compare(lt, n, tag) != 0) continue;
+            s.append(text, from, lt - from).append(value);
+            from = lt + n;
+            lt = from - 1;
+            break;
+        }
+    }
+    s.append(text, from, std::string::npos);
     return s;
 }
 

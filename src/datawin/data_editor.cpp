@@ -578,8 +578,10 @@ void data_editor::type_typed_cell(std::int32_t row, std::int32_t col, bool held,
     grid_model& g = grid();
     const std::string text(g.cell(row, col));
     g.set_cell_null(row, col, typed_null(text));
-    if (g.cell_null(row, col) || !keeps_given_class(key_.dbnum, columns().getcoldecl(col))) return;
-    const typed_class c = sqlite_typed_class(text, held, held_type);
+    typed_class c;
+    if (g.cell_null(row, col) ||
+        !sqlite_written_class(key_.dbnum, columns().getcoldecl(col), text, held, held_type, c))
+        return;
     g.set_cell_value_type(row, col, c.type);
     if (!c.literal_text.empty() && c.literal_text != text)
         g.set_cell_whole_value(row, col, c.literal_text);

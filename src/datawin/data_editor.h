@@ -167,9 +167,9 @@ class data_editor : public QObject {
     old_cell cell_as_is(std::int32_t row, std::int32_t col) const;
     void restore_cell(std::int32_t row, std::int32_t col, const old_cell& old);
     // Gives a cell whose text the user typed (it held a value of the type
-    // held_type before when held) the type of the value it writes, in a
-    // column that keeps the class of each value it is given
-    // (sqlite_typed_class).
+    // held_type before when held) the type of the value it writes, on
+    // SQLite, whose columns keep a value of another class than their own
+    // (sqlite_written_class).
     void type_typed_cell(std::int32_t row, std::int32_t col, bool held, std::int16_t held_type);
     std::uint64_t newrow_uid_ = 0;
     edit_columns cols_;

@@ -118,6 +118,16 @@ typed_class sqlite_typed_class(const std::string& text, bool held, std::int16_t 
     return c;
 }
 
+bool sqlite_written_class(int dbnum, const std::string& declared, const std::string& text,
+                          bool held, std::int16_t held_type, typed_class& c) {
+    if (dbms_of(dbnum) != "?") return false;
+    if (keeps_given_class(dbnum, declared))
+        c = sqlite_typed_class(text, held, held_type);
+    else
+        c = {held && held_type == SQL_LONGVARBINARY ? held_type : std::int16_t{0}, {}};
+    return true;
+}
+
 std::string edit_literal(const edit_source& src, std::int32_t grid_col, const std::string& text,
                          bool null, int value_type) {
     if (null) return "Null";

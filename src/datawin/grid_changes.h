@@ -84,6 +84,14 @@ struct typed_class {
     std::string literal_text;  // a REAL's literal text; "" for the text itself
 };
 typed_class sqlite_typed_class(const std::string& text, bool held, std::int16_t held_type);
+// The class a text written into a column of connection dbnum declared so
+// is written as, in c: in a column that keeps the class of what it is
+// given (keeps_given_class) as sqlite_typed_class says; in one of SQLite's
+// TEXT affinity, which keeps a blob as it is given, a cell that held a
+// blob (held_type SQL_LONGVARBINARY) stays a blob and any other text is
+// the column's own. False, c left as it is, on another DBMS.
+bool sqlite_written_class(int dbnum, const std::string& declared, const std::string& text,
+                          bool held, std::int16_t held_type, typed_class& c);
 
 // The literal of a value for a grid column (null: SQL NULL), a value of
 // type value_type where it is not 0 (the cell's own type,

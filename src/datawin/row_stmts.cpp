@@ -191,12 +191,12 @@ std::string row_literal(int dbnum, const std::string& value, int sql_type) {
 }
 
 std::string typed_row_literal(int dbnum, const row_item& item, const std::string& value) {
-    if (!typed_null(value) && keeps_given_class(dbnum, item.col.catalog_type)) {
-        const typed_class c = sqlite_typed_class(value, !item.fresh && !item.fetched_null,
-                                                 static_cast<std::int16_t>(item.fetched_type));
-        if (c.type != 0)
-            return row_literal(dbnum, c.literal_text.empty() ? value : c.literal_text, c.type);
-    }
+    typed_class c;
+    if (!typed_null(value) &&
+        sqlite_written_class(dbnum, item.col.catalog_type, value, !item.fresh && !item.fetched_null,
+                             static_cast<std::int16_t>(item.fetched_type), c) &&
+        c.type != 0)
+        return row_literal(dbnum, c.literal_text.empty() ? value : c.literal_text, c.type);
     return row_literal(dbnum, value, item.col.sql_type);
 }
 

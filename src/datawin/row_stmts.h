@@ -87,8 +87,7 @@ struct row_statement {
 // a NULL text, "(blank)" gives '').
 std::string row_literal(int dbnum, const std::string& value, int sql_type);
 // The literal of a value typed for an item: row_literal of the column's
-// type, or in a column that keeps the class of each value it is given
-// (keeps_given_class) of the class the value writes (sqlite_typed_class:
+// type, or on SQLite of the class the value writes (sqlite_written_class:
 // the class the item held where the value is one of it).
 std::string typed_row_literal(int dbnum, const row_item& item, const std::string& value);
 

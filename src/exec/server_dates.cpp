@@ -295,11 +295,12 @@ std::vector<described_column> read_sqlite_reals_whole(int dbnum, int group, stmt
         if (!reals && !text_column && !mixed) continue;
         const bool is_whole = ((reals || mixed) && (classes & sqlite_class_real) != 0) ||
                               (literals && (text_column || mixed));
-        // Blobs and integers come marked where the driver describes the
-        // column as VARCHAR; as a longer text it reads them as it did.
+        // Blobs and integers come marked in every column described as a
+        // text: SQLite keeps a blob as it is given in a column of TEXT
+        // affinity (declared TEXT, CHAR ...), whose driver's text of it,
+        // X'..', could not be told from a text spelled so.
         const bool kinds_marked =
-            mixed || (rc.sql_type == SQL_VARCHAR &&
-                      (classes & (sqlite_class_blob | sqlite_class_integer)) != 0);
+            mixed || (text_column && (classes & (sqlite_class_blob | sqlite_class_integer)) != 0);
         const bool is_marked =
             !literals &&
             (mixed || (text_column && (kinds_marked || (classes & sqlite_class_text) != 0)));

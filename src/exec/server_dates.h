@@ -82,8 +82,8 @@ struct sqlite_table_read {
 // In every column described as a text (VARCHAR, CHAR or a long text) a
 // text holding a NUL comes marked too (or as its literal), for SQLite's
 // driver reads a text only up to its first NUL: the fetch gives it whole.
-// A column described as a long text marks its texts only; its blobs and
-// integers come as the driver reads them.
+// A column described as a long text or as CHAR marks its blobs and
+// integers as well: SQLite's TEXT affinity keeps a blob as it is given.
 // A column the driver describes as a number, a truth value, a date or
 // bytes (a declared BLOB, BOOLEAN, DATE, NUMERIC, INTEGER ...) that may
 // hold values of more than one class is read as one of no declared type:

@@ -84,6 +84,7 @@ void customise_profile_window::build_controls() {
     auto* bar = new QMenuBar(this);
     outer->setMenuBar(bar);
     bar->addAction(tr("&Close"), this, &QWidget::close);
+    close_on_escape(this);
     bar->addAction(tr("&Generate Config File"), this, [this] { generate_config_file(); });
     add_help_menu(bar, this, 55);
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -113,7 +114,13 @@ simple_ddl_window::simple_ddl_window(QWidget* parent) : QWidget(parent) {
     outer->addLayout(output);
     outer->addLayout(
         button_row(this, {row_stretch, row_button{tr("Generate"), [this] { generate(); }},
-                          row_button{tr("Abort"), [this] { request_abort(this); }}}));
+                          row_button{.caption = tr("Abort"),
+                                     .clicked = [this] { request_abort(this); },
+                                     .keep = &comabort}}));
+    // Abort stops a run under way and is offered only then.
+    comabort->setEnabled(false);
+    // Esc does what Close does; while DDL is generated it clicks Abort.
+    close_on_escape(this, comabort);
     statmsg = new QStatusBar(this);
     outer->addWidget(statmsg);
     hide_status_while_empty(statmsg);
@@ -149,6 +156,12 @@ simple_ddl_window::simple_ddl_window(QWidget* parent) : QWidget(parent) {
 }
 
 simple_ddl_window::~simple_ddl_window() = default;
+
+void simple_ddl_window::closeEvent(QCloseEvent* event) {
+    // A run lets the window's events in between its objects: the window
+    // stays until the run has stopped.
+    if (stop_run_before_close(this, comabort->isEnabled(), event)) event->accept();
+}
 
 void simple_ddl_window::setvars(explorer_window* f, int dbnum, const std::string& tabtype,
                                 const std::string& creator, const std::string& creator_id) {
@@ -271,17 +284,23 @@ std::string simple_ddl_window::generate() {
         const catalog_rules rules = user_catalog_rules();
         const platform::grid_model& g = sgsel->model();
         abort_flag = false;
-        for (std::int32_t r = 1; r <= g.row_count() && !abort_flag; ++r) {
-            QApplication::processEvents();
-            const std::string tick = std::string(g.cell(r, 1));
-            if (tick.empty() || tick == "0" || !g.row_visible(r)) continue;
-            ddl_object obj;
-            obj.name = std::string(g.cell(r, 2));
-            obj.type = std::string(g.cell(r, 3));
-            obj.desc = has_desc_ ? std::string(g.cell(r, 4)) : "";
-            obj.id = std::string(g.cell_tag(r, 2));
-            status_->set_text("Generating DDL for " + obj.name);
-            text += simple_ddl_object(o, obj, sysq_ui{status_.get(), nullptr, rules});
+        {
+            const abort_offered running(comabort);
+            for (std::int32_t r = 1; r <= g.row_count() && !abort_flag; ++r) {
+                QApplication::processEvents();
+                // Abort, Esc or the close box, pressed just now: the
+                // statements of the next object would start the flag afresh.
+                if (abort_flag) break;
+                const std::string tick = std::string(g.cell(r, 1));
+                if (tick.empty() || tick == "0" || !g.row_visible(r)) continue;
+                ddl_object obj;
+                obj.name = std::string(g.cell(r, 2));
+                obj.type = std::string(g.cell(r, 3));
+                obj.desc = has_desc_ ? std::string(g.cell(r, 4)) : "";
+                obj.id = std::string(g.cell_tag(r, 2));
+                status_->set_text("Generating DDL for " + obj.name);
+                text += simple_ddl_object(o, obj, sysq_ui{status_.get(), nullptr, rules});
+            }
         }
         status_->set_text("DDL generation complete");
         if (!to_file) {

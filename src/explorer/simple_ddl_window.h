@@ -12,6 +12,7 @@
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QCloseEvent;
 class QPushButton;
 class QRadioButton;
 class QStatusBar;
@@ -50,6 +51,10 @@ class simple_ddl_window : public QWidget {
     QLineEdit* txtfname = nullptr;
     QComboBox* cmbdbs = nullptr;
     QStatusBar* statmsg = nullptr;
+    QPushButton* comabort = nullptr;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     // Lists the rows the Tables or Views choice generates; the others are

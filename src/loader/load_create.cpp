@@ -1,6 +1,7 @@
 #include "loader/load_create.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "catalog/catalog_state.h"
@@ -32,6 +33,7 @@ struct scan_col {
 struct source_col {
     std::string name, type;
     bool nullable = true;
+    int key_position = 0;  // place in the source table's primary key; 0: not in it
 };
 
 // The source columns of a table or query with the types their DBMS
@@ -54,7 +56,7 @@ bool declared_source(const load_options& o, int src, int target, const naming_ru
             cols.clear();
             return false;
         }
-        cols.push_back(source_col{d.name, std::move(type), d.nullable});
+        cols.push_back(source_col{d.name, std::move(type), d.nullable, d.key_position});
     }
     return true;
 }
@@ -110,6 +112,49 @@ void make_unique_names(std::vector<std::string>& names) {
         };
         for (int k = 1; taken(n) && k <= 100; ++k) n = base + std::to_string(k);
     }
+}
+
+// Whether a key of DBMS dbms (a type code) can hold a column of that type:
+// MariaDB keys a text or blob column only by a prefix of its values, which
+// would not keep them unique.
+bool keyable_type(const std::string& dbms, const std::string& type) {
+    if (dbms != "Y") return true;
+    std::string base = to_lower(trim_blanks(type.substr(0, type.find('('))));
+    for (const char* unkeyed : {"text", "blob", "json"})
+        if (base.size() >= std::strlen(unkeyed) &&
+            base.compare(base.size() - std::strlen(unkeyed), std::string::npos, unkeyed) == 0)
+            return false;
+    return true;
+}
+
+// The target columns (0-based) that receive the source table's primary
+// key, in the key's order, each taking its source column's values as they
+// are (a spec that is the reference alone); empty when the source has no
+// key, a key column does not arrive unchanged or the target cannot key its
+// type, so that the new table gets the key only where the loaded rows keep
+// it unique.
+std::vector<size_t> key_targets(const std::vector<source_col>& src,
+                                const std::vector<int>& source_of,
+                                const std::vector<std::string>& specs, bool plain_specs,
+                                const std::string& target_dbms) {
+    std::vector<std::pair<int, size_t>> key;  // (place in the key, target column)
+    for (size_t n = 0; n < src.size(); ++n) {
+        if (src[n].key_position <= 0) continue;
+        if (!keyable_type(target_dbms, src[n].type)) return {};
+        const int wanted = static_cast<int>(n + 1);
+        size_t at = source_of.size();
+        for (size_t j = 0; j < source_of.size() && at == source_of.size(); ++j)
+            if (source_of[j] == wanted &&
+                (plain_specs ||
+                 (j < specs.size() && specs[j] == "<" + std::to_string(wanted) + ">")))
+                at = j;
+        if (at == source_of.size()) return {};
+        key.emplace_back(src[n].key_position, at);
+    }
+    std::sort(key.begin(), key.end());
+    std::vector<size_t> cols;
+    for (const auto& k : key) cols.push_back(k.second);
+    return cols;
 }
 
 std::string tablespace_clause(const std::string& dbms, const std::string& space) {
@@ -209,17 +254,31 @@ std::string gen_create(const load_options& o, const std::string& table_sql, int 
         }
     }
     make_unique_names(names);
+    std::vector<int> source_of;
+    for (size_t j = 0; j < names.size(); ++j)
+        source_of.push_back(o.loadcols.empty()
+                                ? static_cast<int>(j + 1)
+                                : spec_source_column(j < specs.size() ? specs[j] : std::string()));
+    // A table source's primary key comes along where its columns do.
+    const std::vector<size_t> key =
+        o.source == "T"
+            ? key_targets(src, source_of, specs, o.loadcols.empty(), conns[target_dbnum].dbms_type)
+            : std::vector<size_t>{};
     std::string sql = "create table " + table_sql + "(";
     for (size_t j = 0; j < names.size(); ++j) {
-        const int n = o.loadcols.empty()
-                          ? static_cast<int>(j + 1)
-                          : spec_source_column(j < specs.size() ? specs[j] : std::string());
+        const int n = source_of[j];
         const bool known = n >= 1 && n <= static_cast<int>(src.size());
         const std::string type = known ? src[static_cast<size_t>(n - 1)].type : "";
         const bool nullable = !known || src[static_cast<size_t>(n - 1)].nullable;
         sql += "\r\n\t" + quote_name(rules.names, target_dbnum, names[j]) + " " +
                (type.empty() ? "varchar(255)" : type) + (nullable ? "" : " Not Null") +
-               (j + 1 < names.size() ? "," : "");
+               (j + 1 < names.size() || !key.empty() ? "," : "");
+    }
+    if (!key.empty()) {
+        sql += "\r\n\tprimary key (";
+        for (size_t k = 0; k < key.size(); ++k)
+            sql += (k ? ", " : "") + quote_name(rules.names, target_dbnum, names[key[k]]);
+        sql += ")";
     }
     sql += ")" + tablespace_clause(conns[target_dbnum].dbms_type,
                                    quote_name(rules.names, target_dbnum, trim_blanks(o.tabspace)));

@@ -24,22 +24,30 @@ namespace {
 // space: a plain name, written as SQL as it stands.
 const std::string scratch_sql = "vyx_load_cols";
 
+// Where each value of a declared column's row stands in the catalog's
+// result (1-based; 0: the result has none).
+struct declared_row {
+    int name = 0, type = 0, nulls = 0;
+    std::string not_null;  // the nulls value of a column that takes no NULL
+    int key_position = 0;  // the column's place in the primary key, 0 if not in it
+};
+
 // One declared column per row of sql: every row (a table may have more
 // columns than an array run keeps rows). Names and types trimmed.
 bool rows_into(int src, const std::string& sql, const std::vector<std::string>& markers,
-               int name_col, int type_col, int null_col, const std::string& not_null,
-               std::vector<declared_col>& cols) {
+               const declared_row& at_col, std::vector<declared_col>& cols) {
     sysq_cursor cursor;
     std::string err = sysq_open(src, sql, markers, sysq_row_limit, {}, cursor);
     if (!err.empty()) return false;
-    const int most = std::max({name_col, type_col, null_col});
+    const int most = std::max({at_col.name, at_col.type, at_col.nulls, at_col.key_position});
     int rc = fetch_row;
     while (cursor.cols >= most && (rc = sysq_fetch(src, cursor, err)) == fetch_row) {
         auto at = [&cursor](int c) { return c > 0 ? trim(cell_value(cursor.value(c))) : ""; };
         declared_col c;
-        c.name = at(name_col);
-        c.type = at(type_col);
-        c.nullable = null_col == 0 || at(null_col) != not_null;
+        c.name = at(at_col.name);
+        c.type = at(at_col.type);
+        c.nullable = at_col.nulls == 0 || at(at_col.nulls) != at_col.not_null;
+        c.key_position = static_cast<int>(val_int(at(at_col.key_position)));
         cols.push_back(std::move(c));
     }
     sysq_close(src, cursor, "load_declared_types");
@@ -48,13 +56,17 @@ bool rows_into(int src, const std::string& sql, const std::vector<std::string>& 
 
 bool read_postgresql(const load_options& o, int src, const naming_rules& rules,
                      std::vector<declared_col>& cols) {
+    // The place of a column in the key is its place in the key
+    // constraint's column numbers.
     const std::string of_relation =
         "select a.attname, format_type(a.atttypid, a.atttypmod), "
-        "case when a.attnotnull then 'N' else 'Y' end from pg_attribute a where a.attrelid = "
-        "cast(? as regclass) and a.attnum > 0 and not a.attisdropped order by a.attnum";
+        "case when a.attnotnull then 'N' else 'Y' end, coalesce(array_position((select k.conkey "
+        "from pg_constraint k where k.conrelid = a.attrelid and k.contype = 'p'), a.attnum), 0) "
+        "from pg_attribute a where a.attrelid = cast(? as regclass) and a.attnum > 0 and not "
+        "a.attisdropped order by a.attnum";
     if (o.source == "T")
-        return rows_into(src, of_relation, {quote_typed_table(rules, src, o.fromtab)}, 1, 2, 3, "N",
-                         cols);
+        return rows_into(src, of_relation, {quote_typed_table(rules, src, o.fromtab)},
+                         {1, 2, 3, "N", 4}, cols);
     // A query is described through a temporary view of it: the types of
     // its columns with their modifiers (a view's columns are nullable).
     const std::string view_sql = "pg_temp." + scratch_sql;
@@ -63,16 +75,29 @@ bool read_postgresql(const load_options& o, int src, const naming_rules& rules,
                         false, false, false)
              .empty())
         return false;
-    const bool ok = rows_into(src, of_relation, {view_sql}, 1, 2, 0, "", cols);
+    const bool ok = rows_into(src, of_relation, {view_sql}, {1, 2, 0, "", 0}, cols);
     (void)execute_direct(src, "drop view " + view_sql, false, false, false);
     return ok;
 }
 
 bool read_mariadb(const load_options& o, int src, const naming_rules& rules,
                   std::vector<declared_col>& cols) {
-    if (o.source == "T")
-        return rows_into(src, "show columns from " + quote_typed_table(rules, src, o.fromtab), {},
-                         1, 2, 3, "NO", cols);
+    if (o.source == "T") {
+        const std::string table = quote_typed_table(rules, src, o.fromtab);
+        if (!rows_into(src, "show columns from " + table, {}, {1, 2, 3, "NO", 0}, cols))
+            return false;
+        // The key's columns in its order: the index PRIMARY, column 5 its
+        // column, column 4 the column's place.
+        // A table without a key gives no row; a key read in part is none.
+        std::vector<declared_col> key;
+        if (!rows_into(src, "show index from " + table + " where key_name = 'PRIMARY'", {},
+                       {5, 0, 0, "", 4}, key))
+            key.clear();
+        for (const declared_col& k : key)
+            for (declared_col& c : cols)
+                if (iequals(c.name, k.name)) c.key_position = k.key_position;
+        return true;
+    }
     // A query is described through an empty temporary table made from it
     // (a temporary table ends no transaction).
     std::string query = trim_blanks(o.querytext);
@@ -83,7 +108,7 @@ bool read_mariadb(const load_options& o, int src, const naming_rules& rules,
                         false, false, false)
              .empty())
         return false;
-    const bool ok = rows_into(src, "show columns from " + scratch_sql, {}, 1, 2, 0, "", cols);
+    const bool ok = rows_into(src, "show columns from " + scratch_sql, {}, {1, 2, 0, "", 0}, cols);
     (void)execute_direct(src, "drop temporary table " + scratch_sql, false, false, false);
     return ok;
 }
@@ -99,7 +124,7 @@ bool read_sqlite(const load_options& o, int src, std::vector<declared_col>& cols
     return rows_into(src,
                      names.size() == 2 ? "select * from pragma_table_info(?, ?)"
                                        : "select * from pragma_table_info(?)",
-                     names, 2, 3, 4, "1", cols);
+                     names, {2, 3, 4, "1", 6}, cols);
 }
 
 // The base name of a declared type (lower case, without its parameters and

@@ -22,12 +22,15 @@ struct declared_col {
     std::string name;
     std::string type;  // as the source DBMS declares it, e.g. numeric(10,2)
     bool nullable = true;
+    // The column's place in the table's primary key, 1 for its first
+    // column; 0 when it is not in the key (always for a query's column).
+    int key_position = 0;
 };
 
 // The columns of the load's table or query source on connection src as
-// their DBMS declares them; false (cols empty) where the DBMS or the
-// source gives no declared types: the caller then goes by the ODBC
-// description.
+// their DBMS declares them, each with its place in the table's primary key;
+// false (cols empty) where the DBMS or the source gives no declared types:
+// the caller then goes by the ODBC description.
 bool read_declared_types(const load_options& options, int src, const naming_rules& rules,
                          std::vector<declared_col>& cols);
 

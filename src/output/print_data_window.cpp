@@ -33,6 +33,7 @@
 #include "core/text_basics.h"
 #include "output/pdf_pages.h"
 #include "platform/qt_text.h"
+#include "window_kit/editor_print.h"
 #include "window_kit/form_setup.h"
 #include "window_kit/forms.h"
 #include "window_kit/window_fit.h"
@@ -819,21 +820,24 @@ bool print_data_window::print_to(QPrinter& printer) {
             return write_err.empty();
         }
     }
-    QPainter p(&printer);
-    if (!p.isActive()) {
-        const QString file = printer.outputFileName();
-        msgbox(file.isEmpty() ? "Unable to print" : "Unable to create file " + from_q(file));
-        return false;
-    }
-    p.scale(px, px);
-    painter_canvas canvas(p);
-    bool first = true;
-    for (const size_t n : pages) {
-        if (!first) printer.newPage();
-        first = false;
-        paint_page(canvas, l, n);
-    }
-    return true;
+    // Through the painter a PDF file is written beside the one it replaces:
+    // a printout cut short leaves an older file as it was.
+    const bool to_file = !printer.outputFileName().isEmpty();
+    const std::string printed = print_beside_file(printer, [&]() -> std::string {
+        QPainter p(&printer);
+        if (!p.isActive()) return to_file ? "the file could not be created" : "Unable to print";
+        p.scale(px, px);
+        painter_canvas canvas(p);
+        bool first = true;
+        for (const size_t n : pages) {
+            if (!first && !printer.newPage()) return "the printout could not be written";
+            first = false;
+            paint_page(canvas, l, n);
+        }
+        return p.end() ? "" : "the printout could not be written";
+    });
+    if (!printed.empty()) msgbox(printed);
+    return printed.empty();
 }
 
 void print_data_window::render_preview() {

@@ -1,6 +1,5 @@
 #include "pivot/grid_pivot.h"
 
-#include <cmath>
 #include <stdexcept>
 #include <tuple>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "pivot/pivot_numbers.h"
 #include "pivot/pivot_options.h"
 #include "platform/grid_value.h"
+#include "platform/number_sum.h"
 #include "window_kit/grid_helpers.h"
 
 namespace vyx {
@@ -44,9 +44,8 @@ std::int32_t grid_pivot_rows::row_tag(std::int32_t row) const {
 
 namespace {
 
-double round8(double v) {
-    return std::round(v * 1e8) / 1e8;
-}
+// Totals are shown rounded to this many decimal places.
+constexpr int total_decimals = 8;
 
 // The source columns of a run; 0 for a column not found (already said).
 struct pivot_columns {
@@ -189,7 +188,7 @@ class pivot_run {
   public:
     pivot_run(grid_model& source, grid_model& target, const grid_pivot_rows& rows,
               const pivot_columns& cols, std::int32_t heading_count,
-              std::vector<std::int32_t> position)
+              std::vector<std::int32_t> position, bool floating)
         : source_(source),
           target_(target),
           rows_(rows),
@@ -198,7 +197,9 @@ class pivot_run {
           position_(std::move(position)),
           slot_mode_((pivot_opts.pivot_coltype == "D" || pivot_opts.pivot_coltype == "N") &&
                      pivot_opts.use_slots),
-          col_totals_(static_cast<std::size_t>(heading_count) + 1, 0),
+          zero_(floating),
+          col_totals_(static_cast<std::size_t>(heading_count) + 1, zero_),
+          row_total_(zero_),
           cells_(static_cast<std::size_t>(heading_count) + 1),
           touched_(static_cast<std::size_t>(heading_count) + 1, false) {
         if (slot_mode_) bounds_ = read_bounds();
@@ -226,13 +227,15 @@ class pivot_run {
     std::vector<std::int32_t> position_;
     bool slot_mode_;
     slot_bounds bounds_;
-    std::vector<double> col_totals_;
-    double row_total_ = 0;
+    // An empty sum of the analysis column's kind: exact, or in doubles.
+    platform::number_sum zero_;
+    std::vector<platform::number_sum> col_totals_;
+    platform::number_sum row_total_;
     // The current pivot row: its cells (sums or texts), which are filled.
     std::int32_t current_ = 0;
     std::int32_t last_source_row_ = 0;
     std::vector<std::string> cells_;
-    std::vector<double> sums_;
+    std::vector<platform::number_sum> sums_;
     std::vector<bool> touched_;
     std::int64_t not_numbers_ = 0;
 };
@@ -282,17 +285,16 @@ void pivot_run::flush_row(bool with_total) {
     for (std::size_t p = 1; p < touched_.size(); ++p) {
         if (!touched_[p]) continue;
         target_.set_cell(current_, first + static_cast<std::int32_t>(p),
-                         pivot_opts.tabulation ? cells_[p] : platform::number_text(sums_[p]));
+                         pivot_opts.tabulation ? cells_[p] : sums_[p].text());
     }
     if (with_total && !pivot_opts.tabulation)
-        target_.set_cell(current_, first + headings_ + 1,
-                         platform::number_text(round8(row_total_)));
+        target_.set_cell(current_, first + headings_ + 1, row_total_.text(total_decimals));
 }
 
 void pivot_run::start_row(std::int32_t row) {
     flush_row();
-    row_total_ = 0;
-    sums_.assign(touched_.size(), 0);
+    row_total_ = zero_;
+    sums_.assign(touched_.size(), zero_);
     std::fill(touched_.begin(), touched_.end(), false);
     current_ = target_.add_row();
     for (std::size_t i = 0; i < cols_.groups.size(); ++i)
@@ -307,16 +309,18 @@ void pivot_run::add_value(std::int32_t row, std::int32_t p) {
         cells_[i] = cols_.anal ? std::string(source_.cell(row, cols_.anal)) : "1";
         return;
     }
-    double v = 1;
+    // The value read once, then added to the cell and both totals.
+    platform::number_sum v = zero_;
     if (cols_.anal) {
-        const std::string text(source_.cell(row, cols_.anal));
-        std::optional<double> n = display_number(text);
-        if (!n && !text.empty() && !is_null_text(text)) ++not_numbers_;
-        v = n.value_or(0);
+        const std::string_view text = source_.cell(row, cols_.anal);
+        if (!add_display_number(v, text) && !text.empty() && !is_null_text(std::string(text)))
+            ++not_numbers_;
+    } else {
+        v.add("1");
     }
-    row_total_ += v;
-    col_totals_[i] += v;
-    sums_[i] += v;
+    row_total_.add(v);
+    col_totals_[i].add(v);
+    sums_[i].add(v);
 }
 
 bool pivot_run::run(std::int32_t row_limit, status_text* status) {
@@ -349,14 +353,13 @@ bool pivot_run::run(std::int32_t row_limit, status_text* status) {
 void pivot_run::finish_totals() {
     const std::int32_t r = target_.add_row();
     target_.set_cell(r, 1, "Total");
-    double grand = 0;
+    platform::number_sum grand = zero_;
     for (std::int32_t p = 1; p <= headings_; ++p) {
-        const double t = col_totals_[static_cast<std::size_t>(p)];
-        grand += t;
-        target_.set_cell(r, pivot_opts.group_count + p, platform::number_text(round8(t)));
+        const platform::number_sum& t = col_totals_[static_cast<std::size_t>(p)];
+        grand.add(t);
+        target_.set_cell(r, pivot_opts.group_count + p, t.text(total_decimals));
     }
-    target_.set_cell(r, pivot_opts.group_count + headings_ + 1,
-                     platform::number_text(round8(grand)));
+    target_.set_cell(r, pivot_opts.group_count + headings_ + 1, grand.text(total_decimals));
     target_.set_row_style(r, "total");
 }
 
@@ -370,7 +373,8 @@ std::string outcome_text(const pivot_outcome& out) {
 }
 
 // Reads the source into the prepared target; the outcome of the run.
-pivot_outcome fill(grid_model& source, grid_model& target, status_text* status, bool preview) {
+pivot_outcome fill(grid_model& source, grid_model& target, status_text* status, bool preview,
+                   bool floating) {
     pivot_outcome out;
     const pivot_options& o = pivot_opts;
     std::int32_t row_limit = source.row_count();
@@ -392,7 +396,7 @@ pivot_outcome fill(grid_model& source, grid_model& target, status_text* status, 
     auto position = display_positions(headings, value_mode);
     make_columns(target, source, cols, headings, position);
     pivot_run run(source, target, rows, cols, static_cast<std::int32_t>(headings.size()),
-                  std::move(position));
+                  std::move(position), floating);
     const bool whole = run.run(row_limit, status);
     out.not_numbers = run.not_numbers();
     if (!whole) return out;
@@ -405,10 +409,11 @@ pivot_outcome fill(grid_model& source, grid_model& target, status_text* status, 
 
 }  // namespace
 
-pivot_outcome pivot(grid_model& source, grid_model& target, status_text* status, bool preview) {
+pivot_outcome pivot(grid_model& source, grid_model& target, status_text* status, bool preview,
+                    bool floating) {
     pivot_outcome out;
     try {
-        out = fill(source, target, status, preview);
+        out = fill(source, target, status, preview, floating);
     } catch (const std::exception& e) {
         report_error("pivot", e);
         if (status) status->set_text(e.what());

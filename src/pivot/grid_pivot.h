@@ -55,12 +55,14 @@ struct pivot_outcome {
 // Total column's tag the analysis column's number ("0" without one).
 //
 // source is sorted in place by the group columns. Numbers are read as the grids show them
-// (display_number). With preview only the first pivot_preview_rows source
+// (display_number) and summed on their digits, exactly; with floating (an
+// analysis column of FLOAT, REAL or DOUBLE) in doubles. Totals are
+// rounded to 8 decimal places. With preview only the first pivot_preview_rows source
 // rows are read. abort_flag, checked before every row, stops the run with
 // "Pivot display aborted after n rows" (the caller clears it first).
 // status (may be null) shows progress every 100 rows and the outcome.
 // Failures go to report_error as "pivot".
 pivot_outcome pivot(platform::grid_model& source, platform::grid_model& target, status_text* status,
-                    bool preview);
+                    bool preview, bool floating = false);
 
 }  // namespace vyx

@@ -5,6 +5,7 @@
 
 #include "pivot/pivot_columns_dialog.h"
 
+#include <sqlext.h>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
@@ -27,6 +28,7 @@
 #include "core/qt_status.h"
 #include "core/startup.h"
 #include "datawin/data_display_window.h"
+#include "odbc/result_buffers.h"
 #include "pivot/grid_pivot.h"
 #include "pivot/pivot_choice.h"
 #include "pivot/pivot_sql.h"
@@ -253,16 +255,27 @@ void pivot_columns_dialog::show_example(int index) {
     fit_example_columns(g);
 }
 
-std::string pivot_columns_dialog::class_of(std::int32_t col) const {
-    const grid_model& g = f_.grid();
-    if (col < 1 || col > g.col_count()) return "C";
+const result_col* source_column(data_display_window& f, std::int32_t col) {
+    const grid_model& g = f.grid();
+    if (col < 1 || col > g.col_count()) return nullptr;
     std::size_t k = 0;
     for (char ch : g.column(col).key) {
-        if (ch < '0' || ch > '9') return "C";
+        if (ch < '0' || ch > '9') return nullptr;
         k = k * 10 + static_cast<std::size_t>(ch - '0');
     }
-    if (k == 0 || k >= f_.col_info.size()) return "C";
-    return std::string(1, get_type_class(f_.col_info[k].sql_type));
+    if (k == 0 || k >= f.col_info.size()) return nullptr;
+    return &f.col_info[k];
+}
+
+bool floating_analysis(data_display_window& f) {
+    if (pivot_opts.anal_col.empty()) return false;
+    const result_col* c = source_column(f, grid_find_col(f.grid(), pivot_opts.anal_col, false));
+    return c && (c->sql_type == SQL_FLOAT || c->sql_type == SQL_REAL || c->sql_type == SQL_DOUBLE);
+}
+
+std::string pivot_columns_dialog::class_of(std::int32_t col) const {
+    const result_col* c = source_column(f_, col);
+    return c ? std::string(1, get_type_class(c->sql_type)) : "C";
 }
 
 void pivot_columns_dialog::setlist(QListWidget* list, bool all_columns, const std::string& select) {
@@ -391,7 +404,7 @@ void pivot_columns_dialog::show_sample() {
     slots_editing_ = false;
     fpslot_->hide();
     busy_cursor busy;
-    pivot(f_.grid(), g, status_.get(), true);
+    pivot(f_.grid(), g, status_.get(), true, floating_analysis(f_));
 }
 
 void pivot_columns_dialog::generate_sql() {

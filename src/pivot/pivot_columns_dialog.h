@@ -7,6 +7,7 @@
 //
 // Modal; UI thread only. The Data Display window must outlive the dialog.
 #include <QDialog>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,7 @@ namespace vyx {
 
 class bar_status;
 class data_display_window;
+struct result_col;
 namespace platform {
 class grid_widget;
 }
@@ -102,5 +104,14 @@ class pivot_columns_dialog : public QDialog {
 // window's rows, then, when the choices were accepted, the pivot in a new
 // Data Display window marked as a pivot display.
 void register_pivot_command();
+
+// The description of the window's grid column col (its key is the
+// column's number in the window's col_info); null when it has none.
+const result_col* source_column(data_display_window& f, std::int32_t col);
+
+// Whether the window's column chosen as the analysis column (pivot_opts)
+// holds floating numbers (FLOAT, REAL, DOUBLE), which the pivot sums in
+// doubles.
+bool floating_analysis(data_display_window& f);
 
 }  // namespace vyx

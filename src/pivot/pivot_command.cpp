@@ -122,7 +122,7 @@ void run_pivot(data_display_window& w) {
     const run_scope running(target, &w);
     const esc_watch esc;
     abort_flag = false;
-    pivot(w.grid(), target->grid(), &target->status_bar(), false);
+    pivot(w.grid(), target->grid(), &target->status_bar(), false, floating_analysis(w));
     describe_columns(*target, w);
     target->set_info();
     target->set_buttons();

@@ -240,12 +240,18 @@ bool is_numeric_text(std::string_view text) {
     return used > 0 && used == s.size();
 }
 
-std::optional<double> parse_number(std::string_view text) {
+std::optional<std::string> number_digits(std::string_view text) {
     std::string_view s = trim_blanks(text);
     std::string digits;
     std::size_t used = scan_number(s, true, digits);
     if (used == 0 || used != s.size()) return std::nullopt;
-    return to_double(digits);
+    return digits;
+}
+
+std::optional<double> parse_number(std::string_view text) {
+    const std::optional<std::string> digits = number_digits(text);
+    if (!digits) return std::nullopt;
+    return to_double(*digits);
 }
 
 double leading_number(std::string_view text) {

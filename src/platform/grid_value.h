@@ -15,6 +15,10 @@ bool is_numeric_text(std::string_view text);
 // The text as a number when is_numeric_text holds (commas are read as
 // thousands separators).
 std::optional<double> parse_number(std::string_view text);
+// The number of such a text as its own digits: the sign, digits and point
+// and exponent, no blanks and no thousands commas ("-1,234.50" gives
+// "-1234.50").
+std::optional<std::string> number_digits(std::string_view text);
 
 // The number at the start of the text after leading blanks (sign, digits,
 // point, exponent); 0 when there is none. "12abc" gives 12, "x" 0.

@@ -124,6 +124,8 @@ run_procedure_window::run_procedure_window(QWidget* parent) : QWidget(parent, Qt
     connect(comsql, &QPushButton::clicked, this, &run_procedure_window::copy_to_sql);
     connect(comdef, &QPushButton::clicked, this, &run_procedure_window::defaults_click);
     connect(comcancel, &QPushButton::clicked, this, &QWidget::close);
+    // Esc does what Exit does; while the procedure runs it clicks Abort.
+    close_on_escape(this, comabort);
     connect(comgo, &QPushButton::clicked, this, &run_procedure_window::go_click);
     connect(lstproc, &QComboBox::activated, this,
             [this](int i) { choose_proc(from_q(lstproc->itemText(i))); });

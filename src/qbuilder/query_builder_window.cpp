@@ -154,17 +154,24 @@ void query_builder_window::build_controls() {
     connect_diagram();
     connect(sstab, &QTabWidget::currentChanged, this, [this](int i) {
         if (loading_) return;
-        if (i == 1) {
-            build_tablist();
-            build_joinlist();
-        } else if (i == 2) {
-            build_tabcmb();
-            build_collist();
-            if (model_->summary) check_summary();
-        } else if (i == 3) {
-            build_wherelist();
-        } else if (i == 0) {
-            diagram->refresh_boxes();
+        try {
+            if (i == 1) {
+                build_tablist();
+                build_joinlist();
+            } else if (i == 2) {
+                build_tabcmb();
+                build_collist();
+                if (model_->summary) check_summary();
+            } else if (i == 3) {
+                build_wherelist();
+            } else if (i == 0) {
+                diagram->refresh_boxes();
+            }
+            // A join picked on the diagram is not the one the grids edit:
+            // its highlight goes when another page comes to the front.
+            if (i > 0) diagram->select_join(0);
+        } catch (const std::exception& e) {
+            report_error("tab_click", e);
         }
     });
     // A press on the Where tab tells the Query Assistant's user what it is for.

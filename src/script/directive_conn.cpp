@@ -12,6 +12,7 @@
 #include "core/state.h"
 #include "core/text_basics.h"
 #include "odbc/transactions.h"
+#include "platform/system.h"
 #include "script/directive_handlers.h"
 #include "script/script_hooks.h"
 
@@ -113,6 +114,8 @@ std::string directive_connect(directive_call& call) {
         return "Limit of " + std::to_string(max_connections) + " opened databases has been reached";
     if (script_hooks().dbs_list_changed) script_hooks().dbs_list_changed();
     a.dbnum = slot;
+    // An exit signal stops the wait for a server that does not answer.
+    a.cancelled = [] { return platform::stop_signal() != 0; };
     const sign_on_result result = do_conn(a);
     err = result.not_completed
               ? "Signon to " + (a.dsn.empty() ? mask_password(result.conn_str, ";") : a.dsn) +

@@ -548,6 +548,12 @@ void sign_on_window::activate() {
 }
 
 void sign_on_window::done(int result) {
+    // Close, Esc and the window's close box while the server is awaited
+    // cancel that sign-on; the window stays for another try.
+    if (signing_on_) {
+        cancel_asked_ = true;
+        return;
+    }
     if (!unloaded_) {
         unloaded_ = true;
         auto step = [](const char* what, const std::function<void()>& fn) {

@@ -2,7 +2,8 @@
 // The sign-on window "Database Signon": choose a data source (all of them,
 // with filters), a recent connection, or a driver and connection string
 // (Direct Connect); give user id and password and sign on into the slot the
-// opener put into dbnum. A successful sign-on closes the window.
+// opener put into dbnum. A successful sign-on closes the window; while one
+// waits for its server the Close button reads Cancel and stops it.
 //
 // Set dbnum, call load, then show modally. UI thread only.
 #include <QDialog>
@@ -163,6 +164,21 @@ class sign_on_window : public QDialog {
     bool unloaded_ = false;
     // The password box shows a saved password: the next edit replaces it.
     bool showing_saved_ = false;
+    // A sign-on waits for its server; Close (then named Cancel) asks it to
+    // stop.
+    bool signing_on_ = false;
+    bool cancel_asked_ = false;
+    // Marks the window as waiting for the server while it lives.
+    class awaiting_server {
+      public:
+        explicit awaiting_server(sign_on_window& w);
+        ~awaiting_server();
+        awaiting_server(const awaiting_server&) = delete;
+        awaiting_server& operator=(const awaiting_server&) = delete;
+
+      private:
+        sign_on_window& w_;
+    };
 };
 
 }  // namespace vyx

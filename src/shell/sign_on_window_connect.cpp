@@ -189,6 +189,19 @@ void sign_on_window::comset_click() {
     }
 }
 
+sign_on_window::awaiting_server::awaiting_server(sign_on_window& w) : w_(w) {
+    w_.signing_on_ = true;
+    w_.cancel_asked_ = false;
+    w_.comsign->setEnabled(false);
+    w_.comexit->setText(tr("Cancel"));
+}
+
+sign_on_window::awaiting_server::~awaiting_server() {
+    w_.signing_on_ = false;
+    w_.comsign->setEnabled(true);
+    w_.comexit->setText(tr("Close"));
+}
+
 signon_form sign_on_window::read_form() const {
     signon_form f;
     f.txtsys = from_q(txtsys->text());
@@ -217,6 +230,8 @@ signon_form sign_on_window::read_form() const {
 }
 
 void sign_on_window::signon() {
+    // A double click while a sign-on waits for its server starts no second one.
+    if (signing_on_) return;
     try {
         do_conn_args args;
         signon_form form = read_form();
@@ -233,8 +248,10 @@ void sign_on_window::signon() {
             statmsg->showMessage(to_q(text));
             current_host().pump_events();
         };
+        args.cancelled = [this] { return cancel_asked_; };
         sign_on_result result;
         {
+            const awaiting_server awaiting(*this);
             busy_cursor busy;
             result = do_conn(args);
         }

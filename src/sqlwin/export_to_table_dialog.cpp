@@ -1,6 +1,7 @@
 #include "sqlwin/export_to_table_dialog.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
 #include <QFormLayout>
@@ -92,6 +93,14 @@ export_to_table_dialog::export_to_table_dialog(QWidget* parent) : QDialog(parent
     connect(comok, &QPushButton::clicked, this, &export_to_table_dialog::run);
     connect(comcan, &QPushButton::clicked, this, &QDialog::reject);
     connect(comabort, &QPushButton::clicked, this, [this] { request_abort(this); });
+    // Esc does what Close does; while a load runs (Close is then disabled)
+    // it stops the load, and the dialog stays to show how the load ended.
+    close_on_escape(this, comabort);
+}
+
+void export_to_table_dialog::closeEvent(QCloseEvent* event) {
+    if (!stop_run_before_close(this, running_, event)) return;
+    QDialog::closeEvent(event);
 }
 
 void export_to_table_dialog::pick_table() {
@@ -171,6 +180,11 @@ std::string export_to_table_dialog::control_statement() {
 }
 
 void export_to_table_dialog::run() {
+    running_ = true;
+    struct run_over {
+        bool& running;
+        ~run_over() { running = false; }
+    } const over{running_};
     try {
         set_load_options();
         comabort->setEnabled(true);

@@ -10,6 +10,7 @@
 #include <string>
 
 class QCheckBox;
+class QCloseEvent;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -45,9 +46,13 @@ class export_to_table_dialog : public QDialog {
   protected:
     // A click on a long status text shows it whole.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // While a load runs the dialog stays: the close asks the load to stop.
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     void new_table_clicked();
+    // A load is under way (Abort is enabled only while its rows go).
+    bool running_ = false;
 };
 
 }  // namespace vyx

@@ -108,9 +108,9 @@ void sql_window::grid_copy_to_data_window() {
         const int dbnum = find_dbs(grid_info.dbname);
         data_display_window::copied_result copy;
         copy.dbnum = dbnum;
-        copy.group = dbnum == 0 || !conn_in_use(sql_window_dbnum)
-                         ? 0
-                         : conns[sql_window_dbnum].profile_group;
+        // The copy works on the connection that gave the rows, with its
+        // profile: the window may have moved to another database since.
+        copy.group = conn_in_use(dbnum) ? conns[dbnum].profile_group : 0;
         copy.elapsed = grid_info.elap;
         copy.caption = title;
         copy.queryname = grid_info.queryname;

@@ -1,7 +1,6 @@
 #include "sqlwin/table_export.h"
 
 #include "core/conn_table.h"
-#include "core/options.h"
 #include "loader/load_options.h"
 
 namespace vyx {
@@ -15,7 +14,10 @@ load_options table_export_options(const table_export_choice& c, const load_optio
     load_defaults(o);
     o.dbs = c.target_dbs;
     o.tab = c.table;
-    o.numrows = max_rows;
+    // Every row of the statement goes to the table: the row limit is for
+    // what a result window shows, and cut the export at it (50 rows by
+    // default) without a word.
+    o.numrows = 0;
     o.todate = true;
     o.tabcreate = c.create;
     o.tabprompt = c.review;

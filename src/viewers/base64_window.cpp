@@ -84,6 +84,7 @@ base64_window::base64_window(QWidget* parent)
     layout->addWidget(frame);
     auto* close = new QPushButton(tr("Close"), this);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
+    close_on_escape(this);
     layout->addWidget(close, 0, Qt::AlignRight);
     layout->addWidget(statmsg);
 }

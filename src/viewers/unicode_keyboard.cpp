@@ -16,6 +16,7 @@
 #include "viewers/single_window.h"
 #include "viewers/viewers_ui.h"
 #include "window_kit/forms.h"
+#include "window_kit/window_helpers.h"
 
 namespace vyx {
 
@@ -64,6 +65,8 @@ unicode_keyboard::unicode_keyboard(QWidget* parent)
     connect(sg, &platform::grid_widget::row_col_change, this, [this](std::int32_t, std::int32_t) {
         cell_changed(sg->model().current_row(), sg->model().current_col());
     });
+    // Esc closes the map, as the close box does.
+    close_on_escape(this);
     resize(platform::twips_to_px(this, 9930), platform::twips_to_px(this, 6975));
     load_grid();
 }

@@ -73,11 +73,26 @@ void grid_init_styles(grid_model& grid, bool, bool highlight) {
         colours(grid, *name, grid_colour::sys(system_colour::button_face), colour_black);
 }
 
+namespace {
+
+// The text with "." as the decimal point and "," grouping thousands, as
+// the platform reads numbers.
+std::string point_form(std::string_view text) {
+    std::string swapped(text);
+    if (decimal_comma)
+        for (char& c : swapped) c = c == ',' ? '.' : c == '.' ? ',' : c;
+    return swapped;
+}
+
+}  // namespace
+
 std::optional<double> display_number(std::string_view text) {
     if (!decimal_comma) return parse_number(text);
-    std::string swapped(text);
-    for (char& c : swapped) c = c == ',' ? '.' : c == '.' ? ',' : c;
-    return parse_number(swapped);
+    return parse_number(point_form(text));
+}
+
+bool add_display_number(platform::number_sum& sum, std::string_view text) {
+    return decimal_comma ? sum.add(point_form(text)) : sum.add(text);
 }
 
 void grid_sum_cells(const grid_model& grid) {

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "platform/grid_model.h"
+#include "platform/number_sum.h"
 
 namespace vyx {
 
@@ -35,6 +36,9 @@ void grid_init_styles(platform::grid_model& grid, bool extra_reset, bool highlig
 // user's locale writes a decimal comma (decimal_comma). Nothing when the
 // whole text is not such a number.
 std::optional<double> display_number(std::string_view text);
+// Adds a cell's text read as display_number reads it to sum; false, adding
+// nothing, when the whole text is no such number.
+bool add_display_number(platform::number_sum& sum, std::string_view text);
 
 // Shows the count, nulls, sum and average of the first selected column's
 // cells (hidden and group rows left out; a text that is no number adds 0).

@@ -255,6 +255,14 @@ bool stop_run_before_close(QWidget* form, bool running, QCloseEvent* event) {
     return false;
 }
 
+abort_offered::abort_offered(QAbstractButton* abort) : abort_(abort) {
+    if (abort_) abort_->setEnabled(true);
+}
+
+abort_offered::~abort_offered() {
+    if (abort_) abort_->setEnabled(false);
+}
+
 namespace {
 
 class escape_closer : public QObject {

@@ -9,6 +9,7 @@
 // pictures), window_fit.h (sizes that fit the screen).
 //
 // UI thread only.
+#include <QPointer>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -130,6 +131,20 @@ bool window_may_unload(QWidget* form, QCloseEvent* event, const std::function<bo
 // stop and keeps the window (the event ignored; the user closes it again
 // once the work has returned). True when the window may close.
 bool stop_run_before_close(QWidget* form, bool running, QCloseEvent* event);
+
+// Enables a window's Abort button for as long as it lives, and disables it
+// again on every way out: the button is offered only while a run is under
+// way (which is how close_on_escape tells a run from none).
+class abort_offered {
+  public:
+    explicit abort_offered(QAbstractButton* abort);
+    ~abort_offered();
+    abort_offered(const abort_offered&) = delete;
+    abort_offered& operator=(const abort_offered&) = delete;
+
+  private:
+    QPointer<QAbstractButton> abort_;
+};
 
 // Esc in the window, once the control with the focus has left the key to
 // it, does what the window's Close button does (the close asks what it

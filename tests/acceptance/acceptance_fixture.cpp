@@ -106,9 +106,12 @@ pid_t acceptance::start(const std::string& script_text) {
         return start_program("/usr/bin/setpriv",
                              {"--reuid=" + id, "--regid=" + id, "--clear-groups", "--",
                               program_under_test(VYX_PROGRAM), last_script_, last_log_},
-                             env, unset);
+                             env, unset, dir_.path());
     }
-    return start_program(program_under_test(VYX_PROGRAM), {last_script_, last_log_}, env, unset);
+    // In the test's folder: nothing the program writes beside a relative
+    // name lands where the tests were started.
+    return start_program(program_under_test(VYX_PROGRAM), {last_script_, last_log_}, env, unset,
+                         dir_.path());
 }
 
 std::string acceptance::log_text() const {

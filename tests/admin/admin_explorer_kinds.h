@@ -180,8 +180,15 @@ class admin_explorer_kinds : public admin_user_windows {
         k.row = row;
         auto* w = dynamic_cast<generate_ddl_window*>(open_from_menu(k, "Generate DDL"));
         if (!w) return "";
+        tick_rows(w, also);
+        if (option >= 0) w->option(option)->setChecked(true);
+        w->generate();
+        return from_q(w->output()->toPlainText());
+    }
+    // Ticks the rows of the Generate DDL window's grid that hold the names.
+    static void tick_rows(generate_ddl_window* w, const std::vector<std::string>& names) {
         platform::grid_model& m = w->grid()->model();
-        for (const std::string& name : also) {
+        for (const std::string& name : names) {
             std::int32_t found = 0;
             for (std::int32_t r = 1; r <= m.row_count(); ++r)
                 for (int c = 1; c <= m.col_count(); ++c)
@@ -189,20 +196,20 @@ class admin_explorer_kinds : public admin_user_windows {
             EXPECT_GT(found, 0) << name;
             if (found) adm_set_tick(m, found, true);
         }
-        if (option >= 0) w->option(option)->setChecked(true);
-        w->generate();
-        return from_q(w->output()->toPlainText());
     }
     // The Generate DDL window opened from the menu of the table on that row,
-    // its "Generate for" set to connection target_dbnum, after Generate;
-    // nullptr when it did not open or does not offer the connection.
+    // the others named ticked too, its "Generate for" set to connection
+    // target_dbnum, after Generate; nullptr when it did not open or does not
+    // offer the connection.
     generate_ddl_window* generate_ddl_for(const std::string& node, const std::string& row,
-                                          int target_dbnum) {
+                                          int target_dbnum,
+                                          const std::vector<std::string>& also = {}) {
         explorer_kind_case k;
         k.node = node;
         k.row = row;
         auto* w = dynamic_cast<generate_ddl_window*>(open_from_menu(k, "Generate DDL"));
         if (!w) return nullptr;
+        tick_rows(w, also);
         const int at = w->target()->findData(target_dbnum);
         EXPECT_GE(at, 0) << target_dbnum;
         if (at < 0) return nullptr;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 
 #include "admin/admin_authorities.h"
 #include "admin/admin_ddl.h"
@@ -21,6 +23,7 @@
 #include "exec/query_runners.h"
 #include "odbc/prepare.h"
 #include "platform/grid_model.h"
+#include "support/driver_trace.h"
 
 namespace vyx {
 namespace {
@@ -68,6 +71,20 @@ class adm_multi_pg : public test::admin_db_test {
         r.dbgroup = g;
         r.objtype = "table";
         r.obj = obj;
+        return r;
+    }
+    // The Generate DDL script of tables of adm_m, ";" ending its statements,
+    // with the parts of a table keep takes; obj receives the object the
+    // request refers to.
+    adm_ddl_script_request table_ddl(std::unique_ptr<admobj>& obj,
+                                     const std::function<bool(const adm_ddl_part&)>& keep) {
+        const int a = action(1, "table", "Generate DDL");
+        EXPECT_NE(a, 0);
+        obj = open(1, a, {"adm_m"});
+        adm_ddl_script_request r = table_script(obj.get());
+        r.terminator = ";";
+        for (const adm_ddl_part& p : adm_ddl_parts(obj.get()))
+            if (keep(p)) r.selected.push_back(p);
         return r;
     }
     int g = 0;
@@ -293,6 +310,76 @@ TEST_F(adm_multi_pg, a_script_of_two_tables_recreates_them) {
         }
     }
     EXPECT_EQ(column(1, fingerprint), before);
+}
+
+// The DDL of many tables of a schema reads each query of the definitions
+// once for the schema: the script of six tables sends as many statements
+// as that of three, and says what the script of each table read on its
+// own says. Before, every table cost a dozen catalog queries, each planned
+// anew by the server (most of the script's time at a thousand tables).
+TEST_F(adm_multi_pg, the_ddl_of_many_tables_reads_each_query_once_for_the_schema) {
+    if (!start()) GTEST_SKIP() << "no PostgreSQL server";
+    for (int i = 1; i <= 6; ++i) {
+        const std::string t = "adm_m.\"T " + std::to_string(i) + "\"";
+        run(1, "create table " + t + " (id integer primary key, up integer references " + t +
+                   ", note varchar(20) default 'x', \"order\" numeric(8,2))");
+        run(1, "create index \"T " + std::to_string(i) + " note\" on " + t + " (note)");
+    }
+    std::unique_ptr<admobj> obj;
+    adm_ddl_script_request r = table_ddl(obj, [](const adm_ddl_part& p) { return !p.authorities; });
+    r.fk_at_end = true;
+    auto tables = [](int n) {
+        std::vector<std::vector<std::string>> out;
+        for (int i = 1; i <= n; ++i) {
+            const std::string t = "T " + std::to_string(i);
+            out.push_back({"adm_m", t, "adm_m.\"" + t + "\""});
+        }
+        return out;
+    };
+    const std::string trace = dir_.file("ddl_trace.log");
+    std::string whole;
+    int sent[2] = {};
+    for (int k = 0; k < 2; ++k) {
+        r.objects = tables(3 * (k + 1));
+        sent[k] = test::traced_driver_calls(trace, {"SQLExecute.c", "SQLExecDirect"},
+                                            [&] { whole = adm_ddl_script(r).text; });
+    }
+    EXPECT_GT(sent[0], 0);
+    EXPECT_EQ(sent[1], sent[0]);
+    // The same tables chosen from a long list are read one by one.
+    r.listed = 1000;
+    const std::string one_by_one = adm_ddl_script(r).text;
+    EXPECT_EQ(whole, one_by_one);
+    for (int i = 1; i <= 6; ++i) {
+        const std::string t = "adm_m.\"T " + std::to_string(i) + "\"";
+        EXPECT_NE(whole.find("create table " + t), std::string::npos) << whole;
+        EXPECT_NE(whole.find("CREATE INDEX \"T " + std::to_string(i) + " note\" ON " + t),
+                  std::string::npos)
+            << whole;
+    }
+    EXPECT_NE(whole.find("foreign key"), std::string::npos) << whole;
+}
+
+// A unique index that another table's foreign key refers to is an index
+// of its table like any other: before, the index list left out every index
+// some constraint of the database used, and the script lost it.
+TEST_F(adm_multi_pg, an_index_a_foreign_key_refers_to_is_generated_with_its_table) {
+    if (!start()) GTEST_SKIP() << "no PostgreSQL server";
+    run(1, "create table adm_m.parts (id integer primary key, code varchar(10) not null)");
+    run(1, "create unique index parts_code on adm_m.parts (code)");
+    run(1,
+        "create table adm_m.orders (id integer primary key, part varchar(10) references "
+        "adm_m.parts (code))");
+    std::unique_ptr<admobj> obj;
+    adm_ddl_script_request r = table_ddl(obj, [](const adm_ddl_part& p) {
+        return p.relobj == 0 || p.caption == "Primary Key" || p.caption == "Index";
+    });
+    r.objects = {{"adm_m", "parts", "adm_m.parts"}};
+    const std::string text = adm_ddl_script(r).text;
+    EXPECT_NE(text.find("CREATE UNIQUE INDEX parts_code ON adm_m.parts USING btree (code);"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("parts_pkey ON"), std::string::npos) << text;
 }
 
 TEST_F(adm_multi_pg, abort_stops_before_the_next_object) {

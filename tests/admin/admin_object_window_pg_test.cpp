@@ -215,13 +215,11 @@ TEST_F(admin_pg_kinds, generated_ddl_makes_the_tables_again) {
 // Generate DDL of a PostgreSQL table for a SQLite connection signed on
 // beside it ("Generate for"): the table comes in SQLite's definitions, and
 // sqlite3 makes it of the script, odd names and all, under its own name
-// (SQLite has no schemas) and with the types its columns had; only its
-// primary key, which SQLite's definitions keep no object for, is left out.
-// Before, each object was looked for among SQLite's definitions by the
-// explorer's own type code ("VYX admin component cannot find definition of
-// object T in database ..."), the script stayed empty, and the status line
-// said the DDL was generated; then the table kept its schema's name, and
-// varchar(20) and text came as CHAR.
+// (SQLite has no schemas) and with the types its columns had, its primary
+// key inside CREATE TABLE (SQLite adds no key afterwards). Before, each object was looked for among
+// SQLite's definitions by the explorer's own type code ("VYX admin component cannot find definition
+// of object T in database ..."), the script stayed empty, and the status line said the DDL was
+// generated; then the table kept its schema's name, and varchar(20) and text came as CHAR.
 TEST_F(admin_pg_kinds, generated_ddl_for_a_sqlite_connection_makes_the_table_there) {
     VYX_REQUIRE_PG(pg);
     sign_on_as_user(pg, "pgadmin");
@@ -235,18 +233,14 @@ TEST_F(admin_pg_kinds, generated_ddl_for_a_sqlite_connection_makes_the_table_the
     generate_ddl_window* w = generate_ddl_for("Tables and Views/adm_k", "Odd Parts|TABLE", 2);
     ASSERT_NE(w, nullptr);
     const std::string script = from_q(w->output()->toPlainText());
-    // SQLite's definitions hold no primary key object of their own: that
-    // part alone is left out, and said.
-    EXPECT_EQ(messages(),
-              std::vector<std::string>{"VYX admin component cannot find definition of object pk "
-                                       "in database sqlitetarget"})
-        << script;
+    EXPECT_EQ(messages(), std::vector<std::string>{}) << script;
     EXPECT_EQ(w->status(), "DDL generated for 1 objects");
     ASSERT_EQ(apply_script_to(target, script), "") << script;
+    // Each column's name, NOT NULL flag, type and place in the key.
     EXPECT_EQ(test::native_query(target,
-                                 "select group_concat(name || ' ' || \"notnull\" || ' ' || type, "
-                                 "', ') from pragma_table_info('Odd Parts')"),
-              "id 1 INTEGER, Part Name 1 VARCHAR(20), order 0 TEXT\n")
+                                 "select group_concat(name || ' ' || \"notnull\" || ' ' || type || "
+                                 "' ' || pk, ', ') from pragma_table_info('Odd Parts')"),
+              "id 1 INTEGER 1, Part Name 1 VARCHAR(20) 0, order 0 TEXT 0\n")
         << script;
 }
 

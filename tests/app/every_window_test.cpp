@@ -41,6 +41,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <QWindow>
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
@@ -495,6 +496,48 @@ class every_window_kind : public every_window {
         return all;
 #endif
     }
+#ifndef VYX_EVERY_WINDOW_PG
+    // The windows that stand outside the workspace, beside the main window,
+    // as the user opens them. They have no Ctrl+F4: their close box is the
+    // desktop's, and Esc closes them.
+    std::vector<window_kind> tool_window_kinds() {
+        const auto explorer_item = [](const char* text) {
+            return [text](every_window& t) {
+                QAction* a = menu_item(t.pick_table("regions"), text);
+                ASSERT_NE(a, nullptr) << text;
+                a->trigger();
+            };
+        };
+        return {
+            // SQLite lists no procedures: the item is chosen as on one.
+            {"dbarunproc", explorer_item("Run &Procedure"), true, true},
+            {"dbarownew",
+             [](every_window& t) {
+                 // The keys go to the workspace, in front again.
+                 t.mdi_->activateWindow();
+                 ASSERT_TRUE(QTest::qWaitForWindowActive(t.mdi_));
+                 QWidget* editor = t.sql_window_with("select * from regions");
+                 ASSERT_NE(editor, nullptr);
+                 QTest::keyClick(editor, Qt::Key_F5);
+                 settle_events();
+                 QWidget* data = find_form("dbadata");
+                 ASSERT_NE(data, nullptr);
+                 QAction* show = menu_item(data, "&Show Row Detail");
+                 ASSERT_NE(show, nullptr);
+                 show->trigger();
+             },
+             true, true},
+            {"dbaconfig", explorer_item("Configure System Queries"), true, true},
+            {"dbaddl", explorer_item("Simple DDL &Generator"), true, true},
+            {"dbabase64", explorer_item("Base64 / EBCDIC/ Hex Encoding Tool"), true, true},
+            {"frmunicode", explorer_item("Unicode Character Map"), false, true},
+        };
+    }
+#else
+    std::vector<window_kind> tool_window_kinds() {
+        return {};
+    }
+#endif
     // Opens a window of the kind; returns it, null when none opened.
     QWidget* open(const window_kind& k) {
         QWidget* before = find_form(k.form);
@@ -529,12 +572,15 @@ TEST_F(every_window_kind, every_window_closes_every_way_it_offers) {
         EXPECT_NE(w, nullptr) << "no window opened";
         if (!w) return false;
         QMdiSubWindow* sub = frame_of(w);
-        EXPECT_NE(sub, nullptr) << "not in the workspace";
-        if (!sub) return false;
+        EXPECT_TRUE(sub || w->isWindow()) << "neither in the workspace nor a window of its own";
         EXPECT_TRUE(w->isVisible());
         const int handle = form_handle(w);
         const QString title = w->windowTitle();
-        mdi_->set_form_focus(handle);
+        if (sub) {
+            mdi_->set_form_focus(handle);
+        } else {
+            w->activateWindow();
+        }
         settle_events();
         bool more = false;
         switch (way) {
@@ -542,7 +588,13 @@ TEST_F(every_window_kind, every_window_closes_every_way_it_offers) {
                 EXPECT_TRUE(click_command(w)) << "no Close command";
                 break;
             case close_way::close_box:
-                click_close_box(sub);
+                if (sub) {
+                    click_close_box(sub);
+                } else {
+                    // What the desktop's close box asks of the window.
+                    EXPECT_NE(w->windowHandle(), nullptr);
+                    if (w->windowHandle()) w->windowHandle()->close();
+                }
                 break;
             case close_way::ctrl_f4: {
                 mdi_->activateWindow();
@@ -570,8 +622,14 @@ TEST_F(every_window_kind, every_window_closes_every_way_it_offers) {
         settle_events();
         return more;
     };
-    for (const window_kind& k : kinds()) {
-        std::vector<close_way> ways = {close_way::close_box, close_way::ctrl_f4};
+    const std::vector<window_kind> tools = tool_window_kinds();
+    std::vector<window_kind> all = kinds();
+    all.insert(all.end(), tools.begin(), tools.end());
+    for (const window_kind& k : all) {
+        const bool in_workspace = std::none_of(
+            tools.begin(), tools.end(), [&k](const window_kind& t) { return t.form == k.form; });
+        std::vector<close_way> ways = {close_way::close_box};
+        if (in_workspace) ways.push_back(close_way::ctrl_f4);
         if (k.command) ways.push_back(close_way::command);
         if (k.esc) ways.push_back(close_way::esc);
         for (close_way way : ways) {
@@ -613,7 +671,9 @@ TEST_F(every_window, the_system_monitor_names_the_server_it_was_switched_to) {
 #endif
 
 TEST_F(every_window_kind, with_every_window_open_the_program_ends) {
-    for (const window_kind& k : kinds()) {
+    std::vector<window_kind> all = kinds();
+    for (const window_kind& k : tool_window_kinds()) all.push_back(k);
+    for (const window_kind& k : all) {
         SCOPED_TRACE(k.form);
         ASSERT_NE(open(k), nullptr) << "no window opened";
     }
@@ -1023,6 +1083,79 @@ admin_object_window* every_window::rename_table(explorer_window* x, const std::s
     settle_events();
     return rename;
 }
+
+#ifndef VYX_EVERY_WINDOW_PG
+// The Simple DDL Generator offers Abort only while it generates: Esc then
+// clicks it, and its close box stops the run first; the window stays, with
+// the DDL of the objects done so far. Before, Abort was always enabled, Esc
+// did nothing, and the close box deleted the window its run still used.
+TEST_F(every_window, a_ddl_run_stops_on_esc_or_its_close_box_and_the_window_stays) {
+    QAction* item = menu_item(pick_table("regions"), "Simple DDL &Generator");
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    settle_events();
+    QPointer<QWidget> ddl = find_form("dbaddl");
+    ASSERT_NE(ddl, nullptr);
+    QPushButton* abort = button_with(ddl, "Abort");
+    QPushButton* all = button_with(ddl, "Select All");
+    ASSERT_TRUE(abort && all);
+    EXPECT_FALSE(abort->isEnabled()) << "Abort is offered with no run under way";
+    QTest::mouseClick(all, Qt::LeftButton);
+    // The DDL of every table, from a run left alone.
+    const auto tables_in = [](const std::string& ddl) {
+        std::size_t n = 0;
+        const std::string lower = to_lower(ddl);
+        for (std::size_t at = lower.find("create table"); at != std::string::npos;
+             at = lower.find("create table", at + 1))
+            ++n;
+        return n;
+    };
+    // The viewer each run shows its DDL in is read and closed, as the user
+    // reads and closes it.
+    std::vector<std::string> shown;
+    QTimer viewer;
+    viewer.setInterval(20);
+    QObject::connect(&viewer, &QTimer::timeout, [&shown] {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* text = modal ? modal->findChild<QPlainTextEdit*>() : nullptr;
+        if (!text) return;
+        shown.push_back(from_q(text->toPlainText()));
+        modal->close();
+    });
+    viewer.start();
+    QTest::mouseClick(button_with(ddl, "Generate"), Qt::LeftButton);
+    settle_events();
+    ASSERT_EQ(shown.size(), 1u);
+    const std::size_t every = tables_in(shown.back());
+    ASSERT_GT(every, 2u);
+    for (const char* way : {"Esc", "the close box"}) {
+        SCOPED_TRACE(way);
+        // Pressed while the run lets the window's events in, once Abort is
+        // offered.
+        act_once_when pressed([&] { return !ddl.isNull() && abort->isEnabled(); },
+                              [&, way] {
+                                  if (std::string(way) == "Esc") {
+                                      QTest::keyClick(key_target(ddl), Qt::Key_Escape);
+                                  } else {
+                                      ddl->windowHandle()->close();
+                                  }
+                              });
+        shown.clear();
+        QTest::mouseClick(button_with(ddl, "Generate"), Qt::LeftButton);
+        settle_events();
+        EXPECT_TRUE(pressed.done()) << "Abort was not offered during the run";
+        ASSERT_FALSE(ddl.isNull()) << "the window went during its run";
+        EXPECT_TRUE(ddl->isVisible());
+        EXPECT_FALSE(abort->isEnabled());
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_LT(tables_in(shown.back()), every) << "the run did not stop";
+    }
+    viewer.stop();
+    ddl->close();
+    settle_events();
+    EXPECT_TRUE(ddl.isNull());
+}
+#endif
 
 #ifndef VYX_EVERY_WINDOW_PG
 // The explorer's Run SQL and Build Query reuse an open SQL window or Query

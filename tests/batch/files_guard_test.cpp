@@ -583,8 +583,8 @@ TEST_F(files_guard, a_lone_quote_in_a_value_keeps_to_its_own_parameter) {
 
 // A server that takes the connection and never answers (a stopped or
 // hung server; here a socket nobody reads): the job waited for ever, until
-// a TERM. The sign-on gives up after its timeout and the run ends with
-// code 8.
+// a TERM. The sign-on gives up after its timeout (the default 30 s) with a
+// message naming the server, and the run ends with code 8.
 TEST_F(files_guard, a_server_that_never_answers_does_not_hold_the_job) {
     const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
     ASSERT_GE(listener, 0);
@@ -603,7 +603,9 @@ TEST_F(files_guard, a_server_that_never_answers_does_not_hold_the_job) {
     ::close(listener);
     EXPECT_EQ(exit_code(status), 8) << "the run was still waiting";
     const std::string log = read_file_bytes(dir_.file("stall.log"));
-    EXPECT_NE(log.find("timeout expired"), std::string::npos) << log;
+    EXPECT_NE(log.find("The database server at 127.0.0.1:" + port + " did not answer within 30 s."),
+              std::string::npos)
+        << log;
 }
 
 }  // namespace

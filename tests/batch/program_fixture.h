@@ -17,7 +17,9 @@ class program_test : public ::testing::Test {
   protected:
     // Starts vyx with the arguments and a private environment: settings in
     // the folder config of the test's folder, extra variables on top, in
-    // the folder cwd ("" the test's own). The process id, or -1.
+    // the folder cwd ("" the test's folder, so that nothing the program
+    // writes beside a relative name lands where the tests were started).
+    // The process id, or -1.
     pid_t start_vyx(const std::vector<std::string>& args, const std::string& config = "config",
                     const std::map<std::string, std::string>& extra = {},
                     const std::string& cwd = "") {
@@ -29,7 +31,8 @@ class program_test : public ::testing::Test {
         for (const auto& [k, v] : extra) env[k] = v;
         // No display of any kind: batch mode must not need one.
         return start_program(VYX_PROGRAM, args, env,
-                             {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}, cwd);
+                             {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"},
+                             cwd.empty() ? dir_.path() : cwd);
     }
     // Runs vyx with the arguments; its exit status (-1 when it did not end
     // normally).

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <string>
 #include <vector>
@@ -32,6 +33,7 @@
 #include "stmttools/run_window.h"
 #include "support/clipped_values.h"
 #include "support/cut_texts.h"
+#include "support/event_loop.h"
 #include "support/native_client.h"
 #include "window_kit/forms.h"
 #include "window_kit/window_utils.h"
@@ -126,6 +128,43 @@ TEST_F(compare_windows, do_compare_fills_the_grid_and_steps_through_column_compa
     c->prev();
     EXPECT_EQ(c->list_pos, 3);
     c->close();
+}
+
+// While a compare runs, Esc clicks Abort and the close box asks the compare
+// to stop: the window stays. Esc and the close box had closed the window,
+// deleted on close, under the compare that still used it. With no compare
+// running Esc closes the window, as Exit does.
+TEST_F(compare_windows, a_compare_stops_on_esc_or_the_close_box_and_the_window_stays) {
+    // The compare lets the windows' events in, as in the program.
+    pumping_host pumping;
+    scoped_host installed(pumping);
+    QPointer<schema_compare_window> w = show_schema_compare_window(request_);
+    ASSERT_FALSE(w.isNull());
+    w->show();
+    for (const char* way : {"Esc", "the close box"}) {
+        SCOPED_TRACE(way);
+        bool stop_asked = false;
+        act_once_when pressed([&w] { return !w.isNull() && w->comabort->isEnabled(); },
+                              [&, way] {
+                                  abort_flag = false;
+                                  if (std::string(way) == "Esc") {
+                                      QTest::keyClick(w->sgcomp, Qt::Key_Escape);
+                                  } else {
+                                      w->close();
+                                  }
+                                  stop_asked = abort_flag;
+                              });
+        w->comdoit->click();
+        ASSERT_TRUE(pressed.done()) << "Abort was not offered during the compare";
+        EXPECT_TRUE(stop_asked) << "the compare was not asked to stop";
+        ASSERT_FALSE(w.isNull()) << "the window went during its compare";
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_FALSE(w->comabort->isEnabled());
+    }
+    abort_flag = false;
+    QTest::keyClick(w->sgcomp, Qt::Key_Escape);
+    settle_events();
+    EXPECT_TRUE(w.isNull() || !w->isVisible()) << "Esc did not close the window";
 }
 
 TEST_F(compare_windows, the_generated_statement_writes_the_same_report) {

@@ -582,8 +582,9 @@ TEST_P(datacomp_test, sqlite_reals_no_decimal_text_reaches_are_found_and_scripte
 }
 
 // SQLite keeps a value of any class in a column declared BLOB, BOOLEAN,
-// DATE, DATETIME, NUMERIC, DECIMAL or INTEGER (sqlite_affinity_table). Side
-// 2 holds each row's values moved one row on (42 where side 1 has '42', a
+// DATE, DATETIME, NUMERIC, DECIMAL or INTEGER, a text or a blob in one
+// declared REAL and a blob in one declared TEXT or CHAR (sqlite_affinity_table).
+// Side 2 holds each row's values moved one row on (42 where side 1 has '42', a
 // blob where it has the blob's text), lacks the last row and has one more:
 // every row differs; the resync script, run by sqlite3, makes side 2 hold
 // every value of side 1 of its class, and a second compare finds none.

@@ -88,6 +88,10 @@ TEST_F(encodings, hex_tags_and_colours) {
     EXPECT_EQ(expand_tags("a<c>b<cr>c"), expanded);
     EXPECT_EQ(encode_tags(expanded), "a<c>b<cr>c");
     EXPECT_EQ(expand_tags("<crt>x<cb>y<b><s><t><dquote>"), "\r\n\tx, y ;\t\"");
+    // Tags side by side or inside other brackets, texts that only look
+    // like tags, and a "<" at the end.
+    EXPECT_EQ(expand_tags("<<c>><c><c>x<q><cr"), "<,>,,x<q><cr");
+    EXPECT_EQ(expand_tags("a < b <"), "a < b <");
     EXPECT_EQ(encode_tags("x;\t\"y\""), "x<s><t><dquote>y<dquote>");
 
     EXPECT_EQ(colour_to_html(255), "FF0000");

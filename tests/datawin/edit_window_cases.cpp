@@ -263,7 +263,8 @@ TEST_F(edit_window, a_copied_window_writes_each_value_whole_and_of_its_own_class
 }
 
 // SQLite keeps a value of any class in a column declared BLOB, BOOLEAN,
-// DATE, DATETIME, NUMERIC, DECIMAL or INTEGER (make_sqlite_affinity_rows).
+// DATE, DATETIME, NUMERIC, DECIMAL or INTEGER, a text or a blob in one
+// declared REAL and a blob in one declared TEXT or CHAR (make_sqlite_affinity_rows).
 // The grid shows each value alike in the BLOB column and the NUMERIC one.
 // In edit mode each row's values are pasted back over it as the grid shows
 // them (with a new name), a "1" is typed before every value that is no
@@ -302,7 +303,7 @@ TEST_F(edit_window, sqlite_values_of_another_class_than_their_column_are_kept) {
         host_.answers.push_back(msg_answer::yes);
         w->run_command("menpaste");
         EXPECT_EQ(last_message(),
-                  "You are about to update 1 row (8 columns).  Do you want this to proceed?");
+                  "You are about to update 1 row (11 columns).  Do you want this to proceed?");
     }
     EXPECT_EQ(native_query(cs, "select group_concat(name) from af"), "p1,p2,p3,p4,p5,p6,p7,p8\n");
     EXPECT_EQ(native_query(cs, sqlite_affinity_rows_shown("id < 100")), before);

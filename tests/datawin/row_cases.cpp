@@ -279,7 +279,8 @@ TEST_F(row_statements, a_value_typed_into_a_sqlite_column_without_affinity_keeps
 }
 
 // SQLite keeps a value of any class in a column declared BLOB, BOOLEAN,
-// DATE, DATETIME, NUMERIC, DECIMAL or INTEGER (make_sqlite_affinity_rows).
+// DATE, DATETIME, NUMERIC, DECIMAL or INTEGER, a text or a blob in one
+// declared REAL and a blob in one declared TEXT or CHAR (make_sqlite_affinity_rows).
 // Each row is written back in Row Details with every such value as loaded,
 // found by all of them as its key, and copied as a new row: sqlite3 reads
 // back every value of its class, only the names changed.

@@ -14,6 +14,9 @@ class exec_db : public exec_test {
     // column names, to a file that the database's own client runs on conn.
     void export_inserts_into(const std::string& conn, const std::string& sql,
                              const std::string& table);
+    // Exports the rows of sql to a comma-delimited results file named
+    // name, under the default options: the file's bytes.
+    std::string export_csv(const std::string& sql, const std::string& name);
 };
 
 }  // namespace vyx::test

@@ -15,6 +15,7 @@
 #include "connect/dbms_info.h"
 #include "connect/profile_tables.h"
 #include "core/conn_table.h"
+#include "core/encodings.h"
 #include "core/files.h"
 #include "core/host.h"
 #include "core/option_groups.h"
@@ -56,6 +57,15 @@ void exec_db::export_inserts_into(const std::string& conn, const std::string& sq
     const sql_call c = user_call(sql, "F");
     ASSERT_TRUE(c.ok) << c.msg;
     native_apply(conn, export_opts.file);
+}
+
+std::string exec_db::export_csv(const std::string& sql, const std::string& name) {
+    export_defaults();
+    export_opts.file = dir_.file(name);
+    export_opts.delim = ",";
+    const sql_call c = user_call(sql, "F");
+    EXPECT_TRUE(c.ok) << c.msg;
+    return read_file_bytes(export_opts.file);
 }
 
 namespace {
@@ -1023,7 +1033,8 @@ TEST_F(exec_db, an_insert_export_gives_sqlite_every_real_as_it_was) {
 }
 
 // SQLite keeps a value of any class in a column declared BLOB, BOOLEAN,
-// DATE, DATETIME, NUMERIC, DECIMAL or INTEGER (sqlite_affinity_table): an
+// DATE, DATETIME, NUMERIC, DECIMAL or INTEGER, a text or a blob in one
+// declared REAL and a blob in one declared TEXT or CHAR (sqlite_affinity_table): an
 // EXPORT of its rows as INSERT statements, run by sqlite3 into a copy,
 // gives each value of its class, a blob byte for byte; a results file
 // shows each. A BLOB column's texts and numbers had arrived as blobs, and
@@ -1040,14 +1051,51 @@ TEST_F(exec_db, an_insert_export_gives_sqlite_every_value_of_its_own_class) {
               native_query(conn, shown_values_query(t, dbms::sqlite, "af", {})))
         << read_file_bytes(export_opts.file);
     // A results file shows each value as it is stored, a blob as its
-    // bytes' digits in a BLOB column as in another.
+    // bytes' digits in a BLOB column as in another (a TEXT one's texts
+    // quoted as texts).
+    EXPECT_EQ(export_csv("select id, b, n, tx from af order by id", "af.csv"),
+              "id,b,n,tx\r\n1,42,42,\"42\"\r\n2,1.5,1.5,\"1.5\"\r\n3,abc,abc,\"abc\"\r\n"
+              "4,00FF41,00FF41,00FF41\r\n5,42,42,\"42\"\r\n"
+              "6,2024-01-02,2024-01-02,\"2024-01-02\"\r\n7,0,0,\"0\"\r\n8,41,41,41\r\n");
+}
+
+// SQLite keeps a blob as it is given in a column declared TEXT. An XML
+// export gives such a blob, short or past the length a display cuts, as
+// the BLOB column's (its bytes in Base64), and a long text of the column
+// as itself; a results file writes the blob's digits, as the BLOB
+// column's. The blob had left as the driver's text of it, X'..', a text.
+TEST_F(exec_db, a_blob_in_a_sqlite_text_column_is_exported_as_a_blob) {
+    if (pg || maria) GTEST_SKIP() << "SQLite's own typing";
+    const std::string conn = "Driver=SQLite3;Database=" + dir_.file("test1.db");
+    const std::string long_hex = std::string(3000, 'A') + "00FF";
+    const std::string long_text(3000, 'x');
+    native_query(conn,
+                 "create table tb (id integer, body text, data blob); insert into tb "
+                 "values (1, 'plain', X'0102FF'), (2, X'0102FF', X'0102FF'), (3, X'" +
+                     long_hex + "', X'" + long_hex + "'), (4, '" + long_text + "', NULL)");
     export_defaults();
-    export_opts.file = dir_.file("af.csv");
-    export_opts.delim = ",";
-    ASSERT_TRUE(user_call("select id, b, n from af order by id", "F").ok);
-    EXPECT_EQ(read_file_bytes(export_opts.file),
-              "id,b,n\r\n1,42,42\r\n2,1.5,1.5\r\n3,abc,abc\r\n4,00FF41,00FF41\r\n5,42,42\r\n"
-              "6,2024-01-02,2024-01-02\r\n7,0,0\r\n8,41,41\r\n");
+    export_opts.file = dir_.file("tb.xml");
+    export_opts.delim = "M";
+    export_opts.xmlformat = "XmlDataSet";
+    ASSERT_TRUE(user_call("select id, body, data from tb order by id", "F").ok);
+    const std::string xml = read_file_bytes(export_opts.file);
+    const std::string long_blob = std::string(1500, '\xAA') + std::string("\x00\xFF", 2);
+    const std::string rows[][3] = {{"1", "plain", "AQL/"},
+                                   {"2", "AQL/", "AQL/"},
+                                   {"3", Base64Encode(long_blob), Base64Encode(long_blob)},
+                                   {"4", long_text, ""}};
+    std::string expected;
+    for (const auto& r : rows) {
+        expected += "<row>\r\n";
+        for (const std::string& v : r)
+            expected += v.empty() ? "<null/>\r\n" : "<value>" + v + "</value>\r\n";
+        expected += "</row>\r\n";
+    }
+    EXPECT_NE(xml.find(expected), std::string::npos) << xml;
+    EXPECT_EQ(export_csv("select id, body, data from tb where id < 4 order by id", "tb.csv"),
+              "id,body,data\r\n1,\"plain\",0102FF\r\n"
+              "2,0102FF,0102FF\r\n3," +
+                  long_hex + "," + long_hex + "\r\n");
 }
 
 // An export after an interactive query used to run under the query's

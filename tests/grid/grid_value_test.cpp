@@ -1,12 +1,46 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <vector>
 
 #include "platform/grid_pattern.h"
 #include "platform/grid_value.h"
+#include "platform/number_sum.h"
 
 namespace vyx::platform {
 namespace {
+
+// Exact texts are summed on their digits; the same texts as doubles lose
+// what a double cannot hold.
+TEST(grid_value, number_sums) {
+    struct c {
+        std::vector<const char*> texts;
+        int decimals;
+        const char* exact;
+        const char* floating;
+    };
+    for (const c& t : {
+             c{{"12345678901234.123456", "0.000001"},
+               -1,
+               "12345678901234.123457",
+               "12345678901234.1"},
+             c{{"9007199254740993", "1"}, -1, "9007199254740994", "9.00719925474099e+15"},
+             c{{"0.1", "0.2", "-0.3"}, -1, "0", "5.55111512312578e-17"},
+             c{{"-1,234.50", "234.5"}, -1, "-1000", "-1000"},
+             c{{"1.5e3", "2E-2", ".5"}, -1, "1500.52", "1500.52"},
+             c{{"0.123456785", "1"}, 8, "1.12345679", "1.12345678"},
+             c{{"-0.000000004"}, 8, "0", "-0"},
+             c{{"x", "5000.00", ""}, -1, "5000", "5000"},
+         }) {
+        number_sum exact, floating(true);
+        for (const char* text : t.texts) {
+            const bool number = exact.add(text);
+            EXPECT_EQ(floating.add(text), number) << text;
+        }
+        EXPECT_EQ(exact.text(t.decimals), t.exact) << t.texts.front();
+        EXPECT_EQ(floating.text(t.decimals), t.floating) << t.texts.front();
+    }
+}
 
 TEST(grid_value, numbers) {
     struct c {

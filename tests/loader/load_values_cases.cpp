@@ -2,8 +2,6 @@
 // scripts with the shipped profiles and default options, on each driver;
 // the database's own client reads back what arrived.
 #include <gtest/gtest.h>
-#include <sql.h>
-#include <sqlext.h>
 
 #include <algorithm>
 #include <cctype>
@@ -13,8 +11,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +20,7 @@
 #include "loader/load_run.h"
 #include "loader/load_source.h"
 #include "odbc/odbc_state.h"
+#include "support/driver_trace.h"
 #include "support/native_client.h"
 #include "support/scoped_change.h"
 #include "support/test_env.h"
@@ -33,35 +30,6 @@ namespace vyx::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The SQLGetData calls the driver manager's trace records while run runs:
-// what the program asks of the drivers, whichever statement asks it.
-std::int32_t traced_getdata_calls(const std::string& trace, const std::function<void()>& run) {
-    std::error_code ec;
-    std::filesystem::remove(trace, ec);
-    std::string path = trace;
-    SQLSetConnectAttr(SQL_NULL_HDBC, SQL_ATTR_TRACEFILE, path.data(), SQL_NTS);
-    SQLSetConnectAttr(SQL_NULL_HDBC, SQL_ATTR_TRACE,
-                      reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(SQL_OPT_TRACE_ON)),
-                      SQL_IS_UINTEGER);
-    run();
-    SQLSetConnectAttr(SQL_NULL_HDBC, SQL_ATTR_TRACE,
-                      reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(SQL_OPT_TRACE_OFF)),
-                      SQL_IS_UINTEGER);
-    std::ifstream in(trace);
-    std::int32_t calls = 0;
-    bool in_getdata = false;
-    for (std::string line; std::getline(in, line);) {
-        if (line.starts_with("[ODBC]")) {
-            in_getdata = line.find("[SQLGetData.c]") != std::string::npos;
-        } else if (in_getdata && line.find("Entry:") != std::string::npos) {
-            ++calls;
-            in_getdata = false;
-        }
-    }
-    std::filesystem::remove(trace, ec);
-    return calls;
-}
 
 class load_values_test : public batch_db {
   protected:
@@ -138,7 +106,8 @@ TEST_F(load_values_test, copying_new_rows_from_a_table_of_the_same_database_skip
 }
 
 // SQLite keeps a value of any class in a column declared BLOB, BOOLEAN,
-// DATE, DATETIME, NUMERIC, DECIMAL or INTEGER (sqlite_affinity_table): a
+// DATE, DATETIME, NUMERIC, DECIMAL or INTEGER, a text or a blob in one
+// declared REAL and a blob in one declared TEXT or CHAR (sqlite_affinity_table): a
 // load from such a table into a copy of it gives each value of its class,
 // a blob byte for byte, as sqlite3 reads them back. A BLOB column's texts
 // and numbers had arrived as blobs.
@@ -703,10 +672,12 @@ TEST_F(load_values_test, a_long_text_of_a_table_is_read_in_a_few_reads_and_arriv
         native("insert into lvr_src (id, v) values (1, " + made + "), (2, " + made + "), (3, " +
                made + ")");
         batch_outcome r;
-        const std::int32_t reads = traced_getdata_calls(dir_.file("getdata.trace"), [&] {
-            r = run({"--vyx load,dbs=" + name +
-                     ",tab=lvr_dst,source=table,fromtab=lvr_src,fromdbs=" + name + files_spec()});
-        });
+        const std::int32_t reads =
+            traced_driver_calls(dir_.file("getdata.trace"), {"SQLGetData.c"}, [&] {
+                r = run({"--vyx load,dbs=" + name +
+                         ",tab=lvr_dst,source=table,fromtab=lvr_src,fromdbs=" + name +
+                         files_spec()});
+            });
         EXPECT_EQ(r.exit_status, 0) << log_text();
         EXPECT_NE(log_text().find("Loaded OK=3."), std::string::npos) << log_text();
         std::string want;
@@ -855,6 +826,89 @@ std::string declared_types(const std::string& cs, const std::string& table) {
                                 "and table_name = '" +
                                     table + "' order by ordinal_position");
     }
+}
+
+// The primary key of a table, as its DBMS's catalog lists it: its
+// columns in the key's order, joined by ",".
+std::string declared_key(const std::string& cs, const std::string& table) {
+    switch (native_kind(cs)) {
+        case 'P':
+            return native_query(
+                cs,
+                "select string_agg(a.attname, ',' order by k.i) from pg_constraint con cross join "
+                "generate_subscripts(con.conkey, 1) k(i) join pg_attribute a on a.attrelid = "
+                "con.conrelid and a.attnum = con.conkey[k.i] where con.contype = 'p' and "
+                "con.conrelid = '\"" +
+                    table + "\"'::regclass");
+        case 'S':
+            return native_query(cs,
+                                "select group_concat(name, ',') from (select name from "
+                                "pragma_table_info('" +
+                                    table + "') where pk > 0 order by pk)");
+        default:
+            return native_query(cs,
+                                "select coalesce(group_concat(column_name order by "
+                                "seq_in_index separator ','), '') from "
+                                "information_schema.statistics where "
+                                "table_schema = database() and table_name = '" +
+                                    table + "' and index_name = 'PRIMARY'");
+    }
+}
+
+// A table created for a table source gets the source's primary key: from
+// the target's own DBMS (a key of two columns with odd names, declared as
+// a constraint of the table) and from SQLite (a column's INTEGER PRIMARY
+// KEY, which SQLite's driver reports through no column description). A key
+// column the load leaves out leaves the table without a key, whose rows
+// might repeat, and so does a key MariaDB cannot hold. Before, every
+// created table had no key.
+TEST_F(load_values_test, a_created_table_has_the_primary_key_of_its_source_table) {
+    const std::string q = kind == 'M' ? "`" : "\"";
+    auto quoted = [&q](const std::string& n) { return q + n + q; };
+    native("drop table if exists key_src");
+    native("create table key_src (" + quoted("order") + " integer, " + quoted("Line No") +
+           " integer, v varchar(10), primary key (" + quoted("Line No") + ", " + quoted("order") +
+           "))");
+    native("insert into key_src values (1, 1, 'a'), (1, 2, 'b'), (2, 1, 'c')");
+    // On SQLite the target's own database holds the SQLite source too.
+    const std::string lite =
+        kind == 'S' ? conn_str : "Driver=SQLite3;Database=" + dir_.file("keys.db");
+    const std::string lite_name = kind == 'S' ? name : "SQLite3";
+    native_query(lite, "drop table if exists items");
+    native_query(lite, "create table items (id INTEGER PRIMARY KEY, name TEXT)");
+    native_query(lite, "insert into items values (7, 'seven'), (9, 'nine')");
+    native_query(lite, "drop table if exists codes");
+    native_query(lite, "create table codes (code TEXT PRIMARY KEY, n INTEGER)");
+    native_query(lite, "insert into codes values ('a', 1), ('b', 2), ('c', 3)");
+    struct key_case {
+        std::string what, from, load, key, rows;
+    };
+    const std::string same = ",source=table,fromtab=key_src,fromdbs=" + name;
+    const key_case cases[] = {
+        {"the same DBMS", conn_str, same, "Line No,order", "3"},
+        {"SQLite", lite, ",source=table,fromtab=items,fromdbs=" + lite_name, "id", "2"},
+        // MariaDB keys a text column by a prefix of its values only: the
+        // table comes without the key, its rows all loaded.
+        {"a text key", lite, ",source=table,fromtab=codes,fromdbs=" + lite_name,
+         kind == 'M' ? "" : "code", "3"},
+        {"a key column left out", conn_str, same + ",tabcols=(k,v),loadcols=(<1>^<3>)", "", "3"},
+    };
+    for (const key_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        native("drop table if exists kdst");
+        std::string script = "--vyx connect,conn=" + conn_str + "\n";
+        if (c.from != conn_str) script += "--vyx connect,conn=" + c.from + "\n";
+        script += "--vyx load,dbs=" + name + ",tab=kdst,tabcreate=y" + c.load + files_spec() + "\n";
+        batch_outcome r =
+            run_script(write_script("key" + std::to_string(++runs_) + ".sql", script));
+        EXPECT_EQ(r.exit_status, 0) << log_text();
+        EXPECT_EQ(declared_key(conn_str, "kdst"), c.key + "\n") << log_text();
+        EXPECT_EQ(native("select count(*) from kdst"), c.rows + "\n") << log_text();
+    }
+    native("drop table if exists kdst");
+    native("drop table key_src");
+    native_query(lite, "drop table if exists items");
+    native_query(lite, "drop table if exists codes");
 }
 
 // TABCREATE from a PostgreSQL source made numeric numeric(28,6) (1.23456789

@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <regex>
@@ -39,6 +40,7 @@
 #include "output/print_data_window.h"
 #include "output/print_settings.h"
 #include "platform/grid_model.h"
+#include "support/file_size_limit.h"
 #include "support/test_env.h"
 #include "window_kit/form_kinds.h"
 #include "window_kit/kit_state.h"
@@ -440,6 +442,52 @@ TEST_F(export_options_ui, print_data_pdf_pages_and_texts) {
             return page.find("(xxxx") != std::string::npos;
         }));
     }
+}
+
+// A printout beyond Latin-1 goes through the painter, which wrote the PDF
+// file in place as it went: one cut short by the file size limit (or a full
+// disk) left half a file over the good one and was said to be printed. It
+// is written beside the file and put in its place only when whole.
+TEST_F(export_options_ui, a_painted_pdf_cut_short_leaves_the_old_file_whole) {
+    platform::grid_model g;
+    for (const char* h : {"id", "name"}) g.add_column(h, h);
+    g.set_row_count(400);
+    for (std::int32_t r = 1; r <= 400; ++r) {
+        g.set_cell(r, 1, "row" + std::to_string(r));
+        g.set_cell(r, 2, "\u65e5\u672c " + std::to_string(r * 7919 % 10007));
+    }
+    print_settings = {};
+    print_data_window p;
+    p.sg = &g;
+    p.print_title = "Grid";
+    p.show();
+    const std::string file = dir_.file("painted.pdf");
+    write_file_bytes(file, "old");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(file));
+    bool printed = true;
+    {
+        const file_size_limit limited(8192, true);
+        ASSERT_TRUE(limited.set());
+        printed = p.print_to(printer);
+    }
+    EXPECT_FALSE(printed);
+    ASSERT_FALSE(host_.messages().empty());
+    EXPECT_EQ(host_.messages().back().rfind("PDF file " + file + " cannot be written: ", 0), 0u)
+        << host_.messages().back();
+    EXPECT_EQ(read_file_bytes(file), "old");
+    for (const auto& e : std::filesystem::directory_iterator(dir_.path()))
+        EXPECT_NE(e.path().filename().string()[0], '.') << "a part file was left: " << e.path();
+    // Without the limit the printout (on a printer of its own, as each
+    // print dialog gives one) replaces the old file, whole.
+    QPrinter again(QPrinter::HighResolution);
+    again.setOutputFormat(QPrinter::PdfFormat);
+    again.setOutputFileName(QString::fromStdString(file));
+    ASSERT_TRUE(p.print_to(again)) << host_.messages().back();
+    const std::string pdf = read_file_bytes(file);
+    EXPECT_EQ(pdf.rfind("%PDF", 0), 0u);
+    EXPECT_NE(pdf.find("%%EOF", pdf.size() - 16), std::string::npos);
 }
 
 // A printed plan lost the end of its lines at the column's grid width and

@@ -24,6 +24,7 @@
 #include "pivot_grids.h"
 #include "platform/grid_qt_style.h"
 #include "platform/grid_widget.h"
+#include "support/native_client.h"
 #include "window_kit/forms.h"
 
 namespace vyx::test {
@@ -219,6 +220,65 @@ TEST_F(pivot_window, spec_files_and_the_sample_in_the_dialog) {
     });
     source->run_command("pivot");
     EXPECT_EQ(data_windows().size(), 1u);
+}
+
+// A number as the pivot writes it: no trailing zeros, no bare point.
+std::string plain_decimal(std::string text) {
+    if (text.find('.') != std::string::npos) {
+        while (text.back() == '0') text.pop_back();
+        if (text.back() == '.') text.pop_back();
+    }
+    return text == "-0" ? "0" : text;
+}
+
+// Sums of exact columns past a double's 15 digits (DECIMAL(20,6) on
+// PostgreSQL and MariaDB; integers past 2^53 on all three, a SQLite
+// NUMERIC column keeping such a decimal as a REAL): every cell, row total
+// and the Total row of the pivot are the database's own SUM() as its
+// client reads it.
+TEST_F(pivot_window, sums_of_exact_columns_are_the_databases_own) {
+    run("drop table if exists exact_sales");
+    const std::string decimal = kind() == dbms::pg ? "numeric(20,6)" : "decimal(20,6)";
+    run("create table exact_sales (g varchar(10), m varchar(10), amt " + decimal + ", big bigint)");
+    run("insert into exact_sales values ('a','x',12345678901234.123456,9007199254740993), "
+        "('a','x',0.000001,9007199254740993), ('a','y',-0.5,-1), "
+        "('b','x',99999999999999.999999,4611686018427387904), ('b','y',0.25,3), "
+        "('b','y',12345678901234.000009,2)");
+    std::vector<std::string> columns = {"big"};
+    if (kind() != dbms::sqlite) columns.push_back("amt");
+    const std::string cs = native_connection();
+    for (const std::string& anal : columns) {
+        SCOPED_TRACE(anal);
+        source = query("select g, m, " + anal + " from exact_sales");
+        ASSERT_NE(source, nullptr);
+        on_dialog([&](pivot_columns_dialog& d) {
+            select(d.group_list(), "g");
+            select(d.pivot_list(), "m");
+            select(d.anal_list(), anal);
+            d.ok();
+        });
+        ASSERT_TRUE(source->run_command("pivot"));
+        data_display_window* p = nullptr;
+        for (data_display_window* w : data_windows())
+            if (w->query_caption == "Pivot of m. Analysis of " + anal) p = w;
+        ASSERT_NE(p, nullptr);
+        const auto sum = [&](const std::string& where) {
+            const std::string got = native_query(cs, "select sum(" + anal + ") from exact_sales" +
+                                                         (where.empty() ? "" : " where ") + where);
+            return plain_decimal(got.substr(0, got.find('\n')));
+        };
+        std::vector<std::string> expected = {"g|x|y|Total"};
+        for (const char* g : {"a", "b"}) {
+            const std::string in = std::string("g = '") + g + "'";
+            expected.push_back(std::string(g) + "|" + sum(in + " and m = 'x'") + "|" +
+                               sum(in + " and m = 'y'") + "|" + sum(in));
+        }
+        expected.push_back("Total|" + sum("m = 'x'") + "|" + sum("m = 'y'") + "|" + sum(""));
+        EXPECT_EQ(grid_lines(p->grid()), expected);
+        p->close();
+        source->close();
+        QCoreApplication::processEvents();
+    }
 }
 
 }  // namespace

@@ -1510,6 +1510,23 @@ TEST_F(qb_window, the_query_loads_again_after_the_tables_page_was_shown) {
     }
 }
 
+// A join picked on the diagram loses its highlight once another page is in
+// front, where the grids edit the joins by their rows: it stayed picked
+// and highlighted, by its number, whatever the grids did to the joins.
+TEST_F(qb_window, a_join_picked_on_the_diagram_is_let_go_on_another_page) {
+    QB_NEED_DB();
+    query_builder_window* w = open(joined());
+    for (int tab : {1, 2, 3, 4}) {
+        SCOPED_TRACE(tab);
+        w->sstab->setCurrentIndex(0);
+        w->diagram->select_join(2);
+        ASSERT_EQ(w->diagram->selected_join(), 2);
+        w->sstab->setCurrentIndex(tab);
+        QApplication::processEvents();
+        EXPECT_EQ(w->diagram->selected_join(), 0);
+    }
+}
+
 // The same table added twice is joined to itself by Auto Join: every column
 // of the first copy with the same column of the second, each side under its
 // own alias, with no column function. Before, choosing a to-column filled

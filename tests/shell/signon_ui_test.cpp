@@ -16,8 +16,11 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +33,8 @@
 #include "core/settings.h"
 #include "shell/sign_on_window.h"
 #include "shell/signon_rules.h"
+#include "support/event_loop.h"
+#include "support/mute_server.h"
 #include "ui_fixture.h"
 
 namespace vyx {
@@ -379,6 +384,87 @@ TEST_F(signon_ui, arrow_keys_in_the_lists_choose_as_a_click_does) {
     press(w.lvrecent, Qt::Key_Down);
     EXPECT_EQ(w.txtsys->text(), "testdb");
     EXPECT_EQ(w.txtuid->text(), "bob");
+}
+
+// A MariaDB data source whose server takes the connection and never greets:
+// while the sign-on waits the window's events run (a timer fires), and
+// either the user's Cancel or the login timeout ends it, the window left
+// open for another try.
+class signon_mute_server : public signon_ui {
+  protected:
+    void SetUp() override {
+        signon_ui::SetUp();
+        ASSERT_TRUE(add_user_data_source(
+            "orders_mariadb", "MariaDB Unicode",
+            {{"Server", "127.0.0.1"}, {"Port", std::to_string(server_.port())}}));
+        // Over the fixture's own host: the wait lets the windows' events run.
+        installed_.emplace(pumping_);
+    }
+    void TearDown() override {
+        installed_.reset();
+        signon_ui::TearDown();
+    }
+    // Signs on to the source from the window; after 300 ms, while the sign-on
+    // waits, on_timer runs. The seconds the sign-on took.
+    double sign_on(sign_on_window& w, const std::function<void()>& on_timer) {
+        w.dbnum = 1;
+        w.load();
+        w.show();
+        pick(w, "orders_mariadb");
+        w.txtuid->setText("clerk");
+        w.txtpass->setText("secret");
+        QTimer::singleShot(300, &w, [this, on_timer] {
+            timer_fired_ = true;
+            on_timer();
+        });
+        const auto start = std::chrono::steady_clock::now();
+        w.comsign->click();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    // The server lets go after 10 s: a sign-on that waits for it fails the
+    // test rather than hanging it.
+    test::mute_server server_{"", std::chrono::seconds(10)};
+    test::pumping_host pumping_;
+    std::optional<scoped_host> installed_;
+    bool timer_fired_ = false;
+};
+
+TEST_F(signon_mute_server, cancel_ends_a_sign_on_that_waits_for_its_server) {
+    sign_on_window w;
+    std::string button_while_waiting;
+    const double seconds = sign_on(w, [&w, &button_while_waiting] {
+        button_while_waiting = w.comexit->text().toStdString();
+        w.comexit->click();
+    });
+    EXPECT_TRUE(timer_fired_);
+    EXPECT_EQ(button_while_waiting, "Cancel");
+    EXPECT_LT(seconds, 5.0);
+    EXPECT_TRUE(pumping_.messages().empty()) << pumping_.messages().front();
+    EXPECT_EQ(w.statmsg->currentMessage(), "Signon cancelled");
+    EXPECT_FALSE(conn_in_use(1));
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.comexit->text(), "Close");
+    EXPECT_TRUE(w.comsign->isEnabled());
+    w.comexit->click();
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(signon_mute_server, the_login_timeout_ends_the_wait_with_a_message_naming_the_server) {
+    Save_Setting(app_name, "Settings", "LoginTimeout", "1");
+    sign_on_window w;
+    const double seconds = sign_on(w, [] {});
+    EXPECT_TRUE(timer_fired_);
+    EXPECT_LT(seconds, 5.0);
+    ASSERT_EQ(pumping_.messages().size(), 1u);
+    EXPECT_EQ(pumping_.messages()[0].rfind(
+                  "The database server at 127.0.0.1:" + std::to_string(server_.port()) +
+                      " (data source orders_mariadb) did not answer "
+                      "within 1 s.",
+                  0),
+              0u)
+        << pumping_.messages()[0];
+    EXPECT_FALSE(conn_in_use(1));
+    EXPECT_TRUE(w.isVisible());
 }
 
 }  // namespace

@@ -218,7 +218,8 @@ TEST_F(tool_engines, table_export_control_statement) {
     EXPECT_NE(spec.find(",source=query,querytext=\"select &dquote.a&dquote. from t\""),
               std::string::npos)
         << spec;
-    EXPECT_NE(spec.find(",numrows=500"), std::string::npos);
+    // The row limit of a result window does not cut the export.
+    EXPECT_EQ(spec.find("numrows"), std::string::npos) << spec;
     EXPECT_NE(spec.find(",tabcreate=y"), std::string::npos);
     EXPECT_NE(spec.find(",tabprompt=n"), std::string::npos);
     EXPECT_EQ(spec.find("tabdrop"), std::string::npos);

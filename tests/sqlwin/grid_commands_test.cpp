@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "core/conn_table.h"
 #include "core/options.h"
 #include "datawin/data_display_window.h"
 #include "datawin/datawin_ui.h"
@@ -165,6 +166,29 @@ TEST_F(grid_commands, copy_to_data_window_moves_the_result_and_respects_the_lock
         d->setAttribute(Qt::WA_DeleteOnClose, false);
         form_unloaded(d);
     }
+}
+
+// The copy works on the connection that gave the rows with that
+// connection's profile, also once the SQL window has moved to a database
+// of another DBMS: it had taken the profile of the window's new one.
+TEST_F(grid_commands, a_copy_after_a_database_switch_keeps_the_rows_connection_and_profile) {
+    sql_window* w = filled("");
+    register_data_windows();
+    link_sql_data = true;
+    sign_on_sqlite(2);
+    // The second connection stands for a database of another DBMS.
+    conns[2].profile_group = conns[1].profile_group + 1;
+    w->set_database(conns[2].conn_name);
+    ASSERT_EQ(w->sql_window_dbnum, 2);
+    w->grid_copy_to_data_window();
+    std::unique_ptr<data_display_window> copy(
+        qobject_cast<data_display_window*>(w->sql_window_data_display_window()));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->data_display_window_dbnum, 1);
+    EXPECT_EQ(copy->data_display_window_dbgroup, conns[1].profile_group);
+    EXPECT_EQ(grid_rows(copy->grid()), grid(w));
+    copy->setAttribute(Qt::WA_DeleteOnClose, false);
+    form_unloaded(copy.get());
 }
 
 // A copy of the own grid's result in a Data Display window runs its

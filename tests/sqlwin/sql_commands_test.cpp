@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QTimer>
 
 #include <chrono>
@@ -37,6 +38,8 @@
 #include "sqlwin/history_window.h"
 #include "sqlwin/sql_editor.h"
 #include "sqlwin_fixture.h"
+#include "support/event_loop.h"
+#include "support/native_client.h"
 #include "window_kit/form_kinds.h"
 
 #include <QCheckBox>
@@ -517,6 +520,86 @@ TEST_F(sql_commands, error_codes_and_export_to_table_dialogs) {
     // is looked for before anything is deleted.
     EXPECT_EQ(host_.messages().back().rfind("Cannot find table t_new", 0), 0u)
         << host_.messages().back();
+}
+
+// Export to Table copies every row of the statement into the database
+// chosen under "in Database": the row limit of a fresh install's result
+// windows (50 rows) had cut the copy short without a word.
+TEST_F(sql_commands, export_to_table_copies_every_row_into_the_chosen_database) {
+    run("create table many (id integer, name varchar(20))");
+    run("insert into many with recursive n(i) as (select 1 union all select i + 1 from n "
+        "where i < 60) select i, 'row ' || i from n");
+    sign_on_sqlite(2);
+    max_rows = 50;
+    sql_window* w = open("select * from many");
+    QAction* item = w->menu_item("menload");
+    ASSERT_NE(item, nullptr);
+    std::string table, shown;
+    QTimer::singleShot(0, [&] {
+        auto* x = qobject_cast<export_to_table_dialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(x, nullptr);
+        table = x->txttable->text().toStdString();
+        x->cmbdbs->setCurrentText(QString::fromStdString(conns[2].conn_name));
+        x->comok->click();
+        shown = x->statmsg->text().toStdString();
+        x->comcan->click();
+    });
+    item->trigger();
+    max_rows = no_row_limit;
+    ASSERT_FALSE(table.empty());
+    const std::string target = "Driver=SQLite3;Database=" + dir_.file("test2.db");
+    EXPECT_EQ(native_query(target, "select count(*), min(id), max(id) from " + table), "60|1|60\n")
+        << shown;
+    const std::string source = "Driver=SQLite3;Database=" + dir_.file("test1.db");
+    EXPECT_EQ(
+        native_query(source, "select count(*) from sqlite_master where name = '" + table + "'"),
+        "0\n");
+}
+
+// While a load runs, Esc clicks Abort and the close box asks the load to
+// stop: the dialog stays to say how the load ended. Esc had closed the
+// dialog under the load, which went on out of sight with no Abort to
+// press. With no load running Esc closes the dialog, as Close does.
+TEST_F(sql_commands, export_to_table_stops_its_load_on_esc_or_the_close_box_and_stays) {
+    run("create table many (id integer, name varchar(20))");
+    run("insert into many with recursive n(i) as (select 1 union all select i + 1 from n "
+        "where i < 2000) select i, 'row ' || i from n");
+    // The load lets the windows' events in, as in the program.
+    pumping_host pumping;
+    scoped_host installed(pumping);
+    for (const char* way : {"Esc", "the close box"}) {
+        SCOPED_TRACE(way);
+        export_to_table_dialog x;
+        x.dbnum = 1;
+        x.sql = "select * from many";
+        x.Form_Load();
+        x.set_table("many_copy");
+        x.chkdrop->setChecked(true);
+        x.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&x));
+        // Pressed once the rows go, while the load lets the dialog's events
+        // in.
+        bool stop_asked = false;
+        act_once_when pressed([&x] { return x.comabort->isEnabled(); },
+                              [&, way] {
+                                  abort_flag = false;
+                                  if (std::string(way) == "Esc") {
+                                      QTest::keyClick(x.txttable, Qt::Key_Escape);
+                                  } else {
+                                      x.close();
+                                  }
+                                  stop_asked = abort_flag;
+                              });
+        x.run();
+        ASSERT_TRUE(pressed.done()) << "Abort was not offered during the load";
+        EXPECT_TRUE(stop_asked) << "the load was not asked to stop";
+        EXPECT_TRUE(x.isVisible()) << "the dialog went during its load";
+        EXPECT_FALSE(x.comabort->isEnabled());
+        EXPECT_FALSE(x.statmsg->text().isEmpty()) << "the load's end is not shown";
+        QTest::keyClick(x.txttable, Qt::Key_Escape);
+        EXPECT_FALSE(x.isVisible()) << "Esc did not close the dialog";
+    }
+    abort_flag = false;
 }
 
 TEST_F(sql_commands, export_to_table_offers_the_error_report_when_rows_failed) {

@@ -170,8 +170,9 @@ const std::vector<std::string>& sqlite_affinity_values() {
 type_table sqlite_affinity_table() {
     type_table t;
     const char* const columns[][2] = {
-        {"b", "BLOB"},    {"bo", "BOOLEAN"},       {"d", "DATE"},   {"dt", "DATETIME"},
-        {"n", "NUMERIC"}, {"de", "DECIMAL(10,2)"}, {"i", "INTEGER"}};
+        {"b", "BLOB"},    {"bo", "BOOLEAN"},       {"d", "DATE"},    {"dt", "DATETIME"},
+        {"n", "NUMERIC"}, {"de", "DECIMAL(10,2)"}, {"i", "INTEGER"}, {"r", "REAL"},
+        {"tx", "TEXT"},   {"ch", "CHAR(5)"}};
     for (const auto& c : columns) t.columns.push_back({c[0], c[1]});
     const std::vector<std::string>& values = sqlite_affinity_values();
     for (std::size_t r = 0; r < values.size(); ++r) {

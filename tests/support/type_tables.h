@@ -39,7 +39,9 @@ const std::vector<std::string>& sqlite_edge_reals();
 
 // SQLite: a table whose columns are declared as types whose affinity keeps
 // a value of another class as it is given (BLOB, BOOLEAN, DATE, DATETIME,
-// NUMERIC, DECIMAL(10,2), INTEGER), then a text column name; row i holds
+// NUMERIC, DECIMAL(10,2), INTEGER; REAL, which keeps a text and a blob;
+// TEXT and CHAR(5), which keep a blob), then a text column name; row i
+// holds
 // sqlite_affinity_values()[i - 1] in every such column and the name "r" i.
 // Shown: each value by quote() and typeof().
 type_table sqlite_affinity_table();

@@ -48,6 +48,13 @@
 #   names-pg       a PostgreSQL table named as SQL ("t; drop table victim;
 #                  --") shown by the toolbar's Display Table and by F9, a
 #                  row deleted in edit mode: psql finds victim's row kept.
+#   signon-cancel  a data source whose server takes the connection and
+#                  never greets, chosen in the sign-on window (Ctrl+O, the
+#                  explorer's File > New database connection), Sign On by
+#                  Enter, Esc while the server is awaited: the window
+#                  stays; Esc closes it, and File > Exit VYX ends the
+#                  program within seconds, the driver's call still waiting
+#                  for that server.
 # Each exit case checks that the program ends with status 0, that the
 # sanitizers (in the instrumented build) said nothing, and that the places
 # of the windows were saved at the exit. Everything the script started is
@@ -838,8 +845,70 @@ run_compare_script_case() {
   check_clean_end "$case_name" "mdimax tabmax multmax datacompmax"
 }
 
+# --- A sign-on cancelled while its server is awaited -------------------------
+# A listener on loopback that takes every connection and never writes; the
+# connections it took, counted in mute.accepted.
+start_mute_server() {
+  python3 - "$work/mute" <<'PY' &
+import os, socket, sys
+base = sys.argv[1]
+s = socket.socket()
+s.bind(("127.0.0.1", 0))
+s.listen(8)
+with open(base + ".port.new", "w") as f:
+    f.write(str(s.getsockname()[1]))
+os.rename(base + ".port.new", base + ".port")
+held = []
+while True:
+    c, _ = s.accept()
+    held.append(c)
+    with open(base + ".accepted.new", "w") as f:
+        f.write(str(len(held)))
+    os.rename(base + ".accepted.new", base + ".accepted")
+PY
+  started+=($!)
+  for _ in $(seq 1 100); do [ -s "$work/mute.port" ] && return 0; sleep 0.1; done
+  fail "the listener that never greets did not start"
+}
+
+run_signon_cancel_case() {
+  first_start
+  start_mute_server
+  printf '[mute_greeting]\nDriver=MariaDB Unicode\nServer=127.0.0.1\nPort=%s\nDatabase=orders\n' \
+    "$(cat "$work/mute.port")" >>"$home/.odbc.ini"
+  # The sign-on window has that source chosen: the first of the recent
+  # list, the demo database (signed on at start) the second.
+  awk '/^\[/ { signon = $0 == "[Brenlow\\Signon]" }
+    signon && /^dbs1=/ { print "dbs1=mute_greeting;;;;0;;Never greets;;N;"; print "dbs2=" substr($0, 6); next }
+    { print }' "$work/config/settings.ini" >"$work/settings.new" &&
+    mv "$work/settings.new" "$work/config/settings.ini"
+  grep -q '^dbs2=VYXDemo;' "$work/config/settings.ini" || fail "the first start left no recent entry of the demo database"
+  start_vyx
+  key ctrl+o
+  wait_window "^Database Signon" 20 >/dev/null || fail "Ctrl+O (File > New database connection) opened no sign-on window"
+  sleep 1
+  key Return
+  for _ in $(seq 1 100); do [ -s "$work/mute.accepted" ] && break; sleep 0.1; done
+  [ -s "$work/mute.accepted" ] || fail "Sign On did not reach the server"
+  sleep 1
+  key Escape
+  sleep 1
+  wait_window "^Database Signon" 2 >/dev/null || fail "Esc while the server was awaited closed the sign-on window"
+  key Escape
+  sleep 1
+  wait_window "^Database Signon" 1 >/dev/null && fail "Esc after the cancelled sign-on left the sign-on window open"
+  explorer_file_exit
+  answer_yes
+  local asked
+  asked=$(date +%s)
+  wait_exit "$case_name"
+  (($(date +%s) - asked <= 10)) || fail "the program took $(($(date +%s) - asked)) s to end after its exit was answered"
+  check_clean_end "$case_name" "mdimax tabmax"
+}
+
 case $case_name in
   exit-menu | exit-alt-f4 | exit-close-box) run_exit_case ;;
+  signon-cancel) run_signon_cancel_case ;;
   ctrl-f4) run_ctrl_f4_case ;;
   reopen-place) run_reopen_place_case ;;
   tool-above) run_tool_above_case ;;

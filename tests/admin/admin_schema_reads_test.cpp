@@ -4,12 +4,12 @@
 // left as it stands.
 #include <gtest/gtest.h>
 
-#include "compare/objcomp_reads.h"
+#include "admin/admin_schema_reads.h"
 
 namespace vyx {
 namespace {
 
-TEST(objcomp_reads, per_object_conditions_become_key_columns) {
+TEST(admin_schema_reads, per_object_conditions_become_key_columns) {
     struct {
         const char* sql;
         const char* whole;
@@ -30,13 +30,13 @@ TEST(objcomp_reads, per_object_conditions_become_key_columns) {
     };
     for (const auto& c : cases) {
         std::size_t markers = 0;
-        const auto whole = objcomp_whole_schema_sql(c.sql, sql_dialect{}, markers);
+        const auto whole = adm_whole_schema_sql(c.sql, sql_dialect{}, markers);
         ASSERT_TRUE(whole.has_value()) << c.sql;
         EXPECT_EQ(*whole, c.whole);
     }
 }
 
-TEST(objcomp_reads, queries_whose_rows_the_rewrite_could_change_stay_as_they_are) {
+TEST(admin_schema_reads, queries_whose_rows_the_rewrite_could_change_stay_as_they_are) {
     const char* const cases[] = {
         "select name from t where s = ?",                                          // one marker
         "select count(*) from t where s = ? and n = ?",                            // aggregate
@@ -56,7 +56,7 @@ TEST(objcomp_reads, queries_whose_rows_the_rewrite_could_change_stay_as_they_are
     };
     for (const char* sql : cases) {
         std::size_t markers = 0;
-        EXPECT_FALSE(objcomp_whole_schema_sql(sql, sql_dialect{}, markers).has_value()) << sql;
+        EXPECT_FALSE(adm_whole_schema_sql(sql, sql_dialect{}, markers).has_value()) << sql;
     }
 }
 

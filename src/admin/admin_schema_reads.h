@@ -1,10 +1,12 @@
 #pragma once
-// Whole-schema reads for the compare of all objects of a schema. The admin
-// definitions read one object at a time ("... where n.nspname = ? and
-// c.relname = ?"), which costs a round trip per query and object. While a
-// schema compare runs, each such query is run once with its per-object
-// conditions taken out and their columns added to the result, and every
-// per-object read is answered from the rows of its object.
+// Whole-schema reads for runs over many objects of a schema (the compare
+// of all objects of a schema, the Generate DDL script of many objects). The
+// admin definitions read one object at a time ("... where n.nspname = ? and
+// c.relname = ?"), which costs a round trip and a plan of the query per
+// query and object. While such a run goes on, each such query is run once
+// with its per-object conditions taken out and their columns added to the
+// result, and every per-object read is answered from the rows of its
+// object.
 //
 // A query is taken over only when the rewrite is certain to give the same
 // rows: a plain SELECT whose second and later markers each stand in a
@@ -28,17 +30,16 @@ namespace vyx {
 // each "column = ?" of markers 2 and later made "column is not null" and the
 // columns added, in marker order, at the end of the select list. None when
 // the query cannot be taken over.
-std::optional<std::string> objcomp_whole_schema_sql(const std::string& sql,
-                                                    const sql_dialect& dialect,
-                                                    std::size_t& marker_count);
+std::optional<std::string> adm_whole_schema_sql(const std::string& sql, const sql_dialect& dialect,
+                                                std::size_t& marker_count);
 
-class objcomp_schema_reads : public adm_read_source {
+class adm_schema_reads : public adm_read_source {
   public:
     // Installs itself as the admin engine's read source until destroyed.
-    objcomp_schema_reads();
-    ~objcomp_schema_reads() override;
-    objcomp_schema_reads(const objcomp_schema_reads&) = delete;
-    objcomp_schema_reads& operator=(const objcomp_schema_reads&) = delete;
+    adm_schema_reads();
+    ~adm_schema_reads() override;
+    adm_schema_reads(const adm_schema_reads&) = delete;
+    adm_schema_reads& operator=(const adm_schema_reads&) = delete;
 
     bool answer(int dbnum, const std::string& sql, const std::vector<std::string>& parms,
                 bool keep_blanks, adm_result& out) override;

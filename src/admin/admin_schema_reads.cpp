@@ -1,4 +1,4 @@
-#include "compare/objcomp_reads.h"
+#include "admin/admin_schema_reads.h"
 
 #include <algorithm>
 #include <set>
@@ -69,9 +69,8 @@ bool is_aggregate(const std::string& word) {
 
 }  // namespace
 
-std::optional<std::string> objcomp_whole_schema_sql(const std::string& sql,
-                                                    const sql_dialect& dialect,
-                                                    std::size_t& marker_count) {
+std::optional<std::string> adm_whole_schema_sql(const std::string& sql, const sql_dialect& dialect,
+                                                std::size_t& marker_count) {
     marker_count = 0;
     std::vector<token> t;
     sql_scanner scan(sql, dialect);
@@ -153,7 +152,7 @@ std::optional<std::string> objcomp_whole_schema_sql(const std::string& sql,
     return out;
 }
 
-struct objcomp_schema_reads::whole_read {
+struct adm_schema_reads::whole_read {
     bool usable = false;
     std::size_t keys = 0;
     std::vector<std::string> names;
@@ -182,24 +181,24 @@ std::string key_of(const std::vector<std::string>& parts, std::size_t first, std
 
 }  // namespace
 
-objcomp_schema_reads::objcomp_schema_reads() : previous_(adm_installed_read_source) {
+adm_schema_reads::adm_schema_reads() : previous_(adm_installed_read_source) {
     adm_installed_read_source = this;
 }
 
-objcomp_schema_reads::~objcomp_schema_reads() {
+adm_schema_reads::~adm_schema_reads() {
     adm_installed_read_source = previous_;
 }
 
-bool objcomp_schema_reads::answer(int dbnum, const std::string& sql,
-                                  const std::vector<std::string>& parms, bool keep_blanks,
-                                  adm_result& out) {
+bool adm_schema_reads::answer(int dbnum, const std::string& sql,
+                              const std::vector<std::string>& parms, bool keep_blanks,
+                              adm_result& out) {
     if (reading_ || parms.empty()) return false;
     const std::string id = std::to_string(dbnum) + key_sep + sql + key_sep + parms[0];
     auto found = reads_.find(id);
     if (found == reads_.end()) {
         auto w = std::make_unique<whole_read>();
         std::size_t markers = 0;
-        const auto whole = objcomp_whole_schema_sql(sql, dialect_of(dbnum), markers);
+        const auto whole = adm_whole_schema_sql(sql, dialect_of(dbnum), markers);
         if (whole) {
             reading_ = true;
             adm_result r = adm_run_query(dbnum, *whole, {parms[0]}, nullptr, true);
