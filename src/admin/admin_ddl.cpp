@@ -145,7 +145,7 @@ std::string adm_get_relobject_list2_obj(const catalog_rules& rules, int dbnum, i
 adm_ddl_result adm_gen_ddl_obj(const adm_ddl_request& in) {
     const naming_rules& names = in.rules.names;
     adm_ddl_result res;
-    if (ddl_stop_flag) return res;
+    if (in.stop && *in.stop) return res;
     std::string term = in.ddl_terminator;
     // A terminator on a line of its own would run the commented-out DROP
     // (or, for "/", the statement before it again): it is commented out too.
@@ -279,6 +279,7 @@ adm_ddl_result adm_gen_ddl_obj(const adm_ddl_request& in) {
             sub.target_dbnum = target_dbnum;
             sub.short_lines = in.short_lines;
             sub.rules = in.rules;
+            sub.stop = in.stop;
             const adm_ddl_result rr = adm_gen_ddl_obj(sub);
             if (rel->obj_name == "fk" && in.fk_at_end)
                 add_to(res.fk_ddl, rr.text);

@@ -21,9 +21,6 @@ struct admobj;
 struct admrelobj;
 struct genned_sql;
 
-// Set by the DDL window's Abort buttons: adm_gen_ddl_obj returns at once.
-inline bool ddl_stop_flag = false;
-
 struct adm_ddl_request {
     int dbnum = 0;
     int dbgroup = 0;
@@ -42,6 +39,9 @@ struct adm_ddl_request {
     std::string status_prefix;
     int target_dbnum = 0;  // 0: dbnum
     bool short_lines = false;
+    // The caller's stop request (the Generate DDL window's Abort): once it
+    // is set, nothing more is generated. None: the run is not stopped.
+    const bool* stop = nullptr;
     // The rules of the run, taken as the request is made: every object and
     // related object it generates is read by them and named by their
     // naming rules.

@@ -41,6 +41,7 @@
 #include "sqlwin/sql_editor.h"
 #include "stmttools/run_window.h"
 #include "viewers/viewers_ui.h"
+#include "window_kit/run_scope.h"
 #include "window_kit/shared_menus.h"
 #include "window_kit/window_helpers.h"
 #include "window_kit/window_utils.h"
@@ -138,7 +139,7 @@ void adm_window_core::build_frame(QWidget* central, QVBoxLayout* top,
     QObject::connect(comprev, &QPushButton::clicked, w, actions_.preview);
     QObject::connect(comexit, &QPushButton::clicked, w, [w] { w->close(); });
     QObject::connect(comref, &QPushButton::clicked, w, actions_.refresh);
-    QObject::connect(comabort, &QPushButton::clicked, w, [] { abort_flag = true; });
+    QObject::connect(comabort, &QPushButton::clicked, w, [w] { request_abort(w); });
     close_on_escape(w, comabort);
     QObject::connect(comdelcol, &QPushButton::clicked, w, actions_.remove);
     top->addWidget(frame1);

@@ -55,7 +55,8 @@ std::string adm_ddl_terminator(const std::string& choice) {
 
 adm_ddl_script_result adm_ddl_script(const adm_ddl_script_request& in) {
     adm_ddl_script_result res;
-    ddl_stop_flag = false;
+    if (in.stop) *in.stop = false;
+    const auto stopped = [&in] { return in.stop && *in.stop; };
     bool own = false, auth = false;
     if (in.obj) {
         for (auto& rel : in.obj->RelObjects) rel->gen_ddl_for_this = false;
@@ -73,7 +74,7 @@ adm_ddl_script_result adm_ddl_script(const adm_ddl_script_request& in) {
     std::optional<adm_schema_reads> whole_schemas;
     if (reads_schemas_whole(in)) whole_schemas.emplace();
     for (const auto& pass : in.objects) {
-        if (ddl_stop_flag) {
+        if (stopped()) {
             res.stopped = true;
             break;
         }
@@ -98,8 +99,9 @@ adm_ddl_script_result adm_ddl_script(const adm_ddl_script_request& in) {
         r.target_dbnum = in.target_dbnum;
         r.short_lines = in.short_lines;
         r.rules = in.rules;
+        r.stop = in.stop;
         const adm_ddl_result d = adm_gen_ddl_obj(r);
-        if (ddl_stop_flag) {
+        if (stopped()) {
             // The object under way when Abort came is left out whole.
             res.stopped = true;
             break;

@@ -2,8 +2,8 @@
 // The Generate DDL window's script: the DDL of each chosen object, with the
 // parts chosen for it (the object itself, its authorities, its related
 // objects), and the foreign keys, views and triggers collected apart at the
-// end when asked. Generation stops before the next object once the Abort
-// flag (ddl_stop_flag) is set.
+// end when asked. Generation stops before the next object once the
+// request's stop (the window's Abort) is set.
 //
 // UI thread only.
 #include <string>
@@ -54,6 +54,10 @@ struct adm_ddl_script_request {
     bool fk_at_end = false, view_at_end = false, trigger_at_end = false;
     bool with_drop = false, full_related = false, short_lines = false;
     status_text* status = nullptr;
+    // The caller's stop request (the window's Abort buttons set it): the
+    // run stops before the next object, leaving out whole the one under
+    // way. A run clears it as it starts. None: the run is not stopped.
+    bool* stop = nullptr;
     // The rules of the run, taken as the request is made (as the run
     // starts): every object of the run is read by them and named by their
     // naming rules.

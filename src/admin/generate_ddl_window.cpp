@@ -65,6 +65,8 @@ struct generate_ddl_window::impl {
                 *combrowse = nullptr, *comexit = nullptr;
     std::unique_ptr<bar_status> statmsg;
     bool generating = false;
+    // Set by the Abort buttons: the run under way stops before its next object.
+    bool stop = false;
     std::string script;  // as generated, with its CR LF line ends
 
     // What Save writes: the script, or the user's edit of it with CR LF.
@@ -258,6 +260,7 @@ void generate_ddl_window::generate() {
     r.full_related = d->chk[4]->isChecked();
     r.short_lines = d->chk[5]->isChecked();
     r.status = d->statmsg.get();
+    r.stop = &d->stop;
     d->set_running(true);
     const QPointer<generate_ddl_window> guard(this);
     const adm_ddl_script_result s = adm_ddl_script(r);
@@ -281,7 +284,7 @@ bool generate_ddl_window::save(const std::string& path) {
 }
 
 void generate_ddl_window::abort() {
-    ddl_stop_flag = true;
+    d->stop = true;
 }
 
 platform::grid_widget* generate_ddl_window::grid() const {

@@ -16,6 +16,7 @@
 #include "shell/qt_host.h"
 #include "shell/window_dump.h"
 #include "window_kit/image_store.h"
+#include "window_kit/window_application.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ class interactive_program {
 
     void start() {
         if (app_) return;
-        app_ = std::make_unique<QApplication>(argc_, argv_);
+        app_ = std::make_unique<vyx::window_application>(argc_, argv_);
         QApplication::setApplicationName("VYX");
         QApplication::setOrganizationName("Brenlow");
         vyx::use_program_icon_theme();

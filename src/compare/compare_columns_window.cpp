@@ -36,6 +36,7 @@
 #include "window_kit/form_setup.h"
 #include "window_kit/forms.h"
 #include "window_kit/grid_helpers.h"
+#include "window_kit/run_scope.h"
 #include "window_kit/window_fit.h"
 #include "window_kit/window_helpers.h"
 #include "window_kit/window_utils.h"
@@ -121,7 +122,7 @@ compare_columns_window::compare_columns_window(QWidget* parent) : QDialog(parent
     connect(optby0, &QRadioButton::toggled, this, [this](bool on) {
         if (!loading_) compare_by(on ? 0 : 1);
     });
-    connect(comabort, &QPushButton::clicked, this, [] { abort_flag = true; });
+    connect(comabort, &QPushButton::clicked, this, [this] { request_abort(this); });
     // Abort is offered while the columns are read and compared; Esc and the
     // close box then click it and the window, deleted on close, stays.
     comabort->setEnabled(false);

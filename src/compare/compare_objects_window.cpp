@@ -52,6 +52,7 @@
 #include "window_kit/grid_helpers.h"
 #include "window_kit/image_store.h"
 #include "window_kit/list_filter_dialog.h"
+#include "window_kit/run_scope.h"
 #include "window_kit/shared_menus.h"
 #include "window_kit/window_fit.h"
 #include "window_kit/window_helpers.h"
@@ -102,6 +103,8 @@ struct compare_objects_window::impl {
     std::string schema[2], name[2], schema_id[2], name_id[2];
     std::string second_dbname, obj_kind = "object", obj_title, obj_plural;
     bool all_objects = false, has_schema = false, running = false, discarded = false;
+    // Set by Abort: the compare under way stops at the next object.
+    bool stop = false;
     int obj2_group = 0;
     std::vector<objcomp_item> items;
     // The entries of the results columns, in column order from column 3.
@@ -205,9 +208,9 @@ compare_objects_window::compare_objects_window(QWidget* parent)
     comclose = new QPushButton(tr("Close"), options);
     ol->addLayout(button_row(options, {row_stretch, comcomp, comabort, comclose}));
     connect(comcomp, &QPushButton::clicked, this, [this] { compare(); });
-    connect(comabort, &QPushButton::clicked, this, [] {
-        abort_flag = true;
-        compare_stop_flag = true;
+    connect(comabort, &QPushButton::clicked, this, [this] {
+        request_abort(this);
+        d->stop = true;
     });
     connect(comclose, &QPushButton::clicked, this, &QWidget::close);
     close_on_escape(this, comabort);
@@ -616,6 +619,7 @@ void compare_objects_window::compare() {
     q.report = report.get();
     q.compcols = opt.compcols;
     q.ignorecase = opt.ignorecase;
+    q.stop = &d->stop;
     if (d->all_objects) {
         objcomp_mult_request m;
         bool listed = true;
@@ -633,9 +637,7 @@ void compare_objects_window::compare() {
                 m.list_query[1] =
                     qualify_system_query(d->dbnum[1], m.list_query[1], d->second_dbname);
             m.filter = from_q(txtfilter->text());
-            compare_stop_flag = false;
             const objcomp_mult_outcome out = adm_compare_mult(q, m);
-            compare_stop_flag = false;
             if (!out.error.empty()) msgbox(out.error);
             if (g.data_row_count() > 0) g.set_top_row(1);
         }

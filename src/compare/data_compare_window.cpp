@@ -57,6 +57,7 @@
 #include "window_kit/form_setup.h"
 #include "window_kit/forms.h"
 #include "window_kit/grid_helpers.h"
+#include "window_kit/run_scope.h"
 #include "window_kit/shared_menus.h"
 #include "window_kit/window_helpers.h"
 #include "window_kit/window_utils.h"
@@ -313,7 +314,7 @@ data_compare_window::data_compare_window(QWidget* parent) : QDialog(parent) {
     build_menus();
     top->setMenuBar(findChild<QMenuBar*>());
     connect(comcompare, &QPushButton::clicked, this, [this] { compare(); });
-    connect(comabort, &QPushButton::clicked, this, [] { abort_flag = true; });
+    connect(comabort, &QPushButton::clicked, this, [this] { request_abort(this); });
     connect(comview, &QPushButton::clicked, this, [this] { view_script(); });
     connect(comrun, &QPushButton::clicked, this, [this] { run_script(); });
     connect(comexit, &QPushButton::clicked, this, &QWidget::close);
@@ -936,7 +937,7 @@ void data_compare_window::left_query(int index) {
 
 void data_compare_window::closeEvent(QCloseEvent* event) {
     // The compare stops first; the window goes once it has returned.
-    if (!stop_run_before_close(busy, event)) return;
+    if (!stop_run_before_close(this, busy, event)) return;
     // What the user left in the window is the options' state for the next
     // opening and for the other windows that read them (the case option),
     // whether or not the sides are complete.

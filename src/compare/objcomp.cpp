@@ -50,11 +50,11 @@ void mark_read_failure(admobj* obj, const std::string& error1, const std::string
                           entries;
 }
 
-bool stop_requested() {
-    return abort_flag || compare_stop_flag;
-}
-
 }  // namespace
+
+bool objcomp_stop_requested(const objcomp_request& q) {
+    return abort_flag || (q.stop && *q.stop);
+}
 
 const std::string& objcomp_status_word(const std::string& compare_ok) {
     if (compare_ok == "1") return objcomp_status::ok;
@@ -211,7 +211,7 @@ bool adm_compare(objcomp_request& q, bool use_full_names, bool write_header) {
     admobj* o1 = q.obj[0];
     admobj* o2 = q.obj[1];
     if (!o1 || !o2) return false;
-    compare_stop_flag = false;
+    if (q.stop) *q.stop = false;
     // Nothing of an earlier compare may pass for a result of this one.
     for (admobj* o : q.list)
         if (o) {
@@ -248,7 +248,7 @@ bool adm_compare(objcomp_request& q, bool use_full_names, bool write_header) {
         // counterpart n of count; false when a stop was requested first.
         const auto part = [&](admobj* obj, int n, std::size_t count, const auto& run) {
             if (!obj || !obj->compare_this) return true;
-            if (stop_requested()) return false;
+            if (objcomp_stop_requested(q)) return false;
             if (n < 1 || static_cast<std::size_t>(n) > count) {
                 obj->Compare_OK = "0";
                 obj->Compare_Result.clear();
@@ -275,7 +275,7 @@ bool adm_compare(objcomp_request& q, bool use_full_names, bool write_header) {
                                 adm_compare_relobj_obj(q, r.get(), o2->RelObjects[i].get());
                             });
         }
-        stopped = stopped || stop_requested();
+        stopped = stopped || objcomp_stop_requested(q);
         if (q.status) q.status->set_text(stopped ? "Compare stopped" : "Compare complete");
         // A side that could not be read keeps the name it was asked for, so
         // that its row shows the failure rather than a missing object.

@@ -19,7 +19,7 @@
 //
 // The compare runs no statement that changes anything. UI thread only:
 // window messages run between objects, and the Abort button's abort_flag
-// or compare_stop_flag stops it at the next object.
+// or the request's stop stops it at the next object.
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -33,10 +33,6 @@ struct admobj;
 namespace platform {
 class grid_model;
 }
-
-// The Compare Objects window's own stop request, set with abort_flag by
-// its Abort button; cleared by adm_compare and by the window.
-inline bool compare_stop_flag = false;
 
 // Status words and the grid styles of the results cells.
 namespace objcomp_status {
@@ -96,9 +92,16 @@ struct objcomp_request {
     // (the naming rules), as the user's options stood when the request was
     // made.
     catalog_rules rules = user_catalog_rules();
+    // The caller's own stop request (the Compare Objects window's, which its
+    // Abort sets with abort_flag): the compare stops at the next object once
+    // it is set. A compare clears it as it starts. None: abort_flag alone.
+    bool* stop = nullptr;
     // Time spent reading the databases, added up for measurements.
     double read_seconds = 0;
 };
+
+// Whether the compare of q is to stop: abort_flag, or q's own stop.
+bool objcomp_stop_requested(const objcomp_request& q);
 
 // One entry of what can be compared: the object itself ("obj"), a
 // sub-object ("sub") or a kind of related object ("rel"); obj is side 1's

@@ -66,7 +66,7 @@ std::string read_names(int dbnum, const std::string& query, const std::string& s
 objcomp_mult_outcome adm_compare_mult(objcomp_request& q, const objcomp_mult_request& m) {
     objcomp_mult_outcome out;
     abort_flag = false;
-    compare_stop_flag = false;
+    if (q.stop) *q.stop = false;
     if (!q.obj[0] || !q.obj[1]) return out;
     std::string schema[2], label[2];
     std::vector<std::string> names[2];
@@ -96,7 +96,7 @@ objcomp_mult_outcome adm_compare_mult(objcomp_request& q, const objcomp_mult_req
         }
         if (out.error.empty())
             merge_name_lists(names[0], names[1], m.filter, [&](int i1, int i2) {
-                if (abort_flag || compare_stop_flag) return false;
+                if (objcomp_stop_requested(q)) return false;
                 ++out.taken;
                 const std::string n1 = i1 < 0 ? "" : names[0][static_cast<std::size_t>(i1)];
                 const std::string n2 = i2 < 0 ? "" : names[1][static_cast<std::size_t>(i2)];

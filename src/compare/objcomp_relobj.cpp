@@ -143,7 +143,7 @@ std::string adm_compare_relobj_obj(objcomp_request& q, admrelobj* rel1, admrelob
         bool all_ok = true, stopped = false;
         std::size_t done = 0;
         for (; done < list1.size(); ++done) {
-            if (abort_flag || compare_stop_flag) {
+            if (objcomp_stop_requested(q)) {
                 stopped = true;
                 break;
             }

@@ -36,7 +36,7 @@
 namespace vyx {
 namespace {
 
-const std::string rule(60, '-');
+const std::string report_rule(60, '-');
 // The object types a catalog-read list holds.
 const std::string catalog_types = "TABLE,VIEW,ALIAS,SYNONYM";
 
@@ -46,7 +46,7 @@ struct list_item {
 };
 
 // A side as the run sees it.
-struct side_state {
+struct schema_side {
     tablist_side* side = nullptr;
     int number = 1;  // 1 or 2
     std::string query, query_kind;
@@ -59,11 +59,11 @@ struct side_state {
     std::map<std::string, std::vector<col_info>> columns;
 };
 
-const conn_info& conn_of(const side_state& s) {
+const conn_info& conn_of(const schema_side& s) {
     return conns[s.side->dbnum];
 }
 
-bool has_schemas(const side_state& s) {
+bool has_schemas(const schema_side& s) {
     return !conn_of(s).schema_term.empty();
 }
 
@@ -72,13 +72,13 @@ std::string strip_ampersands(std::string text) {
     return text;
 }
 
-std::string side_error(const side_state& s, const std::string& text) {
+std::string side_error(const schema_side& s, const std::string& text) {
     return "Error getting table-list for schema " + s.side->schema + " for database " +
            conn_of(s).conn_name + ": " + text;
 }
 
 // Looks up the side's list query and decides where its list comes from.
-std::string resolve_list(side_state& s, const std::string& dbname2, const catalog_rules& rules) {
+std::string resolve_list(schema_side& s, const std::string& dbname2, const catalog_rules& rules) {
     const conn_info& c = conn_of(s);
     std::string object = s.side->object;
     s.query = get_list_query(c.profile_group, object, s.entry_kind, s.query_kind);
@@ -94,7 +94,7 @@ std::string resolve_list(side_state& s, const std::string& dbname2, const catalo
     return "";
 }
 
-std::string read_catalog_list(side_state& s) {
+std::string read_catalog_list(schema_side& s) {
     const int dbnum = s.side->dbnum;
     stmt_ptr st;
     bool ok = true;
@@ -110,7 +110,7 @@ std::string read_catalog_list(side_state& s) {
     return ok ? std::string() : answer.error;
 }
 
-std::string read_query_list(side_state& s, const sysq_ui& ui) {
+std::string read_query_list(schema_side& s, const sysq_ui& ui) {
     const int dbnum = s.side->dbnum;
     const conn_info& c = conn_of(s);
     std::string sql = s.query;
@@ -149,7 +149,7 @@ std::string read_query_list(side_state& s, const sysq_ui& ui) {
     return err;
 }
 
-std::string read_list(side_state& s, const sysq_ui& ui) {
+std::string read_list(schema_side& s, const sysq_ui& ui) {
     std::string err = s.from_catalog ? read_catalog_list(s) : read_query_list(s, ui);
     if (!err.empty()) return side_error(s, err);
     if (s.items.empty() && has_schemas(s) && !abort_flag &&
@@ -166,7 +166,7 @@ std::string read_list(side_state& s, const sysq_ui& ui) {
 
 // Full method: the columns of the whole schema, kept for the list's names
 // only (psqlODBC also returns the columns of indexes).
-std::string read_columns(side_state& s) {
+std::string read_columns(schema_side& s) {
     std::map<std::string, std::vector<col_info>> all;
     std::string err =
         getODBCSchemaColumns(s.side->dbnum, has_schemas(s) ? s.side->schema : std::string(),
@@ -193,12 +193,12 @@ struct merged_row {
     int colours[5] = {0, 0, 0, 0, 0};
 };
 
-const std::vector<col_info>* columns_of(const side_state& s, const std::string& name) {
+const std::vector<col_info>* columns_of(const schema_side& s, const std::string& name) {
     auto it = s.columns.find(name);
     return it == s.columns.end() ? nullptr : &it->second;
 }
 
-void compare_pair(const tablist_request& q, const side_state& s1, const side_state& s2,
+void compare_pair(const tablist_request& q, const schema_side& s1, const schema_side& s2,
                   merged_row& r) {
     if (!q.full_compare) {
         if (r.count1 != r.count2) {
@@ -232,8 +232,8 @@ class report_writer {
     explicit report_writer(const tablist_request& q) : q_(q) {}
     void line(const std::string& text) { text_ += text + crlf; }
     const std::string& text() const { return text_; }
-    void heading(const side_state& s1, const side_state& s2) {
-        line(rule);
+    void heading(const schema_side& s1, const schema_side& s2) {
+        line(report_rule);
         line("Comparing: " + s1.side->object + " in " + schema_part(s1) + "database " +
              conn_of(s1).conn_name);
         line("To: " + s2.side->object + " in " + schema_part(s2) + "database " +
@@ -243,9 +243,9 @@ class report_writer {
             line(std::string("Compare columns by: ") +
                  (q_.by_colno ? "Column number" : "Column name"));
         line("Run at " + format_date_time(now()));
-        line(rule);
+        line(report_rule);
         line("Table\tCols1\tCols2\tDifference");
-        line(rule);
+        line(report_rule);
     }
     // Writes the report beside the file and renames it over it; appending
     // keeps the old text in front.
@@ -260,7 +260,7 @@ class report_writer {
     }
 
   private:
-    static std::string schema_part(const side_state& s) {
+    static std::string schema_part(const schema_side& s) {
         return has_schemas(s) ? "Schema " + s.side->schema + " in " : std::string();
     }
     const tablist_request& q_;
@@ -295,7 +295,7 @@ class tablist_run {
     }
 
     tablist_outcome run() {
-        for (side_state* s : {&s1_, &s2_}) {
+        for (schema_side* s : {&s1_, &s2_}) {
             if (!conn_in_use(s->side->dbnum))
                 return fail("Connection " + std::to_string(s->side->dbnum) + " is not open");
             s->side->schema = trim(s->side->schema);
@@ -304,7 +304,7 @@ class tablist_run {
             if (q_.report_file.empty()) return fail("Batch file not specified");
             if (std::string e = check_report_file(q_.report_file); !e.empty()) return fail(e);
         }
-        for (side_state* s : {&s1_, &s2_})
+        for (schema_side* s : {&s1_, &s2_})
             if (std::string e = resolve_list(*s, q_.dbname2, rules_of(q_.ui)); !e.empty())
                 return fail(e);
         if (q_.to_file) report_.heading(s1_, s2_);
@@ -320,10 +320,10 @@ class tablist_run {
     }
 
     std::string read_sides() {
-        for (side_state* s : {&s1_, &s2_})
+        for (schema_side* s : {&s1_, &s2_})
             if (std::string e = read_list(*s, q_.ui); !e.empty() || abort_flag) return e;
         if (!q_.full_compare) return "";
-        for (side_state* s : {&s1_, &s2_})
+        for (schema_side* s : {&s1_, &s2_})
             if (std::string e = read_columns(*s); !e.empty() || abort_flag) return e;
         return "";
     }
@@ -339,7 +339,7 @@ class tablist_run {
 
     // The full method counts the columns read; the fast method has the
     // list's count, if any.
-    std::string column_count(const side_state& s, const list_item& item) const {
+    std::string column_count(const schema_side& s, const list_item& item) const {
         if (!q_.full_compare) return item.count;
         const std::vector<col_info>* cols = columns_of(s, item.name);
         return cols ? std::to_string(cols->size() - 1) : item.count;
@@ -400,11 +400,11 @@ class tablist_run {
         out_.error = err;
         if (out_.aborted) out_.error = "The schema compare was aborted";
         if (q_.to_file) {
-            report_.line(rule);
+            report_.line(report_rule);
             if (!out_.error.empty()) report_.line(out_.error);
             report_.line(out_.summary);
             if (!q_.full_compare) report_.line(fast_compare_note);
-            report_.line(rule);
+            report_.line(report_rule);
             if (std::string e = report_.save(); !e.empty() && out_.error.empty()) out_.error = e;
         } else if (q_.grid) {
             q_.grid->set_row_count(rows_);
@@ -419,7 +419,7 @@ class tablist_run {
     }
 
     tablist_request& q_;
-    side_state s1_, s2_;
+    schema_side s1_, s2_;
     report_writer report_;
     tablist_outcome out_;
     std::int32_t rows_ = 0;

@@ -38,6 +38,7 @@
 #include "window_kit/form_setup.h"
 #include "window_kit/forms.h"
 #include "window_kit/grid_helpers.h"
+#include "window_kit/run_scope.h"
 #include "window_kit/window_fit.h"
 #include "window_kit/window_helpers.h"
 #include "window_kit/window_utils.h"
@@ -223,7 +224,7 @@ QWidget* schema_compare_window::build_results() {
     layout->addWidget(lblwarn);
     layout->addLayout(button_row(
         page,
-        {row_button{tr("Abort"), [] { abort_flag = true; }, false, nullptr, &comabort},
+        {row_button{tr("Abort"), [this] { request_abort(this); }, false, nullptr, &comabort},
          row_button{tr("Compare Columns"), [this] { compare_columns(); }, false, nullptr, &comthis},
          row_stretch, row_button{tr("Exit"), [this] { close(); }}}));
     comabort->setEnabled(false);
@@ -422,7 +423,7 @@ bool schema_compare_window::eventFilter(QObject* watched, QEvent* event) {
 void schema_compare_window::closeEvent(QCloseEvent* event) {
     // A compare lets the window's events in between its tables: the window
     // (deleted on close) stays until the compare has stopped.
-    if (!stop_run_before_close(comabort->isEnabled(), event)) return;
+    if (!stop_run_before_close(this, comabort->isEnabled(), event)) return;
     win_savepos(this, 3, complist_slot, false);
     QDialog::closeEvent(event);
 }

@@ -128,6 +128,9 @@ void do_audit_fname() {
 
 bool write_audit(int dbnum, const std::string& text, bool header) {
     do_audit_fname();
+    if (!audit_on && !audit_on_fixed && !audit_failed_file.empty() &&
+        audit_file == audit_failed_file)
+        return false;
     std::string out;
     std::string failure;
     if (header) {
@@ -143,7 +146,10 @@ bool write_audit(int dbnum, const std::string& text, bool header) {
         out += compact_sql(mask_secrets(text), audit_maxrowlen, false) + crlf;
         if (int err = append_to_file(audit_file, out)) failure = platform::errno_text(err);
     }
-    if (failure.empty()) return true;
+    if (failure.empty()) {
+        audit_failed_file.clear();
+        return true;
+    }
     if (audit_on_fixed) {
         show_error(
             "Error writing to audit file; auditing is required, so the statement is not run" +
@@ -151,6 +157,7 @@ bool write_audit(int dbnum, const std::string& text, bool header) {
         return false;
     }
     show_error("Error writing to audit file; audit mode will be switched off" + crlf + failure);
+    audit_failed_file = audit_file;
     audit_on = false;
     audit_results = false;
     return false;

@@ -36,10 +36,11 @@ void do_audit_fname();
 
 // Appends to the audit file: with header, the header line for connection
 // dbnum first; then the text on one line (an empty text: an empty line).
-// Callers test audit_on. False when the line could not be written: the
-// failure was shown and auditing switched off, unless it is fixed on
-// machine-wide (audit_on_fixed), when it stays on and the caller refuses
-// the statement.
+// Callers test whether their run audits (statement_options::audit, taken
+// from audit_on as the run started). False when the line could not be
+// written: the failure was shown and auditing switched off (and the run's
+// later lines are not tried), unless it is fixed on machine-wide
+// (audit_on_fixed), when it stays on and the caller refuses the statement.
 bool write_audit(int dbnum, const std::string& text, bool header);
 // The result of a statement refused because its audit line could not be
 // written.

@@ -18,7 +18,7 @@ namespace vyx {
 
 namespace {
 
-const char utf16_mark[] = "\xFF\xFE";
+const char utf16_le_mark[] = "\xFF\xFE";
 const char utf8_mark[] = "\xEF\xBB\xBF";
 
 std::int64_t changed_ns_of(const struct stat& st) {
@@ -86,7 +86,7 @@ std::string script_stream::open(const std::string& path) {
         if (n == 0) break;
         got += static_cast<std::size_t>(n);
     }
-    if (got >= 2 && std::memcmp(head, utf16_mark, 2) == 0) {
+    if (got >= 2 && std::memcmp(head, utf16_le_mark, 2) == 0) {
         utf16_ = true;
         text_start_ = 2;
     } else if (got == 3 && std::memcmp(head, utf8_mark, 3) == 0) {

@@ -18,18 +18,19 @@ std::vector<state_reset_fn>& resets() {
 
 void reset_core_state() {
     for (std::string* s :
-         {&ini_dir,        &def_dir,           &query_dir,         &hist_dir,
-          &temp_dir,       &lob_copy_dir,      &browse_start_dir,  &appdata_dir,
-          &lob_temp_dir,   &debug_file,        &debug_adm_file,    &audit_dir,
-          &audit_filename, &audit_file,        &os_user,           &batch_script_file,
-          &batch_log_file, &batch_append_word, &startup_data_file, &startup_infile})
+         {&ini_dir,           &def_dir,        &query_dir,         &hist_dir,
+          &temp_dir,          &lob_copy_dir,   &browse_start_dir,  &appdata_dir,
+          &lob_temp_dir,      &debug_file,     &debug_adm_file,    &audit_dir,
+          &audit_filename,    &audit_file,     &audit_failed_file, &os_user,
+          &batch_script_file, &batch_log_file, &batch_append_word, &startup_data_file,
+          &startup_infile})
         s->clear();
     debug_on = audit_on = audit_on_fixed = audit_sepfiles = audit_select = audit_results = false;
     audit_maxrows = 0;
     audit_maxrowlen = 0;
     audit_date = zero_date();
     startup_infile_time = zero_date();
-    abort_flag = false;
+    program_abort()->clear();
     batch_mode = false;
     batch_exit_code = 0;
     machine_save_warned = false;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/abort_signal.h"
 #include "core/date_time.h"
 
 namespace vyx {
@@ -28,15 +29,18 @@ inline bool audit_on = false, audit_sepfiles = false, audit_select = false, audi
 // statement is refused instead.
 inline bool audit_on_fixed = false;
 inline std::string audit_dir, audit_filename, audit_file;
+// The audit file whose write failed and switched auditing off: a run that
+// took auditing on as it started writes no more lines to it (and shows the
+// failure once), unless auditing is switched on again.
+inline std::string audit_failed_file;
 inline std::int32_t audit_maxrows = 0;
 inline std::int16_t audit_maxrowlen = 0;
 inline date_time audit_date = zero_date();
 
 inline std::string os_user;
 
-// Set by Esc and every Abort button (possibly from the cancel window's
-// thread); tested by every long loop.
-inline std::atomic<bool> abort_flag{false};
+// abort_flag, set by Esc and every Abort button and tested by every long
+// loop, belongs to the run it stops: core/abort_signal.h.
 
 // Batch mode and the command line.
 inline bool batch_mode = false;

@@ -25,6 +25,7 @@
 #include "sqltext/sql_literals.h"
 #include "window_kit/form_setup.h"
 #include "window_kit/forms.h"
+#include "window_kit/run_scope.h"
 #include "window_kit/sm_toolbar.h"
 #include "window_kit/toolbar_lists.h"
 #include "window_kit/toolbar_setup.h"
@@ -91,7 +92,7 @@ column_editor_dialog::column_editor_dialog(const rowcol_request& request, QWidge
 
     connect(comvals_, &QPushButton::clicked, this, &column_editor_dialog::comvals);
     connect(comex_, &QPushButton::clicked, this, &column_editor_dialog::comex);
-    connect(comabort_, &QPushButton::clicked, this, [] { abort_flag = true; });
+    connect(comabort_, &QPushButton::clicked, this, [this] { request_abort(this); });
     // While the values are read Esc and the close box click Abort and the
     // dialog stays; otherwise they are Close.
     close_stops_run(this, comabort_);

@@ -41,6 +41,7 @@
 #include "window_kit/form_setup.h"
 #include "window_kit/forms.h"
 #include "window_kit/grid_helpers.h"
+#include "window_kit/run_scope.h"
 #include "window_kit/shared_menus.h"
 #include "window_kit/sm_toolbar.h"
 #include "window_kit/toolbar_lists.h"
@@ -120,7 +121,7 @@ void data_display_window::build_controls() {
     outer->addWidget(sm_);
     comabort_ = new QPushButton(tr("Abort"), this);
     comabort_->setEnabled(false);
-    connect(comabort_, &QPushButton::clicked, this, [] { abort_flag = true; });
+    connect(comabort_, &QPushButton::clicked, this, [this] { request_abort(this); });
 
     splitter_ = new QSplitter(Qt::Vertical, this);
     auto* top = new QWidget(splitter_);

@@ -263,7 +263,7 @@ bool data_display_window::Form_QueryUnload(int unload_mode) {
         if (debug_on)
             write_debug("dbadata detected machine shut down", fetching_data ? "True" : "False",
                         more_rows ? "True" : "False");
-        if (fetching_data) abort_flag = true;
+        if (fetching_data) request_abort(this);
         if (more_rows) close_query();
         return true;
     }

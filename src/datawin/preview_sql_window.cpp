@@ -25,6 +25,7 @@
 #include "odbc/transactions.h"
 #include "platform/qt_text.h"
 #include "window_kit/forms.h"
+#include "window_kit/run_scope.h"
 #include "window_kit/window_helpers.h"
 #include "window_kit/window_utils.h"
 
@@ -55,7 +56,7 @@ preview_sql_window::preview_sql_window(int dbnum, const std::string& tabname,
     layout->addWidget(txtprev_, 1);
     layout->addLayout(button_row(
         this, {row_stretch, row_button{tr("Run"), [this] { menrun(); }, true},
-               row_button{tr("Abort"), [] { abort_flag = true; }, false, nullptr, &comabort_},
+               row_button{tr("Abort"), [this] { request_abort(this); }, false, nullptr, &comabort_},
                row_button{tr("Close"), [this] { reject(); }}}));
     comabort_->setEnabled(false);
     // While the statement runs Esc and the close box click Abort and the

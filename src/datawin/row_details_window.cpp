@@ -50,6 +50,7 @@
 #include "window_kit/form_setup.h"
 #include "window_kit/forms.h"
 #include "window_kit/grid_helpers.h"
+#include "window_kit/run_scope.h"
 #include "window_kit/sm_toolbar.h"
 #include "window_kit/toolbar_lists.h"
 #include "window_kit/toolbar_setup.h"
@@ -305,8 +306,9 @@ void row_details_window::build() {
          row_button{
              .caption = tr("Check Number"), .clicked = [this] { comcheck(); }, .keep = &comcheck_},
          row_button{.caption = tr("Hint"), .clicked = [this] { comhow(); }, .keep = &comhow_},
-         row_button{
-             .caption = tr("Abort"), .clicked = [] { abort_flag = true; }, .keep = &comabort_},
+         row_button{.caption = tr("Abort"),
+                    .clicked = [this] { request_abort(this); },
+                    .keep = &comabort_},
          row_button{.caption = tr("Close"), .clicked = [this] { close(); }, .keep = &comclose_}}));
     comabort_->setEnabled(false);
     // Esc does what Close does; while the row's statement runs it clicks

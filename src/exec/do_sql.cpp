@@ -206,10 +206,11 @@ bool commit_or_rollback(sql_run& r) {
         return true;
     }
     const bool commit = end == transaction_end::commit;
-    const std::string err = conns[c.dbnum].txn_mode
-                                ? (commit ? do_commit(c.dbnum, true, false, &c.diag)
-                                          : do_rollback(c.dbnum, true, false, &c.diag))
-                                : end_server_transaction(c.dbnum, c.sql, commit, true, &c.diag);
+    const std::string err =
+        conns[c.dbnum].txn_mode
+            ? (commit ? do_commit(c.dbnum, c.statement.audit, false, &c.diag)
+                      : do_rollback(c.dbnum, c.statement.audit, false, &c.diag))
+            : end_server_transaction(c.dbnum, c.sql, commit, c.statement.audit, &c.diag);
     if (!err.empty()) {
         fail(r, err);
     } else if (!c.diag.warnings.empty()) {
@@ -430,17 +431,19 @@ void run_statement(sql_run& r, bool& keep_for_caller) {
     // keeps its text.
     const bool release_text = !c.text_read_after_call && !server_dates && !sqlite_reals;
     const auto prepare_started = std::chrono::steady_clock::now();
-    std::string err = prepare_sql(c.dbnum, r.group, c.stmt, c.sql, max_rows_given, c.proc_call, &ui,
-                                  c.syntax_only, r.async, direct, c.force_direct, c.stmt_spare,
-                                  release_text ? &r.released_text : nullptr, &c.diag, c.ahead);
+    std::string err =
+        prepare_sql(c.dbnum, r.group, c.stmt, c.sql, max_rows_given, c.proc_call, &ui,
+                    c.syntax_only, r.async, direct, c.force_direct, c.stmt_spare,
+                    release_text ? &r.released_text : nullptr, &c.diag, c.ahead, &c.statement);
     if (c.stmt && utc.on()) c.stmt->read_time_zone = utc_zone;
     if (err.empty() && server_dates) {
         r.retyped = read_dates_as_server_text(c.dbnum, r.group, c.stmt, c.sql, max_rows_given, &ui,
                                               err, c.diag);
         if (err.empty() && r.retyped.empty() && at_once) {
             direct = true;
-            err = prepare_sql(c.dbnum, r.group, c.stmt, c.sql, max_rows_given, false, &ui, false,
-                              r.async, true, false, nullptr, nullptr, &c.diag);
+            err =
+                prepare_sql(c.dbnum, r.group, c.stmt, c.sql, max_rows_given, false, &ui, false,
+                            r.async, true, false, nullptr, nullptr, &c.diag, nullptr, &c.statement);
         }
     }
     if (err.empty() && sqlite_reals)
@@ -518,12 +521,10 @@ void end_call(sql_run& r, bool keep_for_caller) {
         if (c.abort && !c.keep_abort) c.abort(false);
     }
     // The time is written only to the audit file and the history.
-    const std::string secs =
-        (r.audited && audit_on) || c.write_history ? total_secs_text(c) : std::string();
-    if (r.audited && audit_on) {
-        write_audit(c.dbnum, std::string(10, '-') + "(" + secs + " secs) " + c.msg, false);
-        if (audit_on) write_audit(c.dbnum, "", false);
-    }
+    const std::string secs = r.audited || c.write_history ? total_secs_text(c) : std::string();
+    if (r.audited &&
+        write_audit(c.dbnum, std::string(10, '-') + "(" + secs + " secs) " + c.msg, false))
+        write_audit(c.dbnum, "", false);
     if (c.diag.error.empty() && !c.diag.warnings.empty()) c.msg += crlf + c.diag.warnings;
     if (c.write_history) {
         c.history.result = c.msg;
@@ -592,14 +593,15 @@ bool new_statement(sql_run& r, bool& keep_for_caller) {
     apply_rowcount(c.rules, c.dbnum, open_later ? no_row_limit : c.row_limit, c.internal,
                    r.export_mode);
     if (debug_on) trace_call(r);
-    if (!c.internal && audit_on && (!equals_literal(r.kind, "SEL") || audit_select)) {
+    if (!c.internal && c.statement.audit &&
+        (!equals_literal(r.kind, "SEL") || c.statement.audit_select)) {
         // A failed write switched auditing off and said so once, unless
         // auditing is fixed on: then the statement is not run.
-        if (!write_audit(c.dbnum, c.sql, true) && audit_on) {
+        r.audited = write_audit(c.dbnum, c.sql, true);
+        if (!r.audited && audit_on_fixed) {
             fail(r, audit_refusal);
             return true;
         }
-        r.audited = audit_on;
     }
     if (!c.internal) {
         // Every statement of the text counts, and a WITH by what it does.
@@ -687,9 +689,9 @@ void do_sql(sql_call& c) {
 bool runs_as_given(const sql_call& c, std::int32_t& row_limit) {
     // SET ROWCOUNT may go to SQL Server and Sybase before a statement.
     if (c.internal || c.proc_call || c.syntax_only || c.start_row > 1 || c.stmt ||
-        !equals_literal(c.mode, "N") || debug_on || audit_on || (parms_on && !batch_mode) ||
-        read_only_mode || is_vyx_directive(c.sql) || !conn_in_use(c.dbnum) ||
-        !conns[c.dbnum].hdbc || conns[c.dbnum].is_mssyb)
+        !equals_literal(c.mode, "N") || debug_on || c.statement.audit ||
+        (parms_on && !batch_mode) || read_only_mode || is_vyx_directive(c.sql) ||
+        !conn_in_use(c.dbnum) || !conns[c.dbnum].hdbc || conns[c.dbnum].is_mssyb)
         return false;
     // A command line command ("(db2)") goes to its own program.
     if (!c.sql.empty() && c.sql[0] == '(') return false;
@@ -719,6 +721,7 @@ sql_call_options user_sql_call_options() {
     o.row_limit = max_rows;
     o.fetch_rows = fetch_rows;
     o.fetch = user_fetch_options();
+    o.statement = user_statement_options();
     o.safe_update = user_safe_update_rule();
     o.rules = user_statement_rules();
     o.results_one_window = multi_results_one_window;
@@ -736,6 +739,7 @@ sql_call new_sql_call(int dbnum, std::string sql, const std::string& mode,
     c.row_limit = options.row_limit;
     c.fetch_rows = options.fetch_rows;
     c.fetch = options.fetch;
+    c.statement = options.statement;
     c.safe_update = options.safe_update;
     c.rules = options.rules;
     c.results_one_window = options.results_one_window;

@@ -220,6 +220,10 @@ struct sql_call {
     // stood when the call was made (new_sql_call takes user_fetch_options):
     // a change made in Options meanwhile holds from the next call on.
     fetch_options fetch;
+    // The options the statement's own calls read (warnings, audit, the
+    // cancel window, long values to files), as they stood when the call
+    // was made (new_sql_call takes user_statement_options).
+    statement_options statement;
     // The Safe Update Mode's rule the statement is run under, as it stood
     // when the call was made (new_sql_call takes user_safe_update_rule).
     safe_update_rule safe_update;
@@ -272,6 +276,7 @@ struct sql_call_options {
     std::int32_t row_limit = 0;       // Max Rows (max_rows)
     std::int32_t fetch_rows = 0;      // most bytes bound for one column value (fetch_rows)
     fetch_options fetch;              // user_fetch_options
+    statement_options statement;      // user_statement_options
     safe_update_rule safe_update;     // user_safe_update_rule
     statement_rules rules;            // user_statement_rules
     bool results_one_window = false;  // multi_results_one_window

@@ -158,7 +158,7 @@ void explorer_window::build_controls() {
     outer->addWidget(sm);
     comabort_ = new QPushButton(tr("Abort"), this);
     comabort_->setEnabled(false);
-    connect(comabort_, &QPushButton::clicked, this, [] { abort_flag = true; });
+    connect(comabort_, &QPushButton::clicked, this, [this] { request_abort(this); });
 
     auto* combos = new QHBoxLayout;
     combos->setContentsMargins(4, 0, 4, 0);

@@ -32,6 +32,7 @@
 #include "platform/qt_text.h"
 #include "window_kit/form_setup.h"
 #include "window_kit/forms.h"
+#include "window_kit/run_scope.h"
 #include "window_kit/window_helpers.h"
 #include "window_kit/window_utils.h"
 
@@ -117,7 +118,7 @@ generate_text_window::generate_text_window(QWidget* parent) : QWidget(parent) {
     status_ = std::make_unique<bar_status>(statmsg);
 
     connect(comgen, &QPushButton::clicked, this, [this] { generate(""); });
-    connect(comabort, &QPushButton::clicked, this, [] { abort_flag = true; });
+    connect(comabort, &QPushButton::clicked, this, [this] { request_abort(this); });
     connect(menclose, &QPushButton::clicked, this, &QWidget::close);
     // Esc does what Close does; while text is generated it clicks Abort.
     close_on_escape(this, comabort);

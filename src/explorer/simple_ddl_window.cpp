@@ -34,6 +34,7 @@
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
 #include "window_kit/forms.h"
+#include "window_kit/run_scope.h"
 #include "window_kit/window_helpers.h"
 #include "window_kit/window_utils.h"
 
@@ -111,11 +112,11 @@ simple_ddl_window::simple_ddl_window(QWidget* parent) : QWidget(parent) {
     output->addWidget(txtfname, 1);
     output->addWidget(comsel);
     outer->addLayout(output);
-    outer->addLayout(button_row(
-        this,
-        {row_stretch, row_button{tr("Generate"), [this] { generate(); }},
-         row_button{
-             .caption = tr("Abort"), .clicked = [] { abort_flag = true; }, .keep = &comabort}}));
+    outer->addLayout(
+        button_row(this, {row_stretch, row_button{tr("Generate"), [this] { generate(); }},
+                          row_button{.caption = tr("Abort"),
+                                     .clicked = [this] { request_abort(this); },
+                                     .keep = &comabort}}));
     // Abort stops a run under way and is offered only then.
     comabort->setEnabled(false);
     // Esc does what Close does; while DDL is generated it clicks Abort.
@@ -159,7 +160,7 @@ simple_ddl_window::~simple_ddl_window() = default;
 void simple_ddl_window::closeEvent(QCloseEvent* event) {
     // A run lets the window's events in between its objects: the window
     // stays until the run has stopped.
-    if (stop_run_before_close(comabort->isEnabled(), event)) event->accept();
+    if (stop_run_before_close(this, comabort->isEnabled(), event)) event->accept();
 }
 
 void simple_ddl_window::setvars(explorer_window* f, int dbnum, const std::string& tabtype,

@@ -55,6 +55,7 @@
 #include "window_kit/form_kinds.h"
 #include "window_kit/form_setup.h"
 #include "window_kit/forms.h"
+#include "window_kit/run_scope.h"
 #include "window_kit/window_helpers.h"
 #include "window_kit/window_utils.h"
 
@@ -266,7 +267,7 @@ void data_loader_window::connect_options() {
             status_->set_text("Unable to open " + path);
     });
     connect(comexit, &QPushButton::clicked, this, &QWidget::close);
-    connect(comabort, &QPushButton::clicked, this, [] { abort_flag = true; });
+    connect(comabort, &QPushButton::clicked, this, [this] { request_abort(this); });
     connect(comscript, &QPushButton::clicked, this, [this] { show_script(); });
     connect(comrefresh, &QPushButton::clicked, this, [this] { change_table_name(0); });
     connect(comkey, &QPushButton::clicked, this, [this] { choose_key(); });
@@ -1031,7 +1032,7 @@ bool data_loader_window::eventFilter(QObject* watched, QEvent* event) {
 
 void data_loader_window::closeEvent(QCloseEvent* event) {
     // The load stops first; the window stays until it has returned.
-    if (!stop_run_before_close(running, event)) return;
+    if (!stop_run_before_close(this, running, event)) return;
     win_savepos(this, 3, data_loader_slot, false);
     QDialog::closeEvent(event);
 }

@@ -69,10 +69,10 @@ bool is_sized_by_value(int t) {
 }
 
 // True when the column's long values go to files.
-bool goes_to_file(int t, std::int32_t len, bool lobs_forced) {
-    bool clob = lob_files_clob || lobs_forced;
-    bool blob = lob_files_binary || lobs_forced;
-    bool text = lob_files_text || lobs_forced;
+bool goes_to_file(int t, std::int32_t len, bool lobs_forced, const statement_options& o) {
+    bool clob = o.lob_files_clob || lobs_forced;
+    bool blob = o.lob_files_binary || lobs_forced;
+    bool text = o.lob_files_text || lobs_forced;
     return ((t == -370 || t == -99) && clob) || ((t == -98 || t == SQL_LONGVARBINARY) && blob) ||
            ((t == SQL_LONGVARCHAR || t == SQL_WLONGVARCHAR || (t == SQL_VARCHAR && len > 5000)) &&
             text);
@@ -416,7 +416,7 @@ std::string describe_result(int dbnum, statement& st, int& column_count, bool ev
             if (!SQL_SUCCEEDED(rc))
                 return SqlErrMsg(dbnum, h, "SQLDescribeCol:" + std::to_string(i - 1), true, nullptr,
                                  &st.diag);
-            if (rc == SQL_SUCCESS_WITH_INFO && diag_warnings_on)
+            if (rc == SQL_SUCCESS_WITH_INFO && st.options.collect_warnings)
                 collect_statement_warnings(dbnum, h, "SQLDescribeCol:" + std::to_string(i - 1),
                                            st.diag);
             result_col& col = st.result.cols[static_cast<size_t>(i)];
@@ -547,7 +547,7 @@ std::string bind_columns(int dbnum, int group, statement& st, int& column_count,
             label = "SQLBindCols:" + std::to_string(i) + ":" + rc.name + ":" + std::to_string(c) +
                     ":" + std::to_string(len);
             if (lobs_allowed && (lobs_forced || options.lob_mode == 1) &&
-                goes_to_file(t, len, lobs_forced)) {
+                goes_to_file(t, len, lobs_forced, st.options)) {
                 col.cls = "FF";
                 file_cols = true;
                 if (!conn.getdata_any_col) leave_unbound = true;

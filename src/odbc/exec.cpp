@@ -161,14 +161,14 @@ std::string execute_prepared(int dbnum, statement& st, std::int32_t& rows_affect
         // SQL_NO_DATA is an UPDATE or DELETE that touched no row; every
         // other answer but the two successes is a failure.
         if (ok && !SQL_SUCCEEDED(r.rc) && r.rc != SQL_NO_DATA) {
-            if (diag_warnings_on)
+            if (st.options.collect_warnings)
                 collect_statement_warnings(dbnum, st.handle(), "SQLExec", st.diag, &r.diags);
             result = SqlErrMsg(dbnum, st.handle(), "SQLExecute", true, &r.diags, &st.diag);
             ok = false;
         }
         if (ok) {
             if (trace) write_debug("SQLExecute ended OK", st.handle_text());
-            if (r.rc == SQL_SUCCESS_WITH_INFO && diag_warnings_on)
+            if (r.rc == SQL_SUCCESS_WITH_INFO && st.options.collect_warnings)
                 collect_statement_warnings(dbnum, st.handle(), "SQLExec2", st.diag, &r.diags);
             SQLLEN count = 0;
             if (r.rc != SQL_NO_DATA) SQLRowCount(st.handle(), &count);
@@ -265,6 +265,7 @@ std::string execute_direct(int dbnum, const std::string& sql, bool audit, bool b
     auto started = std::chrono::steady_clock::now();
     std::string result;
     SQLLEN count = -1;
+    bool audited = false;
     try {
         if (trace)
             write_debug("SQLAllocStmtD",
@@ -273,7 +274,8 @@ std::string execute_direct(int dbnum, const std::string& sql, bool audit, bool b
         stmt_ptr st = statement::allocate(dbnum, "SQLAllocStmtD", result, nullptr, answer);
         if (st) {
             st->running = std::exchange(marks, running_marks{false, false});
-            if (audit && audit_on && !write_audit(dbnum, sql, true) && audit_on) {
+            audited = audit && st->options.audit;
+            if (audited && !write_audit(dbnum, sql, true) && audit_on_fixed) {
                 finish_statement(dbnum, st, "SQLExecDirect", trace);
                 return audit_refusal;
             }
@@ -285,7 +287,7 @@ std::string execute_direct(int dbnum, const std::string& sql, bool audit, bool b
             note_statement_ran(dbnum, object_effect_on(dbnum, sql));
             if (SQL_SUCCEEDED(r.rc) || r.rc == SQL_NO_DATA) {
                 // Warnings go to the answer: the statement succeeded.
-                if (r.rc == SQL_SUCCESS_WITH_INFO && diag_warnings_on)
+                if (r.rc == SQL_SUCCESS_WITH_INFO && st->options.collect_warnings)
                     collect_statement_warnings(dbnum, h, "SQLExecD", st->diag, &r.diags);
                 if (r.rc != SQL_NO_DATA)
                     SQLRowCount(h, &count);
@@ -303,13 +305,13 @@ std::string execute_direct(int dbnum, const std::string& sql, bool audit, bool b
         report_error("SQLExecDirect", e);
         return "Processing error during SQLExecDirect: " + std::string(e.what());
     }
-    if (audit && audit_on) {
+    if (audited) {
         std::string outcome = result.empty() ? "SQL executed OK" : result;
         if (count >= 0) outcome += ". Number of rows affected=" + std::to_string(count);
         auto secs = static_cast<float>(secs_since(started));
-        write_audit(dbnum, std::string(10, '-') + "(" + format_secs(secs) + " secs) " + outcome,
-                    false);
-        if (audit_on) write_audit(dbnum, "", false);
+        if (write_audit(dbnum, std::string(10, '-') + "(" + format_secs(secs) + " secs) " + outcome,
+                        false))
+            write_audit(dbnum, "", false);
     }
     return result;
 }

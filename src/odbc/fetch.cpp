@@ -188,6 +188,7 @@ int get_unbound(int dbnum, statement& st, int i, const fetch_options& o, std::st
     g.null_text = o.null_text;
     g.unicode = o.unicode;
     g.bind_all_strings = o.bind_all_strings;
+    g.dates = o.dates;
     g.read_ahead = o.read_ahead;
     if (to_file) {
         g.folder = o.lob_folder;
@@ -248,7 +249,8 @@ int record_as_text(int dbnum, statement& st, int i, const fetch_options& o, std:
     v.assign(buf, ind == SQL_NO_TOTAL ? std::strlen(buf)
                                       : std::min(static_cast<size_t>(ind), sizeof buf - 1));
     driver_datetime_text(v, col.kind == col_kind::timestamp, o.sql_form, col.frac_digits,
-                         col.cut_chars, dbnum, conns[dbnum].ts_style == "A", o.keep_zones);
+                         col.cut_chars, dbnum, conns[dbnum].ts_style == "A", o.keep_zones,
+                         &o.dates);
     return fetch_row;
 }
 
@@ -413,12 +415,12 @@ int convert_row(int dbnum, statement& st, int column_count, std::string& err_tex
                       st.sqlite_literals[static_cast<size_t>(i)]))
                     sqlite_real_text(v, o.sql_form || o.exact_floats);
                 if (st.sqlite_driver && col.text_of == col_kind::date)
-                    sqlite_date_text(v, o.sql_form, dbnum);
+                    sqlite_date_text(v, o.sql_form, dbnum, &o.dates);
                 else if (!st.sqlite_driver &&
                          (col.text_of == col_kind::date || col.text_of == col_kind::timestamp))
                     driver_datetime_text(v, col.text_of == col_kind::timestamp, o.sql_form,
                                          col.frac_digits, col.cut_chars, dbnum,
-                                         conn.ts_style == "A", o.keep_zones);
+                                         conn.ts_style == "A", o.keep_zones, &o.dates);
                 if (o.display && col.shown_scale > 0) pad_to_scale(v, col.shown_scale);
                 if (col.read == exact_read::money) plain_money_text(v, col.money);
                 if (col.read == exact_read::uuid) uuid_server_text(v);
@@ -454,13 +456,13 @@ int convert_row(int dbnum, statement& st, int column_count, std::string& err_tex
                 break;
             case col_kind::timestamp:
                 v = format_timestamp_rec(col.ts, o.sql_form, col.frac_digits, col.cut_chars, dbnum,
-                                         conn.ts_style == "A");
+                                         conn.ts_style == "A", &o.dates);
                 break;
             case col_kind::date:
-                v = format_date_rec(col.date, o.sql_form, dbnum);
+                v = format_date_rec(col.date, o.sql_form, dbnum, &o.dates);
                 break;
             case col_kind::time:
-                v = format_time_rec(col.time, o.sql_form, dbnum);
+                v = format_time_rec(col.time, o.sql_form, dbnum, &o.dates);
                 break;
             case col_kind::bit: {
                 std::string raw;
@@ -528,6 +530,7 @@ fetch_options user_fetch_options() {
     o.getdata_all = getdata_all;
     o.bind_all_strings = bind_all_strings;
     o.lob_mode = lob_mode;
+    o.dates = user_display_dates();
     o.display_rtrim = rtrim_strings;
     o.display_nul_blank = hex0_as_space;
     o.display_ebcdic = convert_ebcdic;
@@ -622,7 +625,8 @@ int fetch_next_row(int dbnum, statement& st, int column_count, std::string& err_
             st.timing.fetch_call_secs += std::chrono::duration<double>(fetched - started).count();
         }
         if (r.rc == SQL_NO_DATA) {
-            if (diag_warnings_on) collect_statement_warnings(dbnum, h, "SQLFetch", st.diag);
+            if (st.options.collect_warnings)
+                collect_statement_warnings(dbnum, h, "SQLFetch", st.diag);
             return fetch_end;
         }
         if (!SQL_SUCCEEDED(r.rc)) {
@@ -651,9 +655,9 @@ int fetch_next_row(int dbnum, statement& st, int column_count, std::string& err_
         counts.fetch_err_run = 0;
         ++counts.rows_fetched;
         show_rows_fetched(ui, counts.rows_fetched);
-        if (r.rc == SQL_SUCCESS_WITH_INFO && diag_warnings_on)
+        if (r.rc == SQL_SUCCESS_WITH_INFO && st.options.collect_warnings)
             collect_statement_warnings(dbnum, h, "SQLFetch2", st.diag);
-        if (counts.rows_fetched == 1 && cancel_window_on && odbc_hooks().cancel_hideform)
+        if (counts.rows_fetched == 1 && st.options.cancel_window && odbc_hooks().cancel_hideform)
             odbc_hooks().cancel_hideform();
         bool wrote_file = false;
         int status = convert_row(dbnum, st, column_count, err_text, *o, wrote_file);

@@ -13,6 +13,7 @@
 
 #include "odbc/native_value.h"
 #include "odbc/statement.h"
+#include "odbc/value_text.h"
 #include "odbc/wait.h"
 
 namespace vyx {
@@ -88,6 +89,7 @@ struct fetch_options {
     bool getdata_all = false;          // every column read with SQLGetData, none bound
     bool bind_all_strings = false;     // every column bound and read as character data
     int lob_mode = 0;                  // 1: long values may go to files
+    display_dates dates;               // the display formats of dates and times
     // What a grid shows of the values (its fetch sets rtrim and ebcdic from
     // them; the grid turns NUL characters into blanks itself).
     bool display_rtrim = false;       // trailing blanks of character values removed

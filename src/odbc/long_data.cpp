@@ -178,12 +178,13 @@ std::string chunk_text(int dbnum, const column_binding& cb, int type, const char
             int frac = 0, cut = 0;
             ts_fraction_layout(cb.bound_len, frac, cut);
             return format_timestamp_rec(ts, o.sql_form, frac, cut, dbnum,
-                                        valid_dbnum(dbnum) && conns[dbnum].ts_style == "A");
+                                        valid_dbnum(dbnum) && conns[dbnum].ts_style == "A",
+                                        &o.dates);
         }
         case SQL_TIME:
-            return format_time_rec(t, o.sql_form, dbnum);
+            return format_time_rec(t, o.sql_form, dbnum, &o.dates);
         case SQL_DATE:
-            return format_date_rec(d, o.sql_form, dbnum);
+            return format_date_rec(d, o.sql_form, dbnum, &o.dates);
         case SQL_FLOAT:
         case SQL_DOUBLE:
             return odbc_detail::float_text(dv, 15, o.sql_form);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "odbc/statement.h"
+#include "odbc/value_text.h"
 
 namespace vyx {
 
@@ -36,6 +37,7 @@ struct getone_options {
     std::string null_text;
     bool unicode = false;
     bool bind_all_strings = false;
+    display_dates dates;
     bool read_ahead = false;  // on a worker already (fetch_options::read_ahead)
 };
 

@@ -239,7 +239,7 @@ std::string prepare_allocated(int dbnum, int group, statement& st, std::string& 
                    "not allow SET NAMES; this connection already exchanges text in utf8mb4.";
         return err;
     }
-    if (r.rc == SQL_SUCCESS_WITH_INFO && diag_warnings_on)
+    if (r.rc == SQL_SUCCESS_WITH_INFO && st.options.collect_warnings)
         collect_statement_warnings(dbnum, h, "SQLPrep", st.diag, &r.diags);
     if (syntax_check) {
         timed = false;
@@ -285,7 +285,8 @@ std::string prepare_allocated(int dbnum, int group, statement& st, std::string& 
 std::string prepare_sql(int dbnum, int group, stmt_ptr& stmt, std::string& sql,
                         std::int32_t row_limit, bool proc, const wait_ui* ui, bool syntax_check,
                         bool async, bool direct, bool command, statement_spare* spare,
-                        std::u16string* released, diag_answer* answer, executions_ahead* ahead) {
+                        std::u16string* released, diag_answer* answer, executions_ahead* ahead,
+                        const statement_options* options) {
     (void)async;
     // A statement starts uncancelled: an abort left over from an earlier one
     // must not cancel it (direct execution runs here, not in execute_prepared).
@@ -299,10 +300,12 @@ std::string prepare_sql(int dbnum, int group, stmt_ptr& stmt, std::string& sql,
     try {
         std::unique_ptr<executions_ahead::made_call> made;
         if (ahead && direct && !syntax_check && !proc) made = ahead->take(dbnum, sql);
-        if (made)
+        if (made) {
             stmt = std::move(made->stmt);
-        else
-            stmt = statement::allocate(dbnum, "SQLAllocStmt", result, spare, answer);
+            if (options) stmt->options = *options;
+        } else {
+            stmt = statement::allocate(dbnum, "SQLAllocStmt", result, spare, answer, options);
+        }
         if (!stmt) {
             failed = true;
             clear_running(dbnum, marks);

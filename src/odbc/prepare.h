@@ -101,12 +101,14 @@ class executions_ahead {
 // (its warnings, the codes of its failure) are in stmt->diag; where the
 // call leaves no statement, answer (if any) receives them.
 // With ahead, a direct execution of sql that ahead has made already is
-// taken from it, not run again.
+// taken from it, not run again. options: those of the run the statement
+// belongs to (statement::options; none: the user's as they stand now).
 std::string prepare_sql(int dbnum, int group, stmt_ptr& stmt, std::string& sql,
                         std::int32_t row_limit, bool proc, const wait_ui* ui, bool syntax_check,
                         bool async, bool direct, bool command, statement_spare* spare = nullptr,
                         std::u16string* released = nullptr, diag_answer* answer = nullptr,
-                        executions_ahead* ahead = nullptr);
+                        executions_ahead* ahead = nullptr,
+                        const statement_options* options = nullptr);
 
 // The Safe Update Mode's options as a statement's run started: with the
 // mode on, a change of at most rows rows is committed, a larger one rolled

@@ -12,6 +12,8 @@
 
 #include "core/conn_table.h"
 #include "core/errors.h"
+#include "core/option_groups.h"
+#include "core/startup.h"
 #include "core/state.h"
 #include "core/text_basics.h"
 #include "core/utf8.h"
@@ -33,7 +35,8 @@ constexpr int max_close_attempts = 100;
 
 std::unique_ptr<statement> statement::allocate(int dbnum, const std::string& label,
                                                std::string& err, statement_spare* spare,
-                                               diag_answer* answer) {
+                                               diag_answer* answer,
+                                               const statement_options* options) {
     err.clear();
     SQLHSTMT h = SQL_NULL_HSTMT;
     SQLHDBC dbc = valid_dbnum(dbnum) ? conns[dbnum].hdbc : nullptr;
@@ -55,6 +58,7 @@ std::unique_ptr<statement> statement::allocate(int dbnum, const std::string& lab
     const SQLULEN max_rows = fresh ? 0 : std::exchange(spare->max_rows_, 0);
     auto st = std::unique_ptr<statement>(new statement(dbnum, h));
     st->spare_ = spare;
+    st->options = options ? *options : user_statement_options();
     st->cursor_forward_only = forward_only;
     st->max_rows_held = max_rows;
     const driver_kind driver = driver_of(dbnum);
@@ -137,6 +141,18 @@ void statement_spare::release() {
     const SQLRETURN rc = SQLFreeHandle(SQL_HANDLE_STMT, std::exchange(handle_, SQLHSTMT{}));
     if (!SQL_SUCCEEDED(rc)) SqlErrMsg(dbnum_, nullptr, "SQLDrop", false);
     --handles_open;
+}
+
+statement_options user_statement_options() {
+    statement_options o;
+    o.collect_warnings = diag_warnings_on;
+    o.audit = audit_on;
+    o.audit_select = audit_select;
+    o.cancel_window = cancel_window_on;
+    o.lob_files_binary = lob_files_binary;
+    o.lob_files_clob = lob_files_clob;
+    o.lob_files_text = lob_files_text;
+    return o;
 }
 
 int statement::open_handles() {

@@ -21,6 +21,7 @@
 #include "odbc/exact_values.h"
 #include "odbc/odbc_state.h"
 #include "odbc/result_buffers.h"
+#include "odbc/statement_options.h"
 #include "sqltext/object_effect.h"
 
 namespace vyx {
@@ -240,12 +241,14 @@ class statement_spare {
 class statement {
   public:
     // Allocates a statement on connection dbnum, with spare (none: null)
-    // taking the handle it keeps for that connection. On failure returns
-    // nullptr and the error text (recorded under label), and its codes in
-    // answer, if any.
+    // taking the handle it keeps for that connection, and the options of
+    // the run it belongs to (none: the user's as they stand now). On
+    // failure returns nullptr and the error text (recorded under label),
+    // and its codes in answer, if any.
     static std::unique_ptr<statement> allocate(int dbnum, const std::string& label,
                                                std::string& err, statement_spare* spare = nullptr,
-                                               diag_answer* answer = nullptr);
+                                               diag_answer* answer = nullptr,
+                                               const statement_options* options = nullptr);
     ~statement();
     statement(const statement&) = delete;
     statement& operator=(const statement&) = delete;
@@ -256,6 +259,8 @@ class statement {
     int dbnum() const { return dbnum_; }
     const std::shared_ptr<cancel_target>& target() const { return target_; }
 
+    // The user's options its calls read, as its run took them.
+    statement_options options;
     // The number of parameter markers its prepare counted (SQLNumParams; 0
     // for direct execution).
     int num_parms = 0;

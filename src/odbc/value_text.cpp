@@ -40,11 +40,13 @@ const std::string& conn_datetime_sep(int dbnum) {
     return valid_dbnum(dbnum) && !conns[dbnum].datetime_sep.empty() ? conns[dbnum].datetime_sep
                                                                     : blank;
 }
-const std::string& display_date_fmt() {
-    return date_format.empty() ? iso_date : date_format;
+const std::string& display_date_fmt(const display_dates* shown = nullptr) {
+    const std::string& f = shown ? shown->date : date_format;
+    return f.empty() ? iso_date : f;
 }
-const std::string& display_time_fmt() {
-    return time_format.empty() ? iso_time : time_format;
+const std::string& display_time_fmt(const display_dates* shown = nullptr) {
+    const std::string& f = shown ? shown->time : time_format;
+    return f.empty() ? iso_time : f;
 }
 std::string conn_dbms(int dbnum) {
     return valid_dbnum(dbnum) ? conns[dbnum].dbms_type : "";
@@ -225,11 +227,16 @@ std::string fix_short_year(const std::string& text, const std::string& format, i
     return out;
 }
 
-std::string format_date_rec(const SQL_DATE_STRUCT& d, bool sql_form, int dbnum) {
+display_dates user_display_dates() {
+    return {date_format, time_format};
+}
+
+std::string format_date_rec(const SQL_DATE_STRUCT& d, bool sql_form, int dbnum,
+                            const display_dates* shown) {
     if (!valid_date(d.year, d.month, d.day))
         return "Invalid date " + std::to_string(d.year) + "-" + std::to_string(d.month) + "-" +
                std::to_string(d.day);
-    const std::string& fmt = sql_form ? conn_date_fmt(dbnum) : display_date_fmt();
+    const std::string& fmt = sql_form ? conn_date_fmt(dbnum) : display_date_fmt(shown);
     if (fmt == iso_date) {
         // The usual format, written directly.
         char buf[10] = {char('0' + d.year / 1000 % 10),
@@ -437,7 +444,7 @@ sqlite_marked sqlite_marked_value(std::string& value, long long* integer) {
     return sqlite_marked::blob;
 }
 
-void sqlite_date_text(std::string& value, bool sql_form, int dbnum) {
+void sqlite_date_text(std::string& value, bool sql_form, int dbnum, const display_dates* shown) {
     int parts[3] = {0, 0, 0};
     const char* p = value.data();
     const char* end = value.data() + value.size();
@@ -450,12 +457,12 @@ void sqlite_date_text(std::string& value, bool sql_form, int dbnum) {
     if (p != end && *p != ' ' && *p != 'T') return;
     if (!valid_date(parts[0], parts[1], parts[2])) return;
     // A date alone in the usual format is already its text.
-    if (p == end && (sql_form ? conn_date_fmt(dbnum) : display_date_fmt()) == iso_date) return;
+    if (p == end && (sql_form ? conn_date_fmt(dbnum) : display_date_fmt(shown)) == iso_date) return;
     SQL_DATE_STRUCT d{};
     d.year = static_cast<SQLSMALLINT>(parts[0]);
     d.month = static_cast<SQLUSMALLINT>(parts[1]);
     d.day = static_cast<SQLUSMALLINT>(parts[2]);
-    value = format_date_rec(d, sql_form, dbnum);
+    value = format_date_rec(d, sql_form, dbnum, shown);
 }
 
 namespace {
@@ -528,11 +535,13 @@ bool datetime_record_usual(const SQL_TIMESTAMP_STRUCT& ts) {
 }
 
 void driver_datetime_text(std::string& value, bool timestamp, bool sql_form, int frac_digits,
-                          int cut_chars, int dbnum, bool style, bool keep_zone) {
+                          int cut_chars, int dbnum, bool style, bool keep_zone,
+                          const display_dates* shown) {
     // A date in the usual format is already its text, whether or not it
     // reads as a date: it is not read first (an export makes this text for
     // every date it writes).
-    if (!timestamp && (sql_form ? conn_date_fmt(dbnum) : display_date_fmt()) == iso_date) return;
+    if (!timestamp && (sql_form ? conn_date_fmt(dbnum) : display_date_fmt(shown)) == iso_date)
+        return;
     SQL_TIMESTAMP_STRUCT ts{};
     if (!read_datetime(value, timestamp, ts)) {
         // psqlODBC gives -infinity as the year 9999 BC, which PostgreSQL
@@ -550,23 +559,24 @@ void driver_datetime_text(std::string& value, bool timestamp, bool sql_form, int
     if (timestamp && (sql_form || keep_zone) && has_zone(value)) return;
     if (!timestamp) {
         const SQL_DATE_STRUCT d{ts.year, ts.month, ts.day};
-        value = format_date_rec(d, sql_form, dbnum);
+        value = format_date_rec(d, sql_form, dbnum, shown);
         return;
     }
-    value = format_timestamp_rec(ts, sql_form, frac_digits, cut_chars, dbnum, style);
+    value = format_timestamp_rec(ts, sql_form, frac_digits, cut_chars, dbnum, style, shown);
 }
 
-std::string format_time_rec(const SQL_TIME_STRUCT& t, bool sql_form, int dbnum) {
-    const std::string& fmt = sql_form ? conn_time_fmt(dbnum) : display_time_fmt();
+std::string format_time_rec(const SQL_TIME_STRUCT& t, bool sql_form, int dbnum,
+                            const display_dates* shown) {
+    const std::string& fmt = sql_form ? conn_time_fmt(dbnum) : display_time_fmt(shown);
     return hour_24(format_date_parts(fmt, 2000, 1, 1, t.hour, t.minute, t.second), t.hour);
 }
 
 std::string format_timestamp_rec(const SQL_TIMESTAMP_STRUCT& ts, bool sql_form, int frac_digits,
-                                 int cut_chars, int dbnum, bool style) {
+                                 int cut_chars, int dbnum, bool style, const display_dates* shown) {
     if (!valid_date(ts.year, ts.month, ts.day) || !valid_time(ts.hour, ts.minute, ts.second))
         return "Invalid date " + std::to_string(ts.year) + "-" + std::to_string(ts.month) + "-" +
                std::to_string(ts.day);
-    const std::string& date_fmt = sql_form ? conn_date_fmt(dbnum) : display_date_fmt();
+    const std::string& date_fmt = sql_form ? conn_date_fmt(dbnum) : display_date_fmt(shown);
     std::string text = format_date_parts(date_fmt, ts.year, ts.month, ts.day, 0, 0, 0);
     bool midnight = ts.hour == 0 && ts.minute == 0 && ts.second == 0;
     if (!midnight || ts.fraction != 0 || style) {

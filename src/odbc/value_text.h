@@ -14,15 +14,29 @@
 
 namespace vyx {
 
+// The display formats of dates and times (the options date_format and
+// time_format) as a run took them when it started ("" for the ISO forms), so
+// that a change made in Options while the run fetches holds from the next
+// run on (fetch_options::dates).
+struct display_dates {
+    std::string date, time;
+};
+// The display formats as the user's options stand now.
+display_dates user_display_dates();
+
 // Record to text. sql_form picks the connection's literal formats
-// (date_fmt, time_fmt), else the display formats (date_format, time_format).
-std::string format_date_rec(const SQL_DATE_STRUCT& d, bool sql_form, int dbnum);
-std::string format_time_rec(const SQL_TIME_STRUCT& t, bool sql_form, int dbnum);
+// (date_fmt, time_fmt), else the display formats: shown, or without it the
+// user's as they stand now (date_format, time_format).
+std::string format_date_rec(const SQL_DATE_STRUCT& d, bool sql_form, int dbnum,
+                            const display_dates* shown = nullptr);
+std::string format_time_rec(const SQL_TIME_STRUCT& t, bool sql_form, int dbnum,
+                            const display_dates* shown = nullptr);
 // The time part always takes the connection's time format; midnight without
 // fraction shows the date alone unless style is set. "Invalid date y-m-d"
 // for an impossible date.
 std::string format_timestamp_rec(const SQL_TIMESTAMP_STRUCT& ts, bool sql_form, int frac_digits,
-                                 int cut_chars, int dbnum, bool style);
+                                 int cut_chars, int dbnum, bool style,
+                                 const display_dates* shown = nullptr);
 // A timestamp's text in the connection's formats that format_timestamp_rec
 // made its date alone (a time of midnight) given that time, for a text that
 // must stand as a whole timestamp: with a zone after it, the date alone
@@ -56,7 +70,8 @@ void real_literal_text(std::string& out, double number);
 // SQLite's own text of a REAL, as its driver hands one over: 15 significant
 // digits, with a point or an exponent ("0.3", "3.0", "1.0e+20", "Inf").
 void sqlite_real_driver_text(std::string& out, double number);
-void sqlite_date_text(std::string& value, bool sql_form, int dbnum);
+void sqlite_date_text(std::string& value, bool sql_form, int dbnum,
+                      const display_dates* shown = nullptr);
 // A value of a SQLite column read with its blobs and integers marked: a
 // blob comes as the byte 1 and its hexadecimal digits, an integer as the
 // byte 1, "i" and its digits, a REAL as the byte 1, "r" and SQLite's exact
@@ -76,7 +91,8 @@ sqlite_marked sqlite_marked_value(std::string& value, long long* integer = nullp
 // says to keep it), any other value (infinity, a year BC or past 9999,
 // MariaDB's zero date) stays the database's own text.
 void driver_datetime_text(std::string& value, bool timestamp, bool sql_form, int frac_digits,
-                          int cut_chars, int dbnum, bool style, bool keep_zone = false);
+                          int cut_chars, int dbnum, bool style, bool keep_zone = false,
+                          const display_dates* shown = nullptr);
 // The record holds a value that driver_datetime_text reads from a driver's
 // text (a year from 1 to 9999, a day of the calendar, a time of day up to
 // 23:59:59), so the text shows what the record shows.

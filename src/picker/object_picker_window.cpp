@@ -32,6 +32,7 @@
 #include "window_kit/form_setup.h"
 #include "window_kit/forms.h"
 #include "window_kit/image_store.h"
+#include "window_kit/run_scope.h"
 #include "window_kit/window_helpers.h"
 #include "window_kit/window_utils.h"
 
@@ -178,7 +179,7 @@ void object_picker_window::build_controls() {
     connect(comok, &QPushButton::clicked, this, &object_picker_window::ok);
     connect(comcancel, &QPushButton::clicked, this, &object_picker_window::cancel);
     connect(comcopy, &QPushButton::clicked, this, &object_picker_window::copy_name);
-    connect(comabort, &QPushButton::clicked, this, [] { abort_flag = true; });
+    connect(comabort, &QPushButton::clicked, this, [this] { request_abort(this); });
     on_node_chosen(tv, this, [this](QTreeWidgetItem* i) { node_clicked(i); });
     on_node_chosen(tvfav, this, [this](QTreeWidgetItem* i) { fav_node_clicked(i); });
     connect(cmbtab, qOverload<int>(&QComboBox::activated), this,

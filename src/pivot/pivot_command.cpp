@@ -7,7 +7,9 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <memory>
 
+#include "core/abort_signal.h"
 #include "core/errors.h"
 #include "core/host.h"
 #include "core/state.h"
@@ -38,10 +40,12 @@ result_col numeric_column(const std::string& caption) {
     return c;
 }
 
-// Esc anywhere in the program stops the pivot while it runs.
+// Esc anywhere in the program stops the pivot while it runs: it requests
+// the abort of the run under way as the watch starts (the pivot's), whatever
+// window the key goes to.
 class esc_watch : public QObject {
   public:
-    esc_watch() { qApp->installEventFilter(this); }
+    esc_watch() : abort_(current_abort_shared()) { qApp->installEventFilter(this); }
     ~esc_watch() override { qApp->removeEventFilter(this); }
     esc_watch(const esc_watch&) = delete;
     esc_watch& operator=(const esc_watch&) = delete;
@@ -49,9 +53,12 @@ class esc_watch : public QObject {
   protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
         if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape)
-            abort_flag = true;
+            abort_->request();
         return QObject::eventFilter(watched, e);
     }
+
+  private:
+    std::shared_ptr<abort_signal> abort_;
 };
 
 data_display_window* new_pivot_window(const std::string& caption) {
@@ -119,7 +126,7 @@ void run_pivot(data_display_window& w) {
     target->set_pivot();
     target->show_and_focus();
     // Both windows outlive the run: closing one stops it and is put off.
-    const run_scope source_running(&w), target_running(target);
+    const run_scope running(target, &w);
     const esc_watch esc;
     abort_flag = false;
     pivot(w.grid(), target->grid(), &target->status_bar(), false, floating_analysis(w));

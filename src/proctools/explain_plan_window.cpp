@@ -40,6 +40,7 @@
 #include "window_kit/form_setup.h"
 #include "window_kit/forms.h"
 #include "window_kit/grid_helpers.h"
+#include "window_kit/run_scope.h"
 #include "window_kit/window_fit.h"
 #include "window_kit/window_helpers.h"
 #include "window_kit/window_utils.h"
@@ -196,7 +197,7 @@ explain_plan_window::explain_plan_window(int dbnum, const sql_hist_entry& explai
     connect(comset, &QPushButton::clicked, this, &explain_plan_window::set_comments);
     connect(comadv, &QPushButton::clicked, this, [this] { run_tool(db2_tool::advisor); });
     connect(comex, &QPushButton::clicked, this, [this] { run_tool(db2_tool::formatter); });
-    connect(comabort, &QPushButton::clicked, this, [] { abort_flag = true; });
+    connect(comabort, &QPushButton::clicked, this, [this] { request_abort(this); });
     // Esc closes the window; while the plans are read (Abort is offered only
     // then) Esc and the close box click Abort, and the window stays.
     close_stops_run(this, comabort);

@@ -43,6 +43,7 @@
 #include "window_kit/form_setup.h"
 #include "window_kit/forms.h"
 #include "window_kit/grid_helpers.h"
+#include "window_kit/run_scope.h"
 #include "window_kit/window_helpers.h"
 #include "window_kit/window_utils.h"
 
@@ -119,7 +120,7 @@ run_procedure_window::run_procedure_window(QWidget* parent) : QWidget(parent, Qt
     add_help_menu(bar, this, 123);
 
     connect(comrun, &QPushButton::clicked, this, &run_procedure_window::run_click);
-    connect(comabort, &QPushButton::clicked, this, [] { abort_flag = true; });
+    connect(comabort, &QPushButton::clicked, this, [this] { request_abort(this); });
     connect(comsql, &QPushButton::clicked, this, &run_procedure_window::copy_to_sql);
     connect(comdef, &QPushButton::clicked, this, &run_procedure_window::defaults_click);
     connect(comcancel, &QPushButton::clicked, this, &QWidget::close);
@@ -179,7 +180,7 @@ void run_procedure_window::say(const std::string& text) {
 
 void run_procedure_window::closeEvent(QCloseEvent* e) {
     // A run is under way: stop it first; the window closes afterwards.
-    if (!stop_run_before_close(!comcancel->isEnabled(), e)) return;
+    if (!stop_run_before_close(this, !comcancel->isEnabled(), e)) return;
     win_savepos(this, 3, proc_slot, false);
     form_unloaded(this);
     e->accept();

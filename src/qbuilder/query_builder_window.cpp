@@ -52,6 +52,7 @@
 #include "window_kit/form_setup.h"
 #include "window_kit/forms.h"
 #include "window_kit/image_store.h"
+#include "window_kit/run_scope.h"
 #include "window_kit/shared_menus.h"
 #include "window_kit/sm_toolbar.h"
 #include "window_kit/toolbar_lists.h"
@@ -177,7 +178,7 @@ void query_builder_window::build_controls() {
     connect(sstab->tabBar(), &QTabBar::tabBarClicked, this, [this](int i) {
         if (i == 3) show_query_tip(where_tab_tip, this, 70, 3, "");
     });
-    connect(comabort, &QPushButton::clicked, this, [] { abort_flag = true; });
+    connect(comabort, &QPushButton::clicked, this, [this] { request_abort(this); });
     resize(900, 680);
 }
 
@@ -290,7 +291,7 @@ void query_builder_window::run_tool(const std::string& key) {
         {"open", [](query_builder_window& w) { w.open_query(); }},
         {"save", [](query_builder_window& w) { w.save_query(); }},
         {"run", [](query_builder_window& w) { w.run_command(0); }},
-        {"stop", [](query_builder_window&) { abort_flag = true; }},
+        {"stop", [](query_builder_window& w) { request_abort(&w); }},
         {"export", [](query_builder_window& w) { w.run_command(2); }},
         {"sqla", [](query_builder_window& w) { w.send_to_sql_window(); }},
         {"newtab",

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "connect/sign_on.h"
+#include "core/abort_signal.h"
 #include "core/batch_log.h"
 #include "core/conn_table.h"
 #include "core/dirs.h"
@@ -111,7 +112,7 @@ void refuse_parameter_dialog_in_batch() {
 // signal thread repeats this, as starting work clears the flag), and a
 // driver call running on the script's own thread gets its cancel.
 void request_stop() {
-    abort_flag = true;
+    request_abort_everywhere();
     cancel_call_on_caller();
 }
 

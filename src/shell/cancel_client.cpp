@@ -8,6 +8,7 @@
 #include <dlfcn.h>
 
 #include "cancel/cancel_component.h"
+#include "core/abort_signal.h"
 #include "core/components.h"
 #include "core/conn_table.h"
 #include "core/errors.h"
@@ -58,25 +59,31 @@ vyx_dbcancel* create_by_progid(const std::string& progid) {
     return object;
 }
 
-// What the component holds of a statement: the statement's cancel target,
-// released when the component lets go of it. Abort also sets the abort
-// flag, which stops a fetch loop between fetches.
+// What the component holds of a statement: the statement's cancel target
+// and the abort of the run the statement belongs to, released when the
+// component lets go of them. Abort also requests that run's abort, which
+// stops a fetch loop between fetches.
+struct held_statement {
+    std::shared_ptr<cancel_target> target;
+    std::shared_ptr<abort_signal> abort;
+};
+
 vyx_cancel_target wrap_target(std::shared_ptr<cancel_target> target) {
-    auto* box = new std::shared_ptr<cancel_target>(std::move(target));
+    auto* box = new held_statement{std::move(target), current_abort_shared()};
     vyx_cancel_target t{};
     t.context = box;
     t.cancel = [](void* context, char* text, std::size_t size) -> int {
-        auto& held = *static_cast<std::shared_ptr<cancel_target>*>(context);
-        abort_flag = true;
+        auto& held = *static_cast<held_statement*>(context);
+        held.abort->request();
         std::string error;
-        const short rc = held->cancel(&error);
+        const short rc = held.target->cancel(&error);
         if (text && size) {
             std::strncpy(text, error.c_str(), size - 1);
             text[size - 1] = '\0';
         }
         return rc;
     };
-    t.release = [](void* context) { delete static_cast<std::shared_ptr<cancel_target>*>(context); };
+    t.release = [](void* context) { delete static_cast<held_statement*>(context); };
     return t;
 }
 

@@ -30,6 +30,7 @@
 #include "sqlwin/table_export.h"
 #include "window_kit/form_kinds.h"
 #include "window_kit/forms.h"
+#include "window_kit/run_scope.h"
 #include "window_kit/window_helpers.h"
 #include "window_kit/window_utils.h"
 
@@ -91,14 +92,14 @@ export_to_table_dialog::export_to_table_dialog(QWidget* parent) : QDialog(parent
     });
     connect(comok, &QPushButton::clicked, this, &export_to_table_dialog::run);
     connect(comcan, &QPushButton::clicked, this, &QDialog::reject);
-    connect(comabort, &QPushButton::clicked, this, [] { abort_flag = true; });
+    connect(comabort, &QPushButton::clicked, this, [this] { request_abort(this); });
     // Esc does what Close does; while a load runs (Close is then disabled)
     // it stops the load, and the dialog stays to show how the load ended.
     close_on_escape(this, comabort);
 }
 
 void export_to_table_dialog::closeEvent(QCloseEvent* event) {
-    if (!stop_run_before_close(running_, event)) return;
+    if (!stop_run_before_close(this, running_, event)) return;
     QDialog::closeEvent(event);
 }
 

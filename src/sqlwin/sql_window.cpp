@@ -200,7 +200,7 @@ void sql_window::build_controls() {
     bottom->addWidget(Picture2);
     comret->setVisible(false);  // link mode shows it
     connect(comrunnew, &QPushButton::clicked, this, [this] { run_command(); });
-    connect(comabort, &QPushButton::clicked, this, [] { abort_flag = true; });
+    connect(comabort, &QPushButton::clicked, this, [this] { request_abort(this); });
     connect(comret, &QPushButton::clicked, this, [this] { return_sql(); });
     comrunnew->installEventFilter(this);
     Picture1->installEventFilter(this);
@@ -710,7 +710,7 @@ bool sql_window::query_unload(bool os_shutdown) {
     if (os_shutdown) {
         if (debug_on)
             write_debug("dbasql detected machine shut down", query_running ? "True" : "False");
-        if (query_running) abort_flag = true;
+        if (query_running) request_abort(this);
         query_running = false;
         return true;
     }
@@ -801,7 +801,7 @@ void sql_window::editor_key(QKeyEvent* event, bool& handled) {
     else if (event->key() == Qt::Key_Insert && mods == Qt::ControlModifier)
         copy_command();
     else if (event->key() == Qt::Key_Escape)
-        abort_flag = true;
+        request_abort(this);
     else if (event->key() == Qt::Key_Menu && edit_menu_)
         edit_menu_->popup(sv->mapToGlobal(sv->rect().center()));
     else

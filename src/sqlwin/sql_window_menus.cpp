@@ -56,6 +56,7 @@
 #include "window_kit/form_setup.h"
 #include "window_kit/forms.h"
 #include "window_kit/grid_helpers.h"
+#include "window_kit/run_scope.h"
 #include "window_kit/shared_menus.h"
 #include "window_kit/sm_toolbar.h"
 #include "window_kit/toolbar_lists.h"
@@ -557,7 +558,7 @@ void sql_window::build_tool_table() {
         {"analcol", item("menanal")},
         {"dupcol", item("mendup")},
         {"export", item("menfile")},
-        {"stop", [] { abort_flag = true; }},
+        {"stop", [this] { request_abort(this); }},
         {"query", [this] { build_query_command(); }},
         {"editfile", item("meneditor")},
         {"search", [this] { filter_table(); }},

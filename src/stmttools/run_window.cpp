@@ -451,7 +451,7 @@ void run_window::pause_clicked() {
 }
 
 void run_window::halt_clicked() {
-    abort_flag = true;
+    request_abort(this);
 }
 
 void run_window::set_mode_label(const std::string& text, bool visible) {
@@ -726,9 +726,9 @@ void run_window::closeEvent(QCloseEvent* event) {
                ask(running_question, msg_buttons::yes_no, msg_answer::no) == msg_answer::yes;
     };
     // The loop runs no further row and the statement in progress stops.
-    const auto stop = [&s] {
+    const auto stop = [this, &s] {
         s.stop_requested = true;
-        abort_flag = true;
+        request_abort(this);
         s.paused = false;
     };
     if (!window_may_unload(this, event, agree, stop)) return;

@@ -38,6 +38,7 @@
 #include "window_kit/form_setup.h"
 #include "window_kit/forms.h"
 #include "window_kit/grid_helpers.h"
+#include "window_kit/run_scope.h"
 #include "window_kit/shared_menus.h"
 #include "window_kit/window_helpers.h"
 #include "window_kit/window_utils.h"
@@ -104,7 +105,7 @@ search_table_window::search_table_window(QWidget* parent) : QDialog(parent) {
     comdate_ = button(tr("Select Date"), [this] { select_date(); });
     comdate_->setObjectName("comdate");
     button(tr("Clear Search"), [this] { clear_search(false); })->setObjectName("comclear");
-    comabort_ = button(tr("Abort"), [] { abort_flag = true; });
+    comabort_ = button(tr("Abort"), [this] { request_abort(this); });
     comabort_->hide();
     // Esc closes the window; while the values are read (Abort is shown only
     // then) Esc and the close box click Abort, and the window stays.

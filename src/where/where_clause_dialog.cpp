@@ -40,6 +40,7 @@
 #include "where/search_sql.h"
 #include "window_kit/form_setup.h"
 #include "window_kit/forms.h"
+#include "window_kit/run_scope.h"
 #include "window_kit/window_helpers.h"
 
 namespace vyx {
@@ -278,7 +279,7 @@ void where_clause_dialog::build_controls() {
     connect(comanother_, &QPushButton::clicked, this, [this] { another_clicked(); });
     connect(comcancel, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
     connect(comref_, &QPushButton::clicked, this, [this] { load_where(); });
-    connect(comabort_, &QPushButton::clicked, this, [] { abort_flag = true; });
+    connect(comabort_, &QPushButton::clicked, this, [this] { request_abort(this); });
     // Abort is offered while the values are read; Esc and the close box then
     // click it and the dialog stays, and otherwise are Cancel.
     comabort_->setEnabled(false);

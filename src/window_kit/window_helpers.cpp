@@ -257,9 +257,9 @@ bool window_may_unload(QWidget* form, QCloseEvent* event, const std::function<bo
     return true;
 }
 
-bool stop_run_before_close(bool running, QCloseEvent* event) {
+bool stop_run_before_close(QWidget* form, bool running, QCloseEvent* event) {
     if (!running) return true;
-    abort_flag = true;
+    request_abort(form);
     event->ignore();
     return false;
 }

@@ -136,7 +136,7 @@ bool window_may_unload(QWidget* form, QCloseEvent* event, const std::function<bo
 // For windows whose work checks abort_flag: while running, asks the work to
 // stop and keeps the window (the event ignored; the user closes it again
 // once the work has returned). True when the window may close.
-bool stop_run_before_close(bool running, QCloseEvent* event);
+bool stop_run_before_close(QWidget* form, bool running, QCloseEvent* event);
 
 // A window's run is under way while its Abort button is offered: enabled
 // and not hidden.

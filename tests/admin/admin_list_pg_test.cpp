@@ -392,11 +392,15 @@ TEST_F(adm_multi_pg, abort_stops_before_the_next_object) {
     r.selected = {adm_ddl_parts(obj.get()).front()};
     r.objects = {{"adm_m", "a1"}, {"adm_m", "a2"}};
     // Abort pressed while the first object is under way.
+    bool stop = false;
     struct abort_status : status_text {
-        void set_text(const std::string&) override { ddl_stop_flag = true; }
+        bool* stop = nullptr;
+        void set_text(const std::string&) override { *stop = true; }
         std::string text() const override { return ""; }
     } press;
+    press.stop = &stop;
     r.status = &press;
+    r.stop = &stop;
     const adm_ddl_script_result s = adm_ddl_script(r);
     EXPECT_TRUE(s.stopped);
     EXPECT_EQ(s.done, 0);

@@ -10,8 +10,10 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -22,14 +24,16 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <string>
+#include <vector>
 
-#include <QListWidget>
 #include "catalog/catalog_hooks.h"
 #include "catalog/catalog_state.h"
 #include "catalog/colinfo.h"
 #include "catalog/ddl_text.h"
 #include "catalog/keys_odbc.h"
 #include "catalog/primary_key.h"
+#include "catalog/services.h"
 #include "catalog/sysq_run.h"
 #include "compare/compare_detail_window.h"
 #include "compare/compare_results_window.h"
@@ -47,18 +51,26 @@
 #include "core/options.h"
 #include "core/pick_values.h"
 #include "core/startup.h"
+#include "core/state.h"
 #include "core/text_basics.h"
 #include "datacomp_db.h"
 #include "datawin/data_display_window.h"
 #include "datawin/grd_file.h"
 #include "odbc/odbc_state.h"
+#include "platform/grid_model.h"
 #include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
+#include "sqlwin/editor_keywords.h"
+#include "sqlwin/sql_editor.h"
+#include "sqlwin/sql_window.h"
+#include "sqlwin/sqlwin_state.h"
 #include "stmttools/run_window.h"
+#include "support/event_loop.h"
 #include "support/native_client.h"
 #include "window_kit/form_kinds.h"
 #include "window_kit/forms.h"
+#include "window_kit/image_store.h"
 #include "window_kit/window_utils.h"
 
 namespace vyx::test {
@@ -1167,6 +1179,104 @@ TEST_P(datacomp_window, a_click_on_a_long_status_text_shows_it_whole) {
     EXPECT_TRUE(seen[0].wrap);
     EXPECT_FALSE(seen[0].can_save);
     EXPECT_FALSE(seen[0].can_copy_sql);
+}
+
+// Two windows, two runs: a SQL window's query (on a connection of its own)
+// waits while the Data Compare window compares, and Esc or Abort in one
+// window stops that window's run alone. The Esc comes while the compare
+// runs (posted before its click, it arrives at the compare's first pass of
+// the window messages); the compare's Abort once its button is enabled.
+// The run not stopped ends as it would have alone: the compare with its
+// count, the query with its row.
+TEST_P(datacomp_window, an_abort_stops_only_the_run_of_its_own_window) {
+    if (!GetParam()) GTEST_SKIP() << "one case: the sides on two connections";
+    const int rows = 20000;
+    for (int side = 1; side <= 2; ++side)
+        on_side(side, db.pg
+                          ? "create table {T}big as select g as id, 'n' || g as name from "
+                            "generate_series(1, " +
+                                std::to_string(rows) + ") g"
+                          : "create table {T}big as with recursive r(n) as (select 1 union all "
+                            "select n + 1 from r where n < " +
+                                std::to_string(rows) + ") select n as id, 'n' || n as name from r");
+    // The SQL window's own connection.
+    do_conn_args a;
+    a.dbnum = 3;
+    a.conn_str = db.conn_strs[0];
+    a.dsn = "outer";
+    ASSERT_EQ(do_conn(a).message(), "");
+    install_catalog_services();
+    use_program_icon_theme();
+    install_sqlwin_services();
+    sqlwin_hooks() = sqlwin_services{};
+    appdata_dir = dir_.file("data");
+    sv_init_syntax();
+    register_sql_windows();
+    set_form_factory("dbadata", nullptr);
+    pumping_host pumping;
+    const scoped_host installed(pumping);
+
+    struct stop_case {
+        const char* name;
+        bool stop_query;  // Esc in the SQL window; else Abort in the Data Compare window
+        const char* query;
+    };
+    const std::string long_count =
+        "with recursive r(n) as (select 1 union all select n + 1 from r where n < 20000000) "
+        "select count(*) from r";
+    const std::string short_count =
+        "with recursive r(n) as (select 1 union all select n + 1 from r where n < 8000000) "
+        "select count(*) from r";
+    const stop_case cases[] = {
+        {"Esc in the SQL window", true, db.pg ? "select pg_sleep(60), 1 as n" : long_count.c_str()},
+        {"Abort in the Data Compare window", false,
+         db.pg ? "select pg_sleep(4), 1 as n" : short_count.c_str()},
+    };
+    for (const stop_case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto* q = dynamic_cast<sql_window*>(get_form_factory("dbasql")());
+        ASSERT_NE(q, nullptr);
+        q->setvars(k.query, 3, "", "", "", "", "", false, true);
+        q->show_data_grid = true;
+        data_compare_window* w = open_table_spec("big", ",rptfile=" + report);
+        QTimer abort_clicks;
+        QObject::connect(&abort_clicks, &QTimer::timeout, w, [w] {
+            if (w->comabort->isEnabled()) QTest::mouseClick(w->comabort, Qt::LeftButton);
+        });
+        std::string compared;
+        QTimer::singleShot(300, w, [&] {
+            if (k.stop_query)
+                QCoreApplication::postEvent(
+                    q->sv, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+            else
+                abort_clicks.start(5);
+            QTest::mouseClick(w->comcompare, Qt::LeftButton);
+            abort_clicks.stop();
+            compared = from_q(w->statmsg->text());
+        });
+        q->run_command();
+        const platform::grid_model& shown = q->sgsql->model();
+        const std::string status = from_q(q->statsql_label->text());
+        if (k.stop_query) {
+            EXPECT_EQ(compared.rfind("Compare completed. " + std::to_string(rows) +
+                                         " rows compared. 0 differences found.",
+                                     0),
+                      0u)
+                << compared;
+            EXPECT_EQ(shown.row_count(), 0) << "the query was stopped: " << status;
+        } else {
+            // Stopped between rows, or in the fetch the Abort came during.
+            EXPECT_TRUE(compared.rfind("Compare aborted after ", 0) == 0 ||
+                        compared.find("Query cancelled while fetching data") != std::string::npos)
+                << compared;
+            ASSERT_EQ(shown.row_count(), 1) << "the query ran to its end: " << status;
+            EXPECT_EQ(shown.cell(1, shown.col_count()), db.pg ? "1" : "8000000");
+        }
+        form_unloaded(q);
+        delete q;
+        delete current_data_compare_window();
+    }
+    close_connection(3);
 }
 
 INSTANTIATE_TEST_SUITE_P(sides, datacomp_window, ::testing::Values(false, true),

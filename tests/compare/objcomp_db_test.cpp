@@ -49,14 +49,16 @@ const char* const schemas[] = {
     "create table oc2.c_only (x integer)",
 };
 
-// Aborts the compare when the status bar first shows the text.
+// Aborts the compare when the status bar first shows the text, as the
+// window's Abort does: abort_flag and the compare's own stop.
 struct abort_at : test::memory_status {
     std::string trigger;
+    bool stop = false;
     void set_text(const std::string& t) override {
         memory_status::set_text(t);
         if (!trigger.empty() && t.find(trigger) != std::string::npos) {
             abort_flag = true;
-            compare_stop_flag = true;
+            stop = true;
             trigger.clear();
         }
     }
@@ -71,7 +73,6 @@ class objcomp_db : public test::admin_db_test {
             execute_direct(1, "commit", false, false, false);
         }
         abort_flag = false;
-        compare_stop_flag = false;
         admin_db_test::TearDown();
     }
     bool start_pg(bool second_pg) {
@@ -124,6 +125,7 @@ class objcomp_db : public test::admin_db_test {
         q.kind = "table";
         q.grid = &grid;
         q.status = &status;
+        q.stop = &status.stop;
     }
     void name_sides(const std::string& s1, const std::string& s2, const std::string& name) {
         const std::string schema[2] = {s1, s2};

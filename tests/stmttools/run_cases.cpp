@@ -7,24 +7,30 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "core/conn_table.h"
+#include "core/date_time.h"
 #include "core/files.h"
 #include "core/host.h"
 #include "core/option_groups.h"
 #include "core/options.h"
+#include "core/startup.h"
+#include "core/state.h"
 #include "exec/history_file.h"
 #include "exec/proc_call.h"
 #include "exec/stmt_parms.h"
+#include "exec_fixture.h"
 #include "odbc/parameters.h"
 #include "output/export_options.h"
 #include "platform/grid_model.h"
 #include "run_fixture.h"
 #include "sqlwin/err_codes.h"
 #include "support/native_client.h"
+#include "support/test_env.h"
 
 namespace vyx::test {
 namespace {
@@ -298,6 +304,76 @@ TEST_P(run_option_switch_test, EveryStatementRunsByTheOptionsTheRunStartedWith) 
 }
 
 INSTANTIATE_TEST_SUITE_P(run_loop, run_option_switch_test, ::testing::ValuesIn(option_switch_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The options a statement's own calls and its fetch read (the display
+// format of dates, the audit) hold for the whole run too: the run's two
+// statements, alike, show the user alike whatever Options changes as the
+// second one starts. seen(q) is what the user meets of statement q (1 or
+// 2): its grid's date, or whether the audit file holds it.
+struct statement_option_case {
+    const char* name;
+    std::function<void()> start, change;
+    const char* query;
+    std::function<std::string(const std::vector<std::unique_ptr<test_window>>& windows, int q)>
+        seen;
+};
+
+void PrintTo(const statement_option_case& k, std::ostream* os) {
+    *os << k.name;
+}
+
+std::string first_cell(const std::vector<std::unique_ptr<test_window>>& windows, int q) {
+    return windows.size() >= static_cast<std::size_t>(q)
+               ? std::string(windows[static_cast<std::size_t>(q) - 1]->grid().cell(1, 1))
+               : std::string("no window");
+}
+
+std::string audited(const std::vector<std::unique_ptr<test_window>>&, int q) {
+    const std::string text = read_file(audit_dir + "/" + audit_filename).text;
+    int found = 0;
+    for (std::size_t p = text.find("update rl_d"); p != std::string::npos;
+         p = text.find("update rl_d", p + 1))
+        ++found;
+    return found >= q ? "audited" : "not audited";
+}
+
+const statement_option_case statement_option_cases[] = {
+    {"date_format", [] { date_format.clear(); }, [] { date_format = "dd/mm/yyyy"; },
+     "select d from rl_d", first_cell},
+    {"audit_switched_off", [] { audit_on = true; }, [] { audit_on = false; },
+     "update rl_d set n = n + 1", audited},
+    {"audit_switched_on", [] { audit_on = false; }, [] { audit_on = true; },
+     "update rl_d set n = n + 1", audited},
+};
+
+class run_statement_option_test : public run_loop_test,
+                                  public ::testing::WithParamInterface<statement_option_case> {};
+
+TEST_P(run_statement_option_test, EveryStatementKeepsTheOptionsTheRunStartedWith) {
+    const statement_option_case& k = GetParam();
+    run("drop table if exists rl_d");
+    run("create table rl_d (n integer, d date)");
+    run("insert into rl_d values (1, '2024-03-05')");
+    temp_dir audit;
+    audit_dir = audit.path();
+    audit_filename = "audit.txt";
+    audit_date = zero_date();
+    k.start();
+    load(std::string(k.query) + ";\n" + k.query + ";");
+    view.on_statement = [&k](int n) {
+        if (n == 2) k.change();
+    };
+    ASSERT_TRUE(run_click());
+    view.on_statement = nullptr;
+    EXPECT_EQ(column(col_status), (std::vector<std::string>{"Y", "Y"}));
+    EXPECT_EQ(k.seen(windows, 2), k.seen(windows, 1));
+    audit_on = false;
+    date_format.clear();
+}
+
+INSTANTIATE_TEST_SUITE_P(run_loop, run_statement_option_test,
+                         ::testing::ValuesIn(statement_option_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // What each query of a run has the server make under Max Rows: as many

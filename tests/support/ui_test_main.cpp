@@ -1,5 +1,6 @@
 // main() of the window tests: Qt's offscreen platform (unless the caller
-// chose another), the icon theme the program uses, one QApplication.
+// chose another), the icon theme the program uses, the program's one
+// application object.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,6 +11,8 @@
 #include <fstream>
 #include <string>
 #include <thread>
+
+#include "window_kit/window_application.h"
 
 namespace {
 
@@ -33,7 +36,7 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     int result = 0;
     {
-        QApplication app(argc, argv);
+        vyx::window_application app(argc, argv);
         QIcon::setThemeName("breeze");
         ::testing::InitGoogleTest(&argc, argv);
         result = RUN_ALL_TESTS();
