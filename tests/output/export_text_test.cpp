@@ -91,8 +91,9 @@ TEST_F(export_text, text_for_a_sql_window) {
     std::string msg = run(src, "W");
     // The text is never quoted: the double quote in O"Brien became a blank,
     // and the message says so.
-    const std::string note = "\r\nNote: 1 value had the string delimiter made blanks by the "
-                             "export option remdel (Remove delimiter character from strings)";
+    const std::string note =
+        "\r\nNote: 1 value had the string delimiter made blanks by the "
+        "export option remdel (Remove delimiter character from strings)";
     ASSERT_GT(msg.size(), note.size()) << msg;
     EXPECT_EQ(msg.substr(msg.size() - note.size()), note) << msg;
     EXPECT_TRUE(is_end_message(msg.substr(0, msg.size() - note.size()), "3 rows", "SQL Window"))
