@@ -229,11 +229,9 @@ TEST_F(acceptance, insert_export_keeps_the_storage_class_of_each_value) {
 }
 
 // A SQLite blob in a column declared as text, which the driver reads as
-// the text X'..': LOAD from the table with TABCREATE refuses its row with
-// the reason and counts it, and never writes the bytes as that text. A
-// blob in a column of no declared type is read as its bytes and arrives as
-// them.
-TEST_F(acceptance, load_refuses_a_blob_held_in_a_text_column) {
+// the text X'..': LOAD from the table with TABCREATE copies it as its bytes,
+// as it copies a blob in a column of no declared type, never as that text.
+TEST_F(acceptance, load_copies_a_blob_held_in_a_text_column_as_its_bytes) {
     if (db != dbms::sqlite) GTEST_SKIP() << "SQLite's storage classes";
     exec({drop("bt"), "create table bt (id integer primary key, s text, n)",
           "insert into bt values (1, 'abc', 'abc'), (2, x'00ff41', 'x'), (3, 'def', x'41'), "
@@ -243,15 +241,12 @@ TEST_F(acceptance, load_refuses_a_blob_held_in_a_text_column) {
                                    "errorfile={DIR}err.csv\n"),
               0)
         << log_text();
-    const std::string shown = "select id, quote(s), quote(n) from bt order by id";
-    EXPECT_EQ(native_query(conn2, shown), "1|'abc'|'abc'\n3|'def'|X'41'\n4|NULL|NULL\n")
-        << log_text();
-    EXPECT_NE(log_text().find("Loaded OK=3. Dups rejected=0. Other error=1."), std::string::npos)
-        << log_text();
-    EXPECT_EQ(lines_of(bytes("err.csv")).size(), 1u) << bytes("err.csv");
-    EXPECT_NE(
-        log_text().find("The value for column s reads X'00FF41', the driver's text of a blob"),
-        std::string::npos)
+    const std::string shown =
+        "select id, typeof(s), quote(s), typeof(n), quote(n) from bt order by id";
+    EXPECT_EQ(native_query(conn2, shown), native_query(conn, shown)) << log_text();
+    EXPECT_EQ(native_query(conn2, "select typeof(s), hex(s) from bt where id = 2"),
+              "blob|00FF41\n");
+    EXPECT_NE(log_text().find("Loaded OK=4. Dups rejected=0. Other error=0."), std::string::npos)
         << log_text();
 }
 

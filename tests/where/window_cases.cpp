@@ -40,11 +40,20 @@ namespace vyx::test {
 
 namespace {
 
-// Runs step on the modal dialog once it is shown.
-void when_modal(std::function<void(QWidget*)> step) {
-    QTimer::singleShot(0, [step] {
+// Runs step on the modal dialog once it is shown. A dialog that reads from
+// its database before it shows lets events in meanwhile, so the step waits
+// for the dialog (up to half a minute) rather than taking the first turn.
+void when_modal(std::function<void(QWidget*)> step, int tries_left = 3000) {
+    QTimer::singleShot(tries_left == 3000 ? 0 : 10, [step, tries_left] {
         QWidget* w = QApplication::activeModalWidget();
-        ASSERT_NE(w, nullptr);
+        if (w == nullptr) {
+            if (tries_left > 0) {
+                when_modal(step, tries_left - 1);
+            } else {
+                ADD_FAILURE() << "no dialog was shown";
+            }
+            return;
+        }
         step(w);
         if (w->isVisible()) w->close();  // a failed step leaves the dialog open
     });
