@@ -149,9 +149,11 @@ compiled_format compile_format(const std::string& format) {
     return out;
 }
 
-// The compiled form of a format; the few formats in use stay compiled.
+// The compiled form of a format; the few formats in use stay compiled, for
+// each thread apart: the sides of a compare format their rows on threads of
+// their own.
 const compiled_format& compiled(const std::string& format) {
-    static std::vector<std::pair<std::string, compiled_format>> cache;
+    thread_local std::vector<std::pair<std::string, compiled_format>> cache;
     for (const auto& entry : cache)
         if (entry.first == format) return entry.second;
     if (cache.size() >= 8) cache.erase(cache.begin());

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
+#include <vector>
 
 #include "core/conn_table.h"
 #include "core/options.h"
@@ -104,6 +106,27 @@ TEST_F(value_text, driver_dates_read_as_their_record_or_stay_the_databases_text)
     std::string sql = "2024-02-29";
     driver_datetime_text(sql, false, true, 0, 0, 1, false);
     EXPECT_EQ(sql, "2024-02-29");
+}
+
+// The two sides of a data compare read and format their rows on threads of
+// their own: a date format read on one thread while another formats with a
+// new one (more formats than are kept compiled) comes out whole.
+TEST_F(value_text, dates_are_formatted_on_several_threads_at_once) {
+    const std::vector<std::string> formats = {"yyyy-mm-dd", "dd/mm/yyyy", "mm/dd/yy",   "yyyy",
+                                              "hh:nn:ss",   "d m yy",     "dd.mm.yyyy", "yy-m-d",
+                                              "h:n:s",      "yyyymmdd",   "dd mm",      "nn ss"};
+    std::vector<std::thread> threads;
+    std::vector<int> wrong(4, 0);
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 20000; ++i) {
+                const std::string& f = formats[static_cast<size_t>((i * 7 + t) % 12)];
+                const std::string text = format_date_parts(f, 2024, 2, 29, 13, 45, 7);
+                if (f == "yyyy-mm-dd" && text != "2024-02-29") ++wrong[static_cast<size_t>(t)];
+            }
+        });
+    for (std::thread& t : threads) t.join();
+    for (int w : wrong) EXPECT_EQ(w, 0);
 }
 
 TEST_F(value_text, edited_cells_become_literals) {
