@@ -1209,6 +1209,10 @@ void register_admin_object_window() {
             const bool was = area && area->testOption(QMdiArea::DontMaximizeSubWindowOnActivation);
             if (area) area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
             w->show();
+            // In the workspace the new window becomes the active one, as
+            // the table window does: its title and menus then the main
+            // window's.
+            if (main_window* m = main_mdi()) m->set_form_focus(form_handle(w));
             w->activateWindow();
             if (area) area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, was);
         });

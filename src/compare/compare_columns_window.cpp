@@ -317,8 +317,7 @@ compare_columns_window* show_compare_columns_window(const ccomp_request& request
         the_compare_columns_window->exec();
         return nullptr;
     }
-    the_compare_columns_window->show();
-    the_compare_columns_window->raise();
+    show_form_in_front(the_compare_columns_window);
     return the_compare_columns_window;
 }
 

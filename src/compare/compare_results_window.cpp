@@ -41,8 +41,7 @@ compare_results_window* the_compare_results_window = nullptr;
 compare_results_window* show_compr() {
     if (!the_compare_results_window)
         the_compare_results_window = new compare_results_window(main_form());
-    the_compare_results_window->show();
-    the_compare_results_window->raise();
+    show_form_in_front(the_compare_results_window);
     return the_compare_results_window;
 }
 

@@ -305,8 +305,7 @@ generate_text_window* show_generate_text(explorer_window* f, int dbnum) {
         the_generate_text_window->setWindowFlag(Qt::Tool);
     }
     the_generate_text_window->setvars(f, dbnum);
-    the_generate_text_window->show();
-    the_generate_text_window->raise();
+    show_form_in_front(the_generate_text_window);
     return the_generate_text_window;
 }
 

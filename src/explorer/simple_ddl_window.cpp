@@ -337,8 +337,7 @@ simple_ddl_window* show_simple_ddl(explorer_window* f) {
     for (const explorer_type_node& n : s.type_nodes())
         if (n.position == s.menu1_sel) tabtype = n.objtype;
     the_simple_ddl_window->setvars(f, s.dbnum, tabtype, s.creator, s.creator_id);
-    the_simple_ddl_window->show();
-    the_simple_ddl_window->raise();
+    show_form_in_front(the_simple_ddl_window);
     return the_simple_ddl_window;
 }
 

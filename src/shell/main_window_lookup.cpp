@@ -224,8 +224,7 @@ find_form_state* open_find_dialog() {
         if (form_factory make = get_form_factory("dbafind")) form = make();
     auto* dialog = dynamic_cast<find_form_state*>(form);
     if (dialog) {
-        form->show();
-        form->raise();
+        show_form_in_front(form);
     }
     return dialog;
 }

@@ -14,8 +14,7 @@ template <class Window>
 QWidget* show_single_window(const std::string& form_name, QWidget* owner = nullptr) {
     QWidget* w = first_form(form_name);
     if (!w) w = new Window(owner);
-    w->show();
-    w->raise();
+    show_form_in_front(w);
     return w;
 }
 

@@ -645,6 +645,36 @@ TEST_F(every_window_kind, every_window_closes_every_way_it_offers) {
     }
 }
 
+// A window opened from a menu takes the front and the keys: in the
+// workspace it is the active window there, beside it the active window of
+// the desktop. Tool windows beside the main window opened behind it, and the
+// keys (Esc among them) went on to the explorer.
+TEST_F(every_window_kind, a_window_opened_from_its_menu_takes_the_front_and_the_keys) {
+    const std::vector<window_kind> tools = tool_window_kinds();
+    std::vector<window_kind> all = kinds();
+    all.insert(all.end(), tools.begin(), tools.end());
+    for (const window_kind& k : all) {
+        SCOPED_TRACE(k.form);
+        mdi_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(mdi_));
+        QPointer<QWidget> w = open(k);
+        ASSERT_NE(w, nullptr) << "no window opened";
+        if (QMdiSubWindow* sub = frame_of(w)) {
+            EXPECT_EQ(mdi_->mdi_area()->activeSubWindow(), sub);
+            EXPECT_EQ(QApplication::activeWindow(), mdi_);
+        } else {
+            EXPECT_TRUE(QTest::qWaitForWindowActive(w->window()))
+                << "active: "
+                << (QApplication::activeWindow()
+                        ? from_q(QApplication::activeWindow()->windowTitle())
+                        : "none");
+        }
+        if (w) unload_form(w);
+        if (w) delete w.data();
+        settle_events();
+    }
+}
+
 #ifdef VYX_EVERY_WINDOW_PG
 // The System Monitor switched to another server by its list of databases
 // names the server it shows, in its own title and in the main window's.

@@ -20,7 +20,9 @@
 #                  page) opened and closed by Esc three times: it opens where
 #                  it was left each time
 #   tool-above     Row Details (F2 on a Data Display window's row): a click
-#                  on the main window leaves it above the main window
+#                  on the main window leaves it above the main window; the
+#                  explorer's Tools > Base64 and Tools > Simple DDL Generator
+#                  each open in front with the keys, and Esc closes them
 #   front-pg       with a server's explorer maximised in front of the demo
 #   front-mariadb  database's: a SQL window, a Data Display window, a Query
 #                  Builder, the System Monitor, Data Compare and Alter Table,
@@ -344,6 +346,30 @@ stacked_above() {
 
 display_tool=(413 48)
 status_bar_spot=(700 748)
+# The explorer's Tools menu and two of its items, below it.
+tools_menu=(411 11)
+tool_items=("490 186|Encode / Decode Base64" "490 77|Simple DDL Generator")
+
+# Each tool window opened from the explorer's Tools menu is the active
+# window, and Esc closes it.
+expect_tools_take_the_keys() {
+  local row place name win active
+  for row in "${tool_items[@]}"; do
+    place=${row%%|*} name=${row#*|}
+    click "${tools_menu[@]}" 1
+    # shellcheck disable=SC2086
+    click $place 1
+    win=$(wait_window "$name" 20) || fail "Tools gave no \"$name\" window"
+    sleep 1
+    active=$(xdotool getactivewindow 2>/dev/null)
+    [ $((active)) -eq $((win)) ] ||
+      fail "\"$name\" opened behind \"$(xdotool getwindowname "$active" 2>/dev/null)\": the keys went there"
+    key Escape
+    sleep 1
+    xdotool search --onlyvisible --name "$name" >/dev/null 2>&1 && fail "Esc left \"$name\" open"
+  done
+  return 0
+}
 
 run_tool_above_case() {
   first_start
@@ -361,6 +387,7 @@ run_tool_above_case() {
     fail "Row Details went behind the main window after a click on it (stack: $(stacking))"
   click "${demo_bar_button[@]}" 1
   wait_title "within Database - " "after the explorer's window-bar button"
+  expect_tools_take_the_keys
   explorer_file_exit
   answer_yes
   wait_exit "$case_name"
