@@ -77,7 +77,8 @@ TEST_F(startup_ui, the_first_start_signs_on_to_the_demo_database) {
 // the first query's history line and File > Save Query failed.
 TEST_F(startup_ui, a_fresh_install_makes_the_folders_it_writes_into) {
     register_cancel_component();
-    ASSERT_FALSE(std::filesystem::exists(get_appdata_dir()));
+    for (const char* kind : {"d", "q"})
+        ASSERT_FALSE(std::filesystem::exists(get_default_dir(kind))) << kind;
     auto w = load();
     std::string appdata = get_appdata_dir();
     for (const std::string* dir : {&appdata, &def_dir, &hist_dir, &query_dir}) {
