@@ -301,14 +301,16 @@ void adm_gen_ddl_subobject_obj(const naming_rules& names, int dbnum, int dbgroup
     if (!obj) return;
     for (auto& s : obj->SubObjects) {
         for (int k = 1; k <= 10; ++k) s->genned_sql.set(k, "");
+        for (auto& rows : s->genned_rows) rows.clear();
         if (!s->subobj) continue;
         admobj* sub = s->subobj.get();
         for (int k = 1; k <= 4; ++k)
             sub->ObjParms.set(k, adm_gen(names, dbnum, s->pass_parm.get(k), obj));
         std::vector<std::string> texts;
         for (size_t k = 0; k < sub->sql.size() && k < 10; ++k) texts.emplace_back();
-        for (const auto& row : adm_rows(s->flattened_object)) {
-            adm_set_parm_values(row, sub);
+        const std::vector<std::string> rows = adm_rows(s->flattened_object);
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            adm_set_parm_values(rows[r], sub);
             for (size_t k = 0; k < texts.size(); ++k) {
                 // Parent tags (<p.name>) are read through the sub-object's
                 // ParentObj in the same single pass.
@@ -318,6 +320,7 @@ void adm_gen_ddl_subobject_obj(const naming_rules& names, int dbnum, int dbgroup
                 if (t.empty()) continue;
                 if (!texts[k].empty()) texts[k] += c1;
                 texts[k] += t;
+                s->genned_rows[k].push_back(r);
             }
         }
         for (size_t k = 0; k < texts.size() && k < 5; ++k)

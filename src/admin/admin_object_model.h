@@ -114,6 +114,10 @@ struct admsubobj {
     platform::grid_model* sg = nullptr;
     std::string flattened_object;
     adm_bounded<std::string, 10> genned_sql;
+    // The row (0-based, of flattened_object) each piece of genned_sql item
+    // k + 1 was made from: a reference may list the pieces in the order of
+    // a value of their rows (a key's columns in the key's order).
+    std::array<std::vector<std::size_t>, 10> genned_rows;
     std::string ShowIf;
     bool compare_this = false;
     bool mand = false;

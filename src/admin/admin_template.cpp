@@ -1,5 +1,7 @@
 #include "admin/admin_template.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -7,6 +9,7 @@
 #include "admin/admin_definitions.h"
 #include "admin/admin_object_model.h"
 #include "admin/admin_text.h"
+#include "admin/admin_values.h"
 #include "core/conn_table.h"
 #include "core/encodings.h"
 #include "core/errors.h"
@@ -369,6 +372,44 @@ void function_pass(const naming_rules& names, int dbnum, marked& m) {
     }
 }
 
+// The pieces of a sub-object's generated text (separated by c1) in the
+// order of the numbers their rows hold in the parameter order_id: a row
+// without a number comes after those with one, rows keep their order
+// among equals. The text as it stands when the parameter is not there.
+std::string pieces_in_order(const admsubobj& s, int n, const std::string& order_id) {
+    const std::string text = s.genned_sql.get(n);
+    const int at = adm_find_parm(s.subobj.get(), order_id, 0);
+    const std::vector<std::size_t>& piece_rows = s.genned_rows[static_cast<std::size_t>(n - 1)];
+    std::vector<std::string> pieces;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text.find(c1, start);
+        pieces.push_back(text.substr(start, end == std::string::npos ? end : end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    if (at == 0 || text.empty() || pieces.size() != piece_rows.size()) return text;
+    const std::vector<std::string> rows = adm_rows(s.flattened_object);
+    std::vector<std::pair<double, std::size_t>> order;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const std::size_t r = piece_rows[i];
+        const std::vector<std::string> fields =
+            r < rows.size() ? adm_row_fields(rows[r], s.subobj->parm_count())
+                            : std::vector<std::string>();
+        const std::string value =
+            static_cast<std::size_t>(at) <= fields.size() ? trim_blanks(fields[at - 1]) : "";
+        const bool number = !value.empty() && is_numeric_text(value);
+        order.emplace_back(number ? adm_number(value) : HUGE_VAL, i);
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::string out;
+    for (const auto& [key, i] : order) {
+        if (!out.empty()) out += c1;
+        out += pieces[i];
+    }
+    return out;
+}
+
 // Step: the sub-object pieces.
 void subobject_pass(marked& m, admobj* obj, bool& any_blank, const std::string& tmpl_text) {
     std::size_t p = m.find("{", 0);
@@ -379,6 +420,13 @@ void subobject_pass(marked& m, admobj* obj, bool& any_blank, const std::string& 
         std::string name, rest, sep, num;
         split_keyval(content, ":", name, rest);
         split_keyval(rest, ":", sep, num);
+        // After the entry number, the parameter whose numbers order the
+        // pieces ({columns:, :2:keyseq}: the key's columns in its order).
+        std::string order_id;
+        if (const std::size_t colon = num.find(':'); colon != std::string::npos) {
+            order_id = trim_blanks(num.substr(colon + 1));
+            num.resize(colon);
+        }
         if (sep.empty()) sep = ", ";
         sep = expand_tags(sep);
         int n = static_cast<int>(adm_round(adm_number(num)));
@@ -389,7 +437,8 @@ void subobject_pass(marked& m, admobj* obj, bool& any_blank, const std::string& 
         for (const auto& s : obj->SubObjects) {
             if (s->obj_name != name) continue;
             found = true;
-            text = s->genned_sql.get(n);
+            text = order_id.empty() || !s->subobj ? s->genned_sql.get(n)
+                                                  : pieces_in_order(*s, n, order_id);
             if (blank(text)) any_blank = true;
             break;
         }

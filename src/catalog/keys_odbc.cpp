@@ -3,15 +3,22 @@
 #include <sqlext.h>
 #include <sqlucode.h>
 
+#include <algorithm>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "catalog/catalog_call.h"
 #include "catalog/catalog_state.h"
+#include "catalog/sysq_run.h"
 #include "core/conn_session.h"
 #include "core/conn_table.h"
 #include "core/errors.h"
 #include "core/state.h"
 #include "core/text_basics.h"
+#include "core/utf8.h"
+#include "odbc/fetch.h"
+#include "odbc/statement.h"
 #include "sqltext/ident_quote.h"
 
 namespace vyx {
@@ -89,6 +96,13 @@ struct key_target {
     void add(const std::string& column) const {
         if (key.cols.size() < static_cast<size_t>(max_key_cols)) key.cols.push_back(column);
     }
+    // Adds the columns in the order of their places in the key or index
+    // (KEY_SEQ, ORDINAL_POSITION), whatever order the driver listed them in.
+    void add_in_order(std::vector<std::pair<int, std::string>>& cols) const {
+        std::stable_sort(cols.begin(), cols.end(),
+                         [](const auto& x, const auto& y) { return x.first < y.first; });
+        for (const auto& col : cols) add(col.second);
+    }
 };
 
 // The table's names as catalog arguments.
@@ -97,26 +111,78 @@ struct table_args {
     catalog_arg cat, schema, table;
 };
 
+// The key's columns in its order as the DBMS's own catalog lists them,
+// where the driver's KEY_SEQ cannot be trusted: SQLite's driver (0.9998)
+// and MariaDB Connector/ODBC (3.1) number a key's columns by their places
+// in the table, so a key (c, a) of a table (a, b, c) comes back as (a, c).
+// Empty for other drivers or when the catalog cannot be read.
+std::vector<std::string> key_order_from_dbms(const key_target& t) {
+    std::string sql;
+    std::vector<std::string> markers{t.table};
+    if (driver_is_sqlite(t.dbnum)) {
+        sql = t.schema.empty()
+                  ? "select name from pragma_table_info(?) where pk > 0 order by pk"
+                  : "select name from pragma_table_info(?, ?) where pk > 0 order by pk";
+        if (!t.schema.empty()) markers.push_back(t.schema);
+    } else if (const conn_info& c = conns[t.dbnum];
+               c.dbms_type == "Y" || ifind(c.dbms_name, "MariaDB") != std::string::npos ||
+               ifind(c.dbms_name, "MySQL") != std::string::npos) {
+        sql =
+            "select column_name from information_schema.statistics where table_schema = "
+            "coalesce(nullif(?, ''), database()) and table_name = ? and index_name = 'PRIMARY' "
+            "order by seq_in_index";
+        markers.insert(markers.begin(), t.catalog.empty() ? t.schema : t.catalog);
+    } else {
+        return {};
+    }
+    std::vector<std::string> cols;
+    sysq_cursor cursor;
+    if (!sysq_open(t.dbnum, sql, markers, sysq_row_limit, {}, cursor).empty()) return {};
+    std::string err;
+    int rc = fetch_row;
+    while (cursor.cols >= 1 && (rc = sysq_fetch(t.dbnum, cursor, err)) == fetch_row)
+        cols.push_back(cursor.value(1));
+    sysq_close(t.dbnum, cursor, "getODBCprimarykey");
+    return rc == fetch_end ? cols : std::vector<std::string>();
+}
+
+// The key's columns in the key's order (KEY_SEQ, or the DBMS's own order
+// where the driver numbers them otherwise), whatever order the driver
+// lists them in.
 bool declared_key(const key_target& t, catalog_stmt& st, bool with_name) {
     table_args a(t);
-    return read_rows(
+    std::vector<std::pair<int, std::string>> cols;  // (KEY_SEQ, column)
+    const bool ok = read_rows(
         st,
         [&](SQLHSTMT h) {
             return SQLPrimaryKeysW(h, a.cat.ptr(), a.cat.len(), a.schema.ptr(), a.schema.len(),
                                    a.table.ptr(), a.table.len());
         },
         [&](SQLHSTMT h) {
-            t.add(col_text(h, 4));
+            cols.emplace_back(col_short(h, 5).value_or(0), col_text(h, 4));
             if (with_name) t.key.name = col_text(h, 6);
         },
         t.error);
+    if (ok && cols.size() > 1) {
+        const std::vector<std::string> order = key_order_from_dbms(t);
+        bool same = order.size() == cols.size();
+        for (std::size_t i = 0; same && i < order.size(); ++i)
+            same = std::any_of(cols.begin(), cols.end(),
+                               [&](const auto& col) { return col.second == order[i]; });
+        for (std::size_t i = 0; same && i < order.size(); ++i)
+            for (auto& col : cols)
+                if (col.second == order[i]) col.first = static_cast<int>(i + 1);
+    }
+    t.add_in_order(cols);
+    return ok;
 }
 
 // The columns of the table's first unique index.
 bool first_unique_index(const key_target& t, catalog_stmt& st) {
     table_args a(t);
     std::string first;
-    return read_rows(
+    std::vector<std::pair<int, std::string>> cols;  // (ORDINAL_POSITION, column)
+    const bool ok = read_rows(
         st,
         [&](SQLHSTMT h) {
             return SQLStatisticsW(h, a.cat.ptr(), a.cat.len(), a.schema.ptr(), a.schema.len(),
@@ -126,9 +192,11 @@ bool first_unique_index(const key_target& t, catalog_stmt& st) {
             const std::string name = col_text(h, 6);
             if (name.empty() || col_short(h, 4).value_or(1) != 0) return;
             if (first.empty()) first = name;
-            if (name == first) t.add(col_text(h, 9));
+            if (name == first) cols.emplace_back(col_short(h, 8).value_or(0), col_text(h, 9));
         },
         t.error);
+    t.add_in_order(cols);
+    return ok;
 }
 
 bool best_rowid(const key_target& t, catalog_stmt& st) {

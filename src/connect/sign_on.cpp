@@ -173,13 +173,6 @@ void check_threading(int dbnum) {
                crlf + "Set Threading to 0, 1 or 2 for this driver.");
 }
 
-void free_slot(int dbnum) {
-    disconnect_handle(conns[dbnum].hdbc);
-    wipe_conn_secrets(conns[dbnum]);
-    conns[dbnum] = conn_info{};
-    count_connections();
-}
-
 }  // namespace
 
 namespace {
@@ -376,17 +369,12 @@ sign_on_result info_phase(do_conn_args& a, const signon_state& st) {
         set_stmt_rights(d);
     });
     std::string group_error = assign_profile_group(d, work, a.reconnect);
-    if (!group_error.empty()) {
-        free_slot(d);
-        return sign_on_result::failed(group_error);
-    }
+    if (!group_error.empty()) return sign_on_result::failed(group_error);
     info_step("profile", [&] { load_group_profile(d, work, a.status); });
     // The windows ran while the status was shown: a cancel asked since the
     // driver connected ends the sign-on here, before any window uses the
     // connection, and closes it.
     if (a.cancelled && a.cancelled()) {
-        wipe_conn_secrets(c);
-        close_connection(d);
         status_text(a, "Signon cancelled");
         return not_completed_result();
     }
@@ -426,6 +414,35 @@ std::string sign_on_result::message() const {
 
 namespace {
 
+// The connection a sign-on made, ended on every path unless the sign-on
+// completed: a step that failed, a cancel, an exception. The slot is then
+// free, its session ended and its secrets wiped. A connection the slot
+// held before (a reconnect's) is not this one's to end.
+class connection_until_signed_on {
+  public:
+    explicit connection_until_signed_on(int dbnum) : dbnum_(dbnum), before_(conns[dbnum].hdbc) {}
+    ~connection_until_signed_on() {
+        if (kept_) return;
+        conn_info& c = conns[dbnum_];
+        if (!c.hdbc || c.hdbc == before_) return;
+        wipe_conn_secrets(c);
+        const std::string error = close_connection(dbnum_);
+        if (!error.empty()) trace_error("do_conn", error, "ending an unfinished sign-on");
+    }
+    connection_until_signed_on(const connection_until_signed_on&) = delete;
+    connection_until_signed_on& operator=(const connection_until_signed_on&) = delete;
+    // The sign-on completed: the connection stays.
+    sign_on_result keep_if_signed_on(sign_on_result result) {
+        kept_ = result.signed_on();
+        return result;
+    }
+
+  private:
+    int dbnum_;
+    odbc_handle before_;
+    bool kept_ = false;
+};
+
 sign_on_result sign_on(do_conn_args& a) {
     if (!valid_dbnum(a.dbnum))
         return sign_on_result::failed("Invalid connection number " + std::to_string(a.dbnum));
@@ -439,14 +456,15 @@ sign_on_result sign_on(do_conn_args& a) {
     // a trace or a message from here on.
     note_secret(a.pwd);
     note_conn_secrets(a.conn_str);
+    connection_until_signed_on made(a.dbnum);
     try {
         sign_on_result result = connect_phase(a, st);
         if (!result.signed_on()) return result;
         if (!conns[a.dbnum].hdbc) return sign_on_result::failed("The driver gave no connection");
+        return made.keep_if_signed_on(info_phase(a, st));
     } catch (const std::exception& e) {
         return sign_on_result::failed(e.what());
     }
-    return info_phase(a, st);
 }
 
 }  // namespace

@@ -264,9 +264,23 @@ std::string program_dir() {
     return exe.parent_path().string();
 }
 
-std::string user_settings_path() {
+namespace {
+
+// The settings folder a run was given ($VYX_CONFIG_HOME), without a
+// trailing "/"; "" when none was.
+std::string given_settings_dir() {
     const char* over = std::getenv("VYX_CONFIG_HOME");
-    if (over && *over) return std::string(over) + "/settings.ini";
+    if (!over || !*over) return "";
+    std::string dir = over;
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    return dir;
+}
+
+}  // namespace
+
+std::string user_settings_path() {
+    const std::string given = given_settings_dir();
+    if (!given.empty()) return given + "/settings.ini";
     return env_or("XDG_CONFIG_HOME", home_dir() + "/.config") + "/Brenlow/VYX/settings.ini";
 }
 
@@ -275,6 +289,8 @@ std::string machine_settings_path() {
 }
 
 std::string user_data_dir() {
+    const std::string given = given_settings_dir();
+    if (!given.empty()) return given;
     return env_or("XDG_DATA_HOME", home_dir() + "/.local/share") + "/Brenlow/VYX";
 }
 

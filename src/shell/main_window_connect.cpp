@@ -15,6 +15,7 @@
 #include "platform/qt_text.h"
 #include "shell/free_slot.h"
 #include "shell/main_window.h"
+#include "shell/server_wait_box.h"
 #include "shell/sign_on_window.h"
 #include "window_kit/form_kinds.h"
 #include "window_kit/forms.h"
@@ -69,7 +70,14 @@ void main_window::database_connect(int recent_connect_id) {
                 a.database = e.database;
                 a.connect_as = e.connect_as;
             }
-            const sign_on_result result = do_conn(a);
+            // A server that does not answer holds the program only until
+            // Cancel or the login timeout.
+            sign_on_result result;
+            {
+                const server_wait_box waiting(this, "Connecting to " + e.name + "...");
+                a.cancelled = waiting.cancelled();
+                result = do_conn(a);
+            }
             if (!result.error.empty())
                 msgbox("Error connecting to " + e.name + "\r\n" + result.error);
         } else {

@@ -43,10 +43,12 @@ void PrintTo(const across_case& c, std::ostream* os) {
 const char* const mariadb_database = "vyxtest";
 
 // The source tables of each DBMS: the same columns in its own type names,
-// a key of one column and a key of two, an index on each table. SQLite
-// declares its keys both ways it can: INTEGER PRIMARY KEY on the column and
-// a PRIMARY KEY constraint of the table. MariaDB keeps index names per
-// table, so its second index takes the first one's name.
+// a key of one column and a key of two whose columns stand in another
+// order than the table's (the key made must keep the key's own order), an
+// index on each table. SQLite declares its keys both ways it can: INTEGER
+// PRIMARY KEY on the column and a PRIMARY KEY constraint of the table.
+// MariaDB keeps index names per table, so its second index takes the first
+// one's name.
 std::string source_table(char kind) {
     switch (kind) {
         case 'P':
@@ -54,19 +56,19 @@ std::string source_table(char kind) {
                    "v varchar(20) not null, n numeric(8,2), t text, c char(3));\n"
                    "create index typed_v on adm_x.typed (v);\n"
                    "create table adm_x.\"Order Lines\" (\"order\" integer, \"Line No\" integer, "
-                   "\"Qty\" integer, primary key (\"order\", \"Line No\"));\n"
+                   "\"Qty\" integer, primary key (\"Line No\", \"order\"));\n"
                    "create index \"Mixed Idx\" on adm_x.\"Order Lines\" (\"Qty\");\n";
         case 'M':
             return "create table typed (id int primary key, v varchar(20) not null, "
                    "n decimal(8,2), t text, c char(3));\ncreate index typed_v on typed (v);\n"
                    "create table `Order Lines` (`order` int, `Line No` int, `Qty` int, "
-                   "primary key (`order`, `Line No`));\n"
+                   "primary key (`Line No`, `order`));\n"
                    "create index typed_v on `Order Lines` (`Qty`);\n";
         default:
             return "create table typed (id INTEGER primary key, v VARCHAR(20) not null, "
                    "n NUMERIC(8,2), t TEXT, c CHAR(3));\ncreate index typed_v on typed (v);\n"
                    "create table \"Order Lines\" (\"order\" INTEGER, \"Line No\" INTEGER, "
-                   "\"Qty\" INTEGER, primary key (\"order\", \"Line No\"));\n"
+                   "\"Qty\" INTEGER, primary key (\"Line No\", \"order\"));\n"
                    "create index \"Mixed Idx\" on \"Order Lines\" (\"Qty\");\n";
     }
 }
@@ -188,7 +190,7 @@ TEST_P(admin_ddl_across_dbms, generated_for_another_dbms_keeps_each_columns_type
     EXPECT_EQ(to_lower(test::native_query(target, column_types_sql(k.target))), k.columns + "\n")
         << script;
     EXPECT_EQ(test::native_query(target, keys_sql(k.target)),
-              "Order Lines: order,Line No\ntyped: id\n")
+              "Order Lines: Line No,order\ntyped: id\n")
         << script;
     EXPECT_EQ(test::native_query(target, indexes_sql(k.target)), k.indexes) << script;
 }

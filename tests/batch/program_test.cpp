@@ -194,6 +194,31 @@ TEST_F(program_run, options_answer_without_running_a_script) {
     }
 }
 
+// A run given its own settings folder (VYX_CONFIG_HOME) and nothing else
+// made its work, query and history folders in the user's own data folder
+// (~/.local/share/Brenlow/VYX) all the same. They are made in the settings
+// folder: the run writes nothing outside it but the files its script names.
+TEST_F(program_run, a_run_with_its_own_settings_folder_writes_nothing_outside_it) {
+    const temp_dir cwd;
+    write_file_bytes(cwd.file("job.sql"), "--vyx connect,conn=Driver=SQLite3;Database=" +
+                                              cwd.file("run.db") + "\nselect 1;\n");
+    const int status = exit_code(wait_for(
+        start_program(VYX_PROGRAM, {"job.sql", "job.log"},
+                      {{"HOME", cwd.file("home")}, {"VYX_CONFIG_HOME", cwd.file("config")}},
+                      {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_DATA_HOME",
+                       "XDG_CONFIG_HOME", "VYX_MACHINE_CONFIG"},
+                      cwd.path())));
+    EXPECT_EQ(status, 0) << read_file_bytes(cwd.file("job.log"));
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(cwd.path()))
+        left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"config", "job.log", "job.sql", "run.db"}));
+    for (const char* folder : {"workfiles", "queries"})
+        EXPECT_TRUE(std::filesystem::is_directory(cwd.file(std::string("config/") + folder)))
+            << folder;
+}
+
 // Programs started at once on an empty settings folder used to write their
 // own stale copies of the settings over each other, losing whole entries.
 TEST_F(program_run, first_runs_at_once_keep_every_setting) {

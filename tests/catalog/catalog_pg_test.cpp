@@ -14,6 +14,7 @@
 #include "catalog/system_query.h"
 #include "catalog_fixture.h"
 #include "connect/profile_tables.h"
+#include "connect/sign_on.h"
 #include "core/conn_table.h"
 #include "core/options.h"
 #include "core/state.h"
@@ -230,6 +231,28 @@ TEST_F(catalog_pg, an_unconstrained_numeric_keeps_no_precision_in_the_list_and_t
     EXPECT_EQ(texts, 3u) << lite;
     EXPECT_NE(lite.find("(10,2)"), std::string::npos) << lite;
     EXPECT_NE(lite.find("(12)"), std::string::npos) << lite;
+}
+
+// A key whose columns stand in another order than the table's is read in
+// the key's order through the ODBC catalog, from each of the three
+// databases (MariaDB's driver lists a key's columns in the table's order,
+// numbering them by their place in the table).
+TEST_F(catalog_pg, a_key_is_read_in_its_own_order_from_every_database) {
+    VYX_REQUIRE_PG(pg);
+    VYX_REQUIRE_MARIADB(mariadb);
+    const std::string lite = "Driver=SQLite3;Database=" + dir_.file("keys.db");
+    for (const std::string& conn_str : {lite, pg, mariadb}) {
+        connect_pg(1, conn_str);
+        exec(1, "drop table if exists key_order");
+        exec(1,
+             "create table key_order (a integer not null, b integer, c integer not null, "
+             "primary key (c, a))");
+        std::string schema, table = "key_order";
+        const primary_key key = getODBCprimarykey(naming_rules{}, 1, schema, table, "", false);
+        EXPECT_EQ(key.cols, (std::vector<std::string>{"c", "a"})) << conn_str;
+        exec(1, "drop table key_order");
+        close_connection(1);
+    }
 }
 
 }  // namespace

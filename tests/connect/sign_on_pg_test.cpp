@@ -2,9 +2,13 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <functional>
+#include <stdexcept>
+
 #include "connect/conn_query.h"
 #include "connect/conn_string.h"
 #include "connect/conn_trace.h"
+#include "connect/connect_hooks.h"
 #include "connect/dsn_lists.h"
 #include "connect/inifiles.h"
 #include "connect/profile_tables.h"
@@ -13,6 +17,7 @@
 #include "core/conn_table.h"
 #include "core/recent_conns.h"
 #include "core/text_basics.h"
+#include "support/native_client.h"
 
 namespace vyx {
 namespace {
@@ -180,6 +185,63 @@ TEST_F(sign_on_pg, results_stream_through_a_cursor) {
             << "case " << i;
         SQLFreeHandle(SQL_HANDLE_STMT, st);
         close_connection(1);
+    }
+}
+
+// A sign-on that fails once the driver has connected, while it takes its
+// profile group, ends the connection it made: the server counts no session
+// of it afterwards and the slot is free. Every profile group taken by
+// another open connection failed in its own words; a group that could not
+// be set up (the admin engine's reset failing) threw out of the sign-on,
+// its connection left open.
+TEST_F(sign_on_pg, a_sign_on_failing_at_its_profile_group_leaves_no_session_open) {
+    VYX_REQUIRE_PG(pg);
+    const std::string marked = pg + ";pqopt={application_name=vyx_no_group}";
+    const std::string count_sql =
+        "select count(*) from pg_stat_activity where application_name = 'vyx_no_group'";
+    struct row {
+        const char* fault;
+        std::function<void()> arrange;
+        std::string message;
+    };
+    const auto take_every_group = [] {
+        for (int g = 1; g <= max_profile_groups; ++g) {
+            prof_hdr[g].cfg_file = ini_dir + "/taken" + std::to_string(g) + ".cfg";
+            conn_info& taker = conns[static_cast<std::size_t>(g + 1)];
+            taker.conn_name = "taken" + std::to_string(g);
+            taker.profile_group = static_cast<std::int16_t>(g);
+        }
+    };
+    const auto failing_reset = [] {
+        conn_hooks().admin_group_reset = [](int, bool) {
+            throw std::runtime_error("Out of memory");
+        };
+    };
+    const row rows[] = {
+        {"no free group", take_every_group,
+         "Unable to create new database group. You will have to restart VYX."},
+        {"group reset fails", failing_reset, "Out of memory"},
+    };
+    const auto saved_reset = conn_hooks().admin_group_reset;
+    for (const row& r : rows) {
+        r.arrange();
+        do_conn_args a;
+        a.dbnum = 1;
+        a.conn_str = marked;
+        a.dsn = "direct";
+        std::string message;
+        try {
+            message = do_conn(a).message();
+        } catch (const std::exception& e) {
+            message = std::string("threw: ") + e.what();
+        }
+        EXPECT_EQ(message, r.message) << r.fault;
+        EXPECT_FALSE(conn_in_use(1)) << r.fault;
+        EXPECT_EQ(conns[1].hdbc, nullptr) << r.fault;
+        EXPECT_EQ(conns[1].session, 0u) << r.fault;
+        EXPECT_EQ(test::native_query(pg, count_sql), "0\n") << r.fault;
+        for (int g = 1; g <= max_profile_groups; ++g) conns[static_cast<std::size_t>(g + 1)] = {};
+        conn_hooks().admin_group_reset = saved_reset;
     }
 }
 

@@ -7,12 +7,15 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressDialog>
 #include <QTest>
+#include <chrono>
 #include <filesystem>
 #include <stdexcept>
 
 #include <sys/stat.h>
 
+#include "connect/recent_list.h"
 #include "core/conn_table.h"
 #include "core/dirs.h"
 #include "core/files.h"
@@ -26,6 +29,8 @@
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
 #include "shell/version_check.h"
+#include "support/event_loop.h"
+#include "support/mute_server.h"
 #include "ui_fixture.h"
 #include "window_kit/forms.h"
 
@@ -77,7 +82,8 @@ TEST_F(startup_ui, the_first_start_signs_on_to_the_demo_database) {
 // the first query's history line and File > Save Query failed.
 TEST_F(startup_ui, a_fresh_install_makes_the_folders_it_writes_into) {
     register_cancel_component();
-    ASSERT_FALSE(std::filesystem::exists(get_appdata_dir()));
+    for (const char* kind : {"d", "q"})
+        ASSERT_FALSE(std::filesystem::exists(get_default_dir(kind))) << kind;
     auto w = load();
     std::string appdata = get_appdata_dir();
     for (const std::string* dir : {&appdata, &def_dir, &hist_dir, &query_dir}) {
@@ -157,6 +163,49 @@ TEST_F(startup_ui, the_main_window_reopens_where_it_was_left) {
     EXPECT_NE(Get_Setting(app_name, "Screen Positions", "sqlcontwidth", ""), "");
     auto again = load();
     EXPECT_EQ(again->size(), was.size());
+}
+
+// An automatic connection at start-up to a server that takes the
+// connection and never answers held the start-up, with no way out, until
+// the login timeout. While it waits a window says what it waits for and
+// offers Cancel; Cancel ends the wait at once, and the sign-on window asks
+// as after any start-up without a connection.
+TEST_F(startup_ui, cancel_ends_an_automatic_connection_that_waits_for_its_server) {
+    Save_Setting(app_name, "Signon", "Version", current_version());
+    Save_Setting(app_name, "Options", "ShowCancel", "N");
+    // The server lets go after 10 s: a start-up that waits for it fails the
+    // test rather than hanging it.
+    test::mute_server server("", std::chrono::seconds(10));
+    ASSERT_TRUE(
+        add_user_data_source("orders_mariadb", "MariaDB Unicode",
+                             {{"Server", "127.0.0.1"}, {"Port", std::to_string(server.port())}}));
+    recent_count = 10;
+    size_recent_conns();
+    recent_conns[1].name = "orders_mariadb";
+    recent_conns[1].uid = "clerk";
+    recent_conns[1].auto_connect = true;
+    save_dbs_list(false);
+    test::pumping_host pumping;
+    const scoped_host installed(pumping);
+    std::string waiting_text, then_title;
+    on_next_modal([&](QWidget* modal) {
+        if (auto* box = qobject_cast<QProgressDialog*>(modal)) {
+            waiting_text = box->labelText().toStdString();
+            box->cancel();
+        }
+        on_next_modal(
+            [&then_title](QWidget* next) { then_title = next->windowTitle().toStdString(); });
+    });
+    const auto start = std::chrono::steady_clock::now();
+    auto w = load();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(waiting_text, "Connecting to orders_mariadb...");
+    EXPECT_LT(seconds, 5.0);
+    EXPECT_EQ(then_title.rfind("Database Signon", 0), 0u) << then_title;
+    EXPECT_TRUE(pumping.messages().empty()) << pumping.messages().front();
+    EXPECT_FALSE(conn_in_use(1));
+    EXPECT_EQ(conn_count, 0);
 }
 
 }  // namespace

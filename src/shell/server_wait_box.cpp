@@ -1,0 +1,28 @@
+#include "shell/server_wait_box.h"
+
+#include <QProgressDialog>
+
+#include "platform/qt_text.h"
+
+namespace vyx {
+
+server_wait_box::server_wait_box(QWidget* parent, const std::string& text)
+    : box_(new QProgressDialog(to_q(text), QProgressDialog::tr("Cancel"), 0, 0, parent)) {
+    box_->setWindowTitle(to_q(text));
+    box_->setWindowModality(Qt::ApplicationModal);
+    box_->setAutoReset(false);
+    box_->setAutoClose(false);
+    box_->setMinimumDuration(0);
+    box_->show();
+}
+
+server_wait_box::~server_wait_box() {
+    delete box_;
+}
+
+std::function<bool()> server_wait_box::cancelled() const {
+    QProgressDialog* box = box_;
+    return [box] { return box->wasCanceled(); };
+}
+
+}  // namespace vyx
