@@ -289,9 +289,11 @@ std::string machine_settings_path() {
 }
 
 std::string user_data_dir() {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data && *data) return std::string(data) + "/Brenlow/VYX";
     const std::string given = given_settings_dir();
     if (!given.empty()) return given;
-    return env_or("XDG_DATA_HOME", home_dir() + "/.local/share") + "/Brenlow/VYX";
+    return home_dir() + "/.local/share/Brenlow/VYX";
 }
 
 std::string private_temp_dir() {

@@ -18,10 +18,10 @@ std::string user_settings_path();
 std::string machine_settings_path();
 
 // Per-user application data folder (the work files, queries and history
-// folders are made in it): $VYX_CONFIG_HOME, the folder of the per-user
-// settings file, when that is set, so that a run given its own settings
-// folder writes nothing outside it; else $XDG_DATA_HOME/Brenlow/VYX
-// (default ~/.local/share/Brenlow/VYX). Without a trailing "/".
+// folders are made in it): $XDG_DATA_HOME/Brenlow/VYX when that is set;
+// else $VYX_CONFIG_HOME, the folder of the per-user settings file, when
+// that is set, so that a run given its own settings folder writes nothing
+// outside it; else ~/.local/share/Brenlow/VYX. Without a trailing "/".
 std::string user_data_dir();
 
 // A folder private to this process (mode 0700, made with mkdtemp on first

@@ -172,7 +172,7 @@ TEST_F(files_guard, a_log_that_is_the_script_runs_nothing) {
 // processed OK" and the run exited 0. Its default duplicate, error and
 // report files live there.
 TEST_F(files_guard, load_whose_default_files_cannot_be_written_fails_before_the_first_row) {
-    const std::string work = dir_.file("config/workfiles");
+    const std::string work = dir_.file("data/Brenlow/VYX/workfiles");
     fs::create_directories(fs::path(work).parent_path());
     write_file_bytes(work, "a plain file where the work folder belongs");
     const std::string load = "--vyx load,dbs=SQLite3,tab=t,filename=in.csv,fileheader=y,del=y";
@@ -523,7 +523,7 @@ TEST_F(files_guard, every_text_file_a_job_writes_ends_its_last_line) {
                       "tab2=u,pk1=(id),pk2=(id),rpt=y,rptfile=dc.txt,genscript=2,"
                       "genfile=dc.sql,gendiff=y,diff_file=dc.diff\n"),
               0);
-    const std::string script_file = dir_.file("config/workfiles/loadscript.sql");
+    const std::string script_file = dir_.file("data/Brenlow/VYX/workfiles/loadscript.sql");
     for (const std::string& f :
          {dir_.file("dups.csv"), dir_.file("errors.csv"), dir_.file("report.csv"), script_file,
           dir_.file("out.csv"), dir_.file("dc.txt"), dir_.file("dc.sql"), dir_.file("dc.diff"),
