@@ -140,7 +140,9 @@ void adm_window_core::build_frame(QWidget* central, QVBoxLayout* top,
     QObject::connect(comexit, &QPushButton::clicked, w, [w] { w->close(); });
     QObject::connect(comref, &QPushButton::clicked, w, actions_.refresh);
     QObject::connect(comabort, &QPushButton::clicked, w, [w] { request_abort(w); });
-    close_on_escape(w, comabort);
+    // While a statement runs Esc and the close box click Abort and the
+    // window stays.
+    close_stops_run(w, comabort);
     QObject::connect(comdelcol, &QPushButton::clicked, w, actions_.remove);
     top->addWidget(frame1);
     w->setCentralWidget(central);

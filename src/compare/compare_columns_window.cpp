@@ -172,7 +172,9 @@ void compare_columns_window::load(const ccomp_request& request) {
 }
 
 void compare_columns_window::get_cols() {
-    busy = true;
+    // Prev and Next wait while the columns are read; a read that failed
+    // leaves them free to move on to another table.
+    const flag_while_running reading(busy);
     const abort_offered running(comabort);
     try {
         std::string cat1, cat2 = req.dbname2;
@@ -183,7 +185,6 @@ void compare_columns_window::get_cols() {
         lblinfo2->setText(
             to_q(count_label(get_colinfo(req.dbnum2, "", req.schema2, req.table2, cat2, "", "", ui,
                                          false, false, false, "get_cols", true))));
-        busy = false;
     } catch (const std::exception& e) {
         report_error("get_cols", e);
     }
@@ -198,7 +199,8 @@ void compare_columns_window::set_caption() {
 }
 
 void compare_columns_window::run_compare() {
-    busy_cursor busy;
+    busy_cursor hourglass;
+    const flag_while_running comparing(busy);
     const abort_offered running(comabort);
     sgcomp->model().set_row_count(0);
     column_compare_ui out;

@@ -213,7 +213,9 @@ compare_objects_window::compare_objects_window(QWidget* parent)
         d->stop = true;
     });
     connect(comclose, &QPushButton::clicked, this, &QWidget::close);
-    close_on_escape(this, comabort);
+    // While the objects are compared Esc and the close box click Abort and
+    // the window stays.
+    close_stops_run(this, comabort);
     connect(optcomp[0], &QRadioButton::clicked, this, [this] { set_mode(false); });
     connect(optcomp[1], &QRadioButton::clicked, this, [this] { set_mode(true); });
     connect(cmbdbs, &QComboBox::activated, this, [this] { second_connection_changed(); });

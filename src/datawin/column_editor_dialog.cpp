@@ -41,7 +41,7 @@ column_editor_dialog::column_editor_dialog(const rowcol_request& request, QWidge
     setWindowTitle(to_q("Extended edit for column " + r_.colname));
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QMenuBar(this);
-    bar->addAction(tr("&Close"), this, &QDialog::reject);
+    QAction* close_item = bar->addAction(tr("&Close"));
     QMenu* edit = bar->addMenu(tr("&Edit"));
     txtvalue_ = new QPlainTextEdit(this);
     edit->addAction(tr("Select All"), QKeySequence::SelectAll, txtvalue_,
@@ -96,7 +96,10 @@ column_editor_dialog::column_editor_dialog(const rowcol_request& request, QWidge
     // While the values are read Esc and the close box click Abort and the
     // dialog stays; otherwise they are Close.
     close_stops_run(this, comabort_);
-    connect(comreturn, &QPushButton::clicked, this, &column_editor_dialog::comreturn);
+    connect(close_item, &QAction::triggered, this,
+            close_unless_running(comabort_, [this] { reject(); }));
+    connect(comreturn, &QPushButton::clicked, this,
+            close_unless_running(comabort_, [this] { column_editor_dialog::comreturn(); }));
     connect(lstvals_, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* it) { pick(from_q(it->text())); });
     connect(txtvalue_, &QPlainTextEdit::textChanged, this, &column_editor_dialog::text_changed);

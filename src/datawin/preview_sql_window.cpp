@@ -46,7 +46,7 @@ preview_sql_window::preview_sql_window(int dbnum, const std::string& tabname,
     resize(640, 360);
     auto* layout = new QVBoxLayout(this);
     auto* menubar = new QMenuBar(this);
-    menubar->addAction(tr("&Close"), this, &QDialog::reject);
+    QAction* close_item = menubar->addAction(tr("&Close"));
     menubar->addAction(tr("Copy All"), this, &preview_sql_window::mencopyall);
     menubar->addAction(tr("&Refresh SQL"), this, &preview_sql_window::mereset);
     menubar->addAction(tr("&Save Query"), this, &preview_sql_window::mensave);
@@ -54,14 +54,18 @@ preview_sql_window::preview_sql_window(int dbnum, const std::string& tabname,
     layout->setMenuBar(menubar);
     txtprev_ = new QPlainTextEdit(this);
     layout->addWidget(txtprev_, 1);
+    QPushButton* comclose = nullptr;
     layout->addLayout(button_row(
         this, {row_stretch, row_button{tr("Run"), [this] { menrun(); }, true},
                row_button{tr("Abort"), [this] { request_abort(this); }, false, nullptr, &comabort_},
-               row_button{tr("Close"), [this] { reject(); }}}));
+               row_button{tr("Close"), {}, false, nullptr, &comclose}}));
     comabort_->setEnabled(false);
-    // While the statement runs Esc and the close box click Abort and the
-    // window stays; otherwise they are Close.
+    // While the statement runs Esc, the close box and Close click Abort and
+    // the window stays.
     close_stops_run(this, comabort_);
+    const auto close_now = close_unless_running(comabort_, [this] { reject(); });
+    connect(close_item, &QAction::triggered, this, close_now);
+    connect(comclose, &QPushButton::clicked, this, close_now);
     statprev_ = new QStatusBar(this);
     statprev_->setSizeGripEnabled(false);
     statprev_->installEventFilter(this);

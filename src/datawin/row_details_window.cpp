@@ -311,9 +311,9 @@ void row_details_window::build() {
                     .keep = &comabort_},
          row_button{.caption = tr("Close"), .clicked = [this] { close(); }, .keep = &comclose_}}));
     comabort_->setEnabled(false);
-    // Esc does what Close does; while the row's statement runs it clicks
-    // Abort.
-    close_on_escape(this, comabort_);
+    // Esc does what Close does; while the row's statement runs Esc, the
+    // close box and Close click Abort, and the window stays.
+    close_stops_run(this, comabort_);
     statcols_ = new QLabel(this);
     statupd_ = new QLabel(this);
     statupd_->setWordWrap(true);

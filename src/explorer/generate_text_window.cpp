@@ -120,8 +120,10 @@ generate_text_window::generate_text_window(QWidget* parent) : QWidget(parent) {
     connect(comgen, &QPushButton::clicked, this, [this] { generate(""); });
     connect(comabort, &QPushButton::clicked, this, [this] { request_abort(this); });
     connect(menclose, &QPushButton::clicked, this, &QWidget::close);
-    // Esc does what Close does; while text is generated it clicks Abort.
-    close_on_escape(this, comabort);
+    // Esc does what Close does; while text is generated Esc, the close box
+    // and Close click Abort, and the window, which the run still fills,
+    // stays.
+    close_stops_run(this, comabort);
     connect(cmbname, QOverload<int>::of(&QComboBox::activated), this,
             [this](int i) { choose_example(i); });
     resize(640, 480);

@@ -176,9 +176,15 @@ void object_picker_window::build_controls() {
     comabort->hide();
     resize(760, 520);
 
-    connect(comok, &QPushButton::clicked, this, &object_picker_window::ok);
-    connect(comcancel, &QPushButton::clicked, this, &object_picker_window::cancel);
-    connect(comcopy, &QPushButton::clicked, this, &object_picker_window::copy_name);
+    // Abort is shown while a list is read: Esc, the close box and the
+    // buttons that end the dialog then click it, and the dialog, which the
+    // read still fills, stays.
+    close_stops_run(this, comabort);
+    connect(comok, &QPushButton::clicked, this, close_unless_running(comabort, [this] { ok(); }));
+    connect(comcancel, &QPushButton::clicked, this,
+            close_unless_running(comabort, [this] { cancel(); }));
+    connect(comcopy, &QPushButton::clicked, this,
+            close_unless_running(comabort, [this] { copy_name(); }));
     connect(comabort, &QPushButton::clicked, this, [this] { request_abort(this); });
     on_node_chosen(tv, this, [this](QTreeWidgetItem* i) { node_clicked(i); });
     on_node_chosen(tvfav, this, [this](QTreeWidgetItem* i) { fav_node_clicked(i); });
@@ -209,7 +215,8 @@ void object_picker_window::build_controls() {
                 show_status();
             });
     connect(sgnewtab, &platform::grid_widget::double_click, this, [this] {
-        QMetaObject::invokeMethod(this, &object_picker_window::ok, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, close_unless_running(comabort, [this] { ok(); }),
+                                  Qt::QueuedConnection);
     });
 }
 
@@ -360,9 +367,10 @@ void object_picker_window::fill_type_list() {
 
 void object_picker_window::show_view(bool favourites) {
     try {
-        comabort->show();
-        session_->show_view(favourites, ui());
-        comabort->hide();
+        {
+            const abort_offered reading(comabort, abort_offer::shown);
+            session_->show_view(favourites, ui());
+        }
         trees->setCurrentWidget(favourites ? tvfav : tv);
         menview_objects->setChecked(!favourites);
         menview_favorites->setChecked(favourites);
@@ -377,27 +385,26 @@ void object_picker_window::show_view(bool favourites) {
         updating_ = false;
         show_list();
     } catch (const std::exception& e) {
-        comabort->hide();
         report_error("menview", e);
     }
 }
 
 void object_picker_window::refresh() {
     if (session_->fav_view()) return;
-    comabort->show();
-    session_->choose_list(cmbtab->currentIndex() < 0 ? 0 : cmbtab->currentIndex(), ui(), true);
-    comabort->hide();
+    {
+        const abort_offered reading(comabort, abort_offer::shown);
+        session_->choose_list(cmbtab->currentIndex() < 0 ? 0 : cmbtab->currentIndex(), ui(), true);
+    }
     show_list();
 }
 
 void object_picker_window::node_clicked(QTreeWidgetItem* item) {
     if (updating_) return;
     try {
-        comabort->show();
-        comcancel->setEnabled(false);
-        session_->click_node(key_of(item), ui());
-        comcancel->setEnabled(true);
-        comabort->hide();
+        {
+            const abort_offered reading(comabort, abort_offer::shown);
+            session_->click_node(key_of(item), ui());
+        }
         const std::string cur = session_->cur_node;
         show_tree();
         fill_type_list();
@@ -407,8 +414,6 @@ void object_picker_window::node_clicked(QTreeWidgetItem* item) {
         (void)cur;
         show_list();
     } catch (const std::exception& e) {
-        comcancel->setEnabled(true);
-        comabort->hide();
         report_error("new_tv_click", e);
     }
 }
@@ -421,9 +426,10 @@ void object_picker_window::fav_node_clicked(QTreeWidgetItem* item) {
 
 void object_picker_window::type_chosen(int index) {
     if (updating_) return;
-    comabort->show();
-    session_->choose_list(index, ui());
-    comabort->hide();
+    {
+        const abort_offered reading(comabort, abort_offer::shown);
+        session_->choose_list(index, ui());
+    }
     show_list();
 }
 

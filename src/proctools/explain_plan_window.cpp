@@ -146,7 +146,7 @@ explain_plan_window::explain_plan_window(int dbnum, const sql_hist_entry& explai
     menu_set_picture(pg, "print");
     file->addAction(tr("Print &Detail Grid"), this,
                     [this, title] { print_grid_data(main_form(), sgdet->model(), title()); });
-    file->addAction(tr("&Close"), this, &QDialog::accept);
+    file->addAction(tr("&Close"), this, close_unless_running(comabort, [this] { accept(); }));
     addAction(pg);
     QMenu* view = bar->addMenu(tr("&View"));
     menvd = view->addAction(tr("Detail Grid"));
@@ -201,7 +201,8 @@ explain_plan_window::explain_plan_window(int dbnum, const sql_hist_entry& explai
     // Esc closes the window; while the plans are read (Abort is offered only
     // then) Esc and the close box click Abort, and the window stays.
     close_stops_run(this, comabort);
-    connect(comok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(comok, &QPushButton::clicked, this,
+            close_unless_running(comabort, [this] { accept(); }));
     resize(900, 600);
     window_setpos(this, 3, 11, "", false, true);
 

@@ -85,11 +85,11 @@ export_to_table_dialog::export_to_table_dialog(QWidget* parent) : QDialog(parent
     top->addWidget(statmsg);
     // The full Data Loader takes over with this dialog's options.
     connect(comsel, &QPushButton::clicked, this, &export_to_table_dialog::pick_table);
-    connect(Label5, &QLabel::linkActivated, this, [this] {
-        set_load_options();
-        reject();
-        open_data_loader_on_options(main_mdi());
-    });
+    connect(Label5, &QLabel::linkActivated, this, close_unless_running(comabort, [this] {
+                set_load_options();
+                reject();
+                open_data_loader_on_options(main_mdi());
+            }));
     connect(comok, &QPushButton::clicked, this, &export_to_table_dialog::run);
     connect(comcan, &QPushButton::clicked, this, &QDialog::reject);
     connect(comabort, &QPushButton::clicked, this, [this] { request_abort(this); });
@@ -179,11 +179,7 @@ std::string export_to_table_dialog::control_statement() {
 }
 
 void export_to_table_dialog::run() {
-    running_ = true;
-    struct run_over {
-        bool& running;
-        ~run_over() { running = false; }
-    } const over{running_};
+    const flag_while_running loading(running_);
     try {
         set_load_options();
         comabort->setEnabled(true);

@@ -268,12 +268,20 @@ bool run_under_way(const QAbstractButton* abort) {
     return abort && abort->isEnabled() && !abort->isHidden();
 }
 
-abort_offered::abort_offered(QAbstractButton* abort) : abort_(abort) {
-    if (abort_) abort_->setEnabled(true);
+abort_offered::abort_offered(QAbstractButton* abort, abort_offer how) : abort_(abort), how_(how) {
+    if (!abort_) return;
+    if (how_ == abort_offer::shown)
+        abort_->show();
+    else
+        abort_->setEnabled(true);
 }
 
 abort_offered::~abort_offered() {
-    if (abort_) abort_->setEnabled(false);
+    if (!abort_) return;
+    if (how_ == abort_offer::shown)
+        abort_->hide();
+    else
+        abort_->setEnabled(false);
 }
 
 namespace {
@@ -335,6 +343,15 @@ class close_stopper : public QObject {
 void close_stops_run(QWidget* form, QAbstractButton* abort) {
     close_on_escape(form, abort);
     form->installEventFilter(new close_stopper(form, abort));
+}
+
+std::function<void()> close_unless_running(QAbstractButton* abort, std::function<void()> close) {
+    return [abort = QPointer<QAbstractButton>(abort), close = std::move(close)] {
+        if (run_under_way(abort))
+            abort->click();
+        else
+            close();
+    };
 }
 
 namespace {

@@ -142,18 +142,36 @@ bool stop_run_before_close(QWidget* form, bool running, QCloseEvent* event);
 // and not hidden.
 bool run_under_way(const QAbstractButton* abort);
 
-// Enables a window's Abort button for as long as it lives, and disables it
-// again on every way out: the button is offered only while a run is under
-// way (which is how close_on_escape tells a run from none).
+// How a window offers its Abort button during a run: enabled (the button is
+// always there, greyed between runs) or shown (hidden between runs).
+enum class abort_offer { enabled, shown };
+
+// Offers a window's Abort button for as long as it lives, and withdraws it
+// again on every way out (a return or an exception): the button is offered
+// only while a run is under way (which is how close_on_escape tells a run
+// from none).
 class abort_offered {
   public:
-    explicit abort_offered(QAbstractButton* abort);
+    explicit abort_offered(QAbstractButton* abort, abort_offer how = abort_offer::enabled);
     ~abort_offered();
     abort_offered(const abort_offered&) = delete;
     abort_offered& operator=(const abort_offered&) = delete;
 
   private:
     QPointer<QAbstractButton> abort_;
+    abort_offer how_;
+};
+
+// Sets flag for as long as it lives and clears it again on every way out.
+class flag_while_running {
+  public:
+    explicit flag_while_running(bool& flag) : flag_(flag) { flag_ = true; }
+    ~flag_while_running() { flag_ = false; }
+    flag_while_running(const flag_while_running&) = delete;
+    flag_while_running& operator=(const flag_while_running&) = delete;
+
+  private:
+    bool& flag_;
 };
 
 // Esc in the window, once the control with the focus has left the key to
@@ -166,6 +184,13 @@ void close_on_escape(QWidget* form, QAbstractButton* abort = nullptr);
 // way, clicks abort instead of closing: the window, which the run still
 // uses, stays to show how the run ended.
 void close_stops_run(QWidget* form, QAbstractButton* abort);
+
+// The handler of a window's own closing button or menu item (Close, OK,
+// Cancel, Return) that ends the window without a close event (accept,
+// reject): while a run is under way it clicks abort instead, as Esc and the
+// close box do under close_stops_run, and the window stays; otherwise it
+// calls close.
+std::function<void()> close_unless_running(QAbstractButton* abort, std::function<void()> close);
 
 // Runs action each time the widget takes the focus.
 void on_focus_in(QWidget* widget, std::function<void()> action);

@@ -85,6 +85,7 @@
 #include "sqlwin/sql_window.h"
 #include "support/event_loop.h"
 #include "support/native_client.h"
+#include "support/run_keys_case.h"
 #include "support/test_env.h"
 #include "window_kit/forms.h"
 #include "window_kit/kit_state.h"
@@ -1192,6 +1193,48 @@ TEST_F(every_window, a_ddl_run_stops_on_esc_or_its_close_box_and_the_window_stay
     ddl->close();
     settle_events();
     EXPECT_TRUE(ddl.isNull());
+}
+#endif
+
+#ifndef VYX_EVERY_WINDOW_PG
+// While a window's run is under way (its Abort offered, as its run offers
+// it), Esc, the close box and the window's own closing button click Abort
+// and the window stays, for the run to end in. Once the run has ended the
+// closing button closes the window. Before, the close box of Generate Text
+// deleted the window its run still used, and that of the Alter Table and
+// Compare windows closed them under their statements.
+TEST_F(every_window_kind, a_run_under_way_keeps_its_window_whatever_way_it_is_closed) {
+    std::vector<window_kind> all = kinds();
+    const std::vector<window_kind> tools = tool_window_kinds();
+    all.insert(all.end(), tools.begin(), tools.end());
+    all.push_back({"dbasource", [](every_window& t) {
+                       QAction* a = menu_item(t.pick_table("regions"), "Generate &Text");
+                       ASSERT_NE(a, nullptr);
+                       a->trigger();
+                   }});
+    const struct {
+        const char* form;
+        const char* closer;
+    } cases[] = {
+        {"admtab", "Exit"},
+        {"admcompare", "Close"},
+        {"dbasource", "Close"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        const auto kind = std::find_if(all.begin(), all.end(),
+                                       [&c](const window_kind& k) { return k.form == c.form; });
+        ASSERT_NE(kind, all.end());
+        QPointer<QWidget> w = open(*kind);
+        ASSERT_NE(w, nullptr) << "no window opened";
+        QPushButton* abort = button_with(w, "Abort");
+        QPushButton* closer = button_with(w, c.closer);
+        ASSERT_TRUE(abort && closer);
+        expect_esc_and_the_close_box_stop_the_run(w, abort, key_target(w), {click_on(closer)});
+        settle_events();
+        if (w) delete w.data();  // the next window starts afresh
+        settle_events();
+    }
 }
 #endif
 

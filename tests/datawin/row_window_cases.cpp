@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -35,6 +36,7 @@
 #include "shell/qt_host.h"
 #include "support/event_loop.h"
 #include "support/native_client.h"
+#include "support/run_keys_case.h"
 #include "support/toolbar_customize.h"
 #include "viewers/extended_values_dialog.h"
 #include "window_fixture.h"
@@ -262,6 +264,23 @@ TEST_F(row_window, preview_sql_keeps_its_own_statement_beside_another_row_editor
     EXPECT_EQ(refreshed, opened);
     r1->close();
     r2->close();
+}
+
+// While the row's statement runs, Esc, the close box and Close click Abort
+// and the Row Details window stays; the close box and Close had deleted it
+// under its statement. With no statement running Close closes it.
+TEST_F(row_window, the_row_statement_stops_whatever_way_the_window_is_closed) {
+    QPointer<row_details_window> r = open("rowupd");
+    ASSERT_TRUE(r);
+    r->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(r));
+    QPushButton *abort = nullptr, *close = nullptr;
+    for (auto* b : r->findChildren<QPushButton*>()) {
+        if (b->text() == "Abort") abort = b;
+        if (b->text() == "Close") close = b;
+    }
+    ASSERT_TRUE(abort && close);
+    expect_esc_and_the_close_box_stop_the_run(r, abort, r->grid(), {click_on(close)});
 }
 
 TEST_F(row_window, a_value_list_does_not_follow_to_another_row) {
@@ -549,6 +568,30 @@ TEST_F(row_window, the_window_keeps_its_place_and_to_date_counts_in_delete_mode)
     conns[1].dbms_type = dbms;
     EXPECT_NE(shown.find("seen=TO_DATE('"), std::string::npos) << shown;
     d->close();
+}
+
+// While the column editor reads the column's values, Esc, the close box,
+// Return and File > Close click Abort and the editor stays; Return and File
+// > Close had ended it under the read. With no read Return hands the value
+// back.
+TEST_F(row_window, column_editor_stops_its_read_whatever_way_it_is_closed) {
+    rowcol_request q;
+    q.coltypec = 'C';
+    q.collen = 10;
+    q.colname = "name";
+    q.value = "abc";
+    column_editor_dialog d(q, nullptr);
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    QPushButton *abort = nullptr, *back = nullptr;
+    for (auto* b : d.findChildren<QPushButton*>()) {
+        if (b->text() == "Abort") abort = b;
+        if (b->text() == "Return") back = b;
+    }
+    ASSERT_TRUE(abort && back);
+    expect_esc_and_the_close_box_stop_the_run(&d, abort, d.text_box(),
+                                              {click_on(back), choose_item(&d, "&Close")});
+    EXPECT_EQ(d.returned(), std::optional<std::string>("abc"));
 }
 
 TEST_F(row_window, column_editor_checks_length_finds_and_hands_back) {

@@ -832,20 +832,23 @@ TEST_F(data_window_db, closing_asks_about_pending_rows_and_waits_for_the_row_edi
     EXPECT_FALSE(is_loaded(w));
 }
 
-// While the Preview SQL window runs its statement, Esc clicks Abort and the
-// close box asks the run to stop: the window stays. Both had closed it
-// under the run. With no run Esc closes it, as Close does.
+// While the Preview SQL window runs its statement, Esc, Close and File >
+// Close click Abort and the close box asks the run to stop: the window
+// stays. Each had closed it under the run. With no run Close closes it.
 TEST_F(data_window_db, preview_sql_stops_its_run_on_esc_or_the_close_box_and_stays) {
     row_statement st;
     st.sql = "update orders set name = 'changed' where id = 2";
     preview_sql_window dlg(1, "orders", st, [] {});
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
-    QPushButton* abort = nullptr;
-    for (auto* b : dlg.findChildren<QPushButton*>())
+    QPushButton *abort = nullptr, *close = nullptr;
+    for (auto* b : dlg.findChildren<QPushButton*>()) {
         if (b->text() == "Abort") abort = b;
-    ASSERT_NE(abort, nullptr);
-    expect_esc_and_the_close_box_stop_the_run(&dlg, abort, dlg.text_box());
+        if (b->text() == "Close") close = b;
+    }
+    ASSERT_TRUE(abort && close);
+    expect_esc_and_the_close_box_stop_the_run(&dlg, abort, dlg.text_box(),
+                                              {click_on(close), choose_item(&dlg, "&Close")});
 }
 
 TEST_F(data_window_db, preview_sql_runs_the_generated_statement) {

@@ -12,10 +12,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -29,6 +31,8 @@
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
 #include "sqltext/udr_lines.h"
+#include "support/event_loop.h"
+#include "support/run_keys_case.h"
 #include "window_kit/win_positions.h"
 #include "window_kit/window_utils.h"
 
@@ -66,6 +70,53 @@ TEST_F(picker_window, the_close_box_is_cancel_and_ok_needs_a_choice) {
     w.reject();  // the close box
     EXPECT_EQ(w.session().answer().name, "");
     EXPECT_EQ(w.result(), QDialog::Rejected);
+}
+
+// While a list is read (Abort is shown only then), Esc, the close box,
+// Cancel, OK and Copy Table Name click Abort: the read stops and the picker
+// stays, with the rows read so far. Before, each of them closed the picker
+// while its read went on into it unseen. Once the read has ended Cancel
+// closes the picker.
+TEST_F(picker_window, a_list_read_stops_on_esc_the_close_box_or_its_buttons_and_it_stays) {
+    std::string many = "begin";
+    for (int i = 1; i <= 3000; ++i) many += ";create table many_" + std::to_string(i) + " (id int)";
+    exec(1, many + ";commit");
+    // The read lets the picker's events in, as in the program.
+    test::pumping_host pumping;
+    scoped_host installed(pumping);
+    object_picker_window w;
+    pick_request r = request();
+    r.showcopy = true;
+    w.load(r);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const std::int32_t all = w.sgnewtab->model().row_count();
+    ASSERT_GT(all, 1000);
+    EXPECT_FALSE(run_under_way(w.comabort)) << "Abort is shown with no read under way";
+    QPointer<object_picker_window> picker(&w);
+    const std::vector<test::closing_way> ways = {
+        {"Esc", [&w] { QTest::keyClick(w.sgnewtab->table(), Qt::Key_Escape); }},
+        {"the close box", [&w] { w.windowHandle()->close(); }},
+        test::click_on(w.comcancel),
+        test::click_on(w.comok),
+        test::click_on(w.comcopy),
+    };
+    for (const test::closing_way& way : ways) {
+        SCOPED_TRACE(way.name);
+        abort_flag = false;
+        w.sgnewtab->model().set_current(1, 1);
+        const test::act_once_when pressed([&w] { return run_under_way(w.comabort); }, way.act);
+        w.refresh();
+        test::settle_events();
+        EXPECT_TRUE(pressed.done()) << "Abort was not shown during the read";
+        ASSERT_FALSE(picker.isNull());
+        EXPECT_TRUE(w.isVisible()) << "the picker went during its read";
+        EXPECT_FALSE(run_under_way(w.comabort)) << "Abort is still shown after the read";
+        EXPECT_LT(w.sgnewtab->model().row_count(), all) << "the read did not stop";
+    }
+    abort_flag = false;
+    QTest::mouseClick(w.comcancel, Qt::LeftButton);
+    EXPECT_FALSE(w.isVisible()) << "Cancel did not close the picker";
 }
 
 TEST_F(picker_window, it_opens_on_what_the_explorer_shows) {

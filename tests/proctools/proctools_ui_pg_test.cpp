@@ -284,13 +284,14 @@ TEST_F(windows_pg, explain_plan_with_a_profile_of_plan_queries) {
         EXPECT_EQ(w.txtcost->text().toStdString(), "");
         EXPECT_EQ(std::string(plan.cell(1, 3)), "p1");
     }
-    // While the plans are read, Esc and the close box stop the read and the
-    // window stays; with no read Esc closes it.
+    // While the plans are read, Esc, the close box, OK and File > Close
+    // stop the read and the window stays; with no read OK closes it.
     {
         explain_plan_window w(1);
         w.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-        expect_esc_and_the_close_box_stop_the_run(&w, w.comabort, w.cmbexpl);
+        expect_esc_and_the_close_box_stop_the_run(&w, w.comabort, w.cmbexpl,
+                                                  {click_on(w.comok), choose_item(&w, "&Close")});
     }
     prof_hdr[group] = kept_hdr;
     prof_queries[group] = kept_queries;
