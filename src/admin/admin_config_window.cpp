@@ -268,6 +268,10 @@ int admin_config_window::form_dbnum() const {
     return d->dbnum;
 }
 
+void admin_config_window::connection_closed(int dbnum) {
+    let_go_of_connection(d->dbnum, dbnum, this);
+}
+
 admin_config_window* open_admin_configuration(int dbgroup, int dbnum) {
     auto* w = new admin_config_window(dbgroup, dbnum);
     if (main_window* m = main_mdi())

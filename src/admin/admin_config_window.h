@@ -41,6 +41,7 @@ class admin_config_window : public QMainWindow, public connection_form {
     // Edits a cell as the user does: "" or the message shown.
     std::string edit(platform::grid_widget* grid, int row, int col, const std::string& text);
     int form_dbnum() const override;
+    void connection_closed(int dbnum) override;
 
   private:
     struct impl;

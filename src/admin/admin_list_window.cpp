@@ -173,7 +173,7 @@ bool admin_list_window::setvars(int dbgroup, int dbnum, int entry, const adm_pas
 void admin_list_window::refresh() {
     // The naming rules of this command, taken as it starts.
     const naming_rules names = user_naming_rules();
-    if (!d->obj) return;
+    if (!d->obj || !connection_open(d->dbnum)) return;
     const adm_list_query q =
         admin_list_fill_query(names, d->dbnum, d->dbgroup, d->entry, d->obj.get());
     if (q.sql.empty())
@@ -203,6 +203,7 @@ void admin_list_window::preview() {
 }
 
 void admin_list_window::run() {
+    if (!connection_open(d->dbnum)) return;
     const auto stmts = statements();
     if (stmts.empty()) {
         msgbox("No objects are ticked");
@@ -241,6 +242,10 @@ std::string admin_list_window::status() const {
 
 int admin_list_window::form_dbnum() const {
     return d->dbnum;
+}
+
+void admin_list_window::connection_closed(int dbnum) {
+    let_go_of_connection(d->dbnum, dbnum, this);
 }
 
 void admin_list_window::closeEvent(QCloseEvent* event) {
@@ -361,7 +366,7 @@ bool authorities_window::setvars(int dbgroup, int dbnum, int entry, const adm_pa
 }
 
 void authorities_window::refresh() {
-    if (!d->auth || d->loading) return;
+    if (!d->auth || d->loading || !connection_open(d->dbnum)) return;
     d->loading = true;
     d->comref->setEnabled(false);
     adm_pop_grid_auth(user_naming_rules(), d->dbnum, d->dbgroup, &d->sg->model(), d->auth.get(),
@@ -373,7 +378,7 @@ void authorities_window::refresh() {
 }
 
 void authorities_window::add_users() {
-    if (!d->auth) return;
+    if (!d->auth || !connection_open(d->dbnum)) return;
     if (adm_populate_users(d->dbnum, d->sg->model(), d->users_sql, d->auth.get(),
                            d->statmsg.get()) < 0)
         return;
@@ -382,7 +387,7 @@ void authorities_window::add_users() {
 }
 
 void authorities_window::add_objects() {
-    if (!d->auth) return;
+    if (!d->auth || !connection_open(d->dbnum)) return;
     pick_request r;
     r.dbnum = d->dbnum;
     r.title = "Select Schema";
@@ -426,6 +431,7 @@ void authorities_window::preview() {
 }
 
 void authorities_window::run() {
+    if (!connection_open(d->dbnum)) return;
     const auto stmts = statements();
     if (stmts.empty() || !d->rule.confirm(this, d->dbnum, stmts)) return;
     d->running = stmts;
@@ -454,6 +460,10 @@ std::string authorities_window::status() const {
 
 int authorities_window::form_dbnum() const {
     return d->dbnum;
+}
+
+void authorities_window::connection_closed(int dbnum) {
+    let_go_of_connection(d->dbnum, dbnum, this);
 }
 
 void authorities_window::closeEvent(QCloseEvent* event) {

@@ -53,6 +53,7 @@ class admin_list_window : public QMainWindow, public connection_form {
     // The statements of the chosen action for the ticked rows.
     std::vector<genned_sql> statements();
     int form_dbnum() const override;
+    void connection_closed(int dbnum) override;
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -88,6 +89,7 @@ class authorities_window : public QMainWindow, public connection_form {
     std::string status() const;
     std::vector<genned_sql> statements();
     int form_dbnum() const override;
+    void connection_closed(int dbnum) override;
 
   protected:
     void closeEvent(QCloseEvent* event) override;

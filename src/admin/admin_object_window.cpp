@@ -1090,7 +1090,7 @@ int admin_object_window::form_dbnum() const {
 }
 void admin_object_window::connection_closed(int dbnum) {
     // Its statements name objects of that database alone.
-    if (dbnum == d->dbnum) d->dbnum = 0;
+    let_go_of_connection(d->dbnum, dbnum, this);
 }
 QWidget* admin_object_window::control(int parmno) const {
     auto it = d->controls.find(parmno);

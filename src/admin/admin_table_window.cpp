@@ -987,7 +987,7 @@ bool admin_table_window::impl::generate(bool include_title, adm_generation& gen)
 
 void admin_table_window::preview() {
     adm_generation gen;
-    if (!d->adm || !d->generate(true, gen)) return;
+    if (!d->adm || !connection_open(d->dbnum) || !d->generate(true, gen)) return;
     d->preview_generated(gen.stmts);
 }
 
@@ -998,7 +998,7 @@ void admin_table_window::run() {
         return;
     }
     adm_generation gen;
-    if (!d->generate(false, gen)) return;
+    if (!connection_open(d->dbnum) || !d->generate(false, gen)) return;
     if (!d->run_confirmed(gen.stmts)) return;
     const std::vector<std::string> texts = adm_run_texts(gen.stmts);
     if (texts.size() == 1) {
@@ -1041,7 +1041,7 @@ void admin_table_window::process_results(const std::vector<genned_sql>& stmts,
 }
 
 void admin_table_window::refresh() {
-    if (!d->adm || d->loading) return;
+    if (!d->adm || d->loading || !connection_open(d->dbnum)) return;
     d->settingup = true;
     d->clear_window_data();
     d->populate_window_data(false, false, true);
@@ -1051,7 +1051,7 @@ void admin_table_window::refresh() {
 void admin_table_window::select_or_copy() {
     // The naming rules of this command, taken as it starts.
     const naming_rules names = user_naming_rules();
-    if (!d->adm || d->loading) return;
+    if (!d->adm || d->loading || !connection_open(d->dbnum)) return;
     adm_pick p;
     p.dbnum = d->dbnum;
     p.objtype = d->adm->CopyFrom;
@@ -1136,6 +1136,13 @@ const std::string& admin_table_window::mode() const {
 }
 int admin_table_window::dbnum() const {
     return d->dbnum;
+}
+
+void admin_table_window::connection_closed(int dbnum) {
+    // Its statements name objects of that database alone; a table copied
+    // from another connection is read there no more.
+    let_go_of_connection(d->dbnum, dbnum, this);
+    let_go_of_connection(d->src_dbnum, dbnum, this);
 }
 bool admin_table_window::setting_up() const {
     return d->settingup;

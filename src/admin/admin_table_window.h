@@ -71,6 +71,7 @@ class admin_table_window : public QMainWindow, public connection_form {
     const std::string& mode() const;
     int dbnum() const;
     int form_dbnum() const override { return dbnum(); }
+    void connection_closed(int dbnum) override;
     bool setting_up() const;
     QWidget* control(int parmno) const;
     platform::grid_widget* column_grid(int i) const;  // 0 columns, 1..2 partitions

@@ -222,7 +222,7 @@ bool generate_ddl_window::setvars() {
 }
 
 void generate_ddl_window::generate() {
-    if (!d->obj || d->generating) return;
+    if (!d->obj || d->generating || !connection_open(dbnum)) return;
     d->sg->end_edit(true);
     adm_ddl_script_request r;
     r.dbnum = dbnum;
@@ -285,6 +285,14 @@ bool generate_ddl_window::save(const std::string& path) {
 
 void generate_ddl_window::abort() {
     d->stop = true;
+}
+
+void generate_ddl_window::connection_closed(int closed) {
+    // A generation under way reads the catalog of its connection: it stops.
+    if (d->generating && (closed == dbnum || closed == d->cmbtarget->currentData().toInt()))
+        abort();
+    let_go_of_connection(dbnum, closed, this);
+    reload_dbs_combo(d->cmbtarget);
 }
 
 platform::grid_widget* generate_ddl_window::grid() const {

@@ -60,6 +60,7 @@ class generate_ddl_window : public QMainWindow, public connection_form {
     QPlainTextEdit* output() const;
     std::string status() const;
     int form_dbnum() const override { return dbnum; }
+    void connection_closed(int closed) override;
 
   protected:
     void closeEvent(QCloseEvent* event) override;

@@ -172,6 +172,7 @@ void compare_columns_window::load(const ccomp_request& request) {
 }
 
 void compare_columns_window::get_cols() {
+    if (!conn_in_use(req.dbnum1) || !conn_in_use(req.dbnum2)) return;
     // Prev and Next wait while the columns are read; a read that failed
     // leaves them free to move on to another table.
     const flag_while_running reading(busy);
@@ -199,6 +200,7 @@ void compare_columns_window::set_caption() {
 }
 
 void compare_columns_window::run_compare() {
+    if (!connection_open(req.dbnum1) || !connection_open(req.dbnum2)) return;
     busy_cursor hourglass;
     const flag_while_running comparing(busy);
     const abort_offered running(comabort);
@@ -294,6 +296,12 @@ void compare_columns_window::database_changed() {
     req.dbname2.clear();
     get_cols();
     run_compare();
+}
+
+void compare_columns_window::connection_closed(int dbnum) {
+    let_go_of_connection(req.dbnum1, dbnum, this);
+    let_go_of_connection(req.dbnum2, dbnum, this);
+    reload_dbs_combo(cmbdbs);
 }
 
 void compare_columns_window::compare_by(int by) {

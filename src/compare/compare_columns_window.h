@@ -11,6 +11,7 @@
 #include <string>
 
 #include "compare/compschema.h"
+#include "window_kit/form_kinds.h"
 
 class QAction;
 class QComboBox;
@@ -38,7 +39,7 @@ struct table_pick {
 using table_picker = std::function<bool(int dbnum, const std::string& title, table_pick& out)>;
 void set_table_picker(table_picker picker);
 
-class compare_columns_window : public QDialog {
+class compare_columns_window : public QDialog, public connection_watcher {
     Q_OBJECT
   public:
     explicit compare_columns_window(QWidget* parent = nullptr);
@@ -65,6 +66,9 @@ class compare_columns_window : public QDialog {
     void table2_typed();
     void database_changed();
     void compare_by(int by);
+    // Either table's connection closed: the window compares nothing until
+    // a connection is chosen again.
+    void connection_closed(int dbnum) override;
 
     QRadioButton *optby0 = nullptr, *optby1 = nullptr;
     QLineEdit *txtfile0 = nullptr, *txtfile1 = nullptr, *txtdbs = nullptr;

@@ -334,6 +334,12 @@ int compare_objects_window::form_dbnum() const {
     return d->dbnum[0];
 }
 
+void compare_objects_window::connection_closed(int dbnum) {
+    if (d->running && (dbnum == d->dbnum[0] || dbnum == d->dbnum[1])) d->stop = true;
+    for (int& side : d->dbnum) let_go_of_connection(side, dbnum, this);
+    reload_dbs_combo(cmbdbs);
+}
+
 admobj* compare_objects_window::object(int side) const {
     return side == 0 || side == 1 ? d->obj[side].get() : nullptr;
 }
@@ -556,6 +562,7 @@ void compare_objects_window::compare() {
     // A second press while a compare runs starts nothing.
     if (d->running) return;
     set_options();
+    if (!connection_open(d->dbnum[0]) || !connection_open(d->dbnum[1])) return;
     if (d->all_objects) {
         if (d->has_schema && txtschema[0]->text().isEmpty())
             return msgbox("Enter schema to be compared");

@@ -48,6 +48,9 @@ class compare_objects_window : public QMainWindow, public connection_form {
 
     // The first object's connection.
     int form_dbnum() const override;
+    // Either side's connection closed: a compare under way stops, and the
+    // side compares nothing until its connection is chosen again.
+    void connection_closed(int dbnum) override;
     // The second connection chosen in the combo box.
     void second_connection_changed();
     // An object name typed into side i's box.

@@ -1027,6 +1027,15 @@ void data_compare_window::choose_key(int side) {
     show_check();
 }
 
+void data_compare_window::connection_closed(int dbnum) {
+    bool compared = false;
+    for (QComboBox* c : cmbdbs)
+        if (c->currentIndex() >= 0 && c->currentData().toInt() == dbnum) compared = true;
+    if (busy && compared) request_abort(this);
+    let_go_of_connection(script_dbnum, dbnum, this);
+    for (QComboBox* c : cmbdbs) reload_dbs_combo(c);
+}
+
 int data_compare_window::form_dbnum() const {
     return find_dbs(from_q(cmbdbs[0]->currentText()));
 }

@@ -42,6 +42,10 @@ class data_compare_window : public QDialog, public connection_form {
     // The connection of the side compared (the first), which the title
     // names.
     int form_dbnum() const override;
+    // Either side's connection closed: a compare under way stops, the
+    // side's list shows no connection, and the last compare's script, if
+    // written for it, runs nowhere else.
+    void connection_closed(int dbnum) override;
 
     // Fills the controls from datacomp_opts.
     void opts_to_controls();

@@ -307,7 +307,14 @@ void schema_compare_window::choose_to_schema() {
     set_caption();
 }
 
+void schema_compare_window::connection_closed(int dbnum) {
+    let_go_of_connection(req.dbnum1, dbnum, this);
+    let_go_of_connection(req.dbnum2, dbnum, this);
+    reload_dbs_combo(cmbdbs);
+}
+
 void schema_compare_window::do_compare() {
+    if (!connection_open(req.dbnum1) || !connection_open(req.dbnum2)) return;
     // A schema typed into the box replaces the one chosen before.
     const std::string typed = trim(from_q(txts1->text()));
     if (typed != add_owner(req.dbnum2, req.schema2, req.dbname2)) {

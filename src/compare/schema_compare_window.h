@@ -13,6 +13,7 @@
 #include <string>
 
 #include "compare/compschema.h"
+#include "window_kit/form_kinds.h"
 
 class QAction;
 class QButtonGroup;
@@ -43,7 +44,7 @@ struct schema_pick {
 using schema_picker = std::function<bool(int dbnum, const std::string& title, schema_pick& out)>;
 void set_schema_picker(schema_picker picker);
 
-class schema_compare_window : public QDialog {
+class schema_compare_window : public QDialog, public connection_watcher {
     Q_OBJECT
   public:
     explicit schema_compare_window(QWidget* parent = nullptr);
@@ -72,6 +73,9 @@ class schema_compare_window : public QDialog {
     std::string batch_statement();
     void show_batch_statement();
     void database_changed();
+    // Either side's connection closed: the window compares nothing until
+    // a connection is chosen again.
+    void connection_closed(int dbnum) override;
 
     QTabWidget* tabs = nullptr;
     QLineEdit *txtd0 = nullptr, *txts0 = nullptr, *txts1 = nullptr, *txtfilter = nullptr,

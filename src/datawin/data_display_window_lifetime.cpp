@@ -172,12 +172,11 @@ bool data_display_window::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void data_display_window::connection_closed(int dbnum) {
-    if (dbnum != data_display_window_dbnum) return;
+    if (!let_go_of_connection(data_display_window_dbnum, dbnum, this)) return;
     // The rows stay to be read; the commands that need the database say
     // that it is not connected. On activation the window finds its
     // connection again by name, as a saved result does.
     data_display_window_dbsactive = false;
-    data_display_window_dbnum = 0;
     set_buttons();
 }
 

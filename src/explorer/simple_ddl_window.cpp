@@ -249,7 +249,14 @@ void simple_ddl_window::list_for_choice() {
     sgsel->apply_appearance();
 }
 
+void simple_ddl_window::connection_closed(int dbnum) {
+    let_go_of_connection(dbnum_, dbnum, this);
+    let_go_of_connection(target_, dbnum, this);
+    reload_dbs_combo(cmbdbs);
+}
+
 std::string simple_ddl_window::generate() {
+    if (!connection_open(dbnum_)) return "";
     std::string text, all;
     try {
         // The output is the one the window shows chosen.

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "window_kit/form_kinds.h"
+
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -25,7 +27,7 @@ namespace platform {
 class grid_widget;
 }
 
-class simple_ddl_window : public QWidget {
+class simple_ddl_window : public QWidget, public connection_watcher {
     Q_OBJECT
   public:
     explicit simple_ddl_window(QWidget* parent = nullptr);
@@ -37,6 +39,9 @@ class simple_ddl_window : public QWidget {
                  const std::string& creator, const std::string& creator_id);
     // Generates; returns the text (also for file output).
     std::string generate();
+    // The source's or the target's connection closed: the window generates
+    // nothing from it, or for it, until set up again.
+    void connection_closed(int dbnum) override;
 
     platform::grid_widget* sgsel = nullptr;
     QRadioButton* opttab[2] = {};

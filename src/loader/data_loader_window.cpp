@@ -872,6 +872,13 @@ void data_loader_window::view_spec() {
     show_msgbox(text, this, "Load Options", true);
 }
 
+void data_loader_window::connection_closed(int closed) {
+    if (running && (closed == dbnum || closed == src_dbnum)) request_abort(this);
+    let_go_of_connection(dbnum, closed, this);
+    let_go_of_connection(src_dbnum, closed, this);
+    for (QComboBox* c : cmbdbs) reload_dbs_combo(c);
+}
+
 void data_loader_window::run_load(bool preview) {
     if (running) return;
     try {

@@ -18,6 +18,7 @@
 
 #include "catalog/catalog_state.h"
 #include "loader/load_mapping.h"
+#include "window_kit/form_kinds.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -48,7 +49,7 @@ inline constexpr const char* load_source_kinds[] = {"F", "X", "T", "Q"};
 // The window's slot of the remembered window places.
 inline constexpr int data_loader_slot = 20;
 
-class data_loader_window : public QDialog {
+class data_loader_window : public QDialog, public connection_watcher {
     Q_OBJECT
   public:
     explicit data_loader_window(QWidget* parent = nullptr);
@@ -83,6 +84,10 @@ class data_loader_window : public QDialog {
     void choose_key();
     void file_changed(int index);
     void sheet_chosen();
+    // The target's or the source's connection closed: a load under way
+    // stops, and the window loads nothing there until a connection is
+    // chosen again.
+    void connection_closed(int closed) override;
 
     // Target (0) and table source (1) boxes; databases: target, table
     // source, query source.

@@ -105,8 +105,8 @@ monitor_window* open_system_monitor(int dbnum) {
 
 void monitor_window_connection_closed(int dbnum) {
     for (monitor_window* w : monitor_window_windows()) {
-        w->monitor_window_dbs_changed = true;
         if (w->dbnum == dbnum) w->dbs_closed = true;
+        w->load_dbs_list();
     }
 }
 
@@ -490,7 +490,11 @@ void monitor_window::load_dbs_list() {
         for (int n = 1; n <= max_connections; ++n)
             if (conn_in_use(n) && conns[n].profile_group > 0 && adm_group_has_mon(n))
                 dbslist->addItem(to_q(conns[n].conn_name), n);
-        if (dbnum > 0) show_connection(dbslist, dbnum);
+        // A closed connection's window shows none chosen, never another.
+        if (conn_in_use(dbnum))
+            show_connection(dbslist, dbnum);
+        else
+            dbslist->setCurrentIndex(-1);
         monitor_window_dbs_changed = false;
         if (cur_adm) do_caption(cur_adm->title);
     } catch (const std::exception& e) {

@@ -345,8 +345,14 @@ void run_procedure_window::cell_button(std::int32_t row, std::int32_t col) {
     }
 }
 
+void run_procedure_window::connection_closed(int dbnum) {
+    if (comabort->isEnabled() && req.dbnum == dbnum) request_abort(this);
+    let_go_of_connection(req.dbnum, dbnum, this);
+}
+
 void run_procedure_window::run_click() {
     if (sgparms->editing()) sgparms->end_edit(true);
+    if (!connection_open(req.dbnum)) return;
     try {
         init_fields();
         const platform::grid_model& g = sgparms->model();
@@ -376,6 +382,7 @@ void run_procedure_window::run_click() {
 }
 
 void run_procedure_window::go_click() {
+    if (!connection_open(req.dbnum)) return;
     fill_list(from_q(txtfilter->text()));
     lstproc->setCurrentText(" ");
 }
@@ -439,6 +446,7 @@ void run_procedure_window::enter_name() {
 void run_procedure_window::copy_to_sql() {
     try {
         if (sgparms->editing()) sgparms->end_edit(true);
+        if (!connection_open(req.dbnum)) return;
         set_parm_type();
         const platform::grid_model& g = sgparms->model();
         std::vector<proc_grid_row> rows;
@@ -488,6 +496,7 @@ void run_procedure_window::begin_trans() {
 }
 
 void run_procedure_window::commit_trans() {
+    if (!connection_open(req.dbnum)) return;
     diag_answer answer;
     std::string err = do_commit(req.dbnum, true, false, &answer);
     if (err.empty() && auto_commit) err = set_tran_mode(req.dbnum, "OFF", true, &answer);
@@ -499,6 +508,7 @@ void run_procedure_window::commit_trans() {
 }
 
 void run_procedure_window::rollback_trans() {
+    if (!connection_open(req.dbnum)) return;
     diag_answer answer;
     const std::string err = do_rollback(req.dbnum, true, false, &answer);
     if (!err.empty()) {

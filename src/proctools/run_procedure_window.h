@@ -15,6 +15,7 @@
 #include "exec/proc_call.h"
 #include "proctools/proc_run.h"
 #include "proctools/proctools_ui.h"
+#include "window_kit/form_kinds.h"
 
 class QComboBox;
 class QLabel;
@@ -29,7 +30,7 @@ namespace platform {
 class grid_widget;
 }
 
-class run_procedure_window : public QWidget {
+class run_procedure_window : public QWidget, public connection_watcher {
     Q_OBJECT
   public:
     explicit run_procedure_window(QWidget* parent = nullptr);
@@ -52,6 +53,9 @@ class run_procedure_window : public QWidget {
     void begin_trans();
     void commit_trans();
     void rollback_trans();
+    // Its connection closed: a run under way stops, and the window runs
+    // nothing until it is opened on a connection again.
+    void connection_closed(int dbnum) override;
 
     platform::grid_widget* sgparms = nullptr;
     QComboBox* lstproc = nullptr;

@@ -178,7 +178,15 @@ void server_output_window::init_grid() {
     if (two_tone_rows) mentwo->setChecked(true);
 }
 
+void server_output_window::connection_closed(int dbnum) {
+    if (let_go_of_connection(dbnum_, dbnum, this)) Timer1->stop();
+}
+
 void server_output_window::get_data() {
+    if (!conn_in_use(dbnum_)) {
+        status_->set_text("No database connection");
+        return;
+    }
     try {
         platform::grid_model& g = sg->model();
         busy_cursor busy;

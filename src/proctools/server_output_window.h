@@ -33,6 +33,9 @@ class server_output_window : public QWidget, public oraout_form_state {
 
     int dbnum() const override { return dbnum_; }
     void setvars(int dbnum) override;
+    // Its connection closed: the refresh stops, and the window reads
+    // nothing until it is set up for a connection again.
+    void connection_closed(int dbnum) override;
     void get_data();
     void check_function_exists();
     void set_interval(const std::string& text);

@@ -457,9 +457,7 @@ void query_builder_window::set_caption() {
 // ---- Loading ----
 
 void query_builder_window::connection_closed(int closed) {
-    if (closed != dbnum) return;
-    dbsactive = false;
-    dbnum = 0;
+    if (let_go_of_connection(dbnum, closed, this)) dbsactive = false;
 }
 
 void query_builder_window::setgui(bool /*flag*/) {

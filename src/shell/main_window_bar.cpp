@@ -476,8 +476,7 @@ void main_window::do_unload(QWidget* f) {
 
 void main_window::connection_closed(int dbnum) {
     for (QWidget* f : loaded_forms()) {
-        if (auto* w = dynamic_cast<bar_window*>(f)) w->connection_closed(dbnum);
-        if (auto* w = dynamic_cast<connection_form*>(f)) w->connection_closed(dbnum);
+        if (auto* w = dynamic_cast<connection_watcher*>(f)) w->connection_closed(dbnum);
     }
     refresh_connection_status();
 }

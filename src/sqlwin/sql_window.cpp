@@ -140,10 +140,10 @@ void sql_window::dbs_list_changed() {
 }
 
 void sql_window::connection_closed(int dbnum) {
-    sql_window_cmbdbs_changed = true;
-    if (dbnum != sql_window_dbnum) return;
-    // The window runs on no connection until the user picks one.
-    sql_window_dbnum = 0;
+    // The window runs on no connection until the user picks one; its list
+    // of the connections follows the close at once, whichever connection
+    // the window is on.
+    let_go_of_connection(sql_window_dbnum, dbnum, this);
     load_dbs_list();
 }
 

@@ -347,9 +347,8 @@ void sql_window::load_dbs_list() {
         QComboBox* box = t->combo();
         const QSignalBlocker block(box);
         box->clear();
-        for (int i = 1; i <= max_connections; ++i)
-            if (conn_in_use(i)) box->addItem(to_q(conns[i].conn_name), i);
-        show_connection(box, sql_window_dbnum);
+        // A window on no connection shows none chosen, never another.
+        load_dbs_combo(box, sql_window_dbnum);
     } catch (const std::exception& e) {
         report_error("ld_dbs", e);
     }

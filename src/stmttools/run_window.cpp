@@ -394,6 +394,11 @@ int run_window::form_dbnum() const {
     return conn_in_use(script_->dbnum) ? script_->dbnum : 0;
 }
 
+void run_window::connection_closed(int dbnum) {
+    let_go_of_connection(script_->dbnum, dbnum, this);
+    let_go_of_connection(script_->changed_dbnum, dbnum, this);
+}
+
 void run_window::set_database() {
     if (conn_in_use(script_->dbnum))
         setWindowTitle(to_q(conns[script_->dbnum].conn_name + " - Run Multiple SQL Statements"));

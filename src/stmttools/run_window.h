@@ -76,6 +76,9 @@ class run_window : public QMainWindow, public run_view, public connection_form {
     run_script& script() { return *script_; }
     std::string status_text_now() const;
     int form_dbnum() const override;
+    // Its connection closed: a run under way stops, and its statements run
+    // nowhere until the window is loaded for a connection again.
+    void connection_closed(int dbnum) override;
 
     // run_view
     void set_mode_label(const std::string& text, bool visible) override;

@@ -420,7 +420,12 @@ void search_table_window::clear_search(bool all) {
     gen_sql();
 }
 
+void search_table_window::connection_closed(int closed) {
+    let_go_of_connection(dbnum, closed, this);
+}
+
 void search_table_window::get_values() {
+    if (!connection_open(dbnum)) return;
     const int row = sg_->model().current_row();
     if (row < 1 || row > sg_->model().row_count() || row > table_cols_.count()) return;
     txtexample_->hide();

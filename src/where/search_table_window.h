@@ -22,6 +22,7 @@
 
 #include "catalog/catalog_state.h"
 #include "sqltext/ident_quote.h"
+#include "window_kit/form_kinds.h"
 
 class QLabel;
 class QListWidget;
@@ -35,7 +36,7 @@ namespace platform {
 class grid_widget;
 }
 
-class search_table_window : public QDialog {
+class search_table_window : public QDialog, public connection_watcher {
     Q_OBJECT
   public:
     explicit search_table_window(QWidget* parent = nullptr);
@@ -58,6 +59,8 @@ class search_table_window : public QDialog {
     void setvars();
     // Forgets the Data Display window it was attached to.
     void detach_window();
+    // Its table's connection closed: the window lists no values there.
+    void connection_closed(int closed) override;
     // "=" + value into Search1 of the column's row (value is an SQL literal).
     void set_condition(const std::string& column, const std::string& value);
     // Rebuilds the condition from the grid.

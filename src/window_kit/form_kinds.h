@@ -22,16 +22,24 @@ namespace platform {
 class grid_model;
 }
 
-// Every window with a button on the window bar.
-class bar_window {
+// Every window that holds the number of a connection it works on: the
+// main window tells each loaded one when a connection closes.
+class connection_watcher {
   public:
-    virtual ~bar_window() = default;
+    virtual ~connection_watcher() = default;
+    // Connection dbnum has closed. A window of that connection lets its
+    // number go (let_go_of_connection): the next sign-on, which may be
+    // given the same number, never runs the window's statements or edits
+    // on another database. Every window's list of the open connections
+    // follows, whichever connection it works on.
+    virtual void connection_closed(int /*dbnum*/) {}
+};
+
+// Every window with a button on the window bar.
+class bar_window : public connection_watcher {
+  public:
     // The key of its window-bar button (set by add_button).
     std::string sbutt;
-    // Connection dbnum has closed. A window of that connection lets its
-    // number go: the next sign-on, which may be given the same number,
-    // never runs the window's statements or edits on another database.
-    virtual void connection_closed(int /*dbnum*/) {}
 };
 
 // A window of one connection that puts no button of its own on the window
@@ -39,13 +47,10 @@ class bar_window {
 // it carries the connection's number as its tag, as the other windows'
 // buttons do: the main window's caption names that connection while the
 // window is active, and the window list shows it under that connection.
-class connection_form {
+class connection_form : public connection_watcher {
   public:
-    virtual ~connection_form() = default;
     // The connection it works on; 0 when none (yet).
     virtual int form_dbnum() const = 0;
-    // Connection dbnum has closed; as bar_window::connection_closed.
-    virtual void connection_closed(int /*dbnum*/) {}
 };
 
 // Data Display window ("dbadata").

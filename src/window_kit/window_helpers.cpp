@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QThread>
 #include <QTimer>
@@ -23,6 +24,7 @@
 #include <utility>
 
 #include "core/conn_table.h"
+#include "core/host.h"
 #include "core/list_sort.h"
 #include "core/state.h"
 #include "core/utf8.h"
@@ -158,6 +160,34 @@ void load_dbs_combo(QComboBox* combo, int dbnum) {
         show_connection(combo, dbnum);
     else
         combo->setCurrentIndex(-1);
+}
+
+bool let_go_of_connection(int& held, int closed, const QWidget* form) {
+    if (closed <= 0 || held != closed) return false;
+    if (form && run_in_progress(form)) request_abort(form);
+    held = 0;
+    return true;
+}
+
+void reload_dbs_combo(QComboBox* combo) {
+    if (!combo) return;
+    const QSignalBlocker block(combo);
+    const int shown = combo->currentIndex() >= 0 ? combo->currentData().toInt() : 0;
+    const QString typed = combo->currentText();
+    load_dbs_combo(combo, shown);
+    if (conn_in_use(shown) || !combo->isEditable()) return;
+    // A typed name stays while it names an open connection.
+    const int at = combo->findText(typed);
+    if (at >= 0)
+        combo->setCurrentIndex(at);
+    else
+        combo->setEditText(QString());
+}
+
+bool connection_open(int dbnum) {
+    if (conn_in_use(dbnum)) return true;
+    msgbox("No database connection", msg_icon::warning);
+    return false;
 }
 
 void show_connection(QComboBox* combo, int dbnum) {

@@ -69,6 +69,23 @@ void load_dbs_combo(QComboBox* combo, int dbnum);
 // name follows the database it is on, and the entry is found by its number.
 void show_connection(QComboBox* combo, int dbnum);
 
+// Connection closed has closed. The number a window holds for it (held)
+// becomes 0, and a run the window has under way is asked to stop first;
+// true when held was that connection. The window's commands then find no
+// connection and say so: they never reach the connection signed on next,
+// which may be given the same number.
+bool let_go_of_connection(int& held, int closed, const QWidget* form);
+
+// A list of the open connections after a connection closed: it lists the
+// connections open now, and the entry shown stays on its connection while
+// that is open; else none is shown, never another connection in its place.
+// The combo's own signals are held back.
+void reload_dbs_combo(QComboBox* combo);
+
+// False, with "No database connection" said, when dbnum is no open
+// connection.
+bool connection_open(int dbnum);
+
 // The folder the user picks, starting at start_folder; "" when cancelled.
 std::string browse_folder(const std::string& title, QWidget* owner,
                           const std::string& start_folder);

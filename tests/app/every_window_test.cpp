@@ -57,6 +57,8 @@
 #include "admin/admin_fixture.h"
 #include "admin/admin_list_window.h"
 #include "admin/admin_object_window.h"
+#include "admin/admin_table_window.h"
+#include "admin/generate_ddl_window.h"
 #include "app/window_wiring.h"
 #include "app/wiring.h"
 #include "connect/connect_fixture.h"
@@ -83,6 +85,8 @@
 #include "shell/qt_host.h"
 #include "sqlwin/sql_editor.h"
 #include "sqlwin/sql_window.h"
+#include "stmttools/run_script.h"
+#include "stmttools/run_window.h"
 #include "support/event_loop.h"
 #include "support/native_client.h"
 #include "support/run_keys_case.h"
@@ -1363,75 +1367,237 @@ TEST_F(every_window, cancel_at_an_open_transaction_keeps_every_window_and_connec
               "0\n");
 }
 
+// One window of a connection whose explorer is about to close: how the user
+// opens it on that connection, the main command run once another database
+// was signed on under the same number, and what the window shows then.
+struct closed_connection_row {
+    const char* window;
+    std::function<QWidget*()> open;
+    std::function<void(QWidget*)> command;
+    // The window's own words for a connection it no longer has.
+    std::string said;
+    // What of the other database the window must not show ("" nothing).
+    std::function<std::string(QWidget*)> shown;
+};
+
 // The windows of a connection whose explorer closed keep off the database
 // signed on next under the same connection number: its SQL window runs
 // nothing there, its result window neither shows nor edits that
 // database's rows, and the status bar no longer names the closed
-// connection; its Rename window renames nothing there. Before, the next
-// sign-on inherited them all: the SQL window's delete emptied the new
-// database's table and the Rename window renamed it.
+// connection; its Rename, Alter Table, Generate DDL, Tables and Run
+// windows rename, alter, read, list and run nothing there. Each says the
+// connection has gone. Before, the next sign-on inherited them all: the SQL
+// window's delete emptied the new database's table, the Rename window
+// renamed it, Alter Table renamed its column, the Run window ran its
+// deletes there, and Generate DDL and the Tables list read the other
+// database's objects.
 TEST_F(every_window, the_windows_of_a_closed_connection_keep_off_the_next_one) {
     explorer_window* second = connect_second();
     ASSERT_NE(second, nullptr);
     const int slot = second->dbnum();
-    QAction* run_sql = menu_item(pick_table("parts", second), "&Run SQL");
-    ASSERT_NE(run_sql, nullptr);
-    run_sql->trigger();
-    settle_events();
-    auto* sql = dynamic_cast<sql_window*>(find_form("dbasql"));
-    ASSERT_NE(sql, nullptr);
-    ASSERT_EQ(sql->sql_window_dbnum, slot);
-    menu_item(pick_table("parts", second), "&Display Table")->trigger();
-    settle_events();
-    auto* data = dynamic_cast<data_display_window*>(find_form("dbadata"));
-    ASSERT_NE(data, nullptr);
-    ASSERT_EQ(data->data_display_window_dbnum, slot);
-    admin_action("parts", "Rename Table", second);
-    settle_events();
-    auto* rename = dynamic_cast<admin_object_window*>(find_form("admsing"));
-    ASSERT_NE(rename, nullptr);
+    // Closes what the command shows first (a preview) and answers Yes to
+    // its question, as the user does.
+    const auto confirmed = [this](const std::function<void()>& command) {
+        QTimer ok;
+        QObject::connect(&ok, &QTimer::timeout, [] {
+            if (QWidget* shown = QApplication::activeModalWidget()) shown->close();
+        });
+        ok.start(50);
+        host_.answers.push_back(msg_answer::yes);
+        command();
+        ok.stop();
+        settle_events();
+        host_.answers.clear();
+    };
+    const auto click = [](QWidget* w, const QString& text) {
+        QPushButton* b = button_with(w, text);
+        EXPECT_NE(b, nullptr) << from_q(text);
+        if (b) QTest::mouseClick(b, Qt::LeftButton);
+    };
+    const std::vector<closed_connection_row> rows = {
+        {"Results",
+         [&] {
+             menu_item(pick_table("parts", second), "&Display Table")->trigger();
+             settle_events();
+             auto* data = dynamic_cast<data_display_window*>(find_form("dbadata"));
+             EXPECT_EQ(data ? data->data_display_window_dbnum : 0, slot);
+             return data;
+         },
+         [](QWidget* w) { menu_item(w, "&Refresh data")->trigger(); },
+         "Function not available as you are not connected to database second",
+         [](QWidget* w) {
+             const platform::grid_model& m =
+                 dynamic_cast<data_display_window*>(w)->grid_view()->model();
+             for (std::int32_t r = 1; r <= m.row_count(); ++r)
+                 if (std::string(m.cell(r, 2)) == "kept") return std::string("kept");
+             return std::string();
+         }},
+        {"SQL",
+         [&] {
+             menu_item(pick_table("parts", second), "&Run SQL")->trigger();
+             settle_events();
+             auto* sql = dynamic_cast<sql_window*>(find_form("dbasql"));
+             EXPECT_EQ(sql ? sql->sql_window_dbnum : 0, slot);
+             return sql;
+         },
+         [](QWidget* w) {
+             auto* sql = dynamic_cast<sql_window*>(w);
+             sql->sv->setText("delete from parts");
+             menu_item(sql, "&Run SQL")->trigger();
+         },
+         "No database connection",
+         [](QWidget* w) {
+             // The connection list names no closed connection.
+             const QString listed =
+                 dynamic_cast<sql_window*>(w)->sm->tool("dbslist")->combo()->currentText();
+             return from_q(listed);
+         }},
+        {"Run",
+         [&] {
+             QWidget* sql = find_form("dbasql");
+             EXPECT_NE(sql, nullptr);
+             if (!sql) return static_cast<QWidget*>(nullptr);
+             mdi_->set_form_focus(form_handle(sql));
+             auto* editor = sql->findChild<sql_editor*>();
+             editor->setText("delete from parts;\ndelete from parts;");
+             editor->setFocus();
+             QTest::keyClick(editor, Qt::Key_F5);
+             settle_events();
+             return find_form("dbalog");
+         },
+         [&](QWidget* w) { click(w, "Run"); }, "",
+         [](QWidget* w) {
+             // The first statement's outcome says why it did not run, and
+             // the run stopped there.
+             const platform::grid_model& m = dynamic_cast<run_window*>(w)->script().sglog;
+             if (m.row_count() != 2) return std::to_string(m.row_count()) + " rows";
+             const std::string first(m.cell(1, col_result));
+             return first == "No database connection" ? std::string(m.cell(2, col_result)) : first;
+         }},
+        {"Rename Table",
+         [&] {
+             admin_action("parts", "Rename Table", second);
+             settle_events();
+             return find_form("admsing");
+         },
+         [&](QWidget* w) { run_rename(dynamic_cast<admin_object_window*>(w), "renamed"); },
+         "No database connection", nullptr},
+        {"Alter Table",
+         [&] {
+             admin_action("parts", "Alter Table", second);
+             settle_events();
+             auto* alter = dynamic_cast<admin_table_window*>(find_form("admtab"));
+             if (!alter) return static_cast<QWidget*>(nullptr);
+             // The column "name" renamed "title" in its grid, as the user
+             // types it.
+             platform::grid_widget* cols = alter->column_grid(0);
+             bool cancel = false;
+             emit cols->before_edit(2, 1, cancel);
+             emit cols->before_update(2, 1, "title", cancel);
+             cols->model().set_cell(2, 1, "title");
+             emit cols->after_edit(2, 1);
+             return static_cast<QWidget*>(alter);
+         },
+         [&](QWidget* w) { confirmed([&] { click(w, "Run"); }); }, "No database connection",
+         nullptr},
+        {"Generate DDL",
+         [&] {
+             admin_action("parts", "Generate DDL", second);
+             settle_events();
+             return find_form("admddl");
+         },
+         [&](QWidget* w) { click(w, "Generate"); }, "No database connection",
+         [](QWidget* w) {
+             const std::string text =
+                 from_q(dynamic_cast<generate_ddl_window*>(w)->output()->toPlainText());
+             return text.find("b_only") == std::string::npos ? std::string() : text;
+         }},
+        {"Tables",
+         [&] {
+             origin_ = second;
+             database_tool("Tables");
+             settle_events();
+             origin_ = nullptr;
+             return find_form("admmult");
+         },
+         [&](QWidget* w) { click(w, "Refresh"); }, "No database connection",
+         [](QWidget* w) {
+             const platform::grid_model& m = dynamic_cast<admin_list_window*>(w)->grid()->model();
+             for (std::int32_t r = 1; r <= m.row_count(); ++r)
+                 for (std::int32_t c = 1; c <= m.col_count(); ++c)
+                     if (std::string(m.cell(r, c)).find("b_only") != std::string::npos)
+                         return std::string(m.cell(r, c));
+             return std::string();
+         }},
+    };
+    std::vector<QPointer<QWidget>> windows;
+    for (const closed_connection_row& row : rows) {
+        SCOPED_TRACE(row.window);
+        QWidget* w = row.open();
+        while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+        settle_events();
+        ASSERT_NE(w, nullptr);
+        windows.emplace_back(w);
+    }
     ASSERT_TRUE(unload_form(second));
     settle_events();
     ASSERT_FALSE(mdi_->statusBar()->findChildren<QLabel*>().empty());
     for (QLabel* l : mdi_->statusBar()->findChildren<QLabel*>())
         EXPECT_FALSE(l->text().contains("second")) << from_q(l->text());
 
-    // Another database, signed on under the number the closed one had.
+    // Another database, signed on under the number the closed one had;
+    // made again as it was after a window changed it, so that each window
+    // is shown to keep off it.
     const std::string third = dir_.file("third.db");
-    ASSERT_EQ(native_query(sqlite_conn_str(third),
-                           "create table parts (id integer primary key, name text);"
-                           "insert into parts values (1, 'kept')"),
-              "");
+    const auto make_third = [&third] {
+        return native_query(sqlite_conn_str(third),
+                            "drop table if exists parts; drop table if exists renamed;"
+                            "drop table if exists b_only_table;"
+                            "create table parts (id integer primary key, name text, b_only text);"
+                            "insert into parts values (1, 'kept', null);"
+                            "create table b_only_table (id integer)");
+    };
+    // Its tables, the columns of parts and its rows, as its own client
+    // reads them.
+    const auto state = [&third]() -> std::string {
+        try {
+            return native_query(
+                sqlite_conn_str(third),
+                "select (select group_concat(name, ',') from (select name from sqlite_master "
+                "where type = 'table' order by name)) || '|' || (select group_concat(name, ',') "
+                "from pragma_table_info('parts')) || '|' || (select count(*) from parts)");
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+    };
+    ASSERT_EQ(make_third(), "");
+    const std::string untouched = state();
+    ASSERT_EQ(untouched, "b_only_table,parts|id,name,b_only|1\n");
     sign_on_from_recent(4, "third", sqlite_conn_str(third));
     ASSERT_TRUE(conn_in_use(slot));
     ASSERT_EQ(conns[static_cast<std::size_t>(slot)].conn_name, "third");
 
-    mdi_->set_form_focus(form_handle(data));
-    settle_events();
-    QAction* refresh = menu_item(data, "&Refresh data");
-    ASSERT_NE(refresh, nullptr);
-    refresh->trigger();
-    settle_events();
-    EXPECT_EQ(messages().empty() ? "" : messages().back(),
-              "Function not available as you are not connected to database second");
-    for (std::int32_t r = 1; r <= data->grid_view()->model().row_count(); ++r)
-        EXPECT_NE(std::string(data->grid_view()->model().cell(r, 2)), "kept");
-
-    mdi_->set_form_focus(form_handle(sql));
-    settle_events();
-    sql->sv->setText("delete from parts");
-    menu_item(sql, "&Run SQL")->trigger();
-    settle_events();
-    EXPECT_EQ(native_query(sqlite_conn_str(third), "select name from parts"), "kept\n");
-    EXPECT_EQ(messages().empty() ? "" : messages().back(), "No database connection");
-
-    ASSERT_TRUE(is_loaded(rename));
-    mdi_->set_form_focus(form_handle(rename));
-    run_rename(rename, "renamed");
-    EXPECT_EQ(
-        native_query(sqlite_conn_str(third), "select name from sqlite_master where type = 'table'"),
-        "parts\n");
-    EXPECT_EQ(messages().empty() ? "" : messages().back(), "No database connection");
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const closed_connection_row& row = rows[i];
+        SCOPED_TRACE(row.window);
+        QWidget* w = windows[i];
+        ASSERT_NE(w, nullptr) << "the window closed";
+        mdi_->set_form_focus(form_handle(w));
+        settle_events();
+        const std::size_t before = messages().size();
+        row.command(w);
+        settle_events();
+        const std::string after = state();
+        EXPECT_EQ(after, untouched);
+        if (after != untouched) ASSERT_EQ(make_third(), "");
+        if (!row.said.empty()) {
+            const std::vector<std::string> all = messages();
+            const std::vector<std::string> said(all.begin() + static_cast<long>(before), all.end());
+            EXPECT_NE(std::find(said.begin(), said.end(), row.said), said.end())
+                << testing::PrintToString(said);
+        }
+        if (row.shown) EXPECT_EQ(row.shown(w), "");
+    }
 }
 
 // The explorer's status counts the objects its list shows, not the rows of
