@@ -23,6 +23,10 @@ struct directive_outcome {
     // INCLUDE: the script file (checked, its path resolved) the caller runs
     // after the directive; empty for none.
     std::string include_file;
+    // LAYOUT: the grid layout file (its path resolved) the caller's next
+    // result window applies; "" when the directive cleared it. Untouched
+    // when the line was no LAYOUT.
+    std::optional<std::string> layout_file;
 };
 
 }  // namespace vyx

@@ -174,6 +174,7 @@ bool run_directive(script_run& run, int& dbnum, std::string& sql) {
         run.export_request = std::move(outcome.export_set_up);
         run.export_next = true;
     }
+    if (outcome.layout_file) run.layout_file = std::move(*outcome.layout_file);
     // Work an exit signal cut short did not do what it was asked.
     if (err.empty() && platform::stop_signal() != 0)
         err = "***ERROR: Stopped by " + platform::signal_name(platform::stop_signal());

@@ -45,6 +45,10 @@ struct script_run {
     // batch mode) shows the rows in a grid of its own, the Data Grid option
     // as the run is made; a batch run's are off.
     bool sql_window_grid = sqlwin_data_grid;
+    // The grid layout file the run's last LAYOUT directive named: the next
+    // result window of a SQL window the run's statement runs in (once
+    // STARTUP left batch mode) applies it; "" for none.
+    std::string layout_file;
 };
 
 // Runs the script file. dbnum is the script's current connection:

@@ -155,6 +155,7 @@ std::string vyxcomm(std::string& text, int dbnum, int& dbnum_out, std::string& m
     }
     if (outcome && call.export_set_up) outcome->export_set_up = std::move(call.exports);
     if (outcome && err.empty()) outcome->include_file = std::move(call.include_file);
+    if (outcome && call.layout_file) outcome->layout_file = std::move(call.layout_file);
     return err;
 }
 

@@ -213,10 +213,10 @@ std::string directive_layout(directive_call& call) {
     std::string file = call.pairs.empty() ? std::string() : trim(call.pairs.back().value);
     file = resolve_path(file, query_dir + "/");
     if (is_file(file)) {
-        next_layout_file = file;
+        call.layout_file = file;
         return "";
     }
-    next_layout_file.clear();
+    call.layout_file = "";
     return "Layout file " + file + " does not exist";
 }
 

@@ -780,13 +780,15 @@ bool run_script_statement(int dbnum, const std::string& sql, script_run& run, st
     w->setvars(sql, dbnum, "", "", "", "", "", false, true, run.sql_window_grid);
     show_sql_form(w);
     w->smode = "S";
-    // The script's presets and answers are the window's for this statement
-    // only.
+    // The script's presets, answers and layout are the window's for this
+    // statement only.
     std::swap(w->parm_values, run.parm_presets);
     std::swap(w->answers, run.answers);
+    std::swap(w->next_layout_file, run.layout_file);
     w->do_sql(sql, "", "", true, ok, result, &run.calls);
     std::swap(w->parm_values, run.parm_presets);
     std::swap(w->answers, run.answers);
+    std::swap(w->next_layout_file, run.layout_file);
     return true;
 }
 
