@@ -107,7 +107,6 @@ data_display_window::~data_display_window() {
     disconnect(activation_watch_);
     // The open statement and the long-value folder go with the window.
     inthstmt_.reset();
-    if (current_data_window == this) current_data_window = nullptr;
 }
 
 void data_display_window::build_controls() {

@@ -305,7 +305,6 @@ void data_display_window::Form_Unload() {
     cleanup_lobfiles();
     rel_lobs_.reset();
     inthstmt_.reset();
-    if (current_data_window == this) current_data_window = nullptr;
     if (main_window* m = main_mdi()) m->do_unload(this);
     form_unloaded(this);
 }

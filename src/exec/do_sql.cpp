@@ -103,6 +103,7 @@ void run_directive(sql_run& r) {
     directive_outcome outcome;
     outcome.parm_presets = &r.values();
     outcome.answers = c.answers;
+    outcome.result_window = c.window;
     std::string err =
         exec_hooks().vyxcomm(c.sql, c.dbnum, c.script_dbnum, message, c.status, c.abort, outcome);
     c.export_set_up = std::move(outcome.export_set_up);

@@ -3,7 +3,6 @@
 namespace vyx {
 
 void reset_exec_state() {
-    current_data_window = nullptr;
     grid_font_pending = false;
 }
 

@@ -8,10 +8,6 @@
 
 namespace vyx {
 
-class data_window;
-
-// The Data Display window that received rows last (not owned).
-inline data_window* current_data_window = nullptr;
 // A Data Display window must apply the grid font to its rebuilt grid.
 inline bool grid_font_pending = false;
 

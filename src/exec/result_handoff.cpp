@@ -213,7 +213,6 @@ void hand_off_result(sql_run& r) {
         c.msg = "No window is available to show the result";
         return;
     }
-    if (w) current_data_window = w;
     show_status(c.status, "Fetching data - please wait");
     grid_fetch f;
     f.dbnum = c.dbnum;

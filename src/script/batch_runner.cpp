@@ -169,6 +169,7 @@ bool run_directive(script_run& run, int& dbnum, std::string& sql) {
     directive_outcome outcome;
     outcome.parm_presets = &run.parm_presets;
     outcome.answers = &run.answers;
+    outcome.result_window = run.result_window ? run.result_window() : nullptr;
     std::string err = vyxcomm(sql, dbnum, dbnum, msg, nullptr, {}, &outcome);
     if (outcome.export_set_up) {
         run.export_request = std::move(outcome.export_set_up);

@@ -5,6 +5,7 @@
 //
 // UI thread only.
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -49,6 +50,10 @@ struct script_run {
     // result window of a SQL window the run's statement runs in (once
     // STARTUP left batch mode) applies it; "" for none.
     std::string layout_file;
+    // The Data Display window that showed the last result of the run's
+    // statements (run in a SQL window once STARTUP left batch mode), asked
+    // for when a directive needs it; empty or null: none.
+    std::function<data_window*()> result_window;
 };
 
 // Runs the script file. dbnum is the script's current connection:

@@ -221,8 +221,8 @@ std::string directive_layout(directive_call& call) {
 }
 
 std::string directive_renamebutt(directive_call& call) {
-    if (!current_data_window || call.pairs.empty()) return "";
-    current_data_window->set_button_caption(call.pairs.back().value);
+    if (!call.result_window || call.pairs.empty()) return "";
+    call.result_window->set_button_caption(call.pairs.back().value);
     return "";
 }
 

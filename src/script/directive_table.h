@@ -121,6 +121,9 @@ struct directive_call {
     // LAYOUT (out): the grid layout file for the caller's next result
     // window; "" when the directive cleared it.
     std::optional<std::string> layout_file;
+    // RENAMEBUTT (in): the Data Display window that showed the caller's
+    // last result (null: none yet).
+    data_window* result_window = nullptr;
     // PARMS (in/out): the caller's presets for its next statement.
     statement_parm_values* parm_presets = nullptr;
     // What the caller's statements answered ($result(n), $parm(n)); never

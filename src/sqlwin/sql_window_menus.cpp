@@ -13,6 +13,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -785,6 +786,12 @@ bool run_script_statement(int dbnum, const std::string& sql, script_run& run, st
     std::swap(w->parm_values, run.parm_presets);
     std::swap(w->answers, run.answers);
     std::swap(w->next_layout_file, run.layout_file);
+    // The run's directives after it name the result window the statement
+    // filled, for as long as the window stays.
+    run.result_window = [window = QPointer<sql_window>(w)]() -> data_window* {
+        return window ? dynamic_cast<data_window*>(window->sql_window_data_display_window())
+                      : nullptr;
+    };
     w->do_sql(sql, "", "", true, ok, result, &run.calls);
     std::swap(w->parm_values, run.parm_presets);
     std::swap(w->answers, run.answers);

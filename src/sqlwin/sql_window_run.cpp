@@ -302,6 +302,7 @@ bool sql_window::run_directive(std::string item, run_state& r) {
     directive_outcome outcome;
     outcome.parm_presets = &parm_values;
     outcome.answers = &answers;
+    outcome.result_window = dynamic_cast<data_window*>(data_display_window_.data());
     r.message = exec_hooks().vyxcomm ? exec_hooks().vyxcomm(
                                            item, sql_window_dbnum, scratch, r.confirm, &statsql(),
                                            [this](bool on) { set_abort_enabled(on); }, outcome)

@@ -26,8 +26,10 @@
 #include "platform/grid_widget.h"
 #include "script/script_hooks.h"
 #include "script_window_fixture.h"
+#include "shell/main_window.h"
 #include "sqlwin/sqlwin_state.h"
 #include "window_kit/forms.h"
+#include "window_kit/sm_toolbar.h"
 
 namespace vyx::test {
 namespace {
@@ -277,6 +279,55 @@ TEST_F(script_window_services, a_scripts_layout_shapes_its_next_statements_resul
     ASSERT_EQ(results.size(), 1u) << status(windows[0]);
     EXPECT_TRUE(results[0]->layout_applied);
     EXPECT_EQ(results[0]->layout_file, layout);
+}
+
+// The caption of the window-bar button of the window that showed w's last
+// result.
+std::string result_button_caption(main_window& mdi, QWidget* w) {
+    const std::vector<data_display_window*> results = result_windows_of(w);
+    if (results.empty()) return "(no result window)";
+    sm_tool* button = mdi.button_of(results.back());
+    return button ? button->caption() : "(no button)";
+}
+
+// A RENAMEBUTT run in a SQL window names the window-bar button of the
+// window that showed that SQL window's last result, though another window's
+// result came after it. The name had gone to whichever window received
+// rows last.
+TEST_F(script_window_services, a_renamebutt_directive_names_its_own_windows_result) {
+    sign_on_sqlite(1);
+    register_data_windows();
+    mdi_ = std::make_unique<main_window>();
+    register_form(mdi_.get(), "dbamdi");
+    run("create table t (id integer)");
+    sql_window* a = open_in_main_window(1);
+    sql_window* b = open_in_main_window(1);
+    ASSERT_TRUE(a && b);
+    for (sql_window* w : {a, b}) {
+        w->show_data_grid = false;
+        w->setvars("select id from t", 1, "", "", "", "", "", false, true);
+        w->run_command();
+    }
+    const std::string before = result_button_caption(*mdi_, b);
+    a->setvars("--vyx renamebutt,name=Mine", 1, "", "", "", "", "", false, true);
+    a->run_command();
+    EXPECT_EQ(result_button_caption(*mdi_, a), "Mine") << status(a);
+    EXPECT_EQ(result_button_caption(*mdi_, b), before);
+}
+
+// A script's RENAMEBUTT after STARTUP names the result window of the
+// script's statement before it.
+TEST_F(script_window_services, a_scripts_renamebutt_names_its_last_statements_result) {
+    ASSERT_TRUE(setup_demo_database(false));
+    register_data_windows();
+    script_hooks().start_interactive = [] {};
+    run_script(
+        "--vyx connect,dbs=VYXDemo\n--vyx startup,mode=online\n"
+        "select customer_id from customers where customer_id = 1;\n"
+        "--vyx renamebutt,name=Script\n");
+    const std::vector<sql_window*> windows = sql_windows();
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(result_button_caption(*mdi_, windows[0]), "Script");
 }
 
 TEST_F(script_window_services, an_unknown_startup_mode_fails_and_opens_no_window) {
