@@ -33,7 +33,6 @@
 #include "datawin/datawin_state.h"
 #include "datawin/lob_folder.h"
 #include "datawin/sort_keys.h"
-#include "exec/exec_state.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
 #include "shell/main_window.h"

@@ -23,7 +23,6 @@
 #include "datawin/data_editor.h"
 #include "datawin/data_output.h"
 #include "datawin/lob_folder.h"
-#include "exec/exec_state.h"
 #include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"

@@ -31,7 +31,6 @@
 #include "core/text_basics.h"
 #include "core/text_helpers.h"
 #include "exec/exec_hooks.h"
-#include "exec/exec_state.h"
 #include "exec/history_file.h"
 #include "exec/marker_subst.h"
 #include "exec/parm_lists.h"

@@ -11,7 +11,6 @@
 #include "core/text_basics.h"
 #include "core/text_helpers.h"
 #include "exec/exec_hooks.h"
-#include "exec/exec_state.h"
 #include "exec/fetch_grid.h"
 #include "exec/parm_lists.h"
 #include "exec/result_title.h"

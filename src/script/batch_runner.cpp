@@ -20,7 +20,6 @@
 #include "core/text_helpers.h"
 #include "core/utf8.h"
 #include "exec/do_sql.h"
-#include "exec/exec_state.h"
 #include "exec/stmt_kind.h"
 #include "exec/user_parms.h"
 #include "odbc/statement.h"

@@ -13,7 +13,6 @@
 #include "core/startup.h"
 #include "core/state.h"
 #include "core/text_basics.h"
-#include "exec/exec_state.h"
 #include "odbc/transactions.h"
 #include "script/batch_runner.h"
 #include "script/batch_state.h"

@@ -23,12 +23,14 @@
 #include "exec/exec_hooks.h"
 #include "options/options_window.h"
 #include "platform/grid_model.h"
+#include "platform/grid_types.h"
 #include "platform/grid_widget.h"
 #include "script/script_hooks.h"
 #include "script_window_fixture.h"
 #include "shell/main_window.h"
 #include "sqlwin/sqlwin_state.h"
 #include "window_kit/forms.h"
+#include "window_kit/grid_helpers.h"
 #include "window_kit/sm_toolbar.h"
 
 namespace vyx::test {
@@ -328,6 +330,41 @@ TEST_F(script_window_services, a_scripts_renamebutt_names_its_last_statements_re
     const std::vector<sql_window*> windows = sql_windows();
     ASSERT_EQ(windows.size(), 1u);
     EXPECT_EQ(result_button_caption(*mdi_, windows[0]), "Script");
+}
+
+// A Data Display window keeps the font the user gave its grid when it is
+// activated after a SQL window showed rows in a grid of its own. That
+// result had left the grid font pending for whichever Data Display window
+// was activated next, which put the option font back over the user's.
+TEST_F(script_window_services, a_sql_windows_own_grid_result_leaves_a_data_windows_font) {
+    sign_on_sqlite(1);
+    register_data_windows();
+    mdi_ = std::make_unique<main_window>();
+    register_form(mdi_.get(), "dbamdi");
+    data_font_is_default = false;
+    data_font_name = "DejaVu Sans";
+    data_font_size = 10;
+    run("create table t (id integer)");
+    run("insert into t values (1)");
+    sql_window* shows = open_in_main_window(1);
+    sql_window* own = open_in_main_window(1);
+    ASSERT_TRUE(shows && own);
+    shows->setvars("select id from t", 1, "", "", "", "", "", false, true);
+    shows->show_data_grid = false;
+    shows->run_command();
+    const std::vector<data_display_window*> results = result_windows_of(shows);
+    ASSERT_EQ(results.size(), 1u) << status(shows);
+    data_display_window* data = results[0];
+    data->Form_Activate();
+    ASSERT_EQ(data->grid().edit_style(platform::style_name::normal).font.name, "DejaVu Sans");
+    // The user's own font for this grid.
+    grid_set_font(data->grid(), "DejaVu Serif", 14, false, true);
+    own->setvars("select id from t", 1, "", "", "", "", "", false, true, true);
+    own->run_command();
+    ASSERT_EQ(grid(own), (std::vector<std::vector<std::string>>{{"1"}})) << status(own);
+    data->Form_Activate();
+    EXPECT_EQ(data->grid().edit_style(platform::style_name::normal).font.name, "DejaVu Serif");
+    EXPECT_EQ(data->grid().edit_style(platform::style_name::normal).font.size, 14);
 }
 
 TEST_F(script_window_services, an_unknown_startup_mode_fails_and_opens_no_window) {
