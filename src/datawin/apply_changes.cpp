@@ -13,7 +13,6 @@
 #include "core/options.h"
 #include "core/state.h"
 #include "exec/do_sql.h"
-#include "exec/exec_state.h"
 #include "exec/query_runners.h"
 #include "odbc/prepare.h"
 #include "odbc/strict_session.h"

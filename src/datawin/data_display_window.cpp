@@ -33,7 +33,6 @@
 #include "datawin/datawin_state.h"
 #include "datawin/lob_folder.h"
 #include "datawin/sort_keys.h"
-#include "exec/exec_state.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
 #include "shell/main_window.h"
@@ -107,7 +106,6 @@ data_display_window::~data_display_window() {
     disconnect(activation_watch_);
     // The open statement and the long-value folder go with the window.
     inthstmt_.reset();
-    if (current_data_window == this) current_data_window = nullptr;
 }
 
 void data_display_window::build_controls() {

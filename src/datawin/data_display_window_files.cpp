@@ -18,7 +18,6 @@
 #include "datawin/grd_file.h"
 #include "datawin/layout_files.h"
 #include "datawin/totals.h"
-#include "exec/exec_state.h"
 #include "exec/history_file.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"

@@ -23,7 +23,6 @@
 #include "datawin/data_editor.h"
 #include "datawin/data_output.h"
 #include "datawin/lob_folder.h"
-#include "exec/exec_state.h"
 #include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
@@ -304,7 +303,6 @@ void data_display_window::Form_Unload() {
     cleanup_lobfiles();
     rel_lobs_.reset();
     inthstmt_.reset();
-    if (current_data_window == this) current_data_window = nullptr;
     if (main_window* m = main_mdi()) m->do_unload(this);
     form_unloaded(this);
 }

@@ -19,7 +19,6 @@
 #include "datawin/view_state.h"
 #include "exec/data_window.h"
 #include "exec/do_sql.h"
-#include "exec/exec_state.h"
 #include "exec/parm_lists.h"
 #include "odbc/odbc_state.h"
 #include "odbc/wait.h"

@@ -30,7 +30,6 @@
 #include "datawin/apply_changes.h"
 #include "datawin/grid_changes.h"
 #include "exec/do_sql.h"
-#include "exec/exec_state.h"
 #include "exec/parm_lists.h"
 #include "exec/query_runners.h"
 #include "odbc/exact_values.h"

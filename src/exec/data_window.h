@@ -95,6 +95,10 @@ class data_window {
     virtual void show_abort_place() {}
     // Applies the grid font when grid_font_pending is raised.
     virtual void check_font() {}
+    // The window's grid was rebuilt for a result: check_font applies the
+    // option grid font to it (and lowers this); another window's result
+    // leaves it.
+    bool grid_font_pending = false;
 
     // The result is in the grid: the window takes what it is told and, with
     // more_rows, the open statement.

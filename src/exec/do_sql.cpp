@@ -31,7 +31,6 @@
 #include "core/text_basics.h"
 #include "core/text_helpers.h"
 #include "exec/exec_hooks.h"
-#include "exec/exec_state.h"
 #include "exec/history_file.h"
 #include "exec/marker_subst.h"
 #include "exec/parm_lists.h"
@@ -103,6 +102,7 @@ void run_directive(sql_run& r) {
     directive_outcome outcome;
     outcome.parm_presets = &r.values();
     outcome.answers = c.answers;
+    outcome.result_window = c.window;
     std::string err =
         exec_hooks().vyxcomm(c.sql, c.dbnum, c.script_dbnum, message, c.status, c.abort, outcome);
     c.export_set_up = std::move(outcome.export_set_up);

@@ -21,7 +21,6 @@
 #include "core/startup.h"
 #include "core/state.h"
 #include "core/text_helpers.h"
-#include "exec/exec_state.h"
 #include "odbc/fetch.h"
 #include "odbc/native_value.h"
 #include "odbc/result_buffers.h"
@@ -363,7 +362,7 @@ std::string get_data_odbc(grid_fetch& f) {
     std::string text;
     try {
         if (f.col_count != -1) {
-            grid_font_pending = true;
+            if (f.window) f.window->grid_font_pending = true;
             s.i = prepare_grid(f);
             if (f.col_count > 0) grid.edit_appearance().max_col_width = max_col_width;
             if (audit_results) {

@@ -6,7 +6,6 @@
 #include "core/conn_table.h"
 #include "core/errors.h"
 #include "core/state.h"
-#include "exec/exec_state.h"
 #include "odbc/odbc_state.h"
 #include "odbc/prepare.h"
 #include "odbc/result_buffers.h"

@@ -11,7 +11,6 @@
 #include "core/text_basics.h"
 #include "core/text_helpers.h"
 #include "exec/exec_hooks.h"
-#include "exec/exec_state.h"
 #include "exec/fetch_grid.h"
 #include "exec/parm_lists.h"
 #include "exec/result_title.h"
@@ -213,7 +212,6 @@ void hand_off_result(sql_run& r) {
         c.msg = "No window is available to show the result";
         return;
     }
-    if (w) current_data_window = w;
     show_status(c.status, "Fetching data - please wait");
     grid_fetch f;
     f.dbnum = c.dbnum;

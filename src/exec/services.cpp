@@ -2,7 +2,6 @@
 
 #include "core/hooks.h"
 #include "core/state.h"
-#include "exec/exec_state.h"
 #include "exec/get_vals.h"
 #include "exec/history_file.h"
 #include "exec/query_files.h"
@@ -16,7 +15,6 @@ namespace vyx {
 namespace {
 
 void reset_pipeline_state() {
-    reset_exec_state();
     last_vals_request = vals_request{};
     last_failed_hist_file.clear();
     last_recorded_statement = {};

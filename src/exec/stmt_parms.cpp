@@ -13,7 +13,6 @@
 #include "core/utf8.h"
 #include "exec/do_sql.h"
 #include "exec/exec_hooks.h"
-#include "exec/exec_state.h"
 #include "exec/parm_lists.h"
 #include "exec/sql_run.h"
 #include "odbc/odbc_hooks.h"

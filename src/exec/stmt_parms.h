@@ -10,7 +10,6 @@
 
 #include "core/status_text.h"
 #include "exec/data_window.h"
-#include "exec/exec_state.h"
 #include "exec/proc_call.h"
 #include "odbc/parameters.h"
 #include "odbc/statement.h"

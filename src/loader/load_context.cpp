@@ -10,7 +10,6 @@
 #include "core/startup.h"
 #include "core/state.h"
 #include "exec/do_sql.h"
-#include "exec/exec_state.h"
 #include "exec/parm_lists.h"
 #include "exec/reexec.h"
 #include "loader/load_runner.h"

@@ -16,7 +16,6 @@
 #include "core/phase_timer.h"
 #include "core/state.h"
 #include "core/text_basics.h"
-#include "exec/exec_state.h"
 #include "loader/load_runner.h"
 #include "odbc/fetch.h"
 #include "odbc/odbc_state.h"

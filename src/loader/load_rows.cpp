@@ -31,7 +31,6 @@
 #include "core/type_text.h"
 #include "core/utf8.h"
 #include "exec/do_sql.h"
-#include "exec/exec_state.h"
 #include "exec/marker_subst.h"
 #include "exec/reexec.h"
 #include "loader/load_column_spec.h"

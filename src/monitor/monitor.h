@@ -19,10 +19,9 @@ class grid_model;
 struct admobj;
 struct admparm;
 
-// The side-pane hint was shown this run; the Monitor History window's
-// pick (its index line, 0 none); Customize Display saved the definitions.
+// The side-pane hint was shown this run; Customize Display saved the
+// definitions.
 inline bool close_msg_shown = false;
-inline int mon_hist_pick = 0;
 inline bool mon_defs_saved = false;
 
 // The toolbar has twenty group tools; an entry list holds at most fifty.

@@ -65,7 +65,7 @@ monitor_history_window::monitor_history_window(QWidget* parent) : QDialog(parent
     for (int c = 1; c <= 19; ++c) g.edit_column(c).read_only = true;
     connect(comok, &QPushButton::clicked, this, &QDialog::accept);
     connect(comcan, &QPushButton::clicked, this, [this] {
-        mon_hist_pick = 0;
+        pick = 0;
         reject();
     });
     connect(sg, &platform::grid_widget::double_click, this, [this] {
@@ -78,14 +78,14 @@ monitor_history_window::monitor_history_window(QWidget* parent) : QDialog(parent
     connect(comdelall, &QPushButton::clicked, this, &monitor_history_window::delete_all);
     path_ = monhist_file;
     setWindowTitle(to_q("Monitor History (" + path_ + ")"));
-    mon_hist_pick = 0;
+    pick = 0;
     history_read(path_);
 }
 
 void monitor_history_window::pick_current() {
     const platform::grid_model& g = sg->model();
     const int r = g.current_row();
-    if (r >= 1 && r <= g.row_count()) mon_hist_pick = std::atoi(std::string(g.cell(r, 1)).c_str());
+    if (r >= 1 && r <= g.row_count()) pick = std::atoi(std::string(g.cell(r, 1)).c_str());
 }
 
 void monitor_history_window::history_read(const std::string& path) {
@@ -131,12 +131,13 @@ void monitor_history_window::delete_all() {
     const std::string err = mon_delete_all(path_);
     if (!err.empty()) msgbox(err, msg_icon::error);
     history_read(path_);
-    mon_hist_pick = 0;
+    pick = 0;
 }
 
-void show_monitor_history(QWidget* owner) {
+int show_monitor_history(QWidget* owner) {
     monitor_history_window w(owner);
     w.exec();
+    return w.pick;
 }
 
 }  // namespace vyx

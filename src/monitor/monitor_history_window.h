@@ -1,7 +1,7 @@
 #pragma once
 // The Monitor History window ("dbamonhist"): the saved displays of the
-// monitor history index, newest first. OK or a double click leaves the
-// picked line in mon_hist_pick; Delete entry and Delete all change the
+// monitor history index, newest first. OK or a double click hands back the
+// picked line; Delete entry and Delete all change the
 // history through the engine (monitor/monitor_history.h).
 //
 // UI thread only.
@@ -33,13 +33,16 @@ class monitor_history_window : public QDialog {
     QPushButton* comdelall = nullptr;
     QPushButton* comcan = nullptr;
     QLabel* statmsg = nullptr;
+    // The index line of the display picked (0: none).
+    int pick = 0;
 
   private:
     void pick_current();
     std::string path_;
 };
 
-// Shows the window modally over owner.
-void show_monitor_history(QWidget* owner);
+// Shows the window modally over owner; the index line of the display
+// picked (0: none).
+int show_monitor_history(QWidget* owner);
 
 }  // namespace vyx

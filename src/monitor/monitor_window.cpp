@@ -935,7 +935,6 @@ void monitor_window::action_click(int i) {
 }
 
 bool monitor_window::hist_export() {
-    mon_hist_pick = 0;
     check_create_dir(mon_dir.substr(0, mon_dir.size() - 1));
     mon_hist_fields f;
     const std::string base = mon_unique_base(mon_dir, clock_text("%Y%m%d%H%M%S"));
@@ -1047,10 +1046,9 @@ void monitor_window::history_show() {
 
 void monitor_window::show_history() {
     if (!history_check()) return;
-    mon_hist_pick = 0;
-    show_monitor_history(this);
-    if (mon_hist_pick > 0) {
-        hist_pos = mon_hist_pick;
+    const int picked = show_monitor_history(this);
+    if (picked > 0) {
+        hist_pos = picked;
         history_show();
     }
 }

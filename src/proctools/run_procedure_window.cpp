@@ -26,7 +26,6 @@
 #include "core/text_basics.h"
 #include "core/text_helpers.h"
 #include "core/utf8.h"
-#include "exec/exec_state.h"
 #include "exec/history_file.h"
 #include "exec/stmt_parms.h"
 #include "odbc/parameters.h"

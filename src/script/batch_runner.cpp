@@ -20,7 +20,6 @@
 #include "core/text_helpers.h"
 #include "core/utf8.h"
 #include "exec/do_sql.h"
-#include "exec/exec_state.h"
 #include "exec/stmt_kind.h"
 #include "exec/user_parms.h"
 #include "odbc/statement.h"
@@ -169,11 +168,13 @@ bool run_directive(script_run& run, int& dbnum, std::string& sql) {
     directive_outcome outcome;
     outcome.parm_presets = &run.parm_presets;
     outcome.answers = &run.answers;
+    outcome.result_window = run.result_window ? run.result_window() : nullptr;
     std::string err = vyxcomm(sql, dbnum, dbnum, msg, nullptr, {}, &outcome);
     if (outcome.export_set_up) {
         run.export_request = std::move(outcome.export_set_up);
         run.export_next = true;
     }
+    if (outcome.layout_file) run.layout_file = std::move(*outcome.layout_file);
     // Work an exit signal cut short did not do what it was asked.
     if (err.empty() && platform::stop_signal() != 0)
         err = "***ERROR: Stopped by " + platform::signal_name(platform::stop_signal());

@@ -5,6 +5,7 @@
 //
 // UI thread only.
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -45,6 +46,14 @@ struct script_run {
     // batch mode) shows the rows in a grid of its own, the Data Grid option
     // as the run is made; a batch run's are off.
     bool sql_window_grid = sqlwin_data_grid;
+    // The grid layout file the run's last LAYOUT directive named: the next
+    // result window of a SQL window the run's statement runs in (once
+    // STARTUP left batch mode) applies it; "" for none.
+    std::string layout_file;
+    // The Data Display window that showed the last result of the run's
+    // statements (run in a SQL window once STARTUP left batch mode), asked
+    // for when a directive needs it; empty or null: none.
+    std::function<data_window*()> result_window;
 };
 
 // Runs the script file. dbnum is the script's current connection:

@@ -10,7 +10,6 @@ void reset_script_state() {
     startup_mode = 0;
     return_app.clear();
     link_out_file.clear();
-    next_layout_file.clear();
 }
 
 }  // namespace vyx

@@ -32,9 +32,6 @@ inline int startup_mode = 0;
 // startup_infile).
 inline std::string return_app, link_out_file;
 
-// Grid layout for the next result window a SQL window runs (LAYOUT).
-inline std::string next_layout_file;
-
 // The starting state of every value above (registered with init_globals).
 void reset_script_state();
 

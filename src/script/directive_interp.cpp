@@ -147,6 +147,7 @@ std::string vyxcomm(std::string& text, int dbnum, int& dbnum_out, std::string& m
     // A caller that keeps no answers gives its directives none to read.
     const statement_answers no_answers;
     call.answers = outcome && outcome->answers ? outcome->answers : &no_answers;
+    call.result_window = outcome ? outcome->result_window : nullptr;
     std::string err;
     try {
         err = interpret(text, dbnum, dbnum_out, msg, status, abort, call);
@@ -155,6 +156,7 @@ std::string vyxcomm(std::string& text, int dbnum, int& dbnum_out, std::string& m
     }
     if (outcome && call.export_set_up) outcome->export_set_up = std::move(call.exports);
     if (outcome && err.empty()) outcome->include_file = std::move(call.include_file);
+    if (outcome && call.layout_file) outcome->layout_file = std::move(call.layout_file);
     return err;
 }
 

@@ -13,7 +13,6 @@
 #include "core/startup.h"
 #include "core/state.h"
 #include "core/text_basics.h"
-#include "exec/exec_state.h"
 #include "odbc/transactions.h"
 #include "script/batch_runner.h"
 #include "script/batch_state.h"
@@ -213,16 +212,16 @@ std::string directive_layout(directive_call& call) {
     std::string file = call.pairs.empty() ? std::string() : trim(call.pairs.back().value);
     file = resolve_path(file, query_dir + "/");
     if (is_file(file)) {
-        next_layout_file = file;
+        call.layout_file = file;
         return "";
     }
-    next_layout_file.clear();
+    call.layout_file = "";
     return "Layout file " + file + " does not exist";
 }
 
 std::string directive_renamebutt(directive_call& call) {
-    if (!current_data_window || call.pairs.empty()) return "";
-    current_data_window->set_button_caption(call.pairs.back().value);
+    if (!call.result_window || call.pairs.empty()) return "";
+    call.result_window->set_button_caption(call.pairs.back().value);
     return "";
 }
 

@@ -18,6 +18,7 @@
 // UI thread only: reading the pairs uses the shared splitter, which lets
 // window events run.
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,12 @@ struct directive_call {
     bool export_set_up = false;
     // INCLUDE (out): the script file the caller runs after the directive.
     std::string include_file;
+    // LAYOUT (out): the grid layout file for the caller's next result
+    // window; "" when the directive cleared it.
+    std::optional<std::string> layout_file;
+    // RENAMEBUTT (in): the Data Display window that showed the caller's
+    // last result (null: none yet).
+    data_window* result_window = nullptr;
     // PARMS (in/out): the caller's presets for its next statement.
     statement_parm_values* parm_presets = nullptr;
     // What the caller's statements answered ($result(n), $parm(n)); never

@@ -151,6 +151,9 @@ class sql_window : public QMainWindow,
     // What the window's statements answered, which its directives read as
     // $result(n) and $parm(n).
     statement_answers answers;
+    // The grid layout file a LAYOUT directive of the window's runs named
+    // for the next result window its statement opens; "" for none.
+    std::string next_layout_file;
     bool querytimemsg = false;
     bool query_read_only = false;
     bool sql_window_cmbdbs_changed = false;

@@ -12,7 +12,6 @@
 #include "core/host.h"
 #include "core/options.h"
 #include "datawin/data_display_window.h"
-#include "exec/exec_state.h"
 #include "exec/result_title.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"

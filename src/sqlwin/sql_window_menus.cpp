@@ -13,6 +13,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -780,13 +781,21 @@ bool run_script_statement(int dbnum, const std::string& sql, script_run& run, st
     w->setvars(sql, dbnum, "", "", "", "", "", false, true, run.sql_window_grid);
     show_sql_form(w);
     w->smode = "S";
-    // The script's presets and answers are the window's for this statement
-    // only.
+    // The script's presets, answers and layout are the window's for this
+    // statement only.
     std::swap(w->parm_values, run.parm_presets);
     std::swap(w->answers, run.answers);
+    std::swap(w->next_layout_file, run.layout_file);
+    // The run's directives after it name the result window the statement
+    // filled, for as long as the window stays.
+    run.result_window = [window = QPointer<sql_window>(w)]() -> data_window* {
+        return window ? dynamic_cast<data_window*>(window->sql_window_data_display_window())
+                      : nullptr;
+    };
     w->do_sql(sql, "", "", true, ok, result, &run.calls);
     std::swap(w->parm_values, run.parm_presets);
     std::swap(w->answers, run.answers);
+    std::swap(w->next_layout_file, run.layout_file);
     return true;
 }
 

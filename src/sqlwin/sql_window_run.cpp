@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "core/conn_table.h"
 #include "core/dirs.h"
@@ -44,7 +45,6 @@
 #include "output/export_options.h"
 #include "platform/grid_model.h"
 #include "platform/grid_widget.h"
-#include "script/batch_state.h"
 #include "sqlwin/explain.h"
 #include "sqlwin/query_caption.h"
 #include "sqlwin/sql_editor.h"
@@ -302,6 +302,7 @@ bool sql_window::run_directive(std::string item, run_state& r) {
     directive_outcome outcome;
     outcome.parm_presets = &parm_values;
     outcome.answers = &answers;
+    outcome.result_window = dynamic_cast<data_window*>(data_display_window_.data());
     r.message = exec_hooks().vyxcomm ? exec_hooks().vyxcomm(
                                            item, sql_window_dbnum, scratch, r.confirm, &statsql(),
                                            [this](bool on) { set_abort_enabled(on); }, outcome)
@@ -310,6 +311,7 @@ bool sql_window::run_directive(std::string item, run_state& r) {
         run_export_ = std::move(outcome.export_set_up);
         smode = "FP";
     }
+    if (outcome.layout_file) next_layout_file = std::move(*outcome.layout_file);
     set_abort_enabled(false);
     r.elapsed.clear();
     setmode();
@@ -415,8 +417,7 @@ void sql_window::run_item(std::string item, const std::string& qname, const std:
         grid_sql = item;
     } else {
         c.window = dynamic_cast<data_window*>(data_display_window_.data());
-        c.layout_file = next_layout_file;
-        next_layout_file.clear();
+        c.layout_file = std::exchange(next_layout_file, {});
     }
     ::vyx::do_sql(c);
     if (own) grid_proc_title = c.proc_title;

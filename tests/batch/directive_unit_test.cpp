@@ -57,10 +57,12 @@ class directive_test : public batch_test {
         std::string text = line;
         msg.clear();
         dbnum_out = dbnum;
-        directive_outcome outcome;
+        outcome = directive_outcome{};
         outcome.parm_presets = &presets;
         return vyxcomm(text, dbnum, dbnum_out, msg, nullptr, {}, &outcome);
     }
+    // What the last line run handed back.
+    directive_outcome outcome;
     std::string msg;
     int dbnum_out = 0;
     statement_parm_values presets;
@@ -366,9 +368,11 @@ TEST_F(directive_test, include_outside_a_command_line_script_runs_nothing) {
 TEST_F(directive_test, layout_found_in_query_folder_and_cleared_when_missing) {
     write_file_bytes(query_dir + "/wide.layout", "x");
     ASSERT_EQ(run("--vyx layout,file= wide.layout "), "");
-    EXPECT_EQ(next_layout_file, query_dir + "/wide.layout");
+    EXPECT_EQ(outcome.layout_file, query_dir + "/wide.layout");
     EXPECT_NE(run("--vyx layout,file=narrow.layout"), "");
-    EXPECT_EQ(next_layout_file, "");
+    EXPECT_EQ(outcome.layout_file, "");
+    ASSERT_EQ(run("--vyx queryinfo"), "");
+    EXPECT_EQ(outcome.layout_file, std::nullopt);
 }
 
 TEST_F(directive_test, export_batchonly_outside_batch_sets_up_nothing) {

@@ -27,7 +27,6 @@
 #include "core/state.h"
 #include "datawin/user_relationships_window.h"
 #include "exec/exec_hooks.h"
-#include "exec/exec_state.h"
 #include "odbc/odbc_state.h"
 #include "odbc/parameters.h"
 #include "output/export_options.h"

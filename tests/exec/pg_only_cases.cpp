@@ -11,7 +11,6 @@
 #include "core/startup.h"
 #include "core/state.h"
 #include "exec/exec_hooks.h"
-#include "exec/exec_state.h"
 #include "exec/parm_lists.h"
 #include "exec/stmt_parms.h"
 #include "exec_db.h"

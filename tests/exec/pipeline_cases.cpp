@@ -25,7 +25,6 @@
 #include "core/state.h"
 #include "core/text_basics.h"
 #include "exec/exec_hooks.h"
-#include "exec/exec_state.h"
 #include "exec/history_file.h"
 #include "exec/parm_lists.h"
 #include "exec/reexec.h"

@@ -7,7 +7,6 @@
 #include "core/options.h"
 #include "core/startup.h"
 #include "core/state.h"
-#include "exec/exec_state.h"
 #include "exec/marker_subst.h"
 #include "exec/query_tables.h"
 #include "exec/result_title.h"

@@ -293,7 +293,6 @@ TEST_F(mon_window, saved_displays_list_newest_first_and_can_be_deleted) {
     EXPECT_EQ(g.cell(3, 1), "1");
     EXPECT_EQ(g.cell(3, 4), "Test Values");
     // The oldest one shows again, with its styles.
-    mon_hist_pick = 1;
     w->history_step(0);
     EXPECT_TRUE(w->history_mode());
     EXPECT_EQ(from_q(w->Label1->text()), "Test Values");

@@ -8,7 +8,6 @@
 #include "app/wiring.h"
 #include "core/host.h"
 #include "exec/exec_hooks.h"
-#include "exec/exec_state.h"
 #include "exec/history_file.h"
 #include "exec/stmt_parms.h"
 #include "exec_fixture.h"

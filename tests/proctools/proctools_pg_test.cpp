@@ -16,7 +16,6 @@
 #include "core/option_groups.h"
 #include "core/settings.h"
 #include "exec/exec_hooks.h"
-#include "exec/exec_state.h"
 #include "exec/history_file.h"
 #include "exec/query_runners.h"
 #include "exec/stmt_parms.h"
