@@ -192,6 +192,11 @@ bool text_of_other_kind(std::string_view cell, int col_type) {
     return kind == 'B' || kind == 'Y' || kind == 'N';
 }
 
+// A REAL that keep_storage_class gives its literal as its whole value.
+bool finite_real(const native_value& number) {
+    return number.what == native_value::kind::real && !std::isinf(number.real);
+}
+
 void keep_storage_class(grid_model& grid, std::int32_t row, int col, std::string_view cell,
                         value_kind kind, const native_value& number, int col_type) {
     const bool real = kind == value_kind::text && number.what == native_value::kind::real;
@@ -207,7 +212,7 @@ void keep_storage_class(grid_model& grid, std::int32_t row, int col, std::string
     if (type == 0) return;
     grid.set_cell_value_type(row, col, type);
     // An infinity has no digits: its literal is made from the text shown.
-    if (!real || std::isinf(number.real)) return;
+    if (!real || !finite_real(number)) return;
     thread_local std::string whole;
     real_literal_text(whole, number.real);
     grid.set_cell_whole_value(row, col, whole == cell ? std::string_view() : whole);
@@ -258,10 +263,16 @@ void store_row(grid_fetch& f, fill_state& s, int n, const std::vector<native_val
         const std::string_view cell = cells[static_cast<size_t>(k - 1)];
         const value_kind kind = res.kind(k);
         if (kind == value_kind::null) grid.set_cell_null(s.i, k, true);
-        if (kind == value_kind::text && static_cast<size_t>(k) < numbers.size())
+        // A value marked with its storage class gets its whole value from
+        // keep_storage_class alone: a finite REAL's literal there takes the
+        // place of the shortest text kept here.
+        const bool class_kept = static_cast<size_t>(k) < marked.size() &&
+                                marked[static_cast<size_t>(k)] &&
+                                static_cast<size_t>(k) < numbers.size();
+        if (kind == value_kind::text && static_cast<size_t>(k) < numbers.size() &&
+            !(class_kept && finite_real(numbers[static_cast<size_t>(k)])))
             keep_whole_float(grid, s.i, k, cell, numbers[static_cast<size_t>(k)]);
-        if (static_cast<size_t>(k) < marked.size() && marked[static_cast<size_t>(k)] &&
-            static_cast<size_t>(k) < numbers.size())
+        if (class_kept)
             keep_storage_class(grid, s.i, k, cell, kind, numbers[static_cast<size_t>(k)],
                                res.cols[static_cast<size_t>(k)].sql_type);
         if (next_bytes < kept_bytes.size() && kept_bytes[next_bytes].first == k) {

@@ -2,6 +2,9 @@
 
 #include <sqlext.h>
 
+#include <algorithm>
+#include <string_view>
+
 #include "core/text_basics.h"
 #include "odbc/columns.h"
 #include "odbc/prepare.h"
@@ -85,55 +88,74 @@ bool may_hold_reals(int sql_type) {
     }
 }
 
-// SQLite's literal of the value of column c that is no REAL (quote(); NULL
-// stays NULL), a text as script_literal writes it: one holding a CR, which
-// the clients drop, a NUL, which ends the statement's text, or a backslash
-// that ends it or comes before a quote, which MariaDB reads as an escaped
-// quote, as its bytes cast to text, in a form the other DBMSs refuse; one
-// holding another backslash, which MariaDB reads as an escape, cast to
-// text, which MariaDB refuses.
-std::string sqlite_literal_of(const std::string& c) {
-    return "when 'null' then null when 'text' then case when instr(" + c + ", char(13)) or instr(" +
-           c + ", char(0)) or instr(" + c + ", '\\''') or substr(" + c +
-           ", -1) = '\\' then 'CAST(X''' || hex(" + c +
+// SQLite's literal of a text of column c (quote()), as script_literal
+// writes it: one holding a CR, which the clients drop, a NUL, which ends
+// the statement's text, or a backslash that ends it or comes before a
+// quote, which MariaDB reads as an escaped quote, as its bytes cast to
+// text, in a form the other DBMSs refuse; one holding another backslash,
+// which MariaDB reads as an escape, cast to text, which MariaDB refuses.
+std::string sqlite_text_literal_of(const std::string& c) {
+    return "case when instr(" + c + ", char(13)) or instr(" + c + ", char(0)) or instr(" + c +
+           ", '\\''') or substr(" + c + ", -1) = '\\' then 'CAST(X''' || hex(" + c +
            ") || ''' AS TEXT) COLLATE BINARY' when instr(" + c + ", '\\') then 'CAST(' || quote(" +
-           c + ") || ' AS TEXT)' else quote(" + c + ") end else quote(" + c + ")";
+           c + ") || ' AS TEXT)' else quote(" + c + ") end";
 }
 
 // How the values of a column read as text come marked for the fetch
-// (sqlite_marked_value): not at all, every kind (sqlite_value_marks_of), or
-// only its texts, for a column whose blobs and integers the driver reads as
-// they are.
+// (sqlite_marked_value): not at all, every kind (every_kind), or only its
+// texts, for a column whose blobs and integers the driver reads as they
+// are.
 enum class value_marks : std::uint8_t { none, every_kind, texts };
 
-// The other values of column c read as text, marked (sqlite_marked_value):
-// a blob as the byte 1 and its hexadecimal digits, an integer as the byte
-// 1, "i" and its digits (marks every_kind); a text holding a NUL (which
-// SQLite's driver reads only up to that NUL) as the byte 1, "t" and the
-// hexadecimal digits of its bytes, a text that begins with that byte (its
-// first character's code is 1: unicode() reads it without making a text
-// of it, as substr() would) with one more before it.
-std::string sqlite_value_marks_of(const std::string& c, value_marks marks) {
-    const std::string kinds = marks == value_marks::every_kind
-                                  ? "when 'blob' then char(1) || hex(" + c +
-                                        ") when 'integer' then char(1) || 'i' || " + c + " "
-                                  : std::string();
-    return kinds + "when 'text' then case when instr(" + c +
-           ", char(0)) then char(1) || 't' || hex(" + c + ") when unicode(" + c +
-           ") = 1 then char(1) || " + c + " else " + c + " end else " + c;
+// A text of column c read as text, marked (sqlite_marked_value) where the
+// driver would not give it as it is: one holding a NUL (which SQLite's
+// driver reads only up to that NUL) as the byte 1, "t" and the hexadecimal
+// digits of its bytes, one that begins with that byte (its first
+// character's code is 1: unicode() reads it without making a text of it,
+// as substr() would) with one more before it.
+std::string sqlite_text_marks_of(const std::string& c) {
+    return "case when instr(" + c + ", char(0)) then char(1) || 't' || hex(" + c +
+           ") when unicode(" + c + ") = 1 then char(1) || " + c + " else " + c + " end";
+}
+
+// The storage class most of a column's values have, by the type the driver
+// describes it with: its branch comes first in whole_value_of's CASE over
+// typeof(), which compares the class with each branch's in turn.
+std::string_view likely_class(int sql_type) {
+    switch (sql_type) {
+        case SQL_INTEGER:
+        case SQL_SMALLINT:
+        case SQL_BIGINT:
+        case SQL_TINYINT:
+        case SQL_BIT:
+            return "integer";
+        case SQL_FLOAT:
+        case SQL_DOUBLE:
+        case SQL_REAL:
+        case SQL_NUMERIC:
+        case SQL_DECIMAL:
+            return "real";
+        default:
+            return "text";
+    }
 }
 
 // Column c read so that its REALs come whole (whole: printf('%!.20e'),
 // a -0.0 with its sign, which SQLite's printf drops: only atan2() tells it
 // from 0.0, and it is asked of zeros alone), any other value as SQLite's
-// literal of it (literal, sqlite_literal_of) or with its marks
-// (sqlite_value_marks_of; a REAL then comes marked as well).
-std::string whole_value_of(const std::string& c, bool whole, bool literal, value_marks marks) {
+// literal of it (literal; NULL stays NULL) or with its marks: a blob as the
+// byte 1 and its hexadecimal digits, an integer as the byte 1, "i" and its
+// digits (marks every_kind), a text as sqlite_text_marks_of says. The
+// branch of the class first names (likely_class) is tried first.
+std::string whole_value_of(const std::string& c, bool whole, bool literal, value_marks marks,
+                           std::string_view first) {
     const bool blobs = marks != value_marks::none;
     if (!whole && !literal && !blobs) return c;
-    const std::string others = literal ? sqlite_literal_of(c)
-                               : blobs ? sqlite_value_marks_of(c, marks)
-                                       : "else " + c;
+    struct branch {
+        std::string_view type;
+        std::string value;
+    };
+    std::vector<branch> branches;
     // Among marked values a REAL is marked too: a text spelled as its exact
     // text is a text. The sign of a zero is joined to the zero alone: a text
     // joined to every REAL costs SQLite a copy of each (about a third more
@@ -144,12 +166,26 @@ std::string whole_value_of(const std::string& c, bool whole, bool literal, value
         return "case when " + c + " = 0 and atan2(0, " + c + ") > 0 then " + mark + "'-' || " +
                digits + " else " + mark + digits + " end";
     };
-    const std::string real =
-        !whole     ? std::string()
-        : !literal ? "when 'real' then " + exact(blobs ? "char(1) || 'r' || " : "") + " "
-                   : "when 'real' then case when abs(" + c + ") = 9e999 then case when " + c +
-                         " > 0 then '9e999' else '-9e999' end else " + exact("") + " end ";
-    return "case typeof(" + c + ") " + real + others + " end";
+    if (whole)
+        branches.push_back({"real", !literal ? exact(blobs ? "char(1) || 'r' || " : "")
+                                             : "case when abs(" + c + ") = 9e999 then case when " +
+                                                   c + " > 0 then '9e999' else '-9e999' end else " +
+                                                   exact("") + " end"});
+    if (literal) {
+        branches.push_back({"null", "null"});
+        branches.push_back({"text", sqlite_text_literal_of(c)});
+    } else if (blobs) {
+        if (marks == value_marks::every_kind) {
+            branches.push_back({"blob", "char(1) || hex(" + c + ")"});
+            branches.push_back({"integer", "char(1) || 'i' || " + c});
+        }
+        branches.push_back({"text", sqlite_text_marks_of(c)});
+    }
+    std::stable_partition(branches.begin(), branches.end(),
+                          [first](const branch& b) { return b.type == first; });
+    std::string out = "case typeof(" + c + ")";
+    for (const branch& b : branches) out += " when '" + std::string(b.type) + "' then " + b.value;
+    return out + " else " + (literal ? "quote(" + c + ")" : c) + " end";
 }
 
 // The query over sql (whose result is described) that reads the columns as
@@ -163,7 +199,8 @@ std::string whole_reals_query(const std::string& sql, const result_buffers& desc
                               const std::vector<value_marks>& blobs) {
     const wrapped_columns w =
         wrap_columns(described, whole.size() - 1, [&](std::size_t i, const std::string& c) {
-            return whole_value_of(c, whole[i], literal[i], blobs[i]);
+            return whole_value_of(c, whole[i], literal[i], blobs[i],
+                                  likely_class(described.cols[i].sql_type));
         });
     return "with \"vyx_reals\"(" + w.aliases + ") as (\n" + bare_query(sql) + "\n) select " +
            w.select + " from \"vyx_reals\"";
@@ -176,7 +213,7 @@ std::string whole_reals_query(const std::string& sql, const result_buffers& desc
 // would read the rewritten value (SQLite's ORDER BY takes a label first).
 // The result columns take their labels back (restore_described_columns).
 std::string whole_table_query(int dbnum, const sqlite_table_read& table,
-                              const std::vector<bool>& whole,
+                              const result_buffers& described, const std::vector<bool>& whole,
                               const std::vector<value_marks>& blobs) {
     std::string select;
     for (std::size_t i = 1; i < whole.size(); ++i) {
@@ -186,7 +223,9 @@ std::string whole_table_query(int dbnum, const sqlite_table_read& table,
             const std::string label = "vyx_" + std::to_string(i);
             for (const sqlite_column_classes& col : table.catalog)
                 if (iequals(col.name, label)) return "";
-            item = whole_value_of(c, whole[i], false, blobs[i]) + " as " + double_quoted(label);
+            item = whole_value_of(c, whole[i], false, blobs[i],
+                                  likely_class(described.cols[i].sql_type)) +
+                   " as " + double_quoted(label);
         }
         select += (i > 1 ? ", " : "") + item;
     }
@@ -280,7 +319,7 @@ std::vector<described_column> read_sqlite_reals_whole(int dbnum, int group, stmt
             rc.sql_type == SQL_VARCHAR && sqlite_expression(stmt->handle(), i);
         // A column described as a text (of any length) may hold a text with
         // a NUL, which the driver reads only up to it: such a text comes as
-        // its literal or marked (sqlite_value_marks_of).
+        // its literal or marked (sqlite_text_marks_of).
         const bool text_column =
             rc.sql_type == SQL_VARCHAR || rc.sql_type == SQL_LONGVARCHAR || rc.sql_type == SQL_CHAR;
         const bool reals = may_hold_reals(rc.sql_type);
@@ -319,7 +358,8 @@ std::vector<described_column> read_sqlite_reals_whole(int dbnum, int group, stmt
         scales[static_cast<std::size_t>(i)] =
             static_cast<std::int16_t>(sqlite_declared_exact_scale(dbnum, stmt->handle(), i));
     }
-    std::string query = table ? whole_table_query(dbnum, *table, whole, blobs) : std::string();
+    std::string query =
+        table ? whole_table_query(dbnum, *table, stmt->result, whole, blobs) : std::string();
     if (query.empty()) query = whole_reals_query(sql, stmt->result, whole, literal, blobs);
     if (!prepare_wrapped(dbnum, group, stmt, sql, query, count, row_limit, ui, err, answer)) {
         kept.clear();

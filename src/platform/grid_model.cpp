@@ -710,8 +710,10 @@ void grid_model::set_cell(std::int32_t row, std::int32_t col, std::string_view t
     std::int32_t id = id_of(row);
     if (id < 0) return;
     cells_[static_cast<std::size_t>(col - 1)].set(static_cast<std::size_t>(id), text);
-    if (!null_cells_.empty()) null_cells_.erase(cell_key(static_cast<std::uint32_t>(id), col));
-    if (!whole_values_.empty()) whole_values_.erase(cell_key(static_cast<std::uint32_t>(id), col));
+    if (holds_marks(id)) {
+        null_cells_.erase(cell_key(static_cast<std::uint32_t>(id), col));
+        whole_values_.erase(cell_key(static_cast<std::uint32_t>(id), col));
+    }
     if (auto& types = value_types_[static_cast<std::size_t>(col - 1)]; !types.empty())
         types[static_cast<std::size_t>(id)] = 0;
     touch_rows(row, row);
@@ -726,7 +728,7 @@ void grid_model::set_row_cells(std::int32_t row, const std::string_view* texts,
     const auto at = static_cast<std::size_t>(id);
     for (std::int32_t col = 1; col <= count; ++col)
         cells_[static_cast<std::size_t>(col - 1)].set(at, texts[col - 1]);
-    if (!null_cells_.empty() || !whole_values_.empty())
+    if (holds_marks(id))
         for (std::int32_t col = 1; col <= count; ++col) {
             null_cells_.erase(cell_key(static_cast<std::uint32_t>(id), col));
             whole_values_.erase(cell_key(static_cast<std::uint32_t>(id), col));
@@ -748,10 +750,12 @@ void grid_model::set_cell_null(std::int32_t row, std::int32_t col, bool null) {
     std::int32_t id = id_of(row);
     if (id < 0) return;
     std::uint64_t key = cell_key(static_cast<std::uint32_t>(id), col);
-    if (null)
+    if (null) {
         null_cells_.insert(key);
-    else
+        marked_ids_ = std::max(marked_ids_, static_cast<std::uint32_t>(id) + 1);
+    } else if (holds_marks(id)) {
         null_cells_.erase(key);
+    }
 }
 
 std::string_view grid_model::cell_by_id(std::int32_t id, std::int32_t col) const {
@@ -830,10 +834,12 @@ void grid_model::set_cell_whole_value(std::int32_t row, std::int32_t col, std::s
     std::int32_t id = id_of(row);
     if (id < 0) return;
     std::uint64_t key = cell_key(static_cast<std::uint32_t>(id), col);
-    if (value.empty())
-        whole_values_.erase(key);
-    else
+    if (value.empty()) {
+        if (holds_marks(id)) whole_values_.erase(key);
+    } else {
         whole_values_[key] = std::string(value);
+        marked_ids_ = std::max(marked_ids_, static_cast<std::uint32_t>(id) + 1);
+    }
 }
 
 std::int16_t grid_model::cell_value_type(std::int32_t row, std::int32_t col) const {

@@ -477,6 +477,16 @@ class grid_model {
     std::unordered_set<std::uint64_t> null_cells_;
     std::unordered_map<std::uint64_t, std::string> cell_tags_;  // lazy
     std::unordered_map<std::uint64_t, std::string> whole_values_;
+    // One past the highest data id that was given a NULL mark or a whole
+    // value: the rows past it have none. Rows only ever take the next new
+    // id or a lower one, so the mark stays above every id that has one; a
+    // row filled anew past it has nothing to clear.
+    std::uint32_t marked_ids_ = 0;
+    // The data id may have a NULL mark or a whole value.
+    bool holds_marks(std::int32_t id) const {
+        return static_cast<std::uint32_t>(id) < marked_ids_ &&
+               (!null_cells_.empty() || !whole_values_.empty());
+    }
     // [c-1]: per data id, the value's own SQL type (lazy per column, as
     // the cell styles: only a column of values typed one by one has them)
     std::vector<std::vector<std::int16_t>> value_types_;

@@ -202,6 +202,30 @@ TEST_F(grid_fixture, rows_cut_off_the_end_leave_no_marks_behind) {
     EXPECT_EQ(g.cell_value_type(4, 1), 0);
 }
 
+// A row filled in one call drops the NULL marks and whole values its cells
+// had, also once rows before it were removed; a row added after them keeps
+// what it is given.
+TEST_F(grid_fixture, a_row_filled_anew_drops_the_marks_of_its_cells) {
+    g.set_cell_null(4, 2, true);
+    g.set_cell_whole_value(5, 1, "whole");
+    g.remove_rows(1, 1);  // the marked rows come one place up
+    const std::string_view texts[] = {"a", "b", "c"};
+    g.set_row_cells(3, texts, 3);
+    EXPECT_FALSE(g.cell_null(3, 2));
+    EXPECT_EQ(g.cell_whole_value(4, 1), "whole");
+    g.set_row_cells(4, texts, 3);
+    EXPECT_EQ(g.cell_whole_value(4, 1), "");
+    const std::int32_t row = g.add_row();
+    g.set_row_cells(row, texts, 3);
+    g.set_cell_null(row, 3, true);
+    g.set_cell_whole_value(row, 1, "kept");
+    EXPECT_TRUE(g.cell_null(row, 3));
+    EXPECT_EQ(g.cell_whole_value(row, 1), "kept");
+    g.set_row_cells(row, texts, 3);
+    EXPECT_FALSE(g.cell_null(row, 3));
+    EXPECT_EQ(g.cell_whole_value(row, 1), "");
+}
+
 TEST_F(grid_fixture, out_of_range_cells_are_errors) {
     EXPECT_THROW(g.cell(6, 1), std::out_of_range);
     EXPECT_THROW(g.set_cell(1, 4, "x"), std::out_of_range);
