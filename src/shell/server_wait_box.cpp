@@ -1,5 +1,6 @@
 #include "shell/server_wait_box.h"
 
+#include <QApplication>
 #include <QProgressDialog>
 
 #include "platform/qt_text.h"
@@ -7,7 +8,8 @@
 namespace vyx {
 
 server_wait_box::server_wait_box(QWidget* parent, const std::string& text)
-    : box_(new QProgressDialog(to_q(text), QProgressDialog::tr("Cancel"), 0, 0, parent)) {
+    : before_(QApplication::activeWindow()),
+      box_(new QProgressDialog(to_q(text), QProgressDialog::tr("Cancel"), 0, 0, parent)) {
     box_->setWindowTitle(to_q(text));
     box_->setWindowModality(Qt::ApplicationModal);
     box_->setAutoReset(false);
@@ -18,6 +20,7 @@ server_wait_box::server_wait_box(QWidget* parent, const std::string& text)
 
 server_wait_box::~server_wait_box() {
     delete box_;
+    if (before_) before_->activateWindow();
 }
 
 std::function<bool()> server_wait_box::cancelled() const {

@@ -4,14 +4,16 @@
 // with a Cancel button: the sign-on asks cancelled() between its waits
 // (do_conn_args::cancelled), as the sign-on window's Cancel is asked, so a
 // server that does not answer holds the start-up only until the user
-// cancels or the login timeout ends the wait. Shown while it lives.
+// cancels or the login timeout ends the wait. Shown while it lives; the
+// window that was active before is active again when it goes.
 //
 // UI thread only.
+#include <QPointer>
+#include <QWidget>
 #include <functional>
 #include <string>
 
 class QProgressDialog;
-class QWidget;
 
 namespace vyx {
 
@@ -28,6 +30,9 @@ class server_wait_box {
     std::function<bool()> cancelled() const;
 
   private:
+    // The window that had the keys before the box took them: it gets them
+    // back when the box goes.
+    QPointer<QWidget> before_;
     QProgressDialog* box_;
 };
 
