@@ -2,10 +2,19 @@
 
 #include <QApplication>
 #include <QProgressDialog>
+#include <QTimer>
+#include <chrono>
+#include <limits>
 
 #include "platform/qt_text.h"
 
 namespace vyx {
+
+namespace {
+
+constexpr std::chrono::milliseconds show_after{700};
+
+}  // namespace
 
 server_wait_box::server_wait_box(QWidget* parent, const std::string& text)
     : before_(QApplication::activeWindow()),
@@ -14,8 +23,10 @@ server_wait_box::server_wait_box(QWidget* parent, const std::string& text)
     box_->setWindowModality(Qt::ApplicationModal);
     box_->setAutoReset(false);
     box_->setAutoClose(false);
-    box_->setMinimumDuration(0);
-    box_->show();
+    // A server that answers at once shows no window: the box comes only
+    // when the wait goes on (the sign-on lets events in while it waits).
+    box_->setMinimumDuration(std::numeric_limits<int>::max());
+    QTimer::singleShot(show_after, box_, [box = box_] { box->show(); });
 }
 
 server_wait_box::~server_wait_box() {

@@ -4,7 +4,8 @@
 // with a Cancel button: the sign-on asks cancelled() between its waits
 // (do_conn_args::cancelled), as the sign-on window's Cancel is asked, so a
 // server that does not answer holds the start-up only until the user
-// cancels or the login timeout ends the wait. Shown while it lives; the
+// cancels or the login timeout ends the wait. It shows once the wait has
+// gone on for a moment (a server that answers at once shows none), and the
 // window that was active before is active again when it goes.
 //
 // UI thread only.
