@@ -15,6 +15,7 @@
 
 #include <sys/stat.h>
 
+#include "connect/dsn_lists.h"
 #include "connect/recent_list.h"
 #include "core/conn_table.h"
 #include "core/dirs.h"
