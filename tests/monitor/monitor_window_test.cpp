@@ -436,7 +436,11 @@ TEST_F(mon_window, the_explorer_offers_the_monitor_and_tells_it_when_it_closes) 
     ex->close();
     QApplication::processEvents();
     EXPECT_TRUE(w->dbs_closed);
-    EXPECT_TRUE(w->monitor_window_dbs_changed);
+    // Its list of connections is read again at once: the closed one is
+    // neither offered nor shown chosen.
+    EXPECT_FALSE(w->monitor_window_dbs_changed);
+    EXPECT_EQ(w->dbslist->findData(1), -1);
+    EXPECT_EQ(w->dbslist->currentIndex(), -1);
 }
 
 }  // namespace
