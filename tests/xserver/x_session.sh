@@ -124,7 +124,9 @@ start_vyx() {
   (cd "$work" && exec "$vyx") >>"$work/vyx.out" 2>&1 &
   vyx_pid=$!
   started+=("$vyx_pid")
-  main_window=$(wait_window "${1:-within Database - }" 90) || fail "the explorer did not open"
+  # The instrumented program's start with a server's sign-on can take
+  # minutes on a machine busy with the other test programs.
+  main_window=$(wait_window "${1:-within Database - }" 240) || fail "the explorer did not open"
   # The program lays out its windows once it has shown them.
   sleep 2
 }
