@@ -132,11 +132,23 @@ class open_log {
         std::lock_guard<std::mutex> lock(m_);
         write_held_locked();
     }
-    // Where the next statement would start: the scope's thread may be
-    // dealing with the file's removal (see file_gone_locked); that is
-    // waited for, so that a failure it met is known before the statement
-    // runs. No system call: this runs twice for every statement.
+    // Where the next statement would start: a removal of the file (see
+    // file_gone_locked) is dealt with before the statement runs, so that a
+    // failure it meets is known. The removal's event is queued on the
+    // watch before the call that removed the file returns, whether or not
+    // the scope's thread has been given the processor since: one poll of
+    // the watch, then the scope's thread, which may have taken the event
+    // already (gone_ is set before it reads).
     void confirm_held() {
+        if (notify_fd_ >= 0) {
+            pollfd wait{notify_fd_, POLLIN, 0};
+            if (::poll(&wait, 1, 0) > 0 && (wait.revents & POLLIN)) {
+                std::lock_guard<std::mutex> lock(m_);
+                drain_watch();
+                file_gone_locked();
+                return;
+            }
+        }
         if (gone_.load(std::memory_order_acquire)) std::lock_guard<std::mutex> lock(m_);
     }
     // A failed write of held lines not yet shown: its errno (0: none) and
@@ -308,10 +320,8 @@ class open_log {
             const int ready = ::poll(waits, notify_fd_ >= 0 ? 2 : 1,
                                      static_cast<int>(std::max<decltype(left)>(left, 0)) + 1);
             if (ready > 0 && (waits[1].revents & POLLIN)) {
-                char events[4096];
-                while (::read(notify_fd_, events, sizeof events) > 0) {
-                }
                 gone_.store(true, std::memory_order_release);
+                drain_watch();
                 std::lock_guard<std::mutex> lock(m_);
                 file_gone_locked();
                 gone_.store(false, std::memory_order_release);
@@ -322,6 +332,13 @@ class open_log {
                 write_held_locked();
                 next = clock::now() + held_delay;
             }
+        }
+    }
+    // The events of the watch, read and dropped: what they tell is looked
+    // at again (removed).
+    void drain_watch() const {
+        char events[4096];
+        while (::read(notify_fd_, events, sizeof events) > 0) {
         }
     }
     // The watched file may be gone from its name: its held lines are
