@@ -4,13 +4,16 @@
 #include "admin/admin_actions.h"
 #include "catalog/catalog_hooks.h"
 #include "connect/connect_hooks.h"
+#include "connect/sign_on.h"
 #include "core/conn_table.h"
 #include "explorer/database_properties_dialog.h"
 #include "explorer/explorer_window.h"
 #include "favorites/favorites_store.h"
+#include "monitor/monitor_window.h"
 #include "script/script_hooks.h"
 #include "shell/main_window.h"
 #include "window_kit/form_kinds.h"
+#include "window_kit/forms.h"
 #include "window_kit/image_store.h"
 
 namespace vyx {
@@ -27,6 +30,16 @@ void register_explorer_windows() {
         if (!e) return;
         if (auto* sub = qobject_cast<QMdiSubWindow*>(e->parentWidget())) sub->show();
         e->show();
+    };
+    // A DISCONNECT directive closed the connection: its explorer closes as
+    // the user closes it, which tells every window; without an explorer
+    // (or one that stays) the windows are told here.
+    script_hooks().disconnected = [](int dbnum) {
+        if (!valid_dbnum(dbnum)) return;
+        if (QWidget* e = conns[dbnum].explorer; e && unload_form(e)) return;
+        (void)close_connection(dbnum);
+        monitor_window_connection_closed(dbnum);
+        if (main_window* m = main_mdi()) m->connection_closed(dbnum);
     };
     set_form_factory(
         "dbadbs", [] { return static_cast<QWidget*>(new database_properties_dialog(main_mdi())); });

@@ -165,6 +165,9 @@ std::string directive_disconnect(directive_call& call) {
     if (!err.empty()) return err;
     // The handle is gone: the slot is emptied without a second disconnect.
     c.hdbc = nullptr;
+    // The connection's windows let it go before its slot is emptied (its
+    // explorer is found through the slot); a slot they emptied stays empty.
+    if (script_hooks().disconnected) script_hooks().disconnected(slot);
     close_connection(slot);
     if (script_hooks().dbs_list_changed) script_hooks().dbs_list_changed();
     return "";

@@ -20,6 +20,11 @@ struct script_services {
     // Main window: CONNECT signed slot dbnum on; shows its Database
     // Explorer when the sign-on made one. Empty: nothing.
     std::function<void(int dbnum)> connected;
+    // Main window: DISCONNECT ended the session of slot dbnum (its handle
+    // is gone, its slot not yet emptied): the connection is closed as its
+    // Database Explorer closes it, and every window lets it go. Empty: the
+    // directive empties the slot.
+    std::function<void(int dbnum)> disconnected;
     // Main window: a STARTUP directive of the command line's script asked
     // for the interactive program; the windows must be made ready for the
     // rest of the script. Empty: nothing.

@@ -1380,7 +1380,13 @@ struct closed_connection_row {
     std::function<std::string(QWidget*)> shown;
 };
 
-// The windows of a connection whose explorer closed keep off the database
+// How the user closes a connection: its explorer closed, or a DISCONNECT
+// directive run in a SQL window of another connection or of its own.
+enum class closing_way { explorer, disconnect_elsewhere, disconnect_in_its_window };
+
+class closed_connection : public every_window, public testing::WithParamInterface<closing_way> {};
+
+// The windows of a connection that was closed keep off the database
 // signed on next under the same connection number: its SQL window runs
 // nothing there, its result window neither shows nor edits that
 // database's rows, and the status bar no longer names the closed
@@ -1390,11 +1396,14 @@ struct closed_connection_row {
 // window's delete emptied the new database's table, the Rename window
 // renamed it, Alter Table renamed its column, the Run window ran its
 // deletes there, and Generate DDL and the Tables list read the other
-// database's objects.
-TEST_F(every_window, the_windows_of_a_closed_connection_keep_off_the_next_one) {
+// database's objects. A DISCONNECT closes the connection's explorer as the
+// user does (before, the explorer stayed on the emptied number and every
+// window kept it).
+TEST_P(closed_connection, its_windows_keep_off_the_next_one) {
     explorer_window* second = connect_second();
     ASSERT_NE(second, nullptr);
     const int slot = second->dbnum();
+    const QPointer<QWidget> second_explorer(second);
     // Closes what the command shows first (a preview) and answers Yes to
     // its question, as the user does.
     const auto confirmed = [this](const std::function<void()>& command) {
@@ -1539,8 +1548,40 @@ TEST_F(every_window, the_windows_of_a_closed_connection_keep_off_the_next_one) {
         ASSERT_NE(w, nullptr);
         windows.emplace_back(w);
     }
-    ASSERT_TRUE(unload_form(second));
+    // Runs a DISCONNECT of the connection in a SQL window, as the user
+    // types it.
+    const auto disconnect_in = [this](sql_window* sql) {
+        ASSERT_NE(sql, nullptr);
+        mdi_->set_form_focus(form_handle(sql));
+        sql->sv->setText("--vyx disconnect,dbs=second");
+        menu_item(sql, "&Run SQL")->trigger();
+        settle_events();
+        EXPECT_EQ(sql->statsql().text(), "Command Processed OK");
+    };
+    switch (GetParam()) {
+        case closing_way::explorer:
+            ASSERT_TRUE(unload_form(second));
+            break;
+        case closing_way::disconnect_elsewhere: {
+            pick_table("regions");
+            menu_item(mdi_, "New &SQL Window")->trigger();
+            settle_events();
+            sql_window* demo_sql = nullptr;
+            for (QWidget* f : loaded_forms())
+                if (auto* s = dynamic_cast<sql_window*>(f); s && s->sql_window_dbnum == 1)
+                    demo_sql = s;
+            disconnect_in(demo_sql);
+            ASSERT_TRUE(unload_form(demo_sql));
+            break;
+        }
+        case closing_way::disconnect_in_its_window:
+            disconnect_in(dynamic_cast<sql_window*>(windows[1].data()));
+            break;
+    }
     settle_events();
+    EXPECT_TRUE(second_explorer.isNull() || !is_loaded(second_explorer))
+        << "the closed connection's explorer stayed";
+    ASSERT_FALSE(conn_in_use(slot));
     ASSERT_FALSE(mdi_->statusBar()->findChildren<QLabel*>().empty());
     for (QLabel* l : mdi_->statusBar()->findChildren<QLabel*>())
         EXPECT_FALSE(l->text().contains("second")) << from_q(l->text());
@@ -1599,6 +1640,21 @@ TEST_F(every_window, the_windows_of_a_closed_connection_keep_off_the_next_one) {
         if (row.shown) EXPECT_EQ(row.shown(w), "");
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(every_way, closed_connection,
+                         testing::Values(closing_way::explorer, closing_way::disconnect_elsewhere,
+                                         closing_way::disconnect_in_its_window),
+                         [](const testing::TestParamInfo<closing_way>& info) {
+                             switch (info.param) {
+                                 case closing_way::explorer:
+                                     return std::string("its_explorer_closed");
+                                 case closing_way::disconnect_elsewhere:
+                                     return std::string("disconnect_in_another_window");
+                                 case closing_way::disconnect_in_its_window:
+                                     return std::string("disconnect_in_its_own_window");
+                             }
+                             return std::string();
+                         });
 
 // The explorer's status counts the objects its list shows, not the rows of
 // the chosen object's details; after its own Drop and Rename windows ran,
