@@ -37,9 +37,10 @@ void register_explorer_windows() {
     script_hooks().disconnected = [](int dbnum) {
         if (!valid_dbnum(dbnum)) return;
         if (QWidget* e = conns[dbnum].explorer; e && unload_form(e)) return;
+        const std::string name = conns[dbnum].conn_name;
         (void)close_connection(dbnum);
         monitor_window_connection_closed(dbnum);
-        if (main_window* m = main_mdi()) m->connection_closed(dbnum);
+        if (main_window* m = main_mdi()) m->connection_closed(dbnum, name);
     };
     set_form_factory(
         "dbadbs", [] { return static_cast<QWidget*>(new database_properties_dialog(main_mdi())); });

@@ -1046,10 +1046,12 @@ void explorer_window::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    const std::string name = conns[session_.dbnum].conn_name;
     run_step("dbatab_unload", "", [this] { (void)close_connection(session_.dbnum); });
     run_step("dbatab_unload", "", [this] { monitor_window_connection_closed(session_.dbnum); });
     if (main_window* m = main_mdi()) {
-        run_step("dbatab_unload", "", [this, m] { m->connection_closed(session_.dbnum); });
+        run_step("dbatab_unload", "",
+                 [this, m, &name] { m->connection_closed(session_.dbnum, name); });
         run_step("dbatab_unload", "", [this, m] { m->do_unload(this); });
     }
     form_unloaded(this);

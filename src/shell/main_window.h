@@ -111,10 +111,10 @@ class main_window : public QMainWindow {
     void set_button_checked(const std::string& butkey);
     bool is_form_active(int hwnd) const;
     void do_unload(QWidget* f);
-    // Connection dbnum has closed: every window is told (those of that
-    // connection let its number go) and the status bar names the
-    // connections still open.
-    void connection_closed(int dbnum);
+    // Connection dbnum, named name, has closed: every window is told (those
+    // of that connection let its number go), no title names it any more,
+    // and the status bar names the connections still open.
+    void connection_closed(int dbnum, const std::string& name);
     // Removes the button (and its separator) of the window with handle h.
     void remove_button(int h);
     int get_window_state(const std::string& buttonkey) const;

@@ -32,6 +32,7 @@
 #include "window_kit/shared_menus.h"
 #include "window_kit/sm_toolbar.h"
 #include "window_kit/toolbar_lists.h"
+#include "window_kit/window_helpers.h"
 
 namespace vyx {
 namespace {
@@ -474,10 +475,22 @@ void main_window::do_unload(QWidget* f) {
     set_caption(0);
 }
 
-void main_window::connection_closed(int dbnum) {
+void main_window::connection_closed(int dbnum, const std::string& name) {
+    const std::string tag = std::to_string(dbnum);
     for (QWidget* f : loaded_forms()) {
         if (auto* w = dynamic_cast<connection_watcher*>(f)) w->connection_closed(dbnum);
+        // The window's button follows the connection it holds now, and a
+        // window that was on the closed one no longer names it.
+        sm_tool* b = button_of(f);
+        if (!b || b->tag != tag) continue;
+        tag_with_connection(f, b);
+        f->setWindowTitle(to_q(title_without_connection(from_q(f->windowTitle()), name)));
+        b->set_caption(title_without_connection(b->caption(), name));
+        b->set_tooltip(title_without_connection(b->tooltip(), name));
     }
+    QMdiSubWindow* active = mdi_->activeSubWindow();
+    const sm_tool* shown = active ? button_of(active->widget()) : nullptr;
+    set_caption(shown && is_numeric_text(shown->tag) ? static_cast<int>(val_int(shown->tag)) : 0);
     refresh_connection_status();
 }
 

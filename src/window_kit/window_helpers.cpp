@@ -169,6 +169,17 @@ bool let_go_of_connection(int& held, int closed, const QWidget* form) {
     return true;
 }
 
+std::string title_without_connection(const std::string& title, const std::string& name) {
+    if (name.empty()) return title;
+    const std::string before = name + " - ", after = " - " + name;
+    if (title.size() > before.size() && title.compare(0, before.size(), before) == 0)
+        return title.substr(before.size());
+    if (title.size() > after.size() &&
+        title.compare(title.size() - after.size(), after.size(), after) == 0)
+        return title.substr(0, title.size() - after.size());
+    return title;
+}
+
 void reload_dbs_combo(QComboBox* combo) {
     if (!combo) return;
     const QSignalBlocker block(combo);

@@ -76,6 +76,11 @@ void show_connection(QComboBox* combo, int dbnum);
 // which may be given the same number.
 bool let_go_of_connection(int& held, int closed, const QWidget* form);
 
+// A window title (or its button's text) without the name of the connection
+// it was on, where windows put it: before the rest ("NAME - Tables") or
+// after it ("Run SQL - parts - NAME"). Other titles stand as they are.
+std::string title_without_connection(const std::string& title, const std::string& name);
+
 // A list of the open connections after a connection closed: it lists the
 // connections open now, and the entry shown stays on its connection while
 // that is open; else none is shown, never another connection in its place.

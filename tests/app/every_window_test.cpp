@@ -1585,6 +1585,12 @@ TEST_P(closed_connection, its_windows_keep_off_the_next_one) {
     ASSERT_FALSE(mdi_->statusBar()->findChildren<QLabel*>().empty());
     for (QLabel* l : mdi_->statusBar()->findChildren<QLabel*>())
         EXPECT_FALSE(l->text().contains("second")) << from_q(l->text());
+    // No title names the closed connection: the workspace's, nor a window's.
+    EXPECT_FALSE(mdi_->windowTitle().contains("second")) << from_q(mdi_->windowTitle());
+    for (std::size_t i = 0; i < windows.size(); ++i)
+        if (QWidget* w = windows[i])
+            EXPECT_FALSE(w->windowTitle().contains("second"))
+                << rows[i].window << ": " << from_q(w->windowTitle());
 
     // Another database, signed on under the number the closed one had;
     // made again as it was after a window changed it, so that each window
