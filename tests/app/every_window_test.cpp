@@ -26,6 +26,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -61,6 +62,8 @@
 #include "admin/generate_ddl_window.h"
 #include "app/window_wiring.h"
 #include "app/wiring.h"
+#include "compare/compare_objects_window.h"
+#include "compare/data_compare_window.h"
 #include "connect/connect_fixture.h"
 #include "core/conn_table.h"
 #include "core/dirs.h"
@@ -72,6 +75,7 @@
 #include "core/text_basics.h"
 #include "datawin/data_display_window.h"
 #include "explorer/explorer_window.h"
+#include "loader/data_loader_window.h"
 #include "monitor/monitor_window.h"
 #include "odbc/odbc_state.h"
 #include "options/option_table.h"
@@ -91,6 +95,7 @@
 #include "support/native_client.h"
 #include "support/run_keys_case.h"
 #include "support/test_env.h"
+#include "where/search_table_window.h"
 #include "window_kit/forms.h"
 #include "window_kit/kit_state.h"
 #include "window_kit/shared_menus.h"
@@ -1423,6 +1428,23 @@ TEST_P(closed_connection, its_windows_keep_off_the_next_one) {
         EXPECT_NE(b, nullptr) << from_q(text);
         if (b) QTest::mouseClick(b, Qt::LeftButton);
     };
+    // A cell of the grid that shows text; "" when none does.
+    const auto cell_with = [](const platform::grid_widget* g, const std::string& text) {
+        const platform::grid_model& m = g->model();
+        for (std::int32_t r = 1; r <= m.row_count(); ++r)
+            for (std::int32_t c = 1; c <= m.col_count(); ++c)
+                if (std::string(m.cell(r, c)).find(text) != std::string::npos)
+                    return std::string(m.cell(r, c));
+        return std::string();
+    };
+    // A window opened from the explorer's menus with table chosen.
+    const auto from_menu = [&](const char* table, const QString& item, const std::string& form) {
+        QAction* a = menu_item(pick_table(table, second), item);
+        EXPECT_NE(a, nullptr) << from_q(item);
+        if (a) a->trigger();
+        settle_events();
+        return find_form(form);
+    };
     const std::vector<closed_connection_row> rows = {
         {"Results",
          [&] {
@@ -1530,13 +1552,103 @@ TEST_P(closed_connection, its_windows_keep_off_the_next_one) {
              return find_form("admmult");
          },
          [&](QWidget* w) { click(w, "Refresh"); }, "No database connection",
+         [&](QWidget* w) {
+             return cell_with(dynamic_cast<admin_list_window*>(w)->grid(), "b_only");
+         }},
+        {"Compare Objects",
+         [&] {
+             admin_action("parts", "Compare", second);
+             settle_events();
+             auto* cmp = dynamic_cast<compare_objects_window*>(find_form("admcompare"));
+             if (!cmp) return static_cast<QWidget*>(nullptr);
+             // Compared to parts, as the user types it.
+             cmp->txtobj[1]->setText("parts");
+             cmp->object_typed(1);
+             return static_cast<QWidget*>(cmp);
+         },
+         [&](QWidget* w) { click(w, "Compare"); }, "No database connection",
+         [&](QWidget* w) {
+             auto* cmp = dynamic_cast<compare_objects_window*>(w);
+             return cell_with(cmp->sgresults, "b_only") + cell_with(cmp->sgdetail, "b_only");
+         }},
+        {"Data Compare", [&] { return from_menu("parts", "Compare &Data", "dbadatacomp"); },
+         // The side's list shows no connection now.
+         [&](QWidget* w) { click(w, "Compare"); }, "You are not signed onto database ",
+         [&](QWidget* w) {
+             auto* cmp = dynamic_cast<data_compare_window*>(w);
+             return cell_with(cmp->sg[0], "kept") + cell_with(cmp->sg[1], "kept");
+         }},
+        {"Data Compare's script",
+         [&] {
+             // A compare of a copy with a row more writes the insert that
+             // makes parts like it.
+             EXPECT_EQ(native_query(sqlite_conn_str(dir_.file("second.db")),
+                                    "drop table if exists parts_copy;"
+                                    "create table parts_copy (id integer primary key, name text);"
+                                    "insert into parts_copy values (2, 'copied')"),
+                       "");
+             const std::string spec = dir_.file("datacomp.txt");
+             write_file_bytes(spec,
+                              "--vyx datacomp,tab1=parts_copy,dbs1=second,pk1=(id),"
+                              "tab2=parts,dbs2=second,pk2=(id),genscript=2,genfile=" +
+                                  dir_.file("sync.sql") + "\r\n");
+             auto* cmp = dynamic_cast<data_compare_window*>(find_form("dbadatacomp"));
+             if (!cmp) return static_cast<QWidget*>(nullptr);
+             EXPECT_EQ(cmp->open_spec(spec), "");
+             click(cmp, "Compare");
+             settle_events();
+             EXPECT_TRUE(cmp->comrun->isEnabled()) << from_q(cmp->statmsg->text());
+             return static_cast<QWidget*>(cmp);
+         },
+         [&](QWidget* w) { click(w, "Run Script"); },
+         "The database the script was written for is no longer signed on", nullptr},
+        {"Data Loader",
+         [&] {
+             auto* load =
+                 dynamic_cast<data_loader_window*>(from_menu("parts", "Data &Loader", "dbaload"));
+             if (!load) return static_cast<QWidget*>(nullptr);
+             const std::string csv = dir_.file("parts.csv");
+             write_file_bytes(csv, "id,name\n2,loaded\n");
+             load->nodeclick("F");
+             load->chkrflag[0]->setChecked(true);
+             load->cmbfile[0]->setEditText(to_q(csv));
+             load->ss->setCurrentIndex(1);
+             return static_cast<QWidget*>(load);
+         },
+         [&](QWidget* w) { confirmed([&] { click(w, "Load Data"); }); },
+         "You must specify a database", nullptr},
+        {"Run Procedure", [&] { return from_menu("parts", "Run &Procedure", "dbarunproc"); },
+         [&](QWidget* w) { confirmed([&] { click(w, "Run"); }); }, "No database connection",
+         nullptr},
+        {"Simple DDL Generator",
+         [&] { return from_menu("parts", "Simple DDL &Generator", "dbaddl"); },
+         [&](QWidget* w) {
+             click(w, "Select All");
+             confirmed([&] { click(w, "Generate"); });
+         },
+         "No database connection", nullptr},
+        {"Search",
+         [&] {
+             // Opened from the Results window of parts.
+             QWidget* data = find_form("dbadata");
+             EXPECT_NE(data, nullptr);
+             if (!data) return static_cast<QWidget*>(nullptr);
+             mdi_->set_form_focus(form_handle(data));
+             menu_item(data, "&Search Table")->trigger();
+             settle_events();
+             return static_cast<QWidget*>(current_search_window());
+         },
          [](QWidget* w) {
-             const platform::grid_model& m = dynamic_cast<admin_list_window*>(w)->grid()->model();
-             for (std::int32_t r = 1; r <= m.row_count(); ++r)
-                 for (std::int32_t c = 1; c <= m.col_count(); ++c)
-                     if (std::string(m.cell(r, c)).find("b_only") != std::string::npos)
-                         return std::string(m.cell(r, c));
-             return std::string();
+             // The values of the name column, from its search cell's button.
+             emit w->findChild<platform::grid_widget*>()->cell_button_click(2, 2);
+         },
+         "No database connection",
+         [](QWidget* w) {
+             std::string listed;
+             const QListWidget* values = w->findChild<QListWidget*>();
+             for (int i = 0; values && i < values->count(); ++i)
+                 listed += from_q(values->item(i)->text());
+             return listed;
          }},
     };
     std::vector<QPointer<QWidget>> windows;
