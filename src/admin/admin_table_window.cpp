@@ -736,18 +736,11 @@ void admin_table_window::impl::populate_window_data(bool do_not_change_name, boo
     // The rules of this command, taken as it starts.
     const catalog_rules rules = user_catalog_rules();
     const naming_rules& names = rules.names;
-    loading = true;
+    const flag_while_running populating(loading);
     frame1->setEnabled(false);
     com->setEnabled(false);
     comref->setEnabled(false);
-    comabort->setEnabled(true);
-    struct done_t {
-        impl* d;
-        ~done_t() {
-            d->loading = false;
-            d->comabort->setEnabled(false);
-        }
-    } done{this};
+    const abort_offered offered(comabort);
     if (passed_mode != "new" || copy_data) {
         if (!adm_read_values(rules, dbgroup, dbnum, src_dbnum, adm.get(), passed_mode,
                              statmsg.get()))

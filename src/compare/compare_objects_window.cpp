@@ -609,8 +609,8 @@ void compare_objects_window::compare() {
         adm_set_objparms(d->obj[i].get(), v);
     }
     abort_flag = false;
-    comabort->setEnabled(true);
-    d->running = true;
+    const abort_offered offered(comabort);
+    const flag_while_running running(d->running);
     comcomp->setEnabled(false);
     comclose->setEnabled(false);
     std::unique_ptr<objcomp_report> report;
@@ -674,8 +674,6 @@ void compare_objects_window::compare() {
     widen_columns_to_texts(sgresults);
     if (g.data_row_count() > 0) g.set_current(g.data_row_count(), col);
     if (report_written && opt.showrep) show_file(opt.file, this, true);
-    comabort->setEnabled(false);
-    d->running = false;
     comcomp->setEnabled(true);
     comclose->setEnabled(true);
 }

@@ -255,9 +255,9 @@ std::string compare_results_window::do_compare() {
         status_->set_text(text);
         return text;
     }
-    running_ = true;
+    const flag_while_running running(running_);
     stop_ = false;
-    comstop->setEnabled(true);
+    const abort_offered offered(comstop);
     comok->setEnabled(false);
     platform::grid_model& g = sgcomp->model();
     g.set_row_count(0);
@@ -273,9 +273,7 @@ std::string compare_results_window::do_compare() {
         g.set_cell(row, 5, std::to_string(d.col));
     }
     if (r.stopped) msgbox("Compare halted after " + std::to_string(r.rows) + " rows");
-    comstop->setEnabled(false);
     comok->setEnabled(true);
-    running_ = false;
     status_->set_text(r.text);
     return r.text;
 }

@@ -665,7 +665,7 @@ void data_compare_window::compare() {
         msgbox(msg);
         return;
     }
-    busy = true;
+    const flag_while_running comparing(busy);
     drop_lob_files();
     for (QPushButton* b : {comcompare, comview, comrun, comexit}) b->setEnabled(false);
     ss->setCurrentIndex(3);
@@ -695,7 +695,6 @@ void data_compare_window::compare() {
     comabort->setEnabled(false);
     comcompare->setEnabled(true);
     comexit->setEnabled(true);
-    busy = false;
 }
 
 bool data_compare_window::find_next() {
