@@ -250,11 +250,13 @@ void compare_results_window::do_caption() {
 
 std::string compare_results_window::do_compare() {
     if (running_) return "";
-    if (!side1_ || !side2_grid()) {
+    const auto sides_open = [this] { return side1_ && side2_grid(); };
+    const auto not_open = [this] {
         const std::string text = "The results to compare are no longer open";
         status_->set_text(text);
         return text;
-    }
+    };
+    if (!sides_open()) return not_open();
     const flag_while_running running(running_);
     stop_ = false;
     const abort_offered offered(comstop);
@@ -262,8 +264,14 @@ std::string compare_results_window::do_compare() {
     platform::grid_model& g = sgcomp->model();
     g.set_row_count(0);
     std::vector<result_diff> diffs;
+    // A compared window closed while the events run ends the compare
+    // before its grid is read again.
     result_compare_outcome r = compare_result_grids(side1_->grid(), *side2_grid(), excluded_, diffs,
-                                                    [this] { return stop_; });
+                                                    [&] { return stop_ || !sides_open(); });
+    if (!sides_open()) {
+        comok->setEnabled(true);
+        return not_open();
+    }
     for (const result_diff& d : diffs) {
         const std::int32_t row = g.add_row();
         g.set_cell(row, 1, std::to_string(d.row));

@@ -668,6 +668,12 @@ std::int32_t grid_model::data_id(std::int32_t row) const {
 
 std::int32_t grid_model::row_of_data_id(std::int32_t id) const {
     const auto& list = grouped_ ? display_ : order_;
+    // Rows in the order they were added (not sorted or grouped) stand at
+    // their own place: found without a scan, so that a walk over every
+    // stored row (a compare, a save) is not quadratic.
+    const auto at = static_cast<std::size_t>(id);
+    if (!grouped_ && id >= 0 && at < list.size() && list[at] == static_cast<std::uint32_t>(id))
+        return id + 1;
     for (std::size_t i = 0; i < list.size(); ++i)
         if (list[i] == static_cast<std::uint32_t>(id)) return static_cast<std::int32_t>(i + 1);
     return 0;

@@ -1345,6 +1345,35 @@ TEST_F(compare_results, a_grid_against_another_window_and_a_saved_file) {
     delete w2;
 }
 
+// A compared window closed while the compare runs (the compare lets the
+// windows' events in, for Stop Compare) ends it: no value is read from a
+// grid that is gone (before, the next row read the deleted window's grid).
+TEST_F(compare_results, a_compared_window_closed_during_the_compare_stops_it) {
+    pumping_host pumping;
+    const scoped_host pumped(pumping);
+    for (const int gone : {1, 2}) {
+        SCOPED_TRACE(gone);
+        auto* w1 = new data_display_window();
+        auto* w2 = new data_display_window();
+        std::vector<std::vector<std::string>> rows;
+        for (int r = 1; r <= 500; ++r) rows.push_back({std::to_string(r), "a", "x"});
+        fill(w1->grid(), rows);
+        fill(w2->grid(), rows);
+        compare_results_window c;
+        ASSERT_EQ(c.setup(w1, w2, ""), "");
+        data_display_window*& closed = gone == 1 ? w1 : w2;
+        QTimer::singleShot(0, [&closed] {
+            delete closed;
+            closed = nullptr;
+        });
+        pumping.answers = {msg_answer::ok};
+        const std::string said = c.do_compare();
+        EXPECT_EQ(said, "The results to compare are no longer open");
+        delete w1;
+        delete w2;
+    }
+}
+
 // The menus, the column list button, the viewers and a difference that
 // moves the compared windows' cells.
 TEST_F(compare_results, a_difference_moves_the_compared_cells_and_the_menus_work) {
