@@ -129,6 +129,7 @@ class data_display_window : public QWidget,
     // ---- State and status ----
     void set_buttons();
     void connection_closed(int dbnum) override;
+    void connection_closing(int dbnum) override;
     void set_checked();
     void setmode();
     void set_caption();

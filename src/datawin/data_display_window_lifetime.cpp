@@ -179,6 +179,16 @@ void data_display_window::connection_closed(int dbnum) {
     set_buttons();
 }
 
+void data_display_window::connection_closing(int dbnum) {
+    // A fetch of the window's own under way keeps its statement: the
+    // disconnect then says why it could not close.
+    if (dbnum <= 0 || dbnum != data_display_window_dbnum || !inthstmt_ || query_running ||
+        fetching_data)
+        return;
+    close_query();
+    set_buttons();
+}
+
 void data_display_window::Form_Activate() {
     try {
         check_font();

@@ -34,6 +34,9 @@ void register_explorer_windows() {
     // A DISCONNECT directive closed the connection: its explorer closes as
     // the user closes it, which tells every window; without an explorer
     // (or one that stays) the windows are told here.
+    script_hooks().disconnecting = [](int dbnum) {
+        if (main_window* m = main_mdi()) m->connection_closing(dbnum);
+    };
     script_hooks().disconnected = [](int dbnum) {
         if (!valid_dbnum(dbnum)) return;
         if (QWidget* e = conns[dbnum].explorer; e && unload_form(e)) return;

@@ -1034,6 +1034,7 @@ void explorer_window::closeEvent(QCloseEvent* event) {
     run_step("dbatab_unload", "", [this, &keep] {
         const conn_info& c = conns[session_.dbnum];
         if (c.idle_closed || !c.hdbc) return;
+        if (main_window* m = main_mdi()) m->connection_closing(session_.dbnum);
         write_debug("Disconnect ", std::to_string(session_.dbnum), c.conn_name);
         const std::string err = disconnect_connection(session_.dbnum);
         if (err.empty()) return;

@@ -161,6 +161,7 @@ std::string directive_disconnect(directive_call& call) {
         err = set_tran_mode(slot, "OFF", true);
         if (!err.empty()) return err;
     }
+    if (script_hooks().disconnecting) script_hooks().disconnecting(slot);
     std::string err = disconnect_handle(c.hdbc);
     if (!err.empty()) return err;
     // The handle is gone: the slot is emptied without a second disconnect.

@@ -20,6 +20,9 @@ struct script_services {
     // Main window: CONNECT signed slot dbnum on; shows its Database
     // Explorer when the sign-on made one. Empty: nothing.
     std::function<void(int dbnum)> connected;
+    // Main window: DISCONNECT is about to end the session of slot dbnum:
+    // every window ends the statements it holds open there. Empty: nothing.
+    std::function<void(int dbnum)> disconnecting;
     // Main window: DISCONNECT ended the session of slot dbnum (its handle
     // is gone, its slot not yet emptied): the connection is closed as its
     // Database Explorer closes it, and every window lets it go. Empty: the

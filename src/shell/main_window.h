@@ -115,6 +115,9 @@ class main_window : public QMainWindow {
     // of that connection let its number go), no title names it any more,
     // and the status bar names the connections still open.
     void connection_closed(int dbnum, const std::string& name);
+    // Connection dbnum is about to close: every window ends the statements
+    // it holds open there.
+    void connection_closing(int dbnum);
     // Removes the button (and its separator) of the window with handle h.
     void remove_button(int h);
     int get_window_state(const std::string& buttonkey) const;

@@ -475,6 +475,11 @@ void main_window::do_unload(QWidget* f) {
     set_caption(0);
 }
 
+void main_window::connection_closing(int dbnum) {
+    for (QWidget* f : loaded_forms())
+        if (auto* w = dynamic_cast<connection_watcher*>(f)) w->connection_closing(dbnum);
+}
+
 void main_window::connection_closed(int dbnum, const std::string& name) {
     const std::string tag = std::to_string(dbnum);
     for (QWidget* f : loaded_forms()) {

@@ -33,6 +33,10 @@ class connection_watcher {
     // on another database. Every window's list of the open connections
     // follows, whichever connection it works on.
     virtual void connection_closed(int /*dbnum*/) {}
+    // Connection dbnum is about to close: a window of that connection ends
+    // the statements it holds open there (a result not read to its end),
+    // so that the disconnect meets none; what it has read stays.
+    virtual void connection_closing(int /*dbnum*/) {}
 };
 
 // Every window with a button on the window bar.

@@ -1409,6 +1409,13 @@ TEST_P(closed_connection, its_windows_keep_off_the_next_one) {
     ASSERT_NE(second, nullptr);
     const int slot = second->dbnum();
     const QPointer<QWidget> second_explorer(second);
+    // More rows than a result reads at first: the Results window holds its
+    // query open on the connection, which the close ends (before, the
+    // driver refused to disconnect with the query open).
+    ASSERT_EQ(native_query(sqlite_conn_str(dir_.file("second.db")),
+                           "with recursive n(i) as (select 1 union all select i + 1 from n "
+                           "where i < 300) insert into parts (name) select 'row ' || i from n"),
+              "");
     // Closes what the command shows first (a preview) and answers Yes to
     // its question, as the user does.
     const auto confirmed = [this](const std::function<void()>& command) {
@@ -1452,6 +1459,7 @@ TEST_P(closed_connection, its_windows_keep_off_the_next_one) {
              settle_events();
              auto* data = dynamic_cast<data_display_window*>(find_form("dbadata"));
              EXPECT_EQ(data ? data->data_display_window_dbnum : 0, slot);
+             EXPECT_TRUE(data && data->more_rows) << "the result was read to its end";
              return data;
          },
          [](QWidget* w) { menu_item(w, "&Refresh data")->trigger(); },
@@ -1691,6 +1699,8 @@ TEST_P(closed_connection, its_windows_keep_off_the_next_one) {
             break;
     }
     settle_events();
+    for (const std::string& m : messages())
+        EXPECT_EQ(m.find("Unable to disconnect"), std::string::npos) << m;
     EXPECT_TRUE(second_explorer.isNull() || !is_loaded(second_explorer))
         << "the closed connection's explorer stayed";
     ASSERT_FALSE(conn_in_use(slot));

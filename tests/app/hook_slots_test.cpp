@@ -62,7 +62,7 @@ std::vector<slot> every_slot() {
     static_assert(member_count<loader_services>() == 1, "list every slot of loader_services");
     static_assert(member_count<qbuilder_window_services>() == 1,
                   "list every slot of qbuilder_window_services");
-    static_assert(member_count<script_services>() == 5, "list every slot of script_services");
+    static_assert(member_count<script_services>() == 6, "list every slot of script_services");
     static_assert(member_count<sqlwin_services>() == 7, "list every slot of sqlwin_services");
     static_assert(member_count<admin_services>() == 1, "list every slot of admin_services");
     return {
@@ -111,6 +111,7 @@ std::vector<slot> every_slot() {
         VYX_SLOT(qb_hooks(), where_dialog),
         VYX_SLOT(script_hooks(), dbs_list_changed),
         VYX_SLOT(script_hooks(), connected),
+        VYX_SLOT(script_hooks(), disconnecting),
         VYX_SLOT(script_hooks(), disconnected),
         VYX_SLOT(script_hooks(), start_interactive),
         VYX_SLOT(script_hooks(), run_in_sql_window),
