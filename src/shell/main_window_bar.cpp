@@ -485,11 +485,13 @@ void main_window::connection_closed(int dbnum, const std::string& name) {
     for (QWidget* f : loaded_forms()) {
         if (auto* w = dynamic_cast<connection_watcher*>(f)) w->connection_closed(dbnum);
         // The window's button follows the connection it holds now, and a
-        // window that was on the closed one no longer names it.
+        // window that was on the closed one (its button says so, or it has
+        // none to say) no longer names it.
         sm_tool* b = button_of(f);
-        if (!b || b->tag != tag) continue;
-        tag_with_connection(f, b);
+        if (b && !b->tag.empty() && b->tag != tag) continue;
         f->setWindowTitle(to_q(title_without_connection(from_q(f->windowTitle()), name)));
+        if (!b) continue;
+        tag_with_connection(f, b);
         b->set_caption(title_without_connection(b->caption(), name));
         b->set_tooltip(title_without_connection(b->tooltip(), name));
     }
