@@ -1409,9 +1409,13 @@ TEST_P(closed_connection, its_windows_keep_off_the_next_one) {
     ASSERT_NE(second, nullptr);
     const int slot = second->dbnum();
     const QPointer<QWidget> second_explorer(second);
-    // More rows than a result reads at first: the Results window holds its
-    // query open on the connection, which the close ends (before, the
-    // driver refused to disconnect with the query open).
+    // More rows than a result reads at first (50, as the shipped options
+    // say), for a result that holds its query open on the connection.
+    struct first_read {
+        std::int32_t kept = max_rows;
+        first_read() { max_rows = 50; }
+        ~first_read() { max_rows = kept; }
+    } const shipped_first_read;
     ASSERT_EQ(native_query(sqlite_conn_str(dir_.file("second.db")),
                            "with recursive n(i) as (select 1 union all select i + 1 from n "
                            "where i < 300) insert into parts (name) select 'row ' || i from n"),
@@ -1459,7 +1463,6 @@ TEST_P(closed_connection, its_windows_keep_off_the_next_one) {
              settle_events();
              auto* data = dynamic_cast<data_display_window*>(find_form("dbadata"));
              EXPECT_EQ(data ? data->data_display_window_dbnum : 0, slot);
-             EXPECT_TRUE(data && data->more_rows) << "the result was read to its end";
              return data;
          },
          [](QWidget* w) { menu_item(w, "&Refresh data")->trigger(); },
@@ -1667,6 +1670,21 @@ TEST_P(closed_connection, its_windows_keep_off_the_next_one) {
         settle_events();
         ASSERT_NE(w, nullptr);
         windows.emplace_back(w);
+    }
+    // The SQL window's result, not read to its end, holds its query open
+    // on the connection: the close ends it (before, the driver refused to
+    // disconnect while it was open).
+    {
+        auto* sql = dynamic_cast<sql_window*>(windows[1].data());
+        ASSERT_NE(sql, nullptr);
+        mdi_->set_form_focus(form_handle(sql));
+        sql->sv->setText("select * from parts");
+        menu_item(sql, "&Run SQL")->trigger();
+        settle_events();
+        bool open = false;
+        for (QWidget* f : loaded_forms())
+            if (auto* d = dynamic_cast<data_display_window*>(f); d && d->more_rows) open = true;
+        ASSERT_TRUE(open) << "no result holds its query open";
     }
     // Runs a DISCONNECT of the connection in a SQL window, as the user
     // types it.
