@@ -143,8 +143,11 @@ void sql_window::connection_closed(int dbnum) {
     // The window runs on no connection until the user picks one; its list
     // of the connections follows the close at once, whichever connection
     // the window is on.
-    let_go_of_connection(sql_window_dbnum, dbnum, this);
+    const bool mine = let_go_of_connection(sql_window_dbnum, dbnum, this);
     load_dbs_list();
+    // The title, the status panels and the connection's own menu items
+    // follow: none names or offers the closed connection.
+    if (mine) set_caption();
 }
 
 void sql_window::build_controls() {

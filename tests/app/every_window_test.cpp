@@ -1725,6 +1725,13 @@ TEST_P(closed_connection, its_windows_keep_off_the_next_one) {
     ASSERT_FALSE(mdi_->statusBar()->findChildren<QLabel*>().empty());
     for (QLabel* l : mdi_->statusBar()->findChildren<QLabel*>())
         EXPECT_FALSE(l->text().contains("second")) << from_q(l->text());
+    // Nor the status panels of a window that was on it (a result's own
+    // panel names where its rows came from: it finds that connection
+    // again by name when it is signed on again).
+    for (const QPointer<QWidget>& w : windows)
+        if (w && !dynamic_cast<data_display_window*>(w.data()))
+            for (QLabel* l : w->findChildren<QLabel*>())
+                EXPECT_NE(l->text(), "second") << form_name(w) << ": " << from_q(l->objectName());
     // No title names the closed connection: the workspace's, nor a window's.
     EXPECT_FALSE(mdi_->windowTitle().contains("second")) << from_q(mdi_->windowTitle());
     for (std::size_t i = 0; i < windows.size(); ++i)
