@@ -4,12 +4,10 @@
 #include "admin/admin_actions.h"
 #include "catalog/catalog_hooks.h"
 #include "connect/connect_hooks.h"
-#include "connect/sign_on.h"
 #include "core/conn_table.h"
 #include "explorer/database_properties_dialog.h"
 #include "explorer/explorer_window.h"
 #include "favorites/favorites_store.h"
-#include "monitor/monitor_window.h"
 #include "script/script_hooks.h"
 #include "shell/main_window.h"
 #include "window_kit/form_kinds.h"
@@ -40,10 +38,7 @@ void register_explorer_windows() {
     script_hooks().disconnected = [](int dbnum) {
         if (!valid_dbnum(dbnum)) return;
         if (QWidget* e = conns[dbnum].explorer; e && unload_form(e)) return;
-        const std::string name = conns[dbnum].conn_name;
-        (void)close_connection(dbnum);
-        monitor_window_connection_closed(dbnum);
-        if (main_window* m = main_mdi()) m->connection_closed(dbnum, name);
+        close_connection_for_windows(dbnum);
     };
     set_form_factory(
         "dbadbs", [] { return static_cast<QWidget*>(new database_properties_dialog(main_mdi())); });

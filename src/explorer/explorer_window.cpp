@@ -1047,16 +1047,19 @@ void explorer_window::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    const std::string name = conns[session_.dbnum].conn_name;
-    run_step("dbatab_unload", "", [this] { (void)close_connection(session_.dbnum); });
-    run_step("dbatab_unload", "", [this] { monitor_window_connection_closed(session_.dbnum); });
-    if (main_window* m = main_mdi()) {
-        run_step("dbatab_unload", "",
-                 [this, m, &name] { m->connection_closed(session_.dbnum, name); });
+    close_connection_for_windows(session_.dbnum);
+    if (main_window* m = main_mdi())
         run_step("dbatab_unload", "", [this, m] { m->do_unload(this); });
-    }
     form_unloaded(this);
     event->accept();
+}
+
+void close_connection_for_windows(int dbnum) {
+    const std::string name = valid_dbnum(dbnum) ? conns[dbnum].conn_name : std::string();
+    run_step("dbatab_unload", "", [dbnum] { (void)close_connection(dbnum); });
+    run_step("dbatab_unload", "", [dbnum] { monitor_window_connection_closed(dbnum); });
+    if (main_window* m = main_mdi())
+        run_step("dbatab_unload", "", [m, dbnum, &name] { m->connection_closed(dbnum, name); });
 }
 
 }  // namespace vyx

@@ -310,4 +310,9 @@ void show_more_information(explorer_window& explorer, int set, int entry, const 
 // script's CONNECT, the object pictures of the catalog.
 void register_explorer_windows();
 
+// Closes connection dbnum (its handle already disconnected, or failing to)
+// and tells every window, the monitors too: those of that connection let
+// it go, and no title names it any more.
+void close_connection_for_windows(int dbnum);
+
 }  // namespace vyx

@@ -154,9 +154,7 @@ std::vector<window_bar_button> window_bar_buttons(const sm_toolbar* bar) {
         [](const window_bar_button& a, const window_bar_button& b) { return a.handle < b.handle; });
     std::vector<button_title> titles;
     for (const window_bar_button& w : opened) {
-        const std::string& tag = w.tool->tag;
-        const int dbnum = is_numeric_text(tag) ? static_cast<int>(val_int(tag)) : 0;
-        titles.push_back({w.tool->caption(), conn_name_of(dbnum)});
+        titles.push_back({w.tool->caption(), conn_name_of(tag_number(w.tool->tag))});
     }
     const std::vector<button_label> labels = label_buttons(titles);
     for (window_bar_button& w : buttons) {
@@ -497,7 +495,7 @@ void main_window::connection_closed(int dbnum, const std::string& name) {
     }
     QMdiSubWindow* active = mdi_->activeSubWindow();
     const sm_tool* shown = active ? button_of(active->widget()) : nullptr;
-    set_caption(shown && is_numeric_text(shown->tag) ? static_cast<int>(val_int(shown->tag)) : 0);
+    set_caption(shown ? tag_number(shown->tag) : 0);
     refresh_connection_status();
 }
 
@@ -625,7 +623,7 @@ void main_window::on_subwindow_activated(QMdiSubWindow* sub) {
     setactive(b->key());
     // The window may have changed its connection meanwhile.
     fit_window_bar_later();
-    set_caption(b && is_numeric_text(b->tag) ? static_cast<int>(val_int(b->tag)) : 0);
+    set_caption(b ? tag_number(b->tag) : 0);
 }
 
 }  // namespace vyx

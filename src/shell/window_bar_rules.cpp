@@ -20,14 +20,13 @@ list_entry entry_for(const bar_tool_view& t) {
     return e;
 }
 
-// The connection number a tag names, or 0.
+}  // namespace
+
 int tag_number(const std::string& tag) {
     if (!is_numeric_text(tag)) return 0;
     const double v = numeric_value(tag);
     return v >= 1 && v <= 20 && v == std::floor(v) ? static_cast<int>(v) : 0;
 }
-
-}  // namespace
 
 bool is_window_button(const std::string& key, int type) {
     return key != "x" && type != tool_separator && type != tool_list_entry;

@@ -107,6 +107,9 @@ std::vector<list_entry> build_window_list(const std::vector<bar_tool_view>& tool
 std::vector<list_entry> build_explorer_list(const std::vector<bar_tool_view>& tools,
                                             const std::string& explorer_tag);
 
+// The connection number a window button's tag names (1 to 20), or 0.
+int tag_number(const std::string& tag);
+
 // True for a window button: not the window-list button, not a separator.
 bool is_window_button(const std::string& key, int type);
 
