@@ -5,6 +5,7 @@
 #include <QInputDialog>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QStatusBar>
 
 #include <map>
@@ -100,13 +101,19 @@ msg_answer qt_host::show_msgbox(const msg_request& request) {
     // asked meanwhile (closing a window, exiting) must come above it.
     if (query_running) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     if (request.help_topic != 0) box.addButton(QMessageBox::Help);
+    // The window manager gives the keys back to the box's owner (the main
+    // window) when it closes: the window that had them (a dialog the box
+    // told about, say) has them again.
+    const QPointer<QWidget> had_keys = QApplication::activeWindow();
+    int b = 0;
     // Help opens the topic and leaves the question open for its answer.
-    for (;;) {
-        const int b = box.exec();
-        if (b != QMessageBox::Help) return from_button(b);
+    while ((b = box.exec()) == QMessageBox::Help) {
         std::int32_t hwnd = 0;
         show_help(request.help_topic, hwnd);
     }
+    if (had_keys && had_keys->isVisible() && QApplication::activeWindow() != had_keys)
+        had_keys->activateWindow();
+    return from_button(b);
 }
 
 std::optional<std::string> qt_host::input_box(const std::string& prompt, const std::string& title,
