@@ -140,16 +140,30 @@ std::string_view likely_class(int sql_type) {
     }
 }
 
+// The class whose values of a column read with every kind marked pass
+// with no mark (statement::unmarked_classes): the one the column's
+// described type suggests (first), an integer or a REAL read whole; text
+// otherwise. Such a column marks each of its texts with its bytes'
+// hexadecimal digits.
+sqlite_marked unmarked_class_of(bool whole, value_marks marks, std::string_view first) {
+    if (marks != value_marks::every_kind) return sqlite_marked::text;
+    if (first == "integer") return sqlite_marked::integer;
+    if (first == "real" && whole) return sqlite_marked::real;
+    return sqlite_marked::text;
+}
+
 // Column c read so that its REALs come whole (whole: printf('%!.20e'),
 // a -0.0 with its sign, which SQLite's printf drops: only atan2() tells it
 // from 0.0, and it is asked of zeros alone), any other value as SQLite's
 // literal of it (literal; NULL stays NULL) or with its marks: a blob as the
 // byte 1 and its hexadecimal digits, an integer as the byte 1, "i" and its
 // digits (marks every_kind), a text as sqlite_text_marks_of says. The
-// branch of the class first names (likely_class) is tried first.
+// branch of the class first names (likely_class) is tried first, and the
+// values of that class pass unmarked as unmarked_class_of says.
 std::string whole_value_of(const std::string& c, bool whole, bool literal, value_marks marks,
                            std::string_view first) {
     const bool blobs = marks != value_marks::none;
+    const sqlite_marked unmarked = unmarked_class_of(whole, marks, first);
     if (!whole && !literal && !blobs) return c;
     struct branch {
         std::string_view type;
@@ -167,19 +181,23 @@ std::string whole_value_of(const std::string& c, bool whole, bool literal, value
                digits + " else " + mark + digits + " end";
     };
     if (whole)
-        branches.push_back({"real", !literal ? exact(blobs ? "char(1) || 'r' || " : "")
-                                             : "case when abs(" + c + ") = 9e999 then case when " +
-                                                   c + " > 0 then '9e999' else '-9e999' end else " +
-                                                   exact("") + " end"});
+        branches.push_back(
+            {"real",
+             !literal ? exact(blobs && unmarked != sqlite_marked::real ? "char(1) || 'r' || " : "")
+                      : "case when abs(" + c + ") = 9e999 then case when " + c +
+                            " > 0 then '9e999' else '-9e999' end else " + exact("") + " end"});
     if (literal) {
         branches.push_back({"null", "null"});
         branches.push_back({"text", sqlite_text_literal_of(c)});
     } else if (blobs) {
         if (marks == value_marks::every_kind) {
             branches.push_back({"blob", "char(1) || hex(" + c + ")"});
-            branches.push_back({"integer", "char(1) || 'i' || " + c});
+            branches.push_back(
+                {"integer", unmarked == sqlite_marked::integer ? c : "char(1) || 'i' || " + c});
         }
-        branches.push_back({"text", sqlite_text_marks_of(c)});
+        branches.push_back({"text", unmarked == sqlite_marked::text
+                                        ? sqlite_text_marks_of(c)
+                                        : "char(1) || 't' || hex(" + c + ")"});
     }
     std::stable_partition(branches.begin(), branches.end(),
                           [first](const branch& b) { return b.type == first; });
@@ -352,6 +370,12 @@ std::vector<described_column> read_sqlite_reals_whole(int dbnum, int group, stmt
         kept.push_back({i, rc.name, rc.sql_type, rc.col_size, rc.digits});
     }
     if (kept.empty()) return kept;
+    // The classes that pass unmarked, by the types the query as written
+    // describes (the rewritten one describes its columns anew).
+    std::vector<sqlite_marked> unmarked(whole.size(), sqlite_marked::text);
+    for (std::size_t i = 1; i < whole.size(); ++i)
+        unmarked[i] =
+            unmarked_class_of(whole[i], blobs[i], likely_class(stmt->result.cols[i].sql_type));
     std::vector<std::int16_t> scales;
     for (int i = 1; shown && i <= count; ++i) {
         if (scales.empty()) scales.assign(static_cast<std::size_t>(count) + 1, -1);
@@ -373,6 +397,7 @@ std::vector<described_column> read_sqlite_reals_whole(int dbnum, int group, stmt
         stmt->blobs_marked[i] = blobs[i] == value_marks::every_kind;
         stmt->texts_marked[i] = blobs[i] == value_marks::texts;
     }
+    stmt->unmarked_classes = std::move(unmarked);
     stmt->expressions = std::move(expressions);
     stmt->declared_scales = std::move(scales);
     return kept;

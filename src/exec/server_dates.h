@@ -88,7 +88,9 @@ struct sqlite_table_read {
 // bytes (a declared BLOB, BOOLEAN, DATE, NUMERIC, INTEGER ...) that may
 // hold values of more than one class is read as one of no declared type:
 // each value as its literal, or marked; the column keeps the type the
-// query described.
+// query described. Marked, the values of the class its type suggests (an
+// INTEGER column's integers, a REAL column's REALs) come with no mark and
+// each of its texts as its bytes' digits (statement::unmarked_classes).
 //
 // With table (a query its caller built from one table's parts, and no
 // literals): each column is read through only the tests for what the

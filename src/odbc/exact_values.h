@@ -16,6 +16,10 @@
 
 namespace vyx {
 
+// The storage class of a SQLite value read with its class marked
+// (sqlite_marked_value).
+enum class sqlite_marked : std::uint8_t { text, blob, integer, real };
+
 // The form a column's values are read in, besides its SQL type.
 enum class exact_read : std::uint8_t {
     as_type,  // as the SQL type says

@@ -267,7 +267,8 @@ bool marked_blob(const statement& st, int i, const fetch_options& o, const hex_f
                  std::string& whole) {
     if (!st.values_marked(static_cast<size_t>(i))) return false;
     long long n = 0;
-    const sqlite_marked what = sqlite_marked_value(v, &n);
+    const sqlite_marked what =
+        sqlite_marked_value(v, &n, st.unmarked_class(static_cast<size_t>(i)));
     whole_real = what == sqlite_marked::real;
     if (what == sqlite_marked::integer && number) *number = {native_value::kind::integer, n, 0};
     // An infinity has no exact digits (SQLite writes "Inf"): it is a REAL

@@ -323,6 +323,14 @@ class statement {
         return (i < blobs_marked.size() && blobs_marked[i]) ||
                (i < texts_marked.size() && texts_marked[i]);
     }
+    // With blobs_marked: the storage class of a value of column i that
+    // comes with no mark (read_sqlite_reals_whole), the class the column's
+    // described type suggests: an integer of an INTEGER column passes as its
+    // digits, a REAL of a REAL column as its exact text. Text otherwise.
+    std::vector<sqlite_marked> unmarked_classes;
+    sqlite_marked unmarked_class(std::size_t i) const {
+        return i < unmarked_classes.size() ? unmarked_classes[i] : sqlite_marked::text;
+    }
     // With reals_in_full, for a result a grid shows: per column the scale
     // of a column declared NUMERIC or DECIMAL in the query as written (0
     // without one), -1 for any other; the rewritten query's columns have

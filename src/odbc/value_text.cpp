@@ -421,17 +421,29 @@ bool sqlite_exact_real_text(std::string& value, double* number) {
     return true;
 }
 
-sqlite_marked sqlite_marked_value(std::string& value, long long* integer) {
-    if (value.empty() || value[0] != '\x01') return sqlite_marked::text;
+namespace {
+
+// The number an integer's digits stand for, when they are one.
+void integer_of_digits(const std::string& digits, long long* integer) {
+    long long n = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+    if (integer && ec == std::errc{} && end == digits.data() + digits.size()) *integer = n;
+}
+
+}  // namespace
+
+sqlite_marked sqlite_marked_value(std::string& value, long long* integer, sqlite_marked unmarked) {
+    if (value.empty() || value[0] != '\x01') {
+        if (unmarked == sqlite_marked::integer) integer_of_digits(value, integer);
+        return unmarked;
+    }
     if (value.size() > 1 && value[1] == '\x01') {
         value.erase(0, 1);
         return sqlite_marked::text;
     }
     if (value.size() > 1 && value[1] == 'i') {
         value.erase(0, 2);
-        long long n = 0;
-        const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
-        if (integer && ec == std::errc{} && end == value.data() + value.size()) *integer = n;
+        integer_of_digits(value, integer);
         return sqlite_marked::integer;
     }
     if (value.size() > 1 && value[1] == 'r') {

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "odbc/exact_values.h"
+
 namespace vyx {
 
 // The display formats of dates and times (the options date_format and
@@ -77,12 +79,14 @@ void sqlite_date_text(std::string& value, bool sql_form, int dbnum,
 // byte 1, "i" and its digits, a REAL as the byte 1, "r" and SQLite's exact
 // text of it (printf('%!.20e')), a text holding a NUL as the byte 1, "t"
 // and the hexadecimal digits of its bytes, a text that begins with the
-// byte 1 with one more in front, any other text as it stands. Its storage class: for a
-// blob its bytes are then in value, for an integer its digits (and
-// integer, when given, its number), for a REAL that exact text; else value
-// becomes the text.
-enum class sqlite_marked : std::uint8_t { text, blob, integer, real };
-sqlite_marked sqlite_marked_value(std::string& value, long long* integer = nullptr);
+// byte 1 with one more in front. A value with no mark is of the class
+// unmarked (the column's usual one): a text as it stands, an integer's
+// digits or a REAL's exact text; a column whose usual class is not text
+// marks every text with "t". Its storage class: for a blob its bytes are
+// then in value, for an integer its digits (and integer, when given, its
+// number), for a REAL that exact text; else value becomes the text.
+sqlite_marked sqlite_marked_value(std::string& value, long long* integer = nullptr,
+                                  sqlite_marked unmarked = sqlite_marked::text);
 // A date or timestamp that PostgreSQL's or MariaDB's driver gave as text
 // (a driver's record holds the years 1 to 9999 and nothing else): a date
 // of those years takes the text its record would show (format_date_rec,

@@ -133,8 +133,9 @@ class fast_export {
 
     // SQLite's line column read whole (read_sqlite_reals_whole) gives a
     // text holding a NUL, a text that begins with the byte 1, a blob, an
-    // integer and a REAL marked: the file gets the value (a blob as its
-    // hexadecimal digits, a REAL as its shortest exact text).
+    // integer and a REAL marked, but for those of its usual class: the file
+    // gets the value (a blob as its hexadecimal digits, a REAL as its
+    // shortest exact text).
     bool marked_line() const { return src_.stmt().values_marked(1); }
 
     void write_row() {
@@ -151,9 +152,11 @@ class fast_export {
         } else if (ind_ > 0) {
             value = {buf_.data(), static_cast<size_t>(ind_)};
         }
-        if (!value.empty() && value[0] == '\x01' && marked_line()) {
+        const sqlite_marked usual = src_.stmt().unmarked_class(1);
+        if (!value.empty() && (value[0] == '\x01' || usual != sqlite_marked::text) &&
+            marked_line()) {
             unmarked_ = value;
-            const sqlite_marked what = sqlite_marked_value(unmarked_);
+            const sqlite_marked what = sqlite_marked_value(unmarked_, nullptr, usual);
             if (what == sqlite_marked::blob) unmarked_ = str_to_hex(unmarked_);
             if (what == sqlite_marked::real) sqlite_exact_real_text(unmarked_);
             value = unmarked_;

@@ -1058,6 +1058,87 @@ TEST_F(exec_db, an_insert_export_gives_sqlite_every_value_of_its_own_class) {
               "6,2024-01-02,2024-01-02,\"2024-01-02\"\r\n7,0,0,\"0\"\r\n8,41,41,41\r\n");
 }
 
+// A column declared INTEGER, REAL, NUMERIC or DATE keeps a value of any
+// class, a text spelled as the fetch's marks among them (the driver reads
+// a text only up to a NUL): the grid shows each value with its class (the
+// cell's type, its whole value), a results file and a one-column export
+// write each as it is stored (SQLite keeps -0.0 as 0 in a column of
+// INTEGER, NUMERIC or REAL affinity).
+TEST_F(exec_db, every_class_in_a_declared_sqlite_column_shows_and_exports_as_it_is) {
+    if (pg || maria) GTEST_SKIP() << "SQLite's own typing";
+    const std::string conn = "Driver=SQLite3;Database=" + dir_.file("test1.db");
+    const std::string nul(1, '\0');
+    struct value_case {
+        const char* sql;
+        std::string text;                    // as a results file writes it
+        std::string integer, real, untyped;  // each column's cell: text|type|whole value
+    };
+    const value_case cases[] = {
+        {"5", "5", "5|-5|", "5|8|5.0", "5|-5|"},
+        {"1.5", "1.5", "1.5|8|", "1.5|8|", "1.5|8|"},
+        {"char(1) || 'i5'", "\x01i5", "\x01i5|12|", "\x01i5|12|", "\x01i5|0|"},
+        {"char(1) || 'r1.5'", "\x01r1.5", "\x01r1.5|12|", "\x01r1.5|12|", "\x01r1.5|0|"},
+        {"'a' || char(0) || 'b'", "a" + nul + "b", "a b|12|a" + nul + "b", "a b|12|a" + nul + "b",
+         "a b|0|a" + nul + "b"},
+        {"char(1)", "\x01", "\x01|12|", "\x01|12|", "\x01|0|"},
+        {"x'0102'", "0102", "0x0102|-4|", "0x0102|-4|", "0x0102|-4|"},
+        {"-0.0", "0", "0|-5|", "0|8|0.0", "-0.0|8|"},
+        {"9e999", "Inf", "Inf|8|inf", "inf|8|", "Inf|8|inf"},
+        {"NULL", "", "(null)|0|", "(null)|0|", "(null)|0|"},
+        {"''", "", "|12|", "|12|", "|0|"},
+        {"'abc'", "abc", "abc|12|", "abc|12|", "abc|0|"},
+        {"-85.83333333333333", "-85.83333333333333", "-85.8333333333333|8|-85.83333333333333",
+         "-85.8333333333333|8|-85.83333333333333", "-85.8333333333333|8|-85.83333333333333"},
+        {"9223372036854775807", "9223372036854775807", "9223372036854775807|-5|",
+         "9.22337203685478E+18|8|9223372036854775808.0", "9223372036854775807|-5|"},
+        {"char(1) || 't41'", "\x01t41", "\x01t41|12|", "\x01t41|12|", "\x01t41|0|"},
+        {"char(1) || char(1) || 'x'", "\x01\x01x", "\x01\x01x|12|", "\x01\x01x|12|",
+         "\x01\x01x|0|"},
+    };
+    native_query(conn, "create table mk (id integer, i integer, r real, n numeric, d date, u)");
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const std::string v = cases[k].sql;
+        native_query(conn, "insert into mk values (" + std::to_string(k + 1) + ", " + v + ", " + v +
+                               ", " + v + ", " + v + ", " + v + ")");
+    }
+    // NUMERIC and DATE columns show what the INTEGER one does.
+    const std::pair<const char*, std::string value_case::*> columns[] = {
+        {"i", &value_case::integer},
+        {"r", &value_case::real},
+        {"n", &value_case::integer},
+        {"d", &value_case::integer},
+        {"u", &value_case::untyped}};
+    for (const auto& [col, shown] : columns) {
+        SCOPED_TRACE(col);
+        ASSERT_TRUE(user_call(std::string("select ") + col + " from mk order by id").ok);
+        const platform::grid_model& g = window_.grid();
+        ASSERT_EQ(g.row_count(), static_cast<std::int32_t>(std::size(cases)));
+        for (std::int32_t r = 1; r <= g.row_count(); ++r) {
+            const value_case& c = cases[r - 1];
+            EXPECT_EQ(std::string(g.cell(r, 1)) + "|" + std::to_string(g.cell_value_type(r, 1)) +
+                          "|" + std::string(g.cell_whole_value(r, 1)),
+                      c.*shown)
+                << c.sql;
+        }
+        // A one-column export writes the value (a REAL as its shortest
+        // exact text, a blob as its digits).
+        export_defaults();
+        export_opts.file = dir_.file(std::string("fast_") + col + ".txt");
+        export_opts.fastmode = true;
+        ASSERT_TRUE(user_call(std::string("select ") + col + " from mk order by id", "F").ok);
+        std::string want;
+        for (const value_case& c : cases)
+            want += (std::string(col) == "r" && c.text == "5"   ? std::string("5.0")
+                     : std::string(col) == "r" && c.text == "0" ? std::string("0.0")
+                     : std::string(col) == "r" && c.text == "9223372036854775807"
+                         ? std::string("9223372036854775808.0")
+                     : std::string(col) == "u" && c.text == "0" ? std::string("-0.0")
+                                                                : c.text) +
+                    "\r\n";
+        EXPECT_EQ(read_file_bytes(export_opts.file), want);
+    }
+}
+
 // SQLite keeps a blob as it is given in a column declared TEXT. An XML
 // export gives such a blob, short or past the length a display cuts, as
 // the BLOB column's (its bytes in Base64), and a long text of the column

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -32,6 +34,42 @@ class value_text : public test::settings_test {
         conns[1].datetime_sep = " ";
     }
 };
+
+// A value read with its class marked: a value with no mark is of the
+// column's usual class, an integer's digits giving its number.
+TEST_F(value_text, a_marked_value_takes_its_class_and_an_unmarked_one_the_columns) {
+    struct mark_case {
+        std::string read;
+        sqlite_marked unmarked;
+        sqlite_marked what;
+        std::string value;
+        long long number;  // -1: none given
+    };
+    const mark_case cases[] = {
+        {"abc", sqlite_marked::text, sqlite_marked::text, "abc", -1},
+        {"42", sqlite_marked::integer, sqlite_marked::integer, "42", 42},
+        {"-9223372036854775808", sqlite_marked::integer, sqlite_marked::integer,
+         "-9223372036854775808", std::numeric_limits<long long>::min()},
+        {"1.5e+00", sqlite_marked::real, sqlite_marked::real, "1.5e+00", -1},
+        {"\x01i7", sqlite_marked::real, sqlite_marked::integer, "7", 7},
+        {"\x01r2.5e+00", sqlite_marked::integer, sqlite_marked::real, "2.5e+00", -1},
+        {"\x01t"
+         "6100",
+         sqlite_marked::integer, sqlite_marked::text, std::string("a\0", 2), -1},
+        {"\x01t", sqlite_marked::real, sqlite_marked::text, "", -1},
+        {"\x01\x01x", sqlite_marked::text, sqlite_marked::text, "\x01x", -1},
+        {"\x01"
+         "0102",
+         sqlite_marked::integer, sqlite_marked::blob, "\x01\x02", -1},
+    };
+    for (const mark_case& c : cases) {
+        std::string v = c.read;
+        long long n = -1;
+        EXPECT_EQ(sqlite_marked_value(v, &n, c.unmarked), c.what) << c.read;
+        EXPECT_EQ(v, c.value) << c.read;
+        EXPECT_EQ(n, c.number) << c.read;
+    }
+}
 
 TEST_F(value_text, timestamps_by_column_size_style_and_year) {
     struct row {
