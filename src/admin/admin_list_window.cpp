@@ -367,12 +367,12 @@ bool authorities_window::setvars(int dbgroup, int dbnum, int entry, const adm_pa
 
 void authorities_window::refresh() {
     if (!d->auth || d->loading || !connection_open(d->dbnum)) return;
-    d->loading = true;
-    d->comref->setEnabled(false);
-    adm_pop_grid_auth(user_naming_rules(), d->dbnum, d->dbgroup, &d->sg->model(), d->auth.get(),
-                      d->statmsg.get());
-    d->comref->setEnabled(true);
-    d->loading = false;
+    {
+        const flag_while_running loading(d->loading);
+        const disabled_while_running waiting({d->comref});
+        adm_pop_grid_auth(user_naming_rules(), d->dbnum, d->dbgroup, &d->sg->model(), d->auth.get(),
+                          d->statmsg.get());
+    }
     d->sg->apply_appearance();
     d->rule.previewed.clear();
 }

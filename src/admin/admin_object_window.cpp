@@ -653,11 +653,10 @@ void admin_object_window::impl::populate_window_data(bool do_not_change_name, bo
         } else if (lmode) {
             unflatten_entry(adm.get(), relobj->entry, false);
         } else {
-            comref->setEnabled(false);
+            const disabled_while_running waiting({comref});
             adm_read_options opt;
             opt.set_original = false;
             adm_get_object_values_obj(rules, dbgroup, dbnum, adm.get(), statmsg.get(), opt);
-            comref->setEnabled(true);
         }
         parent_table.clear();
         for (int n = 1; n <= adm->parm_count(); ++n) {

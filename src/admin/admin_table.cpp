@@ -667,29 +667,30 @@ bool adm_relobj_deletable(const platform::grid_model& grid, int row) {
 
 // ---- Reading ----
 
-bool adm_read_values(const catalog_rules& rules, int dbgroup, int dbnum, int src_dbnum, admobj* adm,
-                     const std::string& mode, status_text* status) {
-    if (!adm) return false;
+std::string adm_read_values(const catalog_rules& rules, int dbgroup, int dbnum, int src_dbnum,
+                            admobj* adm, const std::string& mode, status_text* status) {
+    if (!adm) return "VYX admin component cannot find definition of object ";
     if (src_dbnum == 0) src_dbnum = dbnum;
     adm_read_options opt;
     opt.set_original = mode == "alt";
     const int src_group = valid_dbnum(src_dbnum) ? conns[src_dbnum].profile_group : dbgroup;
     if (src_group == dbgroup) {
         adm_get_object_values_obj(rules, dbgroup, src_dbnum, adm, status, opt);
-        return true;
+        return "";
     }
     adm_ensure_loaded(src_dbnum);
     const int action = adm_get_act_for_obj(src_dbnum, src_group, "table");
-    if (action == 0) return false;
     auto src = std::make_unique<admobj>();
-    if (!src->get_parms(src_group, src_dbnum, action)) {
-        msgbox("VYX admin component cannot find definition of object ");
-        return false;
+    if (action == 0 || !src->get_parms(src_group, src_dbnum, action)) {
+        const std::string text = "VYX admin component cannot find definition of object table" +
+                                 std::string(" in database ") + conns[src_dbnum].conn_name;
+        msgbox(text);
+        return text;
     }
     for (int k = 1; k <= 4; ++k) src->ObjParms.set(k, adm->ObjParms.get(k));
     adm_get_object_values_obj(rules, src_group, src_dbnum, src.get(), status, opt);
     adm_copy_entry(rules.names, src_dbnum, dbnum, src.get(), adm);
-    return true;
+    return "";
 }
 
 // ---- Statements ----

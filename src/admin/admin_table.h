@@ -218,9 +218,10 @@ std::string adm_copy_duplicate_warning(const std::string& dbms_type, const std::
 // Reads the table's values into adm from connection src_dbnum; when that
 // connection has another profile group, through that group's "table"
 // definition, moved over by parameter id with the data types translated.
-// False when the source group has no usable definition.
-bool adm_read_values(const catalog_rules& rules, int dbgroup, int dbnum, int src_dbnum, admobj* adm,
-                     const std::string& mode, status_text* status);
+// "" once read; when the source group has no usable "table" definition,
+// the message that said so (nothing was read).
+std::string adm_read_values(const catalog_rules& rules, int dbgroup, int dbnum, int src_dbnum,
+                            admobj* adm, const std::string& mode, status_text* status);
 
 // ---- Statements ----
 

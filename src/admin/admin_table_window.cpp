@@ -737,18 +737,28 @@ void admin_table_window::impl::populate_window_data(bool do_not_change_name, boo
     const catalog_rules rules = user_catalog_rules();
     const naming_rules& names = rules.names;
     const flag_while_running populating(loading);
-    frame1->setEnabled(false);
-    com->setEnabled(false);
+    // The buttons wait for the read and come back however it ends, so that
+    // a read that failed leaves the window usable.
+    const disabled_while_running waiting({frame1, com});
     comref->setEnabled(false);
     const abort_offered offered(comabort);
-    if (passed_mode != "new" || copy_data) {
-        if (!adm_read_values(rules, dbgroup, dbnum, src_dbnum, adm.get(), passed_mode,
-                             statmsg.get()))
-            return;
-    } else {
-        new_object_defaults();
-    }
+    std::string unread;
+    if (passed_mode != "new" || copy_data)
+        unread = adm_read_values(rules, dbgroup, dbnum, src_dbnum, adm.get(), passed_mode,
+                                 statmsg.get());
     comref->setEnabled(passed_mode != "new");
+    if (!unread.empty() && passed_mode != "new") {
+        // Refresh tries again.
+        statmsg->set_text(unread);
+        return;
+    }
+    if (!unread.empty()) {
+        // A copy that could not be read: the form of a new table, with its
+        // defaults.
+        copy_data = false;
+        copyrelobj = false;
+    }
+    if (passed_mode == "new" && !copy_data) new_object_defaults();
     populate_data(adm.get(), controls, do_not_change_name);
     for (bool& b : relobj_listed) b = false;
     if (passed_mode != "new" || copy_data) {
@@ -768,9 +778,7 @@ void admin_table_window::impl::populate_window_data(bool do_not_change_name, boo
         for (auto& [n, c] : controls) set_colour(n, adm_colour::normal);
     }
     comdelcol->hide();
-    statmsg->set_text("");
-    frame1->setEnabled(true);
-    com->setEnabled(true);
+    statmsg->set_text(unread);
 }
 
 void admin_table_window::impl::clear_window_data() {

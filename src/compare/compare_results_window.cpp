@@ -264,13 +264,29 @@ std::string compare_results_window::do_compare() {
     platform::grid_model& g = sgcomp->model();
     g.set_row_count(0);
     std::vector<result_diff> diffs;
-    // A compared window closed while the events run ends the compare
-    // before its grid is read again.
-    result_compare_outcome r = compare_result_grids(side1_->grid(), *side2_grid(), excluded_, diffs,
-                                                    [&] { return stop_ || !sides_open(); });
+    // A compared window closed, or whose rows changed (a refresh, a run, a
+    // sort, an edit), while the events run ends the compare before its grid
+    // is read again: old and new rows are never compared as one result.
+    const std::uint64_t revision1 = side1_->grid().rows_revision(),
+                        revision2 = side2_grid()->rows_revision();
+    const auto rows_changed = [&] {
+        return side1_->grid().rows_revision() != revision1 ||
+               side2_grid()->rows_revision() != revision2;
+    };
+    result_compare_outcome r =
+        compare_result_grids(side1_->grid(), *side2_grid(), excluded_, diffs,
+                             [&] { return stop_ || !sides_open() || rows_changed(); });
     if (!sides_open()) {
         comok->setEnabled(true);
         return not_open();
+    }
+    if (rows_changed()) {
+        comok->setEnabled(true);
+        const std::string text = "The compare stopped after " + std::to_string(r.rows) +
+                                 " rows: the rows of a compared window changed. Do Compare "
+                                 "compares them as they are now";
+        status_->set_text(text);
+        return text;
     }
     for (const result_diff& d : diffs) {
         const std::int32_t row = g.add_row();

@@ -224,7 +224,7 @@ void data_display_window::Form_Activate() {
         }
         if (main_window* m = main_mdi()) {
             if (!sbutt.empty()) m->setactive(sbutt);
-            m->set_caption(data_display_window_dbnum);
+            m->window_connection_changed(this, data_display_window_dbnum);
         }
         doresize();
     };

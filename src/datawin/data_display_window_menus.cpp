@@ -561,7 +561,7 @@ void data_display_window::setmode() {
 }
 
 void data_display_window::set_caption() {
-    if (main_window* m = main_mdi()) m->set_caption(data_display_window_dbnum);
+    if (main_window* m = main_mdi()) m->window_connection_changed(this, data_display_window_dbnum);
     // A result of no table (a select of expressions) has no name to show.
     const std::string shown = trim_blanks(query_caption);
     std::string caption = upd_mode_       ? "Editing - " + query.edit_table

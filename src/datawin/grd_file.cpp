@@ -132,7 +132,14 @@ bool grd_write(const grid_model& grid, const grd_header& header, const std::stri
     abort_flag = false;
     std::string result;
     std::int32_t i = 0;
+    // The events let in between rows may change the rows (a refresh, a
+    // sort, an edit): the file never holds some rows of each.
+    const std::uint64_t revision = grid.rows_revision();
     for (std::int32_t id : grid.data_row_ids()) {
+        if (grid.rows_revision() != revision) {
+            result = "Save results aborted: the rows changed while they were saved";
+            break;
+        }
         std::int32_t row = grid.row_of_data_id(id);
         if (row != 0 && grid.row_key(row) == totals_key) continue;
         out += crlf;

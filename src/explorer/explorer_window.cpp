@@ -960,7 +960,7 @@ void explorer_window::choose_database(int combo_index) {
         lists_updating_ = false;
     }
     setWindowTitle(tr("Tables within Database") + " - " + to_q(conns[session_.dbnum].conn_name));
-    if (main_window* m = main_mdi()) m->set_caption(session_.dbnum);
+    if (main_window* m = main_mdi()) m->window_connection_changed(this, session_.dbnum);
     build_tree();
 }
 

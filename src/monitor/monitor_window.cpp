@@ -1096,7 +1096,7 @@ void monitor_window::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         if (main_window* m = main_mdi()) {
             m->setactive(sbutt);
-            m->set_caption(dbnum);
+            m->window_connection_changed(this, dbnum);
         }
         if (monitor_window_dbs_changed) load_dbs_list();
     }

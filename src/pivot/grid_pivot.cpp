@@ -201,7 +201,8 @@ class pivot_run {
           col_totals_(static_cast<std::size_t>(heading_count) + 1, zero_),
           row_total_(zero_),
           cells_(static_cast<std::size_t>(heading_count) + 1),
-          touched_(static_cast<std::size_t>(heading_count) + 1, false) {
+          touched_(static_cast<std::size_t>(heading_count) + 1, false),
+          source_revision_(source.rows_revision()) {
         if (slot_mode_) bounds_ = read_bounds();
     }
 
@@ -238,6 +239,9 @@ class pivot_run {
     std::vector<platform::number_sum> sums_;
     std::vector<bool> touched_;
     std::int64_t not_numbers_ = 0;
+    // The source's rows as the run found them: events let in between rows
+    // may change them (a refresh, a sort, an edit), which stops the run.
+    std::uint64_t source_revision_;
 };
 
 std::int32_t pivot_run::slot_of(const std::string& text) {
@@ -325,10 +329,12 @@ void pivot_run::add_value(std::int32_t row, std::int32_t p) {
 
 bool pivot_run::run(std::int32_t row_limit, status_text* status) {
     for (std::int32_t row = 1; row <= source_.row_count() && row <= row_limit; ++row) {
-        if (abort_flag) {
+        const bool changed = source_.rows_revision() != source_revision_;
+        if (abort_flag || changed) {
             if (status)
                 status->set_text("Pivot display aborted after " + std::to_string(row - 1) +
-                                 " rows");
+                                 " rows" +
+                                 (changed ? ": the rows of the source window changed" : ""));
             flush_row(false);
             return false;
         }
@@ -382,11 +388,19 @@ pivot_outcome fill(grid_model& source, grid_model& target, status_text* status, 
     pivot_columns cols;
     if (!find_columns(source, cols)) return out;
     sort_by_groups(source, cols.groups);
+    const std::uint64_t revision = source.rows_revision();
     grid_pivot_rows rows(source, true);
     std::vector<std::string> headings;
     if (get_pivot_values(rows, row_limit, static_cast<std::int16_t>(cols.pivot - 1), headings,
                          true) == -1)
         return out;
+    // The headings were read with events let in between rows.
+    if (source.rows_revision() != revision) {
+        if (status)
+            status->set_text(
+                "Pivot display aborted after 0 rows: the rows of the source window changed");
+        return out;
+    }
     const bool value_mode = !((o.pivot_coltype == "D" || o.pivot_coltype == "N") && o.use_slots);
     if (value_mode && headings.empty()) throw std::runtime_error("There are no rows to pivot");
     if (!(data_font_name == default_font_name && data_font_size == default_font_size))

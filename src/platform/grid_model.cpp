@@ -106,6 +106,7 @@ void grid_model::refresh() {
 }
 
 void grid_model::touch_reset() {
+    ++rows_revision_;
     if (!redraw_) {
         pending_reset_ = true;
         return;
@@ -449,6 +450,7 @@ void grid_model::drop_ids(const std::vector<std::uint32_t>& ids) {
 void grid_model::set_row_count(std::int32_t n) {
     if (n < 0) n = 0;
     std::int32_t have = data_row_count();
+    if (n != have) ++rows_revision_;
     if (n > have) {
         const std::uint32_t first = new_ids(static_cast<std::uint32_t>(n - have));
         const auto end = static_cast<std::uint32_t>(stored_rows_);
@@ -497,6 +499,7 @@ void grid_model::set_row_count(std::int32_t n) {
 }
 
 std::int32_t grid_model::add_row() {
+    ++rows_revision_;
     std::uint32_t id = new_ids(1);
     order_.push_back(id);
     if (grouped_) {
@@ -512,6 +515,7 @@ std::int32_t grid_model::add_row() {
 }
 
 void grid_model::insert_rows(std::int32_t before_row, std::int32_t count) {
+    ++rows_revision_;
     if (count <= 0) return;
     if (before_row < 1 || before_row > row_count() + 1)
         throw std::out_of_range("grid row " + std::to_string(before_row));
@@ -533,6 +537,7 @@ void grid_model::insert_rows(std::int32_t before_row, std::int32_t count) {
 }
 
 void grid_model::remove_rows(std::int32_t first_row, std::int32_t count) {
+    ++rows_revision_;
     if (count <= 0) return;
     if (first_row < 1 || first_row + count - 1 > row_count())
         throw std::out_of_range("grid row " + std::to_string(first_row));
@@ -712,6 +717,7 @@ std::string_view grid_model::cell(std::int32_t row, std::int32_t col) const {
 }
 
 void grid_model::set_cell(std::int32_t row, std::int32_t col, std::string_view text) {
+    ++rows_revision_;
     check_cell(row, col);
     std::int32_t id = id_of(row);
     if (id < 0) return;
@@ -727,6 +733,7 @@ void grid_model::set_cell(std::int32_t row, std::int32_t col, std::string_view t
 
 void grid_model::set_row_cells(std::int32_t row, const std::string_view* texts,
                                std::int32_t count) {
+    ++rows_revision_;
     if (count < 1) return;
     check_cell(row, count);
     const std::int32_t id = id_of(row);
@@ -752,6 +759,7 @@ bool grid_model::cell_null(std::int32_t row, std::int32_t col) const {
 }
 
 void grid_model::set_cell_null(std::int32_t row, std::int32_t col, bool null) {
+    ++rows_revision_;
     check_cell(row, col);
     std::int32_t id = id_of(row);
     if (id < 0) return;

@@ -155,6 +155,11 @@ class grid_model {
     bool redraw() const { return redraw_; }
     // Tells the observer that everything may have changed.
     void refresh();
+    // Changes with every change of the rows: their number, order, grouping,
+    // filtering or values (not their looks, heights, tags or the current
+    // cell). A reader that lets events in between its reads knows the rows
+    // held still while it stays the same.
+    std::uint64_t rows_revision() const { return rows_revision_; }
 
     // ---- Columns ----
     std::int32_t col_count() const { return static_cast<std::int32_t>(columns_.size()) - 1; }
@@ -439,6 +444,7 @@ class grid_model {
 
     grid_observer* observer_ = nullptr;
     const grid_measurer* measurer_ = nullptr;
+    std::uint64_t rows_revision_ = 0;
     bool redraw_ = true;
     bool pending_reset_ = false;
     // While drawing is off: the rows the view knew (-1 when drawing is on),

@@ -446,11 +446,8 @@ void query_builder_window::set_caption() {
     if (main_window* m = main_mdi()) {
         // The window is made before its opener gives it the connection: its
         // button takes the connection (and the caption) here.
-        if (sm_tool* b = m->button_of(this)) {
-            b->set_tooltip(cap);
-            b->tag = std::to_string(dbnum);
-        }
-        m->set_caption(dbnum);
+        if (sm_tool* b = m->button_of(this)) b->set_tooltip(cap);
+        m->window_connection_changed(this, dbnum);
     }
 }
 
@@ -915,7 +912,7 @@ void query_builder_window::changeEvent(QEvent* event) {
     }
     if (main_window* m = main_mdi()) {
         m->setactive(sbutt);
-        m->set_caption(dbnum);
+        m->window_connection_changed(this, dbnum);
     }
     reload_if_changed();
 }

@@ -74,6 +74,10 @@ class main_window : public QMainWindow {
     void closefindform();
     std::string get_admin_windows();
     void set_caption(int dbnum);
+    // The title as the window in front of the workspace has it: its
+    // connection's name, or none when it works on none (or has no button
+    // yet to carry one).
+    void caption_from_front_window();
     // A window that now works on connection dbnum: its window-bar button
     // carries the connection (the bar's labels tell windows apart by it)
     // and, while it is the active window, the main window's title names it.

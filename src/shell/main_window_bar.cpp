@@ -99,7 +99,7 @@ int main_window::add_button(int hwnd, const std::string& icon, const std::string
         return position;
     }
     bar_updating_ = false;
-    set_caption(0);
+    caption_from_front_window();
     check_toolbar_size();
     // Once the window has given its button its connection.
     fit_window_bar_later();
@@ -430,12 +430,13 @@ void main_window::set_button_checked(const std::string& butkey) {
 }
 
 void main_window::window_connection_changed(QWidget* form, int dbnum) {
-    sm_tool* b = button_of(form);
-    if (!b) return;
-    b->tag = std::to_string(dbnum);
-    fit_window_bar_later();
-    const QMdiSubWindow* sub = mdi_area()->activeSubWindow();
-    if (sub && sub->widget() == form) set_caption(dbnum);
+    if (sm_tool* b = button_of(form)) {
+        b->tag = std::to_string(dbnum);
+        fit_window_bar_later();
+    }
+    // A window behind leaves the title to the one in front.
+    const QMdiSubWindow* front = mdi_->currentSubWindow();
+    if (front && front->widget() == form) set_caption(dbnum);
 }
 
 bool main_window::is_form_active(int hwnd) const {
@@ -470,7 +471,7 @@ void main_window::do_unload(QWidget* f) {
         QTimer::singleShot(0, this, [this] { close(); });
         return;
     }
-    set_caption(0);
+    caption_from_front_window();
 }
 
 void main_window::connection_closing(int dbnum) {
@@ -489,13 +490,13 @@ void main_window::connection_closed(int dbnum, const std::string& name) {
         if (b && !b->tag.empty() && b->tag != tag) continue;
         f->setWindowTitle(to_q(title_without_connection(from_q(f->windowTitle()), name)));
         if (!b) continue;
+        // On no connection now, whatever connection signs on under the number.
+        if (b->tag == tag) b->tag.clear();
         tag_with_connection(f, b);
         b->set_caption(title_without_connection(b->caption(), name));
         b->set_tooltip(title_without_connection(b->tooltip(), name));
     }
-    QMdiSubWindow* active = mdi_->activeSubWindow();
-    const sm_tool* shown = active ? button_of(active->widget()) : nullptr;
-    set_caption(shown ? tag_number(shown->tag) : 0);
+    caption_from_front_window();
     refresh_connection_status();
 }
 
@@ -619,11 +620,12 @@ void main_window::on_subwindow_activated(QMdiSubWindow* sub) {
     if (bar_updating_) return;
     auto* w = dynamic_cast<bar_window*>(sub->widget());
     const sm_tool* b = w && !w->sbutt.empty() ? tb_->tool(w->sbutt) : button_of(sub->widget());
-    if (!b) return;
-    setactive(b->key());
-    // The window may have changed its connection meanwhile.
-    fit_window_bar_later();
-    set_caption(b ? tag_number(b->tag) : 0);
+    if (b) {
+        setactive(b->key());
+        // The window may have changed its connection meanwhile.
+        fit_window_bar_later();
+    }
+    caption_from_front_window();
 }
 
 }  // namespace vyx

@@ -14,6 +14,7 @@
 #include "odbc/odbc_state.h"
 #include "platform/qt_text.h"
 #include "shell/main_window.h"
+#include "shell/window_bar_rules.h"
 #include "window_kit/find_form.h"
 #include "window_kit/form_kinds.h"
 #include "window_kit/forms.h"
@@ -185,6 +186,14 @@ void main_window::set_caption(int dbnum) {
         setWindowTitle(to_q(conns[static_cast<size_t>(dbnum)].conn_name));
     else
         setWindowTitle("VYX");
+}
+
+void main_window::caption_from_front_window() {
+    const QMdiSubWindow* front = mdi_->currentSubWindow();
+    QWidget* form = front ? front->widget() : nullptr;
+    const auto* w = dynamic_cast<bar_window*>(form);
+    const sm_tool* b = w && !w->sbutt.empty() ? tb_->tool(w->sbutt) : button_of(form);
+    set_caption(b ? tag_number(b->tag) : 0);
 }
 
 void main_window::set_dbexplorer_font() {

@@ -685,7 +685,7 @@ void sql_window::Form_Activate() {
         err_step = 5;
         if (main_window* mdi = main_mdi()) {
             mdi->setactive(sbutt);
-            mdi->set_caption(sql_window_dbnum);
+            mdi->window_connection_changed(this, sql_window_dbnum);
         }
         layout_pass();
         err_step = 7;

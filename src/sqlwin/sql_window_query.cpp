@@ -137,11 +137,8 @@ void sql_window::set_caption() {
         const caption_state s = caption_now();
         const std::string caption = sql_caption(s);
         if (main_window* mdi = main_mdi()) {
-            mdi->set_caption(sql_window_dbnum);
-            if (sm_tool* b = mdi->button_of(this)) {
-                b->set_tooltip(caption);
-                b->tag = std::to_string(sql_window_dbnum);
-            }
+            if (sm_tool* b = mdi->button_of(this)) b->set_tooltip(caption);
+            mdi->window_connection_changed(this, sql_window_dbnum);
         }
         setWindowTitle(to_q(caption));
         caption_modified_ = s.modified;

@@ -325,6 +325,19 @@ abort_offered::~abort_offered() {
         abort_->setEnabled(false);
 }
 
+disabled_while_running::disabled_while_running(std::initializer_list<QWidget*> widgets) {
+    for (QWidget* w : widgets) {
+        if (!w) continue;
+        w->setEnabled(false);
+        widgets_.emplace_back(w);
+    }
+}
+
+disabled_while_running::~disabled_while_running() {
+    for (const QPointer<QWidget>& w : widgets_)
+        if (w) w->setEnabled(true);
+}
+
 namespace {
 
 class escape_closer : public QObject {

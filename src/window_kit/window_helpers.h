@@ -16,6 +16,7 @@
 #include <initializer_list>
 #include <string>
 #include <variant>
+#include <vector>
 
 class QAbstractButton;
 class QCloseEvent;
@@ -194,6 +195,21 @@ class flag_while_running {
 
   private:
     bool& flag_;
+};
+
+// Disables the widgets for as long as it lives and enables them again on
+// every way out (a return or an exception): a step that fails or stops
+// early never leaves the window's commands greyed. A widget gone meanwhile
+// is left alone.
+class disabled_while_running {
+  public:
+    explicit disabled_while_running(std::initializer_list<QWidget*> widgets);
+    ~disabled_while_running();
+    disabled_while_running(const disabled_while_running&) = delete;
+    disabled_while_running& operator=(const disabled_while_running&) = delete;
+
+  private:
+    std::vector<QPointer<QWidget>> widgets_;
 };
 
 // Esc in the window, once the control with the focus has left the key to

@@ -45,7 +45,7 @@ class admin_table : public test::admin_db_test {
         adm_plan_section(1, t.get(), 0, mode, false, false);
         adm_plan_section(1, t.get(), 1, mode, false, false);
         if (mode != "new") {
-            ASSERT_TRUE(adm_read_values(user_catalog_rules(), g, 1, 1, t.get(), mode, nullptr));
+            ASSERT_EQ(adm_read_values(user_catalog_rules(), g, 1, 1, t.get(), mode, nullptr), "");
         } else {
             adm_get_obj_def(user_naming_rules(), 1, t.get(), false);
         }

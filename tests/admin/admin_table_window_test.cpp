@@ -335,6 +335,56 @@ TEST_F(admin_table_ui, select_in_alter_stays_on_the_window_connection) {
     EXPECT_EQ(w->column_grid(0)->model().cell(1, 1), "emp_id");
 }
 
+// Copy from a table of a connection whose admin definitions have no table:
+// the window says so, and the new-table form stays usable with what the
+// user typed and its defaults (nothing greyed, only Close left).
+TEST_F(admin_table_ui, a_copy_that_cannot_be_read_leaves_the_form_usable) {
+    connect_sqlite(2, "other");
+    exec(2, "create table emp (other_col integer)");
+    const std::string cfg = dir_.file("views_only_adm.cfg");
+    std::ofstream(cfg) << "action;obj;view;sing;prop;;;\n\tOBJNAME=View;\n"
+                          "\t(n=Name,stype=n,s=<$2>,def=<$2>);\n";
+    conns[2].profile_group = conns[1].profile_group == adm_max_groups ? 1 : adm_max_groups;
+    conns[2].adm_cfg_file = cfg;
+    set_adm_object_picker([](adm_pick& p) {
+        p.picked_dbnum = 2;
+        p.name = "emp";
+        return true;
+    });
+    admin_table_window* w = open_window("Create Table", "new", "");
+    auto* name = dynamic_cast<QLineEdit*>(w->control(w->object()->Name_Parmno));
+    ASSERT_TRUE(name);
+    name->setText("copied");
+    // Every button as it stood before the copy, Run, Preview SQL and the
+    // Copy from button among them.
+    const auto button_states = [w] {
+        std::vector<std::pair<std::string, bool>> states;
+        for (QPushButton* b : w->findChildren<QPushButton*>())
+            if (b->isVisibleTo(w)) states.emplace_back(from_q(b->text()), b->isEnabled());
+        return states;
+    };
+    const auto before = button_states();
+    ASSERT_TRUE(w->button("Run ") && w->button("Run ")->isEnabled());
+    host_.answers.push_back(msg_answer::no);  // the related objects
+    w->select_or_copy();
+    const std::string why = "VYX admin component cannot find definition of object table";
+    EXPECT_EQ(w->status().rfind(why, 0), 0u) << w->status();
+    const auto said = messages();
+    EXPECT_TRUE(std::any_of(said.begin(), said.end(),
+                            [&](const std::string& m) { return m.rfind(why, 0) == 0; }));
+    EXPECT_EQ(button_states(), before);
+    EXPECT_FALSE(w->setting_up());
+    EXPECT_EQ(from_q(name->text()), "copied");
+    // The form of a new table: the new-row line, taking a column.
+    platform::grid_widget* cols = w->column_grid(0);
+    ASSERT_EQ(cols->model().row_count(), 1);
+    test::edit_cell(cols, 1, 1, "c1");
+    test::edit_cell(cols, 1, test::col_of(cols, "Type"), "INTEGER");
+    w->preview();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("create table copied (c1 INTEGER"), std::string::npos) << shown[0];
+}
+
 TEST_F(admin_table_ui, closing_with_uncommitted_rows_asks) {
     admin_table_window* w = open_window("Alter Table", "alt", "emp");
     w->show();

@@ -1374,6 +1374,61 @@ TEST_F(compare_results, a_compared_window_closed_during_the_compare_stops_it) {
     }
 }
 
+// A compared window whose rows change while the compare runs (a sort, an
+// edit, a Refresh that fetches the rows again) stops the compare and says
+// so: old and new rows are never compared as one result, and no
+// difference row points at a row that has changed. Rows that hold still
+// are all compared, the windows' own events let in as they come.
+TEST_F(compare_results, a_compared_window_whose_rows_change_stops_the_compare) {
+    pumping_host pumping;
+    const scoped_host pumped(pumping);
+    struct change_case {
+        const char* what;
+        int side;  // 0: nothing changes
+        std::function<void(platform::grid_model&)> change;
+    };
+    const std::vector<change_case> cases = {
+        {"nothing", 0, nullptr},
+        {"a sort by a heading", 1, [](platform::grid_model& g) { g.sort_by_heading(1); }},
+        {"an edited cell", 2, [](platform::grid_model& g) { g.set_cell(400, 2, "edited"); }},
+        {"a refresh", 2,
+         [](platform::grid_model& g) {
+             g.set_row_count(0);
+             for (int r = 1; r <= 100; ++r) g.set_cell(g.add_row(), 1, std::to_string(r));
+         }},
+    };
+    for (const change_case& k : cases) {
+        SCOPED_TRACE(k.what);
+        auto* w1 = new data_display_window();
+        auto* w2 = new data_display_window();
+        std::vector<std::vector<std::string>> rows1, rows2;
+        for (int r = 1; r <= 500; ++r) {
+            rows1.push_back({std::to_string(r), "a", "x"});
+            rows2.push_back({std::to_string(r), r % 100 == 0 ? "b" : "a", "x"});
+        }
+        fill(w1->grid(), rows1);
+        fill(w2->grid(), rows2);
+        compare_results_window c;
+        ASSERT_EQ(c.setup(w1, w2, ""), "");
+        if (k.change) QTimer::singleShot(0, [&] { k.change((k.side == 1 ? w1 : w2)->grid()); });
+        const std::string said = c.do_compare();
+        if (!k.change) {
+            EXPECT_EQ(said, "Compared 500 rows (1500 values). Number of differences=5");
+            EXPECT_EQ(c.sgcomp->model().row_count(), 5);
+        } else {
+            EXPECT_EQ(said.rfind("The compare stopped after ", 0), 0u) << said;
+            EXPECT_NE(said.find("the rows of a compared window changed"), std::string::npos)
+                << said;
+            EXPECT_EQ(c.sgcomp->model().row_count(), 0);
+            EXPECT_EQ(from_q(c.statmsg->text()), said);
+        }
+        EXPECT_TRUE(c.comok->isEnabled());
+        EXPECT_FALSE(c.comstop->isEnabled());
+        delete w1;
+        delete w2;
+    }
+}
+
 // The menus, the column list button, the viewers and a difference that
 // moves the compared windows' cells.
 TEST_F(compare_results, a_difference_moves_the_compared_cells_and_the_menus_work) {

@@ -168,6 +168,35 @@ class aborting_host : public test_host {
     }
 };
 
+// A host whose window events change the rows being saved, as a Refresh,
+// a sort or an edit of the window would.
+class changing_host : public test_host {
+  public:
+    int change_at = 0;
+    grid_model* grid = nullptr;
+    void pump_events() override {
+        if (++pumps == change_at) grid->set_row_count(100);
+    }
+};
+
+// Rows that change while they are saved: the save stops and says so, and
+// the file that was there stays (before, it was replaced by a mix of the
+// rows before and after, said to be written whole).
+TEST_F(grd_file, rows_changed_while_saving_leave_the_file_as_it_was) {
+    test::write_file_bytes(path(), "old contents");
+    grid.set_row_count(500);
+    changing_host h;
+    h.grid = &grid;
+    h.change_at = 2;  // after rows 0 and 100
+    h.answers.push_back(msg_answer::yes);
+    {
+        scoped_host s(h);
+        EXPECT_FALSE(grd_write(grid, header, path(), nullptr));
+    }
+    EXPECT_EQ(h.messages().back(), "Save results aborted: the rows changed while they were saved");
+    EXPECT_EQ(test::read_file_bytes(path()), "old contents");
+}
+
 TEST_F(grd_file, abort_leaves_an_existing_file_untouched_and_no_keeps_it_too) {
     test::write_file_bytes(path(), "old contents");
     grid.set_row_count(500);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -55,6 +56,44 @@ TEST_F(grid_fixture, sorting_by_type_keeps_keys_and_tags_with_their_rows) {
 // Regression: texts sorted by their bytes with only A-Z folded, so accented
 // names came after "z", case differences outside A-Z split equal names, and
 // Cyrillic and Japanese names followed their encoding.
+// The rows' revision moves with every change of what the rows hold or how
+// they stand, and never with their looks or the current cell, which a
+// window changes while a reader of its rows lets events in.
+TEST_F(grid_fixture, the_rows_revision_moves_with_the_rows_only) {
+    struct change_case {
+        const char* what;
+        bool moves;
+        std::function<void(grid_model&)> change;
+    };
+    const std::vector<change_case> cases = {
+        {"a cell", true, [](grid_model& m) { m.set_cell(2, 1, "plum"); }},
+        {"a null", true, [](grid_model& m) { m.set_cell_null(2, 2, true); }},
+        {"a row added", true, [](grid_model& m) { m.add_row(); }},
+        {"rows inserted", true, [](grid_model& m) { m.insert_rows(1, 2); }},
+        {"a row removed", true, [](grid_model& m) { m.remove_rows(3, 1); }},
+        {"fewer rows", true, [](grid_model& m) { m.set_row_count(2); }},
+        {"a sort", true, [](grid_model& m) { m.sort_by_heading(1); }},
+        {"a group", true, [](grid_model& m) { m.add_group("name"); }},
+        {"the same row count", false, [](grid_model& m) { m.set_row_count(5); }},
+        {"the current cell", false, [](grid_model& m) { m.set_current(3, 2); }},
+        {"the top row", false, [](grid_model& m) { m.set_top_row(2); }},
+        {"a row style", false, [](grid_model& m) { m.set_row_style(2, "del"); }},
+        {"a cell style", false, [](grid_model& m) { m.set_cell_style(2, 2, "new"); }},
+        {"a row tag", false, [](grid_model& m) { m.set_row_tag(2, "x"); }},
+        {"a row height", false, [](grid_model& m) { m.set_row_height(2, 500); }},
+    };
+    for (const change_case& k : cases) {
+        SCOPED_TRACE(k.what);
+        grid_model m;
+        m.add_column("name", "Name");
+        m.add_column("qty", "Qty");
+        for (int r = 0; r < 5; ++r) m.set_cell(m.add_row(), 1, std::to_string(5 - r));
+        const std::uint64_t before = m.rows_revision();
+        k.change(m);
+        EXPECT_EQ(m.rows_revision() != before, k.moves);
+    }
+}
+
 TEST(grid_text_order, texts_sort_as_people_read_them) {
     struct order_case {
         std::vector<const char*> texts;  // in the order they are added

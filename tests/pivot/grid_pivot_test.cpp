@@ -198,6 +198,29 @@ TEST_F(grid_pivot_test, esc_stops_the_run_without_totals) {
     EXPECT_EQ(stopper.pumps, 3);
 }
 
+// The windows' events, let in while the source is read, may change the
+// source window's rows (a refresh, a sort, an edit): the run stops and
+// says so, and old and new rows never make one pivot.
+TEST_F(grid_pivot_test, a_source_whose_rows_change_stops_the_run) {
+    // Pumps 1 and 2 come while the headings are read, 3 and up while the
+    // rows are.
+    for (const int at : {2, 3}) {
+        SCOPED_TRACE(at);
+        changing_host changer(at, [this] { source.set_cell(240, 3, "1000"); });
+        scoped_host scope(changer);
+        std::vector<std::string> rows;
+        for (int i = 0; i < 250; ++i) rows.push_back("g" + std::to_string(i / 50) + "|v|1");
+        fill_grid(source, "G|P|A", rows);
+        choose({"G"}, "P", "A");
+        EXPECT_FALSE(run().completed);
+        EXPECT_EQ(status.text(), "Pivot display aborted after " +
+                                     std::string(at == 2 ? "0" : "100") +
+                                     " rows: the rows of the source window changed");
+        for (const std::string& line : grid_lines(target))
+            EXPECT_EQ(line.find("1000"), std::string::npos) << line;
+    }
+}
+
 TEST_F(grid_pivot_test, bad_choices_build_nothing) {
     fill_grid(source, "Customer|Month|Sales", sales);
     choose({"Customer"}, "Month", "Amount");

@@ -2,7 +2,9 @@
 // Small grids for the pivot tests: a grid made of a heading line and rows
 // of comma-separated cells, the rows of a grid as texts, and a host that
 // stops a run at its first "let the windows run".
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/host.h"
@@ -93,6 +95,22 @@ class aborting_host : public test_host {
 
   private:
     int abort_at_;
+};
+
+// Runs change the change_at-th time the run lets the windows run, as a
+// window's own command would then.
+class changing_host : public test_host {
+  public:
+    changing_host(int change_at, std::function<void()> change)
+        : change_at_(change_at), change_(std::move(change)) {}
+    void pump_events() override {
+        test_host::pump_events();
+        if (pumps == change_at_) change_();
+    }
+
+  private:
+    int change_at_;
+    std::function<void()> change_;
 };
 
 }  // namespace vyx::test

@@ -569,6 +569,51 @@ TEST_F(mdi_windows, new_sql_window_opens_on_the_connection_the_caption_shows) {
     conns[2] = conn_info{};
 }
 
+// The main window's title names the connection of the window in front,
+// whatever happened before: a window on no connection (with its button or
+// before it has one) names none, and a window opened or closed behind the
+// one in front leaves the title to it.
+TEST_F(mdi_windows, the_title_follows_the_window_in_front) {
+    conns[1].conn_name = "first";
+    conns[2].conn_name = "second";
+    stub_sql* on_second = open_sql(1);
+    mdi().tb()->tool(on_second->sbutt)->tag = "2";  // as the SQL window tags it
+    QWidget* on_none = open_window("dbanone", "W", "S", "appl");
+    const auto bring = [&](QWidget* w) {
+        mdi().set_form_focus(form_handle(w));
+        test::settle_events();
+        return from_q(mdi().windowTitle());
+    };
+    EXPECT_EQ(bring(on_second), "second");
+    EXPECT_EQ(bring(on_none), "VYX");
+    EXPECT_EQ(bring(on_second), "second");
+    // A window on no connection before its button is on the bar.
+    auto* unlisted = new stub_data;
+    form_init(unlisted, "dbaunlisted");
+    mdi().add_child(unlisted)->show();
+    EXPECT_EQ(bring(unlisted), "VYX");
+    EXPECT_EQ(bring(on_second), "second");
+    // Opened and closed behind the window in front.
+    QWidget* behind = open_window("dbabehind", "W", "S", "appl");
+    EXPECT_EQ(bring(on_second), "second");
+    mdi().add_button(form_handle(unlisted), "appl", "unlisted", "W", "S", unlisted);
+    test::settle_events();
+    EXPECT_EQ(from_q(mdi().windowTitle()), "second");
+    mdi().do_unload(behind);
+    test::settle_events();
+    EXPECT_EQ(from_q(mdi().windowTitle()), "second");
+    // Its connection closed, and another signed on under its number: the
+    // window is on none, and never names the other.
+    conns[2] = conn_info{};
+    mdi().connection_closed(2, "second");
+    EXPECT_EQ(from_q(mdi().windowTitle()), "VYX");
+    conns[2].conn_name = "third";
+    EXPECT_EQ(bring(on_none), "VYX");
+    EXPECT_EQ(bring(on_second), "VYX");
+    conns[1] = conn_info{};
+    conns[2] = conn_info{};
+}
+
 TEST_F(mdi_windows, a_question_asked_while_a_statement_runs_comes_above_the_cancel_window) {
     qt_host host(&mdi());
     msg_request question;
