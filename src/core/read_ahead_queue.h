@@ -11,6 +11,7 @@
 //
 // The caller's thread alone calls next, ready and stop; the worker alone
 // calls the reader. Stopping waits for the row being read to end.
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -148,10 +149,9 @@ class read_ahead_queue {
         cv_.notify_all();
     }
 
-    bool stopping() {
-        std::lock_guard<std::mutex> lock(m_);
-        return stop_;
-    }
+    // Asked before every row: read without taking the lock, which the
+    // caller's thread takes to look for rows.
+    bool stopping() const { return stop_.load(std::memory_order_acquire); }
 
     reader read_;
     read_ahead_limits limits_;
@@ -159,11 +159,12 @@ class read_ahead_queue {
     std::mutex m_;
     std::condition_variable cv_;
     // Under m_: chunks read and waiting, chunks handed out to be read into
-    // again, the bytes waiting, the worker told to stop, the worker gone.
+    // again, the bytes waiting, the worker gone. The worker told to stop is
+    // set under m_ too (the waits read it there) and read without it.
     std::deque<chunk> ready_;
     std::vector<chunk> free_;
     std::size_t waiting_bytes_ = 0;
-    bool stop_ = false;
+    std::atomic<bool> stop_{false};
     bool done_ = false;
     // The caller's thread alone: the chunk being handed out and its next row.
     chunk current_;

@@ -615,6 +615,18 @@ class query_source : public load_source {
     void refuse_blob_texts(const std::vector<bool>& columns) {
         blob_texts_.assign(columns.begin(), columns.end());
     }
+    // Whether a column read as text gives its blobs as the driver's text:
+    // one whose values do not come marked (a blob among marked values
+    // comes as its bytes).
+    bool texts_unmarked() const {
+        for (int i = 1; i <= values_cols() && static_cast<size_t>(i) < described.size(); ++i) {
+            const auto k = static_cast<size_t>(i);
+            if (get_type_class(described[k].sql_type) == 'C' &&
+                !(k < blobs_marked_.size() && blobs_marked_[k]))
+                return true;
+        }
+        return false;
+    }
 
     read_status next(std::string& err) override {
         drop_files();
@@ -1004,21 +1016,29 @@ std::unique_ptr<load_source> open_load_source(const load_options& o, int src_dbn
         const bool paged =
             o.source == "T" && src_dbnum == target_dbnum && driver_is_sqlite(src_dbnum) &&
             sqlite_pieces(src_dbnum, quote_typed_table(user.names, src_dbnum, o.fromtab), pieces);
-        // Asked before the source's query runs: the question describes a
-        // query of its own.
-        std::vector<bool> blob_texts;
-        if (o.source == "T" && driver_is_sqlite(src_dbnum))
-            blob_texts = sqlite_blobs_in_texts(user.names, src_dbnum,
-                                               quote_typed_table(user.names, src_dbnum, o.fromtab));
-        auto q = std::make_unique<query_source>(src_dbnum, sql, row_limit, status, abort, user,
-                                                paged ? &pieces : nullptr);
+        auto open = [&] {
+            return std::make_unique<query_source>(src_dbnum, sql, row_limit, status, abort, user,
+                                                  paged ? &pieces : nullptr);
+        };
+        auto q = open();
+        // A table whose every column read as text gives its blobs marked
+        // needs no pass over it to find them. Else the question, which
+        // describes a query of its own, is asked before the source's query
+        // runs again: asked while its result is open, it would make the
+        // driver hold the rest of that result in memory.
+        if (q->ok() && o.source == "T" && driver_is_sqlite(src_dbnum) && q->texts_unmarked()) {
+            q.reset();
+            std::vector<bool> blob_texts = sqlite_blobs_in_texts(
+                user.names, src_dbnum, quote_typed_table(user.names, src_dbnum, o.fromtab));
+            q = open();
+            q->refuse_blob_texts(blob_texts);
+        }
         if (!q->ok()) {
             fatal = true;
             // Without the driver's bracketed tags ("[unixODBC][SQLite]").
             err = "Error reading table " + o.fromtab + " " + strip_brackets(q->error());
             return nullptr;
         }
-        q->refuse_blob_texts(std::move(blob_texts));
         // A source on a connection of its own is read while the rows read
         // before it are sent.
         if (!paged && src_dbnum != target_dbnum) return read_ahead(std::move(q), status != nullptr);
